@@ -1,0 +1,155 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform
+{
+
+// The one error every archive failure raises: a short file, a bad tag, a count
+// or length larger than what is left, an unknown class, a schema mismatch, a
+// failed read or write.
+class ArchiveError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Archive;
+class Serializable;
+
+// The run-time record of a class whose objects travel through archives by
+// name. Instances are static; the constructor enters the class in the
+// program-wide registry that loading looks names up in.
+struct RuntimeClass
+{
+    RuntimeClass(const char* name, std::uint16_t schema, Serializable* (*create)());
+
+    const char* name;
+    std::uint16_t schema;
+    Serializable* (*create)();
+
+    // The registered class of that exact name, or nullptr.
+    static const RuntimeClass* Find(std::string_view name);
+};
+
+// Base of every object stored through the tagged-object form.
+class Serializable
+{
+public:
+    virtual ~Serializable() = default;
+    virtual const RuntimeClass& GetRuntimeClass() const = 0;
+    virtual void Serialize(Archive& archive) = 0;
+};
+
+// The binary archive of the layout files: little-endian scalars, counted
+// 8-bit strings, counts and tagged object records, over a buffered file or
+// over memory. Loading never trusts a size it reads: every read is checked
+// against the bytes left and raises ArchiveError when they are too few.
+class Archive
+{
+public:
+    static constexpr std::size_t BufferSize = 4096;
+
+    // File archives. Opening failures raise ArchiveError; `path` is kept for
+    // FilePath().
+    static Archive StoreToFile(const std::filesystem::path& path);
+    static Archive LoadFromFile(const std::filesystem::path& path);
+    // Memory archives: StoreToMemory collects into Bytes(); LoadFromMemory
+    // reads a copy of `bytes`.
+    static Archive StoreToMemory();
+    static Archive LoadFromMemory(std::string_view bytes);
+
+    Archive(Archive&& other) noexcept;
+    Archive& operator=(Archive&& other) noexcept;
+    Archive(const Archive&) = delete;
+    Archive& operator=(const Archive&) = delete;
+    // Flushes a storing file archive; errors at this point are swallowed, so
+    // call Close() where a failed write must be reported.
+    ~Archive();
+
+    bool IsStoring() const { return storing_; }
+    bool IsLoading() const { return !storing_; }
+    const std::filesystem::path& FilePath() const { return path_; }
+
+    // Writes what is buffered and closes the file; raises ArchiveError when
+    // the data did not reach the file.
+    void Close();
+    // The bytes written so far to a memory archive.
+    const std::string& Bytes() const { return memory_; }
+    // Bytes not yet read (loading).
+    std::uint64_t BytesLeft() const;
+
+    void Write(const void* data, std::size_t size);
+    void Read(void* data, std::size_t size);
+
+    Archive& operator<<(std::int8_t value);
+    Archive& operator<<(std::uint8_t value);
+    Archive& operator<<(std::int16_t value);
+    Archive& operator<<(std::uint16_t value);
+    Archive& operator<<(std::int32_t value);
+    Archive& operator<<(std::uint32_t value);
+    Archive& operator<<(float value);
+    Archive& operator<<(double value);
+    Archive& operator<<(bool value); // one byte, 1 or 0
+    Archive& operator<<(std::string_view text);
+    Archive& operator<<(const std::string& text) { return *this << std::string_view(text); }
+    Archive& operator<<(const char* text) { return *this << std::string_view(text); }
+
+    Archive& operator>>(std::int8_t& value);
+    Archive& operator>>(std::uint8_t& value);
+    Archive& operator>>(std::int16_t& value);
+    Archive& operator>>(std::uint16_t& value);
+    Archive& operator>>(std::int32_t& value);
+    Archive& operator>>(std::uint32_t& value);
+    Archive& operator>>(float& value);
+    Archive& operator>>(double& value);
+    Archive& operator>>(bool& value); // any non-zero byte is true
+    Archive& operator>>(std::string& text);
+
+    // Element counts of lists: uint16, or 65535 followed by a uint32.
+    void WriteCount(std::uint32_t count);
+    std::uint32_t ReadCount();
+
+    // Tagged object records. Writing a null pointer writes the null tag; an
+    // object already written in this archive is written as a back-reference.
+    void WriteObject(const Serializable* object);
+    // A new object is created through its registered class and owned by the
+    // caller; a back-reference returns the object read earlier (not a new
+    // one); the null tag gives nullptr. When `expected` is given, an object of
+    // another class is an ArchiveError.
+    Serializable* ReadObject(const RuntimeClass* expected = nullptr);
+
+private:
+    Archive(bool storing, std::FILE* file, std::filesystem::path path);
+
+    void FlushBuffer();
+    void FillBuffer();
+    void Need(std::uint64_t size) const; // raises when fewer bytes are left
+
+    bool storing_;
+    std::FILE* file_ = nullptr;
+    std::filesystem::path path_;
+    std::uint64_t fileSize_ = 0;    // loading from a file: its size at open
+    std::uint64_t fileOffset_ = 0;  // loading from a file: bytes consumed into the buffer
+    std::vector<char> buffer_;
+    std::size_t bufferPos_ = 0;
+    std::size_t bufferEnd_ = 0;
+    std::string memory_;            // memory archives
+    std::size_t memoryPos_ = 0;
+    bool memoryArchive_ = false;
+
+    // Tagged-object maps: classes and objects share one numbering from 1.
+    std::uint32_t nextIndex_ = 1;
+    std::map<const void*, std::uint32_t> storedIndex_;  // class records and objects written
+    std::vector<const void*> loadedByIndex_;            // index -> RuntimeClass* or Serializable*
+    std::vector<bool> loadedIsClass_;
+};
+
+} // namespace platform

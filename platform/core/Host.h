@@ -1,0 +1,84 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace platform
+{
+
+// Everything model code says to, or asks of, the person at the screen goes
+// through the host. Texts are the program's own 8-bit (Windows-1252) bytes;
+// a host that shows them converts them itself.
+
+enum class MessageButtons
+{
+    Ok,
+    OkCancel,
+    YesNo,
+    YesNoCancel,
+};
+
+enum class MessageIcon
+{
+    None,
+    Information,
+    Warning,
+    Error,
+    Question,
+};
+
+enum class MessageAnswer
+{
+    Ok,
+    Cancel,
+    Yes,
+    No,
+};
+
+struct FileDialogRequest
+{
+    std::string title;
+    // Pairs of description and patterns, "Layouts (*.trk3)|*.trk3|All files (*.*)|*.*".
+    std::string filter;
+    std::string defaultExtension; // without the dot
+    std::string startFolder;
+    std::string fileName;         // proposed name
+};
+
+class Host
+{
+public:
+    virtual ~Host() = default;
+
+    virtual MessageAnswer ShowMessage(const std::string& text, const std::string& caption, MessageButtons buttons,
+                                      MessageIcon icon) = 0;
+    virtual void Beep() = 0;
+
+    virtual void SetStatusText(int pane, const std::string& text) = 0;
+
+    virtual void ShowProgress(const std::string& title) = 0;
+    virtual void AddProgressLine(const std::string& line) = 0;
+    virtual void HideProgress() = 0;
+
+    virtual std::optional<std::string> ChooseOpenFile(const FileDialogRequest& request) = 0;
+    virtual std::optional<std::string> ChooseSaveFile(const FileDialogRequest& request) = 0;
+    virtual std::optional<std::string> ChooseFolder(const std::string& title, const std::string& startFolder) = 0;
+
+    virtual void SetClipboardText(const std::string& text) = 0;
+    virtual std::string GetClipboardText() = 0;
+
+    virtual void ShowHelp(const std::string& topic) = 0;
+};
+
+// The host in use. Until a program installs its own, a headless host writes
+// every text to standard error and answers each question with its safest
+// button (Cancel, else No, else OK).
+Host& CurrentHost();
+// Installs a host (not owned); nullptr puts the headless host back.
+void SetCurrentHost(Host* host);
+
+// Shorthand for the commonest call: an OK box with the program's caption.
+MessageAnswer ShowMessage(const std::string& text, MessageButtons buttons = MessageButtons::Ok,
+                          MessageIcon icon = MessageIcon::None);
+
+} // namespace platform
