@@ -113,7 +113,9 @@ public:
     Archive& operator>>(bool& value); // any non-zero byte is true
     Archive& operator>>(std::string& text);
 
-    // Element counts of lists: uint16, or 65535 followed by a uint32.
+    // Element counts of lists: uint16, or 65535 followed by a uint32. Every
+    // element takes at least one byte, so a count larger than the bytes left
+    // raises before a caller reserves room for it.
     void WriteCount(std::uint32_t count);
     std::uint32_t ReadCount();
 
@@ -127,29 +129,53 @@ public:
     Serializable* ReadObject(const RuntimeClass* expected = nullptr);
 
 private:
-    Archive(bool storing, std::FILE* file, std::filesystem::path path);
+    // One entry of the loading side's map: a class record (object null) or an
+    // object together with its class.
+    struct LoadedEntry
+    {
+        const RuntimeClass* runtimeClass;
+        Serializable* object;
+    };
+
+    Archive(bool storing, bool memory, std::FILE* file, std::filesystem::path path);
+
+    void RequireStoring() const;
+    void RequireLoading() const;
+    void Need(std::uint64_t size) const; // raises when fewer bytes are left
+    std::string Describe() const;        // the path, or that it is memory, for messages
 
     void FlushBuffer();
     void FillBuffer();
-    void Need(std::uint64_t size) const; // raises when fewer bytes are left
+    // Writes the buffer and closes the file without raising; a failure is kept
+    // in writeError_ for Close() to report.
+    void ReleaseFile() noexcept;
 
-    bool storing_;
+    void WriteLittleEndian(std::uint64_t value, std::size_t size);
+    std::uint64_t ReadLittleEndian(std::size_t size);
+    std::uint32_t ReadStringLength(bool& wide);
+
+    std::uint32_t TakeIndex();
+    void WriteReference(std::uint32_t index, bool isClass);
+    const RuntimeClass* ReadNewClass();
+    const LoadedEntry& Loaded(std::uint32_t index) const;
+
+    bool storing_ = false;
+    bool memoryArchive_ = false;
     std::FILE* file_ = nullptr;
     std::filesystem::path path_;
-    std::uint64_t fileSize_ = 0;    // loading from a file: its size at open
-    std::uint64_t fileOffset_ = 0;  // loading from a file: bytes consumed into the buffer
+    std::string writeError_;       // the first failed write; every later write and Close() raise it
+    std::uint64_t fileSize_ = 0;   // loading from a file: its size at open
+    std::uint64_t fileOffset_ = 0; // loading from a file: bytes consumed into the buffer
     std::vector<char> buffer_;
     std::size_t bufferPos_ = 0;
     std::size_t bufferEnd_ = 0;
-    std::string memory_;            // memory archives
+    std::string memory_; // memory archives
     std::size_t memoryPos_ = 0;
-    bool memoryArchive_ = false;
 
     // Tagged-object maps: classes and objects share one numbering from 1.
     std::uint32_t nextIndex_ = 1;
-    std::map<const void*, std::uint32_t> storedIndex_;  // class records and objects written
-    std::vector<const void*> loadedByIndex_;            // index -> RuntimeClass* or Serializable*
-    std::vector<bool> loadedIsClass_;
+    std::map<const void*, std::uint32_t> storedIndex_; // class records and objects written
+    std::vector<LoadedEntry> loaded_;                  // index i at [i - 1]
 };
 
 } // namespace platform

@@ -70,14 +70,24 @@ public:
     virtual void ShowHelp(const std::string& topic) = 0;
 };
 
+// The answer that can do no harm: Cancel when offered, else No, else OK.
+MessageAnswer SafestAnswer(MessageButtons buttons);
+
 // The host in use. Until a program installs its own, a headless host writes
 // every text to standard error and answers each question with its safest
-// button (Cancel, else No, else OK).
+// button.
 Host& CurrentHost();
-// Installs a host (not owned); nullptr puts the headless host back.
-void SetCurrentHost(Host* host);
+// Installs a host (not owned); nullptr puts the headless host back. Returns
+// the host it replaces (nullptr for the headless one), so a caller can put it
+// back.
+Host* SetCurrentHost(Host* host);
 
-// Shorthand for the commonest call: an OK box with the program's caption.
+// The caption ShowMessage gives its boxes: the program's name, "Vireon" until
+// a program sets its own.
+void SetMessageCaption(std::string caption);
+std::string MessageCaption();
+
+// Shorthand for the commonest call: a box with the program's caption.
 MessageAnswer ShowMessage(const std::string& text, MessageButtons buttons = MessageButtons::Ok,
                           MessageIcon icon = MessageIcon::None);
 

@@ -48,6 +48,9 @@ private:
 
     std::filesystem::path file_;
     std::map<std::string, Section, NoCase> sections_;
+    // Set when the last write failed, so that setting an unchanged value
+    // tries again.
+    bool unsaved_ = false;
 };
 
 // The store of the running program: opened by OpenProgramSettings, in memory

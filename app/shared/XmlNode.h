@@ -1,0 +1,86 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The program's own small XML reader, for exactly the subset its files use.
+// An element keeps its attributes and its simple child elements (those that
+// hold only text) together as one ordered list of name=value entries, so a
+// writer may move a value from one form to the other; child elements with
+// attributes or children of their own become child nodes. Entity references
+// are kept as written. Lookups by name ignore letter case; end tags must
+// match their start tags exactly.
+class cXmlNode
+{
+public:
+    // The nesting depth the reader accepts; deeper input is refused rather
+    // than recursed into.
+    static constexpr int MaxDepth = 256;
+
+    cXmlNode() = default;
+    // Parses one element from the front of `text`.
+    explicit cXmlNode(std::string_view text);
+    cXmlNode(const cXmlNode&) = delete;
+    cXmlNode& operator=(const cXmlNode&) = delete;
+
+    // Reads and parses a file; 0 on success, 1 on failure. A file that cannot
+    // be opened is reported to the user; parse errors are only kept in
+    // GetError(). Lines are trimmed and joined without separators, and a first
+    // line holding an XML declaration is dropped.
+    int LoadFile(const std::string& path);
+    // Parses one element from the front of `text` into this node and removes
+    // what it consumed; 0 on success, 1 with GetError() set on an error. The
+    // entries and children read before an error stay.
+    int Parse(std::string& text);
+    // Empties the node and loads its file again; 0 without loading when no
+    // file was ever loaded.
+    int Reload();
+
+    const std::string& GetTag() const { return tag_; }
+    const std::string& GetError() const { return error_; }
+    const std::string& GetPath() const { return path_; }
+
+    // The value of the first entry named `name`; empty when there is none.
+    std::string GetValue(std::string_view name) const;
+    // That value's leading number as atof reads it (0.0 when it has none); a
+    // quiet NaN (bit pattern 0x7FFFFFFFFFFFFFFF) when there is no such entry.
+    double GetNumber(std::string_view name) const;
+
+    int GetValueCount() const;
+    // Empty outside 0 .. GetValueCount() - 1.
+    std::string GetNameAt(int index) const;
+    std::string GetValueAt(int index) const;
+
+    int GetChildCount() const;
+    // nullptr outside 0 .. GetChildCount() - 1.
+    const cXmlNode* GetChild(int index) const;
+    // The first child whose tag is `tag`; nullptr when there is none.
+    const cXmlNode* FindChild(std::string_view tag) const;
+
+private:
+    enum class Outcome
+    {
+        Done,
+        Failed,
+        // Stops every enclosing element too: going on would only reach the
+        // same hostile nesting again.
+        Abandoned,
+    };
+
+    Outcome ParseElement(std::string_view& text, int depth);
+    Outcome ParseAttributes(std::string_view& text, bool& selfClosed);
+    Outcome ParseContent(std::string_view& text, int depth);
+    Outcome Fail(const char* error);
+    const std::string* FindEntry(std::string_view name) const;
+
+    std::vector<std::string> entries_;
+    std::vector<std::unique_ptr<cXmlNode>> children_;
+    std::string tag_;
+    std::string error_;
+    std::string path_;
+};
+
+// Destroys a node held by pointer, with its children.
+void DeleteXmlNode(cXmlNode* node);

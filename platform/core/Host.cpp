@@ -1,0 +1,120 @@
+#include "platform/core/Host.h"
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <utility>
+
+namespace platform
+{
+
+namespace
+{
+
+// Runs the programs with no display (tools, test runs): whatever would have
+// been shown goes to standard error, every question is declined, nothing is
+// picked.
+class HeadlessHost final : public Host
+{
+public:
+    MessageAnswer ShowMessage(const std::string& text, const std::string& caption, MessageButtons buttons,
+                              MessageIcon) override
+    {
+        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+        return SafestAnswer(buttons);
+    }
+
+    void Beep() override {}
+
+    void SetStatusText(int pane, const std::string& text) override
+    {
+        std::fprintf(stderr, "status %d: %s\n", pane, text.c_str());
+    }
+
+    void ShowProgress(const std::string& title) override { std::fprintf(stderr, "%s\n", title.c_str()); }
+    void AddProgressLine(const std::string& line) override { std::fprintf(stderr, "  %s\n", line.c_str()); }
+    void HideProgress() override {}
+
+    std::optional<std::string> ChooseOpenFile(const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<std::string> ChooseSaveFile(const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<std::string> ChooseFolder(const std::string&, const std::string&) override
+    {
+        return std::nullopt;
+    }
+
+    void SetClipboardText(const std::string& text) override
+    {
+        std::lock_guard lock(clipboardMutex_);
+        clipboard_ = text;
+    }
+
+    std::string GetClipboardText() override
+    {
+        std::lock_guard lock(clipboardMutex_);
+        return clipboard_;
+    }
+
+    void ShowHelp(const std::string&) override {}
+
+private:
+    std::mutex clipboardMutex_;
+    std::string clipboard_;
+};
+
+HeadlessHost& Headless()
+{
+    static HeadlessHost host;
+    return host;
+}
+
+std::atomic<Host*> installedHost{nullptr};
+
+std::mutex captionMutex;
+std::string caption = "Vireon";
+
+} // namespace
+
+MessageAnswer SafestAnswer(MessageButtons buttons)
+{
+    switch (buttons)
+    {
+    case MessageButtons::OkCancel:
+    case MessageButtons::YesNoCancel:
+        return MessageAnswer::Cancel;
+    case MessageButtons::YesNo:
+        return MessageAnswer::No;
+    case MessageButtons::Ok:
+        break;
+    }
+    return MessageAnswer::Ok;
+}
+
+Host& CurrentHost()
+{
+    Host* host = installedHost.load(std::memory_order_acquire);
+    return host ? *host : Headless();
+}
+
+Host* SetCurrentHost(Host* host)
+{
+    return installedHost.exchange(host, std::memory_order_acq_rel);
+}
+
+void SetMessageCaption(std::string text)
+{
+    std::lock_guard lock(captionMutex);
+    caption = std::move(text);
+}
+
+std::string MessageCaption()
+{
+    std::lock_guard lock(captionMutex);
+    return caption;
+}
+
+MessageAnswer ShowMessage(const std::string& text, MessageButtons buttons, MessageIcon icon)
+{
+    return CurrentHost().ShowMessage(text, MessageCaption(), buttons, icon);
+}
+
+} // namespace platform

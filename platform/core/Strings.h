@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdarg>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace platform
+{
+
+// Text in the program is 8-bit Windows-1252. Numbers are always formatted and
+// parsed in the C locale, whatever locale the toolkit has set for the process,
+// so files and screens read "2.5" and never "2,5".
+
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string FormatV(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
+
+// atoi: leading white space, an optional sign and the digits that follow; 0
+// when there are none. Values beyond the int range are clamped.
+int ParseInt(std::string_view text);
+
+// atof: leading white space, then the longest decimal number with optional
+// sign, fraction and exponent; 0 when there is none. Hexadecimal forms,
+// "inf" and "nan" are not numbers here, as in the files' original readers.
+// Overflow gives +-HUGE_VAL.
+double ParseDouble(std::string_view text);
+
+// Case-insensitive comparison folds ASCII letters only (to lower case, so
+// "_" sorts before letters); bytes 128 and above compare as they are.
+int CompareNoCase(std::string_view a, std::string_view b);
+bool EqualsNoCase(std::string_view a, std::string_view b);
+// Position of the first case-insensitive occurrence of `needle` at or after
+// `start`, or std::string::npos.
+std::size_t FindNoCase(std::string_view haystack, std::string_view needle, std::size_t start = 0);
+
+std::string ToLower(std::string_view text);
+std::string ToUpper(std::string_view text);
+
+// Windows-1252 to UTF-8 and back. The five bytes Windows-1252 leaves undefined
+// (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1 controls of the same value, so
+// every byte survives a round trip. Characters Windows-1252 lacks, and bytes
+// that are not valid UTF-8, become '?'.
+std::string Cp1252ToUtf8(std::string_view text);
+std::string Utf8ToCp1252(std::string_view text);
+
+} // namespace platform

@@ -1,0 +1,328 @@
+#include "tests/support/ScriptedHost.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <utility>
+
+namespace platform
+{
+
+namespace
+{
+
+const char* Name(MessageAnswer answer)
+{
+    switch (answer)
+    {
+    case MessageAnswer::Ok:
+        return "OK";
+    case MessageAnswer::Cancel:
+        return "Cancel";
+    case MessageAnswer::Yes:
+        return "Yes";
+    case MessageAnswer::No:
+        return "No";
+    }
+    return "?";
+}
+
+const char* Name(PickerKind kind)
+{
+    switch (kind)
+    {
+    case PickerKind::OpenFile:
+        return "open-file";
+    case PickerKind::SaveFile:
+        return "save-file";
+    case PickerKind::Folder:
+        return "folder";
+    }
+    return "?";
+}
+
+bool Offers(MessageButtons buttons, MessageAnswer answer)
+{
+    switch (buttons)
+    {
+    case MessageButtons::Ok:
+        return answer == MessageAnswer::Ok;
+    case MessageButtons::OkCancel:
+        return answer == MessageAnswer::Ok || answer == MessageAnswer::Cancel;
+    case MessageButtons::YesNo:
+        return answer == MessageAnswer::Yes || answer == MessageAnswer::No;
+    case MessageButtons::YesNoCancel:
+        return answer != MessageAnswer::Ok;
+    }
+    return false;
+}
+
+} // namespace
+
+ScriptedHost::ScriptedHost() : previous_(SetCurrentHost(this)) {}
+
+ScriptedHost::~ScriptedHost()
+{
+    SetCurrentHost(previous_);
+
+    std::ostringstream unused;
+    for (const ExpectedMessage& expected : expectedMessages_)
+    {
+        unused << "\n  answer " << Name(expected.answer);
+        if (expected.textPart)
+        {
+            unused << " to a question containing \"" << *expected.textPart << '"';
+        }
+    }
+    const std::pair<PickerKind, const PickerQueue*> pickerQueues[] = {{PickerKind::OpenFile, &openFiles_},
+                                                                      {PickerKind::SaveFile, &saveFiles_},
+                                                                      {PickerKind::Folder, &folders_}};
+    for (const auto& [kind, queue] : pickerQueues)
+    {
+        for (const std::optional<std::string>& path : *queue)
+        {
+            unused << "\n  " << Name(kind) << " answer "
+                   << (path ? '"' + *path + '"' : std::string("(cancelled)"));
+        }
+    }
+    if (!unused.str().empty())
+    {
+        ADD_FAILURE() << "Queued answers were never asked for:" << unused.str();
+    }
+}
+
+void ScriptedHost::ExpectMessage(MessageAnswer answer)
+{
+    std::lock_guard lock(mutex_);
+    expectedMessages_.push_back({std::nullopt, answer});
+}
+
+void ScriptedHost::ExpectMessage(std::string textPart, MessageAnswer answer)
+{
+    std::lock_guard lock(mutex_);
+    expectedMessages_.push_back({std::move(textPart), answer});
+}
+
+void ScriptedHost::QueueOpenFile(std::optional<std::string> path)
+{
+    std::lock_guard lock(mutex_);
+    openFiles_.push_back(std::move(path));
+}
+
+void ScriptedHost::QueueSaveFile(std::optional<std::string> path)
+{
+    std::lock_guard lock(mutex_);
+    saveFiles_.push_back(std::move(path));
+}
+
+void ScriptedHost::QueueFolder(std::optional<std::string> path)
+{
+    std::lock_guard lock(mutex_);
+    folders_.push_back(std::move(path));
+}
+
+std::vector<RecordedMessage> ScriptedHost::RecordedMessages() const
+{
+    std::lock_guard lock(mutex_);
+    return messages_;
+}
+
+std::vector<std::string> ScriptedHost::Messages() const
+{
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> texts;
+    for (const RecordedMessage& message : messages_)
+    {
+        texts.push_back(message.text);
+    }
+    return texts;
+}
+
+RecordedMessage ScriptedHost::LastMessage() const
+{
+    std::lock_guard lock(mutex_);
+    if (messages_.empty())
+    {
+        ADD_FAILURE() << "No message was shown";
+        return {};
+    }
+    return messages_.back();
+}
+
+std::vector<std::string> ScriptedHost::StatusTexts(int pane) const
+{
+    std::lock_guard lock(mutex_);
+    auto found = statusTexts_.find(pane);
+    return found == statusTexts_.end() ? std::vector<std::string>{} : found->second;
+}
+
+std::string ScriptedHost::ProgressTitle() const
+{
+    std::lock_guard lock(mutex_);
+    return progressTitle_;
+}
+
+std::vector<std::string> ScriptedHost::ProgressLines() const
+{
+    std::lock_guard lock(mutex_);
+    return progressLines_;
+}
+
+bool ScriptedHost::ProgressShown() const
+{
+    std::lock_guard lock(mutex_);
+    return progressShown_;
+}
+
+std::vector<RecordedPicker> ScriptedHost::Pickers() const
+{
+    std::lock_guard lock(mutex_);
+    return pickers_;
+}
+
+std::vector<std::string> ScriptedHost::HelpTopics() const
+{
+    std::lock_guard lock(mutex_);
+    return helpTopics_;
+}
+
+int ScriptedHost::Beeps() const
+{
+    std::lock_guard lock(mutex_);
+    return beeps_;
+}
+
+void ScriptedHost::Clear()
+{
+    std::lock_guard lock(mutex_);
+    messages_.clear();
+    statusTexts_.clear();
+    progressTitle_.clear();
+    progressLines_.clear();
+    progressShown_ = false;
+    pickers_.clear();
+    helpTopics_.clear();
+    beeps_ = 0;
+}
+
+MessageAnswer ScriptedHost::ShowMessage(const std::string& text, const std::string& caption,
+                                        MessageButtons buttons, MessageIcon icon)
+{
+    std::lock_guard lock(mutex_);
+    MessageAnswer answer = SafestAnswer(buttons);
+    if (buttons != MessageButtons::Ok)
+    {
+        if (expectedMessages_.empty())
+        {
+            ADD_FAILURE() << "Unexpected question: \"" << text << '"';
+        }
+        else
+        {
+            ExpectedMessage expected = std::move(expectedMessages_.front());
+            expectedMessages_.pop_front();
+            if (expected.textPart && text.find(*expected.textPart) == std::string::npos)
+            {
+                ADD_FAILURE() << "Question \"" << text << "\" came where one containing \""
+                              << *expected.textPart << "\" was expected";
+            }
+            else if (!Offers(buttons, expected.answer))
+            {
+                ADD_FAILURE() << "Queued answer " << Name(expected.answer) << " is not a button of \"" << text
+                              << '"';
+            }
+            else
+            {
+                answer = expected.answer;
+            }
+        }
+    }
+    messages_.push_back({text, caption, buttons, icon, answer});
+    return answer;
+}
+
+void ScriptedHost::Beep()
+{
+    std::lock_guard lock(mutex_);
+    ++beeps_;
+}
+
+void ScriptedHost::SetStatusText(int pane, const std::string& text)
+{
+    std::lock_guard lock(mutex_);
+    statusTexts_[pane].push_back(text);
+}
+
+void ScriptedHost::ShowProgress(const std::string& title)
+{
+    std::lock_guard lock(mutex_);
+    progressTitle_ = title;
+    progressShown_ = true;
+}
+
+void ScriptedHost::AddProgressLine(const std::string& line)
+{
+    std::lock_guard lock(mutex_);
+    progressLines_.push_back(line);
+}
+
+void ScriptedHost::HideProgress()
+{
+    std::lock_guard lock(mutex_);
+    progressShown_ = false;
+}
+
+std::optional<std::string> ScriptedHost::Pick(PickerKind kind, PickerQueue& queue, FileDialogRequest request)
+{
+    std::lock_guard lock(mutex_);
+    std::optional<std::string> answer;
+    if (queue.empty())
+    {
+        ADD_FAILURE() << "Unexpected " << Name(kind) << " picker: \"" << request.title << '"';
+    }
+    else
+    {
+        answer = std::move(queue.front());
+        queue.pop_front();
+    }
+    pickers_.push_back({kind, std::move(request), answer});
+    return answer;
+}
+
+std::optional<std::string> ScriptedHost::ChooseOpenFile(const FileDialogRequest& request)
+{
+    return Pick(PickerKind::OpenFile, openFiles_, request);
+}
+
+std::optional<std::string> ScriptedHost::ChooseSaveFile(const FileDialogRequest& request)
+{
+    return Pick(PickerKind::SaveFile, saveFiles_, request);
+}
+
+std::optional<std::string> ScriptedHost::ChooseFolder(const std::string& title,
+                                                      const std::string& startFolder)
+{
+    FileDialogRequest request;
+    request.title = title;
+    request.startFolder = startFolder;
+    return Pick(PickerKind::Folder, folders_, std::move(request));
+}
+
+void ScriptedHost::SetClipboardText(const std::string& text)
+{
+    std::lock_guard lock(mutex_);
+    clipboard_ = text;
+}
+
+std::string ScriptedHost::GetClipboardText()
+{
+    std::lock_guard lock(mutex_);
+    return clipboard_;
+}
+
+void ScriptedHost::ShowHelp(const std::string& topic)
+{
+    std::lock_guard lock(mutex_);
+    helpTopics_.push_back(topic);
+}
+
+} // namespace platform
