@@ -2,8 +2,8 @@
 
 #include "app/shared/ProgramLog.h"
 #include "platform/core/SettingsStore.h"
-#include "tests/app/shared/ScopedEnvironment.h"
-#include "tests/platform/core/TemporaryFolder.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "app/shared/BitmapFile.h"
 
-#include "tests/platform/core/TemporaryFolder.h"
 #include "tests/support/ScriptedHost.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "app/shared/MapFileView.h"
 
 #include "platform/core/Strings.h"
-#include "tests/platform/core/TemporaryFolder.h"
 #include "tests/support/ScriptedHost.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

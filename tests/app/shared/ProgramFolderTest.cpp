@@ -1,7 +1,7 @@
 #include "app/shared/ProgramFolder.h"
 
-#include "tests/app/shared/ScopedEnvironment.h"
-#include "tests/platform/core/TemporaryFolder.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "app/shared/ProgramLog.h"
 
 #include "platform/core/LogFile.h"
-#include "tests/app/shared/ScopedEnvironment.h"
-#include "tests/platform/core/TemporaryFolder.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,13 @@
 #include "platform/core/Archive.h"
 
+#include "tests/support/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <initializer_list>
-#include <iterator>
 #include <memory>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -139,12 +138,6 @@ std::string Pattern(std::size_t length)
         text[i] = static_cast<char>(i * 7 + 1);
     }
     return text;
-}
-
-std::string ReadWholeFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // An archive touching every form: scalars, both short string forms, a wide
@@ -619,15 +612,7 @@ TEST(ArchiveTest, MisuseRaises)
 class ArchiveFileTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "archive-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
-    std::filesystem::path dir;
+    TemporaryFolder folder_;
 };
 
 TEST_F(ArchiveFileTest, RoundTripBeyondTheBuffer)
@@ -641,7 +626,7 @@ TEST_F(ArchiveFileTest, RoundTripBeyondTheBuffer)
         archive << Pattern(70000);
         WriteRepresentative(archive);
     };
-    const std::filesystem::path path = dir / "layout.bin";
+    const std::filesystem::path path = folder_.Path() / "layout.bin";
     {
         Archive out = Archive::StoreToFile(path);
         EXPECT_EQ(out.FilePath(), path);
@@ -675,15 +660,15 @@ TEST_F(ArchiveFileTest, RoundTripBeyondTheBuffer)
 TEST_F(ArchiveFileTest, TruncatedFileRaises)
 {
     const std::string bytes = RepresentativeBytes();
-    const std::filesystem::path path = dir / "cut.bin";
-    std::ofstream(path, std::ios::binary) << bytes.substr(0, bytes.size() - 3);
+    const std::filesystem::path path = folder_.Path() / "cut.bin";
+    WriteWholeFile(path, bytes.substr(0, bytes.size() - 3));
     Archive in = Archive::LoadFromFile(path);
     EXPECT_THROW(ReadRepresentative(in), ArchiveError);
 }
 
 TEST_F(ArchiveFileTest, OpeningFailuresRaiseWithThePath)
 {
-    const std::filesystem::path missing = dir / "missing.bin";
+    const std::filesystem::path missing = folder_.Path() / "missing.bin";
     try
     {
         Archive::LoadFromFile(missing);
@@ -694,8 +679,8 @@ TEST_F(ArchiveFileTest, OpeningFailuresRaiseWithThePath)
         EXPECT_NE(std::string(error.what()).find(missing.string()), std::string::npos) << error.what();
         EXPECT_NE(std::string(error.what()).find("No such file"), std::string::npos) << error.what();
     }
-    EXPECT_THROW(Archive::StoreToFile(dir / "no-such-folder" / "out.bin"), ArchiveError);
-    EXPECT_THROW(Archive::LoadFromFile(dir), ArchiveError);
+    EXPECT_THROW(Archive::StoreToFile(folder_.Path() / "no-such-folder" / "out.bin"), ArchiveError);
+    EXPECT_THROW(Archive::LoadFromFile(folder_.Path()), ArchiveError);
 }
 
 TEST_F(ArchiveFileTest, WriteFailuresReachCloseAndNotTheDestructor)
@@ -723,7 +708,7 @@ TEST_F(ArchiveFileTest, WriteFailuresReachCloseAndNotTheDestructor)
 
 TEST_F(ArchiveFileTest, MovedArchivesKeepTheirFile)
 {
-    const std::filesystem::path path = dir / "moved.bin";
+    const std::filesystem::path path = folder_.Path() / "moved.bin";
     Archive first = Archive::StoreToFile(path);
     first << std::int32_t(1);
     Archive second = Archive::StoreToMemory();

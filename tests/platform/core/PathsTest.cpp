@@ -1,6 +1,7 @@
 #include "platform/core/Paths.h"
 
-#include "TemporaryFolder.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@ namespace
 
 TEST(PathsTest, ProgramFolderFollowsVireonHome)
 {
+    const ScopedEnvironment keep("VIREON_HOME");
     setenv("VIREON_HOME", "/opt/vireon", 1);
     EXPECT_EQ(ProgramFolder(), std::filesystem::path("/opt/vireon"));
     setenv("VIREON_HOME", "", 1);

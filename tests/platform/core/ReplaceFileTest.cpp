@@ -1,6 +1,6 @@
 #include "platform/core/ReplaceFile.h"
 
-#include "TemporaryFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

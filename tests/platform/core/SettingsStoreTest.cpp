@@ -1,49 +1,25 @@
 #include "platform/core/SettingsStore.h"
 
-#include "TemporaryFolder.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <optional>
 
 namespace platform
 {
 namespace
 {
 
-// Points XDG_CONFIG_HOME (and HOME) at a temporary folder for one test.
+// Points XDG_CONFIG_HOME at a temporary folder for one test, and puts it and
+// HOME back afterwards.
 class SettingsStoreTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        Remember("XDG_CONFIG_HOME", savedConfig_);
-        Remember("HOME", savedHome_);
-        setenv("XDG_CONFIG_HOME", folder_.Path().c_str(), 1);
-    }
-    void TearDown() override
-    {
-        Restore("XDG_CONFIG_HOME", savedConfig_);
-        Restore("HOME", savedHome_);
-    }
-
-    static void Remember(const char* name, std::optional<std::string>& saved)
-    {
-        if (const char* value = std::getenv(name))
-            saved = value;
-    }
-    static void Restore(const char* name, const std::optional<std::string>& saved)
-    {
-        if (saved)
-            setenv(name, saved->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-
     TemporaryFolder folder_;
-    std::optional<std::string> savedConfig_;
-    std::optional<std::string> savedHome_;
+    ScopedEnvironment home_{"HOME"};
+    ScopedEnvironment config_{"XDG_CONFIG_HOME", folder_.Path().string()};
 };
 
 TEST_F(SettingsStoreTest, FileLivesUnderTheConfigHome)

@@ -1,12 +1,11 @@
 #include "platform/net/HttpClient.h"
 
 #include "LocalHttpServer.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -15,34 +14,6 @@ namespace platform
 namespace
 {
 
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const std::filesystem::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::filesystem::path MakeTemporaryFolder()
-{
-    std::string pattern = (std::filesystem::path(::testing::TempDir()) / "net.XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-        return {};
-    return pattern;
-}
-
-std::vector<std::string> Contents(const std::filesystem::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& item : std::filesystem::directory_iterator(folder))
-        names.push_back(item.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class HttpClientTest : public ::testing::Test
 {
 protected:
@@ -50,33 +21,20 @@ protected:
     {
         // The requests go to 127.0.0.1 directly even where a proxy is set.
         ::setenv("no_proxy", "127.0.0.1", 1);
-        served_ = MakeTemporaryFolder();
-        WriteFile(served_ / "hello.txt", Hello());
-        WriteFile(served_ / "big.bin", Big());
-        std::filesystem::create_directory(served_ / "sub");
-        WriteFile(served_ / "sub" / "index.html", "<p>index</p>");
-        server_ = std::make_unique<test::LocalHttpServer>(served_);
+        served_ = std::make_unique<TemporaryFolder>();
+        served_->Write("hello.txt", Hello());
+        served_->Write("big.bin", Big());
+        served_->Write("sub/index.html", "<p>index</p>");
+        server_ = std::make_unique<test::LocalHttpServer>(served_->Path());
     }
 
     static void TearDownTestSuite()
     {
         server_.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(served_, ignored);
+        served_.reset();
     }
 
-    void SetUp() override
-    {
-        ASSERT_TRUE(server_->Running()) << "python3 -m http.server did not start";
-        downloads_ = MakeTemporaryFolder();
-        ASSERT_FALSE(downloads_.empty());
-    }
-
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(downloads_, ignored);
-    }
+    void SetUp() override { ASSERT_TRUE(server_->Running()) << "python3 -m http.server did not start"; }
 
     static std::string Hello() { return "Hello over HTTP\r\n"; }
     static std::string Big()
@@ -88,9 +46,9 @@ protected:
     }
     static std::string Url(const std::string& path) { return server_->Url(path); }
 
-    static inline std::filesystem::path served_;
+    static inline std::unique_ptr<TemporaryFolder> served_;
     static inline std::unique_ptr<test::LocalHttpServer> server_;
-    std::filesystem::path downloads_;
+    TemporaryFolder downloads_;
 };
 
 TEST_F(HttpClientTest, GetToMemory)
@@ -116,13 +74,13 @@ TEST_F(HttpClientTest, GetFollowsRedirects)
 
 TEST_F(HttpClientTest, GetToFileReplacesTheTargetWhole)
 {
-    const std::filesystem::path target = downloads_ / "big.bin";
-    WriteFile(target, "old");
+    const std::filesystem::path target = downloads_.Path() / "big.bin";
+    WriteWholeFile(target, "old");
     const HttpResult result = HttpClient().GetToFile(Url("/big.bin"), target);
     EXPECT_TRUE(result.ok) << result.error;
     EXPECT_EQ(result.status, 200);
-    EXPECT_TRUE(ReadFile(target) == Big());
-    EXPECT_EQ(Contents(downloads_), std::vector<std::string>{"big.bin"});
+    EXPECT_TRUE(ReadWholeFile(target) == Big());
+    EXPECT_EQ(FolderContents(downloads_.Path()), std::vector<std::string>{"big.bin"});
 }
 
 TEST_F(HttpClientTest, HeadGivesStatusLengthAndLastModified)
@@ -137,8 +95,8 @@ TEST_F(HttpClientTest, HeadGivesStatusLengthAndLastModified)
 
 TEST_F(HttpClientTest, MissingFileIsAFailureWithItsStatus)
 {
-    const std::filesystem::path target = downloads_ / "kept.txt";
-    WriteFile(target, "kept");
+    const std::filesystem::path target = downloads_.Path() / "kept.txt";
+    WriteWholeFile(target, "kept");
     const HttpClient client;
     for (const HttpResult& result : {client.Get(Url("/missing.txt")), client.Head(Url("/missing.txt")),
                                      client.GetToFile(Url("/missing.txt"), target)})
@@ -147,8 +105,8 @@ TEST_F(HttpClientTest, MissingFileIsAFailureWithItsStatus)
         EXPECT_EQ(result.status, 404);
         EXPECT_NE(result.error.find("404"), std::string::npos) << result.error;
     }
-    EXPECT_EQ(ReadFile(target), "kept");
-    EXPECT_EQ(Contents(downloads_), std::vector<std::string>{"kept.txt"});
+    EXPECT_EQ(ReadWholeFile(target), "kept");
+    EXPECT_EQ(FolderContents(downloads_.Path()), std::vector<std::string>{"kept.txt"});
 }
 
 TEST_F(HttpClientTest, UnreachableHostFailsQuickly)
@@ -189,7 +147,7 @@ TEST_F(HttpClientTest, SilentServerRunsIntoTheTotalTimeout)
 
 TEST_F(HttpClientTest, OnlyHttpAndHttpsAreSpoken)
 {
-    const std::filesystem::path local = served_ / "hello.txt";
+    const std::filesystem::path local = served_->Path() / "hello.txt";
     const HttpResult result = HttpClient().Get("file://" + local.string());
     EXPECT_FALSE(result.ok);
     EXPECT_TRUE(result.body.empty());
@@ -221,11 +179,11 @@ TEST_F(HttpClientTest, ProgressReportsTheBytesAndCanCancel)
     EXPECT_TRUE(memory.cancelled);
     EXPECT_TRUE(memory.body.empty());
 
-    const std::filesystem::path target = downloads_ / "big.bin";
+    const std::filesystem::path target = downloads_.Path() / "big.bin";
     const HttpResult file = client.GetToFile(Url("/big.bin"), target, cancel);
     EXPECT_FALSE(file.ok);
     EXPECT_TRUE(file.cancelled);
-    EXPECT_TRUE(Contents(downloads_).empty()) << "no part file is left";
+    EXPECT_TRUE(FolderContents(downloads_.Path()).empty()) << "no part file is left";
 }
 
 TEST_F(HttpClientTest, MemoryDownloadsAreBounded)

@@ -2,7 +2,7 @@
 #include "platform/zip/ZipError.h"
 #include "platform/zip/ZipReader.h"
 
-#include "ScratchFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -36,8 +36,10 @@ std::string SampleText(std::size_t size)
     return text;
 }
 
-class ZipWriterTest : public test::ScratchFolder
+class ZipWriterTest : public ::testing::Test
 {
+protected:
+    TemporaryFolder folder_;
 };
 
 TEST_F(ZipWriterTest, RoundTripKeepsNamesSizesTimesAndBytes)
@@ -46,12 +48,12 @@ TEST_F(ZipWriterTest, RoundTripKeepsNamesSizesTimesAndBytes)
     const std::time_t secondTime = LocalTime(2003, 1, 2, 3, 4, 6);
     const std::string first = SampleText(300000);
     const std::string second("\x80\xE9 bytes\0with a nul", 19);
-    WriteFile(Root() / "second.bin", second);
-    const std::filesystem::path archive = Root() / "test.zip";
+    WriteWholeFile(folder_.Path() / "second.bin", second);
+    const std::filesystem::path archive = folder_.Path() / "test.zip";
 
     ZipWriter writer(archive);
     writer.AddBytes("Data\\First.TXT", first, firstTime);
-    writer.AddFile("second.bin", Root() / "second.bin", secondTime);
+    writer.AddFile("second.bin", folder_.Path() / "second.bin", secondTime);
     writer.Close();
 
     ZipReader reader(archive);
@@ -66,9 +68,9 @@ TEST_F(ZipWriterTest, RoundTripKeepsNamesSizesTimesAndBytes)
     EXPECT_EQ(reader.Read(1), second);
     EXPECT_LT(std::filesystem::file_size(archive), first.size() / 2) << "entries are deflated";
 
-    const std::filesystem::path extracted = Root() / "out.txt";
+    const std::filesystem::path extracted = folder_.Path() / "out.txt";
     reader.ExtractToFile(0, extracted);
-    EXPECT_EQ(ReadFile(extracted), first);
+    EXPECT_EQ(ReadWholeFile(extracted), first);
     struct stat status = {};
     ASSERT_EQ(::stat(extracted.c_str(), &status), 0);
     EXPECT_EQ(status.st_mtime, firstTime - 1) << "extraction gives the file the stored time";
@@ -76,9 +78,9 @@ TEST_F(ZipWriterTest, RoundTripKeepsNamesSizesTimesAndBytes)
 
 TEST_F(ZipWriterTest, TimesOutsideTheDosRangeAreClamped)
 {
-    const std::filesystem::path archive = Root() / "times.zip";
-    const std::filesystem::path source = Root() / "source.txt";
-    WriteFile(source, "x");
+    const std::filesystem::path archive = folder_.Path() / "times.zip";
+    const std::filesystem::path source = folder_.Path() / "source.txt";
+    WriteWholeFile(source, "x");
 
     ZipWriter writer(archive);
     writer.AddBytes("old", "x", LocalTime(1975, 5, 5, 5, 5, 5));
@@ -100,7 +102,7 @@ TEST_F(ZipWriterTest, TimesOutsideTheDosRangeAreClamped)
 
 TEST_F(ZipWriterTest, ArchiveAppearsOnlyWhenClosed)
 {
-    const std::filesystem::path archive = Root() / "test.zip";
+    const std::filesystem::path archive = folder_.Path() / "test.zip";
     {
         ZipWriter writer(archive);
         writer.AddBytes("old.txt", "old", 0);
@@ -114,15 +116,16 @@ TEST_F(ZipWriterTest, ArchiveAppearsOnlyWhenClosed)
     ZipReader reader(archive);
     ASSERT_EQ(reader.Entries().size(), 1u);
     EXPECT_EQ(reader.Entries()[0].name, "old.txt");
-    EXPECT_EQ(Contents(Root()), std::vector<std::string>{"test.zip"}) << "no temporary file is left";
+    EXPECT_EQ(FolderContents(folder_.Path()), std::vector<std::string>{"test.zip"})
+        << "no temporary file is left";
 }
 
 TEST_F(ZipWriterTest, UnreadableSourceIsRefusedAndTheArchiveStaysUsable)
 {
-    const std::filesystem::path archive = Root() / "test.zip";
+    const std::filesystem::path archive = folder_.Path() / "test.zip";
     ZipWriter writer(archive);
-    EXPECT_THROW(writer.AddFile("missing", Root() / "missing.txt"), ZipError);
-    EXPECT_THROW(writer.AddFile("folder", Root()), ZipError);
+    EXPECT_THROW(writer.AddFile("missing", folder_.Path() / "missing.txt"), ZipError);
+    EXPECT_THROW(writer.AddFile("folder", folder_.Path()), ZipError);
     EXPECT_THROW(writer.AddBytes("", "x", 0), ZipError);
     writer.AddBytes("kept.txt", "kept", 0);
     writer.Close();
@@ -134,14 +137,14 @@ TEST_F(ZipWriterTest, UnreadableSourceIsRefusedAndTheArchiveStaysUsable)
 
 TEST_F(ZipWriterTest, EmptyArchiveListsNothing)
 {
-    ZipWriter writer(Root() / "empty.zip");
+    ZipWriter writer(folder_.Path() / "empty.zip");
     writer.Close();
-    EXPECT_TRUE(ZipReader(Root() / "empty.zip").Entries().empty());
+    EXPECT_TRUE(ZipReader(folder_.Path() / "empty.zip").Entries().empty());
 }
 
 TEST_F(ZipWriterTest, ArchiveInAMissingFolderFails)
 {
-    EXPECT_THROW(ZipWriter(Root() / "no such folder" / "test.zip"), ZipError);
+    EXPECT_THROW(ZipWriter(folder_.Path() / "no such folder" / "test.zip"), ZipError);
 }
 
 } // namespace

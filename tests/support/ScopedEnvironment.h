@@ -3,17 +3,23 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 
 // Sets (or with nullopt, removes) an environment variable for the lifetime of
 // the object and puts the old value back afterwards.
 class ScopedEnvironment
 {
 public:
-    ScopedEnvironment(std::string name, const std::optional<std::string>& value) : name_(std::move(name))
+    ScopedEnvironment(std::string name, const std::optional<std::string>& value)
+        : ScopedEnvironment(std::move(name))
+    {
+        Apply(value);
+    }
+    // Leaves the variable as it is for a test that changes it itself.
+    explicit ScopedEnvironment(std::string name) : name_(std::move(name))
     {
         if (const char* old = std::getenv(name_.c_str()))
             old_ = old;
-        Apply(value);
     }
     ~ScopedEnvironment() { Apply(old_); }
     ScopedEnvironment(const ScopedEnvironment&) = delete;
