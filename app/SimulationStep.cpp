@@ -1,0 +1,174 @@
+#include "app/TrackDoc.h"
+
+#include "app/StatusPanes.h"
+#include "app/shared/StatusText.h"
+#include "features/Feature.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Host.h"
+#include "platform/core/Strings.h"
+#include "render/TrackView.h"
+#include "script/Script.h"
+#include "signalling/Panel.h"
+#include "trains/Train.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+std::uint32_t TrainMovementCounts = 0;
+
+namespace
+{
+
+bool IsRunningAhead(const CTrackView* view)
+{
+    return view && view->IsFastForwarding();
+}
+
+} // namespace
+
+// The lists are walked by index and their size read on every round: a train,
+// panel script or feature may add to them while it runs.
+void cTrackDoc::AdvanceSimulation(CTrackView* view, float dt, bool followedOnly)
+{
+    if (suspended_)
+        return;
+    // A tick without a usable length would leave the accumulated time stuck
+    // for good, and the clock with it.
+    if (!std::isfinite(dt))
+        return;
+    accumulatedTime_ += dt;
+    while (accumulatedTime_ > 1.0f)
+    {
+        accumulatedTime_ -= 1.0f;
+        AdvanceClock(1);
+        if (script_)
+            script_->OnTimer();
+        for (std::size_t index = 0; index < trains_.size(); ++index)
+        {
+            CTrain& train = *trains_[index];
+            if (!followedOnly || train.IsRunning())
+                train.SecondTick(IsRunningAhead(view));
+        }
+        for (cPanel* panel = firstPanel_.get(); panel && !IsRunningAhead(view); panel = panel->GetNext())
+        {
+            panel->RunTimerEvent();
+            panel->RedrawAll();
+        }
+        for (std::size_t index = 0; index < activeFeatures_.size(); ++index)
+            activeFeatures_[index]->PeriodicUpdate(view);
+    }
+
+    platform::Clock& clock = platform::CurrentClock();
+    const std::int64_t movementStart = clock.HighResolutionCounter();
+    for (std::size_t index = 0; index < trains_.size(); ++index)
+    {
+        CTrain& train = *trains_[index];
+        if (followedOnly && !train.IsRunning())
+            continue;
+        if (train.TrainTick(view, map_, dt) == CTrain::TrainListChanged)
+            break;
+    }
+    TrainMovementCounts = static_cast<std::uint32_t>(clock.HighResolutionCounter() - movementStart);
+
+    for (std::size_t index = 0; index < trains_.size(); ++index)
+        trains_[index]->RunFrameScripts(dt);
+    for (std::size_t index = 0; index < activeFeatures_.size(); ++index)
+        activeFeatures_[index]->Tick(view, dt);
+}
+
+void cTrackDoc::AdvanceClock(int seconds)
+{
+    CTrackView* view = GetTrackView();
+    const bool runningAhead = IsRunningAhead(view);
+
+    int second = second_ + seconds;
+    int minute = minute_;
+    int hour = hour_;
+    bool minuteChanged = false;
+    while (second > 59)
+    {
+        second -= 60;
+        ++minute;
+        minuteChanged = true;
+    }
+    // Once only: a call never carries more than one hour.
+    if (minute > 59)
+    {
+        minute -= 60;
+        ++hour;
+    }
+    if (hour > 23)
+        hour = 0;
+    second_ = static_cast<std::uint8_t>(second);
+    minute_ = static_cast<std::uint8_t>(minute);
+    hour_ = static_cast<std::uint8_t>(hour);
+
+    // Running ahead, the pane would flicker through every second.
+    if (!runningAhead || minuteChanged)
+    {
+        platform::CurrentHost().SetStatusText(StatusPane::IndexOf(StatusPane::ClockId),
+                                              platform::Format("%02d:%02d:%02d", hour_, minute_, second_));
+    }
+
+    if (routeReleaseCountdown_ > 0)
+    {
+        ShowStatus(platform::Format("Route timeout %d seconds.", routeReleaseCountdown_));
+        --routeReleaseCountdown_;
+        if (routeReleaseCountdown_ == 0)
+            ShowStatus("Routes released.");
+    }
+
+    if (view)
+    {
+        if (minuteChanged && !runningAhead)
+            view->UpdateDaylight(0);
+        if (view->IsLayoutMapOpen())
+            view->InvalidateLayoutMap();
+    }
+}
+
+void cTrackDoc::StartRouteReleaseCountdown(int seconds)
+{
+    routeReleaseCountdown_ =
+        static_cast<std::int16_t>(std::clamp(seconds, 0, int{std::numeric_limits<std::int16_t>::max()}));
+}
+
+void cTrackDoc::SetClock(int hour, int minute, bool reapplyRoutes)
+{
+    hour_ = static_cast<std::uint8_t>(hour);
+    minute_ = static_cast<std::uint8_t>(minute);
+    second_ = 0;
+    if (CTrackView* view = GetTrackView())
+    {
+        view->UpdateDaylight(1);
+        view->Repaint();
+    }
+    if (!reapplyRoutes)
+        return;
+    // Stopped trains read their diagrams and timetable again at the new time.
+    for (std::size_t index = 0; index < trains_.size(); ++index)
+    {
+        CTrain& train = *trains_[index];
+        if (train.IsStopped())
+            SetTrainRoute(train, train.GetLocation());
+    }
+}
+
+std::string cTrackDoc::GetClockText() const
+{
+    return platform::Format("%02d:%02d", hour_, minute_);
+}
+
+void cTrackDoc::GetClock(std::uint8_t& hour, std::uint8_t& minute) const
+{
+    hour = hour_;
+    minute = minute_;
+}
+
+void cTrackDoc::GetClockHMS(std::uint8_t& hour, std::uint8_t& minute, std::uint8_t& second) const
+{
+    hour = hour_;
+    minute = minute_;
+    second = second_;
+}

@@ -1,0 +1,698 @@
+#include "app/VRNMap.h"
+
+#include "app/Cell.h"
+#include "app/LayoutGlobals.h"
+#include "app/shared/StatusText.h"
+#include "network/Node.h"
+#include "network/NodeList.h"
+#include "platform/core/Host.h"
+#include "platform/core/Strings.h"
+#include "terrain/TreeItem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+const platform::RuntimeClass CVRNMap::Class("CVRNMap", 1,
+                                            []() -> platform::Serializable* { return new CVRNMap(0); });
+
+namespace
+{
+
+// Cells per axis of the whole plane, and the plane's size in units.
+constexpr std::uint32_t CellsPerAxis = 65536;
+constexpr float PlaneSize = CellsPerAxis * CVRNMap::CellSize;
+// Nodes of one cell a node search looks at.
+constexpr int NodesSearchedPerCell = 999;
+
+float CellCentre(std::uint32_t index)
+{
+    return (static_cast<float>(index) + 0.5f) * CVRNMap::CellSize;
+}
+
+float PlanDistance(float x1, float y1, float x2, float y2)
+{
+    const float dx = x2 - x1;
+    const float dy = y2 - y1;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+template <typename T, typename... Args> std::unique_ptr<T> MakeOrReport(int line, Args&&... args)
+{
+    try
+    {
+        return std::make_unique<T>(std::forward<Args>(args)...);
+    }
+    catch (const std::bad_alloc&)
+    {
+        platform::ShowMessage(platform::Format("Out of memory, %s %d", "Map", line));
+        return nullptr;
+    }
+}
+
+} // namespace
+
+struct CVRNMap::Extent
+{
+    bool nonEmptyCell = false; // a cell that is stored
+    bool content = false;      // anything that must be kept
+};
+
+CVRNMap::CVRNMap(int depth) : depth_(std::clamp(depth, 0, MaxDepth)) {}
+
+CVRNMap::~CVRNMap() = default;
+
+CVRNMap* CVRNMap::MapAt(std::size_t slot) const
+{
+    return static_cast<CVRNMap*>(children_[slot].get());
+}
+
+cCell* CVRNMap::CellAt(std::size_t slot) const
+{
+    return static_cast<cCell*>(children_[slot].get());
+}
+
+std::uint64_t CVRNMap::ChildReach() const
+{
+    return std::uint64_t{1} << (4 * depth_);
+}
+
+cCell* CVRNMap::GetCell(std::uint16_t x, std::uint16_t y, bool create)
+{
+    CVRNMap* node = this;
+    std::uint64_t restX = x;
+    std::uint64_t restY = y;
+    for (;;)
+    {
+        const std::uint64_t reach = node->ChildReach();
+        const std::uint64_t digitX = restX / reach;
+        const std::uint64_t digitY = restY / reach;
+        if (digitX >= Fanout || digitY >= Fanout)
+        {
+            return nullptr;
+        }
+        restX %= reach;
+        restY %= reach;
+        const std::size_t slot = digitX * Fanout + digitY;
+        std::unique_ptr<platform::Serializable>& child = node->children_[slot];
+        if (node->depth_ == 0)
+        {
+            if (!child && create)
+            {
+                child = MakeOrReport<cCell>(__LINE__);
+            }
+            return node->CellAt(slot);
+        }
+        if (!child && create)
+        {
+            child = MakeOrReport<CVRNMap>(__LINE__, node->depth_ - 1);
+        }
+        if (!child)
+        {
+            return nullptr;
+        }
+        node = node->MapAt(slot);
+    }
+}
+
+CVRNMap* CVRNMap::DescendToListNode(std::uint16_t x, std::uint16_t y, bool create)
+{
+    CVRNMap* node = this;
+    std::uint64_t restX = x;
+    std::uint64_t restY = y;
+    while (node->depth_ >= 2)
+    {
+        const std::uint64_t reach = node->ChildReach();
+        const std::uint64_t digitX = restX / reach;
+        const std::uint64_t digitY = restY / reach;
+        if (digitX >= Fanout || digitY >= Fanout)
+        {
+            return nullptr;
+        }
+        restX %= reach;
+        restY %= reach;
+        const std::size_t slot = digitX * Fanout + digitY;
+        std::unique_ptr<platform::Serializable>& child = node->children_[slot];
+        if (!child && create)
+        {
+            child = MakeOrReport<CVRNMap>(__LINE__, node->depth_ - 1);
+        }
+        if (!child)
+        {
+            return nullptr;
+        }
+        node = node->MapAt(slot);
+    }
+    return node;
+}
+
+void CVRNMap::RegisterLink(cLink* link, std::uint16_t x, std::uint16_t y, bool add)
+{
+    CVRNMap* node = DescendToListNode(x, y, add);
+    if (node == nullptr)
+    {
+        return;
+    }
+    if (!add)
+    {
+        if (node->links_)
+        {
+            std::erase(*node->links_, link);
+        }
+        return;
+    }
+    if (!node->links_)
+    {
+        node->links_ = MakeOrReport<LinkList>(__LINE__);
+        if (!node->links_)
+        {
+            return;
+        }
+    }
+    if (std::find(node->links_->begin(), node->links_->end(), link) == node->links_->end())
+    {
+        node->links_->push_back(link);
+    }
+}
+
+const CVRNMap::LinkList* CVRNMap::GetLinkList(float x, float y) const
+{
+    // Outside the plane there is no cell to ask (and the conversion to an
+    // index would not be defined).
+    if (!(x >= 0.0f && x < PlaneSize && y >= 0.0f && y < PlaneSize))
+    {
+        return nullptr;
+    }
+    std::uint64_t restX = static_cast<std::uint64_t>(x / CellSize);
+    std::uint64_t restY = static_cast<std::uint64_t>(y / CellSize);
+    const CVRNMap* node = this;
+    for (;;)
+    {
+        if (node->links_)
+        {
+            return node->links_.get();
+        }
+        if (node->depth_ == 0)
+        {
+            return nullptr;
+        }
+        const std::uint64_t reach = node->ChildReach();
+        const std::uint64_t digitX = restX / reach;
+        const std::uint64_t digitY = restY / reach;
+        if (digitX >= Fanout || digitY >= Fanout)
+        {
+            return nullptr;
+        }
+        restX %= reach;
+        restY %= reach;
+        node = node->MapAt(digitX * Fanout + digitY);
+        if (node == nullptr)
+        {
+            return nullptr;
+        }
+    }
+}
+
+void CVRNMap::RegisterTriangle(int triangle, std::uint16_t x, std::uint16_t y)
+{
+    CVRNMap* node = DescendToListNode(x, y, true);
+    if (node == nullptr)
+    {
+        return;
+    }
+    if (!node->triangles_)
+    {
+        node->triangles_ = MakeOrReport<TriangleList>(__LINE__);
+        if (!node->triangles_)
+        {
+            return;
+        }
+    }
+    if (std::find(node->triangles_->begin(), node->triangles_->end(), triangle) == node->triangles_->end())
+    {
+        node->triangles_->push_front(triangle);
+    }
+}
+
+const CVRNMap::TriangleList* CVRNMap::GetTerrainTriangleList(std::uint16_t x, std::uint16_t y)
+{
+    CVRNMap* node = DescendToListNode(x, y, false);
+    return node != nullptr ? node->triangles_.get() : nullptr;
+}
+
+void CVRNMap::FreeTerrainTriangleLists()
+{
+    if (depth_ < 2)
+    {
+        triangles_.reset();
+    }
+    if (depth_ == 0)
+    {
+        return;
+    }
+    for (std::size_t slot = 0; slot < children_.size(); ++slot)
+    {
+        if (CVRNMap* child = MapAt(slot))
+        {
+            child->FreeTerrainTriangleLists();
+        }
+    }
+}
+
+void CVRNMap::Clear()
+{
+    for (std::unique_ptr<platform::Serializable>& child : children_)
+    {
+        child.reset();
+    }
+    links_.reset();
+    triangles_.reset();
+}
+
+bool CVRNMap::ForEachCell(const CellVisitor& visit)
+{
+    return Walk(0, 0, nullptr, visit);
+}
+
+bool CVRNMap::ForEachCellNear(const MapRect& area, const CellVisitor& visit)
+{
+    const MapRect grown{area.minX - 10.0f, area.maxX + 10.0f, area.minY - 10.0f, area.maxY + 10.0f};
+    return Walk(0, 0, &grown, visit);
+}
+
+bool CVRNMap::Walk(std::uint32_t xBase, std::uint32_t yBase, const MapRect* area, const CellVisitor& visit)
+{
+    const std::uint64_t reach = ChildReach();
+    for (std::uint32_t digitX = 0; digitX < Fanout; ++digitX)
+    {
+        const std::uint32_t x = xBase * Fanout + digitX;
+        if (area != nullptr)
+        {
+            // Every cell centre under this column lies strictly between these
+            // bounds, so a column outside the area holds no cell of it.
+            const double low = static_cast<double>(x * reach) * CellSize;
+            const double high = static_cast<double>((x + 1) * reach) * CellSize;
+            if (high < area->minX || low > area->maxX)
+            {
+                continue;
+            }
+        }
+        for (std::uint32_t digitY = 0; digitY < Fanout; ++digitY)
+        {
+            const std::uint32_t y = yBase * Fanout + digitY;
+            const std::size_t slot = digitX * Fanout + digitY;
+            if (area != nullptr)
+            {
+                const double low = static_cast<double>(y * reach) * CellSize;
+                const double high = static_cast<double>((y + 1) * reach) * CellSize;
+                if (high < area->minY || low > area->maxY)
+                {
+                    continue;
+                }
+            }
+            if (depth_ > 0)
+            {
+                CVRNMap* child = MapAt(slot);
+                if (child != nullptr && !child->Walk(x, y, area, visit))
+                {
+                    return false;
+                }
+                continue;
+            }
+            cCell* cell = CellAt(slot);
+            if (cell == nullptr || (area != nullptr && !area->Contains(CellCentre(x), CellCentre(y))))
+            {
+                continue;
+            }
+            if (!visit(*cell, static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y)))
+            {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void CVRNMap::FindNearestNodeInTree(float x, float y, float& bestDistance, cNode*& nearest)
+{
+    ForEachCell(
+        [&](cCell& cell, std::uint16_t, std::uint16_t)
+        {
+            int searched = 0;
+            for (cNode* node = cell.GetFirstNode(); node != nullptr && searched < NodesSearchedPerCell;
+                 node = node->GetNextInCell(), ++searched)
+            {
+                const float distance = PlanDistance(node->GetX(), node->GetY(), x, y);
+                if (distance < bestDistance)
+                {
+                    bestDistance = distance;
+                    nearest = node;
+                }
+            }
+            return true;
+        });
+}
+
+void CVRNMap::FindLabelNear(float x, float y, float& bestDistance, std::string& label)
+{
+    ForEachCell(
+        [&](cCell& cell, std::uint16_t cellX, std::uint16_t cellY)
+        {
+            if (cell.HasLabel())
+            {
+                const float distance = PlanDistance(CellCentre(cellX), CellCentre(cellY), x, y);
+                if (distance < bestDistance)
+                {
+                    bestDistance = distance;
+                    label = cell.GetLabel();
+                }
+            }
+            return true;
+        });
+}
+
+bool CVRNMap::FindLabelPosition(const std::string& text, float& x, float& y)
+{
+    const std::string wanted = platform::ToLower(text);
+    return !ForEachCell(
+        [&](cCell& cell, std::uint16_t cellX, std::uint16_t cellY)
+        {
+            if (!cell.HasLabel() || platform::ToLower(cell.GetLabel()) != wanted)
+            {
+                return true;
+            }
+            x = CellCentre(cellX);
+            y = CellCentre(cellY);
+            return false;
+        });
+}
+
+bool CVRNMap::GetCellExtent(std::uint16_t& minX, std::uint16_t& maxX, std::uint16_t& minY,
+                            std::uint16_t& maxY)
+{
+    return WidenExtent(0, 0, minX, maxX, minY, maxY).nonEmptyCell;
+}
+
+CVRNMap::Extent CVRNMap::WidenExtent(std::uint32_t xBase, std::uint32_t yBase, std::uint16_t& minX,
+                                     std::uint16_t& maxX, std::uint16_t& minY, std::uint16_t& maxY)
+{
+    Extent extent;
+    // A node that lists links or triangles keeps them registered even where
+    // no cell holds anything.
+    extent.content = (links_ && !links_->empty()) || (triangles_ && !triangles_->empty());
+    for (std::uint32_t digitX = 0; digitX < Fanout; ++digitX)
+    {
+        for (std::uint32_t digitY = 0; digitY < Fanout; ++digitY)
+        {
+            const std::uint32_t x = xBase * Fanout + digitX;
+            const std::uint32_t y = yBase * Fanout + digitY;
+            const std::size_t slot = digitX * Fanout + digitY;
+            if (depth_ > 0)
+            {
+                CVRNMap* child = MapAt(slot);
+                if (child == nullptr)
+                {
+                    continue;
+                }
+                const Extent inner = child->WidenExtent(x, y, minX, maxX, minY, maxY);
+                extent.nonEmptyCell |= inner.nonEmptyCell;
+                extent.content |= inner.content;
+                if (!inner.content)
+                {
+                    children_[slot].reset();
+                }
+                continue;
+            }
+            const cCell* cell = CellAt(slot);
+            if (cell == nullptr)
+            {
+                continue;
+            }
+            extent.content |= cell->HasContent();
+            if (cell->IsEmpty())
+            {
+                continue;
+            }
+            extent.nonEmptyCell = true;
+            const auto cellX = static_cast<std::uint16_t>(x);
+            const auto cellY = static_cast<std::uint16_t>(y);
+            minX = std::min(minX, cellX);
+            maxX = std::max(maxX, cellX);
+            minY = std::min(minY, cellY);
+            maxY = std::max(maxY, cellY);
+        }
+    }
+    return extent;
+}
+
+void CVRNMap::SerializeMap(platform::Archive& archive, cTrackDoc* document, int xBase, int yBase, int version)
+{
+    if (archive.IsStoring())
+    {
+        ShowStatus("Storing Map");
+        archive << ArchiveVersion;
+        StoreCells(archive, document, xBase, yBase);
+        archive << std::int32_t{0};
+        return;
+    }
+    ShowStatus("Reading Map");
+    if (version == 0)
+    {
+        std::uint8_t stored = 0;
+        archive >> stored;
+        version = stored;
+    }
+    LoadCells(archive, document, version);
+}
+
+void CVRNMap::StoreCells(platform::Archive& archive, cTrackDoc* document, int xBase, int yBase)
+{
+    Walk(static_cast<std::uint32_t>(xBase), static_cast<std::uint32_t>(yBase), nullptr,
+         [&](cCell& cell, std::uint16_t x, std::uint16_t y)
+         {
+             if (cell.IsEmpty() || (x == 0 && y == 0))
+             {
+                 return true;
+             }
+             if (SaveAreaOnly)
+             {
+                 const MapRect bounds{SaveAreaBounds[0], SaveAreaBounds[1], SaveAreaBounds[2],
+                                      SaveAreaBounds[3]};
+                 if (!bounds.Contains(CellCentre(x), CellCentre(y)))
+                 {
+                     return true;
+                 }
+             }
+             // A chain too long for one record goes on in further records of
+             // the same cell; the loader adds each to what the cell holds.
+             const int records = cell.RecordCount();
+             for (int part = 0; part < records; ++part)
+             {
+                 archive << std::int32_t{1} << x << y;
+                 cell.StoreRecord(archive, document, part);
+             }
+             return true;
+         });
+}
+
+void CVRNMap::LoadCells(platform::Archive& archive, cTrackDoc* document, int version)
+{
+    if (version <= 1)
+    {
+        // These sections carry no end mark: they run to the end of the data.
+        while (archive.BytesLeft() > 0)
+        {
+            std::int32_t x = 0;
+            std::int32_t y = 0;
+            archive >> x >> y;
+            LoadCell(archive, document, static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y));
+        }
+        return;
+    }
+    if (version <= 3)
+    {
+        for (;;)
+        {
+            std::int16_t x = 0;
+            std::int16_t y = 0;
+            archive >> x >> y;
+            if (x == -1 || y == -1)
+            {
+                return;
+            }
+            LoadCell(archive, document, static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y));
+        }
+    }
+    for (;;)
+    {
+        std::int32_t marker = 0;
+        archive >> marker;
+        if (marker == 0)
+        {
+            return;
+        }
+        std::uint16_t x = 0;
+        std::uint16_t y = 0;
+        archive >> x >> y;
+        LoadCell(archive, document, x, y);
+    }
+}
+
+void CVRNMap::LoadCell(platform::Archive& archive, cTrackDoc* document, std::uint16_t x, std::uint16_t y)
+{
+    cCell* cell = GetCell(x, y, true);
+    if (cell == nullptr)
+    {
+        // The rest of the section cannot be read past a record left unread.
+        throw platform::ArchiveError(platform::Format("Map: no room for the cell %u, %u", x, y));
+    }
+    cell->Serialize(archive, document);
+}
+
+void CVRNMap::SerializeTrees(platform::Archive& archive)
+{
+    // Trees are read one by one by the layout reader; this pass only stores.
+    if (!archive.IsStoring())
+    {
+        return;
+    }
+    ShowStatus("Storing Trees");
+    ForEachCell(
+        [&](cCell& cell, std::uint16_t, std::uint16_t)
+        {
+            cell.SerializeTrees(archive);
+            return true;
+        });
+}
+
+void CVRNMap::ExportText(std::string& text)
+{
+    ForEachCell(
+        [&](cCell& cell, std::uint16_t x, std::uint16_t y)
+        {
+            cell.ExportText(text, x, y);
+            return true;
+        });
+}
+
+void CVRNMap::ResetNodeDistances()
+{
+    ForEachCell(
+        [](cCell& cell, std::uint16_t, std::uint16_t)
+        {
+            if (cNode* first = cell.GetFirstNode())
+            {
+                first->ResetDistanceChain();
+            }
+            return true;
+        });
+}
+
+void CVRNMap::RenameRoute(const std::string& from, const std::string& to)
+{
+    ForEachCell(
+        [&](cCell& cell, std::uint16_t, std::uint16_t)
+        {
+            for (cNode* node = cell.GetFirstNode(); node != nullptr; node = node->GetNextInCell())
+            {
+                node->RenameRoute(from, to);
+            }
+            return true;
+        });
+}
+
+void CVRNMap::ClearOccupancy()
+{
+    ForEachCell(
+        [](cCell& cell, std::uint16_t, std::uint16_t)
+        {
+            if (cNode* first = cell.GetFirstNode())
+            {
+                first->ClearChainOccupancy();
+            }
+            return true;
+        });
+}
+
+void CVRNMap::ForgetTrain(CTrain* train)
+{
+    ForEachCell(
+        [train](cCell& cell, std::uint16_t, std::uint16_t)
+        {
+            if (cNode* first = cell.GetFirstNode())
+            {
+                first->RemoveTrainFromChain(train);
+            }
+            return true;
+        });
+}
+
+int CVRNMap::CountNodes()
+{
+    int count = 0;
+    ForEachCell(
+        [&count](cCell& cell, std::uint16_t, std::uint16_t)
+        {
+            for (cNode* node = cell.GetFirstNode(); node != nullptr; node = node->GetNextInCell())
+            {
+                ++count;
+            }
+            return true;
+        });
+    return count;
+}
+
+void CVRNMap::CollectNodesInRect(cNodeList& list, const MapRect& rect)
+{
+    ForEachCellNear(rect,
+                    [&](cCell& cell, std::uint16_t, std::uint16_t)
+                    {
+                        for (cNode* node = cell.GetFirstNode(); node != nullptr; node = node->GetNextInCell())
+                        {
+                            if (rect.Contains(node->GetX(), node->GetY()))
+                            {
+                                list.Add(node);
+                            }
+                        }
+                        return true;
+                    });
+}
+
+void CVRNMap::CollectTreesInRect(std::vector<cTreeItem*>& list, const MapRect& rect)
+{
+    ForEachCellNear(rect,
+                    [&](cCell& cell, std::uint16_t, std::uint16_t)
+                    {
+                        for (cTreeItem* tree = cell.GetFirstTree(); tree != nullptr; tree = tree->GetNext())
+                        {
+                            if (rect.Contains(tree->GetX(), tree->GetY()))
+                            {
+                                list.push_back(tree);
+                            }
+                        }
+                        return true;
+                    });
+}
+
+void CVRNMap::FillLabelBox(std::vector<std::string>& box)
+{
+    ForEachCell(
+        [&box](cCell& cell, std::uint16_t, std::uint16_t)
+        {
+            if (cell.HasLabel())
+            {
+                box.push_back(cell.GetLabel());
+            }
+            return true;
+        });
+}
+
+void CVRNMap::RemapSceneryTypes(cTrackDoc& document, const std::string& nameMap)
+{
+    ForEachCell(
+        [&](cCell& cell, std::uint16_t, std::uint16_t)
+        {
+            cell.RemapSceneryTypes(document, nameMap);
+            return true;
+        });
+}

@@ -1,0 +1,161 @@
+#pragma once
+
+#include "platform/core/Archive.h"
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class cCell;
+class cLink;
+class cNode;
+class cNodeList;
+class cTrackDoc;
+class cTreeItem;
+class CTrain;
+
+// A rectangle of the layout plane; a point is inside when min <= coordinate
+// <= max on both axes.
+struct MapRect
+{
+    float minX = 0.0f;
+    float maxX = 0.0f;
+    float minY = 0.0f;
+    float maxY = 0.0f;
+
+    bool Contains(float x, float y) const { return minX <= x && x <= maxX && minY <= y && y <= maxY; }
+};
+
+// The spatial index of a layout. The plane from 0 to 655360 units on each
+// axis is cut into 10 x 10 unit cells, addressed by two 16-bit indices; the
+// map is a tree of nodes with 16 x 16 children each whose leaves are the
+// cells. Nodes of depth 0 and 1 also keep the links passing through their
+// area and the terrain triangles touching it.
+//
+// Every walk visits the cells in one order: at each level the x digits 0 to
+// 15 and, for each, the y digits 0 to 15.
+class CVRNMap : public platform::Serializable
+{
+public:
+    static const platform::RuntimeClass Class;
+
+    static constexpr int MaxDepth = 10;
+    static constexpr int Fanout = 16;
+    static constexpr float CellSize = 10.0f;
+    static constexpr std::uint8_t ArchiveVersion = 4;
+
+    using LinkList = std::vector<cLink*>;
+    using TriangleList = std::deque<int>;
+    // Gets each cell with its indices; answering false ends the walk.
+    using CellVisitor = std::function<bool(cCell& cell, std::uint16_t x, std::uint16_t y)>;
+
+    // Depth 0 has cells as children; the root of a layout has depth 3.
+    explicit CVRNMap(int depth);
+    ~CVRNMap() override;
+    CVRNMap(const CVRNMap&) = delete;
+    CVRNMap& operator=(const CVRNMap&) = delete;
+
+    const platform::RuntimeClass& GetRuntimeClass() const override { return Class; }
+    // The map section without a document: nodes read this way belong to none.
+    void Serialize(platform::Archive& archive) override { SerializeMap(archive, nullptr, 0, 0, 0); }
+
+    int GetDepth() const { return depth_; }
+
+    // The cell at the indices; with `create`, missing map nodes and the cell
+    // are made on the way. None when something is missing (without create),
+    // when an index lies beyond this node's reach, or when memory runs out
+    // (which is reported).
+    cCell* GetCell(std::uint16_t x, std::uint16_t y, bool create);
+
+    // Adds the link to (or, with `add` clear, removes it from) the link list
+    // of the depth-1 node over the cell; a link is listed once. The links are
+    // not owned.
+    void RegisterLink(cLink* link, std::uint16_t x, std::uint16_t y, bool add);
+    // The first link list on the way down to the cell holding (x, y); none
+    // outside the map or where no list was made.
+    const LinkList* GetLinkList(float x, float y) const;
+
+    // Puts the triangle index at the head of the list of the depth-1 node over
+    // the cell unless it is listed.
+    void RegisterTriangle(int triangle, std::uint16_t x, std::uint16_t y);
+    // The triangle list of the depth-1 node over the cell, or none.
+    const TriangleList* GetTerrainTriangleList(std::uint16_t x, std::uint16_t y);
+    // Frees every triangle list, so that the terrain can register again.
+    void FreeTerrainTriangleLists();
+
+    // Frees every child and this node's link and triangle lists.
+    void Clear();
+
+    // Walks: each visits every cell in the map's order.
+    bool ForEachCell(const CellVisitor& visit);
+    // Only the cells whose centre lies within `area` grown by 10 on every
+    // side; map nodes outside it are not entered.
+    bool ForEachCellNear(const MapRect& area, const CellVisitor& visit);
+
+    // Over at most 999 nodes of every cell: lowers `bestDistance` to each
+    // node strictly nearer to (x, y) and leaves that node in `nearest`.
+    void FindNearestNodeInTree(float x, float y, float& bestDistance, cNode*& nearest);
+    // Over every label, measured from its cell's centre, strictly nearer than
+    // `bestDistance`.
+    void FindLabelNear(float x, float y, float& bestDistance, std::string& label);
+    // The centre of the first cell whose label equals `text` without regard
+    // to case.
+    bool FindLabelPosition(const std::string& text, float& x, float& y);
+    // Widens the four cell indices by every cell that is not empty and
+    // answers whether there was one; frees the map nodes below this one that
+    // hold nothing at all.
+    bool GetCellExtent(std::uint16_t& minX, std::uint16_t& maxX, std::uint16_t& minY, std::uint16_t& maxY);
+
+    // The cell map section of the layout file; (xBase, yBase) are this node's
+    // own indices (0 for the root). Loading reads the version byte unless
+    // `version` is given. A damaged section raises ArchiveError.
+    void SerializeMap(platform::Archive& archive, cTrackDoc* document, int xBase, int yBase, int version);
+    // Stores the tree list of every cell that has one.
+    void SerializeTrees(platform::Archive& archive);
+    // The text export of every cell.
+    void ExportText(std::string& text);
+
+    void ResetNodeDistances();
+    void RenameRoute(const std::string& from, const std::string& to);
+    void ClearOccupancy();
+    void ForgetTrain(CTrain* train);
+    int CountNodes();
+    // Nodes and trees inside `rect`, from the cells whose centre lies within
+    // it grown by 10.
+    void CollectNodesInRect(cNodeList& list, const MapRect& rect);
+    void CollectTreesInRect(std::vector<cTreeItem*>& list, const MapRect& rect);
+    // Appends every label.
+    void FillLabelBox(std::vector<std::string>& box);
+    void RemapSceneryTypes(cTrackDoc& document, const std::string& nameMap);
+
+private:
+    // (xBase, yBase) are this node's own indices among the nodes of its
+    // depth; its children's are (base * 16 + digit). With `area`, only the
+    // cells whose centre lies inside it.
+    bool Walk(std::uint32_t xBase, std::uint32_t yBase, const MapRect* area, const CellVisitor& visit);
+    // The first node of depth below 2 on the way to the cell.
+    CVRNMap* DescendToListNode(std::uint16_t x, std::uint16_t y, bool create);
+    // Cells per axis under one child.
+    std::uint64_t ChildReach() const;
+    void StoreCells(platform::Archive& archive, cTrackDoc* document, int xBase, int yBase);
+    void LoadCells(platform::Archive& archive, cTrackDoc* document, int version);
+    void LoadCell(platform::Archive& archive, cTrackDoc* document, std::uint16_t x, std::uint16_t y);
+
+    struct Extent;
+    Extent WidenExtent(std::uint32_t xBase, std::uint32_t yBase, std::uint16_t& minX, std::uint16_t& maxX,
+                       std::uint16_t& minY, std::uint16_t& maxY);
+
+    // Children of depth 0 are cells, of any other depth map nodes: one array
+    // serves both, so that a node stays small.
+    CVRNMap* MapAt(std::size_t slot) const;
+    cCell* CellAt(std::size_t slot) const;
+
+    int depth_;
+    std::array<std::unique_ptr<platform::Serializable>, Fanout * Fanout> children_;
+    std::unique_ptr<LinkList> links_;
+    std::unique_ptr<TriangleList> triangles_;
+};

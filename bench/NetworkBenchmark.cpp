@@ -1,0 +1,184 @@
+// Finding the track near a point and walking a distance along a link must
+// cost the same in a small layout and in a large one. Each is measured at
+// 10 000 and at 100 000 links in the same run; the program fails when the
+// larger layout is more than twice as slow.
+
+#include "app/Cell.h"
+#include "app/TrackDoc.h"
+#include "network/Link.h"
+#include "network/Node.h"
+#include "network/PlanGeometry.h"
+#include "network/TrackLayingSettings.h"
+#include "network/TrackPointSearch.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr int SmallLayout = 10000;
+constexpr int LargeLayout = 100000;
+// Track is laid as lines of links 50 units long that wander a little; a
+// layout grows in area as it grows in track, at one link to every 100 x 100
+// units on average.
+constexpr int LinksPerLine = 100;
+constexpr float LinkLength = 50.0f;
+constexpr float AreaPerLink = 100.0f * 100.0f;
+constexpr float Origin = 20000.0f;
+constexpr std::size_t ProbeCount = 1 << 14;
+
+struct Probe
+{
+    const cLink* link;
+    float distance;
+    float x;
+    float y;
+};
+
+struct Layout
+{
+    explicit Layout(int links)
+    {
+        const float side = std::sqrt(links * AreaPerLink);
+        std::mt19937 random(1234);
+        std::uniform_real_distribution<float> anywhere(0.0f, side);
+        std::uniform_real_distribution<double> heading(-3.14159, 3.14159);
+        std::uniform_real_distribution<double> bend(-0.1, 0.1);
+        const TrackLayingSettings settings;
+        while (static_cast<int>(all.size()) < links)
+        {
+            float x = Origin + anywhere(random);
+            float y = Origin + anywhere(random);
+            double angle = heading(random);
+            cNode* previous = AddNode(x, y, angle);
+            for (int i = 0; i < LinksPerLine && static_cast<int>(all.size()) < links; ++i)
+            {
+                angle = WrapToHalfTurn(angle + bend(random));
+                x += LinkLength * static_cast<float>(std::sin(angle));
+                y += LinkLength * static_cast<float>(std::cos(angle));
+                cNode* next = AddNode(x, y, angle);
+                all.push_back(new cLink(document.get(), settings, previous, next));
+                previous = next;
+            }
+        }
+        // Queries are asked on the track, half a metre beside it, anywhere in
+        // the layout.
+        std::uniform_int_distribution<std::size_t> pick(0, all.size() - 1);
+        for (std::size_t i = 0; i < ProbeCount; ++i)
+        {
+            const cLink* link = all[pick(random)];
+            std::uniform_real_distribution<float> along(0.0f, link->GetLength());
+            Probe probe{link, along(random), 0.0f, 0.0f};
+            float z = 0.0f;
+            double direction = 0.0;
+            link->PositionAtDistance(link->GetStartNode(), probe.distance, probe.x, probe.y, z, nullptr, &direction);
+            probe.x += 0.5f * static_cast<float>(std::cos(direction));
+            probe.y -= 0.5f * static_cast<float>(std::sin(direction));
+            probes.push_back(probe);
+        }
+    }
+
+    cNode* AddNode(float x, float y, double heading)
+    {
+        auto* node = new cNode(document.get(), x, y);
+        node->SetHeading(heading);
+        document->GetCell(x, y, true)->AddNode(node);
+        return node;
+    }
+
+    std::unique_ptr<cTrackDoc> document = cTrackDoc::MakeTemporary();
+    std::vector<const cLink*> all;
+    std::vector<Probe> probes;
+};
+
+void NearestTrackPoint(benchmark::State& state)
+{
+    Layout layout(static_cast<int>(state.range(0)));
+    std::size_t next = 0;
+    std::size_t found = 0;
+    for (auto _ : state)
+    {
+        const Probe& probe = layout.probes[next++ % ProbeCount];
+        TrackPoint point;
+        found += FindTrackPointNear(layout.document->GetMap(), probe.x, probe.y, 1.0f, point) ? 1 : 0;
+        benchmark::DoNotOptimize(point);
+    }
+    if (found != static_cast<std::size_t>(state.iterations()))
+    {
+        state.SkipWithError("a point beside the track found no track");
+    }
+    state.counters["per_second"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void PositionAlongLink(benchmark::State& state)
+{
+    Layout layout(static_cast<int>(state.range(0)));
+    std::size_t next = 0;
+    for (auto _ : state)
+    {
+        const Probe& probe = layout.probes[next++ % ProbeCount];
+        float x = 0.0f;
+        float y = 0.0f;
+        float z = 0.0f;
+        benchmark::DoNotOptimize(probe.link->PositionAtDistance(probe.link->GetEndNode(), probe.distance, x, y, z));
+        benchmark::DoNotOptimize(x);
+    }
+    state.counters["per_second"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(NearestTrackPoint)->Arg(SmallLayout)->Arg(LargeLayout)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PositionAlongLink)->Arg(SmallLayout)->Arg(LargeLayout)->Unit(benchmark::kMicrosecond);
+
+// Keeps the rate of every run, by benchmark name, besides printing it.
+class RateReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+        {
+            const auto counter = run.counters.find("per_second");
+            if (counter != run.counters.end())
+            {
+                rates[run.benchmark_name()] = counter->second.value;
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    std::map<std::string, double> rates;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RateReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    bool withinFactor = true;
+    for (const char* name : {"NearestTrackPoint", "PositionAlongLink"})
+    {
+        const auto small = reporter.rates.find(std::string(name) + "/" + std::to_string(SmallLayout));
+        const auto large = reporter.rates.find(std::string(name) + "/" + std::to_string(LargeLayout));
+        if (small == reporter.rates.end() || large == reporter.rates.end())
+        {
+            continue;
+        }
+        const double ratio = small->second / large->second;
+        std::printf("%s: %.0f/s at %d links, %.0f/s at %d links, ratio %.2f\n", name, small->second, SmallLayout,
+                    large->second, LargeLayout, ratio);
+        withinFactor = withinFactor && ratio <= 2.0;
+    }
+    return withinFactor ? 0 : 1;
+}

@@ -1,0 +1,597 @@
+#include "network/Link.h"
+
+#include "app/Cell.h"
+#include "app/LayoutGlobals.h"
+#include "app/TrackDoc.h"
+#include "app/VRNMap.h"
+#include "app/shared/ProgramLog.h"
+#include "network/Bezier.h"
+#include "network/Node.h"
+#include "network/PlanGeometry.h"
+#include "platform/core/Archive.h"
+#include "platform/core/Host.h"
+#include "platform/core/Strings.h"
+#include "render/TrackView.h"
+#include "terrain/SceneryItem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+int LinkSearchMethod = 3;
+
+namespace
+{
+
+// The sample count along a chord: its length plus one, or none when the chord
+// is no usable number.
+std::optional<int> SampleCount(float chord)
+{
+    if (!(chord + 1.0 < 2147483648.0))
+    {
+        return std::nullopt;
+    }
+    return static_cast<int>(chord + 1.0f);
+}
+
+std::optional<std::uint16_t> CellIndex(float coordinate)
+{
+    const double cell = coordinate / 10.0;
+    if (!(cell > -2147483648.0 && cell < 2147483648.0))
+    {
+        return std::nullopt;
+    }
+    return static_cast<std::uint16_t>(static_cast<int>(cell));
+}
+
+cSceneryItem* CopySceneryItem(cSceneryItem& item)
+{
+    // The stored record is the item's whole state.
+    platform::Archive out = platform::Archive::StoreToMemory();
+    item.SerializeItem(out);
+    platform::Archive in = platform::Archive::LoadFromMemory(out.Bytes());
+    auto* copy = new cSceneryItem();
+    copy->SerializeItem(in);
+    return copy;
+}
+
+} // namespace
+
+void cLink::Curve::At(double t, float& px, float& py) const
+{
+    px = originX + BezierPoint(t, x[0], x[1], x[2], x[3]);
+    py = originY + BezierPoint(t, y[0], y[1], y[2], y[3]);
+}
+
+float cLink::Curve::HeightAt(double t) const
+{
+    return BezierPoint(t, z[0], z[1], z[2], z[3]);
+}
+
+cLink::Curve cLink::Curve::Reversed() const
+{
+    Curve reversed;
+    reversed.originX = originX + x[3];
+    reversed.originY = originY + y[3];
+    for (int i = 0; i < 4; ++i)
+    {
+        reversed.x[i] = x[3 - i] - x[3];
+        reversed.y[i] = y[3 - i] - y[3];
+        reversed.z[i] = z[3 - i];
+    }
+    return reversed;
+}
+
+cLink::cLink(CTrackView* view) : view_(view)
+{
+}
+
+cLink::cLink(cTrackDoc* document, const TrackLayingSettings& settings, cNode* start, cNode* end)
+    : name_(platform::Format("LINK %d", 200)), startNode_(start), endNode_(end),
+      trackTypeId_(settings.trackTypeId), speedLimit_(settings.speedLimit), smoke_(settings.smoke),
+      view_(document != nullptr ? document->GetTrackView() : nullptr), lit_(settings.lit), dark_(settings.dark),
+      ohle_(static_cast<std::uint8_t>(settings.ohle)), ohleTypeId_(settings.ohleTypeId),
+      postSpacing_(settings.postSpacing > 0.0f ? settings.postSpacing : 20.0f), cutWidth_(settings.cutWidth)
+{
+    cuttingFlags_ = static_cast<std::uint8_t>(settings.automaticCutting | settings.rockCutting << 1 |
+                                              settings.formation << 2);
+    start->AddConnection(this);
+    end->AddConnection(this);
+    CalcGeometry(document);
+    start->Update();
+    end->Update();
+}
+
+cLink::~cLink()
+{
+    if (!BulkDeleteFlag)
+    {
+        Unhook();
+    }
+    if (view_ != nullptr)
+    {
+        view_->StopWorker();
+    }
+    DeleteScenery();
+    startNode_ = nullptr;
+    endNode_ = nullptr;
+}
+
+void cLink::Unhook()
+{
+    if (segmentCount_ < 0)
+    {
+        return;
+    }
+    if (view_ != nullptr)
+    {
+        view_->StopWorker();
+    }
+    RegisterInMap(startNode_ != nullptr ? startNode_->GetDocument() : nullptr, false);
+    cNode* start = startNode_;
+    cNode* end = endNode_;
+    if (start != nullptr)
+    {
+        start->RemoveConnectionsTo(end);
+    }
+    if (end != nullptr)
+    {
+        end->RemoveConnectionsTo(start);
+    }
+    DeleteScenery();
+    for (cLink* crossing : crossingLinks_)
+    {
+        std::erase(crossing->crossingLinks_, this);
+    }
+    crossingLinks_.clear();
+    startNode_ = nullptr;
+    endNode_ = nullptr;
+    hasCurve_ = false;
+    segmentCount_ = -1;
+}
+
+bool cLink::BuildCurve(Curve& curve) const
+{
+    if (startNode_ == nullptr || endNode_ == nullptr)
+    {
+        return false;
+    }
+    const cNode* start = startNode_;
+    const cNode* end = endNode_;
+    const float startArm = start->GetControlArm(this);
+    const float endArm = end->GetControlArm(this);
+    curve.originX = start->GetX();
+    curve.originY = start->GetY();
+    curve.x[0] = 0.0f;
+    curve.y[0] = 0.0f;
+    curve.z[0] = start->GetZ();
+    curve.x[1] = static_cast<float>(startArm * std::sin(start->GetHeading()));
+    curve.y[1] = static_cast<float>(startArm * std::cos(start->GetHeading()));
+    curve.z[1] = static_cast<float>(start->GetZ() + startArm * std::sin(start->GetGradientAngle()));
+    curve.x[3] = end->GetX() - curve.originX;
+    curve.y[3] = end->GetY() - curve.originY;
+    curve.z[3] = end->GetZ();
+    curve.x[2] = static_cast<float>(curve.x[3] + endArm * std::sin(end->GetHeading()));
+    curve.y[2] = static_cast<float>(curve.y[3] + endArm * std::cos(end->GetHeading()));
+    curve.z[2] = static_cast<float>(end->GetZ() + endArm * std::sin(end->GetGradientAngle()));
+    return true;
+}
+
+void cLink::CalcGeometry(cTrackDoc* document)
+{
+    if (!BuildCurve(curve_))
+    {
+        return;
+    }
+    hasCurve_ = true;
+    const Curve& curve = curve_;
+    const float startArm = startNode_->GetControlArm(this);
+    const float endArm = endNode_->GetControlArm(this);
+    // A node reports arm 0 for a link it does not hold yet.
+    const bool mappable = !(startArm > -1.0f && startArm < 1.0f) && !(endArm > -1.0f && endArm < 1.0f);
+
+    const float chord = PlanDistance(0.0f, 0.0f, curve.x[3], curve.y[3]);
+    std::optional<int> samples = SampleCount(chord);
+    if (!samples)
+    {
+        platform::CurrentHost().Beep();
+        LogDiagnostic("Link calc error");
+        samples = 1;
+    }
+
+    const int steps = *samples / 5;
+    float length = 0.0f;
+    if (steps == 0)
+    {
+        length = chord;
+    }
+    else
+    {
+        double t = 0.0;
+        float previousX = 0.0f;
+        float previousY = 0.0f;
+        while (t < 1.0)
+        {
+            t += 1.0 / steps;
+            float x = curve.x[3];
+            float y = curve.y[3];
+            if (t <= 1.0)
+            {
+                x = BezierPoint(t, curve.x[0], curve.x[1], curve.x[2], curve.x[3]);
+                y = BezierPoint(t, curve.y[0], curve.y[1], curve.y[2], curve.y[3]);
+            }
+            length += PlanDistance(previousX, previousY, x, y);
+            previousX = x;
+            previousY = y;
+        }
+    }
+
+    // The bend sums the turns at t = 0.4, 0.6 and 0.8 of a five-step walk.
+    double bend = 0.0;
+    double t = 0.0;
+    double previousAngle = 0.0;
+    float previousX = 0.0f;
+    float previousY = 0.0f;
+    while (t < 1.0)
+    {
+        t += 0.2;
+        float x = curve.x[3];
+        float y = curve.y[3];
+        if (t <= 1.0)
+        {
+            x = BezierPoint(t, curve.x[0], curve.x[1], curve.x[2], curve.x[3]);
+            y = BezierPoint(t, curve.y[0], curve.y[1], curve.y[2], curve.y[3]);
+        }
+        const double angle = Bearing(previousX, previousY, x, y);
+        if (t > 0.3 && t < 1.0)
+        {
+            double turn = std::fabs(angle - previousAngle);
+            if (turn > 3.141)
+            {
+                turn = 6.282 - turn;
+            }
+            bend += turn;
+        }
+        previousAngle = angle;
+        previousX = x;
+        previousY = y;
+    }
+
+    length_ = length;
+    segmentCount_ = static_cast<std::int32_t>(bend * 30.0) + static_cast<std::int32_t>(length / 4.0f) + 2;
+    RegisterInMap(document, mappable);
+}
+
+void cLink::RegisterInMap(cTrackDoc* document, bool add)
+{
+    if (!add)
+    {
+        if (registered_)
+        {
+            RegisterCurve(registeredDocument_, registeredCurve_, false);
+            registered_ = false;
+            registeredDocument_ = nullptr;
+        }
+        return;
+    }
+    if (document == nullptr || !hasCurve_)
+    {
+        return;
+    }
+    if (registered_)
+    {
+        if (registeredDocument_ == document && registeredCurve_ == curve_)
+        {
+            return;
+        }
+        RegisterCurve(registeredDocument_, registeredCurve_, false);
+    }
+    RegisterCurve(document, curve_, true);
+    registered_ = true;
+    registeredCurve_ = curve_;
+    registeredDocument_ = document;
+}
+
+void cLink::RegisterCurve(cTrackDoc* document, const Curve& curve, bool add)
+{
+    CVRNMap& map = document->GetMap();
+    const int samples = SampleCount(PlanDistance(0.0f, 0.0f, curve.x[3], curve.y[3])).value_or(1);
+    // Samples lie about 1 m apart, so consecutive ones mostly share a cell;
+    // the map needs each cell once.
+    std::optional<std::uint16_t> previousX;
+    std::optional<std::uint16_t> previousY;
+    double t = 0.0;
+    while (t < 1.0)
+    {
+        t += 1.0 / samples;
+        float x = curve.originX + curve.x[3];
+        float y = curve.originY + curve.y[3];
+        if (t <= 1.0)
+        {
+            curve.At(t, x, y);
+        }
+        const std::optional<std::uint16_t> cellX = CellIndex(x);
+        const std::optional<std::uint16_t> cellY = CellIndex(y);
+        if (!cellX || !cellY || (cellX == previousX && cellY == previousY))
+        {
+            continue;
+        }
+        map.RegisterLink(this, *cellX, *cellY, add);
+        previousX = cellX;
+        previousY = cellY;
+    }
+}
+
+void cLink::SwapEnds()
+{
+    std::swap(startNode_, endNode_);
+    if (hasCurve_)
+    {
+        curve_ = curve_.Reversed();
+    }
+}
+
+cNode* cLink::OtherNode(const cNode* node) const
+{
+    if (node == startNode_)
+    {
+        return endNode_;
+    }
+    if (node == endNode_)
+    {
+        return startNode_;
+    }
+    return nullptr;
+}
+
+cNode* cLink::CommonNode(const cLink* other) const
+{
+    if (startNode_ != nullptr && (startNode_ == other->startNode_ || startNode_ == other->endNode_))
+    {
+        return startNode_;
+    }
+    if (endNode_ != nullptr && (endNode_ == other->startNode_ || endNode_ == other->endNode_))
+    {
+        return endNode_;
+    }
+    return nullptr;
+}
+
+void cLink::GetSettings(TrackLayingSettings& settings) const
+{
+    settings.trackTypeId = trackTypeId_;
+    settings.ohle = ohle_;
+    settings.ohleTypeId = ohleTypeId_;
+    settings.postSpacing = postSpacing_;
+    settings.cutWidth = cutWidth_;
+    settings.speedLimit = speedLimit_;
+    settings.automaticCutting = (cuttingFlags_ & AutomaticCutting) != 0 ? 1 : 0;
+    settings.rockCutting = (cuttingFlags_ & RockCutting) != 0 ? 1 : 0;
+    settings.formation = (cuttingFlags_ & Formation) != 0 ? 1 : 0;
+    settings.smoke = smoke_;
+    settings.dark = dark_;
+    settings.lit = lit_;
+}
+
+void cLink::ApplyOptions(const TrackLayingSettings& settings, const ApplyFlags* applyFlags)
+{
+    const ApplyFlags all;
+    const ApplyFlags& apply = applyFlags != nullptr ? *applyFlags : all;
+    if (apply.trackType)
+    {
+        trackTypeId_ = settings.trackTypeId;
+    }
+    if (apply.ohle)
+    {
+        ohle_ = static_cast<std::uint8_t>(settings.ohle);
+    }
+    if (apply.ohleType)
+    {
+        ohleTypeId_ = settings.ohleTypeId;
+    }
+    if (apply.postSpacing)
+    {
+        postSpacing_ = settings.postSpacing;
+    }
+    if (apply.cutWidth)
+    {
+        cutWidth_ = settings.cutWidth;
+    }
+    if (apply.smoke)
+    {
+        smoke_ = settings.smoke;
+    }
+    if (apply.dark)
+    {
+        dark_ = settings.dark;
+    }
+    if (apply.lit)
+    {
+        lit_ = settings.lit;
+    }
+    if (apply.speedLimit)
+    {
+        speedLimit_ = settings.speedLimit;
+    }
+    if (apply.cutting)
+    {
+        cuttingFlags_ = static_cast<std::uint8_t>(settings.automaticCutting);
+    }
+}
+
+void cLink::CopyFrom(const cLink& other)
+{
+    if (&other == this)
+    {
+        return;
+    }
+    cutWidth_ = other.cutWidth_;
+    postSpacing_ = other.postSpacing_;
+    ohleTypeId_ = other.ohleTypeId_;
+    trackTypeId_ = other.trackTypeId_;
+    cuttingFlags_ = other.cuttingFlags_;
+    dark_ = other.dark_;
+    smoke_ = other.smoke_;
+    lit_ = other.lit_;
+    ohle_ = other.ohle_;
+    speedLimit_ = other.speedLimit_;
+    reservationX_ = other.reservationX_;
+    reservationY_ = other.reservationY_;
+    for (cSceneryItem* item = other.scenery_; item != nullptr; item = item->GetNext())
+    {
+        AttachScenery(CopySceneryItem(*item));
+    }
+}
+
+bool cLink::SameSettingsAndEnds(const cLink& other) const
+{
+    if (startNode_ == nullptr || endNode_ == nullptr || other.startNode_ == nullptr || other.endNode_ == nullptr)
+    {
+        return false;
+    }
+    return trackTypeId_ == other.trackTypeId_ && cuttingFlags_ == other.cuttingFlags_ &&
+           speedLimit_ == other.speedLimit_ && smoke_ == other.smoke_ && lit_ == other.lit_ &&
+           dark_ == other.dark_ && ohle_ == other.ohle_ && ohleTypeId_ == other.ohleTypeId_ &&
+           postSpacing_ == other.postSpacing_ && cutWidth_ == other.cutWidth_ &&
+           startNode_->GetX() == other.startNode_->GetX() && startNode_->GetY() == other.startNode_->GetY() &&
+           endNode_->GetX() == other.endNode_->GetX() && endNode_->GetY() == other.endNode_->GetY();
+}
+
+float cLink::SpeedLimitMetresPerSecond() const
+{
+    return speedLimit_ * 0.44704f;
+}
+
+void cLink::AttachScenery(cSceneryItem* item)
+{
+    if (scenery_ == nullptr)
+    {
+        scenery_ = item;
+    }
+    else
+    {
+        scenery_->LinkAfter(item);
+    }
+}
+
+void cLink::RemoveScenery(cTrackDoc& document, const std::string& typeName)
+{
+    if (scenery_ == nullptr)
+    {
+        return;
+    }
+    if (scenery_->GetTypeName(document) == typeName)
+    {
+        cSceneryItem* first = scenery_;
+        scenery_ = first->GetNext();
+        first->SetNext(nullptr);
+        delete first;
+        return;
+    }
+    for (cSceneryItem* previous = scenery_; previous->GetNext() != nullptr; previous = previous->GetNext())
+    {
+        cSceneryItem* item = previous->GetNext();
+        if (item->GetTypeName(document) == typeName)
+        {
+            previous->SetNext(item->GetNext());
+            item->SetNext(nullptr);
+            delete item;
+            return;
+        }
+    }
+}
+
+void cLink::DeleteScenery()
+{
+    delete scenery_;
+    scenery_ = nullptr;
+}
+
+cNode* cLink::InsertNode(cTrackDoc* document, float x, float y, bool fromNode)
+{
+    float along = 0.0f;
+    float length = 0.0f;
+    if (document == nullptr || !NearestPoint(x, y, along, length, nullptr, 1.0f))
+    {
+        platform::CurrentHost().Beep();
+        return nullptr;
+    }
+
+    float z = 0.0f;
+    double heading = cNode::UnsetHeading;
+    float wireHeight = 4.5f;
+    if (fromNode)
+    {
+        float best = 9999999.0f;
+        cNode* nearest = nullptr;
+        document->GetMap().FindNearestNodeInTree(x, y, best, nearest);
+        if (nearest != nullptr)
+        {
+            z = nearest->GetZ();
+            heading = nearest->GetHeading();
+            wireHeight = nearest->GetWireHeight();
+        }
+    }
+    else
+    {
+        PositionAtDistance(startNode_, along, x, y, z, nullptr, &heading, &wireHeight);
+    }
+
+    cCell* cell = document->GetCell(x, y, true);
+    if (cell == nullptr)
+    {
+        platform::CurrentHost().Beep();
+        return nullptr;
+    }
+    auto* node = new cNode(document, x, y);
+    node->SetHeight(z);
+    cell->AddNode(node);
+    node->SetWireHeight(wireHeight);
+    node->SetHeading(heading);
+
+    cNode* oldStart = startNode_;
+    cNode* oldEnd = endNode_;
+    auto* second = new cLink(view_);
+    second->CopyFrom(*this);
+    second->startNode_ = node;
+    second->endNode_ = oldEnd;
+    oldEnd->ReplaceLink(this, second);
+    endNode_ = node;
+    node->AddConnection(this);
+    node->AddConnection(second);
+    node->Update();
+    oldStart->Update();
+    oldEnd->Update();
+
+    const float firstLength = length_;
+    const float secondLength = second->length_;
+    const float startDistance = oldStart->GetDistanceFromZero();
+    const float endDistance = oldEnd->GetDistanceFromZero();
+    node->SetDistanceFromZero(startDistance +
+                              firstLength * (endDistance - startDistance) / (firstLength + secondLength));
+    return node;
+}
+
+void cLink::RemoveOccupant(CTrain* train)
+{
+    std::erase(occupants_, train);
+}
+
+void cLink::ClearOccupancy()
+{
+    occupants_.clear();
+    ClearReservation();
+}
+
+void cLink::ClearReservation()
+{
+    reservationX_ = 0.0f;
+    reservationY_ = 0.0f;
+}
+
+void cLink::Reserve(float x, float y, std::int32_t kind)
+{
+    reservationX_ = x;
+    reservationY_ = y;
+    reservationKind_ = kind;
+}

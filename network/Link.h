@@ -1,0 +1,224 @@
+#pragma once
+
+#include "network/TrackLayingSettings.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class cTrackDoc;
+class cNode;
+class cSceneryItem;
+class CTrain;
+class CTrackView;
+
+// How cNode::LinkNearPoint tests a link: 2 uses DistanceToPoint, 1 and 3 use
+// NearestPoint. Timing commands switch it.
+extern int LinkSearchMethod;
+
+// A point of a link's curve found by the search queries, with its parameter.
+struct LinkSearchResult
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    float t = 0.0f;
+};
+
+// One piece of track between two nodes. Its centre line is a cubic Bezier
+// curve from the start node to the end node whose inner control points lie on
+// the nodes' headings, at the control arm each node keeps for the link.
+// Links belong to the document; nodes only refer to them.
+class alignas(128) cLink
+{
+public:
+    // Cutting flag bits.
+    static constexpr std::uint8_t AutomaticCutting = 1;
+    static constexpr std::uint8_t RockCutting = 2;
+    static constexpr std::uint8_t Formation = 4;
+
+    // An empty link, filled by loading or by CopyFrom.
+    explicit cLink(CTrackView* view);
+    // Lays a link from `start` to `end` with the given settings: both nodes
+    // take it into a slot, its curve is measured and it enters the map.
+    cLink(cTrackDoc* document, const TrackLayingSettings& settings, cNode* start, cNode* end);
+    // Unhooks the link first unless the whole layout is being cleared.
+    virtual ~cLink();
+    cLink(const cLink&) = delete;
+    cLink& operator=(const cLink&) = delete;
+
+    // Takes the link out of the map and out of both nodes and forgets them.
+    // A second call does nothing.
+    void Unhook();
+    bool IsUnhooked() const { return segmentCount_ < 0; }
+
+    // Measures length, bend and segment count and registers the link in the
+    // map cells its curve passes once both nodes hold it.
+    void CalcGeometry(cTrackDoc* document);
+    // Adding lists the link along its current curve (and leaves the cells of
+    // an earlier curve); removing takes it out of every cell it was listed in.
+    void RegisterInMap(cTrackDoc* document, bool add);
+    bool IsRegisteredInMap() const { return registered_; }
+    void SwapEnds();
+    cNode* OtherNode(const cNode* node) const;
+    cNode* CommonNode(const cLink* other) const;
+    bool StartsAt(const cNode* node) const { return startNode_ == node; }
+
+    void GetSettings(TrackLayingSettings& settings) const;
+    // Which settings ApplyOptions copies.
+    struct ApplyFlags
+    {
+        bool trackType = true;
+        bool ohle = true;
+        bool ohleType = true;
+        bool postSpacing = true;
+        bool cutWidth = true;
+        bool smoke = true;
+        bool dark = true;
+        bool lit = true;
+        bool speedLimit = true;
+        bool cutting = true;
+    };
+    void ApplyOptions(const TrackLayingSettings& settings, const ApplyFlags* applyFlags = nullptr);
+    // The settings, reservation position and a copy of the scenery of `other`.
+    virtual void CopyFrom(const cLink& other);
+    bool SameSettingsAndEnds(const cLink& other) const;
+    float SpeedLimitMetresPerSecond() const;
+
+    // The link owns its scenery; a new item goes in right after the first.
+    void AttachScenery(cSceneryItem* item);
+    // Frees the first item of that type name, if any.
+    void RemoveScenery(cTrackDoc& document, const std::string& typeName);
+    cSceneryItem* GetFirstScenery() const { return scenery_; }
+
+    // Splits the link at the curve point nearest (x, y); the second half runs
+    // from the new node to the old end node. None when (x, y) is not on the
+    // curve or no cell can be had there.
+    cNode* InsertNode(cTrackDoc* document, float x, float y, bool fromNode);
+
+    // Occupancy as far as the nodes' walks need it.
+    std::vector<CTrain*>& GetOccupants() { return occupants_; }
+    void RemoveOccupant(CTrain* train);
+    void ClearOccupancy();
+    void ClearReservation();
+    void Reserve(float x, float y, std::int32_t kind);
+    const std::vector<cLink*>& GetCrossingLinks() const { return crossingLinks_; }
+
+    // Curve queries; all in plan unless a height is asked for.
+    //
+    // The distance when (x, y) lies within 1.0 of the curve; -10 when not
+    // (`bestDistance` then holds the closest distance met); -1 when the link
+    // cannot answer or the point is far outside its box.
+    float DistanceToPoint(float x, float y, float* bestDistance = nullptr) const;
+    // As DistanceToPoint with the cut width as tolerance; fills `result`.
+    float SearchDistance(float x, float y, LinkSearchResult* result, bool cutLinksOnly) const;
+    // Walks the curve from the start node; true when a sample comes closer
+    // than `tolerance`, with the distance walked up to the sample before it.
+    bool NearestPoint(float x, float y, float& along, float& length, float* height, float tolerance) const;
+    // The point `distance` along the curve from `fromNode` (the start node
+    // unless it is the end node). Answers the distance actually covered.
+    float PositionAtDistance(const cNode* fromNode, float distance, float& x, float& y, float& z,
+                             const cLink** outLink = nullptr, double* outHeading = nullptr,
+                             float* outWireHeight = nullptr) const;
+    // A point given as offsets across (to the right), along and up from
+    // `node`, measured along this link; answered relative to the node in
+    // place of the offsets.
+    void OffsetPointFromNode(const cNode* node, float& across, float& along, float& up, float addAcross,
+                             float addAlong, float addUp) const;
+    // The same point measured from `fromNode`, answered relative to `reference`.
+    void OffsetPointFromNodeForFeature(const cNode* reference, const cNode* fromNode, float& across,
+                                       float& along, float& up, float addAcross, float addAlong,
+                                       float addUp) const;
+    // The last point of this curve, walking from `fromNode`, before `other`
+    // comes within 1.0 of it.
+    bool FoulingPoint(const cLink& other, const cNode* fromNode, float& x, float& y) const;
+
+    const std::string& GetName() const { return name_; }
+    cNode* GetStartNode() const { return startNode_; }
+    cNode* GetEndNode() const { return endNode_; }
+    CTrackView* GetView() const { return view_; }
+    // The view whose worker the link stops before it changes; the document
+    // clears it before it frees a whole layout's links, whose views it has
+    // stopped already.
+    void SetView(CTrackView* view) { view_ = view; }
+    float GetLength() const { return length_; }
+    std::int32_t GetSegmentCount() const { return segmentCount_; }
+    std::int32_t GetTrackTypeId() const { return trackTypeId_; }
+    std::uint8_t GetCuttingFlags() const { return cuttingFlags_; }
+    bool HasOhle() const { return ohle_ != 0; }
+    std::int32_t GetOhleTypeId() const { return ohleTypeId_; }
+    float GetLimit() const { return speedLimit_; }
+    std::int32_t GetSmoke() const { return smoke_; }
+    std::uint8_t GetDarkness() const { return dark_; }
+    std::uint8_t GetLit() const { return lit_; }
+    float GetPostSpacing() const { return postSpacing_; }
+    float GetCutWidth() const { return cutWidth_; }
+    bool IsReserved() const { return reservationX_ != 0.0f || reservationY_ != 0.0f; }
+    void SetLimit(float limit) { speedLimit_ = limit; }
+    void SetSmoke(std::int32_t smoke) { smoke_ = smoke; }
+    void SetAutoCut(std::uint8_t flags) { cuttingFlags_ = flags; }
+    void SetPostSpacing(float spacing) { postSpacing_ = spacing; }
+    void SetType(std::int32_t trackTypeId) { trackTypeId_ = trackTypeId; }
+    void SetOHLE(bool ohle) { ohle_ = ohle ? 1 : 0; }
+    void SetCutWidth(float width) { cutWidth_ = width; }
+
+private:
+    // The control points of the curve, start node first. Plan coordinates
+    // are relative to the first node, which keeps float precision far from
+    // the layout's origin.
+    struct Curve
+    {
+        float originX = 0.0f;
+        float originY = 0.0f;
+        float x[4] = {};
+        float y[4] = {};
+        float z[4] = {};
+
+        bool operator==(const Curve&) const = default;
+        void At(double t, float& px, float& py) const;
+        float HeightAt(double t) const;
+        // The same curve run from its far end.
+        Curve Reversed() const;
+    };
+    // From the nodes as they stand; false when a node is missing.
+    bool BuildCurve(Curve& curve) const;
+    void RegisterCurve(cTrackDoc* document, const Curve& curve, bool add);
+    float SearchQuarters(const Curve& curve, float x, float y, float toleranceSquared, bool inclusive,
+                         LinkSearchResult* result, float* bestDistance) const;
+    void DeleteScenery();
+
+    // What the searches read of every link the map lists comes first, so
+    // that rejecting a link touches one cache line.
+    float length_ = 0.0f;
+    // The curve as the last CalcGeometry found it, which every query reads:
+    // like the length, it changes only when a node updates.
+    bool hasCurve_ = false;
+    Curve curve_;
+
+    std::string name_;
+    cNode* startNode_ = nullptr;
+    cNode* endNode_ = nullptr;
+    std::int32_t trackTypeId_ = 1;
+    std::int32_t segmentCount_ = 10;
+    std::uint8_t cuttingFlags_ = AutomaticCutting;
+    float speedLimit_ = 0.0f;
+    std::int32_t smoke_ = 0;
+    CTrackView* view_ = nullptr;
+    std::uint8_t lit_ = 0;
+    std::uint8_t dark_ = 0;
+    std::uint8_t ohle_ = 0;
+    std::int32_t ohleTypeId_ = 1;
+    float postSpacing_ = 50.0f;
+    float cutWidth_ = 3.0f;
+    float reservationX_ = 0.0f;
+    float reservationY_ = 0.0f;
+    std::int32_t reservationKind_ = 0;
+    cSceneryItem* scenery_ = nullptr;
+    std::vector<CTrain*> occupants_;
+    std::vector<cLink*> crossingLinks_;
+    // Where the link is listed in the map: the curve sampled then, so that it
+    // leaves exactly the cells it entered however its nodes moved since.
+    bool registered_ = false;
+    Curve registeredCurve_;
+    cTrackDoc* registeredDocument_ = nullptr;
+};

@@ -1,0 +1,340 @@
+#include "network/Bezier.h"
+#include "network/Link.h"
+#include "network/Node.h"
+#include "network/PlanGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace
+{
+
+// True when (x, y) lies farther than `margin` beyond both end points on one
+// axis: the quick rejection before any curve is sampled.
+bool OutsideEndBox(float x, float y, float x0, float y0, float x3, float y3, float margin)
+{
+    return (x - margin > x0 && x - margin > x3) || (x + margin < x0 && x + margin < x3) ||
+           (y - margin > y0 && y - margin > y3) || (y + margin < y0 && y + margin < y3);
+}
+
+// The plan velocity of a cubic Bezier at t.
+void Derivative(const float* x, const float* y, double t, double& dx, double& dy)
+{
+    const double u = 1.0 - t;
+    dx = 3.0 * u * u * (x[1] - x[0]) + 6.0 * u * t * (x[2] - x[1]) + 3.0 * t * t * (x[3] - x[2]);
+    dy = 3.0 * u * u * (y[1] - y[0]) + 6.0 * u * t * (y[2] - y[1]) + 3.0 * t * t * (y[3] - y[2]);
+}
+
+double Speed(const float* x, const float* y, double t)
+{
+    double dx = 0.0;
+    double dy = 0.0;
+    Derivative(x, y, t, dx, dy);
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+} // namespace
+
+float cLink::SearchQuarters(const Curve& curve, float x, float y, float toleranceSquared, bool inclusive,
+                            LinkSearchResult* result, float* bestDistance) const
+{
+    const float qx = x - curve.originX;
+    const float qy = y - curve.originY;
+    auto squared = [&](double t)
+    {
+        const float dx = BezierPoint(t, curve.x[0], curve.x[1], curve.x[2], curve.x[3]) - qx;
+        const float dy = BezierPoint(t, curve.y[0], curve.y[1], curve.y[2], curve.y[3]) - qy;
+        return dx * dx + dy * dy;
+    };
+    auto passes = [&](float distanceSquared)
+    { return inclusive ? distanceSquared <= toleranceSquared : distanceSquared < toleranceSquared; };
+    auto found = [&](double t, float distanceSquared)
+    {
+        if (result != nullptr)
+        {
+            curve.At(t, result->x, result->y);
+            result->z = curve.HeightAt(t);
+            result->t = static_cast<float>(t);
+        }
+        return std::sqrt(distanceSquared);
+    };
+
+    double lo = 0.0;
+    double hi = 1.0;
+    float lowSquared = squared(lo);
+    float highSquared = squared(hi);
+    float first = lowSquared;
+    float third = highSquared;
+    // A point or curve that is no number would never narrow down.
+    while (std::isfinite(lowSquared) && std::isfinite(highSquared))
+    {
+        first = squared(lo + (hi - lo) / 4.0);
+        third = squared(lo + 3.0 * (hi - lo) / 4.0);
+        if (!std::isfinite(first) || !std::isfinite(third))
+        {
+            break;
+        }
+        if (first < third)
+        {
+            hi = (lo + hi) / 2.0;
+            if (passes(first))
+            {
+                return found(hi, first);
+            }
+            const float next = squared(hi);
+            if (next > highSquared)
+            {
+                break;
+            }
+            highSquared = next;
+        }
+        else
+        {
+            lo = (lo + hi) / 2.0;
+            if (passes(third))
+            {
+                return found(lo, third);
+            }
+            const float next = squared(lo);
+            if (next > lowSquared)
+            {
+                break;
+            }
+            lowSquared = next;
+        }
+        float loX = 0.0f;
+        float loY = 0.0f;
+        float hiX = 0.0f;
+        float hiY = 0.0f;
+        curve.At(lo, loX, loY);
+        curve.At(hi, hiX, hiY);
+        const float span = (hiX - loX) * (hiX - loX) + (hiY - loY) * (hiY - loY);
+        if (lowSquared > span && highSquared > span)
+        {
+            break;
+        }
+    }
+    if (bestDistance != nullptr)
+    {
+        *bestDistance = std::sqrt(std::min(first, third));
+    }
+    return -10.0f;
+}
+
+float cLink::DistanceToPoint(float x, float y, float* bestDistance) const
+{
+    const Curve& curve = curve_;
+    if (!hasCurve_ || !std::isfinite(length_) ||
+        OutsideEndBox(x, y, curve.originX, curve.originY, curve.originX + curve.x[3], curve.originY + curve.y[3],
+                      length_))
+    {
+        if (bestDistance != nullptr)
+        {
+            *bestDistance = -1.0f;
+        }
+        return -1.0f;
+    }
+    return SearchQuarters(curve, x, y, 1.0f, false, nullptr, bestDistance);
+}
+
+float cLink::SearchDistance(float x, float y, LinkSearchResult* result, bool cutLinksOnly) const
+{
+    const Curve& curve = curve_;
+    if ((cutLinksOnly && (cuttingFlags_ & (AutomaticCutting | RockCutting | Formation)) == 0) || !hasCurve_ || !std::isfinite(length_) ||
+        OutsideEndBox(x, y, curve.originX, curve.originY, curve.originX + curve.x[3], curve.originY + curve.y[3],
+                      length_ + cutWidth_))
+    {
+        return -1.0f;
+    }
+    return SearchQuarters(curve, x, y, cutWidth_ * cutWidth_, true, result, nullptr);
+}
+
+bool cLink::NearestPoint(float x, float y, float& along, float& length, float* height, float tolerance) const
+{
+    if (!hasCurve_)
+    {
+        return false;
+    }
+    const Curve& curve = curve_;
+    const float qx = x - curve.originX;
+    const float qy = y - curve.originY;
+    if (OutsideEndBox(qx, qy, 0.0f, 0.0f, curve.x[3], curve.y[3], length_))
+    {
+        return false;
+    }
+    // The curve stays inside the box of its control points: a point farther
+    // than the tolerance from that box can match no sample.
+    const auto [minX, maxX] = std::minmax({curve.x[0], curve.x[1], curve.x[2], curve.x[3]});
+    const auto [minY, maxY] = std::minmax({curve.y[0], curve.y[1], curve.y[2], curve.y[3]});
+    if (qx < minX - tolerance || qx > maxX + tolerance || qy < minY - tolerance || qy > maxY + tolerance)
+    {
+        return false;
+    }
+
+    // The step starts near half a metre and shrinks to a tenth of the
+    // distance left as the walk closes in on the point.
+    float remaining = 2.0f * length_;
+    double step = 1.0 / (2.0 * length_);
+    double t = 0.0;
+    float walked = 0.0f;
+    float previousX = 0.0f;
+    float previousY = 0.0f;
+    while (t < 1.0)
+    {
+        const double shrunk = std::max(std::fabs(remaining / length_ / 10.0), 0.0001);
+        if (shrunk < step)
+        {
+            step = shrunk;
+        }
+        step = std::max(step, 0.0001);
+        t += step;
+        float px = curve.x[3];
+        float py = curve.y[3];
+        if (t <= 1.0)
+        {
+            px = BezierPoint(t, curve.x[0], curve.x[1], curve.x[2], curve.x[3]);
+            py = BezierPoint(t, curve.y[0], curve.y[1], curve.y[2], curve.y[3]);
+        }
+        remaining = PlanDistance(qx, qy, px, py);
+        if (remaining < tolerance)
+        {
+            along = walked;
+            length = length_;
+            if (height != nullptr)
+            {
+                *height = curve.HeightAt(std::min(t, 1.0));
+            }
+            return true;
+        }
+        walked += PlanDistance(previousX, previousY, px, py);
+        previousX = px;
+        previousY = py;
+    }
+    return false;
+}
+
+float cLink::PositionAtDistance(const cNode* fromNode, float distance, float& x, float& y, float& z,
+                                const cLink** outLink, double* outHeading, float* outWireHeight) const
+{
+    const bool fromEnd = fromNode != nullptr && fromNode == endNode_;
+    const cNode* near = fromEnd ? endNode_ : startNode_;
+    const cNode* far = fromEnd ? startNode_ : endNode_;
+    if (!hasCurve_)
+    {
+        return 0.0f;
+    }
+    const Curve curve = fromEnd ? curve_.Reversed() : curve_;
+    const float chord = PlanDistance(0.0f, 0.0f, curve.x[3], curve.y[3]);
+    if (distance <= 0.0f || !(chord > 0.0f))
+    {
+        near->GetPosition(x, y, z);
+        if (outHeading != nullptr)
+        {
+            *outHeading = near->GetHeading();
+            if (fromNode != nullptr && fromNode->GetLink(1, 0) == this)
+            {
+                *outHeading += std::numbers::pi;
+            }
+        }
+        return 0.0f;
+    }
+
+    // Arc length is walked in steps of at most ten metres, each measured with
+    // Simpson's rule on the curve's speed; near the target each step aims at
+    // it from where the last one landed, back as well as forth, so the walk
+    // ends within a fraction of a millimetre. Past the far node it stops at
+    // its first step beyond t = 1.
+    constexpr double LongestStep = 10.0;
+    constexpr double CloseEnough = 0.0001;
+    double t = 0.0;
+    double walked = 0.0;
+    while (t <= 1.0)
+    {
+        const double remaining = distance - walked;
+        const double speed = Speed(curve.x, curve.y, t);
+        if (std::fabs(remaining) <= CloseEnough || !(speed > 0.0))
+        {
+            break;
+        }
+        const double next = t + std::clamp(remaining, -LongestStep, LongestStep) / speed;
+        walked += (next - t) / 6.0 *
+                  (speed + 4.0 * Speed(curve.x, curve.y, (t + next) / 2.0) + Speed(curve.x, curve.y, next));
+        t = next;
+    }
+
+    curve.At(t, x, y);
+    z = curve.HeightAt(t);
+    if (outHeading != nullptr)
+    {
+        double dx = 0.0;
+        double dy = 0.0;
+        Derivative(curve.x, curve.y, t, dx, dy);
+        *outHeading = std::atan2(dx, dy);
+    }
+    if (outWireHeight != nullptr)
+    {
+        *outWireHeight =
+            static_cast<float>(near->GetWireHeight() + (far->GetWireHeight() - near->GetWireHeight()) * t);
+    }
+    if (outLink != nullptr)
+    {
+        *outLink = this;
+    }
+    return static_cast<float>(length_ * t);
+}
+
+void cLink::OffsetPointFromNode(const cNode* node, float& across, float& along, float& up, float addAcross,
+                                float addAlong, float addUp) const
+{
+    OffsetPointFromNodeForFeature(node, node, across, along, up, addAcross, addAlong, addUp);
+}
+
+void cLink::OffsetPointFromNodeForFeature(const cNode* reference, const cNode* fromNode, float& across,
+                                          float& along, float& up, float addAcross, float addAlong,
+                                          float addUp) const
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    double heading = 0.0;
+    PositionAtDistance(fromNode, 0.0f, x, y, z, nullptr, &heading);
+    PositionAtDistance(fromNode, along + addAlong, x, y, z, nullptr, &heading);
+    const float offset = across + addAcross;
+    float nx = 0.0f;
+    float ny = 0.0f;
+    float nz = 0.0f;
+    reference->GetPosition(nx, ny, nz);
+    across = static_cast<float>(std::cos(heading) * offset + (x - nx));
+    along = static_cast<float>((y - ny) - std::sin(heading) * offset);
+    up = z - nz + up + addUp;
+}
+
+bool cLink::FoulingPoint(const cLink& other, const cNode* fromNode, float& x, float& y) const
+{
+    if (!hasCurve_ || !std::isfinite(length_))
+    {
+        return false;
+    }
+    const Curve& curve = curve_;
+    const bool fromEnd = fromNode != nullptr && fromNode == endNode_;
+    const int count = static_cast<int>(length_ + 1.0f);
+    auto parameter = [&](int i)
+    {
+        const double share = static_cast<double>(i) / count;
+        return fromEnd ? 1.0 - share : share;
+    };
+    for (int i = 0; i <= count; ++i)
+    {
+        float px = 0.0f;
+        float py = 0.0f;
+        curve.At(parameter(i), px, py);
+        const float distance = other.DistanceToPoint(px, py);
+        if (distance > -1.0f && distance < 4.0f)
+        {
+            curve.At(parameter(std::max(i - 1, 0)), x, y);
+            return true;
+        }
+    }
+    return false;
+}

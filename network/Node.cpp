@@ -1,0 +1,272 @@
+#include "network/Node.h"
+
+#include "app/LayoutGlobals.h"
+#include "app/TrackDoc.h"
+#include "app/shared/ProgramLog.h"
+#include "features/Feature.h"
+#include "network/Link.h"
+#include "network/NodeConnection.h"
+#include "platform/core/Host.h"
+
+#include <algorithm>
+#include <vector>
+
+cNode::cNode(cTrackDoc* document, float x, float y) : x_(x), y_(y), document_(document)
+{
+    Update();
+}
+
+cNode::~cNode()
+{
+    if (BulkDeleteFlag)
+    {
+        for (auto& end : connections_)
+        {
+            for (cNodeConnection*& connection : end)
+            {
+                if (connection != nullptr && connection->link != nullptr && document_ != nullptr)
+                {
+                    document_->KeepRemovedLink(connection->link);
+                }
+            }
+        }
+        ReleaseConnections();
+        document_ = nullptr;
+        DestroyChainBehind();
+    }
+    else
+    {
+        // Something may still point at a node deleted in the middle of
+        // editing; nodes leave the network through their cell instead.
+        platform::CurrentHost().Beep();
+        LogDiagnostic("Node delete error");
+        platform::ShowMessage("Node delete error");
+        Detach();
+    }
+    delete features_;
+}
+
+void cNode::ReleaseConnections()
+{
+    for (auto& end : connections_)
+    {
+        for (cNodeConnection*& connection : end)
+        {
+            delete connection;
+            connection = nullptr;
+        }
+    }
+}
+
+void cNode::DestroyChainBehind()
+{
+    // One node at a time: a long chain must not recurse through destructors.
+    cNode* node = nextInCell_;
+    nextInCell_ = nullptr;
+    while (node != nullptr)
+    {
+        cNode* next = node->nextInCell_;
+        node->nextInCell_ = nullptr;
+        delete node;
+        node = next;
+    }
+}
+
+void cNode::Detach()
+{
+    // Links are gathered first: unhooking one compacts the slots, and two
+    // links to the same neighbour leave together.
+    std::vector<cLink*> links;
+    for (const auto& end : connections_)
+    {
+        for (const cNodeConnection* connection : end)
+        {
+            if (connection != nullptr && connection->link != nullptr &&
+                std::find(links.begin(), links.end(), connection->link) == links.end())
+            {
+                links.push_back(connection->link);
+            }
+        }
+    }
+    for (cLink* link : links)
+    {
+        if (document_ != nullptr)
+        {
+            document_->KeepRemovedLink(link);
+        }
+        link->Unhook();
+    }
+    ReleaseConnections();
+    document_ = nullptr;
+    DestroyChainBehind();
+    // The features stay with the node, which frees them with the layout, but
+    // a node off the network no longer takes part in the simulation.
+    for (cFeature* feature = features_; feature != nullptr; feature = feature->GetNext())
+    {
+        if (feature->GetDocument() != nullptr)
+        {
+            feature->GetDocument()->RemoveActiveFeature(feature);
+        }
+    }
+}
+
+void cNode::RemoveFromChain(cNode* node)
+{
+    cNode* previous = this;
+    while (previous != nullptr)
+    {
+        previous->Update();
+        if (previous->nextInCell_ == node)
+        {
+            previous->nextInCell_ = node->nextInCell_;
+            node->nextInCell_ = nullptr;
+            return;
+        }
+        previous = previous->nextInCell_;
+    }
+}
+
+void cNode::AddFeature(cFeature* feature)
+{
+    feature->SetNext(features_);
+    features_ = feature;
+    if (document_ != nullptr)
+    {
+        document_->SetModifiedFlag();
+    }
+}
+
+void cNode::RemoveFeature(cFeature* feature, bool destroy)
+{
+    if (features_ == feature)
+    {
+        features_ = feature->GetNext();
+        feature->SetNext(nullptr);
+    }
+    else
+    {
+        for (cFeature* previous = features_; previous != nullptr; previous = previous->GetNext())
+        {
+            if (previous->GetNext() == feature)
+            {
+                previous->SetNext(feature->GetNext());
+                feature->SetNext(nullptr);
+                break;
+            }
+        }
+    }
+    if (destroy)
+    {
+        if (feature->IsType("signal") && document_ != nullptr)
+        {
+            if (feature->GetDocument() != nullptr)
+            {
+                feature->GetDocument()->RemoveActiveFeature(feature);
+            }
+            document_->KeepRemovedFeature(feature);
+        }
+        else
+        {
+            delete feature;
+        }
+    }
+    if (document_ != nullptr)
+    {
+        document_->SetModifiedFlag();
+    }
+}
+
+void cNode::GetPositionXY(float& x, float& y) const
+{
+    x = x_;
+    y = y_;
+}
+
+void cNode::GetPosition(float& x, float& y, float& z) const
+{
+    x = x_;
+    y = y_;
+    z = z_;
+}
+
+void cNode::SetHeight(float z)
+{
+    z_ = z;
+    Update();
+}
+
+void cNode::SetHeading(double angle)
+{
+    const bool wasSet = heading_ != UnsetHeading;
+    heading_ = angle;
+    if (wasSet && document_ != nullptr)
+    {
+        document_->SetModifiedFlag();
+    }
+}
+
+void cNode::GetFrogPosition(float& x, float& y, float& z) const
+{
+    x = frogX_;
+    y = frogY_;
+    z = frogZ_;
+}
+
+void cNode::GetFrogAngles(float& a, float& b) const
+{
+    a = frogAngleA_;
+    b = frogAngleB_;
+}
+
+bool cNode::IsInRect(float x1, float y1, float x2, float y2) const
+{
+    return x1 <= x_ && x_ <= x2 && y1 <= y_ && y_ <= y2;
+}
+
+void cNode::ClearChainOccupancy()
+{
+    for (cNode* node = this; node != nullptr; node = node->nextInCell_)
+    {
+        for (const auto& end : node->connections_)
+        {
+            for (const cNodeConnection* connection : end)
+            {
+                if (connection != nullptr && connection->link != nullptr)
+                {
+                    connection->link->ClearOccupancy();
+                }
+            }
+        }
+    }
+}
+
+void cNode::RemoveTrainFromChain(CTrain* train)
+{
+    for (cNode* node = this; node != nullptr; node = node->nextInCell_)
+    {
+        for (const auto& end : node->connections_)
+        {
+            for (const cNodeConnection* connection : end)
+            {
+                if (connection != nullptr && connection->link != nullptr)
+                {
+                    connection->link->RemoveOccupant(train);
+                }
+            }
+        }
+    }
+}
+
+void cNode::ResetDistanceChain()
+{
+    for (cNode* node = this; node != nullptr; node = node->nextInCell_)
+    {
+        node->distanceFromZero_ = DistanceNotReached;
+    }
+}
+
+void cNode::RenameRoute(const std::string& /*from*/, const std::string& /*to*/)
+{
+    // The conditions of the points and the features' route lists come with
+    // the points and the features.
+}

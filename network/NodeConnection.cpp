@@ -1,0 +1,437 @@
+#include "network/NodeConnection.h"
+
+#include "app/shared/ProgramLog.h"
+#include "network/Link.h"
+#include "network/Node.h"
+#include "network/PlanGeometry.h"
+#include "platform/core/Archive.h"
+#include "platform/core/Host.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace
+{
+
+int ClampEnd(int end)
+{
+    return end == 0 || end == 1 ? end : 0;
+}
+
+int ClampSlot(int slot)
+{
+    return slot >= 0 && slot < cNode::SlotCount ? slot : 0;
+}
+
+} // namespace
+
+bool cNodeConnection::GetFarNodePosition(const cNode* node, float& x, float& y) const
+{
+    const cNode* far = GetFarNode(node);
+    if (far == nullptr)
+    {
+        return false;
+    }
+    far->GetPositionXY(x, y);
+    return true;
+}
+
+cNode* cNodeConnection::GetFarNode(const cNode* node) const
+{
+    return link != nullptr ? link->OtherNode(node) : nullptr;
+}
+
+void cNodeConnection::Serialize(platform::Archive& archive)
+{
+    if (archive.IsStoring())
+    {
+        for (const std::string& condition : conditions)
+        {
+            archive << condition;
+        }
+        archive << defaultSlot << controlArm << alternation;
+    }
+    else
+    {
+        for (std::string& condition : conditions)
+        {
+            archive >> condition;
+        }
+        archive >> defaultSlot >> controlArm >> alternation;
+    }
+}
+
+cNodeConnection*& cNode::Slot(int end, int slot)
+{
+    return connections_[ClampEnd(end)][ClampSlot(slot)];
+}
+
+cNodeConnection* cNode::GetConnection(int end, int slot) const
+{
+    return connections_[ClampEnd(end)][ClampSlot(slot)];
+}
+
+void cNode::AddConnection(cLink* link)
+{
+    const cNode* far = link->OtherNode(this);
+    if (far == nullptr)
+    {
+        return;
+    }
+    const double bearing = Bearing(x_, y_, far->x_, far->y_);
+    double side = bearing - heading_ - std::numbers::pi / 2.0;
+    if (side > std::numbers::pi)
+    {
+        side -= 2.0 * std::numbers::pi;
+    }
+    else if (side < -std::numbers::pi)
+    {
+        side += 2.0 * std::numbers::pi;
+    }
+    const int end = side > 0.0 ? 1 : 0;
+
+    for (int slot = 0; slot < SlotCount; ++slot)
+    {
+        cNodeConnection*& connection = connections_[end][slot];
+        if (connection == nullptr)
+        {
+            connection = new cNodeConnection(link);
+            const float arm = PlanDistance(x_, y_, far->x_, far->y_) / 3.0f;
+            connection->controlArm = end == 0 ? arm : -arm;
+            Update();
+            return;
+        }
+        if (connection->link == link)
+        {
+            return;
+        }
+    }
+    platform::ShowMessage("Error - too many links on node");
+    Update();
+}
+
+void cNode::CompactConnections()
+{
+    for (int end = 0; end < EndCount; ++end)
+    {
+        for (int slot = 0; slot < SlotCount; ++slot)
+        {
+            cNodeConnection*& connection = connections_[end][slot];
+            if (connection == nullptr)
+            {
+                continue;
+            }
+            const cNode* far = connection->GetFarNode(this);
+            if (far == this)
+            {
+                LogDiagnostic("Compact links error");
+            }
+            if (far == nullptr)
+            {
+                continue;
+            }
+            bool duplicate = false;
+            for (int otherEnd = 0; otherEnd < EndCount && !duplicate; ++otherEnd)
+            {
+                for (int otherSlot = 0; otherSlot < SlotCount && !duplicate; ++otherSlot)
+                {
+                    const cNodeConnection* other = connections_[otherEnd][otherSlot];
+                    duplicate = other != nullptr && other != connection && other->GetFarNode(this) == far;
+                }
+            }
+            if (duplicate)
+            {
+                delete connection;
+                connection = nullptr;
+            }
+        }
+    }
+
+    // Every gap is closed, and only real gaps move anything: an end with four
+    // connections keeps all four.
+    for (int end = 0; end < EndCount; ++end)
+    {
+        cNodeConnection** slots = connections_[end];
+        for (int gap = 0; gap < SlotCount - 1; ++gap)
+        {
+            auto occupiedAbove = [&]
+            {
+                for (int slot = gap + 1; slot < SlotCount; ++slot)
+                {
+                    if (slots[slot] != nullptr)
+                    {
+                        return true;
+                    }
+                }
+                return false;
+            };
+            while (slots[gap] == nullptr && occupiedAbove())
+            {
+                for (int slot = gap; slot < SlotCount - 1; ++slot)
+                {
+                    slots[slot] = slots[slot + 1];
+                }
+                slots[SlotCount - 1] = nullptr;
+                for (cNodeConnection* other : connections_[1 - end])
+                {
+                    if (other != nullptr && other->defaultSlot > gap)
+                    {
+                        --other->defaultSlot;
+                    }
+                }
+            }
+        }
+    }
+}
+
+void cNode::RemoveConnectionsTo(const cNode* node)
+{
+    for (auto& end : connections_)
+    {
+        for (cNodeConnection*& connection : end)
+        {
+            if (connection != nullptr && connection->GetFarNode(this) == node)
+            {
+                delete connection;
+                connection = nullptr;
+            }
+        }
+    }
+    CompactConnections();
+    Update();
+}
+
+void cNode::ReplaceLink(const cLink* oldLink, cLink* newLink)
+{
+    for (auto& end : connections_)
+    {
+        for (cNodeConnection* connection : end)
+        {
+            if (connection != nullptr && connection->link == oldLink)
+            {
+                connection->link = newLink;
+            }
+        }
+    }
+}
+
+cLink* cNode::GetLink(int end, int slot) const
+{
+    const cNodeConnection* connection = GetConnection(end, slot);
+    return connection != nullptr ? connection->link : nullptr;
+}
+
+cNodeConnection* cNode::FindConnection(const cLink* link) const
+{
+    for (const auto& end : connections_)
+    {
+        for (cNodeConnection* connection : end)
+        {
+            if (connection != nullptr && connection->link == link)
+            {
+                return connection;
+            }
+        }
+    }
+    return nullptr;
+}
+
+int cNode::EndOfLink(const cLink* link) const
+{
+    for (const cNodeConnection* connection : connections_[1])
+    {
+        if (connection != nullptr && connection->link == link)
+        {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+float cNode::GetControlArm(const cLink* link) const
+{
+    const cNodeConnection* connection = FindConnection(link);
+    return connection != nullptr ? connection->controlArm : 0.0f;
+}
+
+std::uint8_t cNode::GetDefaultSlot(int end, int slot) const
+{
+    const cNodeConnection* connection = GetConnection(end, slot);
+    return connection != nullptr ? connection->defaultSlot : 255;
+}
+
+bool cNode::GetFarNodePosition(float& x, float& y, int end, int slot) const
+{
+    const cNodeConnection* connection = GetConnection(end, slot);
+    return connection != nullptr && connection->GetFarNodePosition(this, x, y);
+}
+
+void cNode::GetLinkLength(int end, int slot, float& length) const
+{
+    const cLink* link = GetLink(end, slot);
+    if (link != nullptr)
+    {
+        length = link->GetLength();
+    }
+}
+
+bool cNode::FindConnectionTo(float x, float y, int& end, int& slot) const
+{
+    for (int e = 0; e < EndCount; ++e)
+    {
+        for (int s = 0; s < SlotCount; ++s)
+        {
+            float farX = 0.0f;
+            float farY = 0.0f;
+            const cNodeConnection* connection = connections_[e][s];
+            if (connection != nullptr && connection->GetFarNodePosition(this, farX, farY) && farX == x &&
+                farY == y)
+            {
+                end = e;
+                slot = s;
+                return true;
+            }
+        }
+    }
+    end = 0;
+    slot = 0;
+    return false;
+}
+
+cLink* cNode::ConnectionToward(float x, float y, int& end, int& slot) const
+{
+    for (int e = 0; e < EndCount; ++e)
+    {
+        for (int s = 0; s < SlotCount; ++s)
+        {
+            float farX = 0.0f;
+            float farY = 0.0f;
+            const cNodeConnection* connection = connections_[e][s];
+            if (connection != nullptr && connection->GetFarNodePosition(this, farX, farY) &&
+                PlanDistance(x, y, farX, farY) < 0.5f)
+            {
+                end = e;
+                slot = s;
+                return connection->link;
+            }
+        }
+    }
+    return nullptr;
+}
+
+cLink* cNode::LinkToward(float x, float y) const
+{
+    int end = 0;
+    int slot = 0;
+    return ConnectionToward(x, y, end, slot);
+}
+
+cLink* cNode::LinkNearPoint(float x, float y, float& along, float& length) const
+{
+    for (const auto& end : connections_)
+    {
+        for (const cNodeConnection* connection : end)
+        {
+            if (connection == nullptr || connection->link == nullptr)
+            {
+                continue;
+            }
+            cLink* link = connection->link;
+            if (LinkSearchMethod == 2)
+            {
+                const float distance = link->DistanceToPoint(x, y);
+                if (distance > -0.5f && distance < 0.5f)
+                {
+                    return link;
+                }
+            }
+            else if (link->NearestPoint(x, y, along, length, nullptr, 1.0f))
+            {
+                return link;
+            }
+        }
+    }
+    return nullptr;
+}
+
+bool cNode::IsJunction() const
+{
+    return IsJunctionEnd(0) || IsJunctionEnd(1);
+}
+
+bool cNode::IsJunctionEnd(int end) const
+{
+    int count = 0;
+    for (const cNodeConnection* connection : connections_[ClampEnd(end)])
+    {
+        count += connection != nullptr ? 1 : 0;
+    }
+    return count > 1;
+}
+
+cNode* cNode::OppositeNeighbour(const cNode* neighbour) const
+{
+    for (int end = 0; end < EndCount; ++end)
+    {
+        for (const cNodeConnection* connection : connections_[end])
+        {
+            if (connection != nullptr && connection->GetFarNode(this) == neighbour)
+            {
+                const cNodeConnection* opposite = connections_[1 - end][0];
+                return opposite != nullptr ? opposite->GetFarNode(this) : nullptr;
+            }
+        }
+    }
+    return nullptr;
+}
+
+float cNode::GradientOfLink(const cLink* link) const
+{
+    if (link == nullptr)
+    {
+        return 0.0f;
+    }
+    const cNode* far = link->OtherNode(this);
+    // A link of no length has no gradient to speak of.
+    if (far == nullptr || !(link->GetLength() > 0.0f))
+    {
+        return 0.0f;
+    }
+    return (far->z_ - z_) * 10000.0f / link->GetLength();
+}
+
+float cNode::GradientAt(int end, int slot) const
+{
+    return GradientOfLink(GetLink(end, slot));
+}
+
+bool cNode::SwitchGeometry(const cLink* link, bool& selected, bool& left, bool& first) const
+{
+    for (int end = 0; end < EndCount; ++end)
+    {
+        const auto& slots = connections_[end];
+        for (int slot = 0; slot < SlotCount; ++slot)
+        {
+            if (slots[slot] == nullptr || slots[slot]->link != link)
+            {
+                continue;
+            }
+            if (slots[1] == nullptr)
+            {
+                return false;
+            }
+            const cNode* far = slots[slot]->GetFarNode(this);
+            const cNode* otherFar = slots[slot == 0 ? 1 : 0]->GetFarNode(this);
+            if (far == nullptr || otherFar == nullptr)
+            {
+                return false;
+            }
+            first = slot == 0;
+            selected = selectedSlot_[end] == slot;
+            const double turn = Bearing(x_, y_, far->x_, far->y_) - Bearing(x_, y_, otherFar->x_, otherFar->y_);
+            left = WrapToHalfTurn(turn) < 0.0;
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,8 @@
+#include "script/Script.h"
+
+cScript::cScript(std::string name) : name_(std::move(name)) {}
+
+void cScript::OnTimer()
+{
+    ++timerEvents_;
+}

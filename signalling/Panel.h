@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+class cScript;
+class cTrackDoc;
+
+// A signalling panel of the layout. The document's panels form a chain, and
+// each panel owns the panels behind it.
+class cPanel
+{
+public:
+    cPanel(cTrackDoc* document, std::string name);
+    // Frees the chain behind as well.
+    ~cPanel();
+    cPanel(const cPanel&) = delete;
+    cPanel& operator=(const cPanel&) = delete;
+
+    cTrackDoc* GetDocument() const { return document_; }
+    const std::string& GetName() const { return name_; }
+    cPanel* GetNext() const { return next_; }
+    // Links `chain` (taking ownership) behind the last panel of this chain.
+    void LinkBehind(cPanel* chain);
+    // Appends `panel` (taking ownership) at the end of the chain; each panel
+    // passed whose name equals the new one's adds " (2)" to the new name.
+    void Append(cPanel* panel);
+
+    // A deleted panel stays in the chain until the layout is cleared but is
+    // not stored with it.
+    bool IsTransient() const { return deleted_; }
+    void SetDeleted(bool deleted) { deleted_ = deleted; }
+
+    void SetScript(std::unique_ptr<cScript> script);
+    cScript* GetScript() const { return script_.get(); }
+    // Runs the panel script's timer event; nothing without a script.
+    void RunTimerEvent();
+    // Asks for this panel's window and those of the panels behind it to be
+    // drawn again.
+    void RedrawAll();
+    // Redraws asked for since the panel was made; the panel has no window of
+    // its own yet.
+    int GetRedrawRequests() const { return redrawRequests_; }
+
+private:
+    cTrackDoc* document_;
+    std::string name_;
+    bool deleted_ = false;
+    std::unique_ptr<cScript> script_;
+    int redrawRequests_ = 0;
+    cPanel* next_ = nullptr;
+};

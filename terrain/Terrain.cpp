@@ -1,0 +1,3 @@
+#include "terrain/Terrain.h"
+
+cTerrain::cTerrain(cTrackDoc* document, int) : document_(document) {}

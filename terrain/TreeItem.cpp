@@ -1,0 +1,96 @@
+#include "terrain/TreeItem.h"
+
+#include "app/LayoutGlobals.h"
+#include "platform/core/Archive.h"
+#include "terrain/SceneryItem.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+std::uint16_t ToHundredths(float size)
+{
+    const float hundredths = std::round(size * 100.0f);
+    // Also catches NaN, which fails both comparisons.
+    if (!(hundredths > 0.0f))
+    {
+        return 0;
+    }
+    return static_cast<std::uint16_t>(std::min(hundredths, 65535.0f));
+}
+
+} // namespace
+
+cTreeItem::cTreeItem(std::uint8_t kind) : kind_(kind) {}
+
+cTreeItem::~cTreeItem()
+{
+    // One tree at a time, so that a long list cannot exhaust the stack.
+    cTreeItem* tree = next_;
+    while (tree != nullptr)
+    {
+        cTreeItem* following = tree->next_;
+        tree->next_ = nullptr;
+        delete tree;
+        tree = following;
+    }
+}
+
+std::unique_ptr<cTreeItem> cTreeItem::MakeFromScenery(const cSceneryItem& item)
+{
+    if (!item.IsTree() || item.GetTypeId() > MaxKind)
+    {
+        return nullptr;
+    }
+    auto tree = std::make_unique<cTreeItem>(static_cast<std::uint8_t>(item.GetTypeId()));
+    tree->SetPosition(item.GetX(), item.GetY(), item.GetZ());
+    return tree;
+}
+
+void cTreeItem::SetPosition(float x, float y, float z)
+{
+    x_ = x;
+    y_ = y;
+    z_ = z;
+}
+
+void cTreeItem::SetSize(float width, float height)
+{
+    width_ = ToHundredths(width);
+    height_ = ToHundredths(height);
+}
+
+void cTreeItem::LinkAfter(cTreeItem* tree)
+{
+    tree->next_ = next_;
+    next_ = tree;
+}
+
+void cTreeItem::Serialize(platform::Archive& archive)
+{
+    if (archive.IsLoading())
+    {
+        SerializeRecord(archive);
+        return;
+    }
+    for (cTreeItem* tree = this; tree != nullptr; tree = tree->next_)
+    {
+        archive << tree->kind_;
+        tree->SerializeRecord(archive);
+    }
+}
+
+void cTreeItem::SerializeRecord(platform::Archive& archive)
+{
+    if (archive.IsStoring())
+    {
+        archive << x_ << y_ << z_ << width_ << height_;
+    }
+    else
+    {
+        archive >> x_ >> y_ >> z_ >> width_ >> height_;
+    }
+    ++LoadedTreeCount;
+}

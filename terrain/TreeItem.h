@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace platform
+{
+class Archive;
+}
+
+class cSceneryItem;
+
+// A placed tree. The trees of one cell form a list through their next
+// pointer; a tree owns the trees listed after it. Sizes are kept in
+// hundredths of a unit, as stored.
+class cTreeItem
+{
+public:
+    // Kinds run from 0 to 127: in the layout file a kind byte of 128 or more
+    // ends the tree section.
+    static constexpr std::uint8_t MaxKind = 127;
+
+    explicit cTreeItem(std::uint8_t kind);
+    // Frees the rest of the list as well.
+    ~cTreeItem();
+    cTreeItem(const cTreeItem&) = delete;
+    cTreeItem& operator=(const cTreeItem&) = delete;
+
+    // The tree a tree-type scenery item stands for: its position, and its
+    // type number as the kind; none when that number is no tree kind.
+    static std::unique_ptr<cTreeItem> MakeFromScenery(const cSceneryItem& item);
+
+    void SetPosition(float x, float y, float z);
+    // Sizes beyond what 16-bit hundredths hold are clamped.
+    void SetSize(float width, float height);
+    float GetX() const { return x_; }
+    float GetY() const { return y_; }
+    float GetZ() const { return z_; }
+    float GetWidth() const { return width_ / 100.0f; }
+    float GetHeight() const { return height_ / 100.0f; }
+    std::uint8_t GetKind() const { return kind_; }
+
+    cTreeItem* GetNext() const { return next_; }
+    // Replaces the next pointer without freeing what it pointed to.
+    void SetNext(cTreeItem* tree) { next_ = tree; }
+    // Inserts `tree` (and nothing listed behind it) right after this tree.
+    void LinkAfter(cTreeItem* tree);
+
+    // Storing writes this tree and every tree listed after it, each as its
+    // kind byte and its record; loading reads this tree's record only (the
+    // reader has taken the kind byte to construct it). Each tree counts in
+    // LoadedTreeCount.
+    void Serialize(platform::Archive& archive);
+
+private:
+    void SerializeRecord(platform::Archive& archive);
+
+    std::uint8_t kind_;
+    float x_ = 0.0f;
+    float y_ = 0.0f;
+    float z_ = 0.0f;
+    std::uint16_t width_ = 0;
+    std::uint16_t height_ = 0;
+    cTreeItem* next_ = nullptr;
+};

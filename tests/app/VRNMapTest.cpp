@@ -1,0 +1,506 @@
+#include "app/VRNMap.h"
+
+#include "app/Cell.h"
+#include "network/Node.h"
+#include "network/NodeList.h"
+#include "terrain/TreeItem.h"
+#include "tests/app/CellMapSupport.h"
+#include "tests/support/ScriptedHost.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+using CellIndex = std::pair<std::uint16_t, std::uint16_t>;
+
+// The order every walk must follow: at each level the x digit, then the y
+// digit, from the top level down.
+auto WalkKey(const CellIndex& cell)
+{
+    const auto [x, y] = cell;
+    return std::make_tuple(x >> 12, y >> 12, (x >> 8) & 15, (y >> 8) & 15, (x >> 4) & 15, (y >> 4) & 15,
+                           x & 15, y & 15);
+}
+
+class CellMapTest : public ::testing::Test
+{
+protected:
+    ~CellMapTest() override
+    {
+        ScopedBulkDelete bulk;
+        map_.Clear();
+    }
+
+    cCell& Cell(std::uint16_t x, std::uint16_t y)
+    {
+        cCell* cell = map_.GetCell(x, y, true);
+        EXPECT_NE(cell, nullptr);
+        return *cell;
+    }
+    cNode* AddNode(float x, float y)
+    {
+        auto* node = new cNode(nullptr, x, y);
+        Cell(static_cast<std::uint16_t>(x / 10), static_cast<std::uint16_t>(y / 10)).AddNode(node);
+        return node;
+    }
+    std::vector<CellIndex> Visited()
+    {
+        std::vector<CellIndex> visited;
+        map_.ForEachCell(
+            [&](cCell&, std::uint16_t x, std::uint16_t y)
+            {
+                visited.emplace_back(x, y);
+                return true;
+            });
+        return visited;
+    }
+
+    platform::ScriptedHost host_;
+    ScopedLayoutVersion version_{CurrentLayoutFileVersion};
+    CVRNMap map_{3};
+};
+
+TEST_F(CellMapTest, CellsAreFoundAtTheirIndicesUpToTheEdgesOfTheMap)
+{
+    const std::vector<CellIndex> corners = {{0, 0},     {65535, 65535}, {0, 65535},
+                                            {65535, 0}, {4095, 4096},   {255, 256}};
+    for (const auto& [x, y] : corners)
+    {
+        EXPECT_EQ(map_.GetCell(x, y, false), nullptr) << x << "," << y;
+        cCell* created = map_.GetCell(x, y, true);
+        ASSERT_NE(created, nullptr);
+        EXPECT_EQ(map_.GetCell(x, y, false), created);
+        EXPECT_EQ(map_.GetCell(x, y, true), created);
+    }
+    // Neighbours differing in a single digit are distinct cells.
+    EXPECT_EQ(map_.GetCell(4095, 4095, false), nullptr);
+    EXPECT_EQ(map_.GetCell(65535, 65534, false), nullptr);
+}
+
+TEST(CellMapDepthTest, IndicesBeyondANodesReachAnswerNone)
+{
+    CVRNMap leaf(0);
+    EXPECT_NE(leaf.GetCell(15, 15, true), nullptr);
+    EXPECT_EQ(leaf.GetCell(16, 0, true), nullptr);
+    EXPECT_EQ(leaf.GetCell(0, 16, true), nullptr);
+    EXPECT_EQ(CVRNMap(25).GetDepth(), CVRNMap::MaxDepth);
+}
+
+TEST_F(CellMapTest, WalksVisitEachCellOnceInDigitOrder)
+{
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> index(0, 65535);
+    std::vector<CellIndex> cells = {{0, 0}, {65535, 65535}, {16, 1}, {1, 16}, {4096, 0}, {0, 4096}};
+    for (int i = 0; i < 300; ++i)
+    {
+        cells.emplace_back(index(random), index(random));
+    }
+    for (const auto& [x, y] : cells)
+    {
+        Cell(x, y);
+    }
+    std::sort(cells.begin(), cells.end(),
+              [](const CellIndex& a, const CellIndex& b) { return WalkKey(a) < WalkKey(b); });
+    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+
+    EXPECT_EQ(Visited(), cells);
+
+    // The walk near an area covering everything is the same walk.
+    std::vector<CellIndex> near;
+    map_.ForEachCellNear(MapRect{0, 655360, 0, 655360},
+                         [&](cCell&, std::uint16_t x, std::uint16_t y)
+                         {
+                             near.emplace_back(x, y);
+                             return true;
+                         });
+    EXPECT_EQ(near, cells);
+}
+
+TEST_F(CellMapTest, TheWalkNearAnAreaVisitsExactlyTheCellsWhoseCentreIsWithinTenOfIt)
+{
+    for (std::uint16_t x = 4090; x < 4102; ++x)
+    {
+        for (std::uint16_t y = 250; y < 262; ++y)
+        {
+            Cell(x, y);
+        }
+    }
+    Cell(0, 0);
+    Cell(65535, 65535);
+    const std::vector<MapRect> areas = {
+        {40955.0f, 40965.0f, 2555.0f, 2565.0f}, // across a border of each level
+        {40935.0f, 40935.0f, 2535.0f, 2535.0f}, // a point: centres 10 away still count
+        {40925.1f, 40944.9f, 2525.1f, 2544.9f}, // centres just beyond 10 do not
+        {0.0f, 0.0f, 0.0f, 0.0f},
+        {655350.0f, 655360.0f, 655350.0f, 655360.0f},
+        {-100.0f, -50.0f, -100.0f, -50.0f},
+    };
+    for (const MapRect& area : areas)
+    {
+        const MapRect grown{area.minX - 10, area.maxX + 10, area.minY - 10, area.maxY + 10};
+        std::vector<CellIndex> expected;
+        for (const CellIndex& cell : Visited())
+        {
+            if (grown.Contains((cell.first + 0.5f) * 10, (cell.second + 0.5f) * 10))
+            {
+                expected.push_back(cell);
+            }
+        }
+        std::vector<CellIndex> near;
+        map_.ForEachCellNear(area,
+                             [&](cCell&, std::uint16_t x, std::uint16_t y)
+                             {
+                                 near.emplace_back(x, y);
+                                 return true;
+                             });
+        EXPECT_EQ(near, expected) << area.minX << " " << area.minY;
+    }
+}
+
+TEST_F(CellMapTest, RectangleCollectionsTakeOnlyWhatLiesInsideWithBothBoundsIncluded)
+{
+    cNode* onCorner = AddNode(100.0f, 100.0f);
+    cNode* inside = AddNode(150.0f, 120.0f);
+    AddNode(99.9f, 150.0f); // a neighbouring cell that the walk visits
+    AddNode(500.0f, 500.0f);
+    auto tree = std::make_unique<cTreeItem>(3);
+    tree->SetPosition(200.0f, 200.0f, 0.0f);
+    cTreeItem* treeOnEdge = tree.get();
+    Cell(20, 20).AddTree(std::move(tree));
+    auto outsideTree = std::make_unique<cTreeItem>(3);
+    outsideTree->SetPosition(200.1f, 200.0f, 0.0f);
+    Cell(20, 20).AddTree(std::move(outsideTree));
+
+    cNodeList nodes;
+    map_.CollectNodesInRect(nodes, MapRect{100.0f, 200.0f, 100.0f, 200.0f});
+    EXPECT_EQ(nodes.GetCount(), 2);
+    EXPECT_TRUE(nodes.Contains(onCorner));
+    EXPECT_TRUE(nodes.Contains(inside));
+
+    std::vector<cTreeItem*> trees;
+    map_.CollectTreesInRect(trees, MapRect{100.0f, 200.0f, 100.0f, 200.0f});
+    EXPECT_EQ(trees, std::vector<cTreeItem*>{treeOnEdge});
+}
+
+TEST_F(CellMapTest, NodeAndLabelSearchesKeepOnlyStrictlyNearerFindings)
+{
+    cNode* first = AddNode(105.0f, 105.0f);
+    AddNode(115.0f, 105.0f); // as far from the probe as the first
+    Cell(10, 10).SetLabel("Station");
+    Cell(12, 10).SetLabel("Yard");
+
+    float best = 1000.0f;
+    cNode* nearest = nullptr;
+    map_.FindNearestNodeInTree(110.0f, 105.0f, best, nearest);
+    EXPECT_EQ(nearest, first);
+    EXPECT_FLOAT_EQ(best, 5.0f);
+
+    best = 4.0f;
+    nearest = nullptr;
+    map_.FindNearestNodeInTree(110.0f, 105.0f, best, nearest);
+    EXPECT_EQ(nearest, nullptr);
+    EXPECT_FLOAT_EQ(best, 4.0f);
+
+    std::string label;
+    float labelDistance = 9999999.0f;
+    map_.FindLabelNear(115.0f, 105.0f, labelDistance, label); // halfway between the two centres
+    EXPECT_EQ(label, "Station");
+    EXPECT_FLOAT_EQ(labelDistance, 10.0f);
+}
+
+TEST_F(CellMapTest, LabelsAreFoundByTextWithoutCaseInWalkOrder)
+{
+    Cell(4096, 0).SetLabel("Junction");
+    Cell(5, 7).SetLabel("JUNCTION");
+    Cell(6, 0).SetLabel("Depot");
+
+    float x = 0.0f;
+    float y = 0.0f;
+    ASSERT_TRUE(map_.FindLabelPosition("junction", x, y));
+    EXPECT_FLOAT_EQ(x, 55.0f);
+    EXPECT_FLOAT_EQ(y, 75.0f);
+    EXPECT_FALSE(map_.FindLabelPosition("Harbour", x, y));
+
+    std::vector<std::string> box;
+    map_.FillLabelBox(box);
+    EXPECT_EQ(box, (std::vector<std::string>{"JUNCTION", "Depot", "Junction"}));
+}
+
+TEST_F(CellMapTest, NodeWalksReachEveryNodeOfEveryChain)
+{
+    std::vector<cNode*> nodes;
+    for (float x : {5.0f, 6.0f, 7.0f, 40960.0f, 655355.0f})
+    {
+        nodes.push_back(AddNode(x, 25.0f));
+        nodes.back()->SetDistanceFromZero(12.0f);
+    }
+    EXPECT_EQ(map_.CountNodes(), 5);
+    map_.ResetNodeDistances();
+    for (const cNode* node : nodes)
+    {
+        EXPECT_EQ(node->GetDistanceFromZero(), cNode::DistanceNotReached);
+    }
+}
+
+TEST_F(CellMapTest, LinksAreListedOncePerDepthOneArea)
+{
+    std::array<char, 2> storage{};
+    auto* link = reinterpret_cast<cLink*>(&storage[0]);
+    auto* other = reinterpret_cast<cLink*>(&storage[1]);
+
+    map_.RegisterLink(link, 300, 300, true);
+    map_.RegisterLink(link, 511, 256, true);   // the same 256 x 256 area
+    map_.RegisterLink(other, 300, 300, false); // not listed: nothing changes
+    const CVRNMap::LinkList* list = map_.GetLinkList(2560.0f, 5119.9f);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(*list, CVRNMap::LinkList{link});
+    EXPECT_EQ(map_.GetLinkList(2559.9f, 3000.0f), nullptr); // the area before
+
+    map_.RegisterLink(link, 256, 511, false);
+    EXPECT_TRUE(map_.GetLinkList(3000.0f, 3000.0f)->empty());
+
+    map_.RegisterLink(link, 65535, 0, true);
+    for (float edge : {655359.9f, 655360.0f, -0.1f, std::numeric_limits<float>::quiet_NaN(), 1e30f})
+    {
+        const bool onMap = edge >= 0.0f && edge < 655360.0f;
+        EXPECT_EQ(map_.GetLinkList(edge, 5.0f) != nullptr, onMap) << edge;
+    }
+}
+
+TEST_F(CellMapTest, TrianglesGoToTheHeadOfTheirAreasListOnce)
+{
+    map_.RegisterTriangle(1, 10, 10);
+    map_.RegisterTriangle(2, 255, 0);
+    map_.RegisterTriangle(1, 0, 255);
+    const CVRNMap::TriangleList* list = map_.GetTerrainTriangleList(100, 100);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(*list, (CVRNMap::TriangleList{2, 1}));
+    EXPECT_EQ(map_.GetTerrainTriangleList(256, 0), nullptr);
+    EXPECT_EQ(map_.GetCell(256, 0, false), nullptr);
+
+    map_.FreeTerrainTriangleLists();
+    EXPECT_EQ(map_.GetTerrainTriangleList(100, 100), nullptr);
+}
+
+TEST_F(CellMapTest, CellExtentWidensByStoredCellsAndFreesMapNodesHoldingNothing)
+{
+    AddNode(105.0f, 205.0f); // cell (10, 20)
+    Cell(300, 5).SetLabel("Far");
+    Cell(5000, 5000); // made, holding nothing
+    Cell(6000, 6000).AddTree(std::make_unique<cTreeItem>(1));
+    Cell(7000, 7000).SetToDoMark(true);
+    map_.RegisterTriangle(4, 9000, 9000);
+
+    std::uint16_t minX = 65535, maxX = 0, minY = 65535, maxY = 0;
+    ASSERT_TRUE(map_.GetCellExtent(minX, maxX, minY, maxY));
+    EXPECT_EQ(std::make_tuple(minX, maxX, minY, maxY), std::make_tuple(10, 300, 5, 20));
+
+    EXPECT_EQ(map_.GetCell(5000, 5000, false), nullptr);
+    // Trees, the to-do mark and terrain triangles keep their map nodes.
+    EXPECT_NE(map_.GetCell(6000, 6000, false), nullptr);
+    EXPECT_NE(map_.GetCell(7000, 7000, false), nullptr);
+    EXPECT_NE(map_.GetTerrainTriangleList(9000, 9000), nullptr);
+}
+
+TEST_F(CellMapTest, CellExtentOfAnEmptiedMapLeavesTheValuesAndRemovesTheMapNodes)
+{
+    Cell(1234, 4321).SetLabel("gone");
+    Cell(1234, 4321).RemoveLabel();
+    Cell(60000, 3);
+
+    std::uint16_t minX = 11, maxX = 22, minY = 33, maxY = 44;
+    EXPECT_FALSE(map_.GetCellExtent(minX, maxX, minY, maxY));
+    EXPECT_EQ(std::make_tuple(minX, maxX, minY, maxY), std::make_tuple(11, 22, 33, 44));
+    EXPECT_TRUE(Visited().empty());
+}
+
+// Map sections are built byte by byte here; the cells carry labels only, so
+// that the bytes are the map's own.
+class MapSectionTest : public CellMapTest
+{
+protected:
+    static void LabelRecord(platform::Archive& archive, const char* label)
+    {
+        archive << cCell::LabelFollows << label;
+    }
+    std::vector<std::pair<CellIndex, std::string>> Labels()
+    {
+        std::vector<std::pair<CellIndex, std::string>> labels;
+        map_.ForEachCell(
+            [&](cCell& cell, std::uint16_t x, std::uint16_t y)
+            {
+                labels.push_back({{x, y}, cell.GetLabel()});
+                return true;
+            });
+        return labels;
+    }
+    void Load(const std::string& bytes, int version = 0)
+    {
+        platform::Archive archive = platform::Archive::LoadFromMemory(bytes);
+        map_.SerializeMap(archive, nullptr, 0, 0, version);
+        EXPECT_EQ(archive.BytesLeft(), 0u);
+    }
+};
+
+TEST_F(MapSectionTest, EveryVersionOfTheSectionIsRead)
+{
+    platform::Archive v4 = platform::Archive::StoreToMemory();
+    v4 << std::uint8_t{4} << std::int32_t{1} << std::uint16_t{65535} << std::uint16_t{7};
+    LabelRecord(v4, "four");
+    v4 << std::int32_t{0};
+
+    platform::Archive v3 = platform::Archive::StoreToMemory();
+    v3 << std::uint8_t{3} << std::int16_t{12} << std::int16_t{34};
+    LabelRecord(v3, "three");
+    v3 << std::int16_t{-1} << std::int16_t{0};
+
+    platform::Archive v1 = platform::Archive::StoreToMemory();
+    v1 << std::uint8_t{1} << std::int32_t{0x10005} << std::int32_t{6};
+    LabelRecord(v1, "one");
+    v1 << std::int32_t{8} << std::int32_t{9};
+    LabelRecord(v1, "one more");
+
+    // A version given by the caller is not read from the section.
+    platform::Archive given = platform::Archive::StoreToMemory();
+    given << std::int32_t{1} << std::uint16_t{2} << std::uint16_t{3};
+    LabelRecord(given, "given");
+    given << std::int32_t{0};
+
+    struct Case
+    {
+        const platform::Archive& bytes;
+        int version;
+        std::vector<std::pair<CellIndex, std::string>> labels;
+    };
+    const std::vector<Case> cases = {
+        {v4, 0, {{{65535, 7}, "four"}}},
+        {v3, 0, {{{12, 34}, "three"}}},
+        {v1, 0, {{{5, 6}, "one"}, {{8, 9}, "one more"}}},
+        {given, 4, {{{2, 3}, "given"}}},
+    };
+    for (const Case& test : cases)
+    {
+        map_.Clear();
+        Load(test.bytes.Bytes(), test.version);
+        EXPECT_EQ(Labels(), test.labels);
+    }
+}
+
+TEST_F(MapSectionTest, AVersionTwoSectionStartingWithMinusOneHoldsNoCell)
+{
+    platform::Archive bytes = platform::Archive::StoreToMemory();
+    bytes << std::uint8_t{2} << std::int16_t{-1} << std::int16_t{-1};
+    Load(bytes.Bytes());
+    EXPECT_TRUE(Visited().empty());
+}
+
+TEST_F(MapSectionTest, StoringSkipsCellZeroEmptyCellsAndTreeOnlyCells)
+{
+    Cell(0, 0).SetLabel("origin");
+    Cell(1, 1);
+    Cell(2, 2).AddTree(std::make_unique<cTreeItem>(5));
+    Cell(3, 3).SetLabel("kept");
+
+    platform::Archive stored = platform::Archive::StoreToMemory();
+    map_.SerializeMap(stored, nullptr, 0, 0, 0);
+
+    platform::Archive expected = platform::Archive::StoreToMemory();
+    expected << std::uint8_t{4} << std::int32_t{1} << std::uint16_t{3} << std::uint16_t{3};
+    LabelRecord(expected, "kept");
+    expected << std::int32_t{0};
+    EXPECT_EQ(stored.Bytes(), expected.Bytes());
+    EXPECT_EQ(host_.StatusTexts(0), std::vector<std::string>{"Storing Map"});
+}
+
+TEST_F(MapSectionTest, AnAreaSaveStoresOnlyCellsWhoseCentreIsInside)
+{
+    Cell(10, 10).SetLabel("in");
+    Cell(11, 10).SetLabel("out");
+    const bool wasAreaOnly = SaveAreaOnly;
+    SaveAreaOnly = true;
+    std::copy_n(std::array<float, 4>{100.0f, 105.0f, 105.0f, 105.0f}.begin(), 4, SaveAreaBounds);
+    platform::Archive stored = platform::Archive::StoreToMemory();
+    map_.SerializeMap(stored, nullptr, 0, 0, 0);
+    SaveAreaOnly = wasAreaOnly;
+
+    map_.Clear();
+    Load(stored.Bytes());
+    EXPECT_EQ(Labels(), (std::vector<std::pair<CellIndex, std::string>>{{{10, 10}, "in"}}));
+}
+
+TEST_F(MapSectionTest, ALongNodeChainSurvivesTheRoundTripWholeAndInOrder)
+{
+    std::vector<std::pair<float, float>> positions;
+    for (int i = 0; i < 250; ++i)
+    {
+        positions.emplace_back(20000.0f + i * 0.01f, 30005.0f);
+    }
+    // Added last first, so that the chain runs in the order of `positions`.
+    for (auto it = positions.rbegin(); it != positions.rend(); ++it)
+    {
+        AddNode(it->first, it->second);
+    }
+    Cell(2000, 3000).SetLabel("Busy");
+
+    platform::Archive stored = platform::Archive::StoreToMemory();
+    map_.SerializeMap(stored, nullptr, 0, 0, 0);
+    map_.Clear();
+    Load(stored.Bytes());
+
+    cCell* cell = map_.GetCell(2000, 3000, false);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->GetLabel(), "Busy");
+    std::vector<std::pair<float, float>> loaded;
+    for (cNode* node = cell->GetFirstNode(); node != nullptr; node = node->GetNextInCell())
+    {
+        loaded.emplace_back(node->GetX(), node->GetY());
+    }
+    EXPECT_EQ(loaded, positions);
+}
+
+TEST_F(MapSectionTest, ADamagedSectionRaisesTheArchiveError)
+{
+    platform::Archive bytes = platform::Archive::StoreToMemory();
+    bytes << std::uint8_t{4} << std::int32_t{1} << std::uint16_t{5} << std::uint16_t{5};
+    LabelRecord(bytes, "complete");
+    bytes << std::int32_t{1} << std::uint16_t{6};
+    platform::Archive archive = platform::Archive::LoadFromMemory(bytes.Bytes());
+    EXPECT_THROW(map_.SerializeMap(archive, nullptr, 0, 0, 0), platform::ArchiveError);
+
+    // Without an end mark, a version-1 section must still end with the data.
+    platform::Archive unended = platform::Archive::StoreToMemory();
+    unended << std::uint8_t{1} << std::int32_t{5} << std::int32_t{5} << std::uint8_t{cCell::LabelFollows};
+    platform::Archive cut = platform::Archive::LoadFromMemory(unended.Bytes());
+    EXPECT_THROW(map_.SerializeMap(cut, nullptr, 0, 0, 0), platform::ArchiveError);
+}
+
+TEST_F(MapSectionTest, TreesAndTextGoOutCellByCell)
+{
+    auto tree = std::make_unique<cTreeItem>(9);
+    tree->SetPosition(15.0f, 25.0f, 1.0f);
+    Cell(1, 2).AddTree(std::move(tree));
+    Cell(3, 4).SetLabel("Halt");
+
+    const int countBefore = LoadedTreeCount;
+    platform::Archive stored = platform::Archive::StoreToMemory();
+    map_.SerializeTrees(stored);
+    EXPECT_EQ(stored.Bytes().size(), 1u + 3 * 4 + 2 * 2);
+    EXPECT_EQ(stored.Bytes()[0], 9);
+    EXPECT_EQ(LoadedTreeCount, countBefore + 1);
+
+    std::string text;
+    map_.ExportText(text);
+    EXPECT_EQ(text, "Text\t35.000000\t45.000000\tHalt\n");
+}
+
+} // namespace

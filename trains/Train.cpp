@@ -1,0 +1,795 @@
+#include "trains/Train.h"
+
+#include "app/TrackDoc.h"
+#include "network/Link.h"
+#include "network/PlanGeometry.h"
+#include "script/Script.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+const platform::RuntimeClass CTrain::Class("CTrain", 1,
+                                           []() -> platform::Serializable* { return new CTrain; });
+
+namespace
+{
+constexpr float AddTargetTolerance = 0.5f;
+constexpr float ClearTargetTolerance = 1.0f;
+constexpr float StoppedSpeed = 0.01f;
+constexpr float StationaryMaxSpeed = 1.0f;
+constexpr float EngineChangeSeconds = 10.0f;
+} // namespace
+
+CTrain::CTrain() = default;
+
+CTrain::CTrain(cTrackDoc* document, const std::string& text, float x, float y, float maxSpeed)
+    : document_(document), stockName_(text)
+{
+    const std::size_t dollar = text.find('$');
+    if (dollar != std::string::npos && dollar > 0)
+    {
+        number_ = text.substr(dollar + 1);
+        stockName_ = text.substr(0, dollar);
+    }
+    route_ = stockName_;
+    nodeX_ = centreX_ = x;
+    nodeY_ = centreY_ = y;
+    pathHistory_.fill({x, y});
+    if (maxSpeed != 0.0f)
+        maxSpeed_ = maxSpeed;
+    SetStock(stockName_);
+}
+
+CTrain::~CTrain()
+{
+    // One at a time rather than by recursion, so that a long consist cannot
+    // exhaust the stack.
+    CTrain* rest = next_;
+    next_ = nullptr;
+    while (rest)
+    {
+        CTrain* following = rest->next_;
+        rest->next_ = nullptr;
+        delete rest;
+        rest = following;
+    }
+}
+
+void CTrain::Serialize(platform::Archive&)
+{
+    throw platform::ArchiveError("Train records cannot be read or written by this version.");
+}
+
+void CTrain::SetFlag(std::uint16_t bit, bool on)
+{
+    if (on)
+        flags_ |= bit;
+    else
+        flags_ &= static_cast<std::uint16_t>(~bit);
+}
+
+// --- document, script, consist links ---
+
+void CTrain::SetDocument(cTrackDoc* document)
+{
+    for (CTrain* vehicle = this; vehicle; vehicle = vehicle->next_)
+    {
+        vehicle->document_ = document;
+        if (vehicle->script_)
+            vehicle->script_->SetDocument(document);
+        for (Component& component : vehicle->components_)
+            component.vehicle->SetDocument(document);
+    }
+}
+
+void CTrain::SetScript(std::unique_ptr<cScript> script)
+{
+    script_ = std::move(script);
+    if (script_)
+        script_->SetDocument(document_);
+}
+
+CTrain* CTrain::GetHead()
+{
+    CTrain* head = this;
+    while (head->prev_)
+        head = head->prev_;
+    return head;
+}
+
+const CTrain* CTrain::GetHead() const
+{
+    const CTrain* head = this;
+    while (head->prev_)
+        head = head->prev_;
+    return head;
+}
+
+int CTrain::CountVehicles() const
+{
+    int count = 0;
+    for (const CTrain* vehicle = this; vehicle; vehicle = vehicle->next_)
+    {
+        if (!vehicle->next_ || !vehicle->attachedToNext_)
+            ++count;
+    }
+    return count;
+}
+
+void CTrain::AddComponent(const std::string& stockName, float offset, bool reversed)
+{
+    auto vehicle = std::make_unique<CTrain>(document_, stockName, 0.0f, 0.0f, 0.0f);
+    vehicle->number_ = number_;
+    components_.insert(components_.begin(), Component{std::move(vehicle), offset, reversed});
+}
+
+// --- route, type, number, texts ---
+
+std::string CTrain::GetRoute() const
+{
+    return GetHead()->route_;
+}
+
+void CTrain::SetRoute(const std::string& text)
+{
+    for (CTrain* vehicle = this; vehicle; vehicle = vehicle->next_)
+        vehicle->route_ = text;
+}
+
+std::string CTrain::GetNumber()
+{
+    if (number_.empty() && unitId_ != 0)
+    {
+        for (const CTrain* vehicle = prev_; vehicle && vehicle->unitId_ == unitId_; vehicle = vehicle->prev_)
+        {
+            if (!vehicle->number_.empty())
+                return number_ = vehicle->number_;
+        }
+        for (const CTrain* vehicle = next_; vehicle && vehicle->unitId_ == unitId_; vehicle = vehicle->next_)
+        {
+            if (!vehicle->number_.empty())
+                return number_ = vehicle->number_;
+        }
+    }
+    return number_;
+}
+
+void CTrain::AssignNumber()
+{
+    if (number_.empty())
+        AssignNumberFromStock(document_, stock_);
+}
+
+void CTrain::AssignNumberFromStock(cTrackDoc*, const cLibraryEntry*)
+{
+    // Numbers come from the stock's number format; no vehicle is bound to a
+    // stock model yet, so there is no format to draw a number from.
+}
+
+void CTrain::SetLocation(const std::string& text)
+{
+    for (CTrain* vehicle = this; vehicle; vehicle = vehicle->next_)
+        vehicle->location_ = text;
+}
+
+void CTrain::SetLocationAndDirection(const std::string& text, int direction)
+{
+    direction_ = direction;
+    SetLocation(text);
+}
+
+// --- stock ---
+
+void CTrain::SetStock(const std::string&)
+{
+    // The stock library index is not there to look the name up in: the
+    // vehicle stays unbound, and so has none of the parts a model defines.
+    stock_ = nullptr;
+    components_.clear();
+}
+
+void CTrain::RefreshStock()
+{
+    for (CTrain* vehicle = GetHead(); vehicle; vehicle = vehicle->next_)
+        vehicle->SetStock(vehicle->stockName_);
+    UpdateConsistTotals();
+}
+
+void CTrain::UpdateConsistTotals()
+{
+    // Mass, power, effort and brakes are the stock models' figures, and no
+    // vehicle has a stock model bound.
+    totalMass_ = 0;
+    totalPower_ = 0;
+    totalTractiveEffort_ = 0;
+    brakeFactor_ = 0.0;
+}
+
+int CTrain::GetStockPower() const
+{
+    return 0;
+}
+
+bool CTrain::IsRoadVehicle() const
+{
+    return false;
+}
+
+int CTrain::IsLoco() const
+{
+    return 0;
+}
+
+int CTrain::IsTender() const
+{
+    return 0;
+}
+
+float CTrain::GetVehicleLength() const
+{
+    return 0.0f;
+}
+
+float CTrain::GetWheelbase() const
+{
+    return 0.0f;
+}
+
+float CTrain::GetTrainLength() const
+{
+    float length = 0.0f;
+    for (const CTrain* vehicle = GetHead(); vehicle; vehicle = vehicle->next_)
+        length += vehicle->GetVehicleLength();
+    return length;
+}
+
+// --- position and geometry ---
+
+void CTrain::GetPosition(float& x, float& y) const
+{
+    x = nodeX_;
+    y = nodeY_;
+}
+
+void CTrain::GetNodeSlots(int& side, int& slot) const
+{
+    side = static_cast<std::uint8_t>(side_);
+    slot = slot_;
+}
+
+void CTrain::SetStartPlacement(float x, float y, int side, int slot, float distance)
+{
+    nodeX_ = x;
+    nodeY_ = y;
+    side_ = static_cast<std::int8_t>(side);
+    slot_ = static_cast<std::uint8_t>(slot);
+    distance_ = distance;
+}
+
+void CTrain::GetMidPoint(float& x, float& y) const
+{
+    x = (ends_[0].x + ends_[1].x) / 2.0f;
+    y = (ends_[0].y + ends_[1].y) / 2.0f;
+}
+
+void CTrain::GetCentre(float& x, float& y, float& z) const
+{
+    x = centreX_;
+    y = centreY_;
+    z = centreZ_;
+}
+
+void CTrain::SetCentre(float x, float y, float z)
+{
+    centreX_ = x;
+    centreY_ = y;
+    centreZ_ = z;
+}
+
+void CTrain::SetBogiePoint(int index, float x, float y, float height)
+{
+    bogies_.at(index) = {x, y};
+    bogieHeights_.at(index) = height;
+}
+
+float CTrain::GetHeading() const
+{
+    return std::atan2(bogies_[0].x - bogies_[1].x, bogies_[0].y - bogies_[1].y);
+}
+
+void CTrain::RebuildPathHistory()
+{
+    pathHistory_.fill({nodeX_, nodeY_});
+}
+
+void CTrain::TransformPlanPositions(const std::function<void(float& x, float& y)>& applyXY,
+                                    const std::function<void(float& x, float& y, float& z)>& apply)
+{
+    applyXY(nodeX_, nodeY_);
+    apply(centreX_, centreY_, centreZ_);
+    for (PlanPoint& end : ends_)
+        applyXY(end.x, end.y);
+    for (std::size_t i = 0; i < bogies_.size(); ++i)
+        apply(bogies_[i].x, bogies_[i].y, bogieHeights_[i]);
+    for (SpeedTarget& target : targets_)
+        applyXY(target.x, target.y);
+    applyXY(stoppedSignal_.x, stoppedSignal_.y);
+    applyXY(secondSignal_.x, secondSignal_.y);
+    for (PlanPoint& entry : pathHistory_)
+        applyXY(entry.x, entry.y);
+}
+
+// --- track registration and placement ---
+
+void CTrain::RegisterOnTrack(bool add)
+{
+    if (!add)
+        UnregisterFromTrack();
+}
+
+void CTrain::RegisterConsistOnTrack(bool add)
+{
+    RegisterOnTrack(add);
+}
+
+void CTrain::RegisterOnLinkAtCentre()
+{
+}
+
+void CTrain::UnregisterFromTrack()
+{
+    for (CTrain* vehicle = this; vehicle; vehicle = vehicle->next_)
+    {
+        if (vehicle->occupiedLink_)
+            vehicle->occupiedLink_->RemoveOccupant(vehicle);
+    }
+}
+
+void CTrain::ReattachLink()
+{
+}
+
+void CTrain::PlaceVehicles(CTrackView*, int, float, int, float, int)
+{
+}
+
+void CTrain::FindSignalAtPosition()
+{
+}
+
+// --- flags ---
+
+bool CTrain::IsRunning() const
+{
+    return (GetHead()->flags_ & FollowedByView) != 0;
+}
+
+void CTrain::MarkFollowedFlag(bool followed)
+{
+    for (CTrain* vehicle = this; vehicle; vehicle = vehicle->prev_)
+        vehicle->SetFlag(FollowedByView, followed);
+}
+
+void CTrain::SetOnTurntable(int held)
+{
+    GetHead()->SetFlag(HeldByRoundhouse, held != 0);
+}
+
+bool CTrain::IsOnTurntable() const
+{
+    return (GetHead()->flags_ & HeldByRoundhouse) != 0;
+}
+
+void CTrain::SetQueryFlag(bool on)
+{
+    GetHead()->SetFlag(QueryPending, on);
+}
+
+bool CTrain::GetQueryFlag() const
+{
+    return (GetHead()->flags_ & QueryPending) != 0;
+}
+
+void CTrain::SetShuntMode(bool on, bool propel)
+{
+    SetFlag(Shunting, on);
+    SetFlag(Propelling, propel);
+}
+
+void CTrain::HideFromRoster()
+{
+    for (CTrain* vehicle = this; vehicle; vehicle = vehicle->next_)
+        vehicle->showInRoster_ = 0;
+}
+
+// --- speed and state ---
+
+float CTrain::GetSpeed() const
+{
+    return GetHead()->speed_;
+}
+
+float CTrain::GetMaxSpeed() const
+{
+    return GetHead()->maxSpeed_;
+}
+
+float CTrain::GetSpeedLimit() const
+{
+    return GetHead()->speedLimit_;
+}
+
+void CTrain::SetMaxSpeed(float metresPerSecond)
+{
+    for (CTrain* vehicle = this; vehicle; vehicle = vehicle->next_)
+        vehicle->maxSpeed_ = metresPerSecond;
+}
+
+void CTrain::ResetStateCode()
+{
+    GetHead()->stateCode_ = StateStabled;
+}
+
+bool CTrain::IsStopped() const
+{
+    return GetHead()->speed_ < StoppedSpeed;
+}
+
+bool CTrain::IsStationary() const
+{
+    const CTrain* head = GetHead();
+    if (head->stateCode_ == StateStabled)
+        return true;
+    if (head->stateCode_ < StateStabled)
+        return false;
+    return head->maxSpeed_ < StationaryMaxSpeed;
+}
+
+bool CTrain::IsWaitingForDeparture() const
+{
+    int hour = 0;
+    int minute = 0;
+    GetStartTime(hour, minute);
+    return hour >= 0 && minute >= 0 && GetHead()->stateCode_ > 0;
+}
+
+void CTrain::Halt(int code, bool onlyIfMoved)
+{
+    if (onlyIfMoved && hasHalted_ && nodeX_ == lastStopX_ && nodeY_ == lastStopY_)
+        return;
+    // From the head back to this vehicle, so that the head halts first.
+    std::vector<CTrain*> ahead;
+    for (CTrain* vehicle = this; vehicle; vehicle = vehicle->prev_)
+        ahead.push_back(vehicle);
+    for (auto vehicle = ahead.rbegin(); vehicle != ahead.rend(); ++vehicle)
+    {
+        CTrain& halted = **vehicle;
+        halted.speed_ = 0.0f;
+        if (code != 0 && halted.stateCode_ == StateRunning)
+            halted.stateCode_ = static_cast<std::int16_t>(code);
+        halted.lastStopX_ = halted.nodeX_;
+        halted.lastStopY_ = halted.nodeY_;
+        halted.hasHalted_ = true;
+    }
+}
+
+// --- targets, stop point, signals ---
+
+void CTrain::AddTarget(float speed, float x, float y, const std::string& name)
+{
+    auto& targets = GetHead()->targets_;
+    for (int slot = 1; slot < SpeedTargetCount; ++slot)
+    {
+        const SpeedTarget& target = targets[slot];
+        if (target.speed == speed && PlanDistance(target.x, target.y, x, y) < AddTargetTolerance)
+            return;
+    }
+    for (int slot = 1; slot < SpeedTargetCount; ++slot)
+    {
+        if (targets[slot].speed < 0.0f)
+        {
+            targets[slot] = SpeedTarget{speed, x, y, 0.0f, name};
+            return;
+        }
+    }
+}
+
+void CTrain::ClearTargetAt(float x, float y)
+{
+    for (SpeedTarget& target : GetHead()->targets_)
+    {
+        if (target.speed != -1.0f && PlanDistance(target.x, target.y, x, y) < ClearTargetTolerance)
+            target = SpeedTarget{};
+    }
+}
+
+void CTrain::GetTargetPoint(float& x, float& y) const
+{
+    x = GetHead()->targetPoint_.x;
+    y = GetHead()->targetPoint_.y;
+}
+
+void CTrain::SetTargetPoint(float x, float y)
+{
+    GetHead()->targetPoint_ = {x, y};
+}
+
+void CTrain::SetSignalStop(int fromSignal, float x, float y)
+{
+    CTrain* head = GetHead();
+    head->SetFlag(StopPointFromSignal, fromSignal != 0);
+    if (fromSignal == 0)
+    {
+        head->targets_[0].speed = -1.0f;
+        head->targets_[0].distance = -1.0f;
+    }
+    head->targetPoint_ = {x, y};
+}
+
+void CTrain::GetStoppedSignalPos(float& x, float& y) const
+{
+    x = stoppedSignal_.x;
+    y = stoppedSignal_.y;
+}
+
+void CTrain::GetSecondSignalPos(float& x, float& y) const
+{
+    x = secondSignal_.x;
+    y = secondSignal_.y;
+}
+
+void CTrain::ResetRouteAtSignal()
+{
+    // Routes are set and cancelled by the signals of the interlocking, which
+    // a train cannot reach yet; the train keeps waiting as it is.
+}
+
+void CTrain::SetDriveOnSight(int on, int mode)
+{
+    driveOnSight_ = static_cast<std::uint8_t>((on & 1) | ((mode & 1) << 1));
+    if (on != 0)
+    {
+        SetTargetPoint(0.0f, 0.0f);
+        stoppedSignal_ = {};
+    }
+}
+
+// --- stop bookkeeping and times ---
+
+void CTrain::GetStartTime(int& hour, int& minute) const
+{
+    hour = static_cast<std::int8_t>(GetHead()->startHour_);
+    minute = static_cast<std::int8_t>(GetHead()->startMinute_);
+}
+
+void CTrain::SetStartTime(int hour, int minute, int window)
+{
+    CTrain* head = GetHead();
+    head->startHour_ = static_cast<std::uint8_t>(hour);
+    head->startMinute_ = static_cast<std::uint8_t>(minute);
+    head->startWindow_ = static_cast<std::uint8_t>(window);
+}
+
+void CTrain::ClearStartTime()
+{
+    CTrain* head = GetHead();
+    head->startHour_ = TimeUnset;
+    head->startMinute_ = TimeUnset;
+}
+
+void CTrain::SetDepartureTime(int hour, int minute)
+{
+    CTrain* head = GetHead();
+    head->startHour_ = static_cast<std::uint8_t>(hour);
+    head->startMinute_ = static_cast<std::uint8_t>(minute);
+}
+
+// --- doors, pantographs, engine ---
+
+void CTrain::SetDoors(int left, int right, float delay)
+{
+    for (CTrain* vehicle = this; vehicle; vehicle = vehicle->next_)
+    {
+        const bool reversed = vehicle->IsVehicleReversed();
+        vehicle->doorSide_ = reversed ? std::array<int, 2>{right, left} : std::array<int, 2>{left, right};
+        vehicle->doorDelay_ = delay;
+        if (left != 0 || right != 0)
+            vehicle->doorsOpen_ = 1;
+    }
+}
+
+void CTrain::GetDoorSides(int& left, int& right) const
+{
+    left = doorSide_[0];
+    right = doorSide_[1];
+}
+
+void CTrain::SetPantographs(int state, float delay, int manual)
+{
+    for (CTrain* vehicle = this; vehicle; vehicle = vehicle->next_)
+    {
+        vehicle->pantographWanted_ = {state, state};
+        vehicle->pantographManual_ = manual;
+        vehicle->pantographLowered_ = state == 0 ? 1 : 0;
+        if (delay != 0.0f)
+            vehicle->pantographDelay_ = delay;
+    }
+}
+
+void CTrain::SetEngineOff(int value)
+{
+    CTrain* head = GetHead();
+    head->engineOff_ = value;
+    head->engineChangeTimer_ = EngineChangeSeconds;
+}
+
+int CTrain::GetEngineOff() const
+{
+    return GetHead()->engineOff_;
+}
+
+float CTrain::GetEngineChangeTimer() const
+{
+    return GetHead()->engineChangeTimer_;
+}
+
+// --- following, horn, cab, view ---
+
+void CTrain::SetFollowTarget(CTrain* train)
+{
+    for (CTrain* vehicle = this; vehicle; vehicle = vehicle->next_)
+        vehicle->followTarget_ = train;
+}
+
+void CTrain::SoundHorn(xDirectX* device)
+{
+    // With a device the horn would play at once; there is no sound output
+    // yet, so only the request without one is kept for the sound step.
+    if (!device)
+        GetHead()->hornPending_ = 1;
+}
+
+bool CTrain::IsHornPending() const
+{
+    return GetHead()->hornPending_ != 0;
+}
+
+CTrain* CTrain::FindCabVehicle()
+{
+    // A cab is a property of the stock model, and no vehicle has one bound.
+    return nullptr;
+}
+
+void CTrain::CentreView(CTrackView*)
+{
+}
+
+// --- consist operations ---
+
+CTrain* CTrain::ReverseVehicles()
+{
+    CTrain* vehicle = GetHead();
+    CTrain* newHead = vehicle;
+    while (vehicle)
+    {
+        CTrain* following = vehicle->next_;
+        std::swap(vehicle->next_, vehicle->prev_);
+        std::swap(vehicle->bogies_[0], vehicle->bogies_[1]);
+        std::swap(vehicle->bogieHeights_[0], vehicle->bogieHeights_[1]);
+        std::swap(vehicle->bogieHeadings_[0], vehicle->bogieHeadings_[1]);
+        std::swap(vehicle->ends_[0], vehicle->ends_[1]);
+        std::swap(vehicle->attachedToPrevious_, vehicle->attachedToNext_);
+        vehicle->direction_ = vehicle->direction_ ? 0 : 1;
+        vehicle->SetFlag(VehicleReversed, !vehicle->IsVehicleReversed());
+        vehicle->stoppedSignal_ = {};
+        vehicle->secondSignal_ = {};
+        for (SpeedTarget& target : vehicle->targets_)
+            target.speed = -1.0f;
+        newHead = vehicle;
+        vehicle = following;
+    }
+    return newHead;
+}
+
+void CTrain::Reverse()
+{
+    CTrain* oldHead = GetHead();
+    if (!oldHead->next_)
+    {
+        oldHead->ReverseVehicles();
+        return;
+    }
+
+    // The document's list owns the train through its head: the new head takes
+    // the old one's place there before the chain turns round, so that no
+    // vehicle is ever owned twice or not at all.
+    std::unique_ptr<CTrain>* listSlot = nullptr;
+    if (oldHead->document_)
+    {
+        for (std::unique_ptr<CTrain>& entry : oldHead->document_->GetTrainList())
+        {
+            if (entry.get() == oldHead)
+                listSlot = &entry;
+        }
+    }
+
+    CTrain* newHead = oldHead->ReverseVehicles();
+    if (listSlot)
+    {
+        (void)listSlot->release();
+        listSlot->reset(newHead);
+    }
+
+    newHead->stateCode_ = oldHead->stateCode_;
+    newHead->driveOnSight_ = static_cast<std::uint8_t>((newHead->driveOnSight_ & ~1) | (oldHead->driveOnSight_ & 1));
+    newHead->speed_ = oldHead->speed_;
+    newHead->startHour_ = oldHead->startHour_;
+    newHead->startMinute_ = oldHead->startMinute_;
+    newHead->startWindow_ = oldHead->startWindow_;
+    newHead->route_ = oldHead->route_;
+    newHead->maxSpeed_ = oldHead->maxSpeed_;
+    newHead->speedLimit_ = oldHead->speedLimit_;
+    newHead->SetFlag(QueryPending, (oldHead->flags_ & QueryPending) != 0);
+    newHead->location_ = oldHead->location_;
+    if ((oldHead->flags_ & FollowedByView) != 0)
+    {
+        for (CTrain* vehicle = newHead; vehicle; vehicle = vehicle->next_)
+            vehicle->SetFlag(FollowedByView, false);
+        newHead->SetFlag(FollowedByView, true);
+    }
+
+    // The history is kept around entry 9, the node the train stands at.
+    constexpr int Current = 9;
+    const auto oldHistory = oldHead->pathHistory_;
+    for (int q = 0; q <= Current; ++q)
+    {
+        newHead->pathHistory_[Current + q] = oldHistory[Current - q];
+        newHead->pathHistory_[Current - q] = oldHistory[Current + q];
+    }
+    oldHead->UpdateConsistTotals();
+    newHead->UpdateConsistTotals();
+}
+
+void CTrain::TurnRound()
+{
+    // Only the track position turns round here; moving along the path
+    // history and the tracking values belong to the movement of trains.
+    CTrain* head = GetHead();
+    head->UnregisterFromTrack();
+    head->side_ = head->side_ == 0 ? 1 : 0;
+    head->slot_ = 0;
+    head->distance_ = 0.0f;
+    head->RegisterConsistOnTrack(true);
+}
+
+CTrain* CTrain::Uncouple(CTrackView*, int, bool, bool)
+{
+    // Splitting a consist is the consist operations' work, which is not there
+    // yet: nothing is detached.
+    return nullptr;
+}
+
+CTrain* CTrain::Divide(CTrackView*, int, const std::string&, const std::string&, const std::string&, bool, bool, bool)
+{
+    return nullptr;
+}
+
+// --- simulation ---
+
+void CTrain::SecondTick(bool fastForward)
+{
+    ++secondTicks_;
+    lastFastForward_ = fastForward;
+}
+
+int CTrain::TrainTick(CTrackView*, CVRNMap&, float)
+{
+    ++ticks_;
+    return tickResult_;
+}
+
+void CTrain::RunFrameScripts(float)
+{
+    ++frameScriptRuns_;
+}

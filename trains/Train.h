@@ -1,0 +1,485 @@
+#pragma once
+
+#include "platform/core/Archive.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class cFeature;
+class cLibraryEntry;
+class cLink;
+class cScript;
+class CTrackView;
+class cTrackDoc;
+class CVRNMap;
+class dDriveTrain;
+class xDirectX;
+
+// One vehicle. A train is a chain of vehicles, head first, linked towards the
+// rear by the next-vehicle link and towards the head by the previous-vehicle
+// link; the head owns the vehicles behind it. The document's train list holds
+// the heads. Train-wide state (route, speeds, state code, targets, start time)
+// is read from the head whichever vehicle is asked.
+//
+// No vehicle is bound to a stock model until the model library exists: every
+// stock-derived value (power, length, loco and tender flags) reads as 0.
+class CTrain : public platform::Serializable
+{
+public:
+    static const platform::RuntimeClass Class;
+
+    // What a tick answers when the train list changed while it ran; the
+    // caller must stop walking the list.
+    static constexpr int TrainListChanged = -100;
+
+    // Flag word bits.
+    static constexpr std::uint16_t ReverseOnCouple = 0x0001;
+    static constexpr std::uint16_t RouteOnCouple = 0x0002;
+    static constexpr std::uint16_t QueryPending = 0x0008;
+    static constexpr std::uint16_t Shunting = 0x0020;
+    static constexpr std::uint16_t StopPointFromSignal = 0x0100;
+    static constexpr std::uint16_t FollowedByView = 0x0200;
+    static constexpr std::uint16_t VehicleReversed = 0x0800;
+    static constexpr std::uint16_t Propelling = 0x2000;
+    static constexpr std::uint16_t Combining = 0x4000;
+    static constexpr std::uint16_t HeldByRoundhouse = 0x8000;
+
+    // State codes; features also use -20, -10, 15 to 29 and 100.
+    static constexpr std::int16_t StateStabled = -1;
+    static constexpr std::int16_t StateRunning = 0;
+    static constexpr std::int16_t StateWaiting = 10;
+
+    // A start or departure hour or minute byte that is not set.
+    static constexpr std::uint8_t TimeUnset = 255;
+
+    static constexpr int SpeedTargetCount = 5;
+    static constexpr int PathHistoryLength = 30;
+
+    // One slot of the head's speed-target table; a speed below 0 marks the
+    // slot free. Slot 0 belongs to the look-ahead, the others to AddTarget.
+    struct SpeedTarget
+    {
+        float speed = -1.0f;
+        float x = 0.0f;
+        float y = 0.0f;
+        float distance = -1.0f;
+        std::string name;
+    };
+
+    struct PlanPoint
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+    };
+
+    // A vehicle that the stock model makes part of this one (an articulated
+    // part), at its offset along the vehicle.
+    struct Component
+    {
+        std::unique_ptr<CTrain> vehicle;
+        float offset = 0.0f;
+        bool reversed = false;
+    };
+
+    CTrain();
+    // A new vehicle at (x, y). `text` is the stock name, optionally followed
+    // by "$" and the running number; the route starts as the stock name.
+    CTrain(cTrackDoc* document, const std::string& text, float x, float y, float maxSpeed);
+    // Frees the vehicles behind as well.
+    ~CTrain() override;
+    CTrain(const CTrain&) = delete;
+    CTrain& operator=(const CTrain&) = delete;
+
+    const platform::RuntimeClass& GetRuntimeClass() const override { return Class; }
+    // No train record can be read or written yet: raises ArchiveError.
+    void Serialize(platform::Archive& archive) override;
+
+    // --- document, script, consist links ---
+
+    // Gives this vehicle, every vehicle behind it and their scripts the
+    // document.
+    void SetDocument(cTrackDoc* document);
+    cTrackDoc* GetDocument() const { return document_; }
+    cScript* GetScript() const { return script_.get(); }
+    void SetScript(std::unique_ptr<cScript> script);
+
+    CTrain* GetNextVehicle() const { return next_; }
+    CTrain* GetPrevVehicle() const { return prev_; }
+    // The consist links; neither frees what it replaces.
+    void SetNextVehicle(CTrain* vehicle) { next_ = vehicle; }
+    void SetPrevVehicle(CTrain* vehicle) { prev_ = vehicle; }
+    CTrain* GetHead();
+    const CTrain* GetHead() const;
+
+    // A vehicle joined to its neighbour as one unit (engine and tender) is
+    // not counted on its own.
+    void SetAttachedToNext(bool attached) { attachedToNext_ = attached ? 1 : 0; }
+    void SetAttachedToPrevious(bool attached) { attachedToPrevious_ = attached ? 1 : 0; }
+    bool IsAttachedToNext() const { return attachedToNext_ != 0; }
+    bool IsAttachedToPrevious() const { return attachedToPrevious_ != 0; }
+    // Vehicles from this one to the end of the consist.
+    int CountVehicles() const;
+
+    void AddComponent(const std::string& stockName, float offset, bool reversed);
+    const std::vector<Component>& GetComponents() const { return components_; }
+
+    // --- route, type, number, texts ---
+
+    // From the head.
+    std::string GetRoute() const;
+    // This vehicle and every following one.
+    void SetRoute(const std::string& text);
+    std::string GetType() const { return stockName_; }
+    void SetType(const std::string& text) { stockName_ = text; }
+
+    // The running number; a vehicle without one borrows (and keeps) that of
+    // the nearest vehicle of its unit that has one.
+    std::string GetNumber();
+    void SetNumber(const std::string& number) { number_ = number; }
+    std::uint16_t GetUnitId() const { return unitId_; }
+    void SetUnitId(std::uint16_t unitId) { unitId_ = unitId; }
+    // A new number from the stock's number format when the vehicle has none.
+    void AssignNumber();
+    void AssignNumberFromStock(cTrackDoc* document, const cLibraryEntry* stock);
+
+    // The last location the train passed.
+    std::string GetLocation() const { return location_; }
+    // Every vehicle of the train passes the location.
+    void SetLocation(const std::string& text);
+    void SetLocationAndDirection(const std::string& text, int direction);
+    // Kept with the train and read on the head when trains couple.
+    void SetPendingLabel(const std::string& text) { pendingLabel_ = text; }
+    const std::string& GetPendingLabel() const { return pendingLabel_; }
+
+    // --- stock ---
+
+    void SetStock(const std::string& name);
+    void RefreshStock();
+    void UpdateConsistTotals();
+    int GetTotalMass() const { return totalMass_; }
+    int GetTotalPower() const { return totalPower_; }
+    int GetTotalTractiveEffort() const { return totalTractiveEffort_; }
+    double GetBrakeFactor() const { return brakeFactor_; }
+    const cLibraryEntry* GetLibraryEntry() const { return stock_; }
+    int GetStockPower() const;
+    bool IsRoadVehicle() const;
+    // The stock's loco and tender flags; 0 without stock.
+    int IsLoco() const;
+    int IsTender() const;
+    float GetVehicleLength() const;
+    float GetWheelbase() const;
+    // The sum of the vehicle lengths of the whole consist.
+    float GetTrainLength() const;
+
+    // --- position and geometry ---
+
+    // The node the vehicle's current link starts at.
+    void GetPosition(float& x, float& y) const;
+    float GetX() const { return nodeX_; }
+    float GetY() const { return nodeY_; }
+    // Node end and connection slot of the current link at that node.
+    void GetNodeSlots(int& side, int& slot) const;
+    float GetTrackDistance() const { return distance_; }
+    // (0, 0, 0, 0, 0) places the vehicle again at its start.
+    void SetStartPlacement(float x, float y, int side, int slot, float distance);
+    // The signed side byte of the track position.
+    int GetUpDown() const { return side_; }
+
+    // The mean of the two end points.
+    void GetMidPoint(float& x, float& y) const;
+    void GetCentre(float& x, float& y, float& z) const;
+    void SetCentre(float x, float y, float z);
+    // Index 0 is the front, 1 the rear.
+    PlanPoint GetEndPoint(int index) const { return ends_.at(index); }
+    void SetEndPoint(int index, float x, float y) { ends_.at(index) = {x, y}; }
+    PlanPoint GetBogiePoint(int index) const { return bogies_.at(index); }
+    float GetBogieHeight(int index) const { return bogieHeights_.at(index); }
+    void SetBogiePoint(int index, float x, float y, float height);
+    // Bearing from the rear bogie to the front one.
+    float GetHeading() const;
+    float GetBogieHeading(int index) const { return bogieHeadings_.at(index); }
+    void SetBogieHeading(int index, float heading) { bogieHeadings_.at(index) = heading; }
+
+    PlanPoint GetPathHistory(int index) const { return pathHistory_.at(index); }
+    void SetPathHistory(int index, float x, float y) { pathHistory_.at(index) = {x, y}; }
+    // Every entry becomes the node position.
+    void RebuildPathHistory();
+    float GetRunningDistance() const { return runningDistance_; }
+    void SetRunningDistance(float metres) { runningDistance_ = metres; }
+
+    // Hands every plan position of this vehicle to the transform: the node of
+    // its track position, centre (with height), end points, bogie points
+    // (with heights), speed targets, remembered signal positions and path
+    // history.
+    void TransformPlanPositions(const std::function<void(float& x, float& y)>& applyXY,
+                                const std::function<void(float& x, float& y, float& z)>& apply);
+
+    // --- track registration and placement ---
+
+    // Occupancy of the track is kept by the running trains; until they run,
+    // these keep the vehicle's own link records consistent and nothing else.
+    void RegisterOnTrack(bool add);
+    void RegisterConsistOnTrack(bool add);
+    void RegisterOnLinkAtCentre();
+    // Leaves the links that this vehicle and every following one occupy.
+    void UnregisterFromTrack();
+    void ReattachLink();
+    cLink* GetOccupiedLink() const { return occupiedLink_; }
+    void SetOccupiedLink(cLink* link) { occupiedLink_ = link; }
+    void PlaceVehicles(CTrackView* view, int mode, float offset, int option, float value, int flag);
+    void FindSignalAtPosition();
+    cFeature* GetWaitSignal() const { return waitSignal_; }
+
+    // --- flags ---
+
+    // The head vehicle carries the followed-by-view flag.
+    bool IsRunning() const;
+    // Sets or clears the followed-by-view flag here and on every vehicle ahead.
+    void MarkFollowedFlag(bool followed);
+    bool IsCombining() const { return (flags_ & Combining) != 0; }
+    void MarkCombining() { flags_ |= Combining; }
+    bool IsVehicleReversed() const { return (flags_ & VehicleReversed) != 0; }
+    void SetReversedFlag(int reversed) { SetFlag(VehicleReversed, reversed != 0); }
+    // The head's flag: the train is held by a turntable or roundhouse.
+    void SetOnTurntable(int held);
+    bool IsOnTurntable() const;
+    void SetRouteOnCouple(int on) { SetFlag(RouteOnCouple, on != 0); }
+    void SetReverseOnCouple(int on) { SetFlag(ReverseOnCouple, on != 0); }
+    // The head's flag that makes features ask "here?".
+    void SetQueryFlag(bool on);
+    bool GetQueryFlag() const;
+    void SetShuntMode(bool on, bool propel);
+    bool IsShunting() const { return (flags_ & Shunting) != 0; }
+    bool IsPropelling() const { return (flags_ & Propelling) != 0; }
+    std::uint16_t GetFlags() const { return flags_; }
+
+    // 0 or 1.
+    int GetDirection() const { return direction_; }
+    void SetDirectionFlag(int direction) { direction_ = direction; }
+
+    // This vehicle and every following one leave the roster.
+    void HideFromRoster();
+    bool IsShownInRoster() const { return showInRoster_ != 0; }
+
+    // --- speed and state ---
+
+    void SetSpeed(float metresPerSecond) { speed_ = metresPerSecond; }
+    // The head's.
+    float GetSpeed() const;
+    float GetMaxSpeed() const;
+    float GetSpeedLimit() const;
+    // This vehicle and every following one.
+    void SetMaxSpeed(float metresPerSecond);
+    void SetSpeedLimit(float metresPerSecond) { speedLimit_ = metresPerSecond; }
+
+    std::int16_t GetStateCode() const { return stateCode_; }
+    void SetStateCode(std::int16_t code) { stateCode_ = code; }
+    void SetRunning() { stateCode_ = StateRunning; }
+    // The head becomes stabled.
+    void ResetStateCode();
+    // The head vehicle moves slower than 0.01 m/s.
+    bool IsStopped() const;
+    bool IsStationary() const;
+    // The head has a departure time and a wait.
+    bool IsWaitingForDeparture() const;
+
+    // Stops the train and gives it `code` as its state unless it has one.
+    // With `onlyIfMoved` nothing happens while the train stands where it last
+    // halted.
+    void Halt(int code, bool onlyIfMoved = false);
+
+    // --- targets, stop point, signals ---
+
+    // Adds a target to the head's first free slot unless one of the same
+    // speed lies within 0.5.
+    void AddTarget(float speed, float x, float y, const std::string& name);
+    // Frees every target of the train within 1.0 of (x, y).
+    void ClearTargetAt(float x, float y);
+    const SpeedTarget& GetSpeedTarget(int slot) const { return targets_.at(slot); }
+
+    void GetTargetPoint(float& x, float& y) const;
+    void SetTargetPoint(float x, float y);
+    // Records the signal position as the stop point; clearing frees the
+    // look-ahead's own target.
+    void SetSignalStop(int fromSignal, float x, float y);
+    bool IsSignalStopPoint() const { return (flags_ & StopPointFromSignal) != 0; }
+    // The position of the signal the train stopped for and of the one after
+    // it; (0, 0) clears them.
+    void SetStoppedSignalPos(float x, float y) { stoppedSignal_ = {x, y}; }
+    void SetSecondSignalPos(float x, float y) { secondSignal_ = {x, y}; }
+    void GetStoppedSignalPos(float& x, float& y) const;
+    void GetSecondSignalPos(float& x, float& y) const;
+    void ResetRouteAtSignal();
+
+    // Bit 0 on, bit 1 mode.
+    std::uint8_t GetDriveOnSight() const { return driveOnSight_; }
+    void SetDriveOnSight(int on, int mode);
+
+    // --- stop bookkeeping and times ---
+
+    void SetStoppingAt(cFeature* stop) { stoppingAt_ = stop; }
+    cFeature* GetStoppingAt() const { return stoppingAt_; }
+    int GetStopWaitFlag() const { return stopWaitFlag_; }
+    void SetStopWaitFlag(int value) { stopWaitFlag_ = value; }
+    // The head's start time; -1 for a byte that is not set.
+    void GetStartTime(int& hour, int& minute) const;
+    void SetStartTime(int hour, int minute, int window = TimeUnset);
+    void ClearStartTime();
+    void SetDepartureTime(int hour, int minute);
+
+    // --- doors, pantographs, engine ---
+
+    // Every vehicle from this one on; a reversed vehicle takes the sides
+    // swapped.
+    void SetDoors(int left, int right, float delay);
+    void GetDoorSides(int& left, int& right) const;
+    bool AreDoorsOpen() const { return doorsOpen_ != 0; }
+    float GetDoorDelay() const { return doorDelay_; }
+    // Every vehicle from this one on. State 0 lowers both pantographs by
+    // command; a zero delay keeps the delay running.
+    void SetPantographs(int state, float delay, int manual);
+    int GetPantographWanted(int index) const { return pantographWanted_.at(index); }
+    bool IsPantographManual() const { return pantographManual_ != 0; }
+    bool IsPantographLoweredByCommand() const { return pantographLowered_ != 0; }
+    float GetPantographDelay() const { return pantographDelay_; }
+    void SetEngineOff(int value);
+    int GetEngineOff() const;
+    float GetEngineChangeTimer() const;
+
+    // --- following, horn, cab, view ---
+
+    // This vehicle and every following one.
+    void SetFollowTarget(CTrain* train);
+    CTrain* GetFollowTarget() const { return followTarget_; }
+    // Without a device only the horn request is set.
+    void SoundHorn(xDirectX* device);
+    bool IsHornPending() const;
+    dDriveTrain* GetCabDialog() const { return nullptr; }
+    bool HasCabDialog() const { return GetCabDialog() != nullptr; }
+    CTrain* FindCabVehicle();
+    void CentreView(CTrackView* view);
+
+    // --- consist operations ---
+
+    // The last vehicle becomes the head and takes over the train's state; it
+    // also takes the old head's place in the document's train list.
+    void Reverse();
+    // Turns the chain round and answers the new head. Whoever owns the old
+    // head must own the new one instead.
+    CTrain* ReverseVehicles();
+    void TurnRound();
+    // Answer the detached part, or none when the train cannot be split there.
+    CTrain* Uncouple(CTrackView* view, int count, bool keepRearRunning, bool fromRear);
+    CTrain* Divide(CTrackView* view, int count, const std::string& routeOfRemaining,
+                   const std::string& routeOfDetached, const std::string& location, bool reverseRemaining,
+                   bool reverseDetached, bool continueMoving);
+
+    // --- simulation ---
+
+    // Advances the train's working diagram with the text at the clock. Until
+    // diagrams are run, the train only keeps the last text.
+    void RunTrainDiagram(const std::string& text) { lastDiagramText_ = text; }
+    const std::string& GetLastDiagramText() const { return lastDiagramText_; }
+
+    // The train's work once each whole simulated second.
+    void SecondTick(bool fastForward);
+    // Moves the train by one tick of `dt` seconds; answers TrainListChanged
+    // when the train list changed during the call, else 0.
+    int TrainTick(CTrackView* view, CVRNMap& map, float dt);
+    // Each vehicle's script step of the tick.
+    void RunFrameScripts(float dt);
+
+    // Until trains move, these count the steps each train was given, and a
+    // tick answers what it was told to.
+    int GetSecondTicks() const { return secondTicks_; }
+    bool GetLastFastForward() const { return lastFastForward_; }
+    int GetTicks() const { return ticks_; }
+    int GetFrameScriptRuns() const { return frameScriptRuns_; }
+    void SetTickResult(int result) { tickResult_ = result; }
+
+private:
+    void SetFlag(std::uint16_t bit, bool on);
+
+    cTrackDoc* document_ = nullptr;
+    CTrain* next_ = nullptr;
+    CTrain* prev_ = nullptr;
+    int attachedToPrevious_ = 0;
+    int attachedToNext_ = 0;
+    std::uint16_t unitId_ = 0;
+    std::vector<Component> components_;
+    CTrain* followTarget_ = nullptr;
+
+    std::string stockName_;
+    const cLibraryEntry* stock_ = nullptr;
+    std::string number_;
+    std::string route_;
+    std::string location_;
+    std::string pendingLabel_;
+    std::unique_ptr<cScript> script_;
+    std::uint8_t showInRoster_ = 1;
+
+    float nodeX_ = 0.0f;
+    float nodeY_ = 0.0f;
+    std::int8_t side_ = 0;
+    std::uint8_t slot_ = 0;
+    float distance_ = 0.0f;
+    cLink* occupiedLink_ = nullptr;
+    float centreX_ = 0.0f;
+    float centreY_ = 0.0f;
+    float centreZ_ = 0.0f;
+    std::array<PlanPoint, 2> ends_{};
+    std::array<PlanPoint, 2> bogies_{};
+    std::array<float, 2> bogieHeights_{};
+    std::array<float, 2> bogieHeadings_{};
+    std::array<PlanPoint, PathHistoryLength> pathHistory_{};
+    float runningDistance_ = 0.0f;
+    float lastStopX_ = 0.0f;
+    float lastStopY_ = 0.0f;
+    bool hasHalted_ = false;
+
+    float speed_ = 0.0f;
+    float maxSpeed_ = 0.0f;
+    float speedLimit_ = 0.0f;
+    std::array<SpeedTarget, SpeedTargetCount> targets_{};
+    PlanPoint targetPoint_;
+    PlanPoint stoppedSignal_;
+    PlanPoint secondSignal_;
+    cFeature* waitSignal_ = nullptr;
+    std::uint8_t driveOnSight_ = 0;
+
+    std::uint16_t flags_ = 0;
+    std::int16_t stateCode_ = StateStabled;
+    int direction_ = 0;
+    cFeature* stoppingAt_ = nullptr;
+    int stopWaitFlag_ = 0;
+    std::uint8_t startHour_ = TimeUnset;
+    std::uint8_t startMinute_ = TimeUnset;
+    std::uint8_t startWindow_ = TimeUnset;
+
+    std::array<int, 2> doorSide_{};
+    float doorDelay_ = 0.0f;
+    std::uint8_t doorsOpen_ = 0;
+    std::array<int, 2> pantographWanted_{1, 1};
+    int pantographManual_ = 0;
+    int pantographLowered_ = 0;
+    float pantographDelay_ = 0.0f;
+    int engineOff_ = 0;
+    float engineChangeTimer_ = 0.0f;
+    int hornPending_ = 0;
+
+    int totalMass_ = 0;
+    int totalPower_ = 0;
+    int totalTractiveEffort_ = 0;
+    double brakeFactor_ = 1.0;
+
+    std::string lastDiagramText_;
+    int secondTicks_ = 0;
+    bool lastFastForward_ = false;
+    int ticks_ = 0;
+    int frameScriptRuns_ = 0;
+    int tickResult_ = 0;
+};
