@@ -11,6 +11,7 @@ class cNode;
 class cSceneryItem;
 class cTrackDoc;
 class cTreeItem;
+struct AreaOperation;
 
 // One 10 x 10 unit cell of the cell map: the track nodes, scenery items,
 // trees and label that stand in its area. The cell owns its node chain
@@ -107,6 +108,10 @@ public:
     // `nameMap` as "name>" the type named after the ">" (up to the first
     // control character, trimmed), entered in the document's table.
     void RemapSceneryTypes(cTrackDoc& document, const std::string& nameMap);
+
+    // The cell's share of an area operation; (centreX, centreY) is the
+    // cell's centre.
+    void ApplyArea(cTrackDoc& document, const AreaOperation& area, float centreX, float centreY);
 
     // Stores the tree list, when there is one.
     void SerializeTrees(platform::Archive& archive);

@@ -4,6 +4,7 @@
 #include "app/LayoutGlobals.h"
 #include "app/OverlayPlan.h"
 #include "app/ProgramSettings.h"
+#include "app/TrackPathSearch.h"
 #include "app/shared/ProgramLog.h"
 #include "features/Feature.h"
 #include "network/Link.h"
@@ -106,8 +107,14 @@ void cTrackDoc::ClearLayout()
     overlayPlans_.clear();
     toDoFilePath_.clear();
     FreeInOrder(deletedNodes_);
+    // The views are stopped already; a link being freed must not ask one
+    // again.
+    for (const std::unique_ptr<cLink>& link : removedLinks_)
+        link->SetView(nullptr);
     FreeInOrder(removedLinks_);
+    keptNetworkElements_.clear();
     FreeInOrder(removedTrains_);
+    ClearTrackPath();
     BulkDeleteFlag = false;
 }
 
@@ -158,6 +165,7 @@ void cTrackDoc::InitNewLayout()
     seaPlaneLevel_ = 0;
     awsRampsByDefault_ = 0;
     lowestHeight_ = 0.0f;
+    ClearTrackPath();
     usedExtent_ = CellExtent{};
     referenceX_ = 20000.0f;
     referenceY_ = 20000.0f;
@@ -266,13 +274,13 @@ int cTrackDoc::RemoveActiveFeature(cFeature* feature)
 
 void cTrackDoc::KeepDeletedNode(cNode* node)
 {
-    if (node && !Holds(deletedNodes_, node))
+    if (node && keptNetworkElements_.insert(node).second)
         deletedNodes_.emplace_back(node);
 }
 
 void cTrackDoc::KeepRemovedLink(cLink* link)
 {
-    if (link && !Holds(removedLinks_, link))
+    if (link && keptNetworkElements_.insert(link).second)
         removedLinks_.emplace_back(link);
 }
 
@@ -401,9 +409,4 @@ void cTrackDoc::GetReferencePoint(float& x, float& y) const
 {
     x = referenceX_;
     y = referenceY_;
-}
-
-void cTrackDoc::SetTrainRoute(CTrain& train, const std::string& text)
-{
-    train.RunTrainDiagram(text);
 }

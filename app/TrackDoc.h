@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class cCell;
@@ -17,11 +18,16 @@ class cPanel;
 class cSceneryItem;
 class cSceneryTypeTable;
 class cScript;
+class cSignal;
 class cTerrain;
 class cTimetable;
 class cToDo;
+class cTrackPathStep;
 class CTrackView;
 class CTrain;
+struct AreaOperation;
+struct LinkSearchResult;
+struct TreeBrush;
 
 // The open layout. The document owns every element of it: the cell map and,
 // through the cells, the track network; the trains, timetable, panels, lever
@@ -126,6 +132,71 @@ public:
     cCell* GetCell(float x, float y, bool create);
     cCell* GetCellByIndex(std::uint16_t x, std::uint16_t y, bool create);
     const CellExtent& GetUsedExtent() const { return usedExtent_; }
+    // Recomputes the used extent from the cells that hold anything, frees
+    // the map's empty branches, and answers the extent in cell indices. An
+    // empty map answers 65535, 65535, 0, 0.
+    void GetCellExtent(std::uint16_t& minX, std::uint16_t& minY, std::uint16_t& maxX, std::uint16_t& maxY);
+
+    // Lookups by position; nothing there is answered as none.
+    //
+    // The node nearest to (x, y) and strictly closer than `distance`. Only
+    // the 3 x 3 cells around the point and the first 99 nodes of each are
+    // looked at, which every caller relies on for speed; of two nodes
+    // equally near, the one met first (lower cell indices, earlier in the
+    // chain) is answered. None for x <= 0 or y <= 0.
+    cNode* FindNearestNode(float x, float y, float distance);
+    // The nearest node over the whole map; for commands, never per frame.
+    cNode* FindNearestNodeAnywhere(float x, float y);
+    // The label of the cell whose centre is nearest over the whole map;
+    // empty when the map has no label.
+    std::string GetLabelNear(float x, float y);
+    // The first scenery item found in the cell of (x, y), then in the eight
+    // cells around it (see cCell::FindSceneryNear).
+    cSceneryItem* FindSceneryNear(float x, float y, bool fromFront, float distance);
+    // The same nine cells asked for an item of that type at that place and
+    // angle (see cCell::FindSceneryAt).
+    cSceneryItem* FindMatchingScenery(float x, float y, float angle, const std::string& typeName);
+    // Frees the scenery and trees of the cell of (x, y).
+    void ClearCellScenery(float x, float y);
+    // The first link other than `excluded` that the map lists at (x, y) and
+    // whose formation (its cut width) the point lies on; with
+    // `cutLinksOnly`, only links with a cutting. `result` receives the point
+    // of the curve found.
+    cLink* FindLinkNear(float x, float y, const cLink* excluded, bool cutLinksOnly = false,
+                        LinkSearchResult* result = nullptr);
+    // The ground height of the live terrain at (x, y); false, with `z`
+    // untouched, where no terrain triangle covers the point.
+    bool GetTerrainHeight(float x, float y, float& z) const;
+
+    // Placement.
+    //
+    // Lays one link from the start point to the end point and answers its
+    // length, or 0.0 when nothing was laid (shorter than 2.0 unless forced,
+    // no cell there, or both ends on one node). Unless forced, an end within
+    // 2.0 of a node moves onto it and uses it; forced, only a node within
+    // 0.05 is used. A link that joins the two nodes already is answered
+    // instead of a second one.
+    float LayLink(float startX, float startY, float startZ, float endX, float endY, float endZ,
+                  TrackLayingSettings settings, bool forced);
+    // Deletes or visits what lies inside the record's area (see AreaOperation).
+    void ApplyAreaOperation(const AreaOperation& area);
+    // Plants trees with the brush along the stroke from (x1, y1) to
+    // (x2, y2); a brush with a width plants parallel strokes across it.
+    void PlantTreesAlongStroke(float x1, float y1, const TreeBrush& brush, float x2, float y2);
+    // Plants trees along the stroke itself.
+    void PlantTrees(float x1, float y1, const TreeBrush& brush, float x2, float y2);
+
+    // The track path that the points follow for the train the view follows
+    // ("Set Shunt Move", block sections). The document owns the path's tree
+    // from its start step; `target` is the step of the tree that reached the
+    // target.
+    void SetTrackPath(std::unique_ptr<cTrackPathStep> start, cTrackPathStep* target);
+    void ClearTrackPath();
+    bool HasTrackPath() const { return trackPathTarget_ != nullptr; }
+    // For a train at `node`: the end and slot of the node's connection toward
+    // the next node of the track path, answered 1; 0, with end and slot
+    // untouched, when there is no path or it does not pass the node.
+    int FollowTrackPath(const cNode* node, int& end, int& slot);
 
     CVRNMap& GetMap() { return map_; }
     cTerrain* GetTerrain() const { return terrain_.get(); }
@@ -138,6 +209,12 @@ public:
     cTimetable* GetTimetable() const { return timetable_.get(); }
     cScript* GetDocumentScript() const { return script_.get(); }
     void SetDocumentScript(std::unique_ptr<cScript> script);
+    // Replaces the document script by one named "Document" made from the
+    // text; an empty text leaves the layout without a document script.
+    void SetDocumentScript(const std::string& text);
+    // A path beginning with "\doc\" runs the document script's macro of
+    // that name; any other path names a script file that is run once.
+    void LoadScriptFile(const std::string& path);
 
     float GetLowestHeight() const { return lowestHeight_; }
     void UpdateLowestHeight(float height);
@@ -175,6 +252,39 @@ public:
     const std::string& GetDocumentScriptText() const { return scriptText_; }
     std::uint32_t GetLastAutosaveSecond() const { return lastAutosaveSecond_; }
 
+    // The layout file (.trk3): stored when the archive stores, loaded
+    // otherwise. A load replaces the layout unless MergingLayout is set.
+    // Answers false when the file was not taken as a layout: a file of a
+    // newer build is refused (a plain load then leaves a new, empty layout),
+    // a differential file is offered for merging. A damaged file raises
+    // platform::ArchiveError. A store with `autosave` clear deletes the
+    // autosave file, which the layout now supersedes.
+    bool SerializeLayout(platform::Archive& archive, bool autosave);
+    // A plain load of the file with the partial-save and merge flags clear;
+    // the document stays bound to its own file.
+    bool LoadFromFile(const std::string& path);
+
+    // The file the document is bound to; empty for a layout never saved.
+    const std::string& GetPathName() const { return pathName_; }
+    // Saves the layout to the path and binds the document to it: the layout
+    // is written beside the file first, and only once it is complete are the
+    // numbered backups moved on and the file replaced. False, with the
+    // reason shown, when nothing was saved.
+    bool SaveLayout(const std::string& path);
+    // Opens the layout file in place of the open layout and binds the
+    // document to it. False, with the reason shown, when it was not opened:
+    // a file that cannot be read leaves the open layout as it was; a damaged
+    // or refused one leaves a new, empty layout bound to no file.
+    bool OpenLayout(const std::string& path);
+    // Before the layout is closed: offers to save changes. False when the
+    // person cancels or the save fails.
+    bool SaveModified();
+    // While the simulation is paused: writes the layout to its autosave file
+    // when the last autosave was more than 300 seconds ago.
+    void AutoSave();
+    // Autosaves at once, unless the system has run for 300 seconds or less.
+    void ForceAutoSave();
+
     // The simulation clock and step.
     // While suspended (during a whole-layout store or load) the step does
     // nothing.
@@ -196,11 +306,46 @@ public:
     void StartRouteReleaseCountdown(int seconds);
     int GetRouteReleaseCountdown() const { return routeReleaseCountdown_; }
 
-    // Gives the train its route text again at the current clock.
+    // Trains, signals and routes across the whole layout.
+    //
+    // Takes a listed train off the layout: off the track, forgotten by the
+    // other trains and the features, and kept until the layout is cleared.
+    // Answers 1, or 0 for a train that is not listed.
+    int RemoveTrain(CTrain* train);
+    // As RemoveTrain, but every node forgets the train first and the train
+    // is handed to the caller; none for a train that is not listed.
+    std::unique_ptr<CTrain> UnlinkTrain(CTrain* train);
+    // The first train whose route equals the text exactly, case included.
+    CTrain* FindTrainByRoute(const std::string& route) const;
+    // Every other train and every active feature forgets the train.
+    void ForgetTrain(CTrain* train);
+    // Every train binds its vehicles to their stock again.
+    void ReloadTrainDefinitions();
+    // Runs the train's working diagram with the text, then fills the start
+    // time into the first "%T" of the train's route.
     void SetTrainRoute(CTrain& train, const std::string& text);
+    // 1 when a stopped train of that route (any case) stands at that
+    // location (any case) with that start time.
+    int IsTrainAtLocation(const std::string& route, const std::string& location, int hour, int minute) const;
+    // Applies "old>new" stock changes, separated by blanks, commas or full
+    // stops, to every vehicle of every train. A new type written "!type"
+    // marks the vehicle reversed, "^type" clears the mark.
+    void GlobalStockChange(const std::string& changes);
+    // Renames a route on every train and in every condition and feature
+    // route list of the network.
+    void RenameRoute(const std::string& from, const std::string& to);
+    // "Clear All Routes": every controlled signal drops its route, every link
+    // its occupancy, and the trains register on the track again; routes are
+    // released after 10 clock seconds when `quick`, else after 120.
+    void ClearAllRoutes(bool quick);
+    void SetAwsOnAllSignals(bool on);
+    // The first active signal whose name equals the text exactly.
+    cSignal* FindSignalByName(const std::string& name);
 
 private:
     explicit cTrackDoc(bool temporary);
+    // Reads and writes the sections of the layout file.
+    friend class LayoutFileSections;
     void DeleteLeverFramesAndRemovedFeatures();
 
     bool temporary_ = false;
@@ -219,6 +364,7 @@ private:
     int seaPlaneLevel_ = 0;
     int awsRampsByDefault_ = 0;
     std::string referenceLayoutPath_;
+    std::string pathName_;
     std::uint8_t metric_ = 0;
     std::uint8_t track3D_ = 0;
     std::string companionFilePath_;
@@ -263,9 +409,14 @@ private:
     CellExtent usedExtent_;
     std::vector<std::unique_ptr<cNode>> deletedNodes_;
     std::vector<std::unique_ptr<cLink>> removedLinks_;
+    // What the two lists above hold: clearing a layout hands every link to
+    // them, which must not cost a walk of the list each time.
+    std::unordered_set<const void*> keptNetworkElements_;
     TrainList removedTrains_;
     OverlayPlanList overlayPlans_;
     int currentOverlay_ = 0;
+    std::unique_ptr<cTrackPathStep> trackPath_;
+    cTrackPathStep* trackPathTarget_ = nullptr;
 };
 
 // Counts of the high-resolution clock the last tick's train movement took;

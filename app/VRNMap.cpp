@@ -565,6 +565,28 @@ void CVRNMap::SerializeTrees(platform::Archive& archive)
         });
 }
 
+void CVRNMap::SerializeLinks(platform::Archive& archive)
+{
+    if (!archive.IsStoring())
+    {
+        return;
+    }
+    const MapRect bounds{SaveAreaBounds[0], SaveAreaBounds[1], SaveAreaBounds[2], SaveAreaBounds[3]};
+    ForEachCell(
+        [&](cCell& cell, std::uint16_t x, std::uint16_t y)
+        {
+            if (cell.IsEmpty() || (SaveAreaOnly && !bounds.Contains(CellCentre(x), CellCentre(y))))
+            {
+                return true;
+            }
+            if (cNode* first = cell.GetFirstNode())
+            {
+                first->SerializeLinks(archive);
+            }
+            return true;
+        });
+}
+
 void CVRNMap::ExportText(std::string& text)
 {
     ForEachCell(

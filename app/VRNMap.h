@@ -116,6 +116,11 @@ public:
     void SerializeMap(platform::Archive& archive, cTrackDoc* document, int xBase, int yBase, int version);
     // Stores the tree list of every cell that has one.
     void SerializeTrees(platform::Archive& archive);
+    // Stores the links of the node chain of every cell that is not empty
+    // (during "Save Area..." only of the cells inside SaveAreaBounds), each
+    // link once as its marker byte and record. Loading reads nothing: the
+    // layout reader reads the links one by one.
+    void SerializeLinks(platform::Archive& archive);
     // The text export of every cell.
     void ExportText(std::string& text);
 

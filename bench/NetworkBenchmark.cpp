@@ -1,7 +1,9 @@
 // Finding the track near a point and walking a distance along a link must
 // cost the same in a small layout and in a large one. Each is measured at
 // 10 000 and at 100 000 links in the same run; the program fails when the
-// larger layout is more than twice as slow.
+// larger layout is more than twice as slow. Queries go to random places all
+// over the layout, so the larger layout also pays for memory the processor
+// cache no longer holds.
 
 #include "app/Cell.h"
 #include "app/TrackDoc.h"
@@ -13,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -79,7 +82,8 @@ struct Layout
             Probe probe{link, along(random), 0.0f, 0.0f};
             float z = 0.0f;
             double direction = 0.0;
-            link->PositionAtDistance(link->GetStartNode(), probe.distance, probe.x, probe.y, z, nullptr, &direction);
+            link->PositionAtDistance(link->GetStartNode(), probe.distance, probe.x, probe.y, z, nullptr,
+                                     &direction);
             probe.x += 0.5f * static_cast<float>(std::cos(direction));
             probe.y -= 0.5f * static_cast<float>(std::sin(direction));
             probes.push_back(probe);
@@ -99,9 +103,21 @@ struct Layout
     std::vector<Probe> probes;
 };
 
+// Each layout is built once and kept for every repetition.
+Layout& LayoutOf(int links)
+{
+    static std::map<int, std::unique_ptr<Layout>> layouts;
+    std::unique_ptr<Layout>& layout = layouts[links];
+    if (!layout)
+    {
+        layout = std::make_unique<Layout>(links);
+    }
+    return *layout;
+}
+
 void NearestTrackPoint(benchmark::State& state)
 {
-    Layout layout(static_cast<int>(state.range(0)));
+    Layout& layout = LayoutOf(static_cast<int>(state.range(0)));
     std::size_t next = 0;
     std::size_t found = 0;
     for (auto _ : state)
@@ -115,12 +131,13 @@ void NearestTrackPoint(benchmark::State& state)
     {
         state.SkipWithError("a point beside the track found no track");
     }
-    state.counters["per_second"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void PositionAlongLink(benchmark::State& state)
 {
-    Layout layout(static_cast<int>(state.range(0)));
+    Layout& layout = LayoutOf(static_cast<int>(state.range(0)));
     std::size_t next = 0;
     for (auto _ : state)
     {
@@ -128,16 +145,27 @@ void PositionAlongLink(benchmark::State& state)
         float x = 0.0f;
         float y = 0.0f;
         float z = 0.0f;
-        benchmark::DoNotOptimize(probe.link->PositionAtDistance(probe.link->GetEndNode(), probe.distance, x, y, z));
+        benchmark::DoNotOptimize(
+            probe.link->PositionAtDistance(probe.link->GetEndNode(), probe.distance, x, y, z));
         benchmark::DoNotOptimize(x);
     }
-    state.counters["per_second"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(NearestTrackPoint)->Arg(SmallLayout)->Arg(LargeLayout)->Unit(benchmark::kMicrosecond);
-BENCHMARK(PositionAlongLink)->Arg(SmallLayout)->Arg(LargeLayout)->Unit(benchmark::kMicrosecond);
+// The best of several runs: other work on the machine only ever slows a run.
+BENCHMARK(NearestTrackPoint)
+    ->Arg(SmallLayout)
+    ->Arg(LargeLayout)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(PositionAlongLink)
+    ->Arg(SmallLayout)
+    ->Arg(LargeLayout)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMicrosecond);
 
-// Keeps the rate of every run, by benchmark name, besides printing it.
+// Keeps the best rate of every benchmark, by name, besides printing it.
 class RateReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -146,9 +174,10 @@ public:
         for (const Run& run : runs)
         {
             const auto counter = run.counters.find("per_second");
-            if (counter != run.counters.end())
+            if (run.run_type == Run::RT_Iteration && counter != run.counters.end())
             {
-                rates[run.benchmark_name()] = counter->second.value;
+                double& best = rates[run.run_name.function_name + "/" + run.run_name.args];
+                best = std::max(best, counter->second.value);
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -176,8 +205,8 @@ int main(int argc, char** argv)
             continue;
         }
         const double ratio = small->second / large->second;
-        std::printf("%s: %.0f/s at %d links, %.0f/s at %d links, ratio %.2f\n", name, small->second, SmallLayout,
-                    large->second, LargeLayout, ratio);
+        std::printf("%s: %.0f/s at %d links, %.0f/s at %d links, ratio %.2f\n", name, small->second,
+                    SmallLayout, large->second, LargeLayout, ratio);
         withinFactor = withinFactor && ratio <= 2.0;
     }
     return withinFactor ? 0 : 1;

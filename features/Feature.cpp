@@ -1,7 +1,20 @@
 #include "features/Feature.h"
 
 #include "app/TrackDoc.h"
+#include "features/ReplaceWord.h"
 #include "platform/core/Strings.h"
+#include "trains/Train.h"
+
+const platform::RuntimeClass cFeature::Class("cFeature", 1,
+                                             []() -> platform::Serializable* { return new cFeature; });
+
+namespace
+{
+// The door time every arrival gives the train.
+constexpr float ArrivalDoorTime = 3.0f;
+// Lowering waits this long; raising happens at once, by hand.
+constexpr float LowerPantographDelay = 5.0f;
+} // namespace
 
 cFeature::cFeature(cTrackDoc* document) : document_(document) {}
 
@@ -22,10 +35,69 @@ cFeature::~cFeature()
     }
 }
 
-bool cFeature::IsType(const std::string& name)
+void cFeature::Serialize(platform::Archive&) {}
+
+int cFeature::Connect()
 {
-    typeName_ = platform::ToLower(typeName_);
-    return platform::EqualsNoCase(typeName_, name);
+    return 1;
+}
+
+void cFeature::WriteTypeName(platform::Archive& archive)
+{
+    archive << typeName_;
+}
+
+void cFeature::AppendListLine(std::string&) {}
+
+void cFeature::ReleaseCache() {}
+
+void cFeature::ApplyCommonEffects(CTrain* train)
+{
+    if (lowerPantograph_)
+        train->SetPantographs(0, LowerPantographDelay, 0);
+    if (raisePantograph_)
+        train->SetPantographs(0, 0.0f, 1);
+    // Always, so that a feature with neither door set closes them.
+    train->SetDoors(doorLeft_, doorRight_, ArrivalDoorTime);
+    train->SetEngineOff(engineOff_);
+}
+
+int cFeature::OnTrain(CTrain*, int, int, CTrackView*)
+{
+    return 0;
+}
+
+void cFeature::SerializeBody(platform::Archive&, cTrackDoc*) {}
+
+void cFeature::SerializeLinks(platform::Archive&, cTrackDoc*) {}
+
+void cFeature::Relink() {}
+
+void cFeature::ForgetTrain(CTrain*) {}
+
+void cFeature::OnLookAhead(float, float, CTrain*, int, const std::string&) {}
+
+void cFeature::PeriodicUpdate(CTrackView*) {}
+
+void cFeature::MoveTo(float x, float y)
+{
+    x_ = x;
+    y_ = y;
+}
+
+void cFeature::Tick(CTrackView*, float) {}
+
+void cFeature::TransformChain(const LayoutTransform& transform)
+{
+    for (cFeature* feature = this; feature; feature = feature->next_)
+        feature->Transform(transform);
+}
+
+void cFeature::Transform(const LayoutTransform&) {}
+
+int cFeature::GetSignalValue()
+{
+    return 0;
 }
 
 void cFeature::GetPosition(float& x, float& y) const
@@ -40,13 +112,48 @@ void cFeature::SetPosition(float x, float y)
     y_ = y;
 }
 
-int cFeature::Connect()
+void cFeature::BuildGeometry(CTrackView*, xDirectX*, int, cNode*) {}
+
+bool cFeature::IsType(const std::string& name)
 {
-    return 1;
+    typeName_ = platform::ToLower(typeName_);
+    return platform::EqualsNoCase(typeName_, name);
 }
 
-void cFeature::Relink() {}
+void cFeature::RemoveFromChain(cFeature* feature)
+{
+    for (cFeature* previous = this; previous->next_; previous = previous->next_)
+    {
+        if (previous->next_ == feature)
+        {
+            previous->next_ = feature->next_;
+            feature->next_ = nullptr;
+            return;
+        }
+    }
+}
 
-void cFeature::PeriodicUpdate(CTrackView*) {}
+void cFeature::UnregisterFromDocument()
+{
+    if (!document_)
+        return;
+    document_->RemoveActiveFeature(this);
+    document_->SetModifiedFlag();
+}
 
-void cFeature::Tick(CTrackView*, float) {}
+void cFeature::RenameRoute(const std::string& from, const std::string& to)
+{
+    ReplaceWord(routeList_, from, to);
+}
+
+void cFeature::SetDoors(int left, int right)
+{
+    doorLeft_ = left;
+    doorRight_ = right;
+}
+
+void cFeature::SetPantographChange(int lower, int raise)
+{
+    lowerPantograph_ = lower;
+    raisePantograph_ = raise;
+}

@@ -82,15 +82,13 @@ cLink::Curve cLink::Curve::Reversed() const
     return reversed;
 }
 
-cLink::cLink(CTrackView* view) : view_(view)
-{
-}
+cLink::cLink(CTrackView* view) : view_(view) {}
 
 cLink::cLink(cTrackDoc* document, const TrackLayingSettings& settings, cNode* start, cNode* end)
     : name_(platform::Format("LINK %d", 200)), startNode_(start), endNode_(end),
       trackTypeId_(settings.trackTypeId), speedLimit_(settings.speedLimit), smoke_(settings.smoke),
-      view_(document != nullptr ? document->GetTrackView() : nullptr), lit_(settings.lit), dark_(settings.dark),
-      ohle_(static_cast<std::uint8_t>(settings.ohle)), ohleTypeId_(settings.ohleTypeId),
+      view_(document != nullptr ? document->GetTrackView() : nullptr), lit_(settings.lit),
+      dark_(settings.dark), ohle_(static_cast<std::uint8_t>(settings.ohle)), ohleTypeId_(settings.ohleTypeId),
       postSpacing_(settings.postSpacing > 0.0f ? settings.postSpacing : 20.0f), cutWidth_(settings.cutWidth)
 {
     cuttingFlags_ = static_cast<std::uint8_t>(settings.automaticCutting | settings.rockCutting << 1 |
@@ -445,7 +443,8 @@ void cLink::CopyFrom(const cLink& other)
 
 bool cLink::SameSettingsAndEnds(const cLink& other) const
 {
-    if (startNode_ == nullptr || endNode_ == nullptr || other.startNode_ == nullptr || other.endNode_ == nullptr)
+    if (startNode_ == nullptr || endNode_ == nullptr || other.startNode_ == nullptr ||
+        other.endNode_ == nullptr)
     {
         return false;
     }
@@ -511,12 +510,16 @@ cNode* cLink::InsertNode(cTrackDoc* document, float x, float y, bool fromNode)
 {
     float along = 0.0f;
     float length = 0.0f;
-    if (document == nullptr || !NearestPoint(x, y, along, length, nullptr, 1.0f))
+    // A point within a sample of the start node measures 0 along the link: a
+    // node there would stand on the start node and leave a link of no length.
+    if (document == nullptr || !NearestPoint(x, y, along, length, nullptr, 1.0f) || !(along > 0.0f))
     {
         platform::CurrentHost().Beep();
         return nullptr;
     }
 
+    // Without any node on the map to copy from, the new node keeps the
+    // heading and wire height of a new node.
     float z = 0.0f;
     double heading = cNode::UnsetHeading;
     float wireHeight = 4.5f;

@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+namespace platform
+{
+class Archive;
+}
+
 class cTrackDoc;
 class cNode;
 class cSceneryItem;
@@ -103,6 +108,29 @@ public:
     void ClearReservation();
     void Reserve(float x, float y, std::int32_t kind);
     const std::vector<cLink*>& GetCrossingLinks() const { return crossingLinks_; }
+    const std::vector<CTrain*>& GetOccupants() const { return occupants_; }
+    // Adds or removes the vehicle, using up the reservation either way.
+    // When the last vehicle leaves, end nodes with a reset pending and
+    // nothing else on them return their points to normal. Answers whether
+    // the link still holds vehicles; 0 when it lacks a node.
+    int SetOccupant(CTrain* train, bool add);
+    // Unless own-only, a vehicle on a crossing link comes first.
+    CTrain* FirstOccupant(bool ownOnly) const;
+    bool IsReservedBy(float x, float y) const { return reservationX_ == x && reservationY_ == y; }
+    // Unless own-only, a reserved crossing link counts too.
+    bool IsReserved(bool ownOnly) const;
+    // The signal position holding the link (unless own-only, that of a
+    // reserved crossing link first); (0, 0) when free.
+    void GetReservation(float& x, float& y, bool ownOnly) const;
+    // The kind outlives ClearReservation; it only means something while the
+    // link is reserved. Unless own-only, any crossing link's non-zero kind
+    // answers 1.
+    std::int32_t GetReservationKind(bool ownOnly) const;
+    // A crossing link is reserved by a signal other than the one at (x, y).
+    bool HasForeignCrossingReservation(float x, float y, bool ownOnly) const;
+    // Pairs this link, both ways, with the links whose curves cross it at
+    // the same height and that share no node with it.
+    void FindCrossingLinks(cTrackDoc* document);
 
     // Curve queries; all in plan unless a height is asked for.
     //
@@ -162,6 +190,17 @@ public:
     void SetOHLE(bool ohle) { ohle_ = ohle ? 1 : 0; }
     void SetCutWidth(float width) { cutWidth_ = width; }
 
+    // The link record of the layout file. Storing writes the marker byte 1
+    // and the record, and answers true. Loading reads the record that
+    // follows a marker the caller has read, into this link as the view
+    // constructor left it: the link joins the nodes standing within 2.0 of
+    // its stored ends, which are made where none stands. True when it
+    // joined the network, which then keeps it. False, or a damaged record
+    // (platform::ArchiveError), leaves nothing of it behind: it is taken
+    // out of its nodes again, the nodes made for it are freed, and the
+    // caller frees the link.
+    bool Serialize(platform::Archive& archive, cTrackDoc* document);
+
 private:
     // The control points of the curve, start node first. Plan coordinates
     // are relative to the first node, which keeps float precision far from
@@ -187,8 +226,9 @@ private:
                          LinkSearchResult* result, float* bestDistance) const;
     void DeleteScenery();
 
-    // What the searches read of every link the map lists comes first, so
-    // that rejecting a link touches one cache line.
+    // What the searches read of every link the map lists, and the curve the
+    // walks need, come first: with the class aligned to 128 bytes they lie
+    // in one pair of cache lines, which the processor fetches together.
     float length_ = 0.0f;
     // The curve as the last CalcGeometry found it, which every query reads:
     // like the length, it changes only when a node updates.

@@ -126,8 +126,8 @@ float cLink::DistanceToPoint(float x, float y, float* bestDistance) const
 {
     const Curve& curve = curve_;
     if (!hasCurve_ || !std::isfinite(length_) ||
-        OutsideEndBox(x, y, curve.originX, curve.originY, curve.originX + curve.x[3], curve.originY + curve.y[3],
-                      length_))
+        OutsideEndBox(x, y, curve.originX, curve.originY, curve.originX + curve.x[3],
+                      curve.originY + curve.y[3], length_))
     {
         if (bestDistance != nullptr)
         {
@@ -141,9 +141,10 @@ float cLink::DistanceToPoint(float x, float y, float* bestDistance) const
 float cLink::SearchDistance(float x, float y, LinkSearchResult* result, bool cutLinksOnly) const
 {
     const Curve& curve = curve_;
-    if ((cutLinksOnly && (cuttingFlags_ & (AutomaticCutting | RockCutting | Formation)) == 0) || !hasCurve_ || !std::isfinite(length_) ||
-        OutsideEndBox(x, y, curve.originX, curve.originY, curve.originX + curve.x[3], curve.originY + curve.y[3],
-                      length_ + cutWidth_))
+    if ((cutLinksOnly && (cuttingFlags_ & (AutomaticCutting | RockCutting | Formation)) == 0) || !hasCurve_ ||
+        !std::isfinite(length_) ||
+        OutsideEndBox(x, y, curve.originX, curve.originY, curve.originX + curve.x[3],
+                      curve.originY + curve.y[3], length_ + cutWidth_))
     {
         return -1.0f;
     }
@@ -298,7 +299,6 @@ void cLink::OffsetPointFromNodeForFeature(const cNode* reference, const cNode* f
     float y = 0.0f;
     float z = 0.0f;
     double heading = 0.0;
-    PositionAtDistance(fromNode, 0.0f, x, y, z, nullptr, &heading);
     PositionAtDistance(fromNode, along + addAlong, x, y, z, nullptr, &heading);
     const float offset = across + addAcross;
     float nx = 0.0f;

@@ -4,6 +4,7 @@
 #include "app/TrackDoc.h"
 #include "app/shared/ProgramLog.h"
 #include "features/Feature.h"
+#include "features/ReplaceWord.h"
 #include "network/Link.h"
 #include "network/NodeConnection.h"
 #include "platform/core/Host.h"
@@ -103,15 +104,16 @@ void cNode::Detach()
     // a node off the network no longer takes part in the simulation.
     for (cFeature* feature = features_; feature != nullptr; feature = feature->GetNext())
     {
-        if (feature->GetDocument() != nullptr)
-        {
-            feature->GetDocument()->RemoveActiveFeature(feature);
-        }
+        feature->UnregisterFromDocument();
     }
 }
 
 void cNode::RemoveFromChain(cNode* node)
 {
+    if (node == nullptr)
+    {
+        return;
+    }
     cNode* previous = this;
     while (previous != nullptr)
     {
@@ -143,27 +145,16 @@ void cNode::RemoveFeature(cFeature* feature, bool destroy)
         features_ = feature->GetNext();
         feature->SetNext(nullptr);
     }
-    else
+    else if (features_ != nullptr)
     {
-        for (cFeature* previous = features_; previous != nullptr; previous = previous->GetNext())
-        {
-            if (previous->GetNext() == feature)
-            {
-                previous->SetNext(feature->GetNext());
-                feature->SetNext(nullptr);
-                break;
-            }
-        }
+        features_->RemoveFromChain(feature);
     }
     if (destroy)
     {
         if (feature->IsType("signal") && document_ != nullptr)
         {
-            if (feature->GetDocument() != nullptr)
-            {
-                feature->GetDocument()->RemoveActiveFeature(feature);
-            }
             document_->KeepRemovedFeature(feature);
+            feature->UnregisterFromDocument();
         }
         else
         {
@@ -265,8 +256,24 @@ void cNode::ResetDistanceChain()
     }
 }
 
-void cNode::RenameRoute(const std::string& /*from*/, const std::string& /*to*/)
+void cNode::RenameRoute(const std::string& from, const std::string& to)
 {
-    // The conditions of the points and the features' route lists come with
-    // the points and the features.
+    for (auto& end : connections_)
+    {
+        for (cNodeConnection* connection : end)
+        {
+            if (connection == nullptr)
+            {
+                continue;
+            }
+            for (std::string& condition : connection->conditions)
+            {
+                ReplaceWord(condition, from, to);
+            }
+        }
+    }
+    for (cFeature* feature = features_; feature != nullptr; feature = feature->GetNext())
+    {
+        feature->RenameRoute(from, to);
+    }
 }

@@ -6,6 +6,8 @@
 namespace platform
 {
 class Archive;
+class Canvas;
+class ViewMapping;
 }
 
 class cTrackDoc;
@@ -13,6 +15,8 @@ class cLink;
 class cFeature;
 class cNodeConnection;
 class CTrain;
+class CTrackView;
+struct LayoutTransform;
 
 // A point of the track network. Links end at nodes; a node has two ends, and
 // each end has four connection slots. Links at end 0 leave along the heading,
@@ -129,16 +133,132 @@ public:
     void ResetDistanceChain();
     void ExportText(std::string& text) const;
 
-    // Replaces a route name as a whole word in the conditions of the points.
+    // Replaces a route name as a whole word in the conditions of the points
+    // and in the route lists of the features.
     void RenameRoute(const std::string& from, const std::string& to);
+
+    // Occupancy and reservation over the node's links; unless own-only,
+    // a link's crossing links count as the link.
+    // The first train on that slot's link or its crossing links; clamped.
+    CTrain* TrainOnConnection(int end, int slot) const;
+    // The first train on any link of the node or their crossing links.
+    CTrain* FirstOccupiedLink() const;
+    bool HasReservedLink(bool ownOnly) const;
+    bool AnyLinkReserved() const { return HasReservedLink(false); }
+    // A crossing link of a link of the node is reserved by a signal other
+    // than the one at (x, y); nothing counts when own-only.
+    bool HasConflictingReservation(float x, float y, bool ownOnly) const;
+    // cLink::SetOccupant on that slot's link; 0 when the slot is empty.
+    int SetConnectionOccupant(CTrain* train, bool add, int end, int slot);
+    // Arriving over `link`: the first link of the other end that holds a
+    // route reservation, else that end's slot 0.
+    cLink* NextLinkFrom(const cLink* link) const;
+
+    // Points. Flags: set (held by a lever, panel or route), reversed, and a
+    // reset waiting for the node's links to come clear.
+    static constexpr std::uint8_t PointsSet = 0x80;
+    static constexpr std::uint8_t PointsReversed = 0x40;
+    static constexpr std::uint8_t PointsResetPending = 0x20;
+    std::uint8_t GetPointFlags() const { return pointFlags_; }
+    bool IsSpring() const { return spring_ != 0; }
+    // The slot the points of that end lie to; clamped.
+    std::uint8_t GetSelectedSlot(int end) const;
+    void GetLinkedPoints(float& x, float& y) const
+    {
+        x = linkedX_;
+        y = linkedY_;
+    }
+    bool HasLinkedPoints() const { return linkedX_ > 0.0f && linkedY_ > 0.0f; }
+
+    // The exit of a train (or of a train-less query) arriving from the
+    // neighbour near (x, y): 0 with end 0 and slot 0 when nothing leads
+    // there, else 1. `toggleState` makes "Free Route" and "To Stock" trains
+    // take each branch in turn; `toStock` and `diverted` report the choice.
+    int ChooseExit(const CTrain* train, float x, float y, int& end, int& slot, int* toggleState = nullptr,
+                   int* toStock = nullptr, int* diverted = nullptr) const;
+    // 1 when the route condition names the route (as a word or by a prefix
+    // item) or a train block of it holds for the train. Case is ignored.
+    static int MatchesCondition(const std::string& condition, const std::string& route, const CTrain* train);
+    void ToggleAlternates(const CTrain* train, float x, float y);
+    // Entering from the neighbour near (x1, y1) and leaving toward the one
+    // near (x2, y2) goes off the normal lie of junction points.
+    int IsDivergingMove(float x1, float y1, float x2, float y2) const;
+    void SetPoints(bool set, bool reversed, bool noLinked);
+    // Lays the points toward the neighbours at (ax, ay) and (bx, by); spring
+    // points follow the second only.
+    void SelectRoute(float ax, float ay, float bx, float by);
+    void FollowLinkedPoints(float x, float y, bool toward);
+    void ResetPointsWhenClear();
+    int IsPointsNormal(int end) const;
+    void LinkPoints(const cNode* other);
+    void FlipDefaultSlots();
+
+    // Editing and walking.
+    // Keeps the stored heading's sense and the gradient's sign, moves the
+    // node between cells, and takes along its features and the scenery
+    // standing on it. With `noRebuild` the curves are left for the caller.
+    void MoveTo(float x, float y, float z, double heading, double gradient, bool noRebuild,
+                LayoutTransform* transform = nullptr);
+    // A 0.1 m nudge along the link of end 0, slot 0.
+    void SlideAlongLink(bool backwards);
+    bool CanBlendOut() const;
+    // Replaces the node's two links by one; the node stays, linkless, for
+    // the caller to delete. 0 when the node is not a plain pass-through.
+    int BlendOut();
+    // The point `distance` along a path of `count` node positions given as
+    // (x, y) pairs, the first being the neighbour after this node. Answers
+    // what cLink::PositionAtDistance answers on the last link, 0 when the
+    // path leaves the track or ends first.
+    float PositionAlongPath(float distance, float& x, float& y, float& z, const float* path, int count,
+                            double* heading = nullptr) const;
+    // Walks `distance` out of `end`, through points as they would send a
+    // train-less query; 1 when a signal facing that way stops the walk at
+    // a node (with `stopAtSignal`), else 0.
+    std::uint8_t AdvanceAlongRoute(float distance, float& x, float& y, float& z, double& heading, int end,
+                                   bool stopAtSignal) const;
+    // Position, lock, wire height, heading, cant, linked points, spring and
+    // pairwise equal features; gradient and point lie do not count.
+    bool IsSameAs(const cNode& other) const;
+
+    // Drawing in the map windows: each link starting here as one Bezier
+    // curve. The map skips links wholly outside the canvas and draws rivers
+    // and roads in their own pens; the digitiser uses the current pen.
+    void DrawOnMap(platform::Canvas& canvas, const platform::ViewMapping& mapping) const;
+    void DrawOnDigitiser(platform::Canvas& canvas, const platform::ViewMapping& mapping) const;
+    // The node centred in a width x height preview: lines toward the
+    // neighbours and an arrow along the heading (against it unless
+    // `forward`).
+    void DrawPreview(const CTrackView& view, platform::Canvas& canvas, int width, int height, bool forward) const;
 
     // The node record. Storing writes this node only (the cell writes the
     // continuation byte); loading also reads the continuation byte and loads
     // the following nodes of the chain, appending them behind this one.
     void Serialize(platform::Archive& archive, cTrackDoc* document);
+    // Stores the links of the cell chain from this node on, each once, by
+    // the node where it starts (cLink::Serialize, marker byte included): the
+    // rest of the chain first, then this node's own. Loading reads nothing:
+    // the layout reader reads the links itself.
+    void SerializeLinks(platform::Archive& archive);
+    // This node's part of `link`'s record: the end and slot that hold the
+    // link (-1, -1 when none does) and their connection record. Loading puts
+    // a connection holding the link into that slot; whether the node took
+    // it shows in FindConnection. An end or slot out of range raises
+    // platform::ArchiveError.
+    void SerializeConnection(platform::Archive& archive, cLink* link);
+    // The node's part of a position file: the selected slots, then the
+    // running state of its features.
+    void SerializePosition(platform::Archive& archive);
+    // Takes the connection that holds `link` out of its slot and closes the
+    // gap; other links to the same neighbour stay.
+    void RemoveLink(const cLink* link);
 
 private:
-    cNodeConnection*& Slot(int end, int slot);
+    // What loading one cell's chain of node records keeps: the nodes read so
+    // far, and the links the old format made, undone when the chain fails.
+    struct ChainLoad;
+    void LoadRecord(platform::Archive& archive, ChainLoad& chain);
+    void LoadOldRecord(platform::Archive& archive, ChainLoad& chain);
+
     void ReleaseConnections();
     void DestroyChainBehind();
     void ComputeFrogGeometry(int end);

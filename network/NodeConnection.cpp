@@ -61,11 +61,6 @@ void cNodeConnection::Serialize(platform::Archive& archive)
     }
 }
 
-cNodeConnection*& cNode::Slot(int end, int slot)
-{
-    return connections_[ClampEnd(end)][ClampSlot(slot)];
-}
-
 cNodeConnection* cNode::GetConnection(int end, int slot) const
 {
     return connections_[ClampEnd(end)][ClampSlot(slot)];
@@ -78,6 +73,8 @@ void cNode::AddConnection(cLink* link)
     {
         return;
     }
+    // Headings and bearings lie within a half turn of 0, so one turn either
+    // way brings the side into range.
     const double bearing = Bearing(x_, y_, far->x_, far->y_);
     double side = bearing - heading_ - std::numbers::pi / 2.0;
     if (side > std::numbers::pi)
@@ -428,7 +425,8 @@ bool cNode::SwitchGeometry(const cLink* link, bool& selected, bool& left, bool& 
             }
             first = slot == 0;
             selected = selectedSlot_[end] == slot;
-            const double turn = Bearing(x_, y_, far->x_, far->y_) - Bearing(x_, y_, otherFar->x_, otherFar->y_);
+            const double turn =
+                Bearing(x_, y_, far->x_, far->y_) - Bearing(x_, y_, otherFar->x_, otherFar->y_);
             left = WrapToHalfTurn(turn) < 0.0;
             return true;
         }

@@ -1,11 +1,12 @@
 #include "network/Bezier.h"
 #include "network/Link.h"
 #include "network/Node.h"
-#include "network/PlanGeometry.h"
 #include "network/NodeConnection.h"
+#include "network/PlanGeometry.h"
 
 #include "app/TrackDoc.h"
 #include "app/shared/ProgramLog.h"
+#include "features/Feature.h"
 #include "platform/core/Host.h"
 
 #include <cmath>
@@ -31,8 +32,8 @@ struct Rail
 
 // Where the line through a->b meets the line through c->d, accepted only
 // strictly inside the segment a->b.
-bool CrossWithinFirst(float ax, float ay, float bx, float by, float cx, float cy, float dx, float dy, float& x,
-                      float& y)
+bool CrossWithinFirst(float ax, float ay, float bx, float by, float cx, float cy, float dx, float dy,
+                      float& x, float& y)
 {
     const double rx = bx - ax;
     const double ry = by - ay;
@@ -86,6 +87,10 @@ void cNode::Update()
     {
         ComputeFrogGeometry(1);
     }
+    for (cFeature* feature = features_; feature != nullptr; feature = feature->GetNext())
+    {
+        feature->ReleaseCache();
+    }
 }
 
 void cNode::UpdateGradientAngle()
@@ -118,8 +123,9 @@ void cNode::UpdateGradientAngle()
             }
         }
     }
-    gradientAngle_ = level ? 0.0 : -std::atan2(static_cast<double>(behindZ - aheadZ),
-                                                    static_cast<double>(PlanDistance(aheadX, aheadY, behindX, behindY)));
+    gradientAngle_ = level ? 0.0
+                           : -std::atan2(static_cast<double>(behindZ - aheadZ),
+                                         static_cast<double>(PlanDistance(aheadX, aheadY, behindX, behindY)));
 }
 
 void cNode::AlignHeadingToNeighbours()
@@ -346,7 +352,8 @@ void cNode::ComputeFrogGeometry(int end)
     const float rise =
         BezierPoint(chordEnd[1], z_, z1, z2, far1->z_) - BezierPoint(chordStart[1], z_, z1, z2, far1->z_);
     frogGradient_ = static_cast<float>(
-        -std::atan2(static_cast<double>(rise), static_cast<double>(PlanDistance(startX[1], startY[1], endX[1], endY[1]))));
+        -std::atan2(static_cast<double>(rise),
+                    static_cast<double>(PlanDistance(startX[1], startY[1], endX[1], endY[1]))));
 
     const float chord0 = static_cast<float>(Bearing(startX[0], startY[0], endX[0], endY[0]));
     const float chord1 = static_cast<float>(Bearing(startX[1], startY[1], endX[1], endY[1]));

@@ -1,12 +1,14 @@
 #include "render/TrackView.h"
 
 #include "platform/core/Strings.h"
+#include "render/DisplayRanges.h"
 
 CTrackView::CTrackView(cTrackDoc* document) : document_(document) {}
 
 void CTrackView::Init()
 {
     fastForwarding_ = false;
+    ResetDisplayRanges();
     requests_.push_back("Init");
 }
 
@@ -33,4 +35,14 @@ void CTrackView::Repaint()
 void CTrackView::InvalidateLayoutMap()
 {
     requests_.push_back("InvalidateLayoutMap");
+}
+
+void CTrackView::PauseSimulation()
+{
+    requests_.push_back("PauseSimulation");
+}
+
+void CTrackView::RunSimulation()
+{
+    requests_.push_back("RunSimulation");
 }

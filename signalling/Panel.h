@@ -1,7 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+
+namespace platform
+{
+class Archive;
+}
 
 class cScript;
 class cTrackDoc;
@@ -42,11 +48,28 @@ public:
     // its own yet.
     int GetRedrawRequests() const { return redrawRequests_; }
 
+    const std::string& GetOverlayBitmap() const { return overlayBitmap_; }
+    void SetOverlayBitmap(const std::string& file) { overlayBitmap_ = file; }
+    const std::string& GetScriptText() const { return scriptText_; }
+    // Replaces the script by one made from the text; none for an empty text.
+    void LoadScript(const std::string& text);
+
+    // The panel record of the layout file: name, orientation, overlay
+    // bitmap, origin, script text with the script's persistent variables,
+    // and the elements. The panel holds no elements yet: storing writes
+    // none, loading reads past the stored ones.
+    void Serialize(platform::Archive& archive);
+
 private:
     cTrackDoc* document_;
     std::string name_;
     bool deleted_ = false;
     std::unique_ptr<cScript> script_;
     int redrawRequests_ = 0;
+    std::int32_t orientation_ = 0;
+    std::string overlayBitmap_;
+    float originX_ = 0.0f;
+    float originY_ = 0.0f;
+    std::string scriptText_;
     cPanel* next_ = nullptr;
 };

@@ -10,6 +10,7 @@ class Archive;
 }
 
 class cTrackDoc;
+class CTrackView;
 
 // A placed scenery object: an entry of the layout's scenery type table put
 // down at a position and angle. The items of one cell are chained through
@@ -41,6 +42,12 @@ public:
     float GetY() const { return position_[1]; }
     float GetZ() const { return position_[2]; }
     void SetPosition(float x, float y, float z);
+    // Moves the item in plan; it changes to the chain of the cell it now
+    // stands in when it leaves its 10 m cell.
+    void MoveTo(cTrackDoc& document, float x, float y);
+    // The heights of this item and of the items chained after it: that of a
+    // node standing there, else the ground's where there is ground.
+    void UpdateChainHeights(cTrackDoc& document, CTrackView* view);
     // Radians, a compass bearing.
     float GetAngle() const { return angle_; }
     void SetAngle(float angle) { angle_ = angle; }

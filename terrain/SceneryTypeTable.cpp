@@ -1,6 +1,45 @@
 #include "terrain/SceneryTypeTable.h"
 
+#include "app/LayoutGlobals.h"
+#include "platform/core/Archive.h"
+
 #include <algorithm>
+#include <array>
+#include <utility>
+
+namespace
+{
+
+// Scenery names of early layouts and the library models that replaced them.
+constexpr std::array<std::pair<const char*, const char*>, 13> RenamedScenery{{
+    {"TTree1", "~Tree1"},
+    {"TTree2", "~Tree2"},
+    {"TTree3", "~Tree3"},
+    {"TTree4", "~Tree4"},
+    {"mh_tree1", "~Tree1"},
+    {"mh_tree2", "~Tree2"},
+    {"mh_tree3", "~Tree3"},
+    {"mh_tree4", "~Tree4"},
+    {"TPine1", "~Pine1"},
+    {"TPine2", "~Pine1"},
+    {"TPine3", "~Pine1"},
+    {"TPine4", "~Pine1"},
+    {"TTree5", "~Tree5"},
+}};
+
+void RenameOldScenery(std::string& name)
+{
+    for (const auto& [stored, current] : RenamedScenery)
+    {
+        if (name == stored)
+        {
+            name = current;
+            return;
+        }
+    }
+}
+
+} // namespace
 
 int cSceneryTypeTable::FindOrAdd(const std::string& name)
 {
@@ -22,4 +61,36 @@ bool cSceneryTypeTable::GetName(std::string& name, int number) const
     }
     name = names_[number - 1];
     return true;
+}
+
+void cSceneryTypeTable::Serialize(platform::Archive& archive)
+{
+    if (archive.IsStoring())
+    {
+        archive << std::uint8_t{1} << static_cast<std::int32_t>(names_.size() + 1) << std::string();
+        for (const std::string& name : names_)
+        {
+            archive << name;
+        }
+        return;
+    }
+
+    names_.clear();
+    std::uint8_t marker = 0;
+    std::int32_t count = 0;
+    archive >> marker >> count;
+    for (std::int32_t slot = 0; slot < count; ++slot)
+    {
+        std::string name;
+        archive >> name;
+        if (LayoutFileVersion < 57)
+        {
+            RenameOldScenery(name);
+        }
+        // Slot 0 is the unnamed type that items without a type carry.
+        if (slot > 0)
+        {
+            names_.push_back(std::move(name));
+        }
+    }
 }

@@ -3,8 +3,9 @@
 namespace
 {
 
-// The module's Close entry point, bound when a module is loaded.
+// The module's entry points, bound when a module is loaded.
 void (*moduleClose)() = nullptr;
+void (*moduleTrainStop)(CTrain*, std::uint16_t, std::uint16_t) = nullptr;
 
 } // namespace
 
@@ -12,4 +13,10 @@ void ExtModuleClose()
 {
     if (moduleClose)
         moduleClose();
+}
+
+void ExtModuleTrainStop(CTrain* train, std::uint16_t x, std::uint16_t y)
+{
+    if (moduleTrainStop)
+        moduleTrainStop(train, x, y);
 }

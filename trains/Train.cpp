@@ -2,10 +2,10 @@
 
 #include "app/TrackDoc.h"
 #include "network/Link.h"
+#include "network/Node.h"
 #include "network/PlanGeometry.h"
 #include "script/Script.h"
 
-#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -19,6 +19,7 @@ constexpr float ClearTargetTolerance = 1.0f;
 constexpr float StoppedSpeed = 0.01f;
 constexpr float StationaryMaxSpeed = 1.0f;
 constexpr float EngineChangeSeconds = 10.0f;
+constexpr float NodeSearchDistance = 2.0f;
 } // namespace
 
 CTrain::CTrain() = default;
@@ -324,17 +325,23 @@ void CTrain::TransformPlanPositions(const std::function<void(float& x, float& y)
 
 void CTrain::RegisterOnTrack(bool add)
 {
-    if (!add)
-        UnregisterFromTrack();
+    if (IsOnTurntable())
+        return;
+    // Nothing finds the link under a moving vehicle yet, so nothing enters
+    // it there; a link it was entered on by other means it leaves.
+    if (!add && occupiedLink_)
+        occupiedLink_->RemoveOccupant(this);
 }
 
 void CTrain::RegisterConsistOnTrack(bool add)
 {
-    RegisterOnTrack(add);
+    for (CTrain* vehicle = this; vehicle; vehicle = vehicle->next_)
+        vehicle->RegisterOnTrack(add);
 }
 
 void CTrain::RegisterOnLinkAtCentre()
 {
+    // Finding the link under a point of the plan is not there yet.
 }
 
 void CTrain::UnregisterFromTrack()
@@ -348,14 +355,25 @@ void CTrain::UnregisterFromTrack()
 
 void CTrain::ReattachLink()
 {
+    cNode* node = nullptr;
+    if (document_)
+    {
+        float searchDistance = NodeSearchDistance;
+        document_->GetMap().FindNearestNodeInTree(nodeX_, nodeY_, searchDistance, node);
+    }
+    occupiedLink_ = node ? node->GetLink(side_, slot_) : nullptr;
 }
 
 void CTrain::PlaceVehicles(CTrackView*, int, float, int, float, int)
 {
+    // Vehicles are placed on the track by the movement of trains; until it
+    // exists they keep the positions they were given.
 }
 
 void CTrain::FindSignalAtPosition()
 {
+    // The position of the signal a train waits at comes with its stored
+    // record, which cannot be read yet; no train has one to look up.
 }
 
 // --- flags ---
@@ -663,6 +681,7 @@ CTrain* CTrain::FindCabVehicle()
 
 void CTrain::CentreView(CTrackView*)
 {
+    // The view cannot be moved to a point yet.
 }
 
 // --- consist operations ---
@@ -722,7 +741,8 @@ void CTrain::Reverse()
     }
 
     newHead->stateCode_ = oldHead->stateCode_;
-    newHead->driveOnSight_ = static_cast<std::uint8_t>((newHead->driveOnSight_ & ~1) | (oldHead->driveOnSight_ & 1));
+    newHead->driveOnSight_ =
+        static_cast<std::uint8_t>((newHead->driveOnSight_ & ~1) | (oldHead->driveOnSight_ & 1));
     newHead->speed_ = oldHead->speed_;
     newHead->startHour_ = oldHead->startHour_;
     newHead->startMinute_ = oldHead->startMinute_;
@@ -770,7 +790,8 @@ CTrain* CTrain::Uncouple(CTrackView*, int, bool, bool)
     return nullptr;
 }
 
-CTrain* CTrain::Divide(CTrackView*, int, const std::string&, const std::string&, const std::string&, bool, bool, bool)
+CTrain* CTrain::Divide(CTrackView*, int, const std::string&, const std::string&, const std::string&, bool,
+                       bool, bool)
 {
     return nullptr;
 }

@@ -22,8 +22,9 @@ class xDirectX;
 // One vehicle. A train is a chain of vehicles, head first, linked towards the
 // rear by the next-vehicle link and towards the head by the previous-vehicle
 // link; the head owns the vehicles behind it. The document's train list holds
-// the heads. Train-wide state (route, speeds, state code, targets, start time)
-// is read from the head whichever vehicle is asked.
+// the heads. Train-wide state (route, speeds, targets, stop point, start
+// time) is read from the head whichever vehicle is asked; SetSpeed and the
+// state code act on the vehicle asked.
 //
 // No vehicle is bound to a stock model until the model library exists: every
 // stock-derived value (power, length, loco and tender flags) reads as 0.
@@ -220,13 +221,16 @@ public:
 
     // --- track registration and placement ---
 
-    // Occupancy of the track is kept by the running trains; until they run,
-    // these keep the vehicle's own link records consistent and nothing else.
+    // Occupancy of the track is entered by the running trains; until they
+    // run, registering enters nothing and removing leaves the occupied link.
+    // A train held by a roundhouse is not registered either way.
     void RegisterOnTrack(bool add);
     void RegisterConsistOnTrack(bool add);
     void RegisterOnLinkAtCentre();
     // Leaves the links that this vehicle and every following one occupy.
     void UnregisterFromTrack();
+    // The occupied link becomes the one at the stored end and slot of the
+    // node within 2.0 of the track position; none when there is no node.
     void ReattachLink();
     cLink* GetOccupiedLink() const { return occupiedLink_; }
     void SetOccupiedLink(cLink* link) { occupiedLink_ = link; }

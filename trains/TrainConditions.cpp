@@ -154,7 +154,8 @@ bool ReduceTextComparison(std::string& text, std::size_t at, std::string_view op
     const std::size_t rightClose = text.find('"', rightQuote + 1);
     const std::size_t rightEnd = rightClose == std::string::npos ? text.size() : rightClose;
 
-    const std::string left = platform::ToLower(std::string_view(text).substr(leftBegin, leftQuote - leftBegin));
+    const std::string left =
+        platform::ToLower(std::string_view(text).substr(leftBegin, leftQuote - leftBegin));
     const std::string right =
         platform::ToLower(std::string_view(text).substr(rightQuote + 1, rightEnd - rightQuote - 1));
     const bool equal = left == right || MatchPrefixWildcards(left, right) != 0;
@@ -227,7 +228,8 @@ std::string SubstituteTrainValues(const std::string& block, const CTrain& train)
     std::size_t i = 0;
     while (i < block.size())
     {
-        const auto standsHere = [&](std::string_view word) { return block.compare(i, word.size(), word) == 0; };
+        const auto standsHere = [&](std::string_view word)
+        { return block.compare(i, word.size(), word) == 0; };
         if (standsHere("route"))
         {
             put("\"" + train.GetRoute() + "\"");

@@ -2,6 +2,13 @@
 
 #include <string>
 
+namespace platform
+{
+class Archive;
+}
+
+class cTrackDoc;
+
 // A to-do marker: a note the user pinned to a place of the layout.
 class cToDo
 {
@@ -16,6 +23,10 @@ public:
 
     // Same place, text and value: a marker read twice is listed once.
     bool Equals(const cToDo& other) const;
+
+    // The marker record: x, y, text, value. Loading marks the map cell at
+    // the marker's place.
+    void Serialize(platform::Archive& archive, cTrackDoc* document);
 
 private:
     float x_ = 0.0f;

@@ -56,7 +56,6 @@ public:
 
     double Length() const { return arc_.back(); }
 
-
     double ArcAt(double t) const { return arc_[static_cast<std::size_t>(std::lround(t * Samples))]; }
     double ParameterAtArc(double s) const
     {
@@ -165,8 +164,9 @@ TEST_F(LinkCurveTest, NearestPointAgreesWithTheCurve)
             curve.RightAt(t, rx, ry);
             float along = 0.0f;
             float length = 0.0f;
-            ASSERT_TRUE(link->NearestPoint(static_cast<float>(x + offset * rx), static_cast<float>(y + offset * ry),
-                                           along, length, nullptr, tolerance))
+            ASSERT_TRUE(link->NearestPoint(static_cast<float>(x + offset * rx),
+                                           static_cast<float>(y + offset * ry), along, length, nullptr,
+                                           tolerance))
                 << t << " " << offset;
             // The walk stops at the first sample within the tolerance, and
             // reports the distance up to the sample before it.

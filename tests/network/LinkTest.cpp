@@ -181,6 +181,8 @@ TEST_F(LinkTest, SplittingKeepsTheSettingsAndInterpolatesTheDistanceFromZero)
     EXPECT_EQ(middle->GetLink(0, 0), second);
 
     EXPECT_EQ(link->InsertNode(&Document(), Base + 500.0f, Base, false), nullptr);
+    // Next to the start node the split would leave a link of no length.
+    EXPECT_EQ(link->InsertNode(&Document(), Base + 0.3f, Base + 0.3f, false), nullptr);
 }
 
 TEST_F(LinkTest, MapListingFollowsTheCurveAcrossMapAreas)

@@ -250,3 +250,20 @@ TEST_F(NodeTest, ExportTextListsEachNodeAndTheLinksItStarts)
                     "\tLink\t1001.000000\t1030.000000\n"
                     "Node\t1002.000000\t1000.000000\t0.000000\t0.000000\n");
 }
+
+TEST_F(NodeTest, RenamingARouteReachesConditionsAndFeatures)
+{
+    cNode* node = AddNode(Base, Base, 0.0);
+    Lay(node, AddNode(Base, Base + 20.0f, 0.0));
+    cNodeConnection* connection = node->GetConnection(0, 0);
+    connection->conditions[cNodeConnection::OtherRoute] = "Local, Locals";
+    connection->conditions[cNodeConnection::FreeRoute] = "LOCAL";
+    auto* feature = new cFeature(nullptr);
+    feature->SetRouteList("local");
+    node->AddFeature(feature);
+
+    node->RenameRoute("local", "Stopping");
+    EXPECT_EQ(connection->conditions[cNodeConnection::OtherRoute], "Stopping, Locals");
+    EXPECT_EQ(connection->conditions[cNodeConnection::FreeRoute], "Stopping");
+    EXPECT_EQ(feature->GetRouteList(), "Stopping");
+}

@@ -201,20 +201,13 @@ TEST(ContainsWordTest, WholeWordsIgnoringCase)
         int expected;
     };
     const Case cases[] = {
-        {"up", "updown,up", 1},
-        {"up", "up.", 0},
-        {"up", "UP", 1},
-        {"Up", "down, up", 1},
-        {"up", "updown", 0},
-        {"up", "setup", 0},
-        {"up", ".up", 1},
-        {"up", ">up<", 0},
-        {"up", "a:up:b", 1},
-        {"up", "up>x", 1},
-        {"up", "u", 0},
-        {"", "", 1},
-        {"", "a, b", 0},
-        {"exp", "{route=\"exp\"}", 0},
+        {"up", "updown,up", 1}, {"up", "up.", 0},
+        {"up", "UP", 1},        {"Up", "down, up", 1},
+        {"up", "updown", 0},    {"up", "setup", 0},
+        {"up", ".up", 1},       {"up", ">up<", 0},
+        {"up", "a:up:b", 1},    {"up", "up>x", 1},
+        {"up", "u", 0},         {"", "", 1},
+        {"", "a, b", 0},        {"exp", "{route=\"exp\"}", 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ContainsWord(c.word, c.text), c.expected) << c.word << " in " << c.text;
@@ -271,21 +264,10 @@ TEST(WildcardMatchTest, StarsAndQuestionMarks)
         int expected;
     };
     const Case cases[] = {
-        {"S?1*", "SX1", 1},
-        {"S?1*", "SX12", 1},
-        {"S?1*", "S1", 0},
-        {"s?1*", "SX1", 0},
-        {"*", "", 1},
-        {"", "", 1},
-        {"", "a", 0},
-        {"a", "", 0},
-        {"a*b", "axxbxb", 1},
-        {"a*b", "axxbx", 0},
-        {"*x*y", "1x2x3y", 1},
-        {"a?", "a", 0},
-        {"abc", "abc", 1},
-        {"ab", "abc", 0},
-        {"**a", "ba", 1},
+        {"S?1*", "SX1", 1},   {"S?1*", "SX12", 1}, {"S?1*", "S1", 0},     {"s?1*", "SX1", 0},
+        {"*", "", 1},         {"", "", 1},         {"", "a", 0},          {"a", "", 0},
+        {"a*b", "axxbxb", 1}, {"a*b", "axxbx", 0}, {"*x*y", "1x2x3y", 1}, {"a?", "a", 0},
+        {"abc", "abc", 1},    {"ab", "abc", 0},    {"**a", "ba", 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(WildcardMatch(c.pattern, c.text), c.expected) << c.pattern << " vs " << c.text;

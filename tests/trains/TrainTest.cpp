@@ -1,6 +1,7 @@
 #include "trains/Train.h"
 
 #include "app/TrackDoc.h"
+#include "tests/network/NetworkFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +80,8 @@ TEST(TrainTest, StationaryRule)
         bool expected;
     };
     const Case cases[] = {
-        {-1, 30.0f, true}, {-2, 0.0f, false}, {-20, 0.0f, false}, {0, 0.5f, true}, {0, 1.0f, false}, {10, 0.0f, true},
+        {-1, 30.0f, true}, {-2, 0.0f, false}, {-20, 0.0f, false},
+        {0, 0.5f, true},   {0, 1.0f, false},  {10, 0.0f, true},
     };
     for (const Case& c : cases)
     {
@@ -165,7 +167,8 @@ TEST(TrainTest, DriveOnSightByte)
         std::uint8_t expected;
         bool clearsStopPoint;
     };
-    const Case cases[] = {{0, 1, 2, false}, {1, 0, 1, true}, {1, 1, 3, true}, {3, 2, 1, true}, {2, 0, 0, true}};
+    const Case cases[] = {
+        {0, 1, 2, false}, {1, 0, 1, true}, {1, 1, 3, true}, {3, 2, 1, true}, {2, 0, 0, true}};
     for (const Case& c : cases)
     {
         CTrain train;
@@ -329,6 +332,60 @@ TEST(TrainTest, SplittingIsRefusedUntilConsistsCanBeSplit)
     EXPECT_EQ(head.Divide(nullptr, 1, "A", "B", "Here", false, false, false), nullptr);
     EXPECT_EQ(head.Uncouple(nullptr, 1, false, false), nullptr);
     EXPECT_EQ(head.CountVehicles(), 4);
+}
+
+class TrainOnTrackTest : public NetworkFixture
+{
+};
+
+TEST_F(TrainOnTrackTest, ReattachLinkFindsTheLinkAtTheStoredSlotOfTheNearbyNode)
+{
+    cNode* start = AddNode(Base, Base, 0.0);
+    cNode* end = AddNode(Base, Base + 50.0f, 0.0);
+    cLink* link = Lay(start, end);
+    int linkEnd = -1;
+    int linkSlot = -1;
+    for (int e = 0; e < cNode::EndCount; ++e)
+    {
+        for (int s = 0; s < cNode::SlotCount; ++s)
+        {
+            if (start->GetLink(e, s) == link)
+            {
+                linkEnd = e;
+                linkSlot = s;
+            }
+        }
+    }
+    ASSERT_GE(linkEnd, 0);
+
+    CTrain* train = Document().AddTrain(std::make_unique<CTrain>(&Document(), "Coach", Base, Base, 0.0f));
+    train->SetStartPlacement(Base + 1.5f, Base, linkEnd, linkSlot, 0.0f);
+    train->ReattachLink();
+    EXPECT_EQ(train->GetOccupiedLink(), link);
+
+    train->SetStartPlacement(Base + 2.5f, Base, linkEnd, linkSlot, 0.0f);
+    train->ReattachLink();
+    EXPECT_EQ(train->GetOccupiedLink(), nullptr);
+}
+
+TEST_F(TrainOnTrackTest, UnregisterLeavesTheOccupiedLinks)
+{
+    cLink* link = Lay(AddNode(Base, Base, 0.0), AddNode(Base, Base + 50.0f, 0.0));
+    CTrain* train = Document().AddTrain(std::make_unique<CTrain>(&Document(), "Coach", Base, Base, 0.0f));
+    const auto vehicles = AppendVehicles(*train, 1);
+    for (CTrain* vehicle : vehicles)
+    {
+        vehicle->SetOccupiedLink(link);
+        link->GetOccupants().push_back(vehicle);
+    }
+    train->SetOnTurntable(1);
+    train->RegisterConsistOnTrack(false);
+    EXPECT_EQ(link->GetOccupants().size(), 2u);
+
+    vehicles[1]->UnregisterFromTrack();
+    EXPECT_EQ(link->GetOccupants(), std::vector<CTrain*>{train});
+    train->UnregisterFromTrack();
+    EXPECT_TRUE(link->GetOccupants().empty());
 }
 
 } // namespace

@@ -1,0 +1,6 @@
+#include "app/DifferentialMerge.h"
+
+bool MergeDifferential(cTrackDoc&, const std::string&)
+{
+    return false;
+}

@@ -1,0 +1,235 @@
+#include "app/TrackDoc.h"
+
+#include "app/Cell.h"
+#include "network/Link.h"
+#include "network/Node.h"
+#include "network/PlanGeometry.h"
+#include "render/TrackView.h"
+
+#include <cmath>
+
+namespace
+{
+
+// Cell indices FindNearestNode looks at; the last few of the map are left out.
+constexpr double HighestSearchedIndex = 65530.0;
+constexpr int NodesExaminedPerCell = 99;
+// Far enough for any two points of the map.
+constexpr float AnyDistance = 9999999.0f;
+
+// A node this close to an end point is that end's node.
+constexpr float NodeSnapDistance = 2.0f;
+constexpr float ForcedNodeDistance = 0.05f;
+// The shortest link laid unless forced.
+constexpr float ShortestLink = 2.0f;
+
+// The offsets of the eight cells around a point, in the order scenery is
+// looked for there.
+constexpr float NeighbourOffsets[8][2] = {{-10.0f, 10.0f}, {-10.0f, 0.0f}, {-10.0f, -10.0f}, {0.0f, -10.0f},
+                                          {10.0f, -10.0f}, {10.0f, 0.0f},  {10.0f, 10.0f},   {0.0f, 10.0f}};
+
+} // namespace
+
+void cTrackDoc::GetCellExtent(std::uint16_t& minX, std::uint16_t& minY, std::uint16_t& maxX,
+                              std::uint16_t& maxY)
+{
+    CellExtent extent{65535, 0, 65535, 0};
+    map_.GetCellExtent(extent.minX, extent.maxX, extent.minY, extent.maxY);
+    usedExtent_ = extent;
+    minX = extent.minX;
+    minY = extent.minY;
+    maxX = extent.maxX;
+    maxY = extent.maxY;
+}
+
+cNode* cTrackDoc::FindNearestNode(float x, float y, float distance)
+{
+    // Written so that NaN finds nothing too.
+    if (!(x > 0.0f && y > 0.0f))
+        return nullptr;
+    const double cellX = std::floor(static_cast<double>(x) / CVRNMap::CellSize);
+    const double cellY = std::floor(static_cast<double>(y) / CVRNMap::CellSize);
+    if (cellX - 1.0 > HighestSearchedIndex || cellY - 1.0 > HighestSearchedIndex)
+        return nullptr;
+
+    cNode* nearest = nullptr;
+    float best = distance;
+    for (double i = cellX - 1.0; i <= cellX + 1.0; i += 1.0)
+    {
+        if (i < 0.0 || i > HighestSearchedIndex)
+            continue;
+        for (double j = cellY - 1.0; j <= cellY + 1.0; j += 1.0)
+        {
+            if (j < 0.0 || j > HighestSearchedIndex)
+                continue;
+            const cCell* cell =
+                map_.GetCell(static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(j), false);
+            if (!cell)
+                continue;
+            int examined = 0;
+            for (cNode* node = cell->GetFirstNode(); node && examined < NodesExaminedPerCell;
+                 node = node->GetNextInCell(), ++examined)
+            {
+                const float nodeDistance = PlanDistance(node->GetX(), node->GetY(), x, y);
+                if (nodeDistance < best)
+                {
+                    best = nodeDistance;
+                    nearest = node;
+                }
+            }
+        }
+    }
+    return nearest;
+}
+
+cNode* cTrackDoc::FindNearestNodeAnywhere(float x, float y)
+{
+    float best = AnyDistance;
+    cNode* nearest = nullptr;
+    map_.FindNearestNodeInTree(x, y, best, nearest);
+    return nearest;
+}
+
+std::string cTrackDoc::GetLabelNear(float x, float y)
+{
+    float best = AnyDistance;
+    std::string label;
+    map_.FindLabelNear(x, y, best, label);
+    return label;
+}
+
+cSceneryItem* cTrackDoc::FindSceneryNear(float x, float y, bool fromFront, float distance)
+{
+    if (const cCell* cell = GetCell(x, y, false))
+    {
+        if (cSceneryItem* item = cell->FindSceneryNear(x, y, fromFront, distance))
+            return item;
+    }
+    for (const auto& offset : NeighbourOffsets)
+    {
+        const cCell* cell = GetCell(x + offset[0], y + offset[1], false);
+        if (!cell)
+            continue;
+        if (cSceneryItem* item = cell->FindSceneryNear(x, y, fromFront, distance))
+            return item;
+    }
+    return nullptr;
+}
+
+cSceneryItem* cTrackDoc::FindMatchingScenery(float x, float y, float angle, const std::string& typeName)
+{
+    if (const cCell* cell = GetCell(x, y, false))
+    {
+        if (cSceneryItem* item = cell->FindSceneryAt(x, y, angle, typeName, *this))
+            return item;
+    }
+    for (const auto& offset : NeighbourOffsets)
+    {
+        const cCell* cell = GetCell(x + offset[0], y + offset[1], false);
+        if (!cell)
+            continue;
+        if (cSceneryItem* item = cell->FindSceneryAt(x, y, angle, typeName, *this))
+            return item;
+    }
+    return nullptr;
+}
+
+void cTrackDoc::ClearCellScenery(float x, float y)
+{
+    if (cCell* cell = GetCell(x, y, false))
+        cell->ClearScenery();
+}
+
+cLink* cTrackDoc::FindLinkNear(float x, float y, const cLink* excluded, bool cutLinksOnly,
+                               LinkSearchResult* result)
+{
+    const CVRNMap::LinkList* links = map_.GetLinkList(x, y);
+    if (!links)
+        return nullptr;
+    for (cLink* link : *links)
+    {
+        if (link == excluded)
+            continue;
+        LinkSearchResult point;
+        const float distance = link->SearchDistance(x, y, &point, cutLinksOnly);
+        if (distance > -0.5f && distance <= link->GetCutWidth())
+        {
+            if (result)
+                *result = point;
+            return link;
+        }
+    }
+    return nullptr;
+}
+
+bool cTrackDoc::GetTerrainHeight(float, float, float&) const
+{
+    // The terrain surface keeps no triangles yet, so no point is covered.
+    return false;
+}
+
+float cTrackDoc::LayLink(float startX, float startY, float startZ, float endX, float endY, float endZ,
+                         TrackLayingSettings settings, bool forced)
+{
+    const double heading = Bearing(startX, startY, endX, endY);
+    if (PlanDistance(startX, startY, endX, endY) < ShortestLink && !forced)
+        return 0.0f;
+
+    // The node for one end of the link: an existing node near the point, to
+    // which the point then moves, or a new node at the point.
+    const auto nodeAt = [&](float& x, float& y, float z) -> cNode*
+    {
+        cCell* cell = GetCell(x, y, true);
+        if (!cell)
+            return nullptr;
+        if (forced)
+        {
+            if (cNode* node = FindNearestNode(x, y, ForcedNodeDistance))
+                return node;
+            auto* node = new cNode(this, x, y);
+            node->SetZ(z);
+            cell->AddNode(node);
+            node->SetWireHeight(settings.ohleHeight);
+            node->SetHeading(heading);
+            return node;
+        }
+        if (cNode* node = FindNearestNode(x, y, NodeSnapDistance))
+        {
+            node->GetPositionXY(x, y);
+            return node;
+        }
+        const CTrackView* view = GetTrackView();
+        const float snapRadius = view ? view->GetSnapRadius() : 0.0f;
+        const cNode* nearby = FindNearestNode(x, y, snapRadius + NodeSnapDistance);
+        auto* node = new cNode(this, x, y);
+        if (settings.layAtTerrainLevel && !nearby)
+        {
+            float ground = 0.0f;
+            if (GetTerrainHeight(x, y, ground))
+                z = ground;
+        }
+        node->SetZ(z);
+        cell->AddNode(node);
+        node->SetWireHeight(settings.ohleHeight);
+        node->SetHeading(settings.layParallel && nearby ? nearby->GetHeading() : heading);
+        return node;
+    };
+
+    cNode* start = nodeAt(startX, startY, startZ);
+    if (!start)
+        return 0.0f;
+    cNode* end = nodeAt(endX, endY, endZ);
+    if (!end)
+        return 0.0f;
+    SetModifiedFlag();
+    // Both points on one node would make a link that leaves and enters the
+    // same node, which no walk along the track survives.
+    if (start == end)
+        return 0.0f;
+
+    // Laying a link again answers the one there.
+    cLink* link = start->LinkToward(endX, endY);
+    if (!link)
+        link = new cLink(this, settings, start, end);
+    return link->GetLength();
+}

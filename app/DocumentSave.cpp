@@ -1,0 +1,326 @@
+#include "app/DocumentSave.h"
+
+#include "app/LayoutFile.h"
+#include "app/LayoutGlobals.h"
+#include "app/ProgramSettings.h"
+#include "app/TrackDoc.h"
+#include "app/shared/ProgramFolder.h"
+#include "app/shared/StatusText.h"
+#include "platform/core/Archive.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Host.h"
+#include "platform/core/ReplaceFile.h"
+#include "platform/core/SettingsStore.h"
+#include "platform/core/Strings.h"
+#include "script/Script.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <system_error>
+
+namespace
+{
+
+constexpr std::string_view AutosaveExtension = ".auto";
+
+// Autosaves are more than this many seconds apart.
+constexpr std::uint32_t AutosaveInterval = 300;
+
+// Backup numbers have three digits.
+constexpr int MaxBackups = 1000;
+
+// Seconds of system run time, from the millisecond tick, which wraps.
+std::uint32_t RunTimeSeconds()
+{
+    return platform::CurrentClock().TickCount() / 1000;
+}
+
+std::uint32_t SecondsSince(std::uint32_t earlier, std::uint32_t now)
+{
+    // The second count starts again at 0 when the tick wraps.
+    constexpr std::uint32_t SecondsPerWrap = 0xFFFFFFFFu / 1000 + 1;
+    return now >= earlier ? now - earlier : now + (SecondsPerWrap - earlier);
+}
+
+std::string FileNameOf(const std::string& path)
+{
+    const std::size_t separator = path.find_last_of("/\\");
+    return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
+// The previous file becomes backup 0 and each backup moves one number up;
+// the one at the last number is dropped. The file itself stays where it is
+// until the new layout replaces it. Failures are passed over: a missing
+// backup costs nothing the new save needs.
+void KeepBackups(const std::string& path, int count)
+{
+    count = std::min(count, MaxBackups);
+    if (count <= 0)
+    {
+        return;
+    }
+    std::error_code ignored;
+    for (int number = count - 1; number >= 1; --number)
+    {
+        std::filesystem::remove(BackupPath(path, number), ignored);
+        std::filesystem::rename(BackupPath(path, number - 1), BackupPath(path, number), ignored);
+    }
+    std::filesystem::remove(BackupPath(path, 0), ignored);
+    std::filesystem::copy_file(path, BackupPath(path, 0), ignored);
+}
+
+// Writes the layout to a new file beside `path` and answers that file's
+// path; empty, with `error` set and nothing left behind, when it failed.
+std::filesystem::path WriteBeside(cTrackDoc& document, const std::string& path, std::string& error)
+{
+    const std::filesystem::path temporary = platform::TemporaryPathBeside(path, &error);
+    if (temporary.empty())
+    {
+        return {};
+    }
+    try
+    {
+        platform::Archive archive = platform::Archive::StoreToFile(temporary);
+        // The autosave stays until the layout has replaced the file.
+        document.SerializeLayout(archive, true);
+        archive.Close();
+    }
+    catch (const platform::ArchiveError& failure)
+    {
+        error = failure.what();
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        return {};
+    }
+    return temporary;
+}
+
+} // namespace
+
+std::string AutosavePathFor(const std::string& layoutPath)
+{
+    if (!layoutPath.empty())
+    {
+        return layoutPath + std::string(AutosaveExtension);
+    }
+    const std::string folder = GetProgramFolder();
+    return folder.empty() ? std::string() : (std::filesystem::path(folder) / "autosave.trk3").string();
+}
+
+bool IsAutosavePath(const std::string& path)
+{
+    const bool autoExtension = path.size() > AutosaveExtension.size() &&
+                               path.compare(path.size() - AutosaveExtension.size(), AutosaveExtension.size(),
+                                            AutosaveExtension) == 0;
+    return autoExtension || path == AutosavePathFor("");
+}
+
+std::string BackupPath(const std::string& path, int number)
+{
+    return platform::Format("%s.%03d", path.c_str(), number);
+}
+
+void DeleteSupersededAutosave()
+{
+    platform::SettingsStore& settings = platform::ProgramSettingsStore();
+    const std::string autosave = settings.GetString("autosave", "autosave", "");
+    settings.SetString("autosave", "autosave", "");
+    // The setting names a file, so only what autosaves write is ever deleted.
+    if (!autosave.empty() && IsAutosavePath(autosave))
+    {
+        std::error_code ignored;
+        std::filesystem::remove(autosave, ignored);
+    }
+}
+
+bool cTrackDoc::SaveLayout(const std::string& path)
+{
+    if (IsDifferentialFilePath(path))
+    {
+        platform::ShowMessage("A layout cannot be saved as a differential file (\".trkd\").\n"
+                              "Please save it under a name ending in \".trk3\".",
+                              platform::MessageButtons::Ok, platform::MessageIcon::Warning);
+        return false;
+    }
+    SaveAreaBounds[0] = 0.0f;
+    SaveAreaBounds[1] = 9999999.0f;
+    SaveAreaBounds[2] = 0.0f;
+    SaveAreaBounds[3] = 9999999.0f;
+
+    std::string error;
+    const std::filesystem::path written = WriteBeside(*this, path, error);
+    if (!written.empty())
+    {
+        KeepBackups(path, ProgramSettings.Backups);
+        if (platform::CommitReplacement(written, path, &error))
+        {
+            if (!temporary_)
+            {
+                DeleteSupersededAutosave();
+            }
+            pathName_ = path;
+            SetModifiedFlag(false);
+            return true;
+        }
+    }
+    platform::ShowMessage("Failed to save document.\n\n" + error, platform::MessageButtons::Ok,
+                          platform::MessageIcon::Error);
+    return false;
+}
+
+bool cTrackDoc::OpenLayout(const std::string& path)
+{
+    std::optional<platform::Archive> archive;
+    try
+    {
+        archive.emplace(platform::Archive::LoadFromFile(path));
+    }
+    catch (const platform::ArchiveError& failure)
+    {
+        // Nothing has been read: the open layout stays as it is.
+        platform::ShowMessage("Failed to open document.\n\n" + std::string(failure.what()),
+                              platform::MessageButtons::Ok, platform::MessageIcon::Error);
+        return false;
+    }
+
+    bool opened = false;
+    try
+    {
+        opened = SerializeLayout(*archive, false);
+    }
+    catch (const platform::ArchiveError& failure)
+    {
+        platform::ShowMessage("The layout could not be read, so a new layout has been started.\n\n" +
+                                  std::string(failure.what()),
+                              platform::MessageButtons::Ok, platform::MessageIcon::Error);
+        ClearLayout();
+        InitNewLayout();
+        pathName_.clear();
+        SetModifiedFlag(false);
+        return false;
+    }
+    if (!opened)
+    {
+        // A differential file leaves the layout as it was; a refused layout
+        // leaves a new one, which must not be saved over any file.
+        if (!IsDifferentialFilePath(path))
+        {
+            pathName_.clear();
+            SetModifiedFlag(false);
+        }
+        return false;
+    }
+    pathName_ = path;
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool cTrackDoc::SaveModified()
+{
+    if (!IsModified())
+    {
+        return true;
+    }
+    const std::string title = pathName_.empty() ? std::string("Untitled") : FileNameOf(pathName_);
+    const platform::MessageAnswer answer = platform::ShowMessage(
+        "Save changes to " + title + "?", platform::MessageButtons::YesNoCancel, platform::MessageIcon::Warning);
+    if (answer == platform::MessageAnswer::Cancel)
+    {
+        return false;
+    }
+    if (answer == platform::MessageAnswer::No)
+    {
+        return true;
+    }
+    std::string path = pathName_;
+    if (path.empty())
+    {
+        platform::FileDialogRequest request;
+        request.title = "Save As";
+        request.filter = "Vireon Layouts (*.trk3)|*.trk3";
+        request.defaultExtension = "trk3";
+        request.startFolder = (std::filesystem::path(GetProgramFolder()) / "Layouts").string();
+        request.fileName = "Untitled.trk3";
+        const std::optional<std::string> chosen = platform::CurrentHost().ChooseSaveFile(request);
+        if (!chosen)
+        {
+            return false;
+        }
+        path = *chosen;
+    }
+    return SaveLayout(path);
+}
+
+void cTrackDoc::AutoSave()
+{
+    if (SecondsSince(lastAutosaveSecond_, RunTimeSeconds()) <= AutosaveInterval)
+    {
+        return;
+    }
+    const std::string target = AutosavePathFor(pathName_);
+    if (!target.empty())
+    {
+        platform::ProgramSettingsStore().SetString("autosave", "autosave", target);
+        std::string error;
+        const std::filesystem::path written = WriteBeside(*this, target, error);
+        if (written.empty() || !platform::CommitReplacement(written, target, &error))
+        {
+            ShowStatus("Autosave failed: " + error);
+        }
+    }
+    // Also after a failure, so that the next try waits its turn.
+    lastAutosaveSecond_ = RunTimeSeconds();
+}
+
+void cTrackDoc::ForceAutoSave()
+{
+    lastAutosaveSecond_ = 0;
+    AutoSave();
+}
+
+void cTrackDoc::SetDocumentScript(const std::string& text)
+{
+    scriptText_ = text;
+    script_.reset();
+    if (text.empty())
+    {
+        return;
+    }
+    auto script = std::make_unique<cScript>("Document");
+    script->SetDocument(this);
+    script->Load(text);
+    script_ = std::move(script);
+}
+
+void cTrackDoc::LoadScriptFile(const std::string& path)
+{
+    if (path.compare(0, 5, "\\doc\\") == 0)
+    {
+        if (script_)
+        {
+            script_->RunMacro(path);
+        }
+        return;
+    }
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+    {
+        return;
+    }
+    std::string text;
+    std::string line;
+    while (std::getline(file, line))
+    {
+        if (!line.empty() && line.back() == '\r')
+        {
+            line.pop_back();
+        }
+        text += line;
+        text += '\n';
+    }
+    cScript script("");
+    script.SetDocument(this);
+    script.Load(text);
+}

@@ -1,0 +1,962 @@
+#include "app/LayoutFile.h"
+
+#include "app/AreaOperation.h"
+#include "app/Cell.h"
+#include "app/DifferentialMerge.h"
+#include "app/DocumentSave.h"
+#include "app/LayoutGlobals.h"
+#include "app/OverlayPlan.h"
+#include "app/TrackDoc.h"
+#include "app/shared/ProgramFolder.h"
+#include "app/shared/StatusText.h"
+#include "features/Feature.h"
+#include "library/OHLEList.h"
+#include "library/TrackList.h"
+#include "network/Link.h"
+#include "network/Node.h"
+#include "platform/core/Archive.h"
+#include "platform/core/Host.h"
+#include "platform/core/ReplaceFile.h"
+#include "platform/core/Strings.h"
+#include "platform/proc/Process.h"
+#include "render/DisplayRanges.h"
+#include "render/TrackView.h"
+#include "script/Script.h"
+#include "signalling/LeverFrame.h"
+#include "signalling/Panel.h"
+#include "terrain/SceneryItem.h"
+#include "terrain/SceneryTypeTable.h"
+#include "terrain/Terrain.h"
+#include "terrain/TreeItem.h"
+#include "trains/Timetable.h"
+#include "trains/Train.h"
+#include "ui/ToDo.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace
+{
+
+// The tree section ends at the first kind byte that is no tree kind.
+constexpr std::uint8_t EndOfTrees = 255;
+
+// Train positions are matched to nodes, and trains placed again, within
+// these distances.
+constexpr float TrainNodeDistance = 2.0f;
+constexpr float TrainOnLinkTolerance = 1.0f;
+
+std::string FileNameOf(const std::string& path)
+{
+    const std::size_t separator = path.find_last_of("/\\");
+    return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
+// The readme goes where the readme viewer, when the program has one, shows
+// it from.
+void ShowReadme(const std::string& readme)
+{
+    const std::string folder = GetProgramFolder();
+    if (folder.empty())
+    {
+        return;
+    }
+    const std::filesystem::path readmeFile = std::filesystem::path(folder) / "readme.htm";
+    if (!platform::ReplaceFileContents(readmeFile, readme))
+    {
+        return;
+    }
+    const std::filesystem::path viewer = std::filesystem::path(folder) / "_vrnrm";
+    if (!FileExists(viewer.string()))
+    {
+        return;
+    }
+    platform::ProcessOptions options;
+    options.searchPath = false;
+    options.hidden = true;
+    options.wait = false;
+    platform::StartProcess({viewer.string(), "view", readmeFile.string()}, options);
+}
+
+// A string, a number or a flag of the document: written as is, read in place.
+template <typename T> void Transfer(platform::Archive& archive, T& value)
+{
+    if (archive.IsStoring())
+    {
+        archive << value;
+    }
+    else
+    {
+        archive >> value;
+    }
+}
+
+void TransferFlag(platform::Archive& archive, std::uint8_t& flag)
+{
+    bool value = flag != 0;
+    Transfer(archive, value);
+    flag = value ? 1 : 0;
+}
+
+void TransferPlan(platform::Archive& archive, cOverlayPlan& plan)
+{
+    Transfer(archive, plan.bitmapFile);
+    Transfer(archive, plan.elevation);
+    Transfer(archive, plan.x);
+    Transfer(archive, plan.y);
+    TransferFlag(archive, plan.atTerrainLevel);
+    Transfer(archive, plan.xSize);
+    Transfer(archive, plan.ySize);
+}
+
+// A plain load runs with the partial-save and merge flags clear, and leaves
+// them clear however it ends.
+class PlainLoadFlags
+{
+public:
+    PlainLoadFlags() { Clear(); }
+    ~PlainLoadFlags() { Clear(); }
+    PlainLoadFlags(const PlainLoadFlags&) = delete;
+    PlainLoadFlags& operator=(const PlainLoadFlags&) = delete;
+
+private:
+    static void Clear() { SaveFixedOnly = SaveAreaOnly = MergingLayout = false; }
+};
+
+} // namespace
+
+bool IsDifferentialFilePath(const std::string& path)
+{
+    static constexpr std::string_view Extension = ".trkd";
+    return path.size() >= Extension.size() &&
+           platform::EqualsNoCase(std::string_view(path).substr(path.size() - Extension.size()), Extension);
+}
+
+std::string CompanionFilePath(const std::string& layoutPath)
+{
+    std::string companion = layoutPath;
+    for (std::size_t found = platform::FindNoCase(companion, ".trk3"); found != std::string::npos;
+         found = platform::FindNoCase(companion, ".trk3", found + 4))
+    {
+        companion.replace(found, 5, ".xml");
+    }
+    return FileExists(companion) ? companion : std::string();
+}
+
+// One store or load of a whole layout, section by section. Storing writes
+// the current format; loading reads every older one through the version
+// gates.
+class LayoutFileSections
+{
+public:
+    LayoutFileSections(cTrackDoc& document, platform::Archive& archive)
+        : doc_(document), archive_(archive), host_(platform::CurrentHost())
+    {
+    }
+
+    bool Run(bool autosave);
+
+private:
+    void Begin();
+    void Store();
+    // False when the file is refused.
+    bool Load();
+    void End(bool autosave);
+    // Leaves nothing of the operation behind: the simulation runs again and
+    // the progress window closes.
+    void Abandon();
+
+    void StoreProperties();
+    void LoadProperties(int version);
+    void StoreTrackLayingDefaults();
+    void LoadTrackLayingDefaults(int version);
+    void TransferDisplayRanges();
+    void LoadLinks();
+    void LoadTrees();
+    void LoadLooseScenery();
+    void StoreTrains();
+    void LoadTrains(int version);
+    void FixUpLoadedTrains(std::size_t first, int version);
+    void LoadSceneryTypes();
+    void LoadTerrain(int version);
+    void StorePanels();
+    void LoadPanels();
+    void StoreToDoList();
+    void LoadToDoList();
+    void StoreLeverFrames();
+    void LoadLeverFrames();
+    void StoreDocumentScript();
+    void LoadDocumentScript(int version);
+    void StoreOverlayPlans();
+    void LoadOverlayPlans(int version);
+    void ConnectLoadedLayout();
+    void MergeSceneryTypeTables();
+
+    cTrackDoc& doc_;
+    platform::Archive& archive_;
+    platform::Host& host_;
+    std::string path_;
+};
+
+bool LayoutFileSections::Run(bool autosave)
+{
+    path_ = archive_.FilePath().string();
+    if (archive_.IsLoading() && IsDifferentialFilePath(path_))
+    {
+        const platform::MessageAnswer answer = platform::ShowMessage(
+            "File is a differential file.  Do you want to merge the file with the current layout?",
+            platform::MessageButtons::YesNo, platform::MessageIcon::Error);
+        if (answer == platform::MessageAnswer::Yes)
+        {
+            MergeDifferential(doc_, path_);
+        }
+        return false;
+    }
+
+    try
+    {
+        Begin();
+        if (archive_.IsStoring())
+        {
+            Store();
+        }
+        else if (!Load())
+        {
+            Abandon();
+            return false;
+        }
+    }
+    catch (...)
+    {
+        Abandon();
+        throw;
+    }
+    End(autosave);
+    return true;
+}
+
+void LayoutFileSections::Begin()
+{
+    const std::string name = FileNameOf(path_);
+    if (name.find(".auto") == std::string::npos)
+    {
+        host_.ShowProgress("Load layout: " + name);
+    }
+    host_.AddProgressLine("Loading:\r\n  " + path_);
+    if (archive_.IsLoading())
+    {
+        if (CTrackView* view = doc_.GetTrackView())
+        {
+            view->StopWorker();
+        }
+        if (!MergingLayout)
+        {
+            doc_.ClearLayout();
+            doc_.InitNewLayout();
+        }
+    }
+    LoadedTreeCount = 0;
+    if (archive_.IsStoring())
+    {
+        for (cFeature* feature : std::vector<cFeature*>(doc_.activeFeatures_))
+        {
+            feature->Relink();
+        }
+        if (doc_.mergeSceneryTypes_)
+        {
+            MergeSceneryTypeTables();
+        }
+    }
+    doc_.suspended_ = 1;
+}
+
+void LayoutFileSections::Abandon()
+{
+    doc_.suspended_ = 0;
+    MissingStockReported.clear();
+    host_.HideProgress();
+}
+
+void LayoutFileSections::Store()
+{
+    LayoutFileVersion = CurrentLayoutFileVersion;
+    archive_ << ProgramBuild << CurrentLayoutFileVersion << doc_.readme_;
+    StoreProperties();
+    StoreTrackLayingDefaults();
+    TrackTypeList.Serialize(archive_);
+    OhleTypeList.Serialize(archive_);
+    TransferDisplayRanges();
+    doc_.map_.SerializeMap(archive_, &doc_, 0, 0, 0);
+    doc_.map_.SerializeLinks(archive_);
+    archive_ << std::uint8_t{0};
+    doc_.map_.SerializeTrees(archive_);
+    archive_ << EndOfTrees;
+    archive_ << doc_.second_ << doc_.minute_ << doc_.hour_;
+    archive_ << doc_.referenceX_ << doc_.referenceY_ << doc_.zeroX_ << doc_.zeroY_;
+    ShowStatus("Storing trains");
+    StoreTrains();
+    doc_.timetable_->Serialize(archive_);
+    doc_.sceneryTypes_->Serialize(archive_);
+    doc_.terrain_->Serialize(archive_, false);
+    doc_.secondTerrain_->Serialize(archive_, false);
+    StorePanels();
+    archive_ << doc_.trainCounter_;
+    StoreToDoList();
+    StoreLeverFrames();
+    StoreDocumentScript();
+    archive_ << doc_.dutyDiagrams_ << doc_.referenceLayoutPath_;
+    StoreOverlayPlans();
+}
+
+bool LayoutFileSections::Load()
+{
+    doc_.usedExtent_ = {20000, 20000, 20000, 20000};
+    std::int32_t build = 0;
+    std::uint16_t version = 0;
+    archive_ >> build >> version;
+    LayoutFileVersion = static_cast<std::int16_t>(version);
+    const int v = LayoutFileVersion;
+
+    // Nothing of a refused file takes effect, its readme included.
+    std::string readme;
+    if (v > 38)
+    {
+        archive_ >> readme;
+    }
+    if (build > ProgramBuild)
+    {
+        platform::ShowMessage(platform::Format("This layout requires program build %d or later.", build));
+        return false;
+    }
+    if (v > 38)
+    {
+        doc_.readme_ = readme;
+        if (!readme.empty())
+        {
+            ShowReadme(readme);
+        }
+    }
+    if (MergingLayout && doc_.mergeSceneryTypes_)
+    {
+        MergeSceneryTypeTables();
+    }
+
+    LoadProperties(v);
+    LoadTrackLayingDefaults(v);
+    if (v > 4)
+    {
+        TrackTypeList.Serialize(archive_);
+    }
+    if (v > 10)
+    {
+        OhleTypeList.Serialize(archive_);
+    }
+    if (v > 63)
+    {
+        TransferDisplayRanges();
+    }
+    doc_.map_.SerializeMap(archive_, &doc_, 0, 0, 0);
+    if (v >= 30)
+    {
+        LoadLinks();
+    }
+    if (v > 119)
+    {
+        LoadTrees();
+    }
+    else if (v == 118 || v == 119)
+    {
+        LoadLooseScenery();
+    }
+    MissingStockReported.clear();
+
+    archive_ >> doc_.second_ >> doc_.minute_ >> doc_.hour_;
+    archive_ >> doc_.referenceX_ >> doc_.referenceY_;
+    if (v > 50)
+    {
+        archive_ >> doc_.zeroX_ >> doc_.zeroY_;
+    }
+    ShowStatus("Loading trains");
+    LoadTrains(v);
+    if (!doc_.timetable_)
+    {
+        doc_.timetable_ = std::make_unique<cTimetable>("");
+    }
+    doc_.timetable_->Serialize(archive_);
+    LoadSceneryTypes();
+    LoadTerrain(v);
+    LoadPanels();
+    archive_ >> doc_.trainCounter_;
+    if (v > 48)
+    {
+        LoadToDoList();
+    }
+    if (v > 74)
+    {
+        LoadLeverFrames();
+    }
+    if (v > 92)
+    {
+        LoadDocumentScript(v);
+    }
+    if (v > 103)
+    {
+        archive_ >> doc_.dutyDiagrams_;
+    }
+    if (v > 122)
+    {
+        archive_ >> doc_.referenceLayoutPath_;
+    }
+    if (v > 118)
+    {
+        LoadOverlayPlans(v);
+    }
+
+    ConnectLoadedLayout();
+    doc_.companionFilePath_ = CompanionFilePath(path_);
+    return true;
+}
+
+void LayoutFileSections::StoreProperties()
+{
+    archive_ << doc_.defaultSignalType_ << static_cast<std::int32_t>(doc_.awsRampsByDefault_)
+             << static_cast<std::int32_t>(doc_.showGroundPlane_);
+    archive_ << doc_.defaultSpeedSign_ << doc_.defaultGradientBoard_ << doc_.defaultWhistleBoard_;
+    archive_ << doc_.awsRampModel_ << doc_.awsRampDistance_;
+    archive_ << static_cast<std::int32_t>(doc_.seaPlane_) << static_cast<std::int32_t>(doc_.seaPlaneLevel_)
+             << static_cast<std::int32_t>(doc_.groundPlaneAutoLevel_);
+    archive_ << (doc_.metric_ != 0) << (doc_.track3D_ != 0);
+    archive_ << static_cast<std::int32_t>(doc_.daylightStart_) << static_cast<std::int32_t>(doc_.daylightEnd_);
+    archive_ << static_cast<std::int32_t>(doc_.timetableWindow_);
+}
+
+void LayoutFileSections::LoadProperties(int version)
+{
+    std::int32_t awsRamps = 0;
+    std::int32_t groundPlane = 0;
+    archive_ >> doc_.defaultSignalType_ >> awsRamps >> groundPlane;
+    doc_.awsRampsByDefault_ = awsRamps;
+    doc_.showGroundPlane_ = groundPlane;
+    if (version > 113)
+    {
+        archive_ >> doc_.defaultSpeedSign_ >> doc_.defaultGradientBoard_ >> doc_.defaultWhistleBoard_;
+    }
+    if (version > 127)
+    {
+        archive_ >> doc_.awsRampModel_ >> doc_.awsRampDistance_;
+    }
+    std::int32_t seaPlane = 0;
+    std::int32_t seaLevel = 0;
+    std::int32_t autoLevel = 0;
+    archive_ >> seaPlane >> seaLevel >> autoLevel;
+    doc_.seaPlane_ = seaPlane;
+    doc_.seaPlaneLevel_ = seaLevel;
+    doc_.groundPlaneAutoLevel_ = autoLevel;
+    if (version > 121)
+    {
+        TransferFlag(archive_, doc_.metric_);
+        TransferFlag(archive_, doc_.track3D_);
+    }
+    else if (version > 114)
+    {
+        std::int32_t metric = 0;
+        archive_ >> metric;
+        doc_.metric_ = metric != 0 ? 1 : 0;
+    }
+    if (version > 40)
+    {
+        std::int32_t sunrise = 0;
+        std::int32_t sunset = 0;
+        archive_ >> sunrise >> sunset;
+        doc_.daylightStart_ = sunrise;
+        doc_.daylightEnd_ = sunset;
+    }
+    if (version > 100)
+    {
+        std::int32_t window = 0;
+        archive_ >> window;
+        doc_.timetableWindow_ = window;
+    }
+}
+
+void LayoutFileSections::StoreTrackLayingDefaults()
+{
+    const TrackLayingSettings& record = doc_.trackLayingDefaults_;
+    archive_ << doc_.rockTexture_ << doc_.grassTexture_ << doc_.skyTexture_;
+    archive_ << record.trackTypeId << record.doubleLineSpacing << record.ohleHeight << record.ohle
+             << record.ohleTypeId << record.postSpacing << record.cutWidth;
+}
+
+void LayoutFileSections::LoadTrackLayingDefaults(int version)
+{
+    if (version <= 33)
+    {
+        return;
+    }
+    TrackLayingSettings& record = doc_.trackLayingDefaults_;
+    CTrackView* view = doc_.GetTrackView();
+    // What the file does not hold keeps the view's value.
+    if (view)
+    {
+        record = view->GetTrackLayingSettings();
+    }
+    archive_ >> doc_.rockTexture_ >> doc_.grassTexture_;
+    if (version > 130)
+    {
+        archive_ >> doc_.skyTexture_;
+    }
+    archive_ >> record.trackTypeId >> record.doubleLineSpacing >> record.ohleHeight >> record.ohle >>
+        record.ohleTypeId >> record.postSpacing >> record.cutWidth;
+    record.automaticCutting = 1;
+    record.rockCutting = 0;
+    if (view)
+    {
+        view->SetTrackLayingSettings(record);
+    }
+}
+
+void LayoutFileSections::TransferDisplayRanges()
+{
+    for (std::int32_t& range : DisplayRangesInForce.metres)
+    {
+        Transfer(archive_, range);
+    }
+}
+
+void LayoutFileSections::LoadLinks()
+{
+    std::uint8_t another = 0;
+    archive_ >> another;
+    while (another != 0)
+    {
+        auto link = std::make_unique<cLink>(doc_.GetTrackView());
+        if (link->Serialize(archive_, &doc_))
+        {
+            // The network keeps a link that joined it.
+            static_cast<void>(link.release());
+        }
+        archive_ >> another;
+    }
+}
+
+void LayoutFileSections::LoadTrees()
+{
+    for (;;)
+    {
+        std::uint8_t kind = 0;
+        archive_ >> kind;
+        if (kind > cTreeItem::MaxKind)
+        {
+            return;
+        }
+        auto tree = std::make_unique<cTreeItem>(kind);
+        tree->Serialize(archive_);
+        if (cCell* cell = doc_.GetCell(tree->GetX(), tree->GetY(), true))
+        {
+            cell->AddTree(std::move(tree));
+        }
+    }
+}
+
+void LayoutFileSections::LoadLooseScenery()
+{
+    std::uint8_t another = 0;
+    archive_ >> another;
+    while (another != 0)
+    {
+        auto item = std::make_unique<cSceneryItem>();
+        item->SerializeItem(archive_);
+        if (cCell* cell = doc_.GetCell(item->GetX(), item->GetY(), true))
+        {
+            cell->AddScenery(std::move(item));
+        }
+        archive_ >> another;
+    }
+}
+
+void LayoutFileSections::StoreTrains()
+{
+    if (SaveFixedOnly)
+    {
+        archive_.WriteCount(0);
+        return;
+    }
+    archive_.WriteCount(static_cast<std::uint32_t>(doc_.trains_.size()));
+    for (const std::unique_ptr<CTrain>& train : doc_.trains_)
+    {
+        archive_.WriteObject(train.get());
+    }
+}
+
+void LayoutFileSections::LoadTrains(int version)
+{
+    const std::size_t first = doc_.trains_.size();
+    const std::uint32_t count = archive_.ReadCount();
+    for (std::uint32_t entry = 0; entry < count; ++entry)
+    {
+        auto* train = static_cast<CTrain*>(archive_.ReadObject(&CTrain::Class));
+        if (!train)
+        {
+            continue;
+        }
+        // A second mention of a train read before would be owned twice.
+        const auto listed = std::find_if(doc_.trains_.begin() + static_cast<std::ptrdiff_t>(first),
+                                         doc_.trains_.end(),
+                                         [train](const auto& held) { return held.get() == train; });
+        if (listed != doc_.trains_.end())
+        {
+            throw platform::ArchiveError("Trains: one train is listed twice");
+        }
+        doc_.trains_.emplace_back(train);
+    }
+    FixUpLoadedTrains(first, version);
+}
+
+void LayoutFileSections::FixUpLoadedTrains(std::size_t first, int version)
+{
+    std::vector<CTrain*> offTrack;
+    for (std::size_t index = first; index < doc_.trains_.size(); ++index)
+    {
+        CTrain* train = doc_.trains_[index].get();
+        train->SetDocument(&doc_);
+        if (version < 20 && !train->GetPrevVehicle())
+        {
+            train->RebuildPathHistory();
+        }
+        float x = 0.0f;
+        float y = 0.0f;
+        int side = 0;
+        int slot = 0;
+        train->GetPosition(x, y);
+        train->GetNodeSlots(side, slot);
+        if (x > 0.0f && y > 0.0f)
+        {
+            if (cNode* node = doc_.FindNearestNode(x, y, TrainNodeDistance))
+            {
+                cLink* link = node->GetLink(side, slot);
+                float along = 0.0f;
+                float length = 0.0f;
+                if (link && !link->NearestPoint(x, y, along, length, nullptr, TrainOnLinkTolerance) &&
+                    train->IsStationary() && !train->IsCombining())
+                {
+                    train->SetStartPlacement(0.0f, 0.0f, 0, 0, 0.0f);
+                }
+            }
+            else
+            {
+                const std::string question = platform::Format(
+                    "Train (type:%s, route:%s) near %lf,%lf appears to be off the track.\n"
+                    "Would you like this train removed?",
+                    train->GetType().c_str(), train->GetRoute().c_str(), static_cast<double>(x),
+                    static_cast<double>(y));
+                if (platform::ShowMessage(question, platform::MessageButtons::YesNo) ==
+                    platform::MessageAnswer::Yes)
+                {
+                    offTrack.push_back(train);
+                }
+            }
+        }
+        for (CTrain* vehicle = train; vehicle; vehicle = vehicle->GetNextVehicle())
+        {
+            vehicle->AssignNumber();
+            vehicle->RegisterOnTrack(true);
+            vehicle->ReattachLink();
+        }
+    }
+    for (CTrain* train : offTrack)
+    {
+        doc_.RemoveTrain(train);
+    }
+}
+
+void LayoutFileSections::LoadSceneryTypes()
+{
+    if (MergingLayout)
+    {
+        doc_.mergeSceneryTypes_ = std::make_unique<cSceneryTypeTable>();
+        doc_.mergeSceneryTypes_->Serialize(archive_);
+        return;
+    }
+    if (!doc_.sceneryTypes_)
+    {
+        doc_.sceneryTypes_ = std::make_unique<cSceneryTypeTable>();
+    }
+    doc_.sceneryTypes_->Serialize(archive_);
+}
+
+void LayoutFileSections::LoadTerrain(int version)
+{
+    if (version <= 8)
+    {
+        return;
+    }
+    ShowStatus("Loading terrain.");
+    doc_.terrain_->Serialize(archive_, false);
+    if (version > 60)
+    {
+        doc_.secondTerrain_->Serialize(archive_, true);
+    }
+}
+
+void LayoutFileSections::StorePanels()
+{
+    for (cPanel* panel = doc_.firstPanel_.get(); panel; panel = panel->GetNext())
+    {
+        if (!panel->IsTransient())
+        {
+            archive_ << std::uint8_t{1};
+            panel->Serialize(archive_);
+        }
+    }
+    archive_ << std::uint8_t{0};
+}
+
+void LayoutFileSections::LoadPanels()
+{
+    std::uint8_t another = 0;
+    archive_ >> another;
+    while (another != 0)
+    {
+        auto panel = std::make_unique<cPanel>(&doc_, "");
+        panel->Serialize(archive_);
+        if (doc_.firstPanel_)
+        {
+            doc_.firstPanel_->Append(panel.release());
+        }
+        else
+        {
+            doc_.firstPanel_ = std::move(panel);
+        }
+        archive_ >> another;
+    }
+}
+
+void LayoutFileSections::StoreToDoList()
+{
+    if (!doc_.toDoFilePath_.empty())
+    {
+        archive_ << std::int32_t{-1} << doc_.toDoFilePath_;
+        return;
+    }
+    archive_ << static_cast<std::int32_t>(doc_.toDoList_.size());
+    for (const std::unique_ptr<cToDo>& marker : doc_.toDoList_)
+    {
+        marker->Serialize(archive_, &doc_);
+    }
+}
+
+void LayoutFileSections::LoadToDoList()
+{
+    std::int32_t count = 0;
+    archive_ >> count;
+    if (count < 0)
+    {
+        archive_ >> doc_.toDoFilePath_;
+        return;
+    }
+    for (std::int32_t entry = 0; entry < count; ++entry)
+    {
+        auto marker = std::make_unique<cToDo>();
+        marker->Serialize(archive_, &doc_);
+        const bool listed = std::any_of(doc_.toDoList_.begin(), doc_.toDoList_.end(),
+                                        [&marker](const auto& held) { return held->Equals(*marker); });
+        if (!listed)
+        {
+            doc_.toDoList_.push_back(std::move(marker));
+        }
+    }
+}
+
+void LayoutFileSections::StoreLeverFrames()
+{
+    for (cFeature* feature : doc_.activeFeatures_)
+    {
+        if (feature->IsType("leverframe"))
+        {
+            archive_ << std::uint8_t{1};
+            feature->SerializeBody(archive_, &doc_);
+        }
+    }
+    archive_ << std::uint8_t{0};
+}
+
+void LayoutFileSections::LoadLeverFrames()
+{
+    std::uint8_t another = 0;
+    archive_ >> another;
+    while (another != 0)
+    {
+        // The frame enters the active-feature list, which owns it, as it is
+        // made.
+        auto* frame = new cLeverFrame(&doc_, 0.0f, 0.0f);
+        frame->SerializeBody(archive_, &doc_);
+        archive_ >> another;
+    }
+}
+
+void LayoutFileSections::StoreDocumentScript()
+{
+    archive_ << doc_.scriptText_;
+    archive_ << static_cast<std::uint8_t>(doc_.script_ ? 1 : 0);
+    if (doc_.script_)
+    {
+        doc_.script_->SerializeVariables(archive_);
+    }
+}
+
+void LayoutFileSections::LoadDocumentScript(int version)
+{
+    std::string text;
+    archive_ >> text;
+    if (!text.empty())
+    {
+        doc_.SetDocumentScript(text);
+    }
+    if (version <= 94)
+    {
+        return;
+    }
+    std::uint8_t variablesFollow = 0;
+    archive_ >> variablesFollow;
+    if (variablesFollow == 0)
+    {
+        return;
+    }
+    if (doc_.script_)
+    {
+        doc_.script_->SerializeVariables(archive_);
+        return;
+    }
+    platform::ShowMessage("Error serializing script");
+    // The values have no script to go to, but the sections behind them must
+    // be read from their own place.
+    cScript::SkipVariables(archive_);
+}
+
+void LayoutFileSections::StoreOverlayPlans()
+{
+    archive_ << static_cast<std::int32_t>(doc_.overlayPlans_.size());
+    for (const std::unique_ptr<cOverlayPlan>& plan : doc_.overlayPlans_)
+    {
+        TransferPlan(archive_, *plan);
+    }
+    if (!doc_.overlayPlans_.empty())
+    {
+        archive_ << static_cast<std::int32_t>(doc_.currentOverlay_);
+    }
+}
+
+void LayoutFileSections::LoadOverlayPlans(int version)
+{
+    doc_.currentOverlay_ = 0;
+    std::int32_t count = 1;
+    if (version > 120)
+    {
+        archive_ >> count;
+    }
+    for (std::int32_t entry = 0; entry < count; ++entry)
+    {
+        auto plan = std::make_unique<cOverlayPlan>();
+        TransferPlan(archive_, *plan);
+        const bool listed = std::any_of(doc_.overlayPlans_.begin(), doc_.overlayPlans_.end(),
+                                        [&plan](const auto& held) { return held->Equals(*plan); });
+        if (!listed)
+        {
+            doc_.overlayPlans_.push_back(std::move(plan));
+        }
+    }
+    if (version > 120 && count > 0)
+    {
+        std::int32_t current = 0;
+        archive_ >> current;
+        // An index beyond the plans would point at none.
+        const bool inRange = current >= 0 && static_cast<std::size_t>(current) < doc_.overlayPlans_.size();
+        doc_.currentOverlay_ = inRange ? current : 0;
+    }
+}
+
+void LayoutFileSections::ConnectLoadedLayout()
+{
+    // A feature may leave the list as it connects.
+    for (cFeature* feature : std::vector<cFeature*>(doc_.activeFeatures_))
+    {
+        feature->Connect();
+        feature->PeriodicUpdate(nullptr);
+    }
+}
+
+void LayoutFileSections::MergeSceneryTypeTables()
+{
+    ShowStatus("Merging scenery dictionaries.");
+    AreaOperation area;
+    area.everyCell = 1;
+    area.remapSceneryTypes = 1;
+    doc_.ApplyAreaOperation(area);
+    doc_.mergeSceneryTypes_.reset();
+}
+
+void LayoutFileSections::End(bool autosave)
+{
+    const bool loading = archive_.IsLoading();
+    doc_.suspended_ = 0;
+    ShowStatus(platform::Format("%d trees", LoadedTreeCount));
+    for (CTrackView* view : doc_.views_)
+    {
+        for (const std::unique_ptr<CTrain>& train : doc_.trains_)
+        {
+            if (train->IsRunning())
+            {
+                view->SetFollowedTrain(train.get());
+            }
+            if (loading)
+            {
+                train->PlaceVehicles(view, 0, 0.0f, 0, 0.0f, 1);
+            }
+            train->FindSignalAtPosition();
+        }
+    }
+    for (const std::unique_ptr<CTrain>& train : doc_.trains_)
+    {
+        if (train->IsStationary())
+        {
+            for (CTrain* vehicle = train.get(); vehicle; vehicle = vehicle->GetNextVehicle())
+            {
+                vehicle->RegisterOnLinkAtCentre();
+            }
+        }
+    }
+    ShowStatus("Finished file");
+    MissingStockReported.clear();
+    if (loading)
+    {
+        for (CTrackView* view : doc_.views_)
+        {
+            view->SetViewCentre(doc_.referenceX_, doc_.referenceY_, 0.0f);
+            view->OnMove(0, 0);
+            view->SelectChaseCamera();
+            view->InitD3D(0);
+        }
+        CTrackView* view = doc_.GetTrackView();
+        if (view && LayoutFileVersion > 74)
+        {
+            view->ApplyTrackLayingDefaults(doc_.trackLayingDefaults_);
+        }
+    }
+    host_.HideProgress();
+    if (!loading && !autosave && !doc_.IsTemporary())
+    {
+        DeleteSupersededAutosave();
+    }
+}
+
+bool cTrackDoc::SerializeLayout(platform::Archive& archive, bool autosave)
+{
+    return LayoutFileSections(*this, archive).Run(autosave);
+}
+
+bool cTrackDoc::LoadFromFile(const std::string& path)
+{
+    const PlainLoadFlags flags;
+    platform::Archive archive = platform::Archive::LoadFromFile(path);
+    return SerializeLayout(archive, false);
+}

@@ -1,0 +1,118 @@
+#include "features/FeatureFactory.h"
+
+#include "features/CrossingGate.h"
+#include "features/Location.h"
+#include "features/Reverse.h"
+#include "features/Stop.h"
+#include "features/Tunnel.h"
+#include "platform/core/Archive.h"
+#include "platform/core/Strings.h"
+
+#include <array>
+#include <new>
+
+namespace
+{
+
+using Creator = std::unique_ptr<cFeature> (*)(cTrackDoc* document);
+
+struct FactoryEntry
+{
+    const char* tag;
+    // None for kinds this program cannot read yet.
+    Creator create;
+    bool dropAfterReading = false;
+};
+
+// Tried in this order.
+const std::array<FactoryEntry, 31> Factory = {{
+    {"dos", nullptr},
+    {"traffic", nullptr},
+    {"stop",
+     [](cTrackDoc* document) -> std::unique_ptr<cFeature>
+     { return std::make_unique<cStop>(document, 0.0f, 0.0f); }},
+    {"panchange", nullptr},
+    {"signal", nullptr},
+    {"sink", nullptr},
+    {"source", nullptr},
+    {"pointind", nullptr},
+    {"turntable", nullptr},
+    {"roundhouse", nullptr},
+    {"stockchange", nullptr},
+    {"levelcrossing", nullptr},
+    {"gate",
+     [](cTrackDoc* document) -> std::unique_ptr<cFeature>
+     { return std::make_unique<cCrossingGate>(document, 0.0f, 0.0f, 0); },
+     true},
+    {"reverse",
+     [](cTrackDoc* document) -> std::unique_ptr<cFeature>
+     { return std::make_unique<cReverse>(document, 0.0f, 0.0f); }},
+    {"reflect", nullptr},
+    {"location",
+     [](cTrackDoc* document) -> std::unique_ptr<cFeature>
+     { return std::make_unique<cLocation>(document, 0.0f, 0.0f, false); }},
+    {"tag",
+     [](cTrackDoc* document) -> std::unique_ptr<cFeature>
+     { return std::make_unique<cLocation>(document, 0.0f, 0.0f, true); }},
+    {"alert", nullptr},
+    {"incline", nullptr},
+    {"increment", nullptr},
+    {"speed", nullptr},
+    {"gradient", nullptr},
+    {"whistle", nullptr},
+    {"shunt", nullptr},
+    {"tunnel",
+     [](cTrackDoc* document) -> std::unique_ptr<cFeature>
+     { return std::make_unique<cTunnel>(document, 0.0f, 0.0f); }},
+    {"release", nullptr},
+    {"routechange", nullptr},
+    {"uncouple", nullptr},
+    {"combiner", nullptr},
+    {"divider", nullptr},
+    {"splitter", nullptr},
+}};
+
+// Tags come from files: a damaged one may be long or hold anything.
+constexpr std::size_t LongestTagShown = 40;
+
+std::string TagForMessage(const std::string& tag)
+{
+    std::string shown;
+    for (const char c : tag.substr(0, LongestTagShown))
+        shown += static_cast<unsigned char>(c) < ' ' ? '?' : c;
+    if (tag.size() > LongestTagShown)
+        shown += "...";
+    return shown;
+}
+
+} // namespace
+
+FeatureCreation CreateFeatureForTag(const std::string& tag, cTrackDoc* document)
+{
+    for (const FactoryEntry& entry : Factory)
+    {
+        if (!platform::EqualsNoCase(tag, entry.tag))
+            continue;
+        if (!entry.create)
+        {
+            throw platform::ArchiveError(
+                platform::Format("Feature type \"%s\" is not supported", TagForMessage(tag).c_str()));
+        }
+        std::unique_ptr<cFeature> feature;
+        try
+        {
+            feature = entry.create(document);
+        }
+        catch (const std::bad_alloc&)
+        {
+            feature.reset();
+        }
+        if (!feature)
+        {
+            throw platform::ArchiveError(
+                platform::Format("Out of memory creating feature \"%s\"", TagForMessage(tag).c_str()));
+        }
+        return {std::move(feature), entry.dropAfterReading};
+    }
+    throw platform::ArchiveError(platform::Format("Unknown feature type \"%s\"", TagForMessage(tag).c_str()));
+}

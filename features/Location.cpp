@@ -1,0 +1,58 @@
+#include "features/Location.h"
+
+#include "app/LayoutGlobals.h"
+#include "app/TrackDoc.h"
+#include "trains/Train.h"
+
+const platform::RuntimeClass cLocation::Class("cLocation", 1,
+                                              []() -> platform::Serializable*
+                                              { return new cLocation(nullptr, 0.0f, 0.0f, false); });
+
+namespace
+{
+
+// Older records carry the position and no direction.
+constexpr std::int16_t FirstVersionWithDirection = 45;
+// In those records a leading byte below this is followed by x as well as y.
+constexpr std::int8_t OldRecordWithoutX = 4;
+
+} // namespace
+
+cLocation::cLocation(cTrackDoc* document, float x, float y, bool tag) : ownerDocument_(document)
+{
+    typeName_ = tag ? "Tag" : "Location";
+    SetPosition(x, y);
+    if (document)
+        label_ = document->GetLabelNear(x, y);
+}
+
+int cLocation::OnTrain(CTrain* train, int arriving, int upDown, CTrackView*)
+{
+    if (!arriving)
+        return 0;
+    const int matched = upDown == updn_ ? 1 : 0;
+    if (IsType("tag"))
+        train->SetDirectionFlag(matched);
+    else
+        train->SetLocationAndDirection(label_, matched);
+    return 0;
+}
+
+void cLocation::SerializeBody(platform::Archive& archive, cTrackDoc*)
+{
+    if (archive.IsStoring())
+    {
+        archive << label_ << updn_;
+        return;
+    }
+    if (LayoutFileVersion >= FirstVersionWithDirection)
+    {
+        archive >> label_ >> updn_;
+        return;
+    }
+    std::int8_t form = 0;
+    archive >> form >> label_;
+    if (form < OldRecordWithoutX)
+        archive >> x_;
+    archive >> y_;
+}

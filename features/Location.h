@@ -1,0 +1,27 @@
+#pragma once
+
+#include "features/Feature.h"
+
+// A location marker: a train that reaches it records the marker's label as
+// where it is, and whether it runs in the marker's direction. In its tag form
+// (a route tag) it records only the direction. Every train counts; there is
+// no route filter.
+class cLocation : public cFeature
+{
+public:
+    static const platform::RuntimeClass Class;
+
+    // The label becomes the name of the place nearest to (x, y), if any.
+    cLocation(cTrackDoc* document, float x, float y, bool tag);
+
+    const platform::RuntimeClass& GetRuntimeClass() const override { return Class; }
+    int OnTrain(CTrain* train, int arriving, int upDown, CTrackView* view) override;
+    void SerializeBody(platform::Archive& archive, cTrackDoc* document) override;
+
+    cTrackDoc* GetOwnerDocument() const { return ownerDocument_; }
+
+private:
+    // The marker takes no part in the simulation step, so it keeps its
+    // document here and not in the base.
+    cTrackDoc* ownerDocument_ = nullptr;
+};

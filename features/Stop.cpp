@@ -1,0 +1,282 @@
+#include "features/Stop.h"
+
+#include "app/LayoutGlobals.h"
+#include "app/TrackDoc.h"
+#include "features/KindXmlElements.h"
+#include "network/Node.h"
+#include "network/PlanGeometry.h"
+#include "platform/core/Random.h"
+#include "platform/core/Strings.h"
+#include "signalling/Signal.h"
+#include "trains/ExtensionModule.h"
+#include "trains/Train.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+const platform::RuntimeClass cStop::Class("cStop", 1, []() -> platform::Serializable* {
+    return new cStop(nullptr, 0.0f, 0.0f);
+});
+
+namespace
+{
+
+constexpr float NodeRadius = 2.0f;
+// A front vehicle's mid point this close to the stopping point has reached it.
+constexpr float ReachedDistance = 0.5f;
+// In headway mode the train waits at least this many seconds, and then for
+// its departure time.
+constexpr int HeadwayWait = 10;
+
+// Fields added to the record over the years.
+constexpr std::int16_t FirstVersionWithUpDirection = 31;
+constexpr std::int16_t FirstVersionWithUpDn = 13;
+constexpr std::int16_t FirstVersionWithStopPosition = 14;
+constexpr std::int16_t FirstVersionWithArrivalEffects = 16;
+constexpr std::int16_t FirstVersionWithRightDoors = 17;
+constexpr std::int16_t FirstVersionWithEngineOff = 129;
+
+} // namespace
+
+cStop::cStop(cTrackDoc* document, float x, float y) : cFeature(document)
+{
+    typeName_ = "Stop";
+    SetPosition(x, y);
+    doorLeft_ = 1;
+    if (!document)
+        return;
+    label_ = document->GetLabelNear(x, y);
+    if (cNode* node = document->FindNearestNode(x, y, NodeRadius))
+    {
+        for (cFeature* feature = node->GetFirstFeature(); feature; feature = feature->GetNext())
+        {
+            if (feature->IsType("stop"))
+                updn_ = updn_ ? 0 : 1;
+        }
+    }
+}
+
+void cStop::SetLinkedPosition(std::int16_t x, std::int16_t y)
+{
+    headway_.linkedX = x;
+    headway_.linkedY = y;
+}
+
+void cStop::GetArrivalPoint(float& x, float& y) const
+{
+    x = arrivalX_;
+    y = arrivalY_;
+}
+
+void cStop::GetStopPoint(float& x, float& y) const
+{
+    x = stopPointX_;
+    y = stopPointY_;
+}
+
+int cStop::OnTrain(CTrain* train, int arriving, int upDown, CTrackView*)
+{
+    if (arriving)
+        train->SetLocationAndDirection(label_, upDown == updn_ ? upDirection_ : !upDirection_);
+
+    if (arriving && MatchRoute(train->GetRoute(), upDown, train))
+    {
+        train->ClearTargetAt(arrivalX_, arrivalY_);
+        if (train->GetStopWaitFlag())
+        {
+            train->SetStopWaitFlag(0);
+        }
+        else
+        {
+            train->SetStoppingAt(this);
+            train->GetPosition(arrivalX_, arrivalY_);
+            // A train driving on sight in its mode stops here once and lets
+            // the next matching arrival pass.
+            if (train->GetDriveOnSight() & 2)
+                train->SetStopWaitFlag(1);
+            if (stopPosition_ != StopFront)
+            {
+                float x = arrivalX_;
+                float y = arrivalY_;
+                AdjustStopPoint(train, x, y);
+                train->AddTarget(0.0f, x, y, "");
+            }
+        }
+    }
+
+    CTrain* head = train->GetHead();
+    if (head->GetStoppingAt() == this)
+        HaltAtStopPoint(*head);
+    return 0;
+}
+
+void cStop::HaltAtStopPoint(CTrain& head)
+{
+    float stopX = arrivalX_;
+    float stopY = arrivalY_;
+    AdjustStopPoint(&head, stopX, stopY);
+    float midX = 0.0f;
+    float midY = 0.0f;
+    head.GetMidPoint(midX, midY);
+    const float toStop = PlanDistance(stopX, stopY, midX, midY);
+    const float midFromArrival = PlanDistance(midX, midY, arrivalX_, arrivalY_);
+    const float stopFromArrival = PlanDistance(stopX, stopY, arrivalX_, arrivalY_);
+    // Close enough, or already beyond it.
+    if (!(toStop < ReachedDistance || stopFromArrival < midFromArrival))
+        return;
+
+    ExtModuleTrainStop(&head, static_cast<std::uint16_t>(static_cast<int>(midX)),
+                       static_cast<std::uint16_t>(static_cast<int>(midY)));
+    if (!head.GetCabDialog())
+    {
+        head.ClearTargetAt(stopX, stopY);
+        head.SetStoppingAt(nullptr);
+    }
+    if (dwell_ < 0)
+        HaltForHeadway(head);
+    else
+        HaltForDwell(head);
+    ApplyCommonEffects(&head);
+}
+
+void cStop::HaltForHeadway(CTrain& head)
+{
+    head.Halt(HeadwayWait);
+    if (document_)
+        document_->SetTrainRoute(head, label_);
+    if (head.IsWaitingForDeparture() || !document_)
+        return;
+
+    std::uint8_t clockHour = 0;
+    std::uint8_t clockMinute = 0;
+    document_->GetClock(clockHour, clockMinute);
+    int hour = clockHour;
+    int minute = clockMinute;
+    headway_.ScheduleDeparture(hour, minute, dwell_, *document_);
+    head.SetDepartureTime(hour, minute);
+    head.Halt(HeadwayWait);
+}
+
+void cStop::HaltForDwell(CTrain& head)
+{
+    // Up to a tenth more, so that trains do not all leave in step. Worked out
+    // wide and held to what the train's wait count can count.
+    const std::int64_t extra = platform::ProgramRandom().Next() % (dwell_ / 10 + 1);
+    const auto wait = static_cast<int>(
+        std::min<std::int64_t>(dwell_ + extra, std::numeric_limits<std::int16_t>::max()));
+    if (document_)
+        document_->SetTrainRoute(head, label_);
+    if (!head.GetCabDialog())
+        head.Halt(wait, true);
+}
+
+void cStop::AdjustStopPoint(CTrain* train, float& x, float& y)
+{
+    cNode* node = document_ ? document_->FindNearestNode(x, y, NodeRadius) : nullptr;
+    if (node && train && stopPosition_ != StopFront)
+    {
+        const CTrain* head = train->GetHead();
+        const float halfModel = head->GetLibraryEntry() ? head->GetVehicleLength() / 2.0f : 0.0f;
+        float distance = train->GetTrainLength();
+        if (stopPosition_ == StopMid)
+            distance /= 2.0f;
+        distance -= halfModel;
+
+        float z = 0.0f;
+        double heading = 0.0;
+        const bool atSignal = node->AdvanceAlongRoute(distance, x, y, z, heading, updn_, true) == 1;
+        if (atSignal)
+        {
+            // Half a vehicle short of the signal, walking back against it.
+            if (cNode* signalNode = document_->FindNearestNode(x, y, NodeRadius))
+            {
+                for (cFeature* feature = signalNode->GetFirstFeature(); feature; feature = feature->GetNext())
+                {
+                    const auto* signal = dynamic_cast<const cSignal*>(feature);
+                    if (feature->IsType("signal") && !(signal && signal->IsRepeater()))
+                        signalNode->AdvanceAlongRoute(halfModel, x, y, z, heading, feature->GetUpDn() ? 0 : 1,
+                                                      false);
+                }
+            }
+        }
+    }
+    stopPointX_ = x;
+    stopPointY_ = y;
+}
+
+void cStop::OnLookAhead(float x, float y, CTrain* train, int upDown, const std::string& route)
+{
+    AdjustStopPoint(train, x, y);
+    AddTrainTarget(0, x, y, train, upDown, route, "Stop");
+}
+
+void cStop::SetLastDeparture(int hour, int minute, cTrackDoc* document, bool passOn)
+{
+    headway_.SetLastDeparture(hour, minute, document, passOn);
+}
+
+void cStop::SerializeBody(platform::Archive& archive, cTrackDoc* document)
+{
+    if (archive.IsStoring())
+    {
+        archive << except_ << only_ << routeList_ << dwell_ << label_ << upDirection_ << headway_.lastHour
+                << headway_.lastMinute << headway_.linkedX << headway_.linkedY << updn_ << stopPosition_
+                << lowerPantograph_ << doorLeft_ << raisePantograph_ << doorRight_ << engineOff_;
+        return;
+    }
+
+    archive >> except_ >> only_ >> routeList_ >> dwell_ >> label_;
+    if (LayoutFileVersion >= FirstVersionWithUpDirection)
+        archive >> upDirection_;
+    archive >> headway_.lastHour >> headway_.lastMinute >> headway_.linkedX >> headway_.linkedY;
+    if (LayoutFileVersion >= FirstVersionWithUpDn)
+        archive >> updn_;
+    if (LayoutFileVersion >= FirstVersionWithStopPosition)
+        archive >> stopPosition_;
+    // The record holds no position: a stop read from a file stands at 0, 0
+    // here, and its label is completed from there.
+    if (label_.empty() && document)
+        label_ = document->GetLabelNear(x_, y_);
+    if (LayoutFileVersion >= FirstVersionWithArrivalEffects)
+        archive >> lowerPantograph_ >> doorLeft_ >> raisePantograph_;
+    if (LayoutFileVersion >= FirstVersionWithRightDoors)
+        archive >> doorRight_;
+    if (LayoutFileVersion >= FirstVersionWithEngineOff)
+        archive >> engineOff_;
+}
+
+void cStop::WriteFeatureXmlEnd(std::string& output)
+{
+    WriteFeatureXml(output);
+    output += platform::Format("\t\t<pos>%d</pos>\n", stopPosition_);
+    output += platform::Format("\t\t<sec>%d</sec>\n", dwell_);
+    if (headway_.linkedX > 0 && headway_.linkedY > 0)
+    {
+        output += platform::Format("\t\t<lnkx>%d</lnkx>\n", headway_.linkedX);
+        output += platform::Format("\t\t<lnky>%d</lnky>\n", headway_.linkedY);
+    }
+    output += ArrivalEffectFlagsLine(*this);
+    output += "\t</Feature>\n";
+}
+
+void cStop::ReadXml(const cXmlNode& element)
+{
+    ReadFeatureXml(element);
+    ReadXmlWholeNumber(element, "sec", dwell_);
+    ReadXmlWholeNumber(element, "pos", stopPosition_);
+    ReadXmlWholeNumber(element, "lnkx", headway_.linkedX);
+    ReadXmlWholeNumber(element, "lnky", headway_.linkedY);
+    ReadArrivalEffectFlags(*this, element);
+}
+
+bool cStop::IsEqual(cFeature& other)
+{
+    if (!cFeature::IsEqual(other))
+        return false;
+    const auto* stop = dynamic_cast<const cStop*>(&other);
+    return stop && stopPosition_ == stop->stopPosition_ && dwell_ == stop->dwell_ &&
+           headway_.linkedX == stop->headway_.linkedX && headway_.linkedY == stop->headway_.linkedY &&
+           raisePantograph_ == stop->raisePantograph_ && lowerPantograph_ == stop->lowerPantograph_ &&
+           doorLeft_ == stop->doorLeft_ && doorRight_ == stop->doorRight_;
+}

@@ -1,0 +1,224 @@
+#include "app/TrackDoc.h"
+#include "network/Link.h"
+#include "network/Node.h"
+
+#include <algorithm>
+#include <cmath>
+
+// Vehicles standing on links and the routes signals hold over them. A link
+// and the links crossing it at the same height count as one piece of track
+// for most questions, so that a train or a route on one track of a crossing
+// blocks the other.
+
+int cLink::SetOccupant(CTrain* train, bool add)
+{
+    if (startNode_ == nullptr || endNode_ == nullptr)
+    {
+        return 0;
+    }
+    const bool listed = std::find(occupants_.begin(), occupants_.end(), train) != occupants_.end();
+    if (add && !listed)
+    {
+        occupants_.push_back(train);
+    }
+    else if (!add && listed)
+    {
+        std::erase(occupants_, train);
+    }
+    // The route is used up behind the train that entered it.
+    ClearReservation();
+
+    if (!add)
+    {
+        for (cNode* node : {startNode_, endNode_})
+        {
+            if (node->IsResetPending() && node->FirstOccupiedLink() == nullptr && !node->HasReservedLink(false))
+            {
+                node->SetPoints(false, false, false);
+            }
+        }
+    }
+    return occupants_.empty() ? 0 : 1;
+}
+
+CTrain* cLink::FirstOccupant(bool ownOnly) const
+{
+    if (!ownOnly)
+    {
+        for (const cLink* crossing : crossingLinks_)
+        {
+            if (!crossing->occupants_.empty())
+            {
+                return crossing->occupants_.front();
+            }
+        }
+    }
+    return occupants_.empty() ? nullptr : occupants_.front();
+}
+
+bool cLink::IsReserved(bool ownOnly) const
+{
+    if (!ownOnly && std::any_of(crossingLinks_.begin(), crossingLinks_.end(),
+                                [](const cLink* crossing) { return crossing->IsReserved(); }))
+    {
+        return true;
+    }
+    return IsReserved();
+}
+
+void cLink::GetReservation(float& x, float& y, bool ownOnly) const
+{
+    if (!ownOnly)
+    {
+        for (const cLink* crossing : crossingLinks_)
+        {
+            if (crossing->IsReserved())
+            {
+                x = crossing->reservationX_;
+                y = crossing->reservationY_;
+                return;
+            }
+        }
+    }
+    x = reservationX_;
+    y = reservationY_;
+}
+
+std::int32_t cLink::GetReservationKind(bool ownOnly) const
+{
+    if (ownOnly || crossingLinks_.empty())
+    {
+        return reservationKind_;
+    }
+    if (std::any_of(crossingLinks_.begin(), crossingLinks_.end(),
+                    [](const cLink* crossing) { return crossing->reservationKind_ != 0; }))
+    {
+        return 1;
+    }
+    return reservationKind_;
+}
+
+bool cLink::HasForeignCrossingReservation(float x, float y, bool ownOnly) const
+{
+    if (ownOnly)
+    {
+        return false;
+    }
+    return std::any_of(crossingLinks_.begin(), crossingLinks_.end(), [x, y](const cLink* crossing)
+                       { return crossing->IsReserved() && !crossing->IsReservedBy(x, y); });
+}
+
+void cLink::FindCrossingLinks(cTrackDoc* document)
+{
+    if (document == nullptr || !hasCurve_)
+    {
+        return;
+    }
+    // Samples about every half metre; a length that is no finite number
+    // would never end the walk.
+    if (!std::isfinite(length_) || length_ <= 0.0f)
+    {
+        return;
+    }
+    const double step = 0.5 / length_;
+    for (double t = step; t < 1.0 + step; t += step)
+    {
+        // The last sample is the end node itself, not a point beyond it.
+        const double at = std::min(t, 1.0);
+        float x = 0.0f;
+        float y = 0.0f;
+        curve_.At(at, x, y);
+        const float z = curve_.HeightAt(at);
+
+        cLink* other = document->FindLinkNear(x, y, this);
+        if (other == nullptr || other == this || CommonNode(other) != nullptr)
+        {
+            continue;
+        }
+        float along = 0.0f;
+        float length = 0.0f;
+        float height = 0.0f;
+        if (!other->NearestPoint(x, y, along, length, &height, 2.0f) || !(std::fabs(height - z) < 1.0f))
+        {
+            continue;
+        }
+        if (std::find(crossingLinks_.begin(), crossingLinks_.end(), other) == crossingLinks_.end())
+        {
+            crossingLinks_.push_back(other);
+            other->crossingLinks_.push_back(this);
+        }
+    }
+}
+
+CTrain* cNode::TrainOnConnection(int end, int slot) const
+{
+    const cLink* link = GetLink(end, slot);
+    return link != nullptr ? link->FirstOccupant(false) : nullptr;
+}
+
+CTrain* cNode::FirstOccupiedLink() const
+{
+    for (int end = 0; end < EndCount; ++end)
+    {
+        for (int slot = 0; slot < SlotCount; ++slot)
+        {
+            if (CTrain* train = TrainOnConnection(end, slot))
+            {
+                return train;
+            }
+        }
+    }
+    return nullptr;
+}
+
+bool cNode::HasReservedLink(bool ownOnly) const
+{
+    for (int end = 0; end < EndCount; ++end)
+    {
+        for (int slot = 0; slot < SlotCount; ++slot)
+        {
+            const cLink* link = GetLink(end, slot);
+            if (link != nullptr && link->IsReserved(ownOnly))
+            {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool cNode::HasConflictingReservation(float x, float y, bool ownOnly) const
+{
+    for (int end = 0; end < EndCount; ++end)
+    {
+        for (int slot = 0; slot < SlotCount; ++slot)
+        {
+            const cLink* link = GetLink(end, slot);
+            if (link != nullptr && link->HasForeignCrossingReservation(x, y, ownOnly))
+            {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+int cNode::SetConnectionOccupant(CTrain* train, bool add, int end, int slot)
+{
+    cLink* link = GetLink(end, slot);
+    return link != nullptr ? link->SetOccupant(train, add) : 0;
+}
+
+cLink* cNode::NextLinkFrom(const cLink* link) const
+{
+    const int exitEnd = 1 - EndOfLink(link);
+    for (int slot = 0; slot < SlotCount; ++slot)
+    {
+        cLink* candidate = GetLink(exitEnd, slot);
+        if (candidate != nullptr && candidate->IsReserved(false))
+        {
+            return candidate;
+        }
+    }
+    return GetLink(exitEnd, 0);
+}

@@ -1,0 +1,259 @@
+#include "app/Cell.h"
+#include "app/LayoutGlobals.h"
+#include "app/TrackDoc.h"
+#include "app/shared/ProgramLog.h"
+#include "library/OHLEList.h"
+#include "library/TrackList.h"
+#include "network/Link.h"
+#include "network/Node.h"
+#include "platform/core/Archive.h"
+#include "platform/core/Host.h"
+#include "terrain/SceneryItem.h"
+
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+
+namespace
+{
+
+constexpr float NodeSearchRadius = 2.0f;
+// Missing end nodes are never made left of or below the map.
+constexpr float OffMapReplacement = 1000.0f;
+
+constexpr std::uint8_t SmokeBit = 0x80;
+constexpr std::uint8_t DarkBit = 0x40;
+constexpr std::uint8_t LitBit = 0x20;
+constexpr std::uint8_t CuttingBits = 0x0F;
+constexpr std::uint8_t FullLight = 100;
+
+// One end of a link being loaded: the node standing there, or the node made
+// for it (in the cell there, when one can be had).
+struct LoadedEnd
+{
+    cNode* node = nullptr;
+    bool made = false;
+    bool inCell = true;
+};
+
+LoadedEnd NodeAtStoredEnd(cTrackDoc& document, float x, float y)
+{
+    if (cNode* node = document.FindNearestNode(x, y, NodeSearchRadius))
+    {
+        return {node, false, true};
+    }
+    if (x < 0.0f)
+    {
+        x = OffMapReplacement;
+    }
+    if (y < 0.0f)
+    {
+        y = OffMapReplacement;
+    }
+    auto* node = new cNode(&document, x, y);
+    cCell* cell = document.GetCell(x, y, true);
+    if (cell == nullptr)
+    {
+        // Kept only to read the connection record into; the link is dropped.
+        return {node, true, false};
+    }
+    cell->AddNode(node);
+    return {node, true, true};
+}
+
+// A node made for a link that did not load: nothing else knows it.
+void FreeMadeNode(cTrackDoc& document, cNode* node)
+{
+    if (cCell* cell = document.GetCell(node->GetX(), node->GetY(), false))
+    {
+        cell->UnlinkNode(node);
+    }
+    const bool wasBulkDelete = BulkDeleteFlag;
+    BulkDeleteFlag = true;
+    delete node;
+    BulkDeleteFlag = wasBulkDelete;
+}
+
+// The stored speed byte: whole miles per hour; a byte holds no more than 255.
+std::uint8_t SpeedByte(float limit)
+{
+    if (!(limit > 0.0f))
+    {
+        return 0;
+    }
+    if (limit >= 255.0f)
+    {
+        return 255;
+    }
+    return static_cast<std::uint8_t>(limit);
+}
+
+float SpeedFromByte(std::uint8_t stored)
+{
+    // For a while the byte held fifths of the limit.
+    return LayoutFileVersion < 102 ? stored * 5.0f : static_cast<float>(stored);
+}
+
+} // namespace
+
+bool cLink::Serialize(platform::Archive& archive, cTrackDoc* document)
+{
+    if (archive.IsStoring())
+    {
+        if (startNode_ == nullptr || endNode_ == nullptr)
+        {
+            return false;
+        }
+        float startX = 0.0f;
+        float startY = 0.0f;
+        float endX = 0.0f;
+        float endY = 0.0f;
+        startNode_->GetPositionXY(startX, startY);
+        endNode_->GetPositionXY(endX, endY);
+        archive << std::uint8_t{1} << startX << startY << endX << endY;
+        startNode_->SerializeConnection(archive, this);
+        endNode_->SerializeConnection(archive, this);
+        const auto flags = static_cast<std::uint8_t>((cuttingFlags_ & CuttingBits) | (smoke_ != 0 ? SmokeBit : 0));
+        archive << cutWidth_ << postSpacing_ << ohleTypeId_ << trackTypeId_ << flags << dark_ << lit_ << ohle_;
+        archive << static_cast<std::uint8_t>(scenery_ != nullptr ? 1 : 0);
+        if (scenery_ != nullptr)
+        {
+            scenery_->Serialize(archive);
+        }
+        archive << static_cast<std::int32_t>(crossingLinks_.empty() ? 0 : 1) << SpeedByte(speedLimit_);
+        return true;
+    }
+
+    if (document == nullptr)
+    {
+        throw std::invalid_argument("A link loads only into a document");
+    }
+    LoadedEnd start;
+    LoadedEnd end;
+    auto leaveNodes = [&]
+    {
+        for (const LoadedEnd* loaded : {&start, &end})
+        {
+            if (loaded->node != nullptr)
+            {
+                loaded->node->RemoveLink(this);
+            }
+        }
+        startNode_ = nullptr;
+        endNode_ = nullptr;
+        segmentCount_ = -1;
+        for (const LoadedEnd* loaded : {&start, &end})
+        {
+            if (loaded->made)
+            {
+                FreeMadeNode(*document, loaded->node);
+            }
+        }
+    };
+
+    const int version = LayoutFileVersion;
+    std::unique_ptr<cSceneryItem> scenery;
+    std::int32_t crossing = 1;
+    try
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        archive >> x >> y;
+        start = NodeAtStoredEnd(*document, x, y);
+        startNode_ = start.node;
+        archive >> x >> y;
+        end = NodeAtStoredEnd(*document, x, y);
+        endNode_ = end.node;
+        start.node->SerializeConnection(archive, this);
+        end.node->SerializeConnection(archive, this);
+
+        archive >> cutWidth_ >> postSpacing_;
+        if (cutWidth_ < 0.0f)
+        {
+            cutWidth_ = 3.0f;
+        }
+        postSpacing_ = std::fabs(postSpacing_);
+        archive >> ohleTypeId_ >> trackTypeId_;
+        if (ohleTypeId_ != 0)
+        {
+            ohleTypeId_ = OhleTypeList.TranslateId(ohleTypeId_);
+        }
+        if (trackTypeId_ != 0)
+        {
+            trackTypeId_ = TrackTypeList.TranslateId(trackTypeId_);
+        }
+
+        std::uint8_t flags = 0;
+        archive >> flags;
+        if (version <= 52)
+        {
+            cuttingFlags_ = flags;
+        }
+        else
+        {
+            smoke_ = (flags & SmokeBit) != 0 ? 1 : 0;
+            if (version >= 110)
+            {
+                archive >> dark_ >> lit_;
+            }
+            else
+            {
+                dark_ = (flags & DarkBit) != 0 || (version < 92 && smoke_ != 0) ? FullLight : 0;
+                lit_ = (flags & LitBit) != 0 ? FullLight : 0;
+            }
+            cuttingFlags_ = flags & CuttingBits;
+        }
+        archive >> ohle_;
+
+        std::uint8_t sceneryFollows = 0;
+        archive >> sceneryFollows;
+        if (sceneryFollows != 0)
+        {
+            scenery = std::make_unique<cSceneryItem>();
+            scenery->Serialize(archive);
+        }
+        if (version >= 40)
+        {
+            archive >> crossing;
+        }
+        if (version >= 97)
+        {
+            std::uint8_t speed = 0;
+            archive >> speed;
+            speedLimit_ = SpeedFromByte(speed);
+        }
+    }
+    catch (...)
+    {
+        leaveNodes();
+        throw;
+    }
+
+    const bool joined = start.inCell && end.inCell && start.node != end.node &&
+                        start.node->FindConnection(this) != nullptr && end.node->FindConnection(this) != nullptr;
+    if (!joined)
+    {
+        LogDiagnostic("Link serialize error: its nodes do not hold the link");
+        leaveNodes();
+        return false;
+    }
+
+    DeleteScenery();
+    scenery_ = scenery.release();
+    start.node->Update();
+    end.node->Update();
+    CalcGeometry(document);
+    if (!std::isfinite(length_))
+    {
+        // Moved apart where they can be seen and mended by hand.
+        LogDiagnostic("Link serialize error");
+        platform::CurrentHost().Beep();
+        start.node->MoveTo(20000.0f, 20000.0f, 0.0f, 0.0, 0.0, false);
+        end.node->MoveTo(20100.0f, 20100.0f, 0.0f, 0.0, 0.0, false);
+    }
+    if (crossing != 0)
+    {
+        FindCrossingLinks(document);
+    }
+    return true;
+}

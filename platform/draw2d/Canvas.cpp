@@ -1,0 +1,139 @@
+#include "platform/draw2d/Canvas.h"
+
+#include "platform/core/Strings.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace platform
+{
+
+namespace
+{
+
+double Channel(std::uint8_t value)
+{
+    return value / 255.0;
+}
+
+} // namespace
+
+Canvas::Canvas(int width, int height)
+    : width_(std::max(width, 1)), height_(std::max(height, 1)),
+      surface_(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, height_)), cairo_(cairo_create(surface_))
+{
+    if (cairo_status(cairo_) != CAIRO_STATUS_SUCCESS)
+    {
+        cairo_destroy(cairo_);
+        cairo_surface_destroy(surface_);
+        throw std::runtime_error("Cannot make a drawing surface");
+    }
+    cairo_set_antialias(cairo_, CAIRO_ANTIALIAS_NONE);
+    // Integer coordinates name pixel centres.
+    cairo_translate(cairo_, 0.5, 0.5);
+    cairo_set_line_cap(cairo_, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cairo_, CAIRO_LINE_JOIN_ROUND);
+    Clear({255, 255, 255});
+}
+
+Canvas::~Canvas()
+{
+    cairo_destroy(cairo_);
+    cairo_surface_destroy(surface_);
+}
+
+void Canvas::Clear(Colour colour)
+{
+    cairo_save(cairo_);
+    cairo_set_source_rgb(cairo_, Channel(colour.red), Channel(colour.green), Channel(colour.blue));
+    cairo_paint(cairo_);
+    cairo_restore(cairo_);
+}
+
+void Canvas::MoveTo(double x, double y)
+{
+    position_ = {x, y};
+}
+
+void Canvas::LineTo(double x, double y)
+{
+    cairo_move_to(cairo_, position_.x, position_.y);
+    cairo_line_to(cairo_, x, y);
+    Stroke();
+    position_ = {x, y};
+}
+
+void Canvas::Polyline(const std::vector<CanvasPoint>& points)
+{
+    if (points.size() < 2)
+    {
+        return;
+    }
+    cairo_move_to(cairo_, points.front().x, points.front().y);
+    for (auto point = points.begin() + 1; point != points.end(); ++point)
+    {
+        cairo_line_to(cairo_, point->x, point->y);
+    }
+    Stroke();
+}
+
+void Canvas::Bezier(CanvasPoint start, CanvasPoint control1, CanvasPoint control2, CanvasPoint end)
+{
+    cairo_move_to(cairo_, start.x, start.y);
+    cairo_curve_to(cairo_, control1.x, control1.y, control2.x, control2.y, end.x, end.y);
+    Stroke();
+}
+
+void Canvas::Ellipse(double left, double top, double right, double bottom)
+{
+    const double width = right - left;
+    const double height = bottom - top;
+    if (width <= 0.0 || height <= 0.0)
+    {
+        return;
+    }
+    cairo_save(cairo_);
+    cairo_translate(cairo_, left + width / 2.0, top + height / 2.0);
+    cairo_scale(cairo_, width / 2.0, height / 2.0);
+    cairo_new_path(cairo_);
+    cairo_arc(cairo_, 0.0, 0.0, 1.0, 0.0, 2.0 * 3.14159265358979323846);
+    cairo_restore(cairo_);
+    Stroke();
+}
+
+void Canvas::Text(double x, double y, const std::string& text, double size)
+{
+    const std::string utf8 = Cp1252ToUtf8(text);
+    cairo_set_font_size(cairo_, size);
+    cairo_font_extents_t extents;
+    cairo_font_extents(cairo_, &extents);
+    cairo_set_source_rgb(cairo_, Channel(pen_.colour.red), Channel(pen_.colour.green), Channel(pen_.colour.blue));
+    cairo_move_to(cairo_, x, y + extents.ascent);
+    cairo_show_text(cairo_, utf8.c_str());
+    cairo_new_path(cairo_);
+}
+
+std::optional<Colour> Canvas::GetPixel(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= width_ || y >= height_)
+    {
+        return std::nullopt;
+    }
+    cairo_surface_flush(surface_);
+    const unsigned char* row = cairo_image_surface_get_data(surface_) + y * cairo_image_surface_get_stride(surface_);
+    std::uint32_t pixel = 0;
+    std::copy_n(row + 4 * x, 4, reinterpret_cast<unsigned char*>(&pixel));
+    return Colour{static_cast<std::uint8_t>(pixel >> 16), static_cast<std::uint8_t>(pixel >> 8),
+                  static_cast<std::uint8_t>(pixel)};
+}
+
+void Canvas::Stroke()
+{
+    cairo_set_source_rgb(cairo_, Channel(pen_.colour.red), Channel(pen_.colour.green), Channel(pen_.colour.blue));
+    cairo_set_line_width(cairo_, pen_.width);
+    cairo_stroke(cairo_);
+}
+
+} // namespace platform

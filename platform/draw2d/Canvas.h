@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace platform
+{
+
+struct Colour
+{
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+
+    bool operator==(const Colour&) const = default;
+};
+
+// Solid lines of a width in pixels.
+struct Pen
+{
+    Colour colour;
+    double width = 1.0;
+};
+
+struct CanvasPoint
+{
+    double x = 0.0;
+    double y = 0.0;
+};
+
+// A picture drawn in memory, in pixel coordinates from the top left corner.
+// It draws as a window's device context does: whole pixels without
+// smoothing, integer coordinates on pixel centres, lines in the current pen,
+// a current position for MoveTo and LineTo. It starts white with a black pen
+// of one pixel.
+class Canvas
+{
+public:
+    Canvas(int width, int height);
+    ~Canvas();
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    int GetWidth() const { return width_; }
+    int GetHeight() const { return height_; }
+
+    void Clear(Colour colour);
+    void SetPen(const Pen& pen) { pen_ = pen; }
+    const Pen& GetPen() const { return pen_; }
+
+    void MoveTo(double x, double y);
+    // A line from the current position, which then moves to (x, y).
+    void LineTo(double x, double y);
+    void Polyline(const std::vector<CanvasPoint>& points);
+    // One cubic Bezier curve through its four control points.
+    void Bezier(CanvasPoint start, CanvasPoint control1, CanvasPoint control2, CanvasPoint end);
+    // The outline of the ellipse inside the rectangle.
+    void Ellipse(double left, double top, double right, double bottom);
+    // Windows-1252 text in the pen's colour, its top left corner at (x, y).
+    void Text(double x, double y, const std::string& text, double size = 12.0);
+
+    // None outside the canvas.
+    std::optional<Colour> GetPixel(int x, int y) const;
+
+private:
+    void Stroke();
+
+    int width_;
+    int height_;
+    cairo_surface_t* surface_;
+    cairo_t* cairo_;
+    Pen pen_;
+    CanvasPoint position_;
+};
+
+} // namespace platform

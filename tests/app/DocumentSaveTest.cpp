@@ -1,0 +1,306 @@
+#include "app/DocumentSave.h"
+
+#include "app/Cell.h"
+#include "app/LayoutGlobals.h"
+#include "app/ProgramSettings.h"
+#include "app/TrackDoc.h"
+#include "platform/core/Archive.h"
+#include "platform/core/Clock.h"
+#include "platform/core/SettingsStore.h"
+#include "render/DisplayRanges.h"
+#include "script/Script.h"
+#include "signalling/LeverFrame.h"
+#include "tests/app/LayoutBytes.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/ScriptedHost.h"
+#include "tests/support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+
+namespace
+{
+
+// A lever frame whose record cannot be written, as when the disk fills up
+// halfway through a save.
+class UnwritableLeverFrame : public cLeverFrame
+{
+public:
+    explicit UnwritableLeverFrame(cTrackDoc* document) : cLeverFrame(document, 0.0f, 0.0f) {}
+    void SerializeBody(platform::Archive& archive, cTrackDoc* document) override
+    {
+        if (archive.IsStoring())
+            throw platform::ArchiveError("No space left on device");
+        cLeverFrame::SerializeBody(archive, document);
+    }
+};
+
+class DocumentSaveTest : public ::testing::Test
+{
+protected:
+    static constexpr std::uint32_t Minute = 60 * 1000;
+
+    DocumentSaveTest()
+    {
+        std::filesystem::create_directories(programFolder_);
+        ProgramBuild = 500;
+        clock_.SetTickCount(1000 * 1000);
+        platform::SetCurrentClock(&clock_);
+        platform::ProgramSettingsStore().SetString("autosave", "autosave", "");
+        doc_ = std::make_unique<cTrackDoc>();
+    }
+    ~DocumentSaveTest() override
+    {
+        doc_.reset();
+        ProgramBuild = 0;
+        ProgramSettings = {};
+        LayoutFileVersion = CurrentLayoutFileVersion;
+        ResetDisplayRanges();
+        platform::SetCurrentClock(nullptr);
+    }
+
+    // A document holding the layout of the file.
+    void OpenLayoutBytes()
+    {
+        const std::string source = folder_.Write("source.trk3", LayoutBytes().Bytes()).string();
+        ASSERT_TRUE(doc_->OpenLayout(source));
+    }
+
+    std::string Setting() const { return platform::ProgramSettingsStore().GetString("autosave", "autosave", "-"); }
+
+    TemporaryFolder folder_;
+    std::filesystem::path programFolder_ = folder_.Path() / "program";
+    ScopedEnvironment config_{"XDG_CONFIG_HOME", (folder_.Path() / "config").string()};
+    ScopedEnvironment home_{"VIREON_HOME", programFolder_.string()};
+    platform::ScriptedHost host_;
+    platform::ManualClock clock_;
+    std::unique_ptr<cTrackDoc> doc_;
+};
+
+TEST_F(DocumentSaveTest, BackupsMoveUpOneNumberBehindTheSavedLayout)
+{
+    struct Case
+    {
+        int backups;
+        // The contents after the save of layout, .000, .001 and .002; empty
+        // for no file.
+        std::vector<std::string> after;
+    };
+    const Case cases[] = {
+        {0, {"new", "old 0", "old 1", ""}},
+        {2, {"new", "previous", "old 0", ""}},
+        {3, {"new", "previous", "old 0", "old 1"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.backups);
+        const TemporaryFolder folder;
+        const std::string layout = folder.Write("layout.trk3", "previous").string();
+        folder.Write("layout.trk3.000", "old 0");
+        folder.Write("layout.trk3.001", "old 1");
+        ProgramSettings.Backups = c.backups;
+        OpenLayoutBytes();
+        doc_->SetModifiedFlag();
+
+        ASSERT_TRUE(doc_->SaveLayout(layout));
+
+        EXPECT_EQ(doc_->GetPathName(), layout);
+        EXPECT_FALSE(doc_->IsModified());
+        const std::string saved = ReadWholeFile(layout);
+        EXPECT_EQ(saved, LayoutBytes().Bytes());
+        for (int number = 0; number < 3; ++number)
+        {
+            const std::string expected = c.after[number + 1];
+            const std::filesystem::path backup = BackupPath(layout, number);
+            EXPECT_EQ(std::filesystem::exists(backup), !expected.empty()) << backup;
+            if (!expected.empty())
+            {
+                EXPECT_EQ(ReadWholeFile(backup), expected) << backup;
+            }
+        }
+    }
+}
+
+TEST_F(DocumentSaveTest, FailedSaveLeavesTheFileAndItsBackups)
+{
+    const std::string layout = folder_.Write("layout.trk3", "previous").string();
+    folder_.Write("layout.trk3.000", "old 0");
+    OpenLayoutBytes();
+    new UnwritableLeverFrame(doc_.get());
+    const std::vector<std::string> before = FolderContents(folder_.Path());
+    host_.Clear();
+
+    EXPECT_FALSE(doc_->SaveLayout(layout));
+
+    EXPECT_NE(host_.LastMessage().text.find("No space left on device"), std::string::npos);
+    EXPECT_EQ(ReadWholeFile(layout), "previous");
+    EXPECT_EQ(ReadWholeFile(layout + ".000"), "old 0");
+    EXPECT_EQ(FolderContents(folder_.Path()), before);
+    EXPECT_NE(doc_->GetPathName(), layout);
+    EXPECT_TRUE(doc_->IsModified());
+    EXPECT_FALSE(doc_->IsSuspended());
+    EXPECT_FALSE(host_.ProgressShown());
+}
+
+TEST_F(DocumentSaveTest, RefusesToSaveUnderADifferentialName)
+{
+    for (const char* name : {"changes.trkd", "changes.TrKd"})
+    {
+        SCOPED_TRACE(name);
+        const std::string delta = folder_.Write(name, "differences").string();
+        host_.Clear();
+
+        EXPECT_FALSE(doc_->SaveLayout(delta));
+
+        EXPECT_NE(host_.LastMessage().text.find(".trkd"), std::string::npos);
+        EXPECT_EQ(ReadWholeFile(delta), "differences");
+        EXPECT_EQ(doc_->GetPathName(), "");
+    }
+}
+
+TEST_F(DocumentSaveTest, FileThatCannotBeOpenedLeavesTheLayout)
+{
+    OpenLayoutBytes();
+    const std::string opened = doc_->GetPathName();
+    host_.Clear();
+
+    EXPECT_FALSE(doc_->OpenLayout((folder_.Path() / "missing.trk3").string()));
+
+    EXPECT_EQ(host_.LastMessage().icon, platform::MessageIcon::Error);
+    EXPECT_EQ(doc_->GetPathName(), opened);
+    EXPECT_EQ(doc_->GetReadme(), LayoutBytes().readme);
+}
+
+TEST_F(DocumentSaveTest, AutosaveGoesBesideTheLayoutOrToTheProgramFolder)
+{
+    clock_.AdvanceMilliseconds(10 * Minute);
+    doc_->AutoSave();
+    const std::string unsaved = (programFolder_ / "autosave.trk3").string();
+    EXPECT_EQ(Setting(), unsaved);
+    EXPECT_TRUE(std::filesystem::exists(unsaved));
+
+    const std::string layout = (folder_.Path() / "layout.trk3").string();
+    ASSERT_TRUE(doc_->SaveLayout(layout));
+    clock_.AdvanceMilliseconds(10 * Minute);
+    doc_->AutoSave();
+    EXPECT_EQ(Setting(), layout + ".auto");
+    ASSERT_TRUE(std::filesystem::exists(layout + ".auto"));
+
+    // The autosave is a layout of its own, which a store with the autosave
+    // flag set leaves in place.
+    auto copy = cTrackDoc::MakeTemporary();
+    EXPECT_TRUE(copy->LoadFromFile(layout + ".auto"));
+    platform::Archive archive = platform::Archive::StoreToMemory();
+    doc_->SerializeLayout(archive, true);
+    EXPECT_EQ(Setting(), layout + ".auto");
+    EXPECT_TRUE(std::filesystem::exists(layout + ".auto"));
+}
+
+TEST_F(DocumentSaveTest, AutosaveWritesOnlyOncePerInterval)
+{
+    const std::string autosave = (programFolder_ / "autosave.trk3").string();
+    struct Step
+    {
+        std::uint32_t advance;
+        bool written;
+    };
+    // The document was made at 1000 s of run time.
+    const Step steps[] = {{100 * 1000, false}, {201 * 1000, true}, {100 * 1000, false}, {201 * 1000, true}};
+    for (const Step& step : steps)
+    {
+        clock_.AdvanceMilliseconds(step.advance);
+        std::filesystem::remove(autosave);
+        doc_->AutoSave();
+        EXPECT_EQ(std::filesystem::exists(autosave), step.written) << clock_.TickCount();
+    }
+}
+
+TEST_F(DocumentSaveTest, ForcedAutosaveWaitsForTheSystemToHaveRun)
+{
+    const std::string autosave = (programFolder_ / "autosave.trk3").string();
+    for (const auto& [runTime, written] : {std::pair{300u, false}, std::pair{301u, true}})
+    {
+        SCOPED_TRACE(runTime);
+        clock_.SetTickCount(runTime * 1000);
+        std::filesystem::remove(autosave);
+        doc_->ForceAutoSave();
+        EXPECT_EQ(std::filesystem::exists(autosave), written);
+    }
+}
+
+TEST_F(DocumentSaveTest, SaveDeletesTheAutosaveItSupersedes)
+{
+    struct Case
+    {
+        const char* autosave;
+        bool deleted;
+    };
+    // Only what autosaves write is ever deleted.
+    for (const Case& c : {Case{"layout.trk3.auto", true}, Case{"notes.txt", false}})
+    {
+        SCOPED_TRACE(c.autosave);
+        const std::string autosave = folder_.Write(c.autosave, "autosaved").string();
+        platform::ProgramSettingsStore().SetString("autosave", "autosave", autosave);
+
+        ASSERT_TRUE(doc_->SaveLayout((folder_.Path() / "layout.trk3").string()));
+
+        EXPECT_EQ(Setting(), "");
+        EXPECT_EQ(std::filesystem::exists(autosave), !c.deleted);
+    }
+}
+
+TEST_F(DocumentSaveTest, AsksBeforeChangesAreLost)
+{
+    struct Case
+    {
+        const char* name;
+        bool modified;
+        std::optional<platform::MessageAnswer> answer;
+        std::optional<std::optional<std::string>> picked;
+        bool result;
+        bool saved;
+    };
+    const std::string picked = (folder_.Path() / "picked.trk3").string();
+    const Case cases[] = {
+        {"unchanged", false, std::nullopt, std::nullopt, true, false},
+        {"no", true, platform::MessageAnswer::No, std::nullopt, true, false},
+        {"cancel", true, platform::MessageAnswer::Cancel, std::nullopt, false, false},
+        {"yes, picker cancelled", true, platform::MessageAnswer::Yes, std::optional<std::string>(), false, false},
+        // Last: the document is then bound to the file.
+        {"yes, file picked", true, platform::MessageAnswer::Yes, std::optional<std::string>(picked), true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(picked);
+        doc_->SetModifiedFlag(c.modified);
+        if (c.answer)
+            host_.ExpectMessage("Save changes to Untitled?", *c.answer);
+        if (c.picked)
+            host_.QueueSaveFile(*c.picked);
+
+        EXPECT_EQ(doc_->SaveModified(), c.result);
+
+        EXPECT_EQ(std::filesystem::exists(picked), c.saved);
+    }
+}
+
+TEST_F(DocumentSaveTest, DocumentScriptIsMadeFromItsText)
+{
+    doc_->SetDocumentScript("int x;");
+    ASSERT_NE(doc_->GetDocumentScript(), nullptr);
+    EXPECT_EQ(doc_->GetDocumentScript()->GetName(), "Document");
+    EXPECT_EQ(doc_->GetDocumentScript()->GetSource(), "int x;");
+    EXPECT_EQ(doc_->GetDocumentScriptText(), "int x;");
+
+    doc_->LoadScriptFile("\\doc\\Tidy");
+    EXPECT_EQ(doc_->GetDocumentScript()->GetMacroRuns(), std::vector<std::string>{"\\doc\\Tidy"});
+
+    doc_->SetDocumentScript("");
+    EXPECT_EQ(doc_->GetDocumentScript(), nullptr);
+    EXPECT_EQ(doc_->GetDocumentScriptText(), "");
+}
+
+} // namespace

@@ -1,0 +1,247 @@
+#pragma once
+
+#include "app/Cell.h"
+#include "platform/core/Archive.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A layout file as a program of any format version wrote it, built field by
+// field, with a value in every field that differs from a new layout's.
+struct LayoutBytes
+{
+    struct Tree
+    {
+        std::uint8_t kind;
+        float x;
+        float y;
+    };
+    struct ToDo
+    {
+        float x;
+        float y;
+        std::string text;
+    };
+    struct Plan
+    {
+        std::string bitmap;
+        double x;
+        double y;
+    };
+
+    std::int32_t build = 500;
+    int version = 132;
+
+    std::string readme = "<p>Read me</p>";
+    std::string signalType = "GW";
+    std::int32_t awsRamps = 1;
+    std::int32_t groundPlane = 0;
+    std::string speedSign = "Speed40";
+    std::string gradientBoard = "Gradient";
+    std::string whistleBoard = "Whistle";
+    std::string awsModel = "AWS2";
+    float awsDistance = 150.0f;
+    std::int32_t seaPlane = 1;
+    std::int32_t seaLevel = -3;
+    std::int32_t autoLevel = 0;
+    // From version 115 to 121 any non-zero number means metric.
+    std::int32_t metric = 7;
+    bool track3D = false;
+    std::int32_t sunrise = 6;
+    std::int32_t sunset = 21;
+    std::int32_t timetableWindow = 9;
+    std::string rockTexture = "Granite.bmp";
+    std::string grassTexture = "Meadow.bmp";
+    std::string skyTexture = "Dusk.jpg";
+    float lineSpacing = 4.25f;
+    float wireHeight = 5.5f;
+    std::int32_t ohle = 1;
+    float postSpacing = 55.0f;
+    float cutWidth = 2.5f;
+    std::int32_t ranges[7] = {9000, 2500, 1900, 1800, 1700, 1600, 1400};
+    std::string label = "Junction";
+    std::uint16_t labelCellX = 2000;
+    std::uint16_t labelCellY = 2100;
+    std::vector<Tree> trees = {{3, 20005.0f, 21005.0f}, {4, 20015.0f, 21005.0f}, {5, 20025.0f, 21015.0f}};
+    std::uint8_t hour = 10;
+    std::uint8_t minute = 20;
+    std::uint8_t second = 30;
+    float referenceX = 21000.0f;
+    float referenceY = 22000.0f;
+    float zeroX = 23000.0f;
+    float zeroY = 24000.0f;
+    std::vector<std::pair<std::string, std::string>> timetable = {{"Up", "Station 10:00"}, {"Down", "Station 11:00"}};
+    std::vector<std::string> sceneryTypes = {"Shed", "Signal box"};
+    std::string panelName = "Panel A";
+    std::uint16_t trainCounter = 7;
+    std::vector<ToDo> toDos = {{25000.0f, 25000.0f, "Ballast"}};
+    // -1 stores the external list's path in place of the markers.
+    bool externalToDoList = false;
+    std::string leverFrameName = "Box";
+    float leverFrameX = 26000.0f;
+    float leverFrameY = 26500.0f;
+    std::string scriptText;
+    // The persistent-variable block, when the file says one follows.
+    std::string scriptVariables;
+    std::string dutyDiagrams = "Duty 1";
+    std::string referenceLayout = "reference.trk3";
+    std::vector<Plan> plans = {{"plan.bmp", 20000.0, 20500.0}, {"detail.bmp", 21000.0, 21500.0}};
+    std::int32_t currentPlan = 1;
+
+    std::string Bytes() const
+    {
+        platform::Archive out = platform::Archive::StoreToMemory();
+        const int v = version;
+        out << build << static_cast<std::uint16_t>(v);
+        if (v > 38)
+            out << readme;
+        out << signalType << awsRamps << groundPlane;
+        if (v > 113)
+            out << speedSign << gradientBoard << whistleBoard;
+        if (v > 127)
+            out << awsModel << awsDistance;
+        out << seaPlane << seaLevel << autoLevel;
+        if (v > 121)
+            out << (metric != 0) << track3D;
+        else if (v > 114)
+            out << metric;
+        if (v > 40)
+            out << sunrise << sunset;
+        if (v > 100)
+            out << timetableWindow;
+        if (v > 33)
+        {
+            out << rockTexture << grassTexture;
+            if (v > 130)
+                out << skyTexture;
+            out << std::int32_t{0} << lineSpacing << wireHeight << ohle << std::int32_t{0} << postSpacing
+                << cutWidth;
+        }
+        for (int table = 0; table < 2; ++table)
+        {
+            if (v > (table == 0 ? 4 : 10))
+                out << std::int32_t{0} << std::int32_t{-1};
+        }
+        if (v > 63)
+        {
+            for (std::int32_t range : ranges)
+                out << range;
+        }
+        out << std::uint8_t{4} << std::int32_t{1} << labelCellX << labelCellY << cCell::LabelFollows << label
+            << std::int32_t{0};
+        if (v >= 30)
+            out << std::uint8_t{0};
+        if (v > 119)
+        {
+            for (const Tree& tree : trees)
+                out << tree.kind << tree.x << tree.y << 1.0f << std::uint16_t{500} << std::uint16_t{800};
+            out << std::uint8_t{255};
+        }
+        else if (v == 118 || v == 119)
+        {
+            // A tree-type item (flag 2) of the old loose-scenery list.
+            for (const Tree& tree : trees)
+            {
+                out << std::uint8_t{1} << static_cast<std::uint16_t>(tree.kind) << std::uint8_t{2} << tree.x
+                    << tree.y << 1.0f << 0.0f << 0.0f << 0.0f << 0.0f;
+            }
+            out << std::uint8_t{0};
+        }
+        out << second << minute << hour << referenceX << referenceY;
+        if (v > 50)
+            out << zeroX << zeroY;
+        out.WriteCount(0);
+        for (std::size_t entry = 0; entry < timetable.size(); ++entry)
+        {
+            out << std::uint8_t{1} << timetable[entry].second << timetable[entry].first
+                << static_cast<std::uint8_t>(entry + 1 < timetable.size() ? 1 : 0);
+        }
+        out << std::uint8_t{1} << static_cast<std::int32_t>(sceneryTypes.size() + 1) << "";
+        for (const std::string& name : sceneryTypes)
+            out << name;
+        if (v > 8)
+        {
+            for (int surface = 0; surface < (v > 60 ? 2 : 1); ++surface)
+            {
+                if (v >= 35)
+                    out << "";
+                if (v >= 37)
+                    out << std::int32_t{0} << std::uint32_t{0};
+                else if (v >= 32)
+                    out << std::int32_t{0};
+                else
+                    out << std::int16_t{0};
+            }
+        }
+        out << std::uint8_t{1} << panelName << std::int32_t{2};
+        if (v > 76)
+            out << "panel.bmp";
+        out << 10.0f << 20.0f;
+        if (v > 95)
+            out << "";
+        out << std::int32_t{0} << std::uint8_t{0};
+        out << trainCounter;
+        if (v > 48)
+        {
+            if (externalToDoList)
+            {
+                out << std::int32_t{-1} << "todo.txt";
+            }
+            else
+            {
+                out << static_cast<std::int32_t>(toDos.size());
+                for (const ToDo& marker : toDos)
+                    out << marker.x << marker.y << marker.text << std::int32_t{0};
+            }
+        }
+        if (v > 74)
+        {
+            out << std::uint8_t{1} << leverFrameName << "BX" << std::int32_t{0};
+            if (v > 84)
+                out << "box.txt";
+            out << leverFrameX << leverFrameY;
+            if (v < 89)
+                out << 0.0f;
+            if (v > 81)
+                out << std::int32_t{1};
+            if (v > 77)
+                out << std::int32_t{0};
+            out << panelName;
+            if (v > 85)
+                out << std::uint8_t{0};
+            out << std::uint8_t{0};
+        }
+        if (v > 92)
+        {
+            out << scriptText;
+            if (v > 94)
+            {
+                out << static_cast<std::uint8_t>(scriptVariables.empty() ? 0 : 1);
+                out.Write(scriptVariables.data(), scriptVariables.size());
+            }
+        }
+        if (v > 103)
+            out << dutyDiagrams;
+        if (v > 122)
+            out << referenceLayout;
+        if (v > 120)
+        {
+            out << static_cast<std::int32_t>(plans.size());
+            for (const Plan& plan : plans)
+                WritePlan(out, plan);
+            if (!plans.empty())
+                out << currentPlan;
+        }
+        else if (v > 118)
+        {
+            WritePlan(out, plans.front());
+        }
+        return out.Bytes();
+    }
+
+    static void WritePlan(platform::Archive& out, const Plan& plan)
+    {
+        out << plan.bitmap << 2.0 << plan.x << plan.y << true << 100.0 << 80.0;
+    }
+};

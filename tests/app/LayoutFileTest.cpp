@@ -1,0 +1,408 @@
+#include "app/LayoutFile.h"
+
+#include "app/Cell.h"
+#include "app/LayoutGlobals.h"
+#include "app/OverlayPlan.h"
+#include "app/ProgramSettings.h"
+#include "app/TrackDoc.h"
+#include "features/Feature.h"
+#include "platform/core/Archive.h"
+#include "platform/core/Clock.h"
+#include "render/DisplayRanges.h"
+#include "render/TrackView.h"
+#include "script/Script.h"
+#include "signalling/LeverFrame.h"
+#include "signalling/Panel.h"
+#include "terrain/TreeItem.h"
+#include "tests/app/LayoutBytes.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/ScriptedHost.h"
+#include "tests/support/TemporaryFolder.h"
+#include "trains/Timetable.h"
+#include "trains/Train.h"
+#include "ui/ToDo.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+namespace
+{
+
+class LayoutFileTest : public ::testing::Test
+{
+protected:
+    LayoutFileTest()
+    {
+        std::filesystem::create_directories(programFolder_);
+        ProgramBuild = 500;
+        platform::SetCurrentClock(&clock_);
+    }
+    ~LayoutFileTest() override
+    {
+        doc_.reset();
+        ProgramBuild = 0;
+        MergingLayout = false;
+        SaveFixedOnly = false;
+        LayoutFileVersion = CurrentLayoutFileVersion;
+        ResetDisplayRanges();
+        platform::SetCurrentClock(nullptr);
+    }
+
+    // Loads through memory and answers the bytes left unread.
+    std::uint64_t Load(const std::string& bytes)
+    {
+        platform::Archive archive = platform::Archive::LoadFromMemory(bytes);
+        loaded_ = doc_->SerializeLayout(archive, false);
+        return archive.BytesLeft();
+    }
+
+    std::string Store()
+    {
+        platform::Archive archive = platform::Archive::StoreToMemory();
+        doc_->SerializeLayout(archive, true);
+        return archive.Bytes();
+    }
+
+    int CountTrees()
+    {
+        int trees = 0;
+        doc_->GetMap().ForEachCell(
+            [&trees](cCell& cell, std::uint16_t, std::uint16_t)
+            {
+                for (cTreeItem* tree = cell.GetFirstTree(); tree; tree = tree->GetNext())
+                    ++trees;
+                return true;
+            });
+        return trees;
+    }
+
+    std::string LabelAt(std::uint16_t x, std::uint16_t y)
+    {
+        const cCell* cell = doc_->GetCellByIndex(x, y, false);
+        return cell ? cell->GetLabel() : std::string();
+    }
+
+    int CountLeverFrames()
+    {
+        const auto& features = doc_->GetActiveFeatureList();
+        return static_cast<int>(std::count_if(features.begin(), features.end(),
+                                              [](cFeature* feature) { return feature->IsType("leverframe"); }));
+    }
+
+    bool StatusShown(const std::string& text) const
+    {
+        const std::vector<std::string> texts = host_.StatusTexts(0);
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    }
+
+    TemporaryFolder folder_;
+    std::filesystem::path programFolder_ = folder_.Path() / "program";
+    ScopedEnvironment config_{"XDG_CONFIG_HOME", (folder_.Path() / "config").string()};
+    ScopedEnvironment home_{"VIREON_HOME", programFolder_.string()};
+    platform::ScriptedHost host_;
+    platform::ManualClock clock_;
+    std::unique_ptr<cTrackDoc> doc_ = cTrackDoc::MakeTemporary();
+    bool loaded_ = false;
+};
+
+TEST_F(LayoutFileTest, StoresWhatItLoadedByteForByte)
+{
+    struct Case
+    {
+        const char* name;
+        void (*adjust)(LayoutBytes&);
+    };
+    const Case cases[] = {
+        {"every field", [](LayoutBytes&) {}},
+        {"external to-do list", [](LayoutBytes& file) { file.externalToDoList = true; }},
+        {"no overlay plan", [](LayoutBytes& file) { file.plans.clear(); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LayoutBytes file;
+        c.adjust(file);
+        const std::string bytes = file.Bytes();
+
+        EXPECT_EQ(Load(bytes), 0u);
+        EXPECT_TRUE(loaded_);
+        const std::string stored = Store();
+        EXPECT_EQ(stored, bytes);
+        ASSERT_GE(stored.size(), 6u);
+        EXPECT_EQ(stored.substr(0, 6), std::string("\xF4\x01\x00\x00\x84\x00", 6));
+    }
+}
+
+TEST_F(LayoutFileTest, ReadsEachFormatThroughItsVersionGates)
+{
+    const ProgramSettingValues defaults;
+    for (int v : {29, 38, 39, 40, 41, 100, 101, 113, 114, 115, 118, 119, 120, 121, 122, 127, 128, 130, 131})
+    {
+        SCOPED_TRACE(v);
+        LayoutBytes file;
+        file.version = v;
+        ASSERT_EQ(Load(file.Bytes()), 0u);
+
+        EXPECT_EQ(LayoutFileVersion, v);
+        EXPECT_EQ(doc_->GetReadme(), v > 38 ? file.readme : "");
+        EXPECT_EQ(doc_->GetDefaultSignalType(), file.signalType);
+        EXPECT_EQ(doc_->GetDefaultSpeedSign(), v > 113 ? file.speedSign : "");
+        EXPECT_EQ(doc_->GetAwsRampModel(), v > 127 ? file.awsModel : "AWSRamp");
+        EXPECT_EQ(doc_->GetSeaPlaneLevel(), file.seaLevel);
+        EXPECT_EQ(doc_->IsMetric(), v > 114 ? 1 : 0);
+        int sunrise = 0;
+        int sunset = 0;
+        doc_->GetDaylightHours(sunrise, sunset);
+        EXPECT_EQ(sunrise, v > 40 ? file.sunrise : 5);
+        EXPECT_EQ(doc_->GetTimetableWindow(), v > 100 ? file.timetableWindow : 5);
+        EXPECT_EQ(doc_->GetRockTextureName(), v > 33 ? file.rockTexture : "Rock.bmp");
+        EXPECT_EQ(doc_->GetSkyTextureName(), v > 130 ? file.skyTexture : "Sky0.jpg");
+        EXPECT_EQ(doc_->GetTrackLayingDefaults().doubleLineSpacing, v > 33 ? file.lineSpacing : defaults.TrackSpace);
+        EXPECT_EQ(DisplayRangesInForce.metres[DisplayRanges::Terrain], v > 63 ? file.ranges[0] : defaults.Terrain);
+        EXPECT_EQ(LabelAt(file.labelCellX, file.labelCellY), file.label);
+        EXPECT_EQ(CountTrees(), v >= 118 ? 3 : 0);
+        float x = 0.0f;
+        float y = 0.0f;
+        doc_->GetZeroPoint(x, y);
+        EXPECT_EQ(x, v > 50 ? file.zeroX : 20000.0f);
+        ASSERT_NE(doc_->GetTimetable()->GetNext(), nullptr);
+        EXPECT_EQ(doc_->GetTimetable()->GetNext()->GetRouteName(), "Down");
+        ASSERT_NE(doc_->GetFirstPanel(), nullptr);
+        EXPECT_EQ(doc_->GetFirstPanel()->GetOverlayBitmap(), v > 76 ? "panel.bmp" : "");
+        EXPECT_EQ(doc_->GetToDoList().size(), v > 48 ? 1u : 0u);
+        EXPECT_EQ(CountLeverFrames(), v > 74 ? 1 : 0);
+        EXPECT_EQ(doc_->GetDutyDiagrams(), v > 103 ? file.dutyDiagrams : "");
+        EXPECT_EQ(doc_->GetReferenceLayoutPath(), v > 122 ? file.referenceLayout : "");
+        EXPECT_EQ(doc_->GetOverlayPlans().size(), v > 120 ? 2u : v > 118 ? 1u : 0u);
+        EXPECT_EQ(doc_->GetCurrentOverlay(), v > 120 ? file.currentPlan : 0);
+    }
+}
+
+TEST_F(LayoutFileTest, ReportsTheTreesOfEveryStoreAndLoad)
+{
+    ASSERT_EQ(Load(LayoutBytes().Bytes()), 0u);
+    EXPECT_TRUE(StatusShown("3 trees"));
+    host_.Clear();
+    Store();
+    EXPECT_TRUE(StatusShown("3 trees"));
+}
+
+TEST_F(LayoutFileTest, FixedObjectsAreStoredWithoutTrains)
+{
+    const std::string bytes = LayoutBytes().Bytes();
+    ASSERT_EQ(Load(bytes), 0u);
+    doc_->AddTrain(std::make_unique<CTrain>());
+    SaveFixedOnly = true;
+    EXPECT_EQ(Store(), bytes);
+}
+
+TEST_F(LayoutFileTest, DifferentialFileIsOfferedForMergingNeverRead)
+{
+    const std::string layout = folder_.Write("layout.trk3", LayoutBytes().Bytes()).string();
+    for (const char* name : {"changes.trkd", "CHANGES.TRKD"})
+    {
+        for (platform::MessageAnswer answer : {platform::MessageAnswer::Yes, platform::MessageAnswer::No})
+        {
+            SCOPED_TRACE(name);
+            ASSERT_TRUE(doc_->OpenLayout(layout));
+            const std::string delta = folder_.Write(name, "not a layout").string();
+            host_.ExpectMessage("File is a differential file.  Do you want to merge the file with the current layout?",
+                                answer);
+
+            EXPECT_FALSE(doc_->OpenLayout(delta));
+            EXPECT_EQ(doc_->GetPathName(), layout);
+            EXPECT_EQ(doc_->GetReadme(), LayoutBytes().readme);
+            EXPECT_EQ(ReadWholeFile(delta), "not a layout");
+        }
+    }
+}
+
+TEST_F(LayoutFileTest, FileOfNewerBuildIsRefusedWithoutTrace)
+{
+    const std::string layout = folder_.Write("layout.trk3", LayoutBytes().Bytes()).string();
+    LayoutBytes newer;
+    newer.build = 501;
+    newer.readme = "<p>Newer</p>";
+    const std::string newerPath = folder_.Write("newer.trk3", newer.Bytes()).string();
+    ASSERT_TRUE(doc_->OpenLayout(layout));
+    doc_->SetModifiedFlag();
+    std::filesystem::remove(programFolder_ / "readme.htm");
+    host_.Clear();
+
+    EXPECT_FALSE(doc_->OpenLayout(newerPath));
+
+    EXPECT_EQ(host_.LastMessage().text, "This layout requires program build 501 or later.");
+    EXPECT_EQ(doc_->GetPathName(), "");
+    EXPECT_FALSE(doc_->IsModified());
+    EXPECT_FALSE(doc_->IsSuspended());
+    EXPECT_FALSE(host_.ProgressShown());
+    EXPECT_EQ(doc_->GetReadme(), "");
+    EXPECT_EQ(LabelAt(newer.labelCellX, newer.labelCellY), "");
+    EXPECT_FALSE(std::filesystem::exists(programFolder_ / "readme.htm"));
+}
+
+TEST_F(LayoutFileTest, MergeOfNewerBuildLeavesTheLayout)
+{
+    const LayoutBytes file;
+    ASSERT_EQ(Load(file.Bytes()), 0u);
+    LayoutBytes newer;
+    newer.build = 501;
+    newer.readme = "<p>Newer</p>";
+    MergingLayout = true;
+
+    Load(newer.Bytes());
+
+    EXPECT_FALSE(loaded_);
+    EXPECT_EQ(doc_->GetReadme(), file.readme);
+    EXPECT_EQ(LabelAt(file.labelCellX, file.labelCellY), file.label);
+    EXPECT_FALSE(doc_->IsSuspended());
+}
+
+TEST_F(LayoutFileTest, ScriptVariablesAreReadPastWhateverTheScript)
+{
+    // A persistent int, float and string, and a record whose letter carries
+    // no value.
+    platform::Archive block = platform::Archive::StoreToMemory();
+    block << std::uint8_t{1} << "count/I" << std::int32_t{5} << std::uint8_t{1} << "speed/F" << 1.5
+          << std::uint8_t{1} << "name/S" << "Ealing" << std::uint8_t{1} << "odd/x" << std::uint8_t{0};
+    for (const char* scriptText : {"", "persistent int count;"})
+    {
+        SCOPED_TRACE(scriptText);
+        host_.Clear();
+        LayoutBytes file;
+        file.scriptText = scriptText;
+        file.scriptVariables = block.Bytes();
+
+        EXPECT_EQ(Load(file.Bytes()), 0u);
+
+        const bool scripted = *scriptText != '\0';
+        EXPECT_EQ(doc_->GetDocumentScript() != nullptr, scripted);
+        const std::vector<std::string> messages = host_.Messages();
+        EXPECT_EQ(std::count(messages.begin(), messages.end(), "Error serializing script"), scripted ? 0 : 1);
+        EXPECT_EQ(doc_->GetDutyDiagrams(), file.dutyDiagrams);
+        EXPECT_EQ(doc_->GetOverlayPlans().size(), 2u);
+    }
+}
+
+TEST_F(LayoutFileTest, EveryTruncationRaisesAnArchiveError)
+{
+    LayoutBytes file;
+    file.readme.clear();
+    const std::string bytes = file.Bytes();
+    for (std::size_t size = 0; size < bytes.size(); ++size)
+    {
+        SCOPED_TRACE(size);
+        EXPECT_THROW(Load(bytes.substr(0, size)), platform::ArchiveError);
+        EXPECT_FALSE(doc_->IsSuspended());
+        EXPECT_FALSE(host_.ProgressShown());
+    }
+    EXPECT_EQ(Load(bytes), 0u);
+}
+
+TEST_F(LayoutFileTest, DamagedFileEndsInAnEmptyUsableLayout)
+{
+    const std::string bytes = LayoutBytes().Bytes();
+    const std::string good = folder_.Write("good.trk3", bytes).string();
+    const std::string damaged = folder_.Write("damaged.trk3", bytes.substr(0, bytes.size() - 1)).string();
+    ASSERT_TRUE(doc_->OpenLayout(good));
+
+    EXPECT_FALSE(doc_->OpenLayout(damaged));
+
+    EXPECT_EQ(host_.LastMessage().icon, platform::MessageIcon::Error);
+    EXPECT_NE(host_.LastMessage().text.find("damaged.trk3"), std::string::npos);
+    EXPECT_EQ(doc_->GetPathName(), "");
+    EXPECT_FALSE(doc_->IsModified());
+    EXPECT_FALSE(doc_->IsSuspended());
+    EXPECT_EQ(LabelAt(2000, 2100), "");
+    EXPECT_EQ(doc_->GetToDoList().size(), 0u);
+    EXPECT_TRUE(doc_->OpenLayout(good));
+}
+
+TEST_F(LayoutFileTest, ReadmeIsWrittenAndItsViewerStarted)
+{
+    // The viewer records how it was started.
+    const std::filesystem::path viewer =
+        folder_.Write("program/_vrnrm", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args\"\n");
+    std::filesystem::permissions(viewer, std::filesystem::perms::owner_all);
+    const std::filesystem::path readme = programFolder_ / "readme.htm";
+    const std::filesystem::path arguments = programFolder_ / "_vrnrm.args";
+
+    LayoutBytes silent;
+    silent.readme.clear();
+    ASSERT_EQ(Load(silent.Bytes()), 0u);
+    EXPECT_FALSE(std::filesystem::exists(readme));
+
+    const LayoutBytes file;
+    ASSERT_EQ(Load(file.Bytes()), 0u);
+    EXPECT_EQ(ReadWholeFile(readme), file.readme);
+    for (int wait = 0; wait < 500 && !std::filesystem::exists(arguments); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int wait = 0; wait < 500 && ReadWholeFile(arguments).empty(); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(ReadWholeFile(arguments), "view\n" + readme.string() + "\n");
+}
+
+TEST_F(LayoutFileTest, CompanionFileIsTheLayoutsXmlBesideIt)
+{
+    const std::string layout = folder_.Write("Layout.trk3", LayoutBytes().Bytes()).string();
+    ASSERT_TRUE(doc_->LoadFromFile(layout));
+    EXPECT_EQ(doc_->GetCompanionFilePath(), "");
+
+    const std::string companion = folder_.Write("Layout.xml", "<layout/>").string();
+    ASSERT_TRUE(doc_->LoadFromFile(layout));
+    EXPECT_EQ(doc_->GetCompanionFilePath(), companion);
+}
+
+TEST_F(LayoutFileTest, MergeAddsToTheListsWithoutRepeating)
+{
+    const LayoutBytes file;
+    ASSERT_EQ(Load(file.Bytes()), 0u);
+    MergingLayout = true;
+    ASSERT_EQ(Load(file.Bytes()), 0u);
+    MergingLayout = false;
+
+    EXPECT_EQ(doc_->GetToDoList().size(), 1u);
+    EXPECT_EQ(doc_->GetOverlayPlans().size(), 2u);
+    ASSERT_NE(doc_->GetFirstPanel()->GetNext(), nullptr);
+    EXPECT_EQ(doc_->GetFirstPanel()->GetNext()->GetName(), file.panelName + " (2)");
+    EXPECT_EQ(CountLeverFrames(), 2);
+    int entries = 0;
+    for (cTimetable* entry = doc_->GetTimetable(); entry; entry = entry->GetNext())
+        ++entries;
+    EXPECT_EQ(entries, 4);
+
+    // The merged file's scenery types wait for the next store.
+    EXPECT_NE(doc_->GetMergeSceneryTypeTable(), nullptr);
+    Store();
+    EXPECT_EQ(doc_->GetMergeSceneryTypeTable(), nullptr);
+}
+
+TEST_F(LayoutFileTest, LoadedLayoutResetsTheView)
+{
+    CTrackView view(doc_.get());
+    doc_->AddView(&view);
+    TrackLayingSettings own;
+    own.snapToNodes = 0;
+    own.speedLimit = 40.0f;
+    view.SetTrackLayingSettings(own);
+    const LayoutBytes file;
+
+    ASSERT_EQ(Load(file.Bytes()), 0u);
+
+    const std::vector<std::string>& requests = view.GetRequests();
+    EXPECT_NE(std::find(requests.begin(), requests.end(), "StopWorker"), requests.end());
+    EXPECT_EQ(view.GetViewCentre(), (std::array<float, 3>{file.referenceX, file.referenceY, 0.0f}));
+    const TrackLayingSettings& settings = view.GetTrackLayingSettings();
+    EXPECT_EQ(settings.doubleLineSpacing, file.lineSpacing);
+    EXPECT_EQ(settings.postSpacing, file.postSpacing);
+    EXPECT_EQ(settings.snapToNodes, 0);
+    EXPECT_EQ(settings.speedLimit, 40.0f);
+    EXPECT_EQ(settings.automaticCutting, 1);
+    doc_->RemoveView(&view);
+}
+
+} // namespace

@@ -1,0 +1,175 @@
+#include "features/FeatureFactory.h"
+
+#include "app/LayoutGlobals.h"
+#include "features/CrossingGate.h"
+#include "features/Location.h"
+#include "features/Reverse.h"
+#include "features/Stop.h"
+#include "features/Tunnel.h"
+#include "tests/features/FeatureFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class FeatureFactoryTest : public FeatureFixture
+{
+protected:
+    FeatureFactoryTest() { LayoutFileVersion = CurrentLayoutFileVersion; }
+
+    // One record with that tag and a location's body behind it.
+    static std::string RecordWithTag(const std::string& tag)
+    {
+        platform::Archive archive = platform::Archive::StoreToMemory();
+        archive << std::uint8_t{1} << tag << std::string("Northfield") << std::int32_t{1} << std::uint8_t{0};
+        return archive.Bytes();
+    }
+};
+
+TEST_F(FeatureFactoryTest, TagsMakeTheirKindsWithoutRegardToCase)
+{
+    FeatureCreation tag = CreateFeatureForTag("Tag", &Document());
+    auto* location = dynamic_cast<cLocation*>(tag.feature.get());
+    ASSERT_NE(location, nullptr);
+    EXPECT_EQ(location->GetTypeName(), "Tag");
+    EXPECT_FALSE(tag.dropAfterReading);
+
+    FeatureCreation stop = CreateFeatureForTag("STOP", &Document());
+    EXPECT_NE(dynamic_cast<cStop*>(stop.feature.get()), nullptr);
+    EXPECT_NE(dynamic_cast<cReverse*>(CreateFeatureForTag("reverse", &Document()).feature.get()), nullptr);
+    EXPECT_NE(dynamic_cast<cTunnel*>(CreateFeatureForTag("Tunnel", &Document()).feature.get()), nullptr);
+
+    FeatureCreation marker = CreateFeatureForTag("LOCATION", &Document());
+    EXPECT_EQ(marker.feature->GetTypeName(), "Location");
+
+    FeatureCreation gate = CreateFeatureForTag("gate", &Document());
+    EXPECT_NE(dynamic_cast<cCrossingGate*>(gate.feature.get()), nullptr);
+    EXPECT_TRUE(gate.dropAfterReading);
+}
+
+TEST_F(FeatureFactoryTest, ARecordWithATagNoKindAnswersToEndsTheLoad)
+{
+    struct Case
+    {
+        std::string tag;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"Bogus", "Unknown feature type \"Bogus\""},
+        {"", "Unknown feature type \"\""},
+        {"stop\x01", "Unknown feature type \"stop?\""},
+        {std::string(300, 'x'), "Unknown feature type \"" + std::string(40, 'x') + "...\""},
+        // A kind this program cannot read yet.
+        {"Speed", "Feature type \"Speed\" is not supported"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        cNode* node = AddNode(100.0f, 100.0f);
+        try
+        {
+            LoadRecords(RecordWithTag(c.tag), node);
+            ADD_FAILURE() << "the load went on";
+        }
+        catch (const platform::ArchiveError& error)
+        {
+            EXPECT_EQ(error.what(), c.message);
+        }
+        EXPECT_EQ(node->GetFirstFeature(), nullptr);
+    }
+}
+
+TEST_F(FeatureFactoryTest, AShortBodyLeavesNothingBehind)
+{
+    cNode* node = AddNode(100.0f, 100.0f);
+    platform::Archive archive = platform::Archive::StoreToMemory();
+    archive << std::uint8_t{1} << std::string("Location") << std::string("Northfield");
+    EXPECT_THROW(LoadRecords(archive.Bytes(), node), platform::ArchiveError);
+    EXPECT_EQ(node->GetFirstFeature(), nullptr);
+}
+
+TEST_F(FeatureFactoryTest, AGateRecordIsReadAndDropped)
+{
+    cNode* node = AddNode(100.0f, 100.0f);
+    cCrossingGate gate(&Document(), 100.0f, 100.0f, 1);
+    cLocation location(&Document(), 100.0f, 100.0f, false);
+    location.SetLabel("Northfield");
+
+    LoadRecords(StoreRecords({&gate, &location, &gate}, node), node);
+    ASSERT_EQ(ChainTypes(node), (std::vector<std::string>{"location"}));
+    EXPECT_EQ(node->GetFirstFeature()->GetLabel(), "Northfield");
+}
+
+TEST_F(FeatureFactoryTest, AChainReloadsInReverseOrder)
+{
+    cNode* stored = AddNode(100.0f, 100.0f);
+    auto* tag = new cLocation(&Document(), 100.0f, 100.0f, true);
+    auto* reverse = new cReverse(&Document(), 100.0f, 100.0f);
+    auto* stop = new cStop(&Document(), 100.0f, 100.0f);
+    tag->SetUpDn(0);
+    stop->SetLabel("Northfield");
+    stored->AddFeature(tag);
+    stored->AddFeature(reverse);
+    stored->AddFeature(stop);
+    const std::string bytes = StoreRecords({stop, reverse, tag}, stored);
+    EXPECT_EQ(Host().StatusTexts(0).back(), "Storing Tag");
+
+    cNode* loaded = AddNode(200.0f, 200.0f);
+    LoadRecords(bytes, loaded);
+    EXPECT_EQ(ChainTypes(loaded), (std::vector<std::string>{"tag", "reverse", "stop"}));
+    EXPECT_EQ(loaded->GetFirstFeature()->GetUpDn(), 0);
+    EXPECT_EQ(loaded->GetFirstFeature()->GetNext()->GetNext()->GetLabel(), "Northfield");
+    EXPECT_EQ(Host().StatusTexts(0).back(), "Reading Tag");
+}
+
+// A kind with running state of its own in position files.
+class StatefulFeature : public NamedFeature
+{
+public:
+    StatefulFeature() : NamedFeature("Location") {}
+    void SerializeLinks(platform::Archive& archive, cTrackDoc*) override
+    {
+        if (archive.IsStoring())
+            archive << state;
+        else
+            archive >> state;
+    }
+    std::int32_t state = 0;
+};
+
+TEST_F(FeatureFactoryTest, PositionRecordsGoToTheFeaturesOfTheirTypeInTurn)
+{
+    cNode* node = AddNode(100.0f, 100.0f);
+    auto* second = new StatefulFeature;
+    auto* first = new StatefulFeature;
+    node->AddFeature(second);
+    node->AddFeature(first);
+
+    // A record whose feature the chain lacks must not put the rest out of
+    // step.
+    cLocation missing(&Document(), 0.0f, 0.0f, true);
+    platform::Archive store = platform::Archive::StoreToMemory();
+    first->state = 7;
+    second->state = 9;
+    for (cFeature* feature : std::vector<cFeature*>{first, &missing, second})
+        feature->ReadWriteFeatureLinks(store, node, &Document());
+    first->state = 0;
+    second->state = 0;
+
+    platform::Archive load = platform::Archive::LoadFromMemory(store.Bytes());
+    cFeature reader;
+    for (int record = 0; record < 3; ++record)
+        reader.ReadWriteFeatureLinks(load, node, &Document());
+    EXPECT_EQ(first->state, 7);
+    EXPECT_EQ(second->state, 9);
+    EXPECT_EQ(load.BytesLeft(), 0u);
+
+    platform::Archive unknown = platform::Archive::StoreToMemory();
+    unknown << std::string("Bogus");
+    platform::Archive loadUnknown = platform::Archive::LoadFromMemory(unknown.Bytes());
+    cFeature otherReader;
+    EXPECT_THROW(otherReader.ReadWriteFeatureLinks(loadUnknown, node, &Document()), platform::ArchiveError);
+}
+
+} // namespace
