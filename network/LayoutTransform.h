@@ -27,7 +27,10 @@ struct LayoutTransform
     float sy = 1.0f;
     float sz = 1.0f;
 
-    bool IsMoved(const void* element) const { return std::find(moved.begin(), moved.end(), element) != moved.end(); }
+    bool IsMoved(const void* element) const
+    {
+        return std::find(moved.begin(), moved.end(), element) != moved.end();
+    }
     // Answers false when the element was listed already.
     bool MarkMoved(const void* element)
     {

@@ -32,7 +32,8 @@ int cLink::SetOccupant(CTrain* train, bool add)
     {
         for (cNode* node : {startNode_, endNode_})
         {
-            if (node->IsResetPending() && node->FirstOccupiedLink() == nullptr && !node->HasReservedLink(false))
+            if (node->IsResetPending() && node->FirstOccupiedLink() == nullptr &&
+                !node->HasReservedLink(false))
             {
                 node->SetPoints(false, false, false);
             }
@@ -104,7 +105,8 @@ bool cLink::HasForeignCrossingReservation(float x, float y, bool ownOnly) const
     {
         return false;
     }
-    return std::any_of(crossingLinks_.begin(), crossingLinks_.end(), [x, y](const cLink* crossing)
+    return std::any_of(crossingLinks_.begin(), crossingLinks_.end(),
+                       [x, y](const cLink* crossing)
                        { return crossing->IsReserved() && !crossing->IsReservedBy(x, y); });
 }
 

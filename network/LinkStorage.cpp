@@ -1,10 +1,11 @@
+#include "network/Link.h"
+
 #include "app/Cell.h"
 #include "app/LayoutGlobals.h"
 #include "app/TrackDoc.h"
 #include "app/shared/ProgramLog.h"
 #include "library/OHLEList.h"
 #include "library/TrackList.h"
-#include "network/Link.h"
 #include "network/Node.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Host.h"
@@ -113,8 +114,10 @@ bool cLink::Serialize(platform::Archive& archive, cTrackDoc* document)
         archive << std::uint8_t{1} << startX << startY << endX << endY;
         startNode_->SerializeConnection(archive, this);
         endNode_->SerializeConnection(archive, this);
-        const auto flags = static_cast<std::uint8_t>((cuttingFlags_ & CuttingBits) | (smoke_ != 0 ? SmokeBit : 0));
-        archive << cutWidth_ << postSpacing_ << ohleTypeId_ << trackTypeId_ << flags << dark_ << lit_ << ohle_;
+        const auto flags =
+            static_cast<std::uint8_t>((cuttingFlags_ & CuttingBits) | (smoke_ != 0 ? SmokeBit : 0));
+        archive << cutWidth_ << postSpacing_ << ohleTypeId_ << trackTypeId_ << flags << dark_ << lit_
+                << ohle_;
         archive << static_cast<std::uint8_t>(scenery_ != nullptr ? 1 : 0);
         if (scenery_ != nullptr)
         {
@@ -230,7 +233,8 @@ bool cLink::Serialize(platform::Archive& archive, cTrackDoc* document)
     }
 
     const bool joined = start.inCell && end.inCell && start.node != end.node &&
-                        start.node->FindConnection(this) != nullptr && end.node->FindConnection(this) != nullptr;
+                        start.node->FindConnection(this) != nullptr &&
+                        end.node->FindConnection(this) != nullptr;
     if (!joined)
     {
         LogDiagnostic("Link serialize error: its nodes do not hold the link");

@@ -15,7 +15,6 @@ class cLink;
 class cFeature;
 class cNodeConnection;
 class CTrain;
-class CTrackView;
 struct LayoutTransform;
 
 // A point of the track network. Links end at nodes; a node has two ends, and
@@ -225,10 +224,6 @@ public:
     // and roads in their own pens; the digitiser uses the current pen.
     void DrawOnMap(platform::Canvas& canvas, const platform::ViewMapping& mapping) const;
     void DrawOnDigitiser(platform::Canvas& canvas, const platform::ViewMapping& mapping) const;
-    // The node centred in a width x height preview: lines toward the
-    // neighbours and an arrow along the heading (against it unless
-    // `forward`).
-    void DrawPreview(const CTrackView& view, platform::Canvas& canvas, int width, int height, bool forward) const;
 
     // The node record. Storing writes this node only (the cell writes the
     // continuation byte); loading also reads the continuation byte and loads
@@ -248,8 +243,9 @@ public:
     // The node's part of a position file: the selected slots, then the
     // running state of its features.
     void SerializePosition(platform::Archive& archive);
-    // Takes the connection that holds `link` out of its slot and closes the
-    // gap; other links to the same neighbour stay.
+    // Takes the connection that holds `link` out of its slot and leaves every
+    // other slot as it is, so that a link read in part leaves its node as it
+    // found it.
     void RemoveLink(const cLink* link);
 
 private:

@@ -175,7 +175,8 @@ void cNode::MoveTo(float x, float y, float z, double heading, double gradient, b
         {
             item->SetAngle(item->GetAngle() + transform->GetRotationAngle());
         }
-        item->UpdateChainHeights(*document_, document_->GetViews().empty() ? nullptr : document_->GetViews().front());
+        item->UpdateChainHeights(*document_,
+                                 document_->GetViews().empty() ? nullptr : document_->GetViews().front());
     }
 }
 
@@ -208,8 +209,8 @@ void cNode::SlideAlongLink(bool backwards)
 
 bool cNode::CanBlendOut() const
 {
-    return GetConnection(0, 0) != nullptr && GetConnection(1, 0) != nullptr && GetConnection(0, 1) == nullptr &&
-           GetConnection(1, 1) == nullptr;
+    return GetConnection(0, 0) != nullptr && GetConnection(1, 0) != nullptr &&
+           GetConnection(0, 1) == nullptr && GetConnection(1, 1) == nullptr;
 }
 
 int cNode::BlendOut()

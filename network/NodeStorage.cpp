@@ -1,3 +1,5 @@
+#include "network/Node.h"
+
 #include "app/LayoutGlobals.h"
 #include "app/TrackDoc.h"
 #include "app/shared/ProgramLog.h"
@@ -5,7 +7,6 @@
 #include "library/OHLEList.h"
 #include "library/TrackList.h"
 #include "network/Link.h"
-#include "network/Node.h"
 #include "network/NodeConnection.h"
 #include "network/PlanGeometry.h"
 #include "platform/core/Archive.h"
@@ -14,6 +15,7 @@
 #include "terrain/SceneryItem.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -25,14 +27,17 @@ struct cNode::ChainLoad
 
     // The node within 2.0 of (x, y), strictly closer: the map's answer or a
     // node of this chain, which is not in its cell until the whole record
-    // has loaded.
+    // has loaded. Like the map's search, it looks at the first 99 nodes of
+    // the chain only.
     cNode* FindFarNode(float x, float y, const cNode* self) const
     {
         constexpr float Radius = 2.0f;
+        constexpr std::size_t NodesSearched = 99;
         cNode* nearest = document != nullptr ? document->FindNearestNode(x, y, Radius) : nullptr;
         float best = nearest != nullptr ? PlanDistance(x, y, nearest->x_, nearest->y_) : Radius;
-        for (cNode* node : nodes)
+        for (std::size_t index = 0; index < nodes.size() && index < NodesSearched; ++index)
         {
+            cNode* node = nodes[index];
             const float distance = PlanDistance(x, y, node->x_, node->y_);
             if (node != self && distance < best)
             {
@@ -317,7 +322,8 @@ void cNode::LoadOldRecord(platform::Archive& archive, ChainLoad& chain)
         archive >> count;
         if (count < 0 || static_cast<std::uint64_t>(count) > archive.BytesLeft())
         {
-            throw platform::ArchiveError(platform::Format("Node at %.2f, %.2f: bad link count %d", x_, y_, count));
+            throw platform::ArchiveError(
+                platform::Format("Node at %.2f, %.2f: bad link count %d", x_, y_, count));
         }
         for (std::int32_t index = 0; index < count; ++index)
         {
@@ -366,18 +372,20 @@ void cNode::SerializeLinks(platform::Archive& archive)
     }
     for (auto node = chain.rbegin(); node != chain.rend(); ++node)
     {
-        std::vector<cLink*> written;
+        std::array<const cLink*, EndCount * SlotCount> written{};
+        std::size_t writtenCount = 0;
         for (const auto& end : (*node)->connections_)
         {
             for (const cNodeConnection* connection : end)
             {
                 cLink* link = connection != nullptr ? connection->link : nullptr;
+                const auto writtenEnd = written.begin() + writtenCount;
                 if (link == nullptr || !link->StartsAt(*node) ||
-                    std::find(written.begin(), written.end(), link) != written.end())
+                    std::find(written.begin(), writtenEnd, link) != writtenEnd)
                 {
                     continue;
                 }
-                written.push_back(link);
+                written[writtenCount++] = link;
                 link->Serialize(archive, (*node)->document_);
             }
         }
@@ -418,8 +426,8 @@ void cNode::SerializeConnection(platform::Archive& archive, cLink* link)
     if (end < 0 || end >= EndCount || slot < 0 || slot >= SlotCount)
     {
         // What follows can no longer be told apart.
-        throw platform::ArchiveError(
-            platform::Format("Link loading error: connection end %d, slot %d at %.2f, %.2f", end, slot, x_, y_));
+        throw platform::ArchiveError(platform::Format(
+            "Link loading error: connection end %d, slot %d at %.2f, %.2f", end, slot, x_, y_));
     }
     auto connection = std::make_unique<cNodeConnection>(link);
     connection->Serialize(archive);
@@ -457,7 +465,6 @@ void cNode::RemoveLink(const cLink* link)
             }
         }
     }
-    CompactConnections();
 }
 
 void cNode::SerializePosition(platform::Archive& archive)

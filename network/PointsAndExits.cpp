@@ -28,8 +28,8 @@ std::uint8_t cNode::GetSelectedSlot(int end) const
     return selectedSlot_[end == 1 ? 1 : 0];
 }
 
-int cNode::ChooseExit(const CTrain* train, float x, float y, int& end, int& slot, int* toggleState, int* toStock,
-                      int* diverted) const
+int cNode::ChooseExit(const CTrain* train, float x, float y, int& end, int& slot, int* toggleState,
+                      int* toStock, int* diverted) const
 {
     const std::string route = train != nullptr ? train->GetRoute() : std::string();
     if (diverted != nullptr)
@@ -126,12 +126,15 @@ int cNode::MatchesCondition(const std::string& condition, const std::string& rou
 {
     const std::string lowerCondition = platform::ToLower(condition);
     const std::string lowerRoute = platform::ToLower(route);
-    if (ContainsWord(lowerRoute, lowerCondition) != 0 || MatchPrefixWildcards(lowerRoute, lowerCondition) != 0 ||
+    if (ContainsWord(lowerRoute, lowerCondition) != 0 ||
+        MatchPrefixWildcards(lowerRoute, lowerCondition) != 0 ||
         ExpandTrainCondition(lowerCondition, train) != 0)
     {
         return 1;
     }
-    return lowerCondition.find("{road}") != std::string::npos && train != nullptr && train->IsRoadVehicle() ? 1 : 0;
+    return lowerCondition.find("{road}") != std::string::npos && train != nullptr && train->IsRoadVehicle()
+               ? 1
+               : 0;
 }
 
 void cNode::ToggleAlternates(const CTrain* train, float x, float y)

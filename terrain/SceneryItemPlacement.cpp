@@ -41,7 +41,8 @@ void cSceneryItem::UpdateChainHeights(cTrackDoc& document, CTrackView*)
     for (cSceneryItem* item = this; item != nullptr; item = item->next_)
     {
         float z = item->position_[2];
-        if (const cNode* node = document.FindNearestNode(item->position_[0], item->position_[1], NodeUnderItemRadius))
+        if (const cNode* node =
+                document.FindNearestNode(item->position_[0], item->position_[1], NodeUnderItemRadius))
         {
             z = node->GetZ();
         }

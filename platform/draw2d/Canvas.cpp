@@ -22,7 +22,8 @@ double Channel(std::uint8_t value)
 
 Canvas::Canvas(int width, int height)
     : width_(std::max(width, 1)), height_(std::max(height, 1)),
-      surface_(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, height_)), cairo_(cairo_create(surface_))
+      surface_(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, height_)),
+      cairo_(cairo_create(surface_))
 {
     if (cairo_status(cairo_) != CAIRO_STATUS_SUCCESS)
     {
@@ -109,7 +110,8 @@ void Canvas::Text(double x, double y, const std::string& text, double size)
     cairo_set_font_size(cairo_, size);
     cairo_font_extents_t extents;
     cairo_font_extents(cairo_, &extents);
-    cairo_set_source_rgb(cairo_, Channel(pen_.colour.red), Channel(pen_.colour.green), Channel(pen_.colour.blue));
+    cairo_set_source_rgb(cairo_, Channel(pen_.colour.red), Channel(pen_.colour.green),
+                         Channel(pen_.colour.blue));
     cairo_move_to(cairo_, x, y + extents.ascent);
     cairo_show_text(cairo_, utf8.c_str());
     cairo_new_path(cairo_);
@@ -122,7 +124,8 @@ std::optional<Colour> Canvas::GetPixel(int x, int y) const
         return std::nullopt;
     }
     cairo_surface_flush(surface_);
-    const unsigned char* row = cairo_image_surface_get_data(surface_) + y * cairo_image_surface_get_stride(surface_);
+    const unsigned char* row =
+        cairo_image_surface_get_data(surface_) + y * cairo_image_surface_get_stride(surface_);
     std::uint32_t pixel = 0;
     std::copy_n(row + 4 * x, 4, reinterpret_cast<unsigned char*>(&pixel));
     return Colour{static_cast<std::uint8_t>(pixel >> 16), static_cast<std::uint8_t>(pixel >> 8),
@@ -131,7 +134,8 @@ std::optional<Colour> Canvas::GetPixel(int x, int y) const
 
 void Canvas::Stroke()
 {
-    cairo_set_source_rgb(cairo_, Channel(pen_.colour.red), Channel(pen_.colour.green), Channel(pen_.colour.blue));
+    cairo_set_source_rgb(cairo_, Channel(pen_.colour.red), Channel(pen_.colour.green),
+                         Channel(pen_.colour.blue));
     cairo_set_line_width(cairo_, pen_.width);
     cairo_stroke(cairo_);
 }

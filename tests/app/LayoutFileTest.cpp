@@ -6,6 +6,11 @@
 #include "app/ProgramSettings.h"
 #include "app/TrackDoc.h"
 #include "features/Feature.h"
+#include "features/Stop.h"
+#include "library/OHLEList.h"
+#include "library/TrackList.h"
+#include "network/Link.h"
+#include "network/Node.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Clock.h"
 #include "render/DisplayRanges.h"
@@ -27,6 +32,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <numbers>
 #include <thread>
 
 namespace
@@ -135,6 +141,56 @@ TEST_F(LayoutFileTest, StoresWhatItLoadedByteForByte)
         ASSERT_GE(stored.size(), 6u);
         EXPECT_EQ(stored.substr(0, 6), std::string("\xF4\x01\x00\x00\x84\x00", 6));
     }
+}
+
+TEST_F(LayoutFileTest, NetworkComesBackAsItWasStored)
+{
+    TrackTypeList.AddType("Concrete");
+    const std::int32_t wood = TrackTypeList.AddType("Wood");
+    OhleTypeList.AddType("--none--");
+    const std::int32_t catenary = OhleTypeList.AddType("Catenary");
+    ASSERT_EQ(Load(LayoutBytes().Bytes()), 0u);
+    TrackLayingSettings settings;
+    settings.trackTypeId = wood;
+    settings.ohle = 1;
+    settings.ohleTypeId = catenary;
+    settings.postSpacing = 45.0f;
+    settings.cutWidth = 2.75f;
+    settings.speedLimit = 60.0f;
+    settings.smoke = 1;
+    settings.dark = 40;
+    settings.lit = 20;
+    std::vector<cNode*> nodes;
+    for (const auto& [x, y] : {std::pair{20000.0f, 20000.0f}, {20100.0f, 20000.0f}, {20200.0f, 20050.0f}})
+    {
+        nodes.push_back(new cNode(doc_.get(), x, y));
+        nodes.back()->SetHeading(std::numbers::pi / 2.0);
+        doc_->GetCell(x, y, true)->AddNode(nodes.back());
+    }
+    new cLink(doc_.get(), settings, nodes[0], nodes[1]);
+    new cLink(doc_.get(), settings, nodes[1], nodes[2]);
+    nodes[1]->AddFeature(new cStop(doc_.get(), nodes[1]->GetX(), nodes[1]->GetY()));
+    const std::string stored = Store();
+
+    doc_ = cTrackDoc::MakeTemporary();
+    ASSERT_EQ(Load(stored), 0u);
+
+    EXPECT_EQ(doc_->GetMap().CountNodes(), 3);
+    cNode* middle = doc_->FindNearestNode(20100.0f, 20000.0f, 0.5f);
+    ASSERT_NE(middle, nullptr);
+    ASSERT_NE(middle->GetFirstFeature(), nullptr);
+    EXPECT_TRUE(middle->GetFirstFeature()->IsType("stop"));
+    cLink* link = middle->LinkToward(20200.0f, 20050.0f);
+    ASSERT_NE(link, nullptr);
+    TrackLayingSettings loaded;
+    link->GetSettings(loaded);
+    EXPECT_EQ(loaded.trackTypeId, wood);
+    EXPECT_EQ(loaded.ohleTypeId, catenary);
+    EXPECT_EQ(loaded.cutWidth, settings.cutWidth);
+    EXPECT_EQ(loaded.dark, settings.dark);
+    EXPECT_EQ(Store(), stored);
+    TrackTypeList.Clear();
+    OhleTypeList.Clear();
 }
 
 TEST_F(LayoutFileTest, ReadsEachFormatThroughItsVersionGates)

@@ -219,8 +219,10 @@ TEST_F(NodeOperationWalkTest, WalksFollowTheTrackAndStopAtSignalsFacingThem)
     facing->SetUpDn(0);
     EXPECT_EQ(south_->AdvanceAlongRoute(25.0f, x, y, z, heading, 0, true), 1);
     EXPECT_EQ(y, Base);
-    EXPECT_EQ(middle_->AdvanceAlongRoute(5.0f, x, y, z, heading, 0, true), 1) << "at the starting node at once";
-    EXPECT_EQ(south_->AdvanceAlongRoute(std::numeric_limits<float>::infinity(), x, y, z, heading, 0, false), 0);
+    EXPECT_EQ(middle_->AdvanceAlongRoute(5.0f, x, y, z, heading, 0, true), 1)
+        << "at the starting node at once";
+    EXPECT_EQ(south_->AdvanceAlongRoute(std::numeric_limits<float>::infinity(), x, y, z, heading, 0, false),
+              0);
     EXPECT_EQ(y, Base - 20.0f);
 }
 
@@ -262,7 +264,8 @@ TEST_F(NodeOperationTest, NodesAreTheSameByPlaceSettingsAndFeatures)
     };
     const Case cases[] = {
         {"unchanged", [](cNode&) {}, true},
-        {"gradient", [](cNode& n) { n.MoveTo(n.GetX(), n.GetY(), n.GetZ(), n.GetHeading(), 0.3, true); }, true},
+        {"gradient", [](cNode& n) { n.MoveTo(n.GetX(), n.GetY(), n.GetZ(), n.GetHeading(), 0.3, true); },
+         true},
         {"height", [](cNode& n) { n.SetZ(1.0f); }, false},
         {"lock", [](cNode& n) { n.SetLock(1); }, false},
         {"wire height", [](cNode& n) { n.SetWireHeight(5.0f); }, false},

@@ -54,8 +54,8 @@ protected:
     Exit FromBehind(const CTrain* train, int* toggle = nullptr, int* toStock = nullptr)
     {
         Exit exit;
-        exit.result = junction_->ChooseExit(train, behind_->GetX(), behind_->GetY(), exit.end, exit.slot, toggle,
-                                            toStock, &exit.diverted);
+        exit.result = junction_->ChooseExit(train, behind_->GetX(), behind_->GetY(), exit.end, exit.slot,
+                                            toggle, toStock, &exit.diverted);
         return exit;
     }
 
@@ -213,8 +213,8 @@ TEST_F(ExitChoiceTest, TheTrainTheViewFollowsKeepsToTheTrackPath)
 {
     Build();
     cTrackPathStep* target = nullptr;
-    auto path = FindTrackPath(Document(), behind_->GetX(), behind_->GetY(), right_->GetX(), right_->GetY(), target,
-                              false, false);
+    auto path = FindTrackPath(Document(), behind_->GetX(), behind_->GetY(), right_->GetX(), right_->GetY(),
+                              target, false, false);
     ASSERT_NE(target, nullptr);
     Document().SetTrackPath(std::move(path), target);
 
