@@ -84,7 +84,7 @@ std::filesystem::path WriteBeside(cTrackDoc& document, const std::string& path, 
     {
         platform::Archive archive = platform::Archive::StoreToFile(temporary);
         // The autosave stays until the layout has replaced the file.
-        document.SerializeLayout(archive, true);
+        document.SerializeLayout(archive, true, path);
         archive.Close();
     }
     catch (const platform::ArchiveError& failure)
@@ -224,8 +224,9 @@ bool cTrackDoc::SaveModified()
         return true;
     }
     const std::string title = pathName_.empty() ? std::string("Untitled") : FileNameOf(pathName_);
-    const platform::MessageAnswer answer = platform::ShowMessage(
-        "Save changes to " + title + "?", platform::MessageButtons::YesNoCancel, platform::MessageIcon::Warning);
+    const platform::MessageAnswer answer =
+        platform::ShowMessage("Save changes to " + title + "?", platform::MessageButtons::YesNoCancel,
+                              platform::MessageIcon::Warning);
     if (answer == platform::MessageAnswer::Cancel)
     {
         return false;

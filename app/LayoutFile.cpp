@@ -149,8 +149,8 @@ std::string CompanionFilePath(const std::string& layoutPath)
 class LayoutFileSections
 {
 public:
-    LayoutFileSections(cTrackDoc& document, platform::Archive& archive)
-        : doc_(document), archive_(archive), host_(platform::CurrentHost())
+    LayoutFileSections(cTrackDoc& document, platform::Archive& archive, std::string path)
+        : doc_(document), archive_(archive), host_(platform::CurrentHost()), path_(std::move(path))
     {
     }
 
@@ -200,7 +200,6 @@ private:
 
 bool LayoutFileSections::Run(bool autosave)
 {
-    path_ = archive_.FilePath().string();
     if (archive_.IsLoading() && IsDifferentialFilePath(path_))
     {
         const platform::MessageAnswer answer = platform::ShowMessage(
@@ -426,7 +425,8 @@ void LayoutFileSections::StoreProperties()
     archive_ << static_cast<std::int32_t>(doc_.seaPlane_) << static_cast<std::int32_t>(doc_.seaPlaneLevel_)
              << static_cast<std::int32_t>(doc_.groundPlaneAutoLevel_);
     archive_ << (doc_.metric_ != 0) << (doc_.track3D_ != 0);
-    archive_ << static_cast<std::int32_t>(doc_.daylightStart_) << static_cast<std::int32_t>(doc_.daylightEnd_);
+    archive_ << static_cast<std::int32_t>(doc_.daylightStart_)
+             << static_cast<std::int32_t>(doc_.daylightEnd_);
     archive_ << static_cast<std::int32_t>(doc_.timetableWindow_);
 }
 
@@ -600,9 +600,9 @@ void LayoutFileSections::LoadTrains(int version)
             continue;
         }
         // A second mention of a train read before would be owned twice.
-        const auto listed = std::find_if(doc_.trains_.begin() + static_cast<std::ptrdiff_t>(first),
-                                         doc_.trains_.end(),
-                                         [train](const auto& held) { return held.get() == train; });
+        const auto listed =
+            std::find_if(doc_.trains_.begin() + static_cast<std::ptrdiff_t>(first), doc_.trains_.end(),
+                         [train](const auto& held) { return held.get() == train; });
         if (listed != doc_.trains_.end())
         {
             throw platform::ArchiveError("Trains: one train is listed twice");
@@ -644,11 +644,11 @@ void LayoutFileSections::FixUpLoadedTrains(std::size_t first, int version)
             }
             else
             {
-                const std::string question = platform::Format(
-                    "Train (type:%s, route:%s) near %lf,%lf appears to be off the track.\n"
-                    "Would you like this train removed?",
-                    train->GetType().c_str(), train->GetRoute().c_str(), static_cast<double>(x),
-                    static_cast<double>(y));
+                const std::string question =
+                    platform::Format("Train (type:%s, route:%s) near %lf,%lf appears to be off the track.\n"
+                                     "Would you like this train removed?",
+                                     train->GetType().c_str(), train->GetRoute().c_str(),
+                                     static_cast<double>(x), static_cast<double>(y));
                 if (platform::ShowMessage(question, platform::MessageButtons::YesNo) ==
                     platform::MessageAnswer::Yes)
                 {
@@ -949,9 +949,10 @@ void LayoutFileSections::End(bool autosave)
     }
 }
 
-bool cTrackDoc::SerializeLayout(platform::Archive& archive, bool autosave)
+bool cTrackDoc::SerializeLayout(platform::Archive& archive, bool autosave, const std::string& layoutPath)
 {
-    return LayoutFileSections(*this, archive).Run(autosave);
+    return LayoutFileSections(*this, archive, layoutPath.empty() ? archive.FilePath().string() : layoutPath)
+        .Run(autosave);
 }
 
 bool cTrackDoc::LoadFromFile(const std::string& path)

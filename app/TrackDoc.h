@@ -258,8 +258,10 @@ public:
     // newer build is refused (a plain load then leaves a new, empty layout),
     // a differential file is offered for merging. A damaged file raises
     // platform::ArchiveError. A store with `autosave` clear deletes the
-    // autosave file, which the layout now supersedes.
-    bool SerializeLayout(platform::Archive& archive, bool autosave);
+    // autosave file, which the layout now supersedes. `layoutPath` names the
+    // layout's file when the archive is another (a file written beside it);
+    // by default it is the archive's.
+    bool SerializeLayout(platform::Archive& archive, bool autosave, const std::string& layoutPath = {});
     // A plain load of the file with the partial-save and merge flags clear;
     // the document stays bound to its own file.
     bool LoadFromFile(const std::string& path);

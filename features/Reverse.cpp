@@ -9,9 +9,9 @@
 #include "trains/ExtensionModule.h"
 #include "trains/Train.h"
 
-const platform::RuntimeClass cReverse::Class("cReverse", 1, []() -> platform::Serializable* {
-    return new cReverse(nullptr, 0.0f, 0.0f);
-});
+const platform::RuntimeClass cReverse::Class("cReverse", 1,
+                                             []() -> platform::Serializable*
+                                             { return new cReverse(nullptr, 0.0f, 0.0f); });
 
 namespace
 {

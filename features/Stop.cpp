@@ -15,9 +15,8 @@
 #include <cstdint>
 #include <limits>
 
-const platform::RuntimeClass cStop::Class("cStop", 1, []() -> platform::Serializable* {
-    return new cStop(nullptr, 0.0f, 0.0f);
-});
+const platform::RuntimeClass
+    cStop::Class("cStop", 1, []() -> platform::Serializable* { return new cStop(nullptr, 0.0f, 0.0f); });
 
 namespace
 {
@@ -61,18 +60,6 @@ void cStop::SetLinkedPosition(std::int16_t x, std::int16_t y)
 {
     headway_.linkedX = x;
     headway_.linkedY = y;
-}
-
-void cStop::GetArrivalPoint(float& x, float& y) const
-{
-    x = arrivalX_;
-    y = arrivalY_;
-}
-
-void cStop::GetStopPoint(float& x, float& y) const
-{
-    x = stopPointX_;
-    y = stopPointY_;
 }
 
 int cStop::OnTrain(CTrain* train, int arriving, int upDown, CTrackView*)
@@ -163,8 +150,8 @@ void cStop::HaltForDwell(CTrain& head)
     // Up to a tenth more, so that trains do not all leave in step. Worked out
     // wide and held to what the train's wait count can count.
     const std::int64_t extra = platform::ProgramRandom().Next() % (dwell_ / 10 + 1);
-    const auto wait = static_cast<int>(
-        std::min<std::int64_t>(dwell_ + extra, std::numeric_limits<std::int16_t>::max()));
+    const auto wait =
+        static_cast<int>(std::min<std::int64_t>(dwell_ + extra, std::numeric_limits<std::int16_t>::max()));
     if (document_)
         document_->SetTrainRoute(head, label_);
     if (!head.GetCabDialog())
@@ -201,8 +188,6 @@ void cStop::AdjustStopPoint(CTrain* train, float& x, float& y)
             }
         }
     }
-    stopPointX_ = x;
-    stopPointY_ = y;
 }
 
 void cStop::OnLookAhead(float x, float y, CTrain* train, int upDown, const std::string& route)

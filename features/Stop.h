@@ -41,7 +41,7 @@ public:
 
     // Moves (x, y), the node's position, to where the train must halt for the
     // stop position; the walk stops half a vehicle short of a signal met on
-    // the way. Remembered as the stop point.
+    // the way.
     void AdjustStopPoint(CTrain* train, float& x, float& y);
     void SetLastDeparture(int hour, int minute, cTrackDoc* document, bool passOn);
 
@@ -52,8 +52,6 @@ public:
     void SetStopPosition(std::int8_t position) { stopPosition_ = position; }
     const DepartureHeadway& GetHeadway() const { return headway_; }
     void SetLinkedPosition(std::int16_t x, std::int16_t y);
-    void GetArrivalPoint(float& x, float& y) const;
-    void GetStopPoint(float& x, float& y) const;
 
 private:
     // The train's front vehicle has reached its stopping point: halt it.
@@ -67,7 +65,5 @@ private:
     // Where the train was when it last arrived with a match.
     float arrivalX_ = 0.0f;
     float arrivalY_ = 0.0f;
-    float stopPointX_ = 0.0f;
-    float stopPointY_ = 0.0f;
     std::int8_t stopPosition_ = StopFront;
 };

@@ -9,9 +9,9 @@
 #include <cmath>
 #include <numbers>
 
-const platform::RuntimeClass cTunnel::Class("cTunnel", 1, []() -> platform::Serializable* {
-    return new cTunnel(nullptr, 0.0f, 0.0f);
-});
+const platform::RuntimeClass cTunnel::Class("cTunnel", 1,
+                                            []() -> platform::Serializable*
+                                            { return new cTunnel(nullptr, 0.0f, 0.0f); });
 
 namespace
 {

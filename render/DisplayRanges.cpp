@@ -7,8 +7,8 @@ namespace
 
 DisplayRanges FromSettings(const ProgramSettingValues& settings)
 {
-    return {{settings.Terrain, settings.Steam, settings.TrainRange, settings.SceneryRange, settings.TrackRange,
-             settings.SignalRange, settings.OHLERange}};
+    return {{settings.Terrain, settings.Steam, settings.TrainRange, settings.SceneryRange,
+             settings.TrackRange, settings.SignalRange, settings.OHLERange}};
 }
 
 } // namespace

@@ -68,7 +68,10 @@ protected:
         ASSERT_TRUE(doc_->OpenLayout(source));
     }
 
-    std::string Setting() const { return platform::ProgramSettingsStore().GetString("autosave", "autosave", "-"); }
+    std::string Setting() const
+    {
+        return platform::ProgramSettingsStore().GetString("autosave", "autosave", "-");
+    }
 
     TemporaryFolder folder_;
     std::filesystem::path programFolder_ = folder_.Path() / "program";
@@ -106,6 +109,7 @@ TEST_F(DocumentSaveTest, BackupsMoveUpOneNumberBehindTheSavedLayout)
 
         ASSERT_TRUE(doc_->SaveLayout(layout));
 
+        EXPECT_EQ(host_.ProgressTitle(), "Load layout: layout.trk3");
         EXPECT_EQ(doc_->GetPathName(), layout);
         EXPECT_FALSE(doc_->IsModified());
         const std::string saved = ReadWholeFile(layout);
@@ -267,9 +271,11 @@ TEST_F(DocumentSaveTest, AsksBeforeChangesAreLost)
         {"unchanged", false, std::nullopt, std::nullopt, true, false},
         {"no", true, platform::MessageAnswer::No, std::nullopt, true, false},
         {"cancel", true, platform::MessageAnswer::Cancel, std::nullopt, false, false},
-        {"yes, picker cancelled", true, platform::MessageAnswer::Yes, std::optional<std::string>(), false, false},
+        {"yes, picker cancelled", true, platform::MessageAnswer::Yes, std::optional<std::string>(), false,
+         false},
         // Last: the document is then bound to the file.
-        {"yes, file picked", true, platform::MessageAnswer::Yes, std::optional<std::string>(picked), true, true},
+        {"yes, file picked", true, platform::MessageAnswer::Yes, std::optional<std::string>(picked), true,
+         true},
     };
     for (const Case& c : cases)
     {

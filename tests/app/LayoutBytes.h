@@ -71,7 +71,8 @@ struct LayoutBytes
     float referenceY = 22000.0f;
     float zeroX = 23000.0f;
     float zeroY = 24000.0f;
-    std::vector<std::pair<std::string, std::string>> timetable = {{"Up", "Station 10:00"}, {"Down", "Station 11:00"}};
+    std::vector<std::pair<std::string, std::string>> timetable = {{"Up", "Station 10:00"},
+                                                                  {"Down", "Station 11:00"}};
     std::vector<std::string> sceneryTypes = {"Shed", "Signal box"};
     std::string panelName = "Panel A";
     std::uint16_t trainCounter = 7;

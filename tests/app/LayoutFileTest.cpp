@@ -55,6 +55,8 @@ protected:
         SaveFixedOnly = false;
         LayoutFileVersion = CurrentLayoutFileVersion;
         ResetDisplayRanges();
+        TrackTypeList.Clear();
+        OhleTypeList.Clear();
         platform::SetCurrentClock(nullptr);
     }
 
@@ -71,6 +73,30 @@ protected:
         platform::Archive archive = platform::Archive::StoreToMemory();
         doc_->SerializeLayout(archive, true);
         return archive.Bytes();
+    }
+
+    // The layout of LayoutBytes with three nodes, two links with every
+    // setting (of types "Wood" and "Catenary") and a stop, as stored.
+    std::string StoreNetwork()
+    {
+        TrackTypeList.AddType("Concrete");
+        TrackTypeList.AddType("Wood");
+        OhleTypeList.AddType("--none--");
+        OhleTypeList.AddType("Catenary");
+        LayoutBytes file;
+        file.readme.clear();
+        EXPECT_EQ(Load(file.Bytes()), 0u);
+        std::vector<cNode*> nodes;
+        for (const auto& [x, y] : {std::pair{20000.0f, 20000.0f}, {20100.0f, 20000.0f}, {20200.0f, 20050.0f}})
+        {
+            nodes.push_back(new cNode(doc_.get(), x, y));
+            nodes.back()->SetHeading(std::numbers::pi / 2.0);
+            doc_->GetCell(x, y, true)->AddNode(nodes.back());
+        }
+        new cLink(doc_.get(), networkSettings_, nodes[0], nodes[1]);
+        new cLink(doc_.get(), networkSettings_, nodes[1], nodes[2]);
+        nodes[1]->AddFeature(new cStop(doc_.get(), nodes[1]->GetX(), nodes[1]->GetY()));
+        return Store();
     }
 
     int CountTrees()
@@ -96,7 +122,8 @@ protected:
     {
         const auto& features = doc_->GetActiveFeatureList();
         return static_cast<int>(std::count_if(features.begin(), features.end(),
-                                              [](cFeature* feature) { return feature->IsType("leverframe"); }));
+                                              [](cFeature* feature)
+                                              { return feature->IsType("leverframe"); }));
     }
 
     bool StatusShown(const std::string& text) const
@@ -113,6 +140,20 @@ protected:
     platform::ManualClock clock_;
     std::unique_ptr<cTrackDoc> doc_ = cTrackDoc::MakeTemporary();
     bool loaded_ = false;
+    const TrackLayingSettings networkSettings_ = []
+    {
+        TrackLayingSettings settings;
+        settings.trackTypeId = 2;
+        settings.ohle = 1;
+        settings.ohleTypeId = 2;
+        settings.postSpacing = 45.0f;
+        settings.cutWidth = 2.75f;
+        settings.speedLimit = 60.0f;
+        settings.smoke = 1;
+        settings.dark = 40;
+        settings.lit = 20;
+        return settings;
+    }();
 };
 
 TEST_F(LayoutFileTest, StoresWhatItLoadedByteForByte)
@@ -145,52 +186,25 @@ TEST_F(LayoutFileTest, StoresWhatItLoadedByteForByte)
 
 TEST_F(LayoutFileTest, NetworkComesBackAsItWasStored)
 {
-    TrackTypeList.AddType("Concrete");
-    const std::int32_t wood = TrackTypeList.AddType("Wood");
-    OhleTypeList.AddType("--none--");
-    const std::int32_t catenary = OhleTypeList.AddType("Catenary");
-    ASSERT_EQ(Load(LayoutBytes().Bytes()), 0u);
-    TrackLayingSettings settings;
-    settings.trackTypeId = wood;
-    settings.ohle = 1;
-    settings.ohleTypeId = catenary;
-    settings.postSpacing = 45.0f;
-    settings.cutWidth = 2.75f;
-    settings.speedLimit = 60.0f;
-    settings.smoke = 1;
-    settings.dark = 40;
-    settings.lit = 20;
-    std::vector<cNode*> nodes;
-    for (const auto& [x, y] : {std::pair{20000.0f, 20000.0f}, {20100.0f, 20000.0f}, {20200.0f, 20050.0f}})
-    {
-        nodes.push_back(new cNode(doc_.get(), x, y));
-        nodes.back()->SetHeading(std::numbers::pi / 2.0);
-        doc_->GetCell(x, y, true)->AddNode(nodes.back());
-    }
-    new cLink(doc_.get(), settings, nodes[0], nodes[1]);
-    new cLink(doc_.get(), settings, nodes[1], nodes[2]);
-    nodes[1]->AddFeature(new cStop(doc_.get(), nodes[1]->GetX(), nodes[1]->GetY()));
-    const std::string stored = Store();
+    const std::string stored = StoreNetwork();
 
     doc_ = cTrackDoc::MakeTemporary();
     ASSERT_EQ(Load(stored), 0u);
 
+    EXPECT_EQ(Store(), stored);
     EXPECT_EQ(doc_->GetMap().CountNodes(), 3);
     cNode* middle = doc_->FindNearestNode(20100.0f, 20000.0f, 0.5f);
     ASSERT_NE(middle, nullptr);
     ASSERT_NE(middle->GetFirstFeature(), nullptr);
-    EXPECT_TRUE(middle->GetFirstFeature()->IsType("stop"));
+    EXPECT_EQ(middle->GetFirstFeature()->GetTypeName(), "Stop");
     cLink* link = middle->LinkToward(20200.0f, 20050.0f);
     ASSERT_NE(link, nullptr);
     TrackLayingSettings loaded;
     link->GetSettings(loaded);
-    EXPECT_EQ(loaded.trackTypeId, wood);
-    EXPECT_EQ(loaded.ohleTypeId, catenary);
-    EXPECT_EQ(loaded.cutWidth, settings.cutWidth);
-    EXPECT_EQ(loaded.dark, settings.dark);
-    EXPECT_EQ(Store(), stored);
-    TrackTypeList.Clear();
-    OhleTypeList.Clear();
+    EXPECT_EQ(loaded.trackTypeId, networkSettings_.trackTypeId);
+    EXPECT_EQ(loaded.ohleTypeId, networkSettings_.ohleTypeId);
+    EXPECT_EQ(loaded.cutWidth, networkSettings_.cutWidth);
+    EXPECT_EQ(loaded.dark, networkSettings_.dark);
 }
 
 TEST_F(LayoutFileTest, ReadsEachFormatThroughItsVersionGates)
@@ -217,8 +231,10 @@ TEST_F(LayoutFileTest, ReadsEachFormatThroughItsVersionGates)
         EXPECT_EQ(doc_->GetTimetableWindow(), v > 100 ? file.timetableWindow : 5);
         EXPECT_EQ(doc_->GetRockTextureName(), v > 33 ? file.rockTexture : "Rock.bmp");
         EXPECT_EQ(doc_->GetSkyTextureName(), v > 130 ? file.skyTexture : "Sky0.jpg");
-        EXPECT_EQ(doc_->GetTrackLayingDefaults().doubleLineSpacing, v > 33 ? file.lineSpacing : defaults.TrackSpace);
-        EXPECT_EQ(DisplayRangesInForce.metres[DisplayRanges::Terrain], v > 63 ? file.ranges[0] : defaults.Terrain);
+        EXPECT_EQ(doc_->GetTrackLayingDefaults().doubleLineSpacing,
+                  v > 33 ? file.lineSpacing : defaults.TrackSpace);
+        EXPECT_EQ(DisplayRangesInForce.metres[DisplayRanges::Terrain],
+                  v > 63 ? file.ranges[0] : defaults.Terrain);
         EXPECT_EQ(LabelAt(file.labelCellX, file.labelCellY), file.label);
         EXPECT_EQ(CountTrees(), v >= 118 ? 3 : 0);
         float x = 0.0f;
@@ -266,8 +282,9 @@ TEST_F(LayoutFileTest, DifferentialFileIsOfferedForMergingNeverRead)
             SCOPED_TRACE(name);
             ASSERT_TRUE(doc_->OpenLayout(layout));
             const std::string delta = folder_.Write(name, "not a layout").string();
-            host_.ExpectMessage("File is a differential file.  Do you want to merge the file with the current layout?",
-                                answer);
+            host_.ExpectMessage(
+                "File is a differential file.  Do you want to merge the file with the current layout?",
+                answer);
 
             EXPECT_FALSE(doc_->OpenLayout(delta));
             EXPECT_EQ(doc_->GetPathName(), layout);
@@ -324,7 +341,8 @@ TEST_F(LayoutFileTest, ScriptVariablesAreReadPastWhateverTheScript)
     // no value.
     platform::Archive block = platform::Archive::StoreToMemory();
     block << std::uint8_t{1} << "count/I" << std::int32_t{5} << std::uint8_t{1} << "speed/F" << 1.5
-          << std::uint8_t{1} << "name/S" << "Ealing" << std::uint8_t{1} << "odd/x" << std::uint8_t{0};
+          << std::uint8_t{1} << "name/S"
+          << "Ealing" << std::uint8_t{1} << "odd/x" << std::uint8_t{0};
     for (const char* scriptText : {"", "persistent int count;"})
     {
         SCOPED_TRACE(scriptText);
@@ -346,9 +364,7 @@ TEST_F(LayoutFileTest, ScriptVariablesAreReadPastWhateverTheScript)
 
 TEST_F(LayoutFileTest, EveryTruncationRaisesAnArchiveError)
 {
-    LayoutBytes file;
-    file.readme.clear();
-    const std::string bytes = file.Bytes();
+    const std::string bytes = StoreNetwork();
     for (std::size_t size = 0; size < bytes.size(); ++size)
     {
         SCOPED_TRACE(size);

@@ -159,12 +159,13 @@ TEST_F(ReverseTest, OlderRecordsReadTheFieldsTheirVersionHad)
         bool effects;
         bool engineOff;
     };
-    for (const Case& c : {Case{2, false, false, false}, Case{3, true, false, false}, Case{17, true, true, false},
-                          Case{129, true, true, true}})
+    for (const Case& c : {Case{2, false, false, false}, Case{3, true, false, false},
+                          Case{17, true, true, false}, Case{129, true, true, true}})
     {
         auto out = platform::Archive::StoreToMemory();
-        out << std::int32_t{1} << std::int32_t{0} << std::string("Local") << std::string("Quay") << 3.0f << 4.0f
-            << std::int16_t{12} << std::int8_t{8} << std::int8_t{30} << std::int16_t{5} << std::int16_t{6};
+        out << std::int32_t{1} << std::int32_t{0} << std::string("Local") << std::string("Quay") << 3.0f
+            << 4.0f << std::int16_t{12} << std::int8_t{8} << std::int8_t{30} << std::int16_t{5}
+            << std::int16_t{6};
         if (c.updn)
             out << std::int32_t{0};
         if (c.effects)
@@ -216,7 +217,8 @@ TEST_F(ReverseTest, DifferentialElementWritesAndReadsItsOwnLines)
 
     cReverse merged(nullptr, 0.0f, 0.0f);
     merged.SetPantographChange(1, 1);
-    merged.ReadXml(cXmlNode("<Feature type=\"Reverse\"><sec>99999</sec><lnky>12</lnky><flags>01</flags></Feature>"));
+    merged.ReadXml(
+        cXmlNode("<Feature type=\"Reverse\"><sec>99999</sec><lnky>12</lnky><flags>01</flags></Feature>"));
     EXPECT_EQ(merged.GetDwell(), 32767);
     EXPECT_EQ(merged.GetHeadway().linkedX, 0);
     EXPECT_EQ(merged.GetHeadway().linkedY, 12);

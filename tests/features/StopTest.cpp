@@ -157,11 +157,11 @@ TEST_F(StopTest, HeadwayKeepsDeparturesApart)
     };
     const Case cases[] = {
         {DepartureHeadway::NoDeparture, DepartureHeadway::NoDeparture, 9, 0, 9, 0}, // first train
-        {9, 0, 9, 3, 9, 10},                                                         // 10 minutes after
-        {9, 0, 9, 25, 9, 25},                                                        // interval long past
-        {9, 55, 9, 58, 10, 5},                                                       // into the next hour
-        {23, 55, 23, 58, 0, 5},                                                      // past midnight
-        {23, 55, 0, 2, 0, 2},                                                        // yesterday's departure
+        {9, 0, 9, 3, 9, 10},                                                        // 10 minutes after
+        {9, 0, 9, 25, 9, 25},                                                       // interval long past
+        {9, 55, 9, 58, 10, 5},                                                      // into the next hour
+        {23, 55, 23, 58, 0, 5},                                                     // past midnight
+        {23, 55, 0, 2, 0, 2},                                                       // yesterday's departure
     };
     for (const Case& c : cases)
     {
