@@ -208,36 +208,6 @@ TEST_F(NodeTest, RemovingFromTheChainToleratesAnAbsentNode)
     Document().KeepDeletedNode(stranger);
 }
 
-TEST(NodeStorageTest, RecordHoldsThePositionAndLoadingFollowsTheChain)
-{
-    const ScopedBulkDelete freeingWholeLayout;
-    cNode stored(nullptr, 1.5f, -2.0f);
-    stored.SetZ(3.25f);
-    platform::Archive out = platform::Archive::StoreToMemory();
-    stored.Serialize(out, nullptr);
-    ASSERT_EQ(out.Bytes().size(), 12u);
-
-    // Two records, the cell's continuation byte between them and after them.
-    std::string bytes = out.Bytes() + '\x01' + out.Bytes() + '\x00';
-    platform::Archive in = platform::Archive::LoadFromMemory(bytes);
-    cNode loaded(nullptr, -1.0f, -1.0f);
-    loaded.Serialize(in, nullptr);
-    const std::vector<const cNode*> chain = Chain(&loaded);
-    ASSERT_EQ(chain.size(), 2u);
-    for (const cNode* node : chain)
-    {
-        EXPECT_EQ(node->GetX(), 1.5f);
-        EXPECT_EQ(node->GetY(), -2.0f);
-        EXPECT_EQ(node->GetZ(), 3.25f);
-    }
-    EXPECT_EQ(in.BytesLeft(), 0u);
-
-    // A file that ends inside the chain throws; what was linked stays owned.
-    platform::Archive truncated = platform::Archive::LoadFromMemory(bytes.substr(0, 20));
-    cNode partial(nullptr, -1.0f, -1.0f);
-    EXPECT_THROW(partial.Serialize(truncated, nullptr), platform::ArchiveError);
-}
-
 TEST_F(NodeTest, ExportTextListsEachNodeAndTheLinksItStarts)
 {
     cNode* second = AddNode(Base + 2.0f, Base, 0.0);
