@@ -212,7 +212,7 @@ private:
                 // path is for.
                 if (avoidTraffic_ && !isStart)
                 {
-                    cLink* link = node->GetLink(end, slot);
+                    const cLink* link = node->GetLink(end, slot);
                     if (link && IsBlocked(*link))
                         continue;
                 }
@@ -241,9 +241,9 @@ private:
 
     // Any train on the link or on a link crossing it, unless standing ones
     // are allowed and it stands; or a route reserved over any of them.
-    bool IsBlocked(cLink& link) const
+    bool IsBlocked(const cLink& link) const
     {
-        const auto holdsTrain = [this](cLink& held)
+        const auto holdsTrain = [this](const cLink& held)
         {
             for (const CTrain* vehicle : held.GetOccupants())
             {
@@ -254,7 +254,7 @@ private:
         };
         if (holdsTrain(link))
             return true;
-        for (cLink* crossing : link.GetCrossingLinks())
+        for (const cLink* crossing : link.GetCrossingLinks())
         {
             if (holdsTrain(*crossing))
                 return true;

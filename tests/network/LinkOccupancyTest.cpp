@@ -70,6 +70,7 @@ TEST_F(LinkOccupancyTest, ALinkWithoutItsNodesTakesNoVehicle)
 {
     Build(0.0f);
     CTrain train;
+    Document().KeepRemovedLink(eastward_);
     eastward_->Unhook();
     EXPECT_EQ(eastward_->SetOccupant(&train, true), 0);
     EXPECT_TRUE(eastward_->GetOccupants().empty());
