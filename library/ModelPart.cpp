@@ -1,0 +1,92 @@
+#include "library/ModelPart.h"
+
+#include <utility>
+
+cModelPartList::~cModelPartList()
+{
+    Clear();
+}
+
+cModelPartList::cModelPartList(cModelPartList&& other) noexcept
+    : head_(std::exchange(other.head_, nullptr)), tail_(std::exchange(other.tail_, nullptr)),
+      count_(std::exchange(other.count_, 0))
+{
+}
+
+cModelPartList& cModelPartList::operator=(cModelPartList&& other) noexcept
+{
+    if (this != &other)
+    {
+        Clear();
+        head_ = std::exchange(other.head_, nullptr);
+        tail_ = std::exchange(other.tail_, nullptr);
+        count_ = std::exchange(other.count_, 0);
+    }
+    return *this;
+}
+
+void cModelPartList::PushFront(std::unique_ptr<cModelPart> part)
+{
+    cModelPart* raw = part.release();
+    raw->next = head_;
+    head_ = raw;
+    if (tail_ == nullptr)
+        tail_ = raw;
+    ++count_;
+}
+
+void cModelPartList::PushBack(std::unique_ptr<cModelPart> part)
+{
+    cModelPart* raw = part.release();
+    raw->next = nullptr;
+    if (tail_ != nullptr)
+        tail_->next = raw;
+    else
+        head_ = raw;
+    tail_ = raw;
+    ++count_;
+}
+
+void cModelPartList::Clear()
+{
+    while (head_ != nullptr)
+    {
+        cModelPart* part = head_;
+        head_ = part->next;
+        delete part;
+    }
+    tail_ = nullptr;
+    count_ = 0;
+}
+
+std::unique_ptr<cModelPart> cModelPart::Create(float gloss)
+{
+    auto part = std::make_unique<cModelPart>();
+    part->gloss = gloss;
+    return part;
+}
+
+std::unique_ptr<cModelPart> cModelPart::CopyFace() const
+{
+    auto copy = std::make_unique<cModelPart>();
+    copy->kind = kind;
+    copy->vertices = vertices;
+    copy->normal = normal;
+    copy->colour = colour;
+    copy->gloss = gloss;
+    copy->cwMarks = cwMarks;
+    if (textureCoordinates)
+        copy->textureCoordinates = std::make_unique<std::array<float, 8>>(*textureCoordinates);
+    copy->angle = angle;
+    copy->stripVertexCount = 0;
+    copy->linkSectionFrom = linkSectionFrom;
+    copy->linkSectionTo = linkSectionTo;
+    copy->material = material;
+    copy->texture = texture;
+    copy->textureColour = textureColour;
+    copy->textureParams = textureParams;
+    copy->name = name;
+    copy->flipped = flipped;
+    copy->faceFlags = faceFlags;
+    return copy;
+}

@@ -1,0 +1,255 @@
+#include "library/ModelText.h"
+
+#include "platform/core/Strings.h"
+
+#include <charconv>
+#include <climits>
+
+namespace
+{
+
+char FoldLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+bool IsCSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+const char* SkipDigits(const char* cursor, const char* end)
+{
+    while (cursor < end && IsDigitByte(*cursor))
+        ++cursor;
+    return cursor;
+}
+
+} // namespace
+
+bool IsTokenEnd(char c, bool floatMode)
+{
+    switch (c)
+    {
+    case 0:
+    case ',':
+    case '[':
+    case ']':
+    case ':':
+    case '/':
+    case '>':
+    case '#':
+        return true;
+    case '.':
+    case '&':
+        return !floatMode;
+    default:
+        return IsModelBlank(c);
+    }
+}
+
+void SkipBlanks(const char*& cursor, const char* end)
+{
+    while (cursor < end && IsModelBlank(*cursor))
+        ++cursor;
+}
+
+void SkipBlanksOnLine(const char*& cursor, const char* end)
+{
+    while (cursor < end && IsModelBlank(*cursor) && !IsLineEnd(*cursor))
+        ++cursor;
+}
+
+void SkipToken(const char*& cursor, const char* end, bool floatMode)
+{
+    if (cursor >= end || IsLineEnd(*cursor))
+        return;
+    while (cursor < end && !IsTokenEnd(*cursor, floatMode))
+    {
+        if (IsLineEnd(*cursor))
+            return;
+        ++cursor;
+    }
+    if (cursor >= end || *cursor == 0 || IsLineEnd(*cursor))
+        return;
+    ++cursor;
+    SkipBlanksOnLine(cursor, end);
+}
+
+void SkipToLineEnd(const char*& cursor, const char* end)
+{
+    while (cursor < end && *cursor != 0 && !IsLineEnd(*cursor))
+        ++cursor;
+}
+
+void SkipComment(const char*& cursor, const char* end)
+{
+    while (cursor < end && (static_cast<unsigned char>(*cursor) >= 32 || *cursor == '\t'))
+        ++cursor;
+}
+
+bool MatchesKeyword(const char* cursor, const char* end, std::string_view keyword)
+{
+    if (static_cast<std::size_t>(end - cursor) < keyword.size())
+        return false;
+    for (std::size_t i = 0; i < keyword.size(); ++i)
+    {
+        if (FoldLower(cursor[i]) != FoldLower(keyword[i]))
+            return false;
+    }
+    return true;
+}
+
+const char* FindNoCaseIn(const char* cursor, const char* end, std::string_view needle)
+{
+    for (; cursor < end; ++cursor)
+    {
+        if (MatchesKeyword(cursor, end, needle))
+            return cursor;
+    }
+    return end;
+}
+
+int ReadWholeNumber(const char* cursor, const char* end)
+{
+    while (cursor < end && IsCSpace(*cursor))
+        ++cursor;
+    bool negative = false;
+    if (cursor < end && (*cursor == '+' || *cursor == '-'))
+    {
+        negative = *cursor == '-';
+        ++cursor;
+    }
+    // Accumulated as a negative number, whose range covers INT_MIN; longer
+    // numbers are clamped.
+    const long long limit = negative ? static_cast<long long>(INT_MIN) : -static_cast<long long>(INT_MAX);
+    long long value = 0;
+    for (; cursor < end && IsDigitByte(*cursor); ++cursor)
+    {
+        value = value * 10 - (*cursor - '0');
+        if (value < limit)
+        {
+            value = limit;
+            break;
+        }
+    }
+    return static_cast<int>(negative ? value : -value);
+}
+
+double ReadDecimal(const char* cursor, const char* end)
+{
+    while (cursor < end && IsCSpace(*cursor))
+        ++cursor;
+    bool negative = false;
+    if (cursor < end && (*cursor == '+' || *cursor == '-'))
+    {
+        negative = *cursor == '-';
+        ++cursor;
+    }
+    const char* first = cursor;
+    const char* last = SkipDigits(first, end);
+    bool anyDigit = last > first;
+    if (last < end && *last == '.')
+    {
+        const char* fractionEnd = SkipDigits(last + 1, end);
+        anyDigit = anyDigit || fractionEnd > last + 1;
+        last = fractionEnd;
+    }
+    if (!anyDigit)
+        return 0.0;
+    if (last < end && (*last == 'e' || *last == 'E'))
+    {
+        const char* exponent = last + 1;
+        if (exponent < end && (*exponent == '+' || *exponent == '-'))
+            ++exponent;
+        const char* exponentEnd = SkipDigits(exponent, end);
+        if (exponentEnd > exponent)
+            last = exponentEnd;
+    }
+    // from_chars is locale-free and needs no copy of the text; the extent was
+    // fixed above with atof's rules, which it accepts as they stand.
+    double value = 0.0;
+    const auto result = std::from_chars(first, last, value, std::chars_format::general);
+    if (result.ec == std::errc::result_out_of_range)
+    {
+        // Rare enough to take the slower reader, which gives atof's answer
+        // for overflow and underflow alike.
+        value = platform::ParseDouble(std::string_view(first, static_cast<std::size_t>(last - first)));
+    }
+    return negative ? -value : value;
+}
+
+double ReadModeNumber(const char* cursor, const char* end, bool floatMode)
+{
+    return floatMode ? ReadDecimal(cursor, end) : static_cast<double>(ReadWholeNumber(cursor, end));
+}
+
+bool ReadCoordinate(const char*& cursor, const char* end, float& value, float unitScale, float factor,
+                    bool floatMode)
+{
+    SkipBlanks(cursor, end);
+    bool clockwise = false;
+    if (end - cursor >= 2 && FoldLower(cursor[0]) == 'c' && FoldLower(cursor[1]) == 'w')
+    {
+        clockwise = true;
+        cursor += 2;
+    }
+    value = static_cast<float>(ReadModeNumber(cursor, end, floatMode) * unitScale * factor);
+    SkipToken(cursor, end, floatMode);
+    return clockwise;
+}
+
+float ReadOptionalAngle(const char*& cursor, const char* end)
+{
+    if (cursor >= end || (*cursor != '<' && *cursor != '>'))
+        return 0.0f;
+    const bool negative = *cursor == '>';
+    ++cursor;
+    const int angle = ReadWholeNumber(cursor, end);
+    SkipToken(cursor, end, false);
+    return static_cast<float>(negative ? -angle : angle);
+}
+
+std::string ReadRestOfLine(const char*& cursor, const char* end, std::string_view stops)
+{
+    SkipBlanksOnLine(cursor, end);
+    const char* start = cursor;
+    while (cursor < end && *cursor != 0 && !IsLineEnd(*cursor) &&
+           stops.find(*cursor) == std::string_view::npos)
+        ++cursor;
+    return std::string(start, cursor);
+}
+
+std::string ReadPrintableRest(const char*& cursor, const char* end)
+{
+    SkipBlanksOnLine(cursor, end);
+    const char* start = cursor;
+    while (cursor < end && static_cast<unsigned char>(*cursor) >= 32 &&
+           static_cast<unsigned char>(*cursor) <= 127)
+        ++cursor;
+    return std::string(start, cursor);
+}
+
+std::string ReadQuoted(const char*& cursor, const char* end)
+{
+    if (cursor < end && *cursor == '"')
+        ++cursor;
+    const char* start = cursor;
+    while (cursor < end && *cursor != 0 && *cursor != '"' && !IsLineEnd(*cursor))
+        ++cursor;
+    std::string text(start, cursor);
+    if (cursor < end && *cursor == '"')
+        ++cursor;
+    return text;
+}
+
+std::string TrimmedText(std::string_view text)
+{
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && static_cast<unsigned char>(text[first]) <= 32)
+        ++first;
+    while (last > first && static_cast<unsigned char>(text[last - 1]) <= 32)
+        --last;
+    return std::string(text.substr(first, last - first));
+}
