@@ -1,6 +1,624 @@
 #include "app/DifferentialMerge.h"
 
-bool MergeDifferential(cTrackDoc&, const std::string&)
+#include "app/Cell.h"
+#include "app/DifferentialXmlText.h"
+#include "app/TrackDoc.h"
+#include "app/shared/ProgramFolder.h"
+#include "app/shared/XmlNode.h"
+#include "features/Feature.h"
+#include "features/Reverse.h"
+#include "features/Stop.h"
+#include "features/Tunnel.h"
+#include "library/OHLEList.h"
+#include "library/TrackList.h"
+#include "network/Link.h"
+#include "network/Node.h"
+#include "network/NodeConnection.h"
+#include "platform/core/Host.h"
+#include "platform/core/Strings.h"
+#include "platform/zip/ZipError.h"
+#include "platform/zip/ZipReader.h"
+#include "render/TrackView.h"
+#include "terrain/SceneryItem.h"
+#include "terrain/SceneryTypeTable.h"
+#include "terrain/Terrain.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace
 {
-    return false;
+
+// The writer finds a node of the other layout within this distance.
+constexpr float SameNodeDistance = 1.0f;
+// A scenery item takes its height from a node this close.
+constexpr float SceneryNodeDistance = 2.0f;
+// The reach of a scenery item standing on a node, which moving the node
+// would take along.
+constexpr float SceneryOnNodeReach = 0.5f;
+
+// Every value of the element named `name` (its repeated simple children),
+// decoded, in file order.
+std::vector<std::string> Values(const cXmlNode& element, std::string_view name)
+{
+    std::vector<std::string> values;
+    for (int i = 0; i < element.GetValueCount(); ++i)
+    {
+        if (platform::EqualsNoCase(element.GetNameAt(i), name))
+        {
+            values.push_back(DecodeXmlText(element.GetValueAt(i)));
+        }
+    }
+    return values;
+}
+
+std::string Text(const cXmlNode& element, std::string_view name)
+{
+    return DecodeXmlText(element.GetValue(name));
+}
+
+bool HasPosition(const cXmlNode& element, const char* xName = "x", const char* yName = "y")
+{
+    return std::isfinite(element.GetNumber(xName)) && std::isfinite(element.GetNumber(yName));
+}
+
+float Number(const cXmlNode& element, std::string_view name)
+{
+    return static_cast<float>(element.GetNumber(name));
+}
+
+// A byte from a number of someone else's file: cut towards zero and held
+// inside the byte's range.
+std::uint8_t WholeByte(double value)
+{
+    return static_cast<std::uint8_t>(std::trunc(std::clamp(value, 0.0, 255.0)));
+}
+
+cFeature* FirstFeatureOfType(cNode& node, const std::string& type)
+{
+    for (cFeature* feature = node.GetFirstFeature(); feature != nullptr; feature = feature->GetNext())
+    {
+        if (feature->IsType(type))
+        {
+            return feature;
+        }
+    }
+    return nullptr;
+}
+
+// The kinds a merge may create; every other kind only changes where the node
+// has one already.
+cFeature* CreateFeature(cTrackDoc& document, const std::string& type, float x, float y)
+{
+    const std::string kind = platform::ToLower(type);
+    if (kind == "stop")
+    {
+        return new cStop(&document, x, y);
+    }
+    if (kind == "reverse")
+    {
+        return new cReverse(&document, x, y);
+    }
+    if (kind == "tunnel")
+    {
+        return new cTunnel(&document, x, y);
+    }
+    return nullptr;
+}
+
+class DifferenceMerge
+{
+public:
+    DifferenceMerge(cTrackDoc& document, const cXmlNode& root) : document_(document), root_(root) {}
+
+    void Apply();
+
+private:
+    template <typename Apply> void ForEach(std::string_view tag, Apply&& apply)
+    {
+        for (int i = 0; i < root_.GetChildCount(); ++i)
+        {
+            const cXmlNode* element = root_.GetChild(i);
+            if (platform::EqualsNoCase(element->GetTag(), tag))
+            {
+                apply(*element);
+            }
+        }
+    }
+
+    cNode* NodeAt(float x, float y) { return document_.FindNearestNode(x, y, SameNodeDistance); }
+    cNode* NodeAtOrNew(float x, float y);
+    void DeleteLink(const cXmlNode& element);
+    void DeleteNode(const cXmlNode& element);
+    void MergeNode(const cXmlNode& element);
+    void PlaceNode(cNode& node, float x, float y, float z);
+    void MergeFeatures(cNode& node, const cXmlNode& element);
+    void MergeLink(const cXmlNode& element);
+    void MergeRoute(const cXmlNode& element);
+    void MergeLabel(const cXmlNode& element);
+    void AddScenery(const cXmlNode& element);
+    void DeleteScenery(const cXmlNode& element);
+    void AddTerrainPoint(const cXmlNode& element);
+
+    cTrackDoc& document_;
+    const cXmlNode& root_;
+};
+
+void DifferenceMerge::Apply()
+{
+    ForEach("DeleteLink", [this](const cXmlNode& element) { DeleteLink(element); });
+    ForEach("DeleteNode", [this](const cXmlNode& element) { DeleteNode(element); });
+    ForEach("Node", [this](const cXmlNode& element) { MergeNode(element); });
+    ForEach("Link", [this](const cXmlNode& element) { MergeLink(element); });
+    ForEach("Route", [this](const cXmlNode& element) { MergeRoute(element); });
+    for (int i = 0; i < root_.GetChildCount(); ++i)
+    {
+        const cXmlNode& element = *root_.GetChild(i);
+        const std::string& tag = element.GetTag();
+        if (platform::EqualsNoCase(tag, "Label"))
+            MergeLabel(element);
+        else if (platform::EqualsNoCase(tag, "Scenery"))
+            AddScenery(element);
+        else if (platform::EqualsNoCase(tag, "DeleteScenery"))
+            DeleteScenery(element);
+        else if (platform::EqualsNoCase(tag, "Terrain"))
+            AddTerrainPoint(element);
+        // "DeleteTerrain" needs a surface that can give up its points,
+        // which this terrain cannot yet; the element is passed over.
+    }
+}
+
+cNode* DifferenceMerge::NodeAtOrNew(float x, float y)
+{
+    if (cNode* node = NodeAt(x, y))
+    {
+        return node;
+    }
+    cCell* cell = document_.GetCell(x, y, true);
+    if (cell == nullptr)
+    {
+        return nullptr;
+    }
+    auto* node = new cNode(&document_, x, y);
+    cell->AddNode(node);
+    return node;
+}
+
+void DifferenceMerge::DeleteLink(const cXmlNode& element)
+{
+    if (!HasPosition(element, "x1", "y1") || !HasPosition(element, "x2", "y2"))
+    {
+        return;
+    }
+    cNode* node = NodeAt(Number(element, "x1"), Number(element, "y1"));
+    cLink* link = node != nullptr ? node->LinkToward(Number(element, "x2"), Number(element, "y2")) : nullptr;
+    if (link != nullptr)
+    {
+        document_.KeepRemovedLink(link);
+        link->Unhook();
+    }
+}
+
+void DifferenceMerge::DeleteNode(const cXmlNode& element)
+{
+    if (!HasPosition(element))
+    {
+        return;
+    }
+    cNode* node = NodeAt(Number(element, "x"), Number(element, "y"));
+    if (node == nullptr)
+    {
+        return;
+    }
+    if (cCell* cell = document_.GetCell(node->GetX(), node->GetY(), false))
+    {
+        cell->DeleteNode(document_, node);
+    }
+}
+
+void DifferenceMerge::MergeNode(const cXmlNode& element)
+{
+    if (!HasPosition(element))
+    {
+        return;
+    }
+    const float x = Number(element, "x");
+    const float y = Number(element, "y");
+    cNode* node = NodeAtOrNew(x, y);
+    if (node == nullptr)
+    {
+        return;
+    }
+    const float z = Number(element, "z");
+    PlaceNode(*node, x, y, std::isfinite(z) ? z : node->GetZ());
+
+    if (const double ohle = element.GetNumber("ohle"); !std::isnan(ohle))
+        node->SetWireHeight(static_cast<float>(ohle));
+    if (const double alpha = element.GetNumber("alpha"); !std::isnan(alpha))
+        node->SetHeading(alpha);
+    if (const double cant = element.GetNumber("cant"); !std::isnan(cant))
+        node->SetCant(static_cast<float>(cant));
+    if (const double lock = element.GetNumber("lock"); !std::isnan(lock))
+        node->SetLock(lock == 1.0 ? 1 : 0);
+    if (const double spring = element.GetNumber("spring"); !std::isnan(spring))
+        node->SetSpring(spring == 1.0);
+
+    const cXmlNode* pointLink = element.FindChild("pointlink");
+    if (pointLink != nullptr && pointLink->GetNumber("x") > 0.0 && pointLink->GetNumber("y") > 0.0)
+    {
+        if (const cNode* linked = NodeAtOrNew(Number(*pointLink, "x"), Number(*pointLink, "y")))
+        {
+            node->LinkPoints(linked);
+        }
+    }
+
+    for (const std::string& type : Values(element, "deletefeature"))
+    {
+        if (cFeature* feature = FirstFeatureOfType(*node, type))
+        {
+            node->RemoveFeature(feature, true);
+        }
+    }
+    MergeFeatures(*node, element);
+    node->Update();
+}
+
+// The node takes exactly the stated position. Scenery standing on it stays
+// where it is: the file moves scenery by elements of its own, which would
+// otherwise find it moved already and place it a second time.
+void DifferenceMerge::PlaceNode(cNode& node, float x, float y, float z)
+{
+    if (node.GetX() == x && node.GetY() == y)
+    {
+        node.SetZ(z);
+        return;
+    }
+    cCell* cell = document_.GetCell(node.GetX(), node.GetY(), false);
+    std::vector<std::unique_ptr<cSceneryItem>> standing;
+    if (cell != nullptr)
+    {
+        for (cSceneryItem* item = cell->FindSceneryNear(node.GetX(), node.GetY(), false, SceneryOnNodeReach);
+             item != nullptr;
+             item = cell->FindSceneryNear(node.GetX(), node.GetY(), false, SceneryOnNodeReach))
+        {
+            standing.push_back(cell->RemoveScenery(item));
+        }
+    }
+    node.MoveTo(x, y, z, node.GetHeading(), node.GetGradientAngle(), false);
+    for (std::unique_ptr<cSceneryItem>& item : standing)
+    {
+        cell->AddScenery(std::move(item));
+    }
+}
+
+void DifferenceMerge::MergeFeatures(cNode& node, const cXmlNode& element)
+{
+    for (int i = 0; i < element.GetChildCount(); ++i)
+    {
+        const cXmlNode& child = *element.GetChild(i);
+        // Signals come with the signalling; their elements wait until then.
+        if (!platform::EqualsNoCase(child.GetTag(), "Feature"))
+        {
+            continue;
+        }
+        const std::string type = Text(child, "type");
+        cFeature* feature = FirstFeatureOfType(node, type);
+        if (feature == nullptr)
+        {
+            feature = CreateFeature(document_, type, node.GetX(), node.GetY());
+            if (feature == nullptr)
+            {
+                continue;
+            }
+            node.AddFeature(feature);
+        }
+        feature->ReadXml(child);
+        // The feature reads its texts as they stand in the file.
+        feature->SetRouteList(DecodeXmlText(feature->GetRouteList()));
+        feature->SetLabel(DecodeXmlText(feature->GetLabel()));
+    }
+}
+
+void DifferenceMerge::MergeLink(const cXmlNode& element)
+{
+    if (!HasPosition(element, "x1", "y1") || !HasPosition(element, "x2", "y2"))
+    {
+        return;
+    }
+    const float x2 = Number(element, "x2");
+    const float y2 = Number(element, "y2");
+    cNode* start = NodeAtOrNew(Number(element, "x1"), Number(element, "y1"));
+    cNode* end = NodeAtOrNew(x2, y2);
+    // A link leaving and entering one node would trap every walk along it.
+    if (start == nullptr || end == nullptr || start == end)
+    {
+        return;
+    }
+    cLink* link = start->LinkToward(x2, y2);
+    if (link == nullptr)
+    {
+        link = new cLink(&document_, document_.GetTrackLayingDefaults(), start, end);
+    }
+
+    if (const double width = element.GetNumber("width"); !std::isnan(width))
+        link->SetCutWidth(static_cast<float>(width));
+    if (const double space = element.GetNumber("space"); !std::isnan(space))
+        link->SetPostSpacing(static_cast<float>(space));
+    if (const double speed = element.GetNumber("speed"); !std::isnan(speed))
+        link->SetLimit(static_cast<float>(speed));
+    TrackLayingSettings settings;
+    cLink::ApplyFlags flags{false, false, false, false, false, false, false, false, false, false};
+    if (const double dark = element.GetNumber("dark"); !std::isnan(dark))
+    {
+        settings.dark = WholeByte(dark);
+        flags.dark = true;
+    }
+    if (const double light = element.GetNumber("light"); !std::isnan(light))
+    {
+        settings.lit = WholeByte(light);
+        flags.lit = true;
+    }
+    if (const std::string ohleType = Text(element, "ohletype"); !ohleType.empty())
+    {
+        settings.ohleTypeId = OhleTypeList.GetIdByName(ohleType);
+        flags.ohleType = true;
+    }
+    link->ApplyOptions(settings, &flags);
+    const auto flag = [&element](const char* name) -> int
+    {
+        const std::string value = element.GetValue(name);
+        return value == "0" ? 0 : value == "1" ? 1 : -1;
+    };
+    if (const int cutting = flag("cutting"); cutting >= 0)
+        link->SetAutoCut(static_cast<std::uint8_t>(cutting));
+    if (const int smoke = flag("smoke"); smoke >= 0)
+        link->SetSmoke(smoke);
+    if (const int ohle = flag("ohle"); ohle >= 0)
+        link->SetOHLE(ohle == 1);
+    if (const std::string type = Text(element, "type"); !type.empty())
+        link->SetType(TrackTypeList.GetIdByName(type));
+
+    cSceneryTypeTable* table = document_.GetSceneryTypeTable();
+    for (const std::string& name : Values(element, "scenery"))
+    {
+        if (table != nullptr && !name.empty())
+        {
+            link->AttachScenery(new cSceneryItem(static_cast<std::uint16_t>(table->FindOrAdd(name))));
+        }
+    }
+    for (const std::string& name : Values(element, "deletescenery"))
+    {
+        link->RemoveScenery(document_, name);
+    }
+}
+
+void DifferenceMerge::MergeRoute(const cXmlNode& element)
+{
+    if (!HasPosition(element))
+    {
+        return;
+    }
+    cNode* node = NodeAt(Number(element, "x"), Number(element, "y"));
+    const cXmlNode* from = element.FindChild("from");
+    if (node == nullptr || from == nullptr || !HasPosition(*from))
+    {
+        return;
+    }
+    const cLink* fromLink = node->LinkToward(Number(*from, "x"), Number(*from, "y"));
+    cNodeConnection* connection = fromLink != nullptr ? node->FindConnection(fromLink) : nullptr;
+    if (connection == nullptr)
+    {
+        return;
+    }
+    const cXmlNode* byDefault = element.FindChild("default");
+    if (byDefault != nullptr && HasPosition(*byDefault))
+    {
+        const cLink* defaultLink = node->LinkToward(Number(*byDefault, "x"), Number(*byDefault, "y"));
+        for (int end = 0; end < cNode::EndCount && defaultLink != nullptr; ++end)
+        {
+            for (int slot = 0; slot < cNode::SlotCount; ++slot)
+            {
+                if (node->GetLink(end, slot) == defaultLink)
+                {
+                    connection->defaultSlot = static_cast<std::uint8_t>(slot);
+                    break;
+                }
+            }
+        }
+    }
+    connection->conditions[cNodeConnection::OtherRoute] = Text(element, "other");
+    connection->conditions[cNodeConnection::Alternate] = Text(element, "alt");
+    connection->conditions[cNodeConnection::FreeRoute] = Text(element, "free");
+    connection->conditions[cNodeConnection::ToStock] = Text(element, "stock");
+}
+
+void DifferenceMerge::MergeLabel(const cXmlNode& element)
+{
+    const double x = std::trunc(element.GetNumber("x"));
+    const double y = std::trunc(element.GetNumber("y"));
+    constexpr double LastIndex = std::numeric_limits<std::uint16_t>::max();
+    if (!(x >= 0.0 && x <= LastIndex && y >= 0.0 && y <= LastIndex))
+    {
+        return;
+    }
+    const std::string text = Text(element, "text");
+    // An empty text stands for a label the changed layout no longer has.
+    cCell* cell =
+        document_.GetCellByIndex(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y), !text.empty());
+    if (cell == nullptr)
+    {
+        return;
+    }
+    if (text.empty())
+        cell->RemoveLabel();
+    else
+        cell->SetLabel(text);
+}
+
+void DifferenceMerge::AddScenery(const cXmlNode& element)
+{
+    const std::string type = Text(element, "type");
+    cSceneryTypeTable* table = document_.GetSceneryTypeTable();
+    if (!HasPosition(element) || type.empty() || table == nullptr)
+    {
+        return;
+    }
+    const float x = Number(element, "x");
+    const float y = Number(element, "y");
+    cCell* cell = document_.GetCell(x, y, true);
+    if (cell == nullptr)
+    {
+        return;
+    }
+    float height = 0.0f;
+    if (const cNode* node = document_.FindNearestNode(x, y, SceneryNodeDistance))
+    {
+        height = node->GetZ();
+    }
+    else if (!document_.GetTerrainHeight(x, y, height))
+    {
+        height = 0.0f;
+    }
+    auto item = std::make_unique<cSceneryItem>(static_cast<std::uint16_t>(table->FindOrAdd(type)));
+    item->SetPosition(x, y, height);
+    if (const double angle = element.GetNumber("a"); std::isfinite(angle))
+    {
+        item->SetAngle(static_cast<float>(angle));
+    }
+    cell->AddScenery(std::move(item));
+}
+
+void DifferenceMerge::DeleteScenery(const cXmlNode& element)
+{
+    if (!HasPosition(element))
+    {
+        return;
+    }
+    cSceneryItem* item = document_.FindMatchingScenery(Number(element, "x"), Number(element, "y"),
+                                                       Number(element, "a"), Text(element, "type"));
+    cCell* cell = item != nullptr ? document_.GetCell(item->GetX(), item->GetY(), false) : nullptr;
+    if (cell == nullptr)
+    {
+        return;
+    }
+    document_.RemoveSceneryFromRenderList(item);
+    cell->RemoveScenery(item);
+}
+
+void DifferenceMerge::AddTerrainPoint(const cXmlNode& element)
+{
+    const double z = element.GetNumber("z");
+    if (cTerrain* terrain = document_.GetTerrain();
+        terrain != nullptr && HasPosition(element) && std::isfinite(z))
+    {
+        terrain->AddPointRecord(Number(element, "x"), Number(element, "y"), static_cast<float>(z), 0, "");
+    }
+}
+
+// The archive's first entry, written to a file of its own in the system's
+// temporary folder for the XML reader; removed again when it goes.
+class ExtractedEntry
+{
+public:
+    explicit ExtractedEntry(const std::string& archivePath)
+    {
+        platform::ZipReader zip(archivePath);
+        if (zip.Entries().empty())
+        {
+            throw platform::ZipError("The archive holds no file: " + archivePath);
+        }
+        std::string pattern = (std::filesystem::temp_directory_path() / "vireon-delta-XXXXXX").string();
+        const int descriptor = mkstemp(pattern.data());
+        if (descriptor < 0)
+        {
+            throw platform::ZipError("No temporary file for " + archivePath);
+        }
+        close(descriptor);
+        path_ = pattern;
+        try
+        {
+            zip.ExtractToFile(0, path_);
+        }
+        catch (...)
+        {
+            Remove();
+            throw;
+        }
+    }
+    ~ExtractedEntry() { Remove(); }
+    ExtractedEntry(const ExtractedEntry&) = delete;
+    ExtractedEntry& operator=(const ExtractedEntry&) = delete;
+
+    std::string Path() const { return path_.string(); }
+
+private:
+    void Remove()
+    {
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+    }
+
+    std::filesystem::path path_;
+};
+
+void ShowFailure(const std::string& text)
+{
+    platform::ShowMessage(text + "\nThe layout was not changed.", platform::MessageButtons::Ok,
+                          platform::MessageIcon::Error);
+}
+
+} // namespace
+
+void ApplyDifferential(cTrackDoc& document, const cXmlNode& root)
+{
+    DifferenceMerge(document, root).Apply();
+}
+
+bool MergeDifferential(cTrackDoc& document, const std::string& path)
+{
+    if (CTrackView* view = document.GetTrackView())
+    {
+        view->StopWorker();
+    }
+    cXmlNode root;
+    try
+    {
+        const ExtractedEntry entry(path);
+        if (root.LoadFile(entry.Path()) != 0)
+        {
+            // Half a file would apply its deletions without what replaces
+            // them.
+            ShowFailure("The differential file is damaged (" + root.GetError() + "): " + path);
+            return false;
+        }
+    }
+    catch (const std::exception& error)
+    {
+        ShowFailure("The differential file cannot be read: " + path + "\n" + error.what());
+        return false;
+    }
+    ApplyDifferential(document, root);
+    document.SetModifiedFlag();
+    return true;
+}
+
+void cTrackDoc::OnMergeDifferential()
+{
+    platform::FileDialogRequest request;
+    request.title = "Merge Differential";
+    request.filter = "Vireon Delta files (*.trkd)|*.trkd";
+    request.defaultExtension = "trkd";
+    request.startFolder = (std::filesystem::path(GetProgramFolder()) / "Layouts").string();
+    if (const std::optional<std::string> path = platform::CurrentHost().ChooseOpenFile(request))
+    {
+        MergeDifferential(*this, *path);
+    }
 }

@@ -7,6 +7,7 @@
 #include "render/TrackView.h"
 
 #include <cmath>
+#include <deque>
 
 namespace
 {
@@ -17,7 +18,7 @@ constexpr int NodesExaminedPerCell = 99;
 // Far enough for any two points of the map.
 constexpr float AnyDistance = 9999999.0f;
 
-// A node this close to an end point is that end's node.
+// A node this close to a point stands at that point.
 constexpr float NodeSnapDistance = 2.0f;
 constexpr float ForcedNodeDistance = 0.05f;
 // The shortest link laid unless forced.
@@ -88,6 +89,39 @@ cNode* cTrackDoc::FindNearestNodeAnywhere(float x, float y)
     cNode* nearest = nullptr;
     map_.FindNearestNodeInTree(x, y, best, nearest);
     return nearest;
+}
+
+void cTrackDoc::ComputeDistanceFromZero()
+{
+    map_.ResetNodeDistances();
+    cNode* zero = FindNearestNode(zeroX_, zeroY_, NodeSnapDistance);
+    if (!zero)
+        return;
+    zero->SetDistanceFromZero(0.0f);
+    // A node goes back into the list whenever a shorter way to it turns up,
+    // so that the distances come out shortest whatever order links are met.
+    std::deque<cNode*> pending{zero};
+    while (!pending.empty())
+    {
+        const cNode* node = pending.front();
+        pending.pop_front();
+        for (int end = 0; end < cNode::EndCount; ++end)
+        {
+            for (int slot = 0; slot < cNode::SlotCount; ++slot)
+            {
+                const cLink* link = node->GetLink(end, slot);
+                cNode* far = link ? link->OtherNode(node) : nullptr;
+                if (!far)
+                    continue;
+                const float distance = node->GetDistanceFromZero() + link->GetLength();
+                if (far->GetDistanceFromZero() < 0.0f || far->GetDistanceFromZero() > distance)
+                {
+                    far->SetDistanceFromZero(distance);
+                    pending.push_back(far);
+                }
+            }
+        }
+    }
 }
 
 std::string cTrackDoc::GetLabelNear(float x, float y)
@@ -231,5 +265,7 @@ float cTrackDoc::LayLink(float startX, float startY, float startZ, float endX, f
     cLink* link = start->LinkToward(endX, endY);
     if (!link)
         link = new cLink(this, settings, start, end);
+    if (settings.autoHand)
+        link->CheckSideNeighbours(this, true);
     return link->GetLength();
 }

@@ -195,8 +195,6 @@ bool cTrackDoc::OpenLayout(const std::string& path)
         platform::ShowMessage("The layout could not be read, so a new layout has been started.\n\n" +
                                   std::string(failure.what()),
                               platform::MessageButtons::Ok, platform::MessageIcon::Error);
-        ClearLayout();
-        InitNewLayout();
         pathName_.clear();
         SetModifiedFlag(false);
         return false;

@@ -227,6 +227,14 @@ bool LayoutFileSections::Run(bool autosave)
     }
     catch (...)
     {
+        // Half a layout is of no use: a plain load that fails leaves a new
+        // one. A merge keeps what it had added, as the open layout has no
+        // copy to go back to.
+        if (archive_.IsLoading() && !MergingLayout)
+        {
+            doc_.ClearLayout();
+            doc_.InitNewLayout();
+        }
         Abandon();
         throw;
     }
@@ -242,12 +250,13 @@ void LayoutFileSections::Begin()
         host_.ShowProgress("Load layout: " + name);
     }
     host_.AddProgressLine("Loading:\r\n  " + path_);
+    // The worker reads the network the file is made from or read into.
+    if (CTrackView* view = doc_.GetTrackView())
+    {
+        view->StopWorker();
+    }
     if (archive_.IsLoading())
     {
-        if (CTrackView* view = doc_.GetTrackView())
-        {
-            view->StopWorker();
-        }
         if (!MergingLayout)
         {
             doc_.ClearLayout();

@@ -26,6 +26,7 @@ class cTrackPathStep;
 class CTrackView;
 class CTrain;
 struct AreaOperation;
+struct SaveAreaFields;
 struct LinkSearchResult;
 struct TreeBrush;
 
@@ -147,6 +148,10 @@ public:
     cNode* FindNearestNode(float x, float y, float distance);
     // The nearest node over the whole map; for commands, never per frame.
     cNode* FindNearestNodeAnywhere(float x, float y);
+    // Every node's distance along the track from the node at the layout's
+    // zero point; nodes the track does not lead to from there, and every
+    // node when none stands there, keep cNode::DistanceNotReached.
+    void ComputeDistanceFromZero();
     // The label of the cell whose centre is nearest over the whole map;
     // empty when the map has no label.
     std::string GetLabelNear(float x, float y);
@@ -175,7 +180,8 @@ public:
     // no cell there, or both ends on one node). Unless forced, an end within
     // 2.0 of a node moves onto it and uses it; forced, only a node within
     // 0.05 is used. A link that joins the two nodes already is answered
-    // instead of a second one.
+    // instead of a second one. With autoHand set, the link turns so that
+    // the tracks beside it lie on its left.
     float LayLink(float startX, float startY, float startZ, float endX, float endY, float endZ,
                   TrackLayingSettings settings, bool forced);
     // Deletes or visits what lies inside the record's area (see AreaOperation).
@@ -207,6 +213,9 @@ public:
     cSceneryTypeTable* GetSceneryTypeTable() const { return sceneryTypes_.get(); }
     cSceneryTypeTable* GetMergeSceneryTypeTable() const { return mergeSceneryTypes_.get(); }
     cTimetable* GetTimetable() const { return timetable_.get(); }
+    // Whether the timetable of `route` lists a departure from the feature's
+    // label: the "{timetabled}" word of route filters.
+    bool TimetableAllows(const cFeature& feature, const std::string& route) const;
     cScript* GetDocumentScript() const { return script_.get(); }
     void SetDocumentScript(std::unique_ptr<cScript> script);
     // Replaces the document script by one named "Document" made from the
@@ -265,6 +274,50 @@ public:
     // A plain load of the file with the partial-save and merge flags clear;
     // the document stays bound to its own file.
     bool LoadFromFile(const std::string& path);
+
+    // "Save Differential File": asks for the reference layout (offering the
+    // one chosen last, which the layout remembers) and the file to write.
+    void OnSaveDifferential();
+    // "Merge Differential File": asks for the file and merges it.
+    void OnMergeDifferential();
+
+    // Position files (.trkp) keep the running state of a layout: its clock,
+    // daylight hours, points and feature states, trains and timetable.
+    //
+    // Writes the position under `title`. False, with the reason shown, when
+    // nothing was written.
+    bool SavePosition(const std::string& path, const std::string& title);
+    // Reads a position file into the open layout. False when it was not
+    // taken: a refused file (another layout's, when the person declines, or
+    // a newer build's) changes nothing; a damaged one is reported.
+    bool LoadPosition(const std::string& path);
+    // The body of a position file, behind its three header strings: stored
+    // when the archive stores, loaded otherwise. False when a load was
+    // refused, before anything changed; a damaged file raises
+    // platform::ArchiveError.
+    bool SerializePosition(platform::Archive& archive);
+    // "Save Position" and "Load Position": their dialogs, then the above.
+    void OnSavePosition();
+    void OnLoadPosition();
+
+    // Partial saves and merge.
+    //
+    // "Save Area...": the area dialog, then SaveArea.
+    void OnSaveArea();
+    // Keeps the area for the next "Save Area..."; refuses an empty one;
+    // else asks for a file and writes the part of the layout inside the
+    // area without trains and run-time state. True when a file was written.
+    bool SaveArea(const SaveAreaFields& area);
+    // "Save Fixed objects": asks for a file and writes the layout without
+    // trains and run-time state.
+    void OnSaveFixedObjects();
+    // "Merge File...": asks for a layout file and merges it.
+    void OnMergeFile();
+    // Reads the layout file into the open layout, which keeps what it holds,
+    // and marks the document modified. False when nothing was merged (a
+    // refused file) or the file could not be read to its end (reported;
+    // what was merged by then stays).
+    bool MergeFile(const std::string& path);
 
     // The file the document is bound to; empty for a layout never saved.
     const std::string& GetPathName() const { return pathName_; }
@@ -348,6 +401,8 @@ private:
     explicit cTrackDoc(bool temporary);
     // Reads and writes the sections of the layout file.
     friend class LayoutFileSections;
+    // Reads and writes the body of a position file.
+    friend class PositionFileBody;
     void DeleteLeverFramesAndRemovedFeatures();
 
     bool temporary_ = false;

@@ -3,6 +3,7 @@
 #include "app/Cell.h"
 #include "app/LayoutGlobals.h"
 #include "app/shared/StatusText.h"
+#include "network/Link.h"
 #include "network/Node.h"
 #include "network/NodeList.h"
 #include "platform/core/Host.h"
@@ -48,6 +49,19 @@ template <typename T, typename... Args> std::unique_ptr<T> MakeOrReport(int line
         platform::ShowMessage(platform::Format("Out of memory, %s %d", "Map", line));
         return nullptr;
     }
+}
+
+// Whether the map section of the layout file holds the cell: it is not
+// empty, it is not the cell at (0, 0), and during "Save Area..." its centre
+// lies inside SaveAreaBounds.
+bool IsStoredCell(const cCell& cell, std::uint16_t x, std::uint16_t y)
+{
+    if (cell.IsEmpty() || (x == 0 && y == 0))
+    {
+        return false;
+    }
+    const MapRect bounds{SaveAreaBounds[0], SaveAreaBounds[1], SaveAreaBounds[2], SaveAreaBounds[3]};
+    return !SaveAreaOnly || bounds.Contains(CellCentre(x), CellCentre(y));
 }
 
 } // namespace
@@ -146,6 +160,28 @@ CVRNMap* CVRNMap::DescendToListNode(std::uint16_t x, std::uint16_t y, bool creat
     return node;
 }
 
+void MapLinkList::Add(cLink* link, const MapRect& box)
+{
+    const auto listed = std::find(links_.begin(), links_.end(), link);
+    if (listed != links_.end())
+    {
+        boxes_[static_cast<std::size_t>(listed - links_.begin())] = box;
+        return;
+    }
+    links_.push_back(link);
+    boxes_.push_back(box);
+}
+
+void MapLinkList::Remove(const cLink* link)
+{
+    const auto listed = std::find(links_.begin(), links_.end(), link);
+    if (listed != links_.end())
+    {
+        boxes_.erase(boxes_.begin() + (listed - links_.begin()));
+        links_.erase(listed);
+    }
+}
+
 void CVRNMap::RegisterLink(cLink* link, std::uint16_t x, std::uint16_t y, bool add)
 {
     CVRNMap* node = DescendToListNode(x, y, add);
@@ -157,25 +193,28 @@ void CVRNMap::RegisterLink(cLink* link, std::uint16_t x, std::uint16_t y, bool a
     {
         if (node->links_)
         {
-            std::erase(*node->links_, link);
+            node->links_->Remove(link);
         }
         return;
     }
     if (!node->links_)
     {
-        node->links_ = MakeOrReport<LinkList>(__LINE__);
+        node->links_ = MakeOrReport<MapLinkList>(__LINE__);
         if (!node->links_)
         {
             return;
         }
     }
-    if (std::find(node->links_->begin(), node->links_->end(), link) == node->links_->end())
-    {
-        node->links_->push_back(link);
-    }
+    node->links_->Add(link, link->GetPlanBox());
 }
 
 const CVRNMap::LinkList* CVRNMap::GetLinkList(float x, float y) const
+{
+    const MapLinkList* listed = GetListedLinks(x, y);
+    return listed != nullptr ? &listed->Links() : nullptr;
+}
+
+const MapLinkList* CVRNMap::GetListedLinks(float x, float y) const
 {
     // Outside the plane there is no cell to ask (and the conversion to an
     // index would not be defined).
@@ -399,7 +438,7 @@ CVRNMap::Extent CVRNMap::WidenExtent(std::uint32_t xBase, std::uint32_t yBase, s
     Extent extent;
     // A node that lists links or triangles keeps them registered even where
     // no cell holds anything.
-    extent.content = (links_ && !links_->empty()) || (triangles_ && !triangles_->empty());
+    extent.content = (links_ && !links_->Links().empty()) || (triangles_ && !triangles_->empty());
     for (std::uint32_t digitX = 0; digitX < Fanout; ++digitX)
     {
         for (std::uint32_t digitY = 0; digitY < Fanout; ++digitY)
@@ -470,18 +509,9 @@ void CVRNMap::StoreCells(platform::Archive& archive, cTrackDoc* document, int xB
     Walk(static_cast<std::uint32_t>(xBase), static_cast<std::uint32_t>(yBase), nullptr,
          [&](cCell& cell, std::uint16_t x, std::uint16_t y)
          {
-             if (cell.IsEmpty() || (x == 0 && y == 0))
+             if (!IsStoredCell(cell, x, y))
              {
                  return true;
-             }
-             if (SaveAreaOnly)
-             {
-                 const MapRect bounds{SaveAreaBounds[0], SaveAreaBounds[1], SaveAreaBounds[2],
-                                      SaveAreaBounds[3]};
-                 if (!bounds.Contains(CellCentre(x), CellCentre(y)))
-                 {
-                     return true;
-                 }
              }
              // A chain too long for one record goes on in further records of
              // the same cell; the loader adds each to what the cell holds.
@@ -571,11 +601,12 @@ void CVRNMap::SerializeLinks(platform::Archive& archive)
     {
         return;
     }
-    const MapRect bounds{SaveAreaBounds[0], SaveAreaBounds[1], SaveAreaBounds[2], SaveAreaBounds[3]};
+    // Only the links of the cells the map section stored: a link of a node
+    // left out would come back with a node made up for it.
     ForEachCell(
         [&](cCell& cell, std::uint16_t x, std::uint16_t y)
         {
-            if (cell.IsEmpty() || (SaveAreaOnly && !bounds.Contains(CellCentre(x), CellCentre(y))))
+            if (!IsStoredCell(cell, x, y))
             {
                 return true;
             }

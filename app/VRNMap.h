@@ -3,6 +3,7 @@
 #include "platform/core/Archive.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -28,6 +29,41 @@ struct MapRect
     float maxY = 0.0f;
 
     bool Contains(float x, float y) const { return minX <= x && x <= maxX && minY <= y && y <= maxY; }
+};
+
+// The links passing through one map area, each with the plan box its curve
+// lies in. A search reads the boxes, which lie together in memory, and only
+// the few links whose box comes near its point; the links themselves lie all
+// over memory.
+class MapLinkList
+{
+public:
+    const std::vector<cLink*>& Links() const { return links_; }
+    // The box of each link, in the same order.
+    const std::vector<MapRect>& Boxes() const { return boxes_; }
+    // Lists the link unless it is listed; either way `box` becomes its box.
+    void Add(cLink* link, const MapRect& box);
+    void Remove(const cLink* link);
+
+    // The first link, in list order, whose box grown by `reach` holds
+    // (x, y) and that `accept` takes; none when no link qualifies.
+    template <typename Accept> cLink* FindNear(float x, float y, float reach, Accept&& accept) const
+    {
+        for (std::size_t i = 0; i < boxes_.size(); ++i)
+        {
+            const MapRect& box = boxes_[i];
+            if (box.minX - reach <= x && x <= box.maxX + reach && box.minY - reach <= y &&
+                y <= box.maxY + reach && accept(links_[i]))
+            {
+                return links_[i];
+            }
+        }
+        return nullptr;
+    }
+
+private:
+    std::vector<cLink*> links_;
+    std::vector<MapRect> boxes_;
 };
 
 // The spatial index of a layout. The plane from 0 to 655360 units on each
@@ -72,12 +108,14 @@ public:
     cCell* GetCell(std::uint16_t x, std::uint16_t y, bool create);
 
     // Adds the link to (or, with `add` clear, removes it from) the link list
-    // of the depth-1 node over the cell; a link is listed once. The links are
-    // not owned.
+    // of the depth-1 node over the cell; a link is listed once, with the
+    // plan box of its curve as it is now. The links are not owned.
     void RegisterLink(cLink* link, std::uint16_t x, std::uint16_t y, bool add);
     // The first link list on the way down to the cell holding (x, y); none
     // outside the map or where no list was made.
     const LinkList* GetLinkList(float x, float y) const;
+    // The same list with the boxes of its links.
+    const MapLinkList* GetListedLinks(float x, float y) const;
 
     // Puts the triangle index at the head of the list of the depth-1 node over
     // the cell unless it is listed.
@@ -116,9 +154,9 @@ public:
     void SerializeMap(platform::Archive& archive, cTrackDoc* document, int xBase, int yBase, int version);
     // Stores the tree list of every cell that has one.
     void SerializeTrees(platform::Archive& archive);
-    // Stores the links of the node chain of every cell that is not empty
-    // (during "Save Area..." only of the cells inside SaveAreaBounds), each
-    // link once as its marker byte and record. Loading reads nothing: the
+    // Stores the links of the node chain of every cell the map section
+    // stores (not empty, not the cell (0, 0), during "Save Area..." only
+    // inside SaveAreaBounds), each link once as its marker byte and record. Loading reads nothing: the
     // layout reader reads the links one by one.
     void SerializeLinks(platform::Archive& archive);
     // The text export of every cell.
@@ -161,6 +199,6 @@ private:
 
     int depth_;
     std::array<std::unique_ptr<platform::Serializable>, Fanout * Fanout> children_;
-    std::unique_ptr<LinkList> links_;
+    std::unique_ptr<MapLinkList> links_;
     std::unique_ptr<TriangleList> triangles_;
 };

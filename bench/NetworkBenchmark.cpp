@@ -55,21 +55,31 @@ struct Layout
         std::uniform_real_distribution<float> anywhere(0.0f, side);
         std::uniform_real_distribution<double> heading(-3.14159, 3.14159);
         std::uniform_real_distribution<double> bend(-0.1, 0.1);
-        const TrackLayingSettings settings;
-        while (static_cast<int>(all.size()) < links)
+        // A layout file holds the cells with their nodes first and the links
+        // after them, so a loaded layout has its nodes made before any link:
+        // the nodes of every line are placed first, then the links laid.
+        std::vector<std::vector<cNode*>> lines;
+        for (int placed = 0; placed < links; placed += LinksPerLine)
         {
             float x = Origin + anywhere(random);
             float y = Origin + anywhere(random);
             double angle = heading(random);
-            cNode* previous = AddNode(x, y, angle);
-            for (int i = 0; i < LinksPerLine && static_cast<int>(all.size()) < links; ++i)
+            std::vector<cNode*>& line = lines.emplace_back();
+            line.push_back(AddNode(x, y, angle));
+            for (int i = 0; i < LinksPerLine && placed + i < links; ++i)
             {
                 angle = WrapToHalfTurn(angle + bend(random));
                 x += LinkLength * static_cast<float>(std::sin(angle));
                 y += LinkLength * static_cast<float>(std::cos(angle));
-                cNode* next = AddNode(x, y, angle);
-                all.push_back(new cLink(document.get(), settings, previous, next));
-                previous = next;
+                line.push_back(AddNode(x, y, angle));
+            }
+        }
+        const TrackLayingSettings settings;
+        for (const std::vector<cNode*>& line : lines)
+        {
+            for (std::size_t i = 1; i < line.size(); ++i)
+            {
+                all.push_back(new cLink(document.get(), settings, line[i - 1], line[i]));
             }
         }
         // Queries are asked on the track, half a metre beside it, anywhere in
@@ -154,15 +164,17 @@ void PositionAlongLink(benchmark::State& state)
 }
 
 // The best of several runs: other work on the machine only ever slows a run.
+// The runs of both sizes are interleaved (see main), so that a busy spell
+// slows runs of either size alike.
 BENCHMARK(NearestTrackPoint)
     ->Arg(SmallLayout)
     ->Arg(LargeLayout)
-    ->Repetitions(3)
+    ->Repetitions(6)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(PositionAlongLink)
     ->Arg(SmallLayout)
     ->Arg(LargeLayout)
-    ->Repetitions(3)
+    ->Repetitions(6)
     ->Unit(benchmark::kMicrosecond);
 
 // Keeps the best rate of every benchmark, by name, besides printing it.
@@ -190,7 +202,12 @@ public:
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    // Given first, so that the command line can still turn it off.
+    std::vector<char*> arguments(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    arguments.insert(arguments.begin() + 1, interleave.data());
+    int count = static_cast<int>(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
     RateReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -36,6 +36,17 @@ cReverse::cReverse(cTrackDoc* document, float x, float y) : ownerDocument_(docum
         label_ = document->GetLabelNear(x, y);
 }
 
+void cReverse::CompleteLabel()
+{
+    if (label_.empty() && ownerDocument_)
+        label_ = ownerDocument_->GetLabelNear(x_, y_);
+}
+
+bool cReverse::TurnsRoadVehicle(const CTrain*) const
+{
+    return false;
+}
+
 void cReverse::SetLinkedPosition(std::int16_t x, std::int16_t y)
 {
     headway_.linkedX = x;

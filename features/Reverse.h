@@ -36,6 +36,10 @@ public:
     // until the headway departure time.
     void StopTrain(CTrain* train);
     void SetLastDeparture(int hour, int minute, cTrackDoc* document, bool passOn);
+    // Asked by a road vehicle's look-ahead at the end of its road. No lane
+    // beside the vehicle's is ever offered for the turn, so the answer is
+    // always no and the vehicle is not turned.
+    bool TurnsRoadVehicle(const CTrain* vehicle) const;
 
     cTrackDoc* GetOwnerDocument() const { return ownerDocument_; }
     // The values the reverser's page edits besides the common ones.
@@ -43,6 +47,9 @@ public:
     void SetDwell(std::int16_t seconds) { dwell_ = seconds; }
     const DepartureHeadway& GetHeadway() const { return headway_; }
     void SetLinkedPosition(std::int16_t x, std::int16_t y);
+    // An empty label becomes the name of the place nearest to the reverser,
+    // as the page shows it.
+    void CompleteLabel();
 
 private:
     void HaltForHeadway(CTrain& train);

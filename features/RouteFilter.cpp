@@ -21,9 +21,14 @@ bool cFeature::MatchRoute(const std::string& route, int upDown, CTrain* train)
 
     const std::string list = platform::ToLower(routeList_);
     const std::string text = platform::ToLower(route);
-    const bool named = (list.find("{road}") != std::string::npos && train && train->IsRoadVehicle()) ||
-                       ContainsWord(text, list) != 0 || MatchPrefixWildcards(text, list) != 0 ||
-                       ExpandTrainCondition(list, train) != 0;
+    // Most kinds keep their document outside the base; the train's is the
+    // same layout's.
+    const cTrackDoc* document = train ? train->GetDocument() : document_;
+    const bool timetabled =
+        list.find("{timetabled}") != std::string::npos && document && document->TimetableAllows(*this, text);
+    const bool road = list.find("{road}") != std::string::npos && train && train->IsRoadVehicle();
+    const bool named = timetabled || road || ContainsWord(text, list) != 0 ||
+                       MatchPrefixWildcards(text, list) != 0 || ExpandTrainCondition(list, train) != 0;
     return only_ ? named : !named;
 }
 

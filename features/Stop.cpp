@@ -56,6 +56,37 @@ cStop::cStop(cTrackDoc* document, float x, float y) : cFeature(document)
     }
 }
 
+std::string cStop::GetStopPositionText() const
+{
+    switch (stopPosition_)
+    {
+    case StopFront:
+        return "Front";
+    case StopMid:
+        return "Mid";
+    case StopRear:
+        return "Rear";
+    default:
+        return "";
+    }
+}
+
+void cStop::SetStopPositionText(const std::string& text)
+{
+    if (text == "Rear")
+        stopPosition_ = StopRear;
+    else if (text == "Mid")
+        stopPosition_ = StopMid;
+    else
+        stopPosition_ = StopFront;
+}
+
+void cStop::CompleteLabel()
+{
+    if (label_.empty() && document_)
+        label_ = document_->GetLabelNear(x_, y_);
+}
+
 void cStop::SetLinkedPosition(std::int16_t x, std::int16_t y)
 {
     headway_.linkedX = x;
@@ -160,33 +191,33 @@ void cStop::HaltForDwell(CTrain& head)
 
 void cStop::AdjustStopPoint(CTrain* train, float& x, float& y)
 {
-    cNode* node = document_ ? document_->FindNearestNode(x, y, NodeRadius) : nullptr;
-    if (node && train && stopPosition_ != StopFront)
-    {
-        const CTrain* head = train->GetHead();
-        const float halfModel = head->GetLibraryEntry() ? head->GetVehicleLength() / 2.0f : 0.0f;
-        float distance = train->GetTrainLength();
-        if (stopPosition_ == StopMid)
-            distance /= 2.0f;
-        distance -= halfModel;
+    if (!train)
+        return;
+    const CTrain* head = train->GetHead();
+    AdjustStopPoint(train->GetTrainLength(), head->GetLibraryEntry() ? head->GetVehicleLength() : 0.0f, x, y);
+}
 
-        float z = 0.0f;
-        double heading = 0.0;
-        const bool atSignal = node->AdvanceAlongRoute(distance, x, y, z, heading, updn_, true) == 1;
-        if (atSignal)
-        {
-            // Half a vehicle short of the signal, walking back against it.
-            if (cNode* signalNode = document_->FindNearestNode(x, y, NodeRadius))
-            {
-                for (cFeature* feature = signalNode->GetFirstFeature(); feature; feature = feature->GetNext())
-                {
-                    const auto* signal = dynamic_cast<const cSignal*>(feature);
-                    if (feature->IsType("signal") && !(signal && signal->IsRepeater()))
-                        signalNode->AdvanceAlongRoute(halfModel, x, y, z, heading, feature->GetUpDn() ? 0 : 1,
-                                                      false);
-                }
-            }
-        }
+void cStop::AdjustStopPoint(float trainLength, float headModelLength, float& x, float& y)
+{
+    cNode* node = document_ ? document_->FindNearestNode(x, y, NodeRadius) : nullptr;
+    if (!node || stopPosition_ == StopFront)
+        return;
+
+    const float halfModel = headModelLength / 2.0f;
+    const float distance = (stopPosition_ == StopMid ? trainLength / 2.0f : trainLength) - halfModel;
+    float z = 0.0f;
+    double heading = 0.0;
+    if (node->AdvanceAlongRoute(distance, x, y, z, heading, updn_, true) != 1)
+        return;
+    // Half a vehicle short of the signal, walking back against it.
+    cNode* signalNode = document_->FindNearestNode(x, y, NodeRadius);
+    if (!signalNode)
+        return;
+    for (cFeature* feature = signalNode->GetFirstFeature(); feature; feature = feature->GetNext())
+    {
+        const auto* signal = dynamic_cast<const cSignal*>(feature);
+        if (feature->IsType("signal") && !(signal && signal->IsRepeater()))
+            signalNode->AdvanceAlongRoute(halfModel, x, y, z, heading, feature->GetUpDn() ? 0 : 1, false);
     }
 }
 

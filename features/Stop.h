@@ -43,6 +43,9 @@ public:
     // stop position; the walk stops half a vehicle short of a signal met on
     // the way.
     void AdjustStopPoint(CTrain* train, float& x, float& y);
+    // The same for a train `trainLength` long whose front vehicle's model is
+    // `headModelLength` long (0 when it has none).
+    void AdjustStopPoint(float trainLength, float headModelLength, float& x, float& y);
     void SetLastDeparture(int hour, int minute, cTrackDoc* document, bool passOn);
 
     // The values the stop's page edits besides the common ones.
@@ -50,6 +53,14 @@ public:
     void SetDwell(std::int32_t seconds) { dwell_ = seconds; }
     std::int8_t GetStopPosition() const { return stopPosition_; }
     void SetStopPosition(std::int8_t position) { stopPosition_ = position; }
+    // The stop position as the page's list shows it: "Front", "Mid" or
+    // "Rear", and empty for a value that is none of them.
+    std::string GetStopPositionText() const;
+    // "Rear" and "Mid" choose those positions, any other text the front.
+    void SetStopPositionText(const std::string& text);
+    // An empty label becomes the name of the place nearest to the stop, as
+    // the page shows it.
+    void CompleteLabel();
     const DepartureHeadway& GetHeadway() const { return headway_; }
     void SetLinkedPosition(std::int16_t x, std::int16_t y);
 

@@ -5,6 +5,7 @@
 #include "app/TrackDoc.h"
 #include "app/VRNMap.h"
 #include "app/shared/ProgramLog.h"
+#include "library/OHLEList.h"
 #include "network/Bezier.h"
 #include "network/Node.h"
 #include "network/PlanGeometry.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 int LinkSearchMethod = 3;
@@ -42,6 +44,18 @@ std::optional<std::uint16_t> CellIndex(float coordinate)
         return std::nullopt;
     }
     return static_cast<std::uint16_t>(static_cast<int>(cell));
+}
+
+// One truncated term of the segment count. A curve that could not be
+// measured (a length or bend that is no number, or beyond any count) adds
+// nothing, so the count stays a small positive number.
+std::int32_t SegmentTerm(double value)
+{
+    if (!(value >= 0.0 && value < 1.0e9))
+    {
+        return 0;
+    }
+    return static_cast<std::int32_t>(value);
 }
 
 cSceneryItem* CopySceneryItem(cSceneryItem& item)
@@ -96,6 +110,7 @@ cLink::cLink(cTrackDoc* document, const TrackLayingSettings& settings, cNode* st
     start->AddConnection(this);
     end->AddConnection(this);
     CalcGeometry(document);
+    FindCrossingLinks(document);
     start->Update();
     end->Update();
 }
@@ -256,7 +271,7 @@ void cLink::CalcGeometry(cTrackDoc* document)
     }
 
     length_ = length;
-    segmentCount_ = static_cast<std::int32_t>(bend * 30.0) + static_cast<std::int32_t>(length / 4.0f) + 2;
+    segmentCount_ = SegmentTerm(bend * 30.0) + SegmentTerm(length / 4.0) + 2;
     RegisterInMap(document, mappable);
 }
 
@@ -318,6 +333,22 @@ void cLink::RegisterCurve(cTrackDoc* document, const Curve& curve, bool add)
         previousX = cellX;
         previousY = cellY;
     }
+}
+
+MapRect cLink::GetPlanBox() const
+{
+    constexpr float Everywhere = std::numeric_limits<float>::infinity();
+    if (!hasCurve_)
+    {
+        return {-Everywhere, Everywhere, -Everywhere, Everywhere};
+    }
+    // Queries measure from the first node in float; two steps of float
+    // rounding at the far edge of the plane cover the difference.
+    constexpr float Rounding = 0.125f;
+    const auto [minX, maxX] = std::minmax({curve_.x[0], curve_.x[1], curve_.x[2], curve_.x[3]});
+    const auto [minY, maxY] = std::minmax({curve_.y[0], curve_.y[1], curve_.y[2], curve_.y[3]});
+    return {curve_.originX + minX - Rounding, curve_.originX + maxX + Rounding,
+            curve_.originY + minY - Rounding, curve_.originY + maxY + Rounding};
 }
 
 void cLink::SwapEnds()
@@ -459,6 +490,16 @@ bool cLink::SameSettingsAndEnds(const cLink& other) const
 float cLink::SpeedLimitMetresPerSecond() const
 {
     return speedLimit_ * 0.44704f;
+}
+
+std::string cLink::GetOhleTypeName() const
+{
+    return OhleTypeList.GetNameById(ohleTypeId_);
+}
+
+void cLink::SetOhleType(const std::string& name)
+{
+    ohleTypeId_ = OhleTypeList.GetIdByName(name);
 }
 
 void cLink::AttachScenery(cSceneryItem* item)

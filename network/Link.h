@@ -1,8 +1,11 @@
 #pragma once
 
+#include "network/LinkPool.h"
 #include "network/TrackLayingSettings.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@ namespace platform
 class Archive;
 }
 
+struct MapRect;
 class cTrackDoc;
 class cNode;
 class cSceneryItem;
@@ -42,6 +46,16 @@ public:
     static constexpr std::uint8_t RockCutting = 2;
     static constexpr std::uint8_t Formation = 4;
 
+    // Links live in the link pool.
+    static void* operator new(std::size_t size, std::align_val_t alignment)
+    {
+        return LinkPool::Allocate(size, alignment);
+    }
+    static void operator delete(void* link, std::size_t size, std::align_val_t alignment) noexcept
+    {
+        LinkPool::Release(link, size, alignment);
+    }
+
     // An empty link, filled by loading or by CopyFrom.
     explicit cLink(CTrackView* view);
     // Lays a link from `start` to `end` with the given settings: both nodes
@@ -64,6 +78,10 @@ public:
     // an earlier curve); removing takes it out of every cell it was listed in.
     void RegisterInMap(cTrackDoc* document, bool add);
     bool IsRegisteredInMap() const { return registered_; }
+    // The plan box of the curve's control points, which holds the whole
+    // curve, grown by the rounding of layout coordinates; the whole plane
+    // while the link has no curve.
+    MapRect GetPlanBox() const;
     void SwapEnds();
     cNode* OtherNode(const cNode* node) const;
     cNode* CommonNode(const cLink* other) const;
@@ -89,6 +107,12 @@ public:
     virtual void CopyFrom(const cLink& other);
     bool SameSettingsAndEnds(const cLink& other) const;
     float SpeedLimitMetresPerSecond() const;
+    // The name of the link's type in the overhead line type list; empty when
+    // the list has no such type.
+    std::string GetOhleTypeName() const;
+    // The id of the type of that name; 0, which the list reads as its
+    // default type, when no type has it.
+    void SetOhleType(const std::string& name);
 
     // The link owns its scenery; a new item goes in right after the first.
     void AttachScenery(cSceneryItem* item);
@@ -140,6 +164,11 @@ public:
     float DistanceToPoint(float x, float y, float* bestDistance = nullptr) const;
     // As DistanceToPoint with the cut width as tolerance; fills `result`.
     float SearchDistance(float x, float y, LinkSearchResult* result, bool cutLinksOnly) const;
+    // As SearchDistance, with a tolerance that grows by half the height of
+    // an embankment or cutting under the curve point (an eighth in rock),
+    // less `margin`; ground without terrain counts as height 0.
+    float SearchDistance3D(const cTrackDoc& document, float x, float y, float margin,
+                           LinkSearchResult* result, bool cutLinksOnly) const;
     // Walks the curve from the start node; true when a sample comes closer
     // than `tolerance`, with the distance walked up to the sample before it.
     bool NearestPoint(float x, float y, float& along, float& length, float* height, float tolerance) const;
@@ -160,6 +189,13 @@ public:
     // The last point of this curve, walking from `fromNode`, before `other`
     // comes within 1.0 of it.
     bool FoulingPoint(const cLink& other, const cNode* fromNode, float& x, float& y) const;
+    // The link joining the nodes that stand twice the cut width beside both
+    // ends, to the right of travel when `side` is set, else to the left.
+    cLink* FindParallelLink(cTrackDoc* document, bool side) const;
+    // Reverses the link when more tracks lie beside it to its right than to
+    // its left, so that its neighbours end up on its left. With `recurse`,
+    // the tracks beside the links just past either end are checked too.
+    void CheckSideNeighbours(cTrackDoc* document, bool recurse);
 
     const std::string& GetName() const { return name_; }
     cNode* GetStartNode() const { return startNode_; }
@@ -222,8 +258,12 @@ private:
     // From the nodes as they stand; false when a node is missing.
     bool BuildCurve(Curve& curve) const;
     void RegisterCurve(cTrackDoc* document, const Curve& curve, bool add);
-    float SearchQuarters(const Curve& curve, float x, float y, float toleranceSquared, bool inclusive,
-                         LinkSearchResult* result, float* bestDistance) const;
+    // The search narrows the curve parameter by quarters; a point passes
+    // when its squared distance is within toleranceSquaredAt(t) of the
+    // curve point at the bound just moved.
+    template <typename ToleranceAt>
+    float SearchQuarters(const Curve& curve, float x, float y, ToleranceAt&& toleranceSquaredAt,
+                         bool inclusive, LinkSearchResult* result, float* bestDistance) const;
     void DeleteScenery();
 
     // What the searches read of every link the map lists, and the curve the

@@ -1,3 +1,4 @@
+#include "app/TrackDoc.h"
 #include "network/Bezier.h"
 #include "network/Link.h"
 #include "network/Node.h"
@@ -36,8 +37,9 @@ double Speed(const float* x, const float* y, double t)
 
 } // namespace
 
-float cLink::SearchQuarters(const Curve& curve, float x, float y, float toleranceSquared, bool inclusive,
-                            LinkSearchResult* result, float* bestDistance) const
+template <typename ToleranceAt>
+float cLink::SearchQuarters(const Curve& curve, float x, float y, ToleranceAt&& toleranceSquaredAt,
+                            bool inclusive, LinkSearchResult* result, float* bestDistance) const
 {
     const float qx = x - curve.originX;
     const float qy = y - curve.originY;
@@ -47,8 +49,11 @@ float cLink::SearchQuarters(const Curve& curve, float x, float y, float toleranc
         const float dy = BezierPoint(t, curve.y[0], curve.y[1], curve.y[2], curve.y[3]) - qy;
         return dx * dx + dy * dy;
     };
-    auto passes = [&](float distanceSquared)
-    { return inclusive ? distanceSquared <= toleranceSquared : distanceSquared < toleranceSquared; };
+    auto passes = [&](float distanceSquared, double mid)
+    {
+        const float toleranceSquared = toleranceSquaredAt(mid);
+        return inclusive ? distanceSquared <= toleranceSquared : distanceSquared < toleranceSquared;
+    };
     auto found = [&](double t, float distanceSquared)
     {
         if (result != nullptr)
@@ -78,7 +83,7 @@ float cLink::SearchQuarters(const Curve& curve, float x, float y, float toleranc
         if (first < third)
         {
             hi = (lo + hi) / 2.0;
-            if (passes(first))
+            if (passes(first, hi))
             {
                 return found(hi, first);
             }
@@ -92,7 +97,7 @@ float cLink::SearchQuarters(const Curve& curve, float x, float y, float toleranc
         else
         {
             lo = (lo + hi) / 2.0;
-            if (passes(third))
+            if (passes(third, lo))
             {
                 return found(lo, third);
             }
@@ -135,7 +140,8 @@ float cLink::DistanceToPoint(float x, float y, float* bestDistance) const
         }
         return -1.0f;
     }
-    return SearchQuarters(curve, x, y, 1.0f, false, nullptr, bestDistance);
+    return SearchQuarters(
+        curve, x, y, [](double) { return 1.0f; }, false, nullptr, bestDistance);
 }
 
 float cLink::SearchDistance(float x, float y, LinkSearchResult* result, bool cutLinksOnly) const
@@ -148,7 +154,53 @@ float cLink::SearchDistance(float x, float y, LinkSearchResult* result, bool cut
     {
         return -1.0f;
     }
-    return SearchQuarters(curve, x, y, cutWidth_ * cutWidth_, true, result, nullptr);
+    const float toleranceSquared = cutWidth_ * cutWidth_;
+    return SearchQuarters(
+        curve, x, y, [=](double) { return toleranceSquared; }, true, result, nullptr);
+}
+
+float cLink::SearchDistance3D(const cTrackDoc& document, float x, float y, float margin,
+                              LinkSearchResult* result, bool cutLinksOnly) const
+{
+    const Curve& curve = curve_;
+    if ((cutLinksOnly && (cuttingFlags_ & (AutomaticCutting | RockCutting | Formation)) == 0) || !hasCurve_ ||
+        !std::isfinite(length_) ||
+        OutsideEndBox(x, y, curve.originX, curve.originY, curve.originX + curve.x[3],
+                      curve.originY + curve.y[3], length_ + cutWidth_))
+    {
+        return -1.0f;
+    }
+    // The formation reaches farther where the track stands high on an
+    // embankment or deep in a cutting; a rock face stands steeper.
+    auto toleranceSquaredAt = [&](double mid)
+    {
+        float curveX = 0.0f;
+        float curveY = 0.0f;
+        curve.At(mid, curveX, curveY);
+        const float track = curve.HeightAt(mid);
+        float ground = 0.0f;
+        if (!document.GetTerrainHeight(curveX, curveY, ground))
+        {
+            ground = 0.0f;
+        }
+        float reach = cutWidth_ - margin;
+        if (track > ground)
+        {
+            reach += (track - ground) * 0.5f;
+        }
+        else if ((cuttingFlags_ & RockCutting) != 0)
+        {
+            reach += (ground - track) * 0.125f;
+        }
+        else
+        {
+            reach += (ground - track) * 0.5f;
+        }
+        // A margin larger than the reach leaves nothing within it; squaring
+        // would turn it into a reach again.
+        return reach >= 0.0f ? reach * reach : -1.0f;
+    };
+    return SearchQuarters(curve, x, y, toleranceSquaredAt, true, result, nullptr);
 }
 
 bool cLink::NearestPoint(float x, float y, float& along, float& length, float* height, float tolerance) const

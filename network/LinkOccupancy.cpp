@@ -1,9 +1,12 @@
 #include "app/TrackDoc.h"
+#include "app/VRNMap.h"
 #include "network/Link.h"
 #include "network/Node.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 // Vehicles standing on links and the routes signals hold over them. A link
 // and the links crossing it at the same height count as one piece of track
@@ -122,6 +125,47 @@ void cLink::FindCrossingLinks(cTrackDoc* document)
     {
         return;
     }
+    // At each sample the first link of the map's list there that has the
+    // sample within its cut width is asked, as cTrackDoc::FindLinkNear
+    // answers. Only links whose box, grown by their cut width, meets this
+    // link's box can be that link: they are picked out of each list once,
+    // in list order, instead of every list entry being read at every sample.
+    struct ListCandidates
+    {
+        const MapLinkList* list;
+        std::vector<cLink*> links;
+    };
+    std::vector<ListCandidates> candidatesByList;
+    const MapRect box = GetPlanBox();
+    auto candidatesAt = [&](float x, float y) -> const std::vector<cLink*>*
+    {
+        const MapLinkList* list = document->GetMap().GetListedLinks(x, y);
+        if (list == nullptr)
+        {
+            return nullptr;
+        }
+        for (const ListCandidates& known : candidatesByList)
+        {
+            if (known.list == list)
+            {
+                return &known.links;
+            }
+        }
+        ListCandidates& added = candidatesByList.emplace_back(ListCandidates{list, {}});
+        for (std::size_t i = 0; i < list->Links().size(); ++i)
+        {
+            cLink* link = list->Links()[i];
+            const MapRect& linkBox = list->Boxes()[i];
+            const float reach = link->GetCutWidth();
+            if (link != this && linkBox.minX - reach <= box.maxX && box.minX <= linkBox.maxX + reach &&
+                linkBox.minY - reach <= box.maxY && box.minY <= linkBox.maxY + reach)
+            {
+                added.links.push_back(link);
+            }
+        }
+        return &added.links;
+    };
+
     const double step = 0.5 / length_;
     for (double t = step; t < 1.0 + step; t += step)
     {
@@ -132,8 +176,23 @@ void cLink::FindCrossingLinks(cTrackDoc* document)
         curve_.At(at, x, y);
         const float z = curve_.HeightAt(at);
 
-        cLink* other = document->FindLinkNear(x, y, this);
-        if (other == nullptr || other == this || CommonNode(other) != nullptr)
+        const std::vector<cLink*>* candidates = candidatesAt(x, y);
+        if (candidates == nullptr)
+        {
+            continue;
+        }
+        const auto near = std::find_if(candidates->begin(), candidates->end(),
+                                       [&](const cLink* link)
+                                       {
+                                           const float distance = link->SearchDistance(x, y, nullptr, false);
+                                           return distance > -0.5f && distance <= link->GetCutWidth();
+                                       });
+        if (near == candidates->end())
+        {
+            continue;
+        }
+        cLink* other = *near;
+        if (CommonNode(other) != nullptr)
         {
             continue;
         }

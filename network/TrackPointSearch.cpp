@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstddef>
 
 namespace
 {
@@ -14,34 +13,29 @@ namespace
 // just after its start: one passing within the tolerance of a point has a
 // sample within this much more of it.
 constexpr float SampleReach = 2.0f;
-// Lists are long and their links lie all over memory: asking for a link this
-// many places ahead keeps several loads in flight.
-constexpr std::size_t PrefetchAhead = 32;
 
-bool SearchList(const CVRNMap::LinkList& links, float x, float y, float tolerance, TrackPoint& found)
+bool SearchList(const MapLinkList& links, float x, float y, float tolerance, TrackPoint& found)
 {
-    for (std::size_t i = 0; i < links.size(); ++i)
+    // NearestPoint rejects a point beyond the tolerance from the box of its
+    // curve by itself; the list's boxes spare reading those links at all.
+    TrackPoint point;
+    point.link = links.FindNear(
+        x, y, tolerance,
+        [&](const cLink* link)
+        { return link->NearestPoint(x, y, point.along, point.length, &point.height, tolerance); });
+    if (point.link == nullptr)
     {
-        if (i + PrefetchAhead < links.size())
-        {
-            __builtin_prefetch(links[i + PrefetchAhead]);
-        }
-        TrackPoint point;
-        if (links[i]->NearestPoint(x, y, point.along, point.length, &point.height, tolerance))
-        {
-            point.link = links[i];
-            found = point;
-            return true;
-        }
+        return false;
     }
-    return false;
+    found = point;
+    return true;
 }
 
 } // namespace
 
 bool FindTrackPointNear(const CVRNMap& map, float x, float y, float tolerance, TrackPoint& found)
 {
-    const CVRNMap::LinkList* own = map.GetLinkList(x, y);
+    const MapLinkList* own = map.GetListedLinks(x, y);
     if (own != nullptr && SearchList(*own, x, y, tolerance, found))
     {
         return true;
@@ -50,11 +44,11 @@ bool FindTrackPointNear(const CVRNMap& map, float x, float y, float tolerance, T
     // in the next area: the lists at the corners of the reach around the
     // point are asked too, each once.
     const float reach = tolerance + SampleReach;
-    const std::array<const CVRNMap::LinkList*, 4> corners = {
-        map.GetLinkList(x - reach, y - reach),
-        map.GetLinkList(x - reach, y + reach),
-        map.GetLinkList(x + reach, y - reach),
-        map.GetLinkList(x + reach, y + reach),
+    const std::array<const MapLinkList*, 4> corners = {
+        map.GetListedLinks(x - reach, y - reach),
+        map.GetListedLinks(x - reach, y + reach),
+        map.GetListedLinks(x + reach, y - reach),
+        map.GetListedLinks(x + reach, y + reach),
     };
     for (auto list = corners.begin(); list != corners.end(); ++list)
     {

@@ -1,7 +1,158 @@
-#include <cstdio>
+#include "app/gui/VireonApp.h"
 
-int main()
+#include "app/ApplicationStartup.h"
+#include "app/ShellFileTypes.h"
+#include "app/StatusPanes.h"
+#include "app/TrackDoc.h"
+#include "app/UpdateCheck.h"
+#include "app/gui/MainFrame.h"
+#include "app/gui/ScriptOutputWindow.h"
+#include "app/gui/SingleInstance.h"
+#include "app/shared/ProgramFolder.h"
+#include "render/TrackView.h"
+#include "render/gui/TrackViewCanvas.h"
+
+#include "platform/core/Host.h"
+#include "platform/core/Strings.h"
+
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/timer.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace
 {
-    std::printf("Vireon %s\n", VIREON_VERSION);
-    return 0;
+
+constexpr int ScreenshotDelayMs = 1500;
+
+std::string ExecutablePath()
+{
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/self/exe", error).string();
+}
+
+} // namespace
+
+CVireonApp::CVireonApp() = default;
+CVireonApp::~CVireonApp() = default;
+
+bool CVireonApp::OnInit()
+{
+    if (!WxApplication::OnInit())
+        return false;
+    SetAppName("Vireon");
+    platform::SetMessageCaption("Vireon");
+
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.emplace_back(argv[i].utf8_str());
+    const CommandLine commandLine = ParseCommandLine(arguments);
+
+    instance_ = std::make_unique<SingleInstance>();
+    handedOver_ = instance_->HandOver(commandLine.fileName);
+    if (handedOver_)
+        return true;
+
+    BeginStartup();
+
+    const std::filesystem::path dataHome = ShellDataHome();
+    if (RegisterShellFileTypes(dataHome, ExecutablePath()))
+        RefreshMimeDatabase(dataHome);
+
+    document_ = std::make_unique<cTrackDoc>();
+    view_ = std::make_unique<CTrackView>(document_.get());
+    document_->AddView(view_.get());
+    frame_ = new CMainFrame(*document_);
+    frame_->SetView(new TrackViewCanvas(frame_, *view_), view_.get());
+    frame_->SetPackageOpener([this](const std::string& path) { OpenPackageFile(path); });
+    SetTopWindow(frame_);
+    Host().SetMainFrame(frame_);
+
+    ApplyReducedEdition(commandLine);
+
+    // The updater replaces the program's files: the program makes way for
+    // it as soon as its loop runs.
+    if (CheckForUpdate() == UpdateOutcome::QuitForUpdate)
+        CallAfter([this] { frame_->Close(true); });
+
+    SetProgramFolderCurrent();
+    if (!OpenFirstDocument(*document_, commandLine))
+    {
+        // The toolkit skips OnExit after a failed start, but the settings
+        // are written on every way out. No loop runs to delete the frame
+        // later, and the view it shows goes with the document.
+        delete frame_;
+        frame_ = nullptr;
+        OnExit();
+        return false;
+    }
+    if (!document_->GetPathName().empty())
+        frame_->AddRecentFile(document_->GetPathName());
+    frame_->UpdateTitle();
+    frame_->SetStatusPaneText(StatusPane::ModeId, "Track");
+    frame_->Show();
+
+    InstallScriptOutputWindow();
+    instance_->Listen([this](const std::string& path) { frame_->OnDropFiles({path}); });
+    ScheduleScreenshot();
+    return true;
+}
+
+int CVireonApp::OnRun()
+{
+    return handedOver_ ? 0 : WxApplication::OnRun();
+}
+
+int CVireonApp::OnExit()
+{
+    RemoveScriptOutputWindow();
+    if (document_)
+    {
+        if (view_)
+            document_->RemoveView(view_.get());
+        EndProgram();
+    }
+    view_.reset();
+    document_.reset();
+    screenshotTimer_.reset();
+    instance_.reset();
+    return WxApplication::OnExit();
+}
+
+void CVireonApp::OpenPackageFile(const std::string& loweredPath)
+{
+    PendingPackagePath = loweredPath;
+    platform::CurrentHost().SetStatusText(StatusPane::IndexOf(StatusPane::MessageId),
+                                          "Package waiting to be opened: " + loweredPath);
+}
+
+void CVireonApp::ScheduleScreenshot()
+{
+    const char* target = std::getenv("VIREON_SCREENSHOT");
+    if (target == nullptr || *target == '\0')
+        return;
+    const std::string path = target;
+    screenshotTimer_ = std::make_unique<wxTimer>();
+    screenshotTimer_->Bind(wxEVT_TIMER,
+                           [this, path](wxTimerEvent&)
+                           {
+                               frame_->Raise();
+                               frame_->Update();
+                               const wxRect area = frame_->GetScreenRect();
+                               wxBitmap shot(area.GetSize());
+                               {
+                                   wxScreenDC screen;
+                                   wxMemoryDC memory(shot);
+                                   memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
+                               }
+                               if (!shot.SaveFile(path, wxBITMAP_TYPE_PNG))
+                                   platform::ShowMessage("The screenshot could not be saved to " + path);
+                               // Nothing was changed by looking: no question on the way out.
+                               document_->SetModifiedFlag(false);
+                               frame_->Close(true);
+                           });
+    screenshotTimer_->StartOnce(ScreenshotDelayMs);
 }

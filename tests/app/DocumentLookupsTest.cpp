@@ -1,12 +1,17 @@
 #include "app/Cell.h"
+#include "app/shared/ProgramLog.h"
 #include "render/TrackView.h"
 #include "terrain/SceneryItem.h"
 #include "terrain/SceneryTypeTable.h"
 #include "tests/app/TrackNetworkFixture.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <numbers>
 
@@ -37,6 +42,38 @@ protected:
         return count;
     }
 };
+
+TEST_F(DocumentLookupsTest, CellsOffTheMapAreNoneAndTraced)
+{
+    TemporaryFolder home;
+    ScopedEnvironment programFolder("VIREON_HOME", home.Path().string());
+    SetLoggingEnabled(true);
+    struct Case
+    {
+        float x, y;
+        const char* trace;
+    };
+    const Case cases[] = {
+        {655360.0f, 100.0f, "cTrackDoc::GetCell\tx out of range\n"},
+        {100.0f, 655360.0f, "cTrackDoc::GetCell\ty out of range\n"},
+        {0.0f, 0.0f, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        std::filesystem::remove(ProgramLogPath());
+
+        const cCell* cell = Document().GetCell(c.x, c.y, true);
+
+        EXPECT_EQ(cell == nullptr, c.trace != nullptr) << c.x << ", " << c.y;
+        const std::string logged =
+            std::filesystem::exists(ProgramLogPath()) ? ReadWholeFile(ProgramLogPath()) : std::string();
+        if (c.trace)
+            EXPECT_TRUE(logged.ends_with(c.trace)) << logged;
+        else
+            EXPECT_EQ(cell, Document().GetCellByIndex(0, 0, false));
+    }
+    SetLoggingEnabled(false);
+}
 
 TEST_F(DocumentLookupsTest, NearestNodeLooksOnlyAtTheCellsAroundThePoint)
 {
@@ -97,6 +134,35 @@ TEST_F(DocumentLookupsTest, WholeMapLookups)
     EXPECT_EQ(Document().FindNearestNodeAnywhere(1000.0f, 1000.0f), remote);
     EXPECT_EQ(Document().GetLabelNear(1000.0f, 1000.0f), "Near");
     EXPECT_EQ(Document().GetLabelNear(4000.0f, 4000.0f), "Far");
+}
+
+TEST_F(DocumentLookupsTest, DistanceFromZeroRunsAlongTheShortestWay)
+{
+    float zeroX = 0.0f;
+    float zeroY = 0.0f;
+    Document().GetZeroPoint(zeroX, zeroY);
+    const PassingLoop loop = LayPassingLoop(0, zeroX + 1.5f, zeroY);
+    cNode* apart = AddNode(zeroX + 300.0f, zeroY, AlongY);
+    apart->SetDistanceFromZero(5.0f);
+    const auto length = [](const cNode* from, const cNode* to)
+    { return from->LinkToward(to->GetX(), to->GetY())->GetLength(); };
+
+    Document().ComputeDistanceFromZero();
+
+    const float split = length(loop.entry, loop.split);
+    const float join = std::min(split + length(loop.split, loop.straight) + length(loop.straight, loop.join),
+                                split + length(loop.split, loop.loop) + length(loop.loop, loop.join));
+    EXPECT_FLOAT_EQ(loop.entry->GetDistanceFromZero(), 0.0f);
+    EXPECT_FLOAT_EQ(loop.split->GetDistanceFromZero(), split);
+    EXPECT_FLOAT_EQ(loop.join->GetDistanceFromZero(), join);
+    EXPECT_FLOAT_EQ(loop.exit->GetDistanceFromZero(), join + length(loop.join, loop.exit));
+    EXPECT_FLOAT_EQ(apart->GetDistanceFromZero(), cNode::DistanceNotReached);
+
+    // Without a node at the zero point every distance is only reset.
+    Document().GetCell(loop.entry->GetX(), loop.entry->GetY(), false)->DeleteNode(Document(), loop.entry);
+    Document().ComputeDistanceFromZero();
+    EXPECT_FLOAT_EQ(loop.split->GetDistanceFromZero(), cNode::DistanceNotReached);
+    EXPECT_FLOAT_EQ(loop.exit->GetDistanceFromZero(), cNode::DistanceNotReached);
 }
 
 TEST_F(DocumentLookupsTest, SceneryIsFoundInTheNeighbouringCellsToo)
@@ -193,11 +259,43 @@ TEST_F(DocumentLookupsTest, LayingTheSameLinkTwiceAnswersTheFirst)
     EXPECT_TRUE(Document().IsModified());
 }
 
+TEST_F(DocumentLookupsTest, ALinkLaidBesideATrackTurnsToHaveItOnItsLeft)
+{
+    for (const std::int32_t autoHand : {1, 0})
+    {
+        // Beside the new link, to the right of its way from south to north.
+        Lay(AddNode(Base + 3.2f, Base - 10.0f, AlongY), AddNode(Base + 3.2f, Base + 40.0f, AlongY));
+        TrackLayingSettings settings;
+        settings.autoHand = autoHand;
+
+        Document().LayLink(Base, Base, 0.0f, Base, Base + 30.0f, 0.0f, settings, false);
+
+        const cNode* south = Document().FindNearestNode(Base, Base, 0.1f);
+        ASSERT_NE(south, nullptr);
+        const cLink* laid = south->GetLink(0, 0);
+        ASSERT_NE(laid, nullptr);
+        EXPECT_EQ(laid->GetStartNode() != south, autoHand == 1) << autoHand;
+        Document().OnNewDocument();
+    }
+}
+
 TEST_F(DocumentLookupsTest, NewNodesTakeTheirSettings)
 {
     CTrackView view(&Document());
     view.SetSnapRadius(5.0f);
     Document().AddView(&view);
+    // The links laid know the view: they must be gone before it is, however
+    // the test ends.
+    struct LayoutBeforeView
+    {
+        cTrackDoc& document;
+        CTrackView& view;
+        ~LayoutBeforeView()
+        {
+            document.OnNewDocument();
+            document.RemoveView(&view);
+        }
+    } layoutBeforeView{Document(), view};
     AddNode(Base, Base + 4.0f, 1.0);
     struct Case
     {
@@ -218,9 +316,6 @@ TEST_F(DocumentLookupsTest, NewNodesTakeTheirSettings)
         EXPECT_FLOAT_EQ(start->GetWireHeight(), 5.5f);
         Document().GetCell(Base, Base, false)->DeleteNode(Document(), start);
     }
-    // The links laid know the view.
-    Document().OnNewDocument();
-    Document().RemoveView(&view);
 }
 
 } // namespace

@@ -369,6 +369,7 @@ TEST_F(LayoutFileTest, EveryTruncationRaisesAnArchiveError)
     {
         SCOPED_TRACE(size);
         EXPECT_THROW(Load(bytes.substr(0, size)), platform::ArchiveError);
+        EXPECT_EQ(doc_->GetMap().CountNodes(), 0);
         EXPECT_FALSE(doc_->IsSuspended());
         EXPECT_FALSE(host_.ProgressShown());
     }

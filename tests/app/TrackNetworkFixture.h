@@ -69,15 +69,15 @@ protected:
         cNode* join;
         cNode* exit;
     };
-    PassingLoop LayPassingLoop(std::uint8_t defaultSlot)
+    PassingLoop LayPassingLoop(std::uint8_t defaultSlot, float x = Base, float y = Base)
     {
         PassingLoop layout{};
-        layout.entry = AddNode(Base, Base, AlongY);
-        layout.split = AddNode(Base, Base + 50.0f, AlongY);
-        layout.straight = AddNode(Base, Base + 100.0f, AlongY);
-        layout.loop = AddNode(Base + 20.0f, Base + 100.0f, AlongY);
-        layout.join = AddNode(Base, Base + 150.0f, AlongY);
-        layout.exit = AddNode(Base, Base + 200.0f, AlongY);
+        layout.entry = AddNode(x, y, AlongY);
+        layout.split = AddNode(x, y + 50.0f, AlongY);
+        layout.straight = AddNode(x, y + 100.0f, AlongY);
+        layout.loop = AddNode(x + 20.0f, y + 100.0f, AlongY);
+        layout.join = AddNode(x, y + 150.0f, AlongY);
+        layout.exit = AddNode(x, y + 200.0f, AlongY);
         Lay(layout.entry, layout.split);
         Lay(layout.split, layout.straight);
         Lay(layout.split, layout.loop);
@@ -85,6 +85,24 @@ protected:
         Lay(layout.loop, layout.join);
         Lay(layout.join, layout.exit);
         layout.split->GetConnection(1, 0)->defaultSlot = defaultSlot;
+        return layout;
+    }
+
+    // A siding: the line `line` runs along +y past four nodes, and points at
+    // its second node lead from it on to the dead-end `siding` of two nodes.
+    struct Siding
+    {
+        std::vector<cNode*> line;
+        std::vector<cNode*> siding;
+    };
+    Siding LaySiding()
+    {
+        Siding layout;
+        layout.line = Line(Base, Base, 4);
+        layout.siding.push_back(AddNode(Base + 20.0f, Base + 100.0f, AlongY));
+        layout.siding.push_back(AddNode(Base + 20.0f, Base + 150.0f, AlongY));
+        Lay(layout.line[1], layout.siding[0]);
+        Lay(layout.siding[0], layout.siding[1]);
         return layout;
     }
 

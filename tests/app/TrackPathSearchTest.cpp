@@ -110,6 +110,31 @@ TEST_F(TrackPathSearchTest, ThePathNeverTurnsBackAtPoints)
     EXPECT_NE(Search(junction.straight, junction.toe).found, nullptr);
 }
 
+TEST_F(TrackPathSearchTest, ASidingIsLeftOnlyTowardsThePointsItFaces)
+{
+    const Siding layout = LaySiding();
+    struct Case
+    {
+        const char* what;
+        const cNode* from;
+        const cNode* to;
+        bool found;
+    };
+    const Case cases[] = {
+        {"into the siding", layout.line[0], layout.siding[1], true},
+        {"out of the siding back along the line", layout.siding[1], layout.line[0], true},
+        {"out of the siding on along the line", layout.siding[1], layout.line[3], false},
+        {"past the siding", layout.line[0], layout.line[3], true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Search(c.from, c.to).found != nullptr, c.found) << c.what;
+
+    // A train in the siding holds only the siding.
+    PutTrainOn(layout.siding[0]->GetLink(0, 0), true);
+    EXPECT_NE(Search(layout.line[0], layout.line[3], true).found, nullptr);
+    EXPECT_EQ(Search(layout.line[0], layout.siding[1], true).found, nullptr);
+}
+
 TEST_F(TrackPathSearchTest, AStartBesideItsNodeStillLeadsOnwards)
 {
     const std::vector<cNode*> line = Line(Base, Base, 3);

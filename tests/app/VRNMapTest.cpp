@@ -1,10 +1,12 @@
 #include "app/VRNMap.h"
 
 #include "app/Cell.h"
+#include "network/Link.h"
 #include "network/Node.h"
 #include "network/NodeList.h"
 #include "terrain/TreeItem.h"
 #include "tests/app/CellMapSupport.h"
+#include "tests/network/NetworkFixture.h"
 #include "tests/support/ScriptedHost.h"
 
 #include <gtest/gtest.h>
@@ -254,9 +256,10 @@ TEST_F(CellMapTest, NodeWalksReachEveryNodeOfEveryChain)
 
 TEST_F(CellMapTest, LinksAreListedOncePerDepthOneArea)
 {
-    std::array<char, 2> storage{};
-    auto* link = reinterpret_cast<cLink*>(&storage[0]);
-    auto* other = reinterpret_cast<cLink*>(&storage[1]);
+    cLink linkStorage(nullptr);
+    cLink otherStorage(nullptr);
+    cLink* link = &linkStorage;
+    cLink* other = &otherStorage;
 
     map_.RegisterLink(link, 300, 300, true);
     map_.RegisterLink(link, 511, 256, true);   // the same 256 x 256 area
@@ -420,6 +423,22 @@ TEST_F(MapSectionTest, StoringSkipsCellZeroEmptyCellsAndTreeOnlyCells)
     expected << std::int32_t{0};
     EXPECT_EQ(stored.Bytes(), expected.Bytes());
     EXPECT_EQ(host_.StatusTexts(0), std::vector<std::string>{"Storing Map"});
+}
+
+using MapLinkPassTest = NetworkFixture;
+
+TEST_F(MapLinkPassTest, OnlyTheLinksOfStoredCellsAreStored)
+{
+    cLink* stored = Lay(AddNode(Base, Base, 0.0), AddNode(Base, Base + 60.0f, 0.0));
+    // The cell (0, 0) is never stored: a link starting there would come
+    // back with a made-up node in place of its own.
+    Lay(AddNode(5.0f, 5.0f, 0.0), AddNode(5.0f, 65.0f, 0.0));
+
+    platform::Archive pass = platform::Archive::StoreToMemory();
+    Document().GetMap().SerializeLinks(pass);
+    platform::Archive expected = platform::Archive::StoreToMemory();
+    stored->Serialize(expected, nullptr);
+    EXPECT_EQ(pass.Bytes(), expected.Bytes());
 }
 
 TEST_F(MapSectionTest, AnAreaSaveStoresOnlyCellsWhoseCentreIsInside)

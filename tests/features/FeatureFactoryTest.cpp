@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <typeinfo>
+
 namespace
 {
 
@@ -80,6 +82,31 @@ TEST_F(FeatureFactoryTest, ARecordWithATagNoKindAnswersToEndsTheLoad)
     }
 }
 
+TEST_F(FeatureFactoryTest, AnUnknownTagInALayoutEndsItsLoadWithNothingLeft)
+{
+    cNode* node = AddNode(20000.0f, 20000.0f);
+    node->AddFeature(new cStop(&Document(), 20000.0f, 20000.0f));
+    platform::Archive store = platform::Archive::StoreToMemory();
+    Document().SerializeLayout(store, true);
+    std::string bytes = store.Bytes();
+    const std::size_t tag = bytes.find(std::string("\x04Stop", 5));
+    ASSERT_NE(tag, std::string::npos);
+    bytes.replace(tag, 5, std::string("\x04Stoq", 5));
+
+    std::unique_ptr<cTrackDoc> loaded = cTrackDoc::MakeTemporary();
+    platform::Archive load = platform::Archive::LoadFromMemory(bytes);
+    try
+    {
+        loaded->SerializeLayout(load, false);
+        ADD_FAILURE() << "the load went on";
+    }
+    catch (const platform::ArchiveError& error)
+    {
+        EXPECT_NE(std::string(error.what()).find("\"Stoq\""), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(loaded->GetMap().CountNodes(), 0);
+}
+
 TEST_F(FeatureFactoryTest, AShortBodyLeavesNothingBehind)
 {
     cNode* node = AddNode(100.0f, 100.0f);
@@ -121,6 +148,52 @@ TEST_F(FeatureFactoryTest, AChainReloadsInReverseOrder)
     EXPECT_EQ(loaded->GetFirstFeature()->GetUpDn(), 0);
     EXPECT_EQ(loaded->GetFirstFeature()->GetNext()->GetNext()->GetLabel(), "Northfield");
     EXPECT_EQ(Host().StatusTexts(0).back(), "Reading Tag");
+}
+
+TEST_F(FeatureFactoryTest, EveryKindsRecordRoundTrips)
+{
+    cNode* stored = AddNode(100.0f, 100.0f);
+    cStop stop(&Document(), 100.0f, 100.0f);
+    stop.SetOnly(1);
+    stop.SetRouteList("Express");
+    stop.SetLabel("Hillside");
+    stop.SetDwell(-7);
+    stop.SetStopPosition(cStop::StopRear);
+    stop.SetLinkedPosition(300, 400);
+    cReverse reverse(&Document(), 100.0f, 100.0f);
+    reverse.SetExcept(1);
+    reverse.SetUpDn(0);
+    reverse.SetLabel("Terminus");
+    reverse.SetDwell(45);
+    reverse.SetDoors(0, 1);
+    cTunnel tunnel(&Document(), 100.0f, 100.0f);
+    tunnel.SetUpDn(0);
+    tunnel.SetPortalWidth(7.5f);
+    tunnel.SetPortalHeight(6.0f);
+    cLocation location(&Document(), 100.0f, 100.0f, false);
+    location.SetLabel("Northfield");
+    location.SetUpDn(0);
+    cLocation tag(&Document(), 100.0f, 100.0f, true);
+    tag.SetLabel("Junction");
+    const std::vector<cFeature*> kinds = {&stop, &reverse, &tunnel, &location, &tag};
+    const std::string bytes = StoreRecords(kinds, stored);
+
+    cNode* loaded = AddNode(200.0f, 200.0f);
+    LoadRecords(bytes, loaded);
+    auto original = kinds.rbegin();
+    for (cFeature* feature = loaded->GetFirstFeature(); feature; feature = feature->GetNext(), ++original)
+    {
+        ASSERT_NE(original, kinds.rend());
+        SCOPED_TRACE((*original)->GetTypeName());
+        EXPECT_EQ(feature->GetTypeName(), (*original)->GetTypeName());
+        EXPECT_EQ(typeid(*feature), typeid(**original));
+        EXPECT_TRUE(feature->IsEqual(**original));
+    }
+    EXPECT_EQ(original, kinds.rend());
+    float x = 0.0f;
+    float y = 0.0f;
+    loaded->GetFirstFeature()->GetNext()->GetNext()->GetPosition(x, y);
+    EXPECT_EQ(x, 100.0f) << "a tunnel keeps its position";
 }
 
 // A kind with running state of its own in position files.

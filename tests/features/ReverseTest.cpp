@@ -48,6 +48,14 @@ TEST_F(ReverseTest, DefaultsAndLabelOfThePlace)
     EXPECT_EQ(placed.GetDocument(), nullptr);
 }
 
+TEST_F(ReverseTest, PageCompletesAnEmptyLabelFromThePlaceNearby)
+{
+    Document().GetCell(Base + 30.0f, Base, true)->SetLabel("Hillside");
+    reverser_->SetLabel("");
+    reverser_->CompleteLabel();
+    EXPECT_EQ(reverser_->GetLabel(), "Hillside");
+}
+
 TEST_F(ReverseTest, TrainTheFilterRefusesOnlyLearnsWhereItIs)
 {
     reverser_->SetOnly(1);

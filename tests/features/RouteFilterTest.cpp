@@ -1,6 +1,7 @@
 #include "features/Feature.h"
 
 #include "tests/features/FeatureFixture.h"
+#include "trains/Timetable.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,51 @@ TEST_F(RouteFilterTest, MatchRouteFollowsDirectionThenTheListMode)
         feature.SetRouteList(c.list);
         EXPECT_EQ(feature.MatchRoute(c.route, c.upDown, train.get()), c.matches);
         EXPECT_EQ(feature.MatchTrain(train.get()), c.matches);
+    }
+}
+
+TEST_F(RouteFilterTest, TimetabledNamesTrainsWhoseTimetableListsADepartureFromTheLabel)
+{
+    auto* express = new cTimetable("Express");
+    express->SetText("Hillside [up] 10:00, 10:30\r\n"
+                     "  Quay {not on Sundays}\r\n"
+                     "Bay2 9:15\r\n"
+                     "Marsh\t[dn]\r\n"
+                     "Cross");
+    Document().GetTimetable()->SetNext(express);
+
+    struct Case
+    {
+        const char* label;
+        const char* route;
+        bool listed;
+    };
+    const Case cases[] = {
+        {"Hillside", "Express", true},
+        {"Hillside", "EXPRESS", true},
+        // No route of that name, or the label names no line with departures.
+        {"Hillside", "Local", false},
+        {"Quay", "Express", false},
+        {"Bay", "Express", false},
+        {"Bay2", "Express", true},
+        {"Marsh", "Express", false},
+        {"Cross", "Express", false},
+        {"", "Express", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.label) + " / " + c.route);
+        auto train = MakeTrain(c.route);
+        NamedFeature only("Stop");
+        only.SetLabel(c.label);
+        only.SetOnly(1);
+        only.SetRouteList("{Timetabled}");
+        EXPECT_EQ(only.MatchTrain(train.get()), c.listed);
+        NamedFeature except("Stop");
+        except.SetLabel(c.label);
+        except.SetExcept(1);
+        except.SetRouteList("Freight, {timetabled}");
+        EXPECT_EQ(except.MatchTrain(train.get()), !c.listed);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "features/Reverse.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Random.h"
+#include "signalling/Signal.h"
 #include "tests/features/ArrivingTrain.h"
 #include "tests/network/NetworkFixture.h"
 
@@ -14,6 +15,7 @@
 #include <limits>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -254,6 +256,111 @@ TEST_F(StopTest, LookAheadTargetsTheNodeForMatchingTrains)
     EXPECT_EQ(local->GetSpeedTarget(1).name, "Stop");
     EXPECT_EQ(local->GetSpeedTarget(1).x, Base);
     EXPECT_LT(express->GetSpeedTarget(1).speed, 0.0f);
+}
+
+TEST_F(StopTest, MidAndRearMoveTheStoppingPointAlongTheTrack)
+{
+    // Track runs north from the stop's node, the way it faces.
+    cNode* previous = node_;
+    for (const float north : {50.0f, 100.0f, 150.0f})
+    {
+        cNode* next = AddNode(Base, Base + north, 0.0);
+        Lay(previous, next);
+        previous = next;
+    }
+    enum class SignalAt50
+    {
+        None,
+        Facing,
+        FacingAway,
+        Repeater,
+    };
+    struct Case
+    {
+        std::int8_t position;
+        float trainLength;
+        float headModelLength;
+        SignalAt50 signal;
+        float expectedNorth;
+    };
+    const Case cases[] = {
+        {cStop::StopFront, 100.0f, 20.0f, SignalAt50::None, 0.0f},
+        // The point is where the front vehicle's middle halts: for a 100 m
+        // train of 20 m vehicles, 90 m on brings the rear to the node.
+        {cStop::StopRear, 100.0f, 20.0f, SignalAt50::None, 90.0f},
+        {cStop::StopMid, 100.0f, 20.0f, SignalAt50::None, 40.0f},
+        {cStop::StopRear, 100.0f, 0.0f, SignalAt50::None, 100.0f},
+        // Half a vehicle short of a signal met on the way.
+        {cStop::StopRear, 100.0f, 20.0f, SignalAt50::Facing, 40.0f},
+        {cStop::StopRear, 100.0f, 20.0f, SignalAt50::FacingAway, 90.0f},
+        {cStop::StopRear, 100.0f, 20.0f, SignalAt50::Repeater, 90.0f},
+        // Past the end of the line the point stays at its last node.
+        {cStop::StopRear, 400.0f, 0.0f, SignalAt50::None, 150.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message()
+                     << int{c.position} << " " << c.trainLength << " " << static_cast<int>(c.signal));
+        cStop stop(&Document(), Base, Base);
+        stop.SetUpDn(0);
+        stop.SetStopPosition(c.position);
+        cSignal* signal = nullptr;
+        if (c.signal != SignalAt50::None)
+        {
+            signal = new cSignal(&Document(), Base, Base + 50.0f);
+            signal->SetUpDn(c.signal == SignalAt50::FacingAway ? 1 : 0);
+            signal->SetRepeater(c.signal == SignalAt50::Repeater);
+        }
+        float x = Base;
+        float y = Base;
+        stop.AdjustStopPoint(c.trainLength, c.headModelLength, x, y);
+        EXPECT_NEAR(x, Base, 0.05f);
+        EXPECT_NEAR(y, Base + c.expectedNorth, 0.05f);
+        if (signal)
+        {
+            cNode* signalNode = Document().FindNearestNode(Base, Base + 50.0f, 2.0f);
+            signalNode->RemoveFeature(signal, true);
+        }
+    }
+
+    // Away from any node the point stays where the train found the stop.
+    cStop stray(&Document(), Base + 500.0f, Base);
+    stray.SetStopPosition(cStop::StopRear);
+    float x = Base + 500.0f;
+    float y = Base;
+    stray.AdjustStopPoint(100.0f, 20.0f, x, y);
+    EXPECT_EQ(x, Base + 500.0f);
+    EXPECT_EQ(y, Base);
+}
+
+TEST_F(StopTest, PageShowsThePositionAsTextAndCompletesTheLabel)
+{
+    cStop stop(&Document(), Base, Base);
+    const std::pair<std::int8_t, const char*> shown[] = {
+        {0, "Front"}, {1, "Mid"}, {2, "Rear"}, {3, ""}, {-1, ""}};
+    for (const auto& [position, text] : shown)
+    {
+        stop.SetStopPosition(position);
+        EXPECT_EQ(stop.GetStopPositionText(), text) << int{position};
+    }
+    const std::pair<const char*, std::int8_t> chosen[] = {{"Rear", cStop::StopRear},
+                                                          {"Mid", cStop::StopMid},
+                                                          {"Front", cStop::StopFront},
+                                                          {"", cStop::StopFront}};
+    for (const auto& [text, position] : chosen)
+    {
+        stop.SetStopPosition(cStop::StopRear);
+        stop.SetStopPositionText(text);
+        EXPECT_EQ(stop.GetStopPosition(), position) << text;
+    }
+
+    Document().GetCell(Base + 30.0f, Base, true)->SetLabel("Hillside");
+    stop.SetLabel("");
+    stop.CompleteLabel();
+    EXPECT_EQ(stop.GetLabel(), "Hillside");
+    stop.SetLabel("Quay");
+    stop.CompleteLabel();
+    EXPECT_EQ(stop.GetLabel(), "Quay");
 }
 
 void FillStop(cStop& stop)

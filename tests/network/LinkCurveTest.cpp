@@ -284,4 +284,59 @@ TEST_F(LinkCurveTest, TrackPointSearchAsksTheMapAroundThePoint)
     EXPECT_EQ(found.link, first);
     EXPECT_FALSE(FindTrackPointNear(Document().GetMap(), Base + 25.0f, Base + 40.0f, 1.0f, found));
     EXPECT_FALSE(FindTrackPointNear(Document().GetMap(), Base + 5000.0f, Base, 1.0f, found));
+
+    // The map keeps where each curve lies; a moved node takes its links'
+    // curves, and what the map keeps of them, along.
+    first->GetEndNode()->MoveTo(Base - 20.0f, Base + 100.0f, 0.0f, 0.0, 0.0, false);
+    ASSERT_TRUE(FindTrackPointNear(Document().GetMap(), Base - 19.9f, Base + 99.0f, 1.0f, found));
+    EXPECT_EQ(found.link, first);
+    EXPECT_FALSE(FindTrackPointNear(Document().GetMap(), Base, Base + 99.0f, 1.0f, found));
+}
+
+TEST_F(LinkCurveTest, SearchIn3DWidensWithTheEmbankmentOrCutting)
+{
+    // Ground without terrain counts as height 0; the track stands at the
+    // given height. The point lies `off` metres beside the track.
+    struct Case
+    {
+        const char* name;
+        float height;
+        bool rock;
+        float margin;
+        float off;
+        bool found;
+    };
+    const Case cases[] = {
+        {"level, within the cut width", 0.0f, false, 0.0f, 2.0f, true},
+        {"level, beyond the cut width", 0.0f, false, 0.0f, 3.5f, false},
+        {"4 m embankment reaches 2 m farther", 4.0f, false, 0.0f, 4.0f, true},
+        {"4 m embankment, not 3 m farther", 4.0f, false, 0.0f, 6.0f, false},
+        {"4 m cutting reaches 2 m farther", -4.0f, false, 0.0f, 4.0f, true},
+        {"4 m rock cutting reaches only half a metre farther", -4.0f, true, 0.0f, 4.0f, false},
+        {"4 m rock cutting", -4.0f, true, 0.0f, 2.5f, true},
+        {"the margin narrows the reach", 0.0f, false, 1.0f, 2.5f, false},
+        {"a margin beyond the reach leaves nothing", 0.0f, false, 5.0f, 0.5f, false},
+    };
+    float x = Base;
+    for (const Case& c : cases)
+    {
+        x += 200.0f;
+        TrackLayingSettings settings;
+        settings.rockCutting = c.rock ? 1 : 0;
+        cLink* link =
+            Lay(AddNode(x, Base, 0.0, c.height), AddNode(x, Base + 100.0f, 0.0, c.height), settings);
+        LinkSearchResult found;
+        const float distance =
+            link->SearchDistance3D(Document(), x + c.off, Base + 60.0f, c.margin, &found, false);
+        EXPECT_EQ(distance >= 0.0f, c.found) << c.name << ": " << distance;
+        if (c.found)
+        {
+            EXPECT_GE(distance, c.off - 1e-3f) << c.name;
+            EXPECT_NEAR(found.z, c.height, 1e-3f) << c.name;
+        }
+    }
+
+    cLink* uncut = StraightNorth();
+    uncut->SetAutoCut(0);
+    EXPECT_EQ(uncut->SearchDistance3D(Document(), Base + 1.0f, Base + 50.0f, 0.0f, nullptr, true), -1.0f);
 }

@@ -25,8 +25,8 @@ protected:
         south_ = AddNode(Base, Base - 20.0f, 0.0, northHeight);
         north_ = AddNode(Base, Base + 20.0f, 0.0, northHeight);
         eastward_ = Lay(west_, east_);
+        // Laying the second track pairs it with the first.
         northward_ = Lay(south_, north_);
-        eastward_->FindCrossingLinks(&Document());
     }
 
     cNode* west_ = nullptr;

@@ -1,8 +1,10 @@
 #include "network/Link.h"
 
+#include "library/OHLEList.h"
 #include "network/Node.h"
 #include "network/NodeConnection.h"
 #include "network/PlanGeometry.h"
+#include "render/TrackView.h"
 #include "terrain/SceneryItem.h"
 #include "terrain/SceneryTypeTable.h"
 #include "tests/network/NetworkFixture.h"
@@ -10,7 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -83,6 +88,15 @@ TEST_F(LinkTest, LengthBendAndSegmentsOfTypicalLinks)
     }
 }
 
+TEST_F(LinkTest, ACurveThatCannotBeMeasuredKeepsTheLeastSegmentCount)
+{
+    const double unusable = std::numeric_limits<double>::quiet_NaN();
+    cLink* link = Lay(AddNode(Base, Base, unusable), AddNode(Base, Base + 50.0f, unusable));
+    EXPECT_FALSE(std::isfinite(link->GetLength()));
+    EXPECT_EQ(link->GetSegmentCount(), 2);
+    EXPECT_FALSE(link->IsUnhooked());
+}
+
 TEST_F(LinkTest, OnlyLinksWithFullControlArmsEnterTheMap)
 {
     cNode* a = AddNode(Base, Base, 0.0);
@@ -129,6 +143,19 @@ TEST_F(LinkTest, TakesItsSettingsFromTheTrackLayingRecord)
     link->ApplyOptions(faster, &onlySpeed);
     EXPECT_EQ(link->GetLimit(), 50.0f);
     EXPECT_EQ(link->GetCutWidth(), 4.5f);
+}
+
+TEST_F(LinkTest, TheOverheadLineTypeIsSetAndNamedThroughTheTypeList)
+{
+    OhleTypeList.AddType("Catenary");
+    const std::int32_t tram = OhleTypeList.AddType("Tram wire");
+    cLink* link = Lay(AddNode(Base, Base, 0.0), AddNode(Base, Base + 20.0f, 0.0));
+    link->SetOhleType("tram WIRE");
+    EXPECT_EQ(link->GetOhleTypeId(), tram);
+    EXPECT_EQ(link->GetOhleTypeName(), "Tram wire");
+    link->SetOhleType("Third rail");
+    EXPECT_EQ(link->GetOhleTypeId(), 0) << "the list's default type";
+    OhleTypeList.Clear();
 }
 
 TEST_F(LinkTest, TheSameLinkIsFoundTowardItsFarNode)
@@ -225,6 +252,22 @@ TEST_F(LinkTest, UnhookingTwiceLeavesTheSecondTimeAlone)
     EXPECT_EQ(start->GetLink(0, 0), replacement);
     EXPECT_EQ(end->GetLink(1, 0), replacement);
     EXPECT_TRUE(MapListsLink(Base, Base, replacement));
+}
+
+TEST_F(LinkTest, ClearingTheLayoutFreesItsLinksWithoutAskingTheStoppedViewAgain)
+{
+    CTrackView view(&Document());
+    Document().AddView(&view);
+    cLink* link = Lay(AddNode(Base, Base, 0.0), AddNode(Base, Base + 50.0f, 0.0));
+    ASSERT_EQ(link->GetView(), &view);
+    cLink* removed = Lay(AddNode(Base + 100.0f, Base, 0.0), AddNode(Base + 100.0f, Base + 50.0f, 0.0));
+    Document().KeepRemovedLink(removed);
+    removed->Unhook();
+    view.ClearRequests();
+
+    Document().ClearLayout();
+    EXPECT_EQ(view.GetRequests(), (std::vector<std::string>{"ReleaseAll", "StopWorker"}));
+    Document().RemoveView(&view);
 }
 
 TEST_F(LinkTest, SameSettingsAndEndsComparesSettingsAndEndPositions)

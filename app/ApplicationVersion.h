@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+// This build's file version, e.g. "108.0.2.6"; its leading number is
+// ProgramBuild, which layout files carry and compare on load. Empty until
+// ReadProgramVersion runs.
+extern std::string ProgramFileVersion;
+
+// The product version of this build.
+std::string ProgramProductVersion();
+
+// Sets ProgramFileVersion and ProgramBuild from the build and records the
+// version as Version/ver in the program's settings.
+void ReadProgramVersion();

@@ -1,0 +1,398 @@
+#include "app/PositionFile.h"
+
+#include "app/Cell.h"
+#include "app/LayoutGlobals.h"
+#include "app/TrackDoc.h"
+#include "app/shared/StatusText.h"
+#include "features/Feature.h"
+#include "network/Node.h"
+#include "platform/core/Archive.h"
+#include "platform/core/DirectoryListing.h"
+#include "platform/core/Host.h"
+#include "platform/core/ReplaceFile.h"
+#include "platform/core/Strings.h"
+#include "render/TrackView.h"
+#include "trains/Timetable.h"
+#include "trains/Train.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace
+{
+
+// A stored node record goes to the node of the layout this near its place.
+constexpr float NodeMatchDistance = 2.0f;
+
+struct PositionFileHeader
+{
+    std::string layoutTitle;
+    std::string positionTitle;
+    std::string reserved;
+};
+
+PositionFileHeader ReadHeader(platform::Archive& archive)
+{
+    PositionFileHeader header;
+    archive >> header.layoutTitle >> header.positionTitle >> header.reserved;
+    return header;
+}
+
+// The simulation step does nothing while the body is read or written, and
+// runs again however that ends.
+class SuspendedWhile
+{
+public:
+    explicit SuspendedWhile(cTrackDoc& document) : doc_(document) { doc_.SetSuspended(true); }
+    ~SuspendedWhile() { doc_.SetSuspended(false); }
+    SuspendedWhile(const SuspendedWhile&) = delete;
+    SuspendedWhile& operator=(const SuspendedWhile&) = delete;
+
+private:
+    cTrackDoc& doc_;
+};
+
+} // namespace
+
+std::string DocumentTitle(const std::string& layoutPath)
+{
+    return layoutPath.empty() ? std::string("Untitled")
+                              : std::filesystem::path(layoutPath).filename().string();
+}
+
+std::string PositionFolderOf(const std::string& layoutPath)
+{
+    const std::filesystem::path folder = std::filesystem::path(layoutPath).parent_path();
+    return folder.empty() ? std::string("/") : folder.string();
+}
+
+std::vector<PositionFileEntry> ListPositionFiles(const std::string& folder, const std::string& layoutTitle)
+{
+    std::vector<PositionFileEntry> entries;
+    for (const std::string& name : platform::ListDirectory(folder, "*.trkp"))
+    {
+        const std::filesystem::path path = std::filesystem::path(folder) / name;
+        try
+        {
+            platform::Archive archive = platform::Archive::LoadFromFile(path);
+            const PositionFileHeader header = ReadHeader(archive);
+            if (platform::EqualsNoCase(header.layoutTitle, layoutTitle))
+            {
+                entries.push_back({header.positionTitle, path.string()});
+            }
+        }
+        catch (const platform::ArchiveError&)
+        {
+            // Someone else's damaged file must not hide the others.
+        }
+    }
+    return entries;
+}
+
+// The body of a position file: what the layout file holds of the running
+// state, for the layout that is open.
+class PositionFileBody
+{
+public:
+    PositionFileBody(cTrackDoc& document, platform::Archive& archive) : doc_(document), archive_(archive) {}
+
+    void Store();
+    // False when the file is refused; then nothing has changed.
+    bool Load();
+
+private:
+    // The file is the open layout's, or the person takes it anyway.
+    bool Accept(const std::string& layoutTitle);
+    void StorePositions();
+    void LoadPositions();
+    void StoreTrains();
+    void LoadTrains(int version);
+    // Every train leaves the track and every holder of a pointer to it
+    // forgets it; the document keeps it until the layout is cleared.
+    void TakeOffAllTrains();
+    void Finish(bool loaded);
+
+    cTrackDoc& doc_;
+    platform::Archive& archive_;
+};
+
+void PositionFileBody::Store()
+{
+    for (cFeature* feature : std::vector<cFeature*>(doc_.activeFeatures_))
+    {
+        feature->Relink();
+    }
+    {
+        const SuspendedWhile suspended(doc_);
+        LayoutFileVersion = CurrentLayoutFileVersion;
+        archive_ << ProgramBuild << CurrentLayoutFileVersion << DocumentTitle(doc_.pathName_) << doc_.readme_;
+        archive_ << static_cast<std::int32_t>(doc_.daylightStart_)
+                 << static_cast<std::int32_t>(doc_.daylightEnd_);
+        StorePositions();
+        archive_ << doc_.second_ << doc_.minute_ << doc_.hour_;
+        ShowStatus("Storing Trains");
+        StoreTrains();
+        doc_.timetable_->Serialize(archive_);
+    }
+    Finish(false);
+}
+
+bool PositionFileBody::Load()
+{
+    std::int32_t build = 0;
+    std::uint16_t version = 0;
+    std::string layoutTitle;
+    std::string readme;
+    archive_ >> build >> version >> layoutTitle;
+    if (!Accept(layoutTitle))
+    {
+        return false;
+    }
+    archive_ >> readme;
+    if (build > ProgramBuild)
+    {
+        platform::ShowMessage(platform::Format("This layout requires program build %d or later.", build));
+        return false;
+    }
+
+    // The views' workers read the trains about to go.
+    for (CTrackView* view : doc_.views_)
+    {
+        view->StopWorker();
+    }
+    TakeOffAllTrains();
+    doc_.timetable_ = std::make_unique<cTimetable>("");
+    {
+        const SuspendedWhile suspended(doc_);
+        LayoutFileVersion = static_cast<std::int16_t>(version);
+        doc_.readme_ = readme;
+        std::int32_t sunrise = 0;
+        std::int32_t sunset = 0;
+        archive_ >> sunrise >> sunset;
+        doc_.daylightStart_ = sunrise;
+        doc_.daylightEnd_ = sunset;
+        LoadPositions();
+        archive_ >> doc_.second_ >> doc_.minute_ >> doc_.hour_;
+        ShowStatus("Loading Trains");
+        LoadTrains(LayoutFileVersion);
+        doc_.timetable_->Serialize(archive_);
+        ShowStatus("Finished File.");
+        // A feature may leave the list as it connects.
+        for (cFeature* feature : std::vector<cFeature*>(doc_.activeFeatures_))
+        {
+            feature->Connect();
+            feature->PeriodicUpdate(nullptr);
+        }
+    }
+    ShowStatus("Finished file.");
+    Finish(true);
+    doc_.SetModifiedFlag();
+    return true;
+}
+
+bool PositionFileBody::Accept(const std::string& layoutTitle)
+{
+    if (layoutTitle != DocumentTitle(doc_.pathName_))
+    {
+        const platform::MessageAnswer answer =
+            platform::ShowMessage("This position file is intended for " + layoutTitle + ". Continue?",
+                                  platform::MessageButtons::YesNo);
+        if (answer != platform::MessageAnswer::Yes)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+void PositionFileBody::StorePositions()
+{
+    ShowStatus("Storing Map");
+    doc_.map_.ForEachCell(
+        [this](cCell& cell, std::uint16_t, std::uint16_t)
+        {
+            for (cNode* node = cell.GetFirstNode(); node; node = node->GetNextInCell())
+            {
+                // No node is ever found at x = 0 or y = 0, and (0, 0) ends
+                // the records.
+                if (node->GetX() <= 0.0f || node->GetY() <= 0.0f)
+                {
+                    continue;
+                }
+                archive_ << node->GetX() << node->GetY();
+                node->SerializePosition(archive_);
+            }
+            return true;
+        });
+    archive_ << 0.0f << 0.0f;
+}
+
+void PositionFileBody::LoadPositions()
+{
+    bool missingReported = false;
+    for (;;)
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        archive_ >> x >> y;
+        if (x == 0.0f && y == 0.0f)
+        {
+            return;
+        }
+        cNode* node = doc_.FindNearestNode(x, y, NodeMatchDistance);
+        if (!node)
+        {
+            // A file of another layout misses node after node: one message
+            // says it.
+            if (!missingReported)
+            {
+                platform::ShowMessage("Error loading position: cannot find node");
+                missingReported = true;
+            }
+            // The record is read into a node of no layout, so that the
+            // records behind it are read from their own place.
+            node = new cNode(&doc_, x, y);
+            doc_.KeepDeletedNode(node);
+        }
+        node->SerializePosition(archive_);
+    }
+}
+
+void PositionFileBody::StoreTrains()
+{
+    archive_.WriteCount(static_cast<std::uint32_t>(doc_.trains_.size()));
+    for (const std::unique_ptr<CTrain>& train : doc_.trains_)
+    {
+        archive_.WriteObject(train.get());
+    }
+}
+
+void PositionFileBody::LoadTrains(int version)
+{
+    const std::uint32_t count = archive_.ReadCount();
+    for (std::uint32_t entry = 0; entry < count; ++entry)
+    {
+        auto* train = static_cast<CTrain*>(archive_.ReadObject(&CTrain::Class));
+        if (!train)
+        {
+            continue;
+        }
+        // A second mention of a train read before would be owned twice.
+        const bool listed = std::any_of(doc_.trains_.begin(), doc_.trains_.end(),
+                                        [train](const auto& held) { return held.get() == train; });
+        if (listed)
+        {
+            throw platform::ArchiveError("Trains: one train is listed twice");
+        }
+        doc_.trains_.emplace_back(train);
+        train->SetDocument(&doc_);
+        if (version < 20 && !train->GetPrevVehicle())
+        {
+            train->RebuildPathHistory();
+        }
+        train->RegisterConsistOnTrack(true);
+        for (CTrain* vehicle = train; vehicle; vehicle = vehicle->GetNextVehicle())
+        {
+            vehicle->AssignNumber();
+        }
+    }
+}
+
+void PositionFileBody::TakeOffAllTrains()
+{
+    for (CTrackView* view : doc_.views_)
+    {
+        view->SetFollowedTrain(nullptr);
+    }
+    while (!doc_.trains_.empty())
+    {
+        std::unique_ptr<CTrain> train = doc_.UnlinkTrain(doc_.trains_.front().get());
+        doc_.ForgetTrain(train.get());
+        doc_.KeepRemovedTrain(std::move(train));
+    }
+}
+
+void PositionFileBody::Finish(bool loaded)
+{
+    for (CTrackView* view : doc_.views_)
+    {
+        for (const std::unique_ptr<CTrain>& train : doc_.trains_)
+        {
+            if (train->IsRunning())
+            {
+                view->SetFollowedTrain(train.get());
+            }
+            if (loaded)
+            {
+                train->PlaceVehicles(view, 0, 0.0f, 0, 1.0f, 0);
+            }
+        }
+    }
+    ShowStatus("Finished file");
+    MissingStockReported.clear();
+    if (loaded)
+    {
+        for (CTrackView* view : doc_.views_)
+        {
+            view->SetViewCentre(doc_.referenceX_, doc_.referenceY_, 0.0f);
+            view->OnMove(0, 0);
+            view->SelectChaseCamera();
+        }
+    }
+}
+
+bool cTrackDoc::SerializePosition(platform::Archive& archive)
+{
+    PositionFileBody body(*this, archive);
+    if (archive.IsStoring())
+    {
+        body.Store();
+        return true;
+    }
+    return body.Load();
+}
+
+bool cTrackDoc::SavePosition(const std::string& path, const std::string& title)
+{
+    std::string error;
+    const std::filesystem::path temporary = platform::TemporaryPathBeside(path, &error);
+    if (!temporary.empty())
+    {
+        try
+        {
+            platform::Archive archive = platform::Archive::StoreToFile(temporary);
+            archive << DocumentTitle(pathName_) << title << std::string();
+            SerializePosition(archive);
+            archive.Close();
+            if (platform::CommitReplacement(temporary, path, &error))
+            {
+                return true;
+            }
+        }
+        catch (const platform::ArchiveError& failure)
+        {
+            error = failure.what();
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+        }
+    }
+    platform::ShowMessage("Failed to save the position.\n\n" + error, platform::MessageButtons::Ok,
+                          platform::MessageIcon::Error);
+    return false;
+}
+
+bool cTrackDoc::LoadPosition(const std::string& path)
+{
+    try
+    {
+        platform::Archive archive = platform::Archive::LoadFromFile(path);
+        ReadHeader(archive);
+        return SerializePosition(archive);
+    }
+    catch (const platform::ArchiveError& failure)
+    {
+        platform::ShowMessage("Failed to load the position.\n\n" + std::string(failure.what()),
+                              platform::MessageButtons::Ok, platform::MessageIcon::Error);
+        return false;
+    }
+}

@@ -1,0 +1,423 @@
+#include "app/gui/MainFrame.h"
+
+#include "app/ApplicationVersion.h"
+#include "app/StatusPanes.h"
+#include "app/TrackDoc.h"
+#include "app/gui/ToolBarImages.h"
+#include "app/gui/ToolBarRows.h"
+#include "render/TrackView.h"
+
+#include "platform/core/Host.h"
+#include "platform/core/SettingsStore.h"
+#include "platform/core/Strings.h"
+#include "platform/gui/WxText.h"
+
+#include <wx/dnd.h>
+#include <wx/filehistory.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace
+{
+
+constexpr const char* ProgramTitle = "Vireon3";
+constexpr const char* RecentSection = "Recent File List";
+constexpr const char* LayoutFilter = "Vireon3 Files (*.trk3)|*.trk3|All files (*.*)|*.*";
+
+// The texts that size the panes, left to right.
+constexpr std::array<const char*, StatusPane::Ids.size()> PaneTexts = {
+    "", "00:00", "00%", "00:00:00", "          ", "NORMAL NORMAL", "000000,000000,0000"};
+
+struct Tool
+{
+    ToolGlyph glyph;
+    const char* tip;
+};
+
+struct ExtraBar
+{
+    const char* name;
+    std::array<Tool, CMainFrame::ToolImageCount> tools;
+};
+
+const std::array<ExtraBar, CMainFrame::ExtraBarCount> ExtraBars = {{
+    {"View",
+     {{{ToolGlyph::Eye, "Top view"},
+       {ToolGlyph::ZoomIn, "Zoom in"},
+       {ToolGlyph::ZoomOut, "Zoom out"},
+       {ToolGlyph::Camera, "Chase camera"}}}},
+    {"Simulation",
+     {{{ToolGlyph::Run, "Run"},
+       {ToolGlyph::Pause, "Pause"},
+       {ToolGlyph::FastForward, "Run ahead"},
+       {ToolGlyph::Clock, "Set the clock"}}}},
+    {"Track",
+     {{{ToolGlyph::Straight, "Straight track"},
+       {ToolGlyph::Curve, "Curved track"},
+       {ToolGlyph::Points, "Points"},
+       {ToolGlyph::Erase, "Delete track"}}}},
+    {"Train",
+     {{{ToolGlyph::Train, "Place a train"},
+       {ToolGlyph::Signal, "Place a signal"},
+       {ToolGlyph::Stop, "Stop"},
+       {ToolGlyph::Reverse, "Reverse"}}}},
+    {"Terrain",
+     {{{ToolGlyph::Hill, "Terrain"},
+       {ToolGlyph::Raise, "Raise ground"},
+       {ToolGlyph::Lower, "Lower ground"},
+       {ToolGlyph::Tree, "Plant trees"}}}},
+    {"Scenery",
+     {{{ToolGlyph::House, "Scenery"},
+       {ToolGlyph::Road, "Roads"},
+       {ToolGlyph::Label, "Labels"},
+       {ToolGlyph::Marker, "Markers"}}}},
+}};
+
+bool IsPackagePath(const std::string& lowered)
+{
+    return lowered.size() >= 4 && lowered.compare(lowered.size() - 4, 4, ".trp") == 0;
+}
+
+class FileDropTarget : public wxFileDropTarget
+{
+public:
+    explicit FileDropTarget(CMainFrame& frame) : frame_(frame) {}
+
+    bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& names) override
+    {
+        std::vector<std::string> files;
+        for (const wxString& name : names)
+            files.push_back(platform::FromWx(name));
+        frame_.OnDropFiles(files);
+        return true;
+    }
+
+private:
+    CMainFrame& frame_;
+};
+
+wxToolBar* NewToolBar(wxWindow* parent)
+{
+    auto* bar = new wxToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                              wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER);
+    bar->SetToolBitmapSize(wxSize(ToolImageSize, ToolImageSize));
+    return bar;
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(cTrackDoc& document)
+    : wxFrame(nullptr, wxID_ANY, ProgramTitle, wxDefaultPosition, wxSize(1024, 720)), document_(document)
+{
+    CreateStatusPanes();
+    CreateToolBars();
+    CreateMenus();
+
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(barArea_, 0, wxEXPAND);
+    SetSizer(sizer);
+
+    Bind(wxEVT_MOVE, &CMainFrame::OnMove, this);
+    Bind(wxEVT_SIZE, &CMainFrame::OnSize, this);
+    Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+    SetDropTarget(new FileDropTarget(*this));
+
+    for (int n = 0; n < ExtraBarCount; ++n)
+        DestroyToolBar(n);
+    UpdateTitle();
+}
+
+void CMainFrame::CreateStatusPanes()
+{
+    wxStatusBar* bar = CreateStatusBar(static_cast<int>(PaneTexts.size()));
+    std::array<int, PaneTexts.size()> widths{};
+    widths[0] = -1;
+    for (std::size_t i = 1; i < PaneTexts.size(); ++i)
+        widths[i] = bar->GetTextExtent(PaneTexts[i]).x + 12;
+    bar->SetStatusWidths(static_cast<int>(widths.size()), widths.data());
+    bar->SetStatusText("Ready", 0);
+}
+
+void CMainFrame::CreateToolBars()
+{
+    barArea_ = new wxPanel(this);
+
+    toolsBar_ = NewToolBar(barArea_);
+    toolsBar_->SetName("Tools");
+    const Tool tools[ToolImageCount] = {{ToolGlyph::New, "New"},
+                                        {ToolGlyph::Open, "Open"},
+                                        {ToolGlyph::Save, "Save"},
+                                        {ToolGlyph::Help, "About"}};
+    const int commands[ToolImageCount] = {wxID_NEW, wxID_OPEN, wxID_SAVE, wxID_ABOUT};
+    for (int i = 0; i < ToolImageCount; ++i)
+    {
+        toolsBar_->AddTool(commands[i], tools[i].tip, DrawToolImage(tools[i].glyph),
+                           DrawDisabledToolImage(tools[i].glyph), wxITEM_NORMAL, tools[i].tip);
+    }
+    toolsBar_->Realize();
+
+    for (int index = 0; index < ExtraBarCount; ++index)
+    {
+        wxToolBar* bar = NewToolBar(barArea_);
+        bar->SetName(ExtraBars[index].name);
+        for (const Tool& tool : ExtraBars[index].tools)
+        {
+            // The view's commands behind these buttons are not there yet, and
+            // a button without a command is shown disabled.
+            wxToolBarToolBase* added =
+                bar->AddTool(wxWindow::NewControlId(), tool.tip, DrawToolImage(tool.glyph),
+                             DrawDisabledToolImage(tool.glyph), wxITEM_NORMAL, tool.tip);
+            added->Enable(false);
+        }
+        bar->Realize();
+        extraBars_[index] = bar;
+    }
+}
+
+void CMainFrame::CreateMenus()
+{
+    auto* file = new wxMenu;
+    file->Append(wxID_NEW, "&New\tCtrl+N");
+    file->Append(wxID_OPEN, "&Open...\tCtrl+O");
+    file->Append(wxID_SAVE, "&Save\tCtrl+S");
+    file->Append(wxID_SAVEAS, "Save &As...");
+    file->AppendSeparator();
+    auto* recent = new wxMenu;
+    file->AppendSubMenu(recent, "Recent &Files");
+    file->AppendSeparator();
+    file->Append(wxID_EXIT, "E&xit");
+
+    recentFiles_ = std::make_unique<wxFileHistory>(RecentFileCount);
+    recentFiles_->UseMenu(recent);
+    const platform::SettingsStore& store = platform::ProgramSettingsStore();
+    for (int i = RecentFileCount; i >= 1; --i)
+    {
+        const std::string path = store.GetString(RecentSection, platform::Format("File%d", i), "");
+        if (!path.empty())
+            recentFiles_->AddFileToHistory(platform::ToWx(path));
+    }
+    Bind(wxEVT_MENU, &CMainFrame::OnRecentFile, this, wxID_FILE1, wxID_FILE1 + RecentFileCount - 1);
+
+    auto* bars = new wxMenu;
+    for (std::size_t n = 0; n < toolBarCommands_.size(); ++n)
+    {
+        toolBarCommands_[n] = wxWindow::NewControlId();
+        bars->AppendCheckItem(toolBarCommands_[n], ExtraBars[n].name);
+    }
+    auto* view = new wxMenu;
+    view->AppendSubMenu(bars, "&Toolbars");
+
+    auto* help = new wxMenu;
+    help->Append(wxID_ABOUT, "&About Vireon...");
+
+    auto* menus = new wxMenuBar;
+    menus->Append(file, "&File");
+    menus->Append(view, "&View");
+    menus->Append(help, "&Help");
+    SetMenuBar(menus);
+
+    Bind(wxEVT_MENU, &CMainFrame::OnNew, this, wxID_NEW);
+    Bind(wxEVT_MENU, &CMainFrame::OnOpen, this, wxID_OPEN);
+    Bind(wxEVT_MENU, &CMainFrame::OnSave, this, wxID_SAVE);
+    Bind(wxEVT_MENU, &CMainFrame::OnSaveAs, this, wxID_SAVEAS);
+    Bind(wxEVT_MENU, &CMainFrame::OnAbout, this, wxID_ABOUT);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, wxID_EXIT);
+    for (int command : toolBarCommands_)
+    {
+        Bind(wxEVT_MENU, &CMainFrame::OnToolBarCommand, this, command);
+        // Nothing puts a window beside a bar, so these never show a check.
+        Bind(
+            wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Check(false); }, command);
+    }
+}
+
+CMainFrame::~CMainFrame() = default;
+
+void CMainFrame::SetView(wxWindow* window, CTrackView* view)
+{
+    viewWindow_ = window;
+    view_ = view;
+    GetSizer()->Add(window, 1, wxEXPAND);
+    Layout();
+}
+
+void CMainFrame::SetStatusPaneText(int paneId, const std::string& text)
+{
+    const int index = StatusPane::IndexOf(paneId);
+    wxStatusBar* bar = GetStatusBar();
+    if (index < 0 || bar == nullptr)
+        return;
+    bar->SetStatusText(platform::ToWx(text), index);
+    bar->Refresh();
+}
+
+void CMainFrame::ArrangeToolBars()
+{
+    std::vector<wxToolBar*> bars = {toolsBar_};
+    bars.insert(bars.end(), extraBars_.begin(), extraBars_.end());
+    std::vector<wxSize> sizes;
+    for (wxToolBar* bar : bars)
+        sizes.push_back(bar->GetBestSize());
+    const std::vector<wxPoint> places = ArrangeToolBarRows(sizes, GetClientSize().x);
+
+    wxRect docked;
+    for (std::size_t i = 0; i < bars.size(); ++i)
+    {
+        const wxRect place(places[i], sizes[i]);
+        bars[i]->SetSize(place);
+        docked = docked.IsEmpty() ? place : docked.Union(place);
+    }
+    barArea_->SetMinSize(wxSize(-1, docked.GetBottom() + 1));
+    Layout();
+
+    if (view_ != nullptr && docked != lastArrangement_)
+        view_->InitD3D(0);
+    lastArrangement_ = docked;
+}
+
+void CMainFrame::DestroyToolBar(int n)
+{
+    if (n < 0 || n >= ExtraBarCount)
+        return;
+    ArrangeToolBars();
+}
+
+void CMainFrame::OnDropFiles(const std::vector<std::string>& files)
+{
+    if (files.empty())
+        return;
+    const std::string lowered = platform::ToLower(files.front());
+    if (IsPackagePath(lowered) && packageOpener_)
+        packageOpener_(lowered);
+    else
+        OpenDocumentFile(files.front());
+}
+
+bool CMainFrame::OpenDocumentFile(const std::string& path)
+{
+    if (!document_.SaveModified())
+        return false;
+    const bool opened = document_.OpenLayout(path);
+    if (opened)
+        AddRecentFile(path);
+    UpdateTitle();
+    return opened;
+}
+
+void CMainFrame::AddRecentFile(const std::string& path)
+{
+    recentFiles_->AddFileToHistory(platform::ToWx(path));
+    platform::SettingsStore& store = platform::ProgramSettingsStore();
+    const std::vector<std::string> files = GetRecentFiles();
+    for (std::size_t i = 0; i < files.size(); ++i)
+        store.SetString(RecentSection, platform::Format("File%zu", i + 1), files[i]);
+}
+
+std::vector<std::string> CMainFrame::GetRecentFiles() const
+{
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < recentFiles_->GetCount(); ++i)
+        files.push_back(platform::FromWx(recentFiles_->GetHistoryFile(i)));
+    return files;
+}
+
+void CMainFrame::OnRecentFile(wxCommandEvent& event)
+{
+    const std::size_t index = static_cast<std::size_t>(event.GetId() - wxID_FILE1);
+    if (index < recentFiles_->GetCount())
+        OpenDocumentFile(platform::FromWx(recentFiles_->GetHistoryFile(index)));
+}
+
+void CMainFrame::UpdateTitle()
+{
+    const std::string& path = document_.GetPathName();
+    const std::string name = path.empty() ? "Untitled" : std::filesystem::path(path).filename().string();
+    SetTitle(platform::ToWx(name + " - " + ProgramTitle));
+}
+
+void CMainFrame::OnNew(wxCommandEvent&)
+{
+    if (document_.SaveModified())
+        document_.OnNewDocument();
+    UpdateTitle();
+}
+
+void CMainFrame::OnOpen(wxCommandEvent&)
+{
+    platform::FileDialogRequest request;
+    request.title = "Open";
+    request.filter = LayoutFilter;
+    request.defaultExtension = "trk3";
+    if (const auto path = platform::CurrentHost().ChooseOpenFile(request))
+        OpenDocumentFile(*path);
+}
+
+void CMainFrame::OnSave(wxCommandEvent&)
+{
+    if (document_.GetPathName().empty())
+        SaveAs();
+    else
+        document_.SaveLayout(document_.GetPathName());
+}
+
+void CMainFrame::OnSaveAs(wxCommandEvent&)
+{
+    SaveAs();
+}
+
+bool CMainFrame::SaveAs()
+{
+    platform::FileDialogRequest request;
+    request.title = "Save As";
+    request.filter = LayoutFilter;
+    request.defaultExtension = "trk3";
+    request.fileName = std::filesystem::path(document_.GetPathName()).filename().string();
+    const auto path = platform::CurrentHost().ChooseSaveFile(request);
+    const bool saved = path && document_.SaveLayout(*path);
+    if (saved)
+        AddRecentFile(*path);
+    UpdateTitle();
+    return saved;
+}
+
+void CMainFrame::OnAbout(wxCommandEvent&)
+{
+    platform::ShowMessage("Vireon\nVersion " + ProgramFileVersion);
+}
+
+void CMainFrame::OnToolBarCommand(wxCommandEvent& event)
+{
+    const auto found = std::find(toolBarCommands_.begin(), toolBarCommands_.end(), event.GetId());
+    DestroyToolBar(static_cast<int>(found - toolBarCommands_.begin()));
+}
+
+void CMainFrame::OnMove(wxMoveEvent& event)
+{
+    event.Skip();
+    if (view_ != nullptr)
+        view_->OnMove(event.GetPosition().x, event.GetPosition().y);
+}
+
+void CMainFrame::OnSize(wxSizeEvent& event)
+{
+    event.Skip();
+    if (barArea_ != nullptr)
+        ArrangeToolBars();
+}
+
+void CMainFrame::OnClose(wxCloseEvent& event)
+{
+    if (event.CanVeto() && !document_.SaveModified())
+    {
+        event.Veto();
+        return;
+    }
+    Destroy();
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <wx/frame.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class cTrackDoc;
+class CTrackView;
+class wxFileHistory;
+class wxPanel;
+class wxToolBar;
+
+// The main window: tool bars in rows along the top, the view below them and
+// the status bar with its seven panes. It acts for the document on the file
+// commands and on files dropped on it.
+class CMainFrame : public wxFrame
+{
+public:
+    static constexpr int ExtraBarCount = 6;
+    static constexpr int ToolImageCount = 4;
+
+    static constexpr int RecentFileCount = 8;
+
+    explicit CMainFrame(cTrackDoc& document);
+    ~CMainFrame() override;
+
+    // The view fills the space below the bars; `view` is its model side.
+    void SetView(wxWindow* window, CTrackView* view);
+
+    // An id no pane has does nothing.
+    void SetStatusPaneText(int paneId, const std::string& text);
+    // Lays the "Tools" bar and the extra bars out in rows across the frame.
+    void ArrangeToolBars();
+    // For 0 <= n < ExtraBarCount the bars are arranged again; other n do
+    // nothing.
+    void DestroyToolBar(int n);
+
+    wxToolBar* GetToolsBar() const { return toolsBar_; }
+    wxToolBar* GetExtraBar(int index) const { return extraBars_.at(index); }
+    // The View menu's commands that re-arrange extra bars 0 .. 4.
+    int GetToolBarCommand(int index) const { return toolBarCommands_.at(index); }
+
+    // Opening a package is the view's: it is handed the dropped package's
+    // path, lower-cased.
+    void SetPackageOpener(std::function<void(const std::string& path)> opener)
+    {
+        packageOpener_ = std::move(opener);
+    }
+    // The first file counts: a package goes to the package opener, anything
+    // else is opened as a layout.
+    void OnDropFiles(const std::vector<std::string>& files);
+    // Offers to save changes first; false when the layout was not opened.
+    bool OpenDocumentFile(const std::string& path);
+    void UpdateTitle();
+    // The File menu lists the layouts opened or saved last, kept in the
+    // settings as "Recent File List"/File1 .. File8, most recent first.
+    void AddRecentFile(const std::string& path);
+    std::vector<std::string> GetRecentFiles() const;
+
+private:
+    void CreateMenus();
+    void CreateToolBars();
+    void CreateStatusPanes();
+
+    void OnNew(wxCommandEvent& event);
+    void OnOpen(wxCommandEvent& event);
+    void OnSave(wxCommandEvent& event);
+    void OnSaveAs(wxCommandEvent& event);
+    void OnAbout(wxCommandEvent& event);
+    void OnToolBarCommand(wxCommandEvent& event);
+    void OnRecentFile(wxCommandEvent& event);
+    void OnMove(wxMoveEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnClose(wxCloseEvent& event);
+    bool SaveAs();
+
+    cTrackDoc& document_;
+    CTrackView* view_ = nullptr;
+    wxWindow* viewWindow_ = nullptr;
+    wxPanel* barArea_ = nullptr;
+    wxToolBar* toolsBar_ = nullptr;
+    std::array<wxToolBar*, ExtraBarCount> extraBars_{};
+    std::array<int, ExtraBarCount - 1> toolBarCommands_{};
+    // Where the bars were docked the last time; the view makes its device
+    // anew when that changes.
+    wxRect lastArrangement_;
+    std::function<void(const std::string&)> packageOpener_;
+    std::unique_ptr<wxFileHistory> recentFiles_;
+};

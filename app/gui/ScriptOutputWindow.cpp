@@ -1,0 +1,69 @@
+#include "app/gui/ScriptOutputWindow.h"
+
+#include "app/ScriptOutput.h"
+
+#include "platform/gui/WxText.h"
+
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+#include <wx/weakref.h>
+
+namespace
+{
+
+constexpr int OutputControlId = 1022;
+
+class ScriptOutputWindow : public wxDialog
+{
+public:
+    ScriptOutputWindow()
+        : wxDialog(nullptr, wxID_ANY, "Script output", wxDefaultPosition, wxSize(480, 320),
+                   wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
+    {
+        text_ = new wxTextCtrl(this, OutputControlId, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                               wxTE_MULTILINE | wxTE_READONLY);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(text_, 1, wxEXPAND | wxALL, 8);
+        sizer->Add(CreateButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
+        SetSizer(sizer);
+        // Modeless: both buttons only put the window away.
+        Bind(
+            wxEVT_BUTTON, [this](wxCommandEvent&) { Hide(); }, wxID_OK);
+        Bind(
+            wxEVT_BUTTON, [this](wxCommandEvent&) { Hide(); }, wxID_CANCEL);
+    }
+
+    void ShowText(const std::string& text)
+    {
+        text_->ChangeValue(platform::ToWx(text));
+        text_->ShowPosition(text_->GetLastPosition());
+    }
+
+private:
+    wxTextCtrl* text_;
+};
+
+wxWeakRef<ScriptOutputWindow> window;
+
+} // namespace
+
+void InstallScriptOutputWindow()
+{
+    SetScriptOutputDisplay(
+        [](const std::string& text)
+        {
+            if (!window)
+                window = new ScriptOutputWindow;
+            window->Show();
+            window->ShowText(text);
+        });
+}
+
+void RemoveScriptOutputWindow()
+{
+    SetScriptOutputDisplay({});
+    if (window)
+        window->Destroy();
+}

@@ -1,0 +1,3 @@
+#include "app/gui/VireonApp.h"
+
+wxIMPLEMENT_APP(CVireonApp);

@@ -1,0 +1,297 @@
+// Saving and loading a layout file must keep pace with the size of the
+// layout. A layout of 100 000 links over about 101 000 nodes with 20 000
+// stops, and one twice its size, are saved to a file and loaded back in the
+// same run; the rate counts nodes, links and features. The program fails
+// when loading the smaller layout reaches fewer than a million elements a
+// second, or when the larger layout takes more than twice as long to save or
+// to load as the smaller one.
+
+#include "app/Cell.h"
+#include "app/TrackDoc.h"
+#include "features/Stop.h"
+#include "network/Link.h"
+#include "network/Node.h"
+#include "network/PlanGeometry.h"
+#include "network/TrackLayingSettings.h"
+#include "platform/core/Archive.h"
+#include "platform/core/Host.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+#include <unistd.h>
+
+namespace
+{
+
+constexpr int SmallLayout = 100000;
+constexpr int LargeLayout = 2 * SmallLayout;
+// One link in five has a stop at its end.
+constexpr int LinksPerFeature = 5;
+constexpr double LoadRateWanted = 1.0e6;
+
+// Track is laid as lines of links 50 units long that wander a little, one
+// link to every 100 x 100 units on average, as in the network benchmark.
+constexpr int LinksPerLine = 100;
+constexpr float LinkLength = 50.0f;
+constexpr float AreaPerLink = 100.0f * 100.0f;
+constexpr float Origin = 20000.0f;
+
+// Texts go nowhere and questions get their safest answer, so that what is
+// measured is the file, not a terminal.
+class QuietHost final : public platform::Host
+{
+public:
+    platform::MessageAnswer ShowMessage(const std::string&, const std::string&, platform::MessageButtons buttons,
+                                        platform::MessageIcon) override
+    {
+        return platform::SafestAnswer(buttons);
+    }
+    void Beep() override {}
+    void SetStatusText(int, const std::string&) override {}
+    void ShowProgress(const std::string&) override {}
+    void AddProgressLine(const std::string&) override {}
+    void HideProgress() override {}
+    std::optional<std::string> ChooseOpenFile(const platform::FileDialogRequest&) override { return std::nullopt; }
+    std::optional<std::string> ChooseSaveFile(const platform::FileDialogRequest&) override { return std::nullopt; }
+    std::optional<std::string> ChooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
+    void SetClipboardText(const std::string&) override {}
+    std::string GetClipboardText() override { return {}; }
+    void ShowHelp(const std::string&) override {}
+};
+
+struct Layout
+{
+    struct Point
+    {
+        float x;
+        float y;
+        double heading;
+    };
+
+    explicit Layout(int links)
+    {
+        // A stop looks for the label nearest to it as it is made, over the
+        // whole map: made before the track, they find an empty one.
+        const std::vector<std::vector<Point>> lines = LinesOf(links);
+        std::vector<cStop*> stops;
+        int laid = 0;
+        for (const std::vector<Point>& line : lines)
+        {
+            for (std::size_t i = 1; i < line.size(); ++i)
+            {
+                if (++laid % LinksPerFeature == 0)
+                {
+                    stops.push_back(new cStop(document.get(), line[i].x, line[i].y));
+                }
+            }
+        }
+        TrackLayingSettings settings;
+        settings.cutWidth = 2.75f;
+        settings.speedLimit = 60.0f;
+        std::size_t nextStop = 0;
+        laid = 0;
+        for (const std::vector<Point>& line : lines)
+        {
+            cNode* previous = AddNode(line.front());
+            for (std::size_t i = 1; i < line.size(); ++i)
+            {
+                cNode* next = AddNode(line[i]);
+                new cLink(document.get(), settings, previous, next);
+                if (++laid % LinksPerFeature == 0)
+                {
+                    next->AddFeature(stops[nextStop++]);
+                }
+                previous = next;
+            }
+        }
+        elements += laid + static_cast<long>(stops.size());
+        nodes = document->GetMap().CountNodes();
+    }
+
+    static std::vector<std::vector<Point>> LinesOf(int links)
+    {
+        const float side = std::sqrt(links * AreaPerLink);
+        std::mt19937 random(4321);
+        std::uniform_real_distribution<float> anywhere(0.0f, side);
+        std::uniform_real_distribution<double> heading(-3.14159, 3.14159);
+        std::uniform_real_distribution<double> bend(-0.1, 0.1);
+        std::vector<std::vector<Point>> lines;
+        for (int laid = 0; laid < links;)
+        {
+            Point point{Origin + anywhere(random), Origin + anywhere(random), heading(random)};
+            std::vector<Point>& line = lines.emplace_back(1, point);
+            for (int i = 0; i < LinksPerLine && laid < links; ++i, ++laid)
+            {
+                point.heading = WrapToHalfTurn(point.heading + bend(random));
+                point.x += LinkLength * static_cast<float>(std::sin(point.heading));
+                point.y += LinkLength * static_cast<float>(std::cos(point.heading));
+                line.push_back(point);
+            }
+        }
+        return lines;
+    }
+
+    cNode* AddNode(const Point& point)
+    {
+        auto* node = new cNode(document.get(), point.x, point.y);
+        node->SetHeading(point.heading);
+        document->GetCell(point.x, point.y, true)->AddNode(node);
+        ++elements;
+        return node;
+    }
+
+    std::unique_ptr<cTrackDoc> document = cTrackDoc::MakeTemporary();
+    long elements = 0;
+    int nodes = 0;
+};
+
+std::filesystem::path FileOf(int links)
+{
+    static const std::filesystem::path folder = []
+    {
+        std::filesystem::path made = std::filesystem::temp_directory_path() /
+                                     ("layout-file-benchmark-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(made);
+        return made;
+    }();
+    return folder / ("layout-" + std::to_string(links) + ".trk3");
+}
+
+// Each layout is built once; its saved file is what the load reads.
+Layout& LayoutOf(int links)
+{
+    static std::map<int, std::unique_ptr<Layout>> layouts;
+    std::unique_ptr<Layout>& layout = layouts[links];
+    if (!layout)
+    {
+        layout = std::make_unique<Layout>(links);
+        platform::Archive archive = platform::Archive::StoreToFile(FileOf(links));
+        layout->document->SerializeLayout(archive, true);
+        archive.Close();
+    }
+    return *layout;
+}
+
+void SetRate(benchmark::State& state, long elements)
+{
+    state.counters["elements_per_second"] = benchmark::Counter(
+        static_cast<double>(elements) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void SaveLayout(benchmark::State& state)
+{
+    const int links = static_cast<int>(state.range(0));
+    Layout& layout = LayoutOf(links);
+    const std::filesystem::path file = FileOf(links).string() + ".saved";
+    for (auto _ : state)
+    {
+        platform::Archive archive = platform::Archive::StoreToFile(file);
+        layout.document->SerializeLayout(archive, true);
+        archive.Close();
+    }
+    SetRate(state, layout.elements);
+}
+
+void LoadLayout(benchmark::State& state)
+{
+    const int links = static_cast<int>(state.range(0));
+    const Layout& layout = LayoutOf(links);
+    std::unique_ptr<cTrackDoc> loaded;
+    for (auto _ : state)
+    {
+        // Freeing the previous copy is no part of loading.
+        state.PauseTiming();
+        loaded.reset();
+        loaded = cTrackDoc::MakeTemporary();
+        state.ResumeTiming();
+        if (!loaded->LoadFromFile(FileOf(links).string()))
+        {
+            state.SkipWithError("the saved layout did not load");
+            break;
+        }
+    }
+    if (loaded && loaded->GetMap().CountNodes() != layout.nodes)
+    {
+        state.SkipWithError("the loaded layout has another number of nodes than the saved one");
+    }
+    SetRate(state, layout.elements);
+}
+
+// The best of several runs: other work on the machine only ever slows a run.
+BENCHMARK(SaveLayout)
+    ->Arg(SmallLayout)
+    ->Arg(LargeLayout)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadLayout)
+    ->Arg(SmallLayout)
+    ->Arg(LargeLayout)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
+
+// Keeps the best rate of every benchmark, by name, besides printing it.
+class RateReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+        {
+            const auto counter = run.counters.find("elements_per_second");
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred && counter != run.counters.end())
+            {
+                double& best = rates[run.run_name.function_name + "/" + run.run_name.args];
+                best = std::max(best, counter->second.value);
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    std::map<std::string, double> rates;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QuietHost host;
+    platform::SetCurrentHost(&host);
+    benchmark::Initialize(&argc, argv);
+    RateReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    std::error_code ignored;
+    std::filesystem::remove_all(FileOf(0).parent_path(), ignored);
+
+    bool met = true;
+    for (const char* name : {"SaveLayout", "LoadLayout"})
+    {
+        const auto small = reporter.rates.find(std::string(name) + "/" + std::to_string(SmallLayout));
+        const auto large = reporter.rates.find(std::string(name) + "/" + std::to_string(LargeLayout));
+        if (small == reporter.rates.end() || large == reporter.rates.end())
+        {
+            continue;
+        }
+        // Twice the elements at the same rate take twice the time.
+        const double timeRatio = 2.0 * small->second / large->second;
+        std::printf("%s: %.0f elements/s at %d links, %.0f elements/s at %d links, time ratio %.2f\n", name,
+                    small->second, SmallLayout, large->second, LargeLayout, timeRatio);
+        met = met && timeRatio <= 2.0;
+        if (std::string(name) == "LoadLayout" && small->second < LoadRateWanted)
+        {
+            std::printf("LoadLayout: below %.0f elements/s\n", LoadRateWanted);
+            met = false;
+        }
+    }
+    return met ? EXIT_SUCCESS : EXIT_FAILURE;
+}

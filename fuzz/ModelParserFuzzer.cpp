@@ -1,0 +1,96 @@
+// Feeds arbitrary bytes to the model reader as a model file: every model of
+// the text is read, stepping over each "[end]" as the library's loader does,
+// with and without geometry and in both programs' dialects. The reader has
+// no errors to give, so any crash, hang, sanitizer report or leak is a fault.
+
+#include "library/LibraryEntry.h"
+#include "library/ModelParser.h"
+#include "platform/core/Host.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+
+// Files the input names (sounds, scripts) are reported missing; nobody needs
+// to see that a million times.
+class QuietHost final : public platform::Host
+{
+public:
+    platform::MessageAnswer ShowMessage(const std::string&, const std::string&,
+                                        platform::MessageButtons buttons, platform::MessageIcon) override
+    {
+        return platform::SafestAnswer(buttons);
+    }
+    void Beep() override {}
+    void SetStatusText(int, const std::string&) override {}
+    void ShowProgress(const std::string&) override {}
+    void AddProgressLine(const std::string&) override {}
+    void HideProgress() override {}
+    std::optional<std::string> ChooseOpenFile(const platform::FileDialogRequest&) override
+    {
+        return std::nullopt;
+    }
+    std::optional<std::string> ChooseSaveFile(const platform::FileDialogRequest&) override
+    {
+        return std::nullopt;
+    }
+    std::optional<std::string> ChooseFolder(const std::string&, const std::string&) override
+    {
+        return std::nullopt;
+    }
+    void SetClipboardText(const std::string&) override {}
+    std::string GetClipboardText() override { return {}; }
+    void ShowHelp(const std::string&) override {}
+};
+
+void ReadEveryModel(const char* text, std::size_t size, ModelDialect dialect, bool geometry)
+{
+    cModelReader reader(dialect);
+    const char* cursor = text;
+    const char* end = text + size;
+    while (cursor < end && *cursor != 0)
+    {
+        cLibraryEntry entry;
+        const char* before = cursor;
+        reader.ParseModel(entry, cursor, end, geometry);
+        if (cursor < before || cursor > end)
+            std::abort();
+        if (cursor == before)
+            ++cursor;
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    static QuietHost host;
+    platform::SetCurrentHost(&host);
+    // Names of sound and script files in the input are looked up below a
+    // program folder of the fuzzer's own, which holds nothing.
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("model-parser-fuzzer-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    ::setenv("VIREON_HOME", folder.c_str(), 1);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    // A copy of exactly the input's size, so that a read past the end is
+    // caught rather than landing in the fuzzer's own buffer.
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    for (const ModelDialect dialect : {ModelDialect::Vireon, ModelDialect::Modelsmithy})
+    {
+        ReadEveryModel(text.data(), text.size(), dialect, true);
+        ReadEveryModel(text.data(), text.size(), dialect, false);
+    }
+    return 0;
+}

@@ -1,0 +1,74 @@
+#include "platform/gui/ModalRunner.h"
+
+#include <wx/dialog.h>
+#include <wx/dirdlg.h>
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+
+#include <utility>
+
+namespace platform
+{
+
+namespace
+{
+
+ModalDriver& InstalledDriver()
+{
+    static ModalDriver driver;
+    return driver;
+}
+
+bool DrawnByToolkit(wxDialog& dialog)
+{
+    return dynamic_cast<wxMessageDialogBase*>(&dialog) != nullptr ||
+           dynamic_cast<wxFileDialogBase*>(&dialog) != nullptr ||
+           dynamic_cast<wxDirDialogBase*>(&dialog) != nullptr;
+}
+
+} // namespace
+
+int RunModal(wxDialog& dialog)
+{
+    if (!InstalledDriver())
+    {
+        return dialog.ShowModal();
+    }
+    // A copy: the driver may install another one while it runs.
+    ModalDriver driver = InstalledDriver();
+    if (DrawnByToolkit(dialog))
+    {
+        return driver(dialog);
+    }
+    dialog.CallAfter(
+        [&dialog, driver]
+        {
+            const int answer = driver(dialog);
+            if (dialog.IsModal())
+            {
+                dialog.EndModal(answer == wxID_NONE ? wxID_CANCEL : answer);
+            }
+        });
+    return dialog.ShowModal();
+}
+
+void SetModalDriver(ModalDriver driver)
+{
+    InstalledDriver() = std::move(driver);
+}
+
+int PressButton(wxDialog& dialog, int id)
+{
+    wxWindow* button = dialog.FindWindow(id);
+    if (button != nullptr && !button->IsEnabled())
+    {
+        return wxID_NONE;
+    }
+    wxWindow* target = button != nullptr ? button : &dialog;
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(target);
+    target->GetEventHandler()->ProcessEvent(click);
+    return dialog.IsModal() ? wxID_NONE : dialog.GetReturnCode();
+}
+
+} // namespace platform

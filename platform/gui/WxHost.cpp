@@ -1,0 +1,248 @@
+#include "platform/gui/WxHost.h"
+
+#include "platform/core/Paths.h"
+#include "platform/gui/FileDialogText.h"
+#include "platform/gui/HelpWindow.h"
+#include "platform/gui/ModalRunner.h"
+#include "platform/gui/ProgressWindow.h"
+#include "platform/gui/WxText.h"
+
+#include <wx/clipbrd.h>
+#include <wx/dirdlg.h>
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+#include <wx/statusbr.h>
+#include <wx/utils.h>
+
+namespace platform
+{
+
+namespace
+{
+
+long MessageStyle(MessageButtons buttons, MessageIcon icon)
+{
+    long style = 0;
+    switch (buttons)
+    {
+    case MessageButtons::Ok:
+        style = wxOK;
+        break;
+    case MessageButtons::OkCancel:
+        style = wxOK | wxCANCEL;
+        break;
+    case MessageButtons::YesNo:
+        style = wxYES_NO;
+        break;
+    case MessageButtons::YesNoCancel:
+        style = wxYES_NO | wxCANCEL;
+        break;
+    }
+    switch (icon)
+    {
+    case MessageIcon::None:
+        return style | wxICON_NONE;
+    case MessageIcon::Information:
+        return style | wxICON_INFORMATION;
+    case MessageIcon::Warning:
+        return style | wxICON_WARNING;
+    case MessageIcon::Error:
+        return style | wxICON_ERROR;
+    case MessageIcon::Question:
+        return style | wxICON_QUESTION;
+    }
+    return style;
+}
+
+bool Offers(MessageButtons buttons, MessageAnswer answer)
+{
+    switch (buttons)
+    {
+    case MessageButtons::Ok:
+        return answer == MessageAnswer::Ok;
+    case MessageButtons::OkCancel:
+        return answer == MessageAnswer::Ok || answer == MessageAnswer::Cancel;
+    case MessageButtons::YesNo:
+        return answer == MessageAnswer::Yes || answer == MessageAnswer::No;
+    case MessageButtons::YesNoCancel:
+        return answer != MessageAnswer::Ok;
+    }
+    return false;
+}
+
+// A box closed without a button (or answered with one it does not offer)
+// counts as its safest answer.
+MessageAnswer Answer(int id, MessageButtons buttons)
+{
+    MessageAnswer answer = SafestAnswer(buttons);
+    switch (id)
+    {
+    case wxID_OK:
+        answer = MessageAnswer::Ok;
+        break;
+    case wxID_CANCEL:
+        answer = MessageAnswer::Cancel;
+        break;
+    case wxID_YES:
+        answer = MessageAnswer::Yes;
+        break;
+    case wxID_NO:
+        answer = MessageAnswer::No;
+        break;
+    default:
+        break;
+    }
+    return Offers(buttons, answer) ? answer : SafestAnswer(buttons);
+}
+
+std::optional<std::string> ChooseFile(wxWindow* parent, const FileDialogRequest& request, long style)
+{
+    wxFileDialog dialog(parent, ToWx(request.title), ToWx(request.startFolder), ToWx(request.fileName),
+                        FileDialogWildcard(request.filter), style);
+    if (RunModal(dialog) != wxID_OK || dialog.GetPath().empty())
+    {
+        return std::nullopt;
+    }
+    return FromWx(dialog.GetPath());
+}
+
+} // namespace
+
+WxHost::WxHost() = default;
+
+WxHost::~WxHost()
+{
+    if (progress_)
+    {
+        progress_->Destroy();
+    }
+    if (help_)
+    {
+        help_->Destroy();
+    }
+}
+
+void WxHost::SetMainFrame(wxFrame* frame)
+{
+    mainFrame_ = frame;
+}
+
+MessageAnswer WxHost::ShowMessage(const std::string& text, const std::string& caption, MessageButtons buttons,
+                                  MessageIcon icon)
+{
+    wxMessageDialog dialog(mainFrame_, ToWx(text), ToWx(caption), MessageStyle(buttons, icon));
+    return Answer(RunModal(dialog), buttons);
+}
+
+void WxHost::Beep()
+{
+    wxBell();
+}
+
+void WxHost::SetStatusText(int pane, const std::string& text)
+{
+    wxStatusBar* bar = mainFrame_ ? mainFrame_->GetStatusBar() : nullptr;
+    if (bar != nullptr && pane >= 0 && pane < bar->GetFieldsCount())
+    {
+        bar->SetStatusText(ToWx(text), pane);
+    }
+}
+
+ProgressWindow& WxHost::Progress()
+{
+    if (!progress_)
+    {
+        progress_ = new ProgressWindow(mainFrame_);
+    }
+    return *progress_;
+}
+
+void WxHost::ShowProgress(const std::string& title)
+{
+    Progress().Start(title);
+}
+
+void WxHost::AddProgressLine(const std::string& line)
+{
+    Progress().AddLine(line);
+}
+
+void WxHost::HideProgress()
+{
+    if (progress_)
+    {
+        progress_->Hide();
+    }
+}
+
+std::optional<std::string> WxHost::ChooseOpenFile(const FileDialogRequest& request)
+{
+    return ChooseFile(mainFrame_, request, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+}
+
+std::optional<std::string> WxHost::ChooseSaveFile(const FileDialogRequest& request)
+{
+    std::optional<std::string> path = ChooseFile(mainFrame_, request, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (path)
+    {
+        *path = WithDefaultExtension(*path, request.defaultExtension);
+    }
+    return path;
+}
+
+std::optional<std::string> WxHost::ChooseFolder(const std::string& title, const std::string& startFolder)
+{
+    wxDirDialog dialog(mainFrame_, ToWx(title), ToWx(startFolder), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+    if (RunModal(dialog) != wxID_OK)
+    {
+        return std::nullopt;
+    }
+    return FromWx(dialog.GetPath());
+}
+
+void WxHost::SetClipboardText(const std::string& text)
+{
+    wxClipboardLocker lock;
+    if (!lock)
+    {
+        return;
+    }
+    wxTheClipboard->SetData(new wxTextDataObject(ToWx(text)));
+    // Keeps the text available after the program ends.
+    wxTheClipboard->Flush();
+}
+
+std::string WxHost::GetClipboardText()
+{
+    wxClipboardLocker lock;
+    if (!lock || !wxTheClipboard->IsSupported(wxDF_UNICODETEXT))
+    {
+        return std::string();
+    }
+    wxTextDataObject data;
+    return wxTheClipboard->GetData(data) ? FromWx(data.GetText()) : std::string();
+}
+
+void WxHost::ShowHelp(const std::string& topic)
+{
+    std::optional<std::filesystem::path> page;
+    if (!topic.empty() && topic.front() == '/')
+    {
+        page = std::filesystem::path(topic);
+    }
+    else
+    {
+        page = ResolveUnder(ProgramFolder(), topic);
+    }
+    if (!help_)
+    {
+        help_ = new HelpWindow(mainFrame_);
+    }
+    if (!page || !help_->ShowPage(*page))
+    {
+        ShowMessage("The help page " + topic + " cannot be opened.", MessageCaption(), MessageButtons::Ok,
+                    MessageIcon::Warning);
+    }
+}
+
+} // namespace platform

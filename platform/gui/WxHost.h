@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/core/Host.h"
+
+#include <wx/frame.h>
+#include <wx/weakref.h>
+
+namespace platform
+{
+
+class HelpWindow;
+class ProgressWindow;
+
+// The host of the running programs: what model code says and asks goes to
+// the screen through wx. Used on the UI thread only.
+class WxHost final : public Host
+{
+public:
+    WxHost();
+    ~WxHost() override;
+    WxHost(const WxHost&) = delete;
+    WxHost& operator=(const WxHost&) = delete;
+
+    // Status panes go to this frame's status bar and boxes are centred on it;
+    // nullptr until the frame exists or after it has gone.
+    void SetMainFrame(wxFrame* frame);
+
+    MessageAnswer ShowMessage(const std::string& text, const std::string& caption, MessageButtons buttons,
+                              MessageIcon icon) override;
+    void Beep() override;
+    void SetStatusText(int pane, const std::string& text) override;
+    void ShowProgress(const std::string& title) override;
+    void AddProgressLine(const std::string& line) override;
+    void HideProgress() override;
+    std::optional<std::string> ChooseOpenFile(const FileDialogRequest& request) override;
+    std::optional<std::string> ChooseSaveFile(const FileDialogRequest& request) override;
+    std::optional<std::string> ChooseFolder(const std::string& title,
+                                            const std::string& startFolder) override;
+    void SetClipboardText(const std::string& text) override;
+    std::string GetClipboardText() override;
+    // The topic is a page of the help files: a path under the program folder,
+    // or an absolute path.
+    void ShowHelp(const std::string& topic) override;
+
+private:
+    ProgressWindow& Progress();
+
+    wxWeakRef<wxFrame> mainFrame_;
+    wxWeakRef<ProgressWindow> progress_;
+    wxWeakRef<HelpWindow> help_;
+};
+
+} // namespace platform

@@ -1,0 +1,166 @@
+#include "app/ApplicationStartup.h"
+
+#include "app/ApplicationVersion.h"
+#include "app/LayoutGlobals.h"
+#include "app/ProgramSettings.h"
+#include "app/ScriptOutput.h"
+#include "app/TrackDoc.h"
+#include "app/shared/ProgramLog.h"
+#include "platform/core/SettingsStore.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/ScriptedHost.h"
+#include "tests/support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace
+{
+
+TEST(CommandLineTest, SwitchesAndTheFileNameAreTold)
+{
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        const char* fileName;
+        std::vector<std::string> switches;
+    };
+    const Case cases[] = {
+        {{}, "", {}},
+        {{"C:\\Layouts\\Demo.TRP"}, "C:\\Layouts\\Demo.TRP", {}},
+        {{"/CADET", "/home/me/Layouts/Main.trk3"}, "/home/me/Layouts/Main.trk3", {"/CADET"}},
+        {{"-x", "first.trk3", "second.trk3"}, "first.trk3", {"-x"}},
+        {{"/"}, "/", {}},
+    };
+    for (const Case& c : cases)
+    {
+        const CommandLine commandLine = ParseCommandLine(c.arguments);
+        EXPECT_EQ(commandLine.fileName, c.fileName);
+        EXPECT_EQ(commandLine.switches, c.switches);
+    }
+}
+
+TEST(ScriptOutputTest, KeepsTheLastTwoThousandCharactersAndShowsEveryAppend)
+{
+    std::vector<std::string> shown;
+    SetScriptOutputDisplay([&shown](const std::string& text) { shown.push_back(text); });
+    ClearScriptOutput();
+    const std::string first(1500, 'a');
+    const std::string second = std::string(1499, 'b') + "\n";
+    AppendScriptOutput(first);
+    AppendScriptOutput(second);
+    EXPECT_EQ(ProgramScriptOutput().Text(), std::string(500, 'a') + second);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1], ProgramScriptOutput().Text());
+
+    // A clear shows with the next append.
+    ClearScriptOutput();
+    EXPECT_EQ(shown.size(), 2u);
+    AppendScriptOutput("x");
+    EXPECT_EQ(shown.back(), "x");
+    SetScriptOutputDisplay({});
+    ClearScriptOutput();
+}
+
+// A program folder and a configuration folder of their own, and a document.
+class StartupTest : public ::testing::Test
+{
+protected:
+    StartupTest()
+        : config_("XDG_CONFIG_HOME", configRoot_.Path().string()),
+          home_("VIREON_HOME", programFolder_.Path().string())
+    {
+    }
+    ~StartupTest() override
+    {
+        std::filesystem::current_path(workingFolder_);
+        platform::ProgramSettingsStore() = platform::SettingsStore();
+        ProgramSettings = {};
+        SetLoggingEnabled(false);
+        ProgramFileVersion.clear();
+        ProgramBuild = 0;
+        CadetMode = false;
+        CadetStockAvailable = false;
+        PendingPackagePath.clear();
+    }
+
+    const std::filesystem::path workingFolder_ = std::filesystem::current_path();
+    TemporaryFolder configRoot_;
+    TemporaryFolder programFolder_;
+    ScopedEnvironment config_;
+    ScopedEnvironment home_;
+    platform::ScriptedHost host_;
+};
+
+TEST_F(StartupTest, BeginStartupRecordsTheVersionAndReadsTheSettings)
+{
+    platform::SettingsStore(platform::SettingsStore::FileFor("Vireon")).SetInt("General", "Backups", 5);
+    BeginStartup();
+    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(programFolder_.Path()));
+    EXPECT_EQ(ProgramFileVersion.rfind("108.", 0), 0u);
+    EXPECT_EQ(ProgramBuild, 108);
+    EXPECT_EQ(ProgramSettings.Backups, 5);
+    EXPECT_EQ(
+        platform::SettingsStore(platform::SettingsStore::FileFor("Vireon")).GetString("Version", "ver", ""),
+        ProgramFileVersion);
+}
+
+TEST_F(StartupTest, ReducedEditionNeedsTheSwitchAndTheStockList)
+{
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        bool stockList;
+        bool cadet;
+    };
+    const Case cases[] = {
+        {{"/CADET"}, true, true},
+        {{"/cadet", "layout.trk3"}, true, true},
+        {{"/CADET"}, false, false},
+        {{}, true, false},
+        // An absolute path is no switch, whatever folders it passes.
+        {{"/home/me/cadet/layout.trk3"}, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        std::filesystem::remove_all(programFolder_.Path() / "Cadet");
+        if (c.stockList)
+            programFolder_.Write("Cadet/Stock.xml", "<stock/>");
+        CadetMode = true;
+        ApplyReducedEdition(ParseCommandLine(c.arguments));
+        EXPECT_EQ(CadetMode, c.cadet);
+        EXPECT_EQ(CadetStockAvailable, c.stockList);
+    }
+}
+
+TEST_F(StartupTest, APackageWaitsLowerCasedBehindANewLayout)
+{
+    cTrackDoc document;
+    document.SetModifiedFlag();
+    ASSERT_TRUE(OpenFirstDocument(document, ParseCommandLine({"C:\\Layouts\\Demo.TRP"})));
+    EXPECT_EQ(PendingPackagePath, "c:\\layouts\\demo.trp");
+    EXPECT_FALSE(document.IsModified());
+    EXPECT_EQ(document.GetPathName(), "");
+}
+
+TEST_F(StartupTest, ANamedLayoutIsOpenedAndAMissingOneEndsTheStartup)
+{
+    ProgramBuild = 108;
+    const std::string path = (programFolder_.Path() / "Main.trk3").string();
+    {
+        cTrackDoc saved;
+        ASSERT_TRUE(saved.SaveLayout(path));
+    }
+    PendingPackagePath = "stale.trp";
+    cTrackDoc document;
+    ASSERT_TRUE(OpenFirstDocument(document, ParseCommandLine({path})));
+    EXPECT_EQ(document.GetPathName(), path);
+    EXPECT_EQ(PendingPackagePath, "");
+
+    cTrackDoc other;
+    EXPECT_FALSE(
+        OpenFirstDocument(other, ParseCommandLine({(programFolder_.Path() / "None.trk3").string()})));
+}
+
+} // namespace

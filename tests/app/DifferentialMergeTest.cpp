@@ -1,0 +1,394 @@
+#include "app/DifferentialMerge.h"
+
+#include "app/DifferentialWriter.h"
+#include "app/DifferentialXmlText.h"
+#include "app/shared/XmlNode.h"
+#include "features/Reverse.h"
+#include "features/Stop.h"
+#include "network/NodeConnection.h"
+#include "platform/core/Strings.h"
+#include "platform/zip/ZipWriter.h"
+#include "terrain/SceneryItem.h"
+#include "terrain/SceneryTypeTable.h"
+#include "terrain/Terrain.h"
+#include "tests/app/DifferentialFixture.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+
+class DifferentialMergeTest : public DifferentialFixture
+{
+protected:
+    void Apply(const std::string& elements)
+    {
+        const cXmlNode root("<VireonDiff>" + elements + "</VireonDiff>");
+        ApplyDifferential(*doc_, root);
+    }
+
+    std::string WriteArchive(const std::string& name, const std::string& xml)
+    {
+        const std::string path = (folder_.Path() / name).string();
+        platform::ZipWriter zip(path);
+        zip.AddBytes(name + ".xml", xml, 0);
+        zip.Close();
+        return path;
+    }
+
+    int CountNodes(cTrackDoc& document) { return document.GetMap().CountNodes(); }
+
+    cNode* NodeAt(float x, float y) { return doc_->FindNearestNode(x, y, 0.01f); }
+
+    std::string LabelAt(std::uint16_t x, std::uint16_t y)
+    {
+        const cCell* cell = doc_->GetCellByIndex(x, y, false);
+        return cell != nullptr && cell->HasLabel() ? cell->GetLabel() : "(none)";
+    }
+
+    // What a comparison of layouts looks at, one sorted line per node and
+    // per link.
+    static std::vector<std::string> Snapshot(cTrackDoc& document)
+    {
+        std::vector<std::string> lines;
+        document.GetMap().ForEachCell(
+            [&lines, &document](cCell& cell, std::uint16_t, std::uint16_t)
+            {
+                for (cNode* node = cell.GetFirstNode(); node != nullptr; node = node->GetNextInCell())
+                {
+                    float linkedX = 0.0f;
+                    float linkedY = 0.0f;
+                    node->GetLinkedPoints(linkedX, linkedY);
+                    std::string line = platform::Format(
+                        "node %.2f %.2f %.2f wire %.2f heading %.3f cant %.2f lock %d spring %d linked %.1f "
+                        "%.1f",
+                        node->GetX(), node->GetY(), node->GetZ(), node->GetWireHeight(), node->GetHeading(),
+                        node->GetCant(), node->IsHeightLocked(), node->IsSpring() ? 1 : 0,
+                        linkedX > 0.0f ? linkedX : 0.0f, linkedY > 0.0f ? linkedY : 0.0f);
+                    std::vector<std::string> features;
+                    for (cFeature* feature = node->GetFirstFeature(); feature; feature = feature->GetNext())
+                    {
+                        features.push_back(platform::ToLower(feature->GetTypeName()) + " [" +
+                                           feature->GetRouteList() + "] [" + feature->GetLabel() + "] " +
+                                           std::to_string(feature->GetUpDn()) +
+                                           std::to_string(feature->GetOnly()));
+                    }
+                    std::sort(features.begin(), features.end());
+                    for (const std::string& feature : features)
+                        line += " | " + feature;
+                    lines.push_back(line);
+                    for (int end = 0; end < cNode::EndCount; ++end)
+                    {
+                        for (int slot = 0; slot < cNode::SlotCount; ++slot)
+                        {
+                            const cLink* link = node->GetLink(end, slot);
+                            if (link == nullptr || !link->StartsAt(node))
+                                continue;
+                            std::string scenery;
+                            for (const cSceneryItem* item = link->GetFirstScenery(); item;
+                                 item = item->GetNext())
+                                scenery += " " + item->GetTypeName(document);
+                            const cNodeConnection* connection = node->GetConnection(end, slot);
+                            lines.push_back(platform::Format(
+                                "link %.2f %.2f > %.2f %.2f type %d width %.2f space %.2f speed %.1f cut %d "
+                                "dark %d "
+                                "lit %d ohle %d/%d smoke %d route [%s|%s]%s",
+                                node->GetX(), node->GetY(), link->GetEndNode()->GetX(),
+                                link->GetEndNode()->GetY(), link->GetTrackTypeId(), link->GetCutWidth(),
+                                link->GetPostSpacing(), link->GetLimit(), link->GetCuttingFlags(),
+                                link->GetDarkness(), link->GetLit(), link->HasOhle() ? 1 : 0,
+                                link->GetOhleTypeId(), link->GetSmoke() != 0 ? 1 : 0,
+                                connection->conditions[0].c_str(), connection->conditions[1].c_str(),
+                                scenery.c_str()));
+                        }
+                    }
+                }
+                return true;
+            });
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    }
+
+    std::unique_ptr<cTrackDoc> doc_ = NewDocument();
+};
+
+TEST_F(DifferentialMergeTest, DeletionsComeFirstWhateverTheOrder)
+{
+    cNode* a = AddNode(*doc_, 1000.0f, 1000.0f);
+    cNode* b = AddNode(*doc_, 1000.0f, 1050.0f);
+    const cLink* old = Lay(*doc_, a, b);
+
+    Apply("<Link x1=\"1000.00\" y1=\"1000.00\" x2=\"1000.00\" y2=\"1050.00\"><speed>60.0</speed></Link>"
+          "<DeleteLink x1=\"1000.00\" y1=\"1050.00\" x2=\"1000.00\" y2=\"1000.00\"/>");
+
+    const cLink* link = a->LinkToward(1000.0f, 1050.0f);
+    ASSERT_NE(link, nullptr);
+    EXPECT_NE(link, old);
+    EXPECT_EQ(link->GetLimit(), 60.0f);
+    EXPECT_EQ(b->LinkToward(1000.0f, 1000.0f), link);
+    EXPECT_TRUE(old->IsUnhooked());
+}
+
+TEST_F(DifferentialMergeTest, NodesAreFoundWithinOneOrCreated)
+{
+    cNode* kept = AddNode(*doc_, 1000.0f, 1000.0f);
+    AddNode(*doc_, 1100.0f, 1000.0f);
+
+    Apply("<Node x=\"2000.00\" y=\"2000.00\" z=\"1.00\"><alpha>1.250</alpha></Node>"
+          "<Node x=\"2000.50\" y=\"2000.00\" z=\"3.00\"><lock>1</lock></Node>"
+          "<Node x=\"1000.75\" y=\"1000.00\" z=\"2.00\"><ohle>5.25</ohle><cant>0.5</cant><spring>2</spring>"
+          "<pointlink x=\"0.0\" y=\"1000.0\"/></Node>"
+          "<DeleteNode x=\"1100.50\" y=\"1000.00\" />");
+
+    EXPECT_EQ(CountNodes(*doc_), 2);
+    cNode* created = NodeAt(2000.5f, 2000.0f);
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->GetZ(), 3.0f);
+    EXPECT_EQ(created->GetHeading(), 1.25);
+    EXPECT_EQ(created->IsHeightLocked(), 1);
+    EXPECT_EQ(NodeAt(1000.75f, 1000.0f), kept);
+    EXPECT_EQ(kept->GetZ(), 2.0f);
+    EXPECT_EQ(kept->GetWireHeight(), 5.25f);
+    EXPECT_EQ(kept->GetCant(), 0.5f);
+    EXPECT_FALSE(kept->IsSpring());
+    EXPECT_FALSE(kept->HasLinkedPoints());
+}
+
+TEST_F(DifferentialMergeTest, ValuesAreTakenOnlyInTheirOwnForms)
+{
+    cNode* a = AddNode(*doc_, 1000.0f, 1000.0f);
+    cNode* b = AddNode(*doc_, 1000.0f, 1050.0f);
+    TrackLayingSettings settings;
+    settings.trackTypeId = 2;
+    settings.smoke = 1;
+    cLink* link = Lay(*doc_, a, b, settings);
+    link->SetAutoCut(cLink::RockCutting);
+
+    Apply("<Link x1=\"1000.00\" y1=\"1000.00\" x2=\"1000.00\" y2=\"1050.00\"><cutting>2</cutting>"
+          "<dark>2.7</dark><light>300</light><smoke>yes</smoke><ohle>1</ohle><type>Nowhere</type></Link>"
+          "<Label x=\"12.7\" y=\"3.2\" text=\"Cut\"/>"
+          "<Node x=\"1000.00\" y=\"1050.00\" z=\"0.00\">"
+          "<Feature type=\"stop\"><route>Local</route></Feature><Feature type=\"speed\"></Feature></Node>");
+
+    EXPECT_EQ(link->GetCuttingFlags(), cLink::RockCutting);
+    EXPECT_EQ(link->GetDarkness(), 2);
+    EXPECT_EQ(link->GetLit(), 255);
+    EXPECT_EQ(link->GetSmoke(), 1);
+    EXPECT_TRUE(link->HasOhle());
+    EXPECT_EQ(link->GetTrackTypeId(), 0);
+    EXPECT_EQ(LabelAt(12, 3), "Cut");
+    const cFeature* stop = b->GetFirstFeature();
+    ASSERT_NE(stop, nullptr);
+    EXPECT_EQ(platform::ToLower(stop->GetTypeName()), "stop");
+    EXPECT_EQ(stop->GetRouteList(), "Local");
+    EXPECT_EQ(stop->GetNext(), nullptr);
+}
+
+TEST_F(DifferentialMergeTest, SceneryIsPlacedAndRemoved)
+{
+    AddNode(*doc_, 1000.0f, 1000.0f, 0.0, 7.5f);
+    const int shed = doc_->GetSceneryTypeTable()->FindOrAdd("Shed");
+    auto old = std::make_unique<cSceneryItem>(static_cast<std::uint16_t>(shed));
+    old->SetPosition(1205.0f, 1005.0f, 0.0f);
+    old->SetAngle(1.0f);
+    doc_->GetCell(1205.0f, 1005.0f, true)->AddScenery(std::move(old));
+
+    Apply("<Scenery x=\"1001.00\" y=\"1000.00\" type=\"Barn\" a=\"0.50\"/>"
+          "<Scenery x=\"1100.00\" y=\"1100.00\" type=\"Barn\" a=\"0.50\"/>"
+          "<DeleteScenery x=\"1205.00\" y=\"1005.00\" type=\"Shed\" a=\"1.00\"/>");
+
+    const cSceneryItem* onNode = doc_->FindMatchingScenery(1001.0f, 1000.0f, 0.5f, "Barn");
+    ASSERT_NE(onNode, nullptr);
+    EXPECT_EQ(onNode->GetZ(), 7.5f);
+    const cSceneryItem* onNothing = doc_->FindMatchingScenery(1100.0f, 1100.0f, 0.5f, "Barn");
+    ASSERT_NE(onNothing, nullptr);
+    EXPECT_EQ(onNothing->GetZ(), 0.0f);
+    EXPECT_EQ(doc_->GetCell(1205.0f, 1005.0f, false)->GetFirstScenery(), nullptr);
+}
+
+TEST_F(DifferentialMergeTest, EscapedTextsAreDecodedAndPlainOnesAccepted)
+{
+    cNode* toe = AddNode(*doc_, 1000.0f, 1000.0f);
+    cNode* points = AddNode(*doc_, 1000.0f, 1050.0f);
+    Lay(*doc_, toe, points);
+    Lay(*doc_, points, AddNode(*doc_, 1000.0f, 1100.0f));
+    Lay(*doc_, points, AddNode(*doc_, 1020.0f, 1100.0f));
+
+    Apply("<Label x=\"1\" y=\"1\" text=\"A &amp; B &lt;1&gt; &quot;x&quot; &#65;&#x42;\"/>"
+          "<Label x=\"2\" y=\"2\" text=\"Smith & Sons; AT&T &bogus;\"/>"
+          "<Route x=\"1000.0\" y=\"1050.0\"><from x=\"1000.0\" y=\"1000.0\"/>"
+          "<default x=\"1020.0\" y=\"1100.0\" /><other>Up &amp; Down</other><alt>Q&A</alt></Route>"
+          "<Node x=\"1000.00\" y=\"1000.00\" z=\"0.00\"><Feature type=\"Reverse\">"
+          "<route>R &lt;1&gt;</route><label>O&apos;Neil</label></Feature></Node>"
+          "<Link x1=\"1000.00\" y1=\"1000.00\" x2=\"1000.00\" y2=\"1050.00\">"
+          "<scenery>Fence &amp; Gate</scenery></Link>");
+
+    EXPECT_EQ(LabelAt(1, 1), "A & B <1> \"x\" AB");
+    EXPECT_EQ(LabelAt(2, 2), "Smith & Sons; AT&T &bogus;");
+    const cNodeConnection* road = points->GetConnection(1, 0);
+    EXPECT_EQ(road->conditions[cNodeConnection::OtherRoute], "Up & Down");
+    EXPECT_EQ(road->conditions[cNodeConnection::Alternate], "Q&A");
+    EXPECT_EQ(road->conditions[cNodeConnection::ToStock], "");
+    EXPECT_EQ(road->defaultSlot, 1);
+    ASSERT_NE(toe->GetFirstFeature(), nullptr);
+    EXPECT_EQ(toe->GetFirstFeature()->GetRouteList(), "R <1>");
+    EXPECT_EQ(toe->GetFirstFeature()->GetLabel(), "O'Neil");
+    EXPECT_EQ(toe->GetLink(0, 0)->GetFirstScenery()->GetTypeName(*doc_), "Fence & Gate");
+}
+
+TEST_F(DifferentialMergeTest, TerrainPointsAskedForByHandTravel)
+{
+    auto reference = NewDocument();
+    reference->GetTerrain()->AddPointRecord(1000.0f, 1000.0f, 4.0f, 0, "");
+    reference->GetTerrain()->AddPointRecord(1100.0f, 1000.0f, 2.0f, 0, "");
+    auto current = NewDocument();
+    current->GetTerrain()->AddPointRecord(1000.0f, 1000.0f, 4.5f, 0, "");
+    current->GetTerrain()->AddPointRecord(1100.0f, 1000.0f, 2.0f, 0, "");
+    // Points a tunnel mouth asks for are the surface's own.
+    current->GetTerrain()->AddPointRecord(1200.0f, 1000.0f, 1.0f, 1, "");
+
+    const std::string xml = WriteDifferentialXml(*current, *reference);
+
+    EXPECT_NE(xml.find("<Terrain x=\"1000.00\" y=\"1000.00\" z=\"4.50\" />\n"
+                       "<DeleteTerrain x=\"1000.00\" y=\"1000.00\" z=\"4.00\" />\n"
+                       "</VireonDiff>\n"),
+              std::string::npos)
+        << xml;
+    EXPECT_EQ(xml.find("1200.00"), std::string::npos);
+
+    Apply("<Terrain x=\"1000.00\" y=\"1000.00\" z=\"4.50\" />");
+    ASSERT_EQ(doc_->GetTerrain()->GetPointRecords().size(), 1u);
+    const cTerrain::PointRecord& point = doc_->GetTerrain()->GetPointRecords()[0];
+    EXPECT_EQ(point.x, 1000.0f);
+    EXPECT_EQ(point.z, 4.5f);
+    EXPECT_EQ(point.kind, 0);
+}
+
+TEST(DifferentialXmlTextTest, DecodesReferencesAndKeepsAnythingElse)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"&amp;&lt;&gt;&quot;&apos;", "&<>\"'"},
+        {"&#65;&#x42;&#X43;&#233;", "ABC\xE9"},
+        {"&amp;lt;", "&lt;"},
+        {"AT&T & co;", "AT&T & co;"},
+        {"&#0; &#256; &#x; &#-1; &#65", "&#0; &#256; &#x; &#-1; &#65"},
+        {"&", "&"},
+        {"&AMP;", "&AMP;"},
+    };
+    for (const auto& [text, decoded] : cases)
+    {
+        EXPECT_EQ(DecodeXmlText(text), decoded) << text;
+    }
+}
+
+TEST_F(DifferentialMergeTest, MergeOfAFileMarksTheLayoutModified)
+{
+    AddNode(*doc_, 1000.0f, 1000.0f);
+    doc_->SetModifiedFlag(false);
+    const std::string path =
+        WriteArchive("a.trkd", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<VireonDiff>\r\n"
+                               "<Label x=\"100\" y=\"100\" text=\"Here\"/>\r\n</VireonDiff>\r\n");
+
+    EXPECT_TRUE(MergeDifferential(*doc_, path));
+
+    EXPECT_TRUE(doc_->IsModified());
+    EXPECT_EQ(LabelAt(100, 100), "Here");
+}
+
+TEST_F(DifferentialMergeTest, UnreadableFileLeavesTheLayout)
+{
+    cNode* a = AddNode(*doc_, 1000.0f, 1000.0f);
+    doc_->SetModifiedFlag(false);
+    const struct
+    {
+        std::string path;
+        const char* shown;
+    } cases[] = {
+        {folder_.Write("plain.trkd", "<VireonDiff></VireonDiff>").string(), "cannot be read"},
+        {(folder_.Path() / "missing.trkd").string(), "cannot be read"},
+        {WriteArchive("damaged.trkd", "PK garbage <DeleteNode x=\"1000\" y=\"1000\"/>"), "is damaged"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        host_.Clear();
+        EXPECT_FALSE(MergeDifferential(*doc_, c.path));
+        EXPECT_NE(host_.LastMessage().text.find(c.shown), std::string::npos) << host_.LastMessage().text;
+        EXPECT_EQ(NodeAt(1000.0f, 1000.0f), a);
+        EXPECT_FALSE(doc_->IsModified());
+    }
+}
+
+TEST_F(DifferentialMergeTest, OpeningADifferentialFileMergesItWhenAsked)
+{
+    AddNode(*doc_, 1000.0f, 1000.0f);
+    const std::string layout = StoreLayout(*doc_, "layout.trk3");
+    ASSERT_TRUE(doc_->OpenLayout(layout));
+    const std::string path =
+        WriteArchive("b.trkd", "<VireonDiff><Node x=\"2000.00\" y=\"1000.00\" z=\"0.00\">"
+                               "</Node></VireonDiff>");
+    host_.ExpectMessage("Do you want to merge the file with the current layout?",
+                        platform::MessageAnswer::Yes);
+
+    EXPECT_FALSE(doc_->OpenLayout(path));
+
+    EXPECT_EQ(doc_->GetPathName(), layout);
+    EXPECT_EQ(CountNodes(*doc_), 2);
+    EXPECT_TRUE(doc_->IsModified());
+}
+
+TEST_F(DifferentialMergeTest, MergedDifferentialTurnsTheReferenceIntoTheChangedLayout)
+{
+    // A: a line of three nodes with a stop; B: the middle node moved a
+    // little and its stop changed, the last node gone, a new branch with
+    // other settings and scenery, a reverse added, a label changed.
+    auto a = NewDocument();
+    {
+        cNode* n0 = AddNode(*a, 1000.0f, 1000.0f);
+        cNode* n1 = AddNode(*a, 1000.0f, 1050.0f);
+        cNode* n2 = AddNode(*a, 1000.0f, 1100.0f);
+        Lay(*a, n0, n1);
+        Lay(*a, n1, n2);
+        n1->AddFeature(new cStop(a.get(), n1->GetX(), n1->GetY()));
+        a->GetCellByIndex(100, 100, true)->SetLabel("Old");
+    }
+    auto b = NewDocument();
+    {
+        cNode* n0 = AddNode(*b, 1000.0f, 1000.0f, 0.5);
+        cNode* n1 = AddNode(*b, 1000.25f, 1050.5f, 0.0, 1.5f);
+        cNode* n3 = AddNode(*b, 1030.0f, 1100.0f, 0.25);
+        cNode* n4 = AddNode(*b, 970.0f, 1100.75f);
+        TrackLayingSettings settings;
+        settings.speedLimit = 45.0f;
+        settings.dark = 20;
+        settings.trackTypeId = 2;
+        settings.ohle = 1;
+        settings.ohleTypeId = 2;
+        Lay(*b, n0, n1, settings);
+        Lay(*b, n1, n3, settings);
+        cLink* branch = Lay(*b, n1, n4);
+        branch->AttachScenery(new cSceneryItem(
+            static_cast<std::uint16_t>(b->GetSceneryTypeTable()->FindOrAdd("Hedge & Wall"))));
+        auto* stop = new cStop(b.get(), n1->GetX(), n1->GetY());
+        stop->SetRouteList("Express & <Local>");
+        n1->AddFeature(stop);
+        auto* reverse = new cReverse(b.get(), n0->GetX(), n0->GetY());
+        reverse->SetLabel("Terminus \"North\"");
+        n0->AddFeature(reverse);
+        n1->GetConnection(1, 0)->conditions[cNodeConnection::OtherRoute] = "Freight";
+        n3->SetCant(0.25f);
+        b->GetCellByIndex(100, 100, true)->SetLabel("New & shiny");
+    }
+    const std::string reference = StoreLayout(*a, "a.trk3");
+    const std::string differential = (folder_.Path() / "b.trkd").string();
+    ASSERT_TRUE(SaveDifferential(*b, reference, differential));
+
+    ASSERT_TRUE(doc_->LoadFromFile(reference));
+    ASSERT_TRUE(MergeDifferential(*doc_, differential));
+
+    EXPECT_EQ(Snapshot(*doc_), Snapshot(*b));
+    EXPECT_EQ(LabelAt(100, 100), "New & shiny");
+}
+
+} // namespace

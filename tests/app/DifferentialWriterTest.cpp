@@ -1,0 +1,284 @@
+#include "app/DifferentialWriter.h"
+
+#include "features/Reverse.h"
+#include "features/Stop.h"
+#include "network/NodeConnection.h"
+#include "platform/zip/ZipReader.h"
+#include "terrain/SceneryItem.h"
+#include "terrain/SceneryTypeTable.h"
+#include "tests/app/DifferentialFixture.h"
+#include "tests/app/LayoutBytes.h"
+
+#include <numbers>
+
+namespace
+{
+
+class DifferentialWriterTest : public DifferentialFixture
+{
+protected:
+    // Three nodes along +y with two links, a stop and a label.
+    void BuildLine(cTrackDoc& document)
+    {
+        cNode* a = AddNode(document, 1000.0f, 1000.0f);
+        cNode* b = AddNode(document, 1000.0f, 1050.0f);
+        cNode* c = AddNode(document, 1000.0f, 1100.0f);
+        Lay(document, a, b);
+        Lay(document, b, c);
+        b->AddFeature(new cStop(&document, b->GetX(), b->GetY()));
+        document.GetCellByIndex(100, 105, true)->SetLabel("Northfield");
+    }
+
+    std::string Diff(cTrackDoc& current, cTrackDoc& reference)
+    {
+        return WriteDifferentialXml(current, reference);
+    }
+
+    static constexpr const char* Opening = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<VireonDiff>\n";
+};
+
+TEST_F(DifferentialWriterTest, LayoutComparedWithItselfHoldsOnlyItsLabels)
+{
+    auto document = NewDocument();
+    BuildLine(*document);
+    const std::string reference = StoreLayout(*document, "base.trk3");
+    const std::string differential = (folder_.Path() / "a.trkd").string();
+
+    ASSERT_TRUE(SaveDifferential(*document, reference, differential));
+
+    platform::ZipReader zip(differential);
+    ASSERT_EQ(zip.Entries().size(), 1u);
+    EXPECT_EQ(zip.Entries()[0].name, "a.trkd.xml");
+    EXPECT_EQ(zip.Read(0), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+                           "<VireonDiff>\r\n"
+                           "<Label x=\"100\" y=\"105\" text=\"Northfield\"/>\r\n"
+                           "</VireonDiff>\r\n");
+    EXPECT_FALSE(std::filesystem::exists(differential + ".xml"));
+    EXPECT_EQ(DifferentialEntryName("C:\\Layouts\\b.trkd"), "b.trkd.xml");
+}
+
+TEST_F(DifferentialWriterTest, NodeMovedLessThanOneIsTheSameNodeChanged)
+{
+    auto reference = NewDocument();
+    auto current = NewDocument();
+    AddNode(*reference, 1000.0f, 1000.0f);
+    AddNode(*current, 1000.5f, 1000.25f, 0.0, 2.0f);
+
+    EXPECT_EQ(Diff(*current, *reference), std::string(Opening) +
+                                              "<Node x=\"1000.50\" y=\"1000.25\" z=\"2.00\">\n"
+                                              "</Node>\n"
+                                              "</VireonDiff>\n");
+}
+
+TEST_F(DifferentialWriterTest, NewNodeWritesWhatItNeeds)
+{
+    auto reference = NewDocument();
+    auto current = NewDocument();
+    cNode* plain = AddNode(*current, 1000.0f, 1000.0f, 1.5);
+    cNode* full = AddNode(*current, 1000.0f, 1200.0f, 0.0);
+    full->SetCant(0.5f);
+    full->SetLock(1);
+    full->SetSpring(true);
+    full->LinkPoints(plain);
+    // Linked points at x = 0 are none.
+    AddNode(*current, 1000.0f, 1400.0f)->LinkPoints(AddNode(*current, 0.0f, 1400.0f));
+
+    const std::string xml = Diff(*current, *reference);
+
+    EXPECT_NE(xml.find("<Node x=\"1000.00\" y=\"1000.00\" z=\"0.00\">\n"
+                       "\t<ohle>4.50</ohle>\n"
+                       "\t<alpha>1.500</alpha>\n"
+                       "</Node>\n"),
+              std::string::npos);
+    EXPECT_NE(xml.find("<Node x=\"1000.00\" y=\"1200.00\" z=\"0.00\">\n"
+                       "\t<lock>1</lock>\n"
+                       "\t<ohle>4.50</ohle>\n"
+                       "\t<alpha>0.000</alpha>\n"
+                       "\t<cant>0.50</cant>\n"
+                       "\t<pointlink x=\"1000.0\" y=\"1000.0\"/>\n"
+                       "\t<spring>1</spring>\n"
+                       "</Node>\n"),
+              std::string::npos);
+    EXPECT_NE(xml.find("<Node x=\"1000.00\" y=\"1400.00\" z=\"0.00\">\n"
+                       "\t<ohle>4.50</ohle>\n"
+                       "\t<alpha>0.000</alpha>\n"
+                       "</Node>\n"),
+              std::string::npos);
+}
+
+TEST_F(DifferentialWriterTest, ChangesAreWrittenAgainstTheReference)
+{
+    auto reference = NewDocument();
+    auto current = NewDocument();
+    TrackLayingSettings settings;
+    settings.trackTypeId = 2;
+    settings.speedLimit = 40.0f;
+    for (cTrackDoc* document : {reference.get(), current.get()})
+    {
+        cNode* a = AddNode(*document, 1000.0f, 1000.0f);
+        cNode* b = AddNode(*document, 1000.0f, 1050.0f);
+        cNode* c = AddNode(*document, 1000.0f, 1100.0f);
+        Lay(*document, a, b, settings);
+        Lay(*document, b, c, settings);
+        b->AddFeature(new cStop(document, b->GetX(), b->GetY()));
+        c->AddFeature(new cReverse(document, c->GetX(), c->GetY()));
+    }
+    // Only scenery on the first link, a stop with another route, the
+    // reverse gone, and a new link of other settings to a new node.
+    cNode* a = current->FindNearestNode(1000.0f, 1000.0f, 1.0f);
+    cNode* b = current->FindNearestNode(1000.0f, 1050.0f, 1.0f);
+    cNode* c = current->FindNearestNode(1000.0f, 1100.0f, 1.0f);
+    const int fence = current->GetSceneryTypeTable()->FindOrAdd("Fence & Gate");
+    a->GetLink(0, 0)->AttachScenery(new cSceneryItem(static_cast<std::uint16_t>(fence)));
+    b->GetFirstFeature()->SetRouteList("Up \"fast\"");
+    c->RemoveFeature(c->GetFirstFeature(), true);
+    TrackLayingSettings other = settings;
+    other.speedLimit = 25.0f;
+    other.dark = 30;
+    Lay(*current, c, AddNode(*current, 1000.0f, 1150.0f), other);
+
+    const std::string xml = Diff(*current, *reference);
+
+    EXPECT_NE(xml.find("<Link x1=\"1000.00\" y1=\"1000.00\" x2=\"1000.00\" y2=\"1050.00\">\n"
+                       "\t<scenery>Fence &amp; Gate</scenery>\n"
+                       "</Link>\n"),
+              std::string::npos);
+    EXPECT_NE(xml.find("\t\t<route>Up &quot;fast&quot;</route>\n"), std::string::npos);
+    EXPECT_NE(xml.find("\t<deletefeature>Reverse</deletefeature>\n"), std::string::npos);
+    EXPECT_NE(xml.find("<Link x1=\"1000.00\" y1=\"1100.00\" x2=\"1000.00\" y2=\"1150.00\">\n"
+                       "\t<width>3.00</width>\n"
+                       "\t<space>40.00</space>\n"
+                       "\t<speed>25.0</speed>\n"
+                       "\t<cutting>1</cutting>\n"
+                       "\t<dark>30</dark>\n"
+                       "\t<light>0</light>\n"
+                       "\t<ohle>0</ohle>\n"
+                       "\t<smoke>0</smoke>\n"
+                       "\t<type>Wood</type>\n"
+                       "</Link>\n"),
+              std::string::npos);
+    // The unchanged link between b and c is not written.
+    EXPECT_EQ(xml.find("x2=\"1000.00\" y2=\"1100.00\">"), std::string::npos);
+    EXPECT_EQ(xml.find("Delete"), std::string::npos);
+}
+
+TEST_F(DifferentialWriterTest, RemovedElementsAndLabelsAreDeleted)
+{
+    auto reference = NewDocument();
+    auto current = NewDocument();
+    for (cTrackDoc* document : {reference.get(), current.get()})
+    {
+        Lay(*document, AddNode(*document, 1000.0f, 1000.0f), AddNode(*document, 1000.0f, 1050.0f));
+    }
+    cNode* gone = AddNode(*reference, 1000.0f, 1100.0f);
+    Lay(*reference, reference->FindNearestNode(1000.0f, 1050.0f, 1.0f), gone);
+    reference->GetCellByIndex(100, 110, true)->SetLabel("Old <name>");
+    current->GetCellByIndex(100, 110, true)->SetLabel("New & better");
+    reference->GetCellByIndex(7, 8, true)->SetLabel("Gone");
+
+    const std::string xml = Diff(*current, *reference);
+
+    EXPECT_NE(xml.find("<DeleteNode x=\"1000.00\" y=\"1100.00\" />\n"), std::string::npos);
+    EXPECT_NE(xml.find("<DeleteLink x1=\"1000.00\" y1=\"1100.00\" x2=\"1000.00\" y2=\"1050.00\"/>\n"),
+              std::string::npos);
+    EXPECT_NE(xml.find("<Label x=\"7\" y=\"8\" text=\"\"/>\n"), std::string::npos);
+    EXPECT_NE(xml.find("<Label x=\"100\" y=\"110\" text=\"New &amp; better\"/>\n"), std::string::npos);
+    EXPECT_EQ(xml.find("Old"), std::string::npos);
+}
+
+TEST_F(DifferentialWriterTest, ChangedRouteOfAJunctionRoad)
+{
+    auto reference = NewDocument();
+    auto current = NewDocument();
+    for (cTrackDoc* document : {reference.get(), current.get()})
+    {
+        cNode* toe = AddNode(*document, 1000.0f, 1000.0f);
+        cNode* points = AddNode(*document, 1000.0f, 1050.0f);
+        Lay(*document, toe, points);
+        Lay(*document, points, AddNode(*document, 1000.0f, 1100.0f));
+        Lay(*document, points, AddNode(*document, 1020.0f, 1100.0f));
+    }
+    EXPECT_EQ(Diff(*current, *reference).find("<Route"), std::string::npos);
+
+    cNode* points = current->FindNearestNode(1000.0f, 1050.0f, 1.0f);
+    cNodeConnection* road = points->GetConnection(1, 0);
+    road->conditions[cNodeConnection::Alternate] = "Freight & <slow>";
+    road->defaultSlot = 1;
+
+    EXPECT_NE(Diff(*current, *reference)
+                  .find("<Route x=\"1000.0\" y=\"1050.0\">\n"
+                        "\t<from x=\"1000.0\" y=\"1000.0\"/>\n"
+                        "\t<default x=\"1020.0\" y=\"1100.0\" />\n"
+                        "\t<other></other>\n"
+                        "\t<alt>Freight &amp; &lt;slow&gt;</alt>\n"
+                        "\t<free></free>\n"
+                        "\t<stock></stock>\n"
+                        "</Route>\n"),
+              std::string::npos);
+
+    // The normal lie alone is a change too.
+    road->conditions[cNodeConnection::Alternate].clear();
+    EXPECT_NE(Diff(*current, *reference).find("<default x=\"1020.0\" y=\"1100.0\" />"), std::string::npos);
+}
+
+TEST_F(DifferentialWriterTest, UnusableReferenceStopsWithAMessage)
+{
+    auto document = NewDocument();
+    BuildLine(*document);
+    LayoutBytes newer;
+    newer.build = 501;
+    const std::string differential = (folder_.Path() / "a.trkd").string();
+    const struct
+    {
+        std::string reference;
+        const char* shown;
+    } cases[] = {
+        {folder_.Write("newer.trk3", newer.Bytes()).string(), "The reference layout was not loaded"},
+        {folder_.Write("short.trk3", LayoutBytes().Bytes().substr(0, 40)).string(), "cannot be read"},
+        {(folder_.Path() / "missing.trk3").string(), "cannot be read"},
+        {folder_.Write("other.trkd", "changes").string(), "not a differential file"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.reference);
+        host_.Clear();
+        EXPECT_FALSE(SaveDifferential(*document, c.reference, differential));
+        EXPECT_NE(host_.LastMessage().text.find(c.shown), std::string::npos) << host_.LastMessage().text;
+        EXPECT_NE(host_.LastMessage().text.find("No differential file was written."), std::string::npos);
+        EXPECT_FALSE(std::filesystem::exists(differential));
+    }
+}
+
+TEST_F(DifferentialWriterTest, FailedArchiveWriteIsReported)
+{
+    auto document = NewDocument();
+    BuildLine(*document);
+    const std::string reference = StoreLayout(*document, "base.trk3");
+    const std::string differential = (folder_.Path() / "no such folder" / "a.trkd").string();
+
+    EXPECT_FALSE(SaveDifferential(*document, reference, differential));
+
+    EXPECT_NE(host_.LastMessage().text.find("The differential file cannot be written"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(differential));
+}
+
+TEST_F(DifferentialWriterTest, CommandRemembersTheReference)
+{
+    auto document = NewDocument();
+    BuildLine(*document);
+    const std::string reference = StoreLayout(*document, "base.trk3");
+    const std::string differential = (folder_.Path() / "a.trkd").string();
+
+    host_.QueueOpenFile(std::nullopt);
+    document->OnSaveDifferential();
+    EXPECT_EQ(document->GetReferenceLayoutPath(), "");
+
+    host_.QueueOpenFile(reference);
+    host_.QueueSaveFile(differential);
+    document->OnSaveDifferential();
+
+    EXPECT_EQ(document->GetReferenceLayoutPath(), reference);
+    EXPECT_TRUE(std::filesystem::exists(differential));
+}
+
+} // namespace

@@ -1,0 +1,247 @@
+#include "app/PartialSaves.h"
+
+#include "app/Cell.h"
+#include "app/LayoutGlobals.h"
+#include "app/TrackDoc.h"
+#include "network/Link.h"
+#include "network/Node.h"
+#include "platform/core/Clock.h"
+#include "platform/core/SettingsStore.h"
+#include "render/DisplayRanges.h"
+#include "tests/app/LayoutBytes.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/ScriptedHost.h"
+#include "tests/support/TemporaryFolder.h"
+#include "trains/Train.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+namespace
+{
+
+class PartialSavesTest : public ::testing::Test
+{
+protected:
+    PartialSavesTest()
+    {
+        std::filesystem::create_directories(programFolder_);
+        ProgramBuild = 500;
+        platform::SetCurrentClock(&clock_);
+        // The program's own document, whose autosave the recovery offers.
+        doc_ = std::make_unique<cTrackDoc>();
+        LayLine(*doc_, 1000.0f);
+        LayLine(*doc_, 5000.0f);
+    }
+    ~PartialSavesTest() override
+    {
+        doc_.reset();
+        ProgramBuild = 0;
+        LayoutFileVersion = CurrentLayoutFileVersion;
+        for (float& bound : SaveAreaBounds)
+            bound = 0.0f;
+        ResetDisplayRanges();
+        platform::SetCurrentClock(nullptr);
+    }
+
+    // Two nodes 50 apart along +y from (at, at), linked.
+    static void LayLine(cTrackDoc& document, float at)
+    {
+        cNode* nodes[2] = {};
+        for (int i = 0; i < 2; ++i)
+        {
+            nodes[i] = new cNode(&document, at, at + 50.0f * static_cast<float>(i));
+            nodes[i]->SetHeading(0.0);
+            document.GetCell(nodes[i]->GetX(), nodes[i]->GetY(), true)->AddNode(nodes[i]);
+        }
+        new cLink(&document, TrackLayingSettings{}, nodes[0], nodes[1]);
+    }
+
+    // The layout file at the path, read into a document of its own.
+    static std::unique_ptr<cTrackDoc> Read(const std::string& path)
+    {
+        std::unique_ptr<cTrackDoc> document = cTrackDoc::MakeTemporary();
+        EXPECT_TRUE(document->LoadFromFile(path));
+        return document;
+    }
+
+    static bool FlagsClear() { return !SaveFixedOnly && !SaveAreaOnly && !MergingLayout; }
+
+    std::string Target(const std::string& name) const { return (folder_.Path() / name).string(); }
+
+    TemporaryFolder folder_;
+    std::filesystem::path programFolder_ = folder_.Path() / "program";
+    ScopedEnvironment config_{"XDG_CONFIG_HOME", (folder_.Path() / "config").string()};
+    ScopedEnvironment home_{"VIREON_HOME", programFolder_.string()};
+    platform::ScriptedHost host_;
+    platform::ManualClock clock_;
+    std::unique_ptr<cTrackDoc> doc_;
+};
+
+TEST_F(PartialSavesTest, FixedObjectsAreWrittenWithoutTrains)
+{
+    doc_->AddTrain(std::make_unique<CTrain>(doc_.get(), "Loco", 1000.0f, 1000.0f, 20.0f));
+    const std::string target = Target("fixed.trk3");
+    host_.QueueSaveFile(target);
+
+    doc_->OnSaveFixedObjects();
+
+    ASSERT_EQ(host_.Pickers().size(), 1u);
+    EXPECT_EQ(host_.Pickers()[0].request.title, "Save fixed objects only as:");
+    EXPECT_EQ(host_.Pickers()[0].request.defaultExtension, "trk3");
+    const std::unique_ptr<cTrackDoc> written = Read(target);
+    EXPECT_EQ(written->GetMap().CountNodes(), 4);
+    EXPECT_TRUE(written->GetTrainList().empty());
+    EXPECT_EQ(doc_->GetTrainList().size(), 1u);
+    EXPECT_TRUE(FlagsClear());
+}
+
+TEST_F(PartialSavesTest, AreaIsWrittenWithWhatLiesInsideIt)
+{
+    const SaveAreaFields area{900.0f, 900.0f, 1100.0f, 1100.0f};
+    const std::string target = Target("area.trk3");
+    host_.QueueSaveFile(target);
+
+    EXPECT_TRUE(doc_->SaveArea(area));
+
+    EXPECT_EQ(host_.Pickers().at(0).request.title, "Save area as:");
+    const std::unique_ptr<cTrackDoc> written = Read(target);
+    EXPECT_EQ(written->GetMap().CountNodes(), 2);
+    EXPECT_NE(written->FindNearestNode(1000.0f, 1050.0f, 0.5f), nullptr);
+    EXPECT_EQ(doc_->GetMap().CountNodes(), 4);
+    EXPECT_TRUE(FlagsClear());
+    EXPECT_EQ(InitialSaveAreaFields(std::nullopt).xMax, 1100.0f);
+}
+
+TEST_F(PartialSavesTest, PartialSavesKeepTheAutosaveOfTheLayoutBeingEdited)
+{
+    const std::string autosave = folder_.Write("layout.trk3.auto", "autosaved").string();
+    platform::ProgramSettingsStore().SetString("autosave", "autosave", autosave);
+    const SaveAreaFields everywhere{0.0f, 0.0f, 9999999.0f, 9999999.0f};
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        {"fixed objects", [this] { doc_->OnSaveFixedObjects(); }},
+        {"area", [this, everywhere] { doc_->SaveArea(everywhere); }},
+    };
+    for (const auto& [name, command] : commands)
+    {
+        SCOPED_TRACE(name);
+        const std::string target = Target(std::string(name) + ".trk3");
+        host_.QueueSaveFile(target);
+
+        command();
+
+        EXPECT_TRUE(std::filesystem::exists(target));
+        EXPECT_EQ(platform::ProgramSettingsStore().GetString("autosave", "autosave", ""), autosave);
+        EXPECT_TRUE(std::filesystem::exists(autosave));
+    }
+}
+
+TEST_F(PartialSavesTest, EmptyAreaIsRefusedAndKeptForTheNextCall)
+{
+    const SaveAreaFields areas[] = {
+        {100.0f, 100.0f, 100.0f, 200.0f},
+        {100.0f, 100.0f, 200.0f, 100.0f},
+        {200.0f, 100.0f, 100.0f, 200.0f},
+    };
+    for (const SaveAreaFields& area : areas)
+    {
+        SCOPED_TRACE(area.xMin);
+        host_.Clear();
+
+        EXPECT_FALSE(doc_->SaveArea(area));
+
+        EXPECT_EQ(host_.LastMessage().text, "Area specified is empty");
+        EXPECT_TRUE(host_.Pickers().empty());
+        const SaveAreaFields offered = InitialSaveAreaFields(std::nullopt);
+        EXPECT_EQ(offered.xMin, area.xMin);
+        EXPECT_EQ(offered.yMin, area.yMin);
+        EXPECT_EQ(offered.xMax, area.xMax);
+        EXPECT_EQ(offered.yMax, area.yMax);
+    }
+}
+
+TEST_F(PartialSavesTest, AreaFieldsComeFromTheSelectionAsDrawnOrTheLastArea)
+{
+    const SaveAreaFields fromSelection = InitialSaveAreaFields(SelectedArea{10.0f, 90.0f, 50.0f, 20.0f});
+    EXPECT_EQ(fromSelection.xMin, 10.0f);
+    EXPECT_EQ(fromSelection.yMax, 90.0f);
+    EXPECT_EQ(fromSelection.xMax, 50.0f);
+    EXPECT_EQ(fromSelection.yMin, 20.0f);
+    EXPECT_FALSE(fromSelection.IsEmpty());
+    // Drawn from the lower right to the upper left, the corners land the
+    // wrong way round, and the area is refused.
+    EXPECT_TRUE(InitialSaveAreaFields(SelectedArea{50.0f, 20.0f, 10.0f, 90.0f}).IsEmpty());
+
+    ASSERT_TRUE(doc_->SaveLayout(Target("layout.trk3")));
+    const SaveAreaFields afterSave = InitialSaveAreaFields(std::nullopt);
+    EXPECT_EQ(afterSave.xMin, 0.0f);
+    EXPECT_EQ(afterSave.yMin, 0.0f);
+    EXPECT_EQ(afterSave.xMax, 9999999.0f);
+    EXPECT_EQ(afterSave.yMax, 9999999.0f);
+}
+
+TEST_F(PartialSavesTest, FailedWriteIsReportedAndClearsTheFlags)
+{
+    const std::string target = (folder_.Path() / "missing" / "fixed.trk3").string();
+    host_.QueueSaveFile(target);
+
+    doc_->OnSaveFixedObjects();
+
+    EXPECT_EQ(host_.LastMessage().icon, platform::MessageIcon::Error);
+    EXPECT_FALSE(std::filesystem::exists(target));
+    EXPECT_TRUE(FlagsClear());
+}
+
+TEST_F(PartialSavesTest, MergeAddsToTheLayoutAndMarksItModified)
+{
+    std::unique_ptr<cTrackDoc> other = cTrackDoc::MakeTemporary();
+    LayLine(*other, 9000.0f);
+    const std::string source = Target("other.trk3");
+    ASSERT_TRUE(other->SaveLayout(source));
+    doc_->SetModifiedFlag(false);
+
+    EXPECT_TRUE(doc_->MergeFile(source));
+
+    EXPECT_EQ(doc_->GetMap().CountNodes(), 6);
+    EXPECT_NE(doc_->FindNearestNode(9000.0f, 9050.0f, 0.5f), nullptr);
+    EXPECT_TRUE(doc_->IsModified());
+    EXPECT_EQ(doc_->GetPathName(), "");
+    EXPECT_TRUE(FlagsClear());
+}
+
+TEST_F(PartialSavesTest, MergeThatFailsLeavesNoFlagSet)
+{
+    LayoutBytes newer;
+    newer.build = 501;
+    const std::string bytes = LayoutBytes().Bytes();
+    struct Case
+    {
+        const char* name;
+        std::string contents;
+        bool modified;
+    };
+    const Case cases[] = {
+        {"newer build", newer.Bytes(), false},
+        {"cut short", bytes.substr(0, bytes.size() - 1), true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        doc_->SetModifiedFlag(false);
+        host_.Clear();
+
+        EXPECT_FALSE(doc_->MergeFile(folder_.Write("merged.trk3", c.contents).string()));
+
+        EXPECT_EQ(doc_->IsModified(), c.modified);
+        EXPECT_EQ(doc_->GetMap().CountNodes(), 4);
+        EXPECT_FALSE(host_.Messages().empty());
+        EXPECT_TRUE(FlagsClear());
+    }
+    doc_->SetModifiedFlag(false);
+    EXPECT_FALSE(doc_->MergeFile(Target("absent.trk3")));
+    EXPECT_FALSE(doc_->IsModified());
+}
+
+} // namespace

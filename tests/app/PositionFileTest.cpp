@@ -1,0 +1,295 @@
+#include "app/PositionFile.h"
+
+#include "app/LayoutGlobals.h"
+#include "app/TrackDoc.h"
+#include "platform/core/Archive.h"
+#include "render/TrackView.h"
+#include "tests/app/TrackNetworkFixture.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/ScriptedHost.h"
+#include "tests/support/TemporaryFolder.h"
+#include "trains/Timetable.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace
+{
+
+// A position file as a program wrote it, field by field. Its node records
+// hold plain points and no features.
+struct PositionBytes
+{
+    std::string layoutTitle = "Untitled";
+    std::string positionTitle = "Morning";
+    std::int32_t build = 500;
+    std::uint16_t version = 132;
+    std::string bodyTitle = "Untitled";
+    std::string readme = "<p>Shunting</p>";
+    std::int32_t sunrise = 7;
+    std::int32_t sunset = 19;
+    std::vector<std::pair<float, float>> nodes;
+    std::uint8_t hour = 16;
+    std::uint8_t minute = 45;
+    std::uint8_t second = 10;
+    std::string timetableText = "Yard 16:50";
+
+    std::string Bytes() const
+    {
+        platform::Archive out = platform::Archive::StoreToMemory();
+        out << layoutTitle << positionTitle << "" << build << version << bodyTitle << readme << sunrise
+            << sunset;
+        for (const auto& [x, y] : nodes)
+            out << x << y << std::uint8_t{0} << std::uint8_t{0} << std::uint8_t{0};
+        out << 0.0f << 0.0f << second << minute << hour;
+        out.WriteCount(0);
+        out << std::uint8_t{1} << timetableText << "" << std::uint8_t{0};
+        return out.Bytes();
+    }
+};
+
+class PositionFileTest : public TrackNetworkFixture
+{
+protected:
+    PositionFileTest() { ProgramBuild = 500; }
+    ~PositionFileTest() override
+    {
+        ProgramBuild = 0;
+        LayoutFileVersion = CurrentLayoutFileVersion;
+    }
+
+    std::string Write(const std::string& name, const std::string& bytes)
+    {
+        return folder_.Write(name, bytes).string();
+    }
+
+    std::string ClockText()
+    {
+        std::uint8_t hour = 0;
+        std::uint8_t minute = 0;
+        std::uint8_t second = 0;
+        Document().GetClockHMS(hour, minute, second);
+        return std::to_string(hour) + ":" + std::to_string(minute) + ":" + std::to_string(second);
+    }
+
+    TemporaryFolder folder_;
+    ScopedEnvironment home_{"VIREON_HOME", (folder_.Path() / "program").string()};
+    platform::ScriptedHost host_;
+};
+
+TEST_F(PositionFileTest, RunningStateComesBackOntoItsLayout)
+{
+    const Junction junction = LayJunction();
+    // A node at the origin cannot be stored: (0, 0) ends the node records.
+    AddNode(0.0f, 0.0f, AlongY);
+    junction.points->SelectRoute(junction.toe->GetX(), junction.toe->GetY(), junction.diverging->GetX(),
+                                 junction.diverging->GetY());
+    const std::pair<int, int> diverging{junction.points->GetSelectedSlot(0),
+                                        junction.points->GetSelectedSlot(1)};
+    ASSERT_NE(diverging, (std::pair<int, int>{0, 0}));
+    Document().SetClock(14, 35, false);
+    Document().GetTimetable()->SetText("Yard 14:40");
+    const std::string path = (folder_.Path() / "afternoon.trkp").string();
+    ASSERT_TRUE(Document().SavePosition(path, "Afternoon"));
+
+    junction.points->SelectRoute(junction.toe->GetX(), junction.toe->GetY(), junction.straight->GetX(),
+                                 junction.straight->GetY());
+    Document().SetClock(8, 0, false);
+    Document().GetTimetable()->SetText("Depot 08:10");
+    CTrain* train = PutTrainOn(junction.toeLink, true);
+    CTrackView view(&Document());
+    Document().AddView(&view);
+    view.SetFollowedTrain(train);
+    Document().SetModifiedFlag(false);
+
+    EXPECT_TRUE(Document().LoadPosition(path));
+
+    EXPECT_EQ(junction.points->GetSelectedSlot(0), diverging.first);
+    EXPECT_EQ(junction.points->GetSelectedSlot(1), diverging.second);
+    EXPECT_EQ(ClockText(), "14:35:0");
+    EXPECT_EQ(Document().GetTimetable()->GetText(), "Yard 14:40");
+    EXPECT_EQ(Document().GetTimetable()->GetNext(), nullptr);
+    // The trains of the file replace the layout's, and nothing points at the
+    // ones taken off.
+    EXPECT_TRUE(Document().GetTrainList().empty());
+    EXPECT_TRUE(junction.toeLink->GetOccupants().empty());
+    EXPECT_EQ(view.GetFollowedTrain(), nullptr);
+    const std::vector<std::string>& requests = view.GetRequests();
+    for (const char* request : {"StopWorker", "SetViewCentre", "OnMove", "SelectChaseCamera"})
+        EXPECT_NE(std::find(requests.begin(), requests.end(), request), requests.end()) << request;
+    EXPECT_FALSE(Document().IsSuspended());
+    EXPECT_TRUE(Document().IsModified());
+    Document().RemoveView(&view);
+}
+
+TEST_F(PositionFileTest, FileOpensWithTheTitlesOfLayoutAndPosition)
+{
+    LayJunction();
+    const std::string path = (folder_.Path() / "untitled.trkp").string();
+    ASSERT_TRUE(Document().SavePosition(path, ""));
+
+    platform::Archive in = platform::Archive::LoadFromFile(path);
+    std::string layoutTitle;
+    std::string positionTitle;
+    std::string reserved;
+    std::int32_t build = 0;
+    std::uint16_t version = 0;
+    std::string bodyTitle;
+    in >> layoutTitle >> positionTitle >> reserved >> build >> version >> bodyTitle;
+    EXPECT_EQ(layoutTitle, "Untitled");
+    EXPECT_EQ(positionTitle, "");
+    EXPECT_EQ(reserved, "");
+    EXPECT_EQ(build, 500);
+    EXPECT_EQ(version, 132);
+    EXPECT_EQ(bodyTitle, "Untitled");
+}
+
+TEST_F(PositionFileTest, RefusedFileChangesNothing)
+{
+    struct Case
+    {
+        const char* name;
+        const char* title;
+        std::int32_t build;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"another layout's, declined", "Yard.trk3", 500,
+         "This position file is intended for Yard.trk3. Continue?"},
+        {"title in another case, declined", "UNTITLED", 500,
+         "This position file is intended for UNTITLED. Continue?"},
+        {"newer build", "Untitled", 501, "This layout requires program build 501 or later."},
+    };
+    const Junction junction = LayJunction();
+    CTrain* train = PutTrainOn(junction.toeLink, false);
+    Document().GetTimetable()->SetText("Depot 08:10");
+    Document().SetClock(8, 0, false);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PositionBytes file;
+        file.bodyTitle = c.title;
+        file.build = c.build;
+        file.version = 19;
+        if (c.build <= ProgramBuild)
+            host_.ExpectMessage(c.shown, platform::MessageAnswer::No);
+        Document().SetModifiedFlag(false);
+
+        EXPECT_FALSE(Document().LoadPosition(Write("refused.trkp", file.Bytes())));
+
+        EXPECT_EQ(host_.LastMessage().text, c.shown);
+        ASSERT_EQ(Document().GetTrainList().size(), 1u);
+        EXPECT_EQ(Document().GetTrainList().front().get(), train);
+        EXPECT_EQ(junction.toeLink->GetOccupants().size(), 1u);
+        EXPECT_EQ(Document().GetTimetable()->GetText(), "Depot 08:10");
+        EXPECT_EQ(ClockText(), "8:0:0");
+        EXPECT_EQ(Document().GetReadme(), "");
+        EXPECT_EQ(LayoutFileVersion, CurrentLayoutFileVersion);
+        EXPECT_FALSE(Document().IsSuspended());
+        EXPECT_FALSE(Document().IsModified());
+    }
+}
+
+TEST_F(PositionFileTest, AnotherLayoutsFileLoadsWhenThePersonAgrees)
+{
+    LayJunction();
+    PositionBytes file;
+    file.bodyTitle = "Yard.trk3";
+    // Neither record finds a node; one message says so, and the fields
+    // behind them are read from their own place.
+    file.nodes = {{5000.0f, 5000.0f}, {6000.0f, 6000.0f}};
+    host_.ExpectMessage("intended for Yard.trk3", platform::MessageAnswer::Yes);
+
+    EXPECT_TRUE(Document().LoadPosition(Write("yard.trkp", file.Bytes())));
+
+    const std::vector<std::string> messages = host_.Messages();
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "Error loading position: cannot find node"), 1);
+    EXPECT_EQ(ClockText(), "16:45:10");
+    EXPECT_EQ(Document().GetReadme(), file.readme);
+    int sunrise = 0;
+    int sunset = 0;
+    Document().GetDaylightHours(sunrise, sunset);
+    EXPECT_EQ(std::make_pair(sunrise, sunset), std::make_pair(7, 19));
+    EXPECT_EQ(Document().GetTimetable()->GetText(), file.timetableText);
+    EXPECT_EQ(LayoutFileVersion, 132);
+}
+
+TEST_F(PositionFileTest, DamagedFileIsReportedAndTheSimulationRunsOn)
+{
+    const Junction junction = LayJunction();
+    PositionBytes file;
+    file.nodes = {{junction.points->GetX(), junction.points->GetY()}};
+    const std::string bytes = file.Bytes();
+    // The opening strings, build, version, layout title and readme: all is
+    // read and checked before anything changes.
+    const std::size_t checked = 9 + 8 + 1 + 4 + 2 + 9 + 16;
+    for (std::size_t size = 0; size < bytes.size(); ++size)
+    {
+        SCOPED_TRACE(size);
+        if (Document().GetTrainList().empty())
+            PutTrainOn(junction.toeLink, false);
+        host_.Clear();
+
+        EXPECT_FALSE(Document().LoadPosition(Write("cut.trkp", bytes.substr(0, size))));
+
+        EXPECT_EQ(host_.LastMessage().icon, platform::MessageIcon::Error);
+        EXPECT_FALSE(Document().IsSuspended());
+        if (size < checked)
+        {
+            EXPECT_EQ(Document().GetTrainList().size(), 1u);
+        }
+    }
+    EXPECT_TRUE(Document().LoadPosition(Write("whole.trkp", bytes)));
+}
+
+TEST_F(PositionFileTest, FailedSaveIsReportedAndLeavesNoFile)
+{
+    const Junction junction = LayJunction();
+    // Train records cannot be written by this build.
+    PutTrainOn(junction.toeLink, false);
+    const std::string path = (folder_.Path() / "trains.trkp").string();
+
+    EXPECT_FALSE(Document().SavePosition(path, "Trains"));
+
+    EXPECT_EQ(host_.LastMessage().icon, platform::MessageIcon::Error);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_FALSE(Document().IsSuspended());
+}
+
+TEST_F(PositionFileTest, ListsThePositionsOfTheOpenLayoutWhateverTheCase)
+{
+    const auto header = [](const std::string& layoutTitle, const std::string& positionTitle)
+    {
+        PositionBytes file;
+        file.layoutTitle = layoutTitle;
+        file.positionTitle = positionTitle;
+        return file.Bytes();
+    };
+    const std::string folder = (folder_.Path() / "positions").string();
+    const std::string morning = folder_.Write("positions/a.trkp", header("Yard.trk3", "Morning")).string();
+    const std::string untitled = folder_.Write("positions/B.TRKP", header("YARD.TRK3", "")).string();
+    folder_.Write("positions/c.trkp", header("Other.trk3", "Evening"));
+    folder_.Write("positions/d.trkp", std::string("\xC8Yard", 5));
+    folder_.Write("positions/e.txt", header("Yard.trk3", "Not a position file"));
+
+    const std::vector<PositionFileEntry> entries = ListPositionFiles(folder, "yard.trk3");
+
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].title, "Morning");
+    EXPECT_EQ(entries[0].path, morning);
+    EXPECT_EQ(entries[1].title, "");
+    EXPECT_EQ(entries[1].path, untitled);
+    EXPECT_TRUE(ListPositionFiles((folder_.Path() / "missing").string(), "Yard.trk3").empty());
+}
+
+TEST_F(PositionFileTest, TitleAndFolderComeFromTheLayoutsPath)
+{
+    EXPECT_EQ(DocumentTitle(""), "Untitled");
+    EXPECT_EQ(DocumentTitle("/home/rail/Layouts/Yard.trk3"), "Yard.trk3");
+    EXPECT_EQ(PositionFolderOf(""), "/");
+    EXPECT_EQ(PositionFolderOf("/home/rail/Layouts/Yard.trk3"), "/home/rail/Layouts");
+}
+
+} // namespace

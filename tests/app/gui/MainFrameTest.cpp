@@ -1,0 +1,185 @@
+#include "app/gui/MainFrame.h"
+
+#include "app/LayoutGlobals.h"
+#include "app/StatusPanes.h"
+#include "app/TrackDoc.h"
+#include "app/gui/ToolBarImages.h"
+#include "app/gui/ToolBarRows.h"
+#include "platform/core/SettingsStore.h"
+#include "render/TrackView.h"
+#include "tests/support/ScriptedHost.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/gui/GuiTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/panel.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
+
+#include <algorithm>
+
+namespace
+{
+
+TEST(ToolBarRowsTest, BarsWrapIntoRowsTwoPixelsApart)
+{
+    const std::vector<wxSize> sizes = {{100, 22}, {80, 22}, {80, 24}, {60, 22}};
+    // All in one row, 25 pixels apart.
+    EXPECT_EQ(ArrangeToolBarRows(sizes, 1000), (std::vector<wxPoint>{{0, 0}, {125, 0}, {230, 0}, {335, 0}}));
+    // The third bar does not fit: its row starts its own height plus 2 lower.
+    EXPECT_EQ(ArrangeToolBarRows(sizes, 300), (std::vector<wxPoint>{{0, 0}, {125, 0}, {0, 26}, {105, 26}}));
+    // Too narrow for any: every bar gets a row, the first stays where it is.
+    EXPECT_EQ(ArrangeToolBarRows(sizes, 50), (std::vector<wxPoint>{{0, 0}, {0, 24}, {0, 50}, {0, 74}}));
+}
+
+TEST(ToolBarImagesTest, EveryGlyphDrawsSomethingAndGreysWhenDisabled)
+{
+    for (int glyph = 0; glyph <= static_cast<int>(ToolGlyph::Marker); ++glyph)
+    {
+        const wxImage image = DrawToolImage(static_cast<ToolGlyph>(glyph)).ConvertToImage();
+        const wxImage disabled = DrawDisabledToolImage(static_cast<ToolGlyph>(glyph)).ConvertToImage();
+        ASSERT_EQ(image.GetSize(), wxSize(ToolImageSize, ToolImageSize));
+        ASSERT_TRUE(image.HasAlpha());
+        const unsigned char* alpha = image.GetAlpha();
+        const int drawn = static_cast<int>(std::count_if(alpha, alpha + ToolImageSize * ToolImageSize,
+                                                         [](unsigned char a) { return a > 0; }));
+        EXPECT_GT(drawn, 10) << glyph;
+        EXPECT_LT(drawn, ToolImageSize * ToolImageSize) << glyph;
+        EXPECT_NE(std::string(reinterpret_cast<const char*>(image.GetData()), 3 * 256),
+                  std::string(reinterpret_cast<const char*>(disabled.GetData()), 3 * 256))
+            << glyph;
+    }
+}
+
+class MainFrameTest : public ::testing::Test
+{
+protected:
+    MainFrameTest()
+    {
+        platform::ProgramSettingsStore() = platform::SettingsStore();
+        frame_ = new CMainFrame(document_);
+        document_.AddView(&view_);
+        viewWindow_ = new wxPanel(frame_);
+        frame_->SetView(viewWindow_, &view_);
+        frame_->Show();
+        platform::PumpEvents();
+    }
+    ~MainFrameTest() override
+    {
+        document_.RemoveView(&view_);
+        frame_->Destroy();
+        platform::PumpEvents();
+        ProgramBuild = 0;
+        platform::ProgramSettingsStore() = platform::SettingsStore();
+    }
+
+    platform::ScriptedHost host_;
+    cTrackDoc document_;
+    CTrackView view_{&document_};
+    CMainFrame* frame_ = nullptr;
+    wxPanel* viewWindow_ = nullptr;
+};
+
+TEST_F(MainFrameTest, HasSevenPanesAndSevenBars)
+{
+    wxStatusBar* status = frame_->GetStatusBar();
+    ASSERT_NE(status, nullptr);
+    ASSERT_EQ(status->GetFieldsCount(), 7);
+    EXPECT_EQ(status->GetStatusText(0), "Ready");
+    // The fixed panes are as wide as their sizing texts, the longest last.
+    wxRect mode;
+    wxRect position;
+    wxRect percent;
+    status->GetFieldRect(5, mode);
+    status->GetFieldRect(6, position);
+    status->GetFieldRect(2, percent);
+    EXPECT_GT(position.width, mode.width);
+    EXPECT_GT(mode.width, percent.width);
+
+    ASSERT_NE(frame_->GetToolsBar(), nullptr);
+    EXPECT_EQ(frame_->GetToolsBar()->GetName(), "Tools");
+    EXPECT_EQ(frame_->GetToolsBar()->GetToolsCount(), 4u);
+    EXPECT_TRUE(frame_->GetToolsBar()->GetToolEnabled(wxID_OPEN));
+    for (int index = 0; index < CMainFrame::ExtraBarCount; ++index)
+    {
+        wxToolBar* bar = frame_->GetExtraBar(index);
+        ASSERT_NE(bar, nullptr);
+        ASSERT_EQ(bar->GetToolsCount(), 4u);
+        EXPECT_FALSE(bar->GetToolByPos(0)->IsEnabled());
+        EXPECT_TRUE(bar->IsShown());
+    }
+    EXPECT_NE(frame_->GetMenuBar(), nullptr);
+}
+
+TEST_F(MainFrameTest, StatusPaneTextGoesToThePaneWithThatIdOnly)
+{
+    wxStatusBar* status = frame_->GetStatusBar();
+    frame_->SetStatusPaneText(StatusPane::ModeId, "Track");
+    frame_->SetStatusPaneText(12345, "nowhere");
+    for (int pane = 0; pane < status->GetFieldsCount(); ++pane)
+        EXPECT_EQ(status->GetStatusText(pane), pane == 5 ? "Track" : pane == 0 ? "Ready" : "") << pane;
+}
+
+TEST_F(MainFrameTest, NarrowFramePutsBarsInRows)
+{
+    frame_->SetClientSize(1600, 600);
+    platform::PumpEvents();
+    frame_->ArrangeToolBars();
+    const int oneRow = frame_->GetExtraBar(5)->GetPosition().y;
+    EXPECT_EQ(oneRow, 0);
+
+    view_.ClearRequests();
+    frame_->SetClientSize(300, 600);
+    platform::PumpEvents();
+    frame_->ArrangeToolBars();
+    wxToolBar* last = frame_->GetExtraBar(5);
+    EXPECT_GT(last->GetPosition().y, 0);
+    EXPECT_EQ(viewWindow_->GetPosition().y, last->GetRect().GetBottom() + 1);
+    // A new arrangement makes the view's device anew.
+    EXPECT_NE(std::find(view_.GetRequests().begin(), view_.GetRequests().end(), "InitD3D"),
+              view_.GetRequests().end());
+
+    view_.ClearRequests();
+    frame_->DestroyToolBar(6);
+    frame_->DestroyToolBar(-1);
+    EXPECT_TRUE(view_.GetRequests().empty());
+}
+
+TEST_F(MainFrameTest, MovesReachTheView)
+{
+    view_.ClearRequests();
+    wxMoveEvent move(wxPoint(40, 30), frame_->GetId());
+    move.SetEventObject(frame_);
+    frame_->GetEventHandler()->ProcessEvent(move);
+    EXPECT_EQ(view_.GetRequests(), std::vector<std::string>{"OnMove"});
+}
+
+TEST_F(MainFrameTest, DroppedPackageGoesToTheViewAndALayoutOpens)
+{
+    std::vector<std::string> packages;
+    frame_->SetPackageOpener([&packages](const std::string& path) { packages.push_back(path); });
+    frame_->OnDropFiles({"/home/Me/Demo.TRP", "/ignored.trk3"});
+    EXPECT_EQ(packages, std::vector<std::string>{"/home/me/demo.trp"});
+
+    TemporaryFolder folder;
+    const std::string path = (folder.Path() / "Main.trk3").string();
+    ProgramBuild = 108;
+    {
+        cTrackDoc saved;
+        ASSERT_TRUE(saved.SaveLayout(path));
+    }
+    frame_->OnDropFiles({path});
+    EXPECT_EQ(document_.GetPathName(), path);
+    EXPECT_EQ(frame_->GetTitle(), "Main.trk3 - Vireon3");
+    EXPECT_EQ(packages.size(), 1u);
+
+    // The opened layout heads the recent files, and the next frame finds it.
+    EXPECT_EQ(frame_->GetRecentFiles(), std::vector<std::string>{path});
+    cTrackDoc other;
+    CMainFrame* next = new CMainFrame(other);
+    EXPECT_EQ(next->GetRecentFiles(), std::vector<std::string>{path});
+    next->Destroy();
+}
+
+} // namespace

@@ -1,0 +1,136 @@
+#include "app/gui/PositionDialogs.h"
+
+#include "app/LayoutGlobals.h"
+#include "app/TrackDoc.h"
+#include "tests/support/ScriptedHost.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/gui/GuiTesting.h"
+#include "trains/Timetable.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/grid.h>
+#include <wx/textctrl.h>
+
+namespace
+{
+
+wxTextCtrl& Edit(wxDialog& dialog, int id)
+{
+    return *static_cast<wxTextCtrl*>(dialog.FindWindow(id));
+}
+
+class PositionDialogsTest : public ::testing::Test
+{
+protected:
+    PositionDialogsTest() { ProgramBuild = 500; }
+    ~PositionDialogsTest() override
+    {
+        ProgramBuild = 0;
+        LayoutFileVersion = CurrentLayoutFileVersion;
+    }
+
+    TemporaryFolder folder_;
+    platform::ScriptedHost host_;
+};
+
+TEST_F(PositionDialogsTest, SaveDialogTakesTheBrowsedFileAndTheTitle)
+{
+    const std::string chosen = (folder_.Path() / "evening.trkp").string();
+    host_.QueueSaveFile(chosen);
+    dSavePosition dialog(nullptr);
+    const platform::ScopedModalDriver driver(
+        [](wxDialog& running)
+        {
+            platform::PressButton(running, dSavePosition::IdBrowse);
+            Edit(running, dSavePosition::IdTitle).SetValue("Evening rush");
+            return platform::PressButton(running, wxID_OK);
+        });
+
+    EXPECT_EQ(platform::RunModal(dialog), wxID_OK);
+
+    const std::vector<platform::RecordedPicker> pickers = host_.Pickers();
+    ASSERT_EQ(pickers.size(), 1u);
+    const platform::FileDialogRequest& request = pickers[0].request;
+    EXPECT_EQ(request.title, "Save position as:");
+    EXPECT_EQ(request.defaultExtension, "trkp");
+    EXPECT_NE(request.filter.find("*.trkp"), std::string::npos);
+    EXPECT_EQ(dialog.GetFileName(), chosen);
+    EXPECT_EQ(dialog.GetPositionTitle(), "Evening rush");
+}
+
+TEST_F(PositionDialogsTest, LoadDialogWantsARowWhenThereAreAny)
+{
+    std::unique_ptr<cTrackDoc> document = cTrackDoc::MakeTemporary();
+    const std::string folder = (folder_.Path() / "positions").string();
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(document->SavePosition(folder + "/a.trkp", "Morning"));
+    ASSERT_TRUE(document->SavePosition(folder + "/b.trkp", "Evening"));
+    host_.QueueFolder((folder_.Path() / "empty").string());
+    std::filesystem::create_directories(folder_.Path() / "empty");
+
+    dLoadPosition dialog(nullptr, "untitled", folder);
+    ASSERT_EQ(dialog.GetGrid().GetNumberRows(), 2);
+    EXPECT_EQ(dialog.GetGrid().GetCellValue(1, 0), "Evening");
+    std::vector<int> answers;
+    std::string messageAfterFirstLoad;
+    {
+        const platform::ScopedModalDriver driver(
+            [&](wxDialog& running)
+            {
+                answers.push_back(platform::PressButton(running, wxID_OK));
+                messageAfterFirstLoad = host_.LastMessage().text;
+                dialog.GetGrid().SelectRow(1);
+                answers.push_back(platform::PressButton(running, wxID_OK));
+                return answers.back();
+            });
+        EXPECT_EQ(platform::RunModal(dialog), wxID_OK);
+    }
+    EXPECT_EQ(answers, (std::vector<int>{wxID_NONE, wxID_OK}));
+    EXPECT_EQ(messageAfterFirstLoad, "Please select a file");
+    EXPECT_EQ(dialog.GetChosenFile(), folder + "/b.trkp");
+
+    // A folder with no positions in it: "Load" closes with none chosen.
+    dLoadPosition empty(nullptr, "Untitled", folder);
+    const platform::ScopedModalDriver driver(
+        [](wxDialog& running)
+        {
+            platform::PressButton(running, dLoadPosition::IdBrowseFolder);
+            return platform::PressButton(running, wxID_OK);
+        });
+    EXPECT_EQ(platform::RunModal(empty), wxID_OK);
+    EXPECT_EQ(empty.GetGrid().GetNumberRows(), 0);
+    EXPECT_EQ(empty.GetChosenFile(), "");
+}
+
+TEST_F(PositionDialogsTest, PositionSavedByItsCommandIsLoadedByTheOther)
+{
+    std::unique_ptr<cTrackDoc> document = cTrackDoc::MakeTemporary();
+    document->GetTimetable()->SetText("Yard 10:00");
+    const std::string path = (folder_.Path() / "start.trkp").string();
+    host_.QueueFolder(folder_.Path().string());
+    const platform::ScopedModalDriver driver(
+        [&path](wxDialog& running)
+        {
+            if (dynamic_cast<dSavePosition*>(&running))
+            {
+                Edit(running, dSavePosition::IdFileName).SetValue(path);
+                Edit(running, dSavePosition::IdTitle).SetValue("Start");
+                return platform::PressButton(running, wxID_OK);
+            }
+            // The layout was never saved: its position files are looked for
+            // in the folder browsed to.
+            auto& load = dynamic_cast<dLoadPosition&>(running);
+            platform::PressButton(running, dLoadPosition::IdBrowseFolder);
+            load.GetGrid().SelectRow(0);
+            return platform::PressButton(running, wxID_OK);
+        });
+
+    document->OnSavePosition();
+    document->GetTimetable()->SetText("changed");
+    document->OnLoadPosition();
+
+    EXPECT_EQ(document->GetTimetable()->GetText(), "Yard 10:00");
+}
+
+} // namespace

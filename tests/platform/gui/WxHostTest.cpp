@@ -1,0 +1,118 @@
+#include "platform/gui/WxHost.h"
+#include "platform/gui/FileDialogText.h"
+#include "platform/gui/ProgressWindow.h"
+#include "platform/gui/WxText.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/gui/GuiTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/frame.h>
+#include <wx/msgdlg.h>
+#include <wx/statusbr.h>
+
+#include <algorithm>
+#include <deque>
+
+namespace platform
+{
+namespace
+{
+
+TEST(WxText, CrossesBetweenWindows1252AndUnicode)
+{
+    EXPECT_EQ(ToWx("\x80 caf\xE9"), wxString::FromUTF8("\xE2\x82\xAC caf\xC3\xA9"));
+    EXPECT_EQ(FromWx(wxString::FromUTF8("\xE2\x82\xAC caf\xC3\xA9")), "\x80 caf\xE9");
+    // A character Windows-1252 lacks.
+    EXPECT_EQ(FromWx(wxString::FromUTF8("\xE4\xB8\xAD")), "?");
+}
+
+TEST(FileDialogText, WildcardsAndDefaultExtension)
+{
+    EXPECT_EQ(FileDialogWildcard("Layouts (*.trk3)|*.trk3|All files (*.*)|*.*||"),
+              "Layouts (*.trk3)|*.trk3|All files (*.*)|*");
+    EXPECT_EQ(FileDialogWildcard("Pictures|*.bmp;*.*"), "Pictures|*.bmp;*");
+    EXPECT_EQ(FileDialogWildcard(""), "*");
+
+    EXPECT_EQ(WithDefaultExtension("/home/a/plan", "trk3"), "/home/a/plan.trk3");
+    EXPECT_EQ(WithDefaultExtension("/home/a/plan.old", "trk3"), "/home/a/plan.old");
+    EXPECT_EQ(WithDefaultExtension("/home/a.b/plan", "trk3"), "/home/a.b/plan.trk3");
+    EXPECT_EQ(WithDefaultExtension("/home/a/plan", ""), "/home/a/plan");
+}
+
+TEST(WxHost, StatusPanesGoToTheMainFrameWhileItLives)
+{
+    WxHost host;
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Main");
+    frame->CreateStatusBar(3);
+    host.SetMainFrame(frame);
+
+    host.SetStatusText(1, "Reading caf\xE9");
+    host.SetStatusText(3, "no such pane");
+    host.SetStatusText(-1, "no such pane");
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(1), wxString::FromUTF8("Reading caf\xC3\xA9"));
+
+    frame->Destroy();
+    PumpEvents();
+    host.SetStatusText(1, "after the frame has gone");
+}
+
+TEST(WxHost, ClipboardKeepsWindows1252Text)
+{
+    WxHost host;
+    host.SetClipboardText("\x80 5, caf\xE9");
+    EXPECT_EQ(host.GetClipboardText(), "\x80 5, caf\xE9");
+}
+
+TEST(WxHost, HelpPagesComeFromTheProgramFolderOnly)
+{
+    TemporaryFolder home;
+    home.Write("help/Index.html", "<html><head><title>Vireon Help</title></head><body>Tracks</body></html>");
+    home.Write("outside.html", "<html><body>Not help</body></html>");
+    ScopedEnvironment programFolder("VIREON_HOME", (home.Path() / "help").string());
+    WxHost host;
+    std::vector<wxString> messages;
+    ScopedModalDriver driver(
+        [&](wxDialog& shown)
+        {
+            messages.push_back(static_cast<wxMessageDialog&>(shown).GetMessage());
+            return wxID_OK;
+        });
+
+    host.ShowHelp("INDEX.HTML");
+    host.ShowHelp("..\\outside.html");
+    host.ShowHelp("missing.html");
+
+    const auto& windows = wxTopLevelWindows;
+    EXPECT_NE(std::find_if(windows.begin(), windows.end(),
+                           [](wxWindow* window)
+                           { return window->GetLabel() == "Vireon Help" && window->IsShown(); }),
+              windows.end());
+    EXPECT_EQ(messages, (std::vector<wxString>{"The help page ..\\outside.html cannot be opened.",
+                                               "The help page missing.html cannot be opened."}));
+}
+
+TEST(ProgressWindow, KeepsTheLatestLines)
+{
+    auto* window = new ProgressWindow(nullptr);
+    window->AddLine("before");
+    window->Start("Load layout: Demo.trk3");
+    EXPECT_TRUE(window->Lines().empty());
+
+    window->AddLine("Loading:\r\n  /layouts/Demo.trk3");
+    window->AddLine("Reading 10%");
+    window->AddLine("\rReading 20%");
+    EXPECT_EQ(window->Lines(), (std::deque<std::string>{"Loading:\r\n  /layouts/Demo.trk3", "Reading 20%"}));
+
+    for (int i = 0; i < 12; ++i)
+    {
+        window->AddLine("line " + std::to_string(i));
+    }
+    EXPECT_EQ(window->Lines().size(), ProgressWindow::KeptLines);
+    EXPECT_EQ(window->Lines().front(), "line 0");
+    window->Destroy();
+}
+
+} // namespace
+} // namespace platform
