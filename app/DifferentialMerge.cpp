@@ -1,9 +1,9 @@
 #include "app/DifferentialMerge.h"
 
 #include "app/Cell.h"
-#include "app/DifferentialXmlText.h"
 #include "app/TrackDoc.h"
 #include "app/shared/ProgramFolder.h"
+#include "app/shared/XmlEscape.h"
 #include "app/shared/XmlNode.h"
 #include "features/Feature.h"
 #include "features/Reverse.h"
@@ -321,9 +321,6 @@ void DifferenceMerge::MergeFeatures(cNode& node, const cXmlNode& element)
             node.AddFeature(feature);
         }
         feature->ReadXml(child);
-        // The feature reads its texts as they stand in the file.
-        feature->SetRouteList(DecodeXmlText(feature->GetRouteList()));
-        feature->SetLabel(DecodeXmlText(feature->GetLabel()));
     }
 }
 

@@ -6,7 +6,7 @@
 #include "app/TrackDoc.h"
 #include "app/shared/ProgramFolder.h"
 #include "app/shared/StatusText.h"
-#include "platform/core/Archive.h"
+#include "platform/core/ArchiveFile.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Host.h"
 #include "platform/core/ReplaceFile.h"
@@ -75,26 +75,9 @@ void KeepBackups(const std::string& path, int count)
 // path; empty, with `error` set and nothing left behind, when it failed.
 std::filesystem::path WriteBeside(cTrackDoc& document, const std::string& path, std::string& error)
 {
-    const std::filesystem::path temporary = platform::TemporaryPathBeside(path, &error);
-    if (temporary.empty())
-    {
-        return {};
-    }
-    try
-    {
-        platform::Archive archive = platform::Archive::StoreToFile(temporary);
-        // The autosave stays until the layout has replaced the file.
-        document.SerializeLayout(archive, true, path);
-        archive.Close();
-    }
-    catch (const platform::ArchiveError& failure)
-    {
-        error = failure.what();
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        return {};
-    }
-    return temporary;
+    // The autosave stays until the layout has replaced the file.
+    return platform::WriteArchiveBeside(
+        path, [&](platform::Archive& archive) { document.SerializeLayout(archive, true, path); }, error);
 }
 
 } // namespace
@@ -135,13 +118,32 @@ void DeleteSupersededAutosave()
     }
 }
 
+platform::FileDialogRequest LayoutFileRequest(const std::string& title)
+{
+    platform::FileDialogRequest request;
+    request.title = title;
+    request.filter = "Vireon Layouts (*.trk3)|*.trk3";
+    request.defaultExtension = "trk3";
+    request.startFolder = (std::filesystem::path(GetProgramFolder()) / "Layouts").string();
+    return request;
+}
+
+bool RefuseDifferentialFileName(const std::string& path)
+{
+    if (!IsDifferentialFilePath(path))
+    {
+        return false;
+    }
+    platform::ShowMessage("A layout cannot be saved as a differential file (\".trkd\").\n"
+                          "Please save it under a name ending in \".trk3\".",
+                          platform::MessageButtons::Ok, platform::MessageIcon::Warning);
+    return true;
+}
+
 bool cTrackDoc::SaveLayout(const std::string& path)
 {
-    if (IsDifferentialFilePath(path))
+    if (RefuseDifferentialFileName(path))
     {
-        platform::ShowMessage("A layout cannot be saved as a differential file (\".trkd\").\n"
-                              "Please save it under a name ending in \".trk3\".",
-                              platform::MessageButtons::Ok, platform::MessageIcon::Warning);
         return false;
     }
     SaveAreaBounds[0] = 0.0f;
@@ -236,11 +238,7 @@ bool cTrackDoc::SaveModified()
     std::string path = pathName_;
     if (path.empty())
     {
-        platform::FileDialogRequest request;
-        request.title = "Save As";
-        request.filter = "Vireon Layouts (*.trk3)|*.trk3";
-        request.defaultExtension = "trk3";
-        request.startFolder = (std::filesystem::path(GetProgramFolder()) / "Layouts").string();
+        platform::FileDialogRequest request = LayoutFileRequest("Save As");
         request.fileName = "Untitled.trk3";
         const std::optional<std::string> chosen = platform::CurrentHost().ChooseSaveFile(request);
         if (!chosen)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Host.h"
+
 #include <string>
 
 // The document's save, open and autosave steps are cTrackDoc::SaveLayout,
@@ -17,3 +19,10 @@ std::string BackupPath(const std::string& path, int number);
 // The program setting "autosave" names the last autosave file: a layout
 // just saved supersedes it, so it is deleted and the setting emptied.
 void DeleteSupersededAutosave();
+
+// The file dialog every layout command opens: "Vireon Layouts" in the
+// program's Layouts folder.
+platform::FileDialogRequest LayoutFileRequest(const std::string& title);
+// A layout saved under a ".trkd" name would be taken for a differential file
+// when opened: such a name is refused with a message (true when refused).
+bool RefuseDifferentialFileName(const std::string& path);

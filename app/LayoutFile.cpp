@@ -52,32 +52,6 @@ std::string FileNameOf(const std::string& path)
     return separator == std::string::npos ? path : path.substr(separator + 1);
 }
 
-// The readme goes where the readme viewer, when the program has one, shows
-// it from.
-void ShowReadme(const std::string& readme)
-{
-    const std::string folder = GetProgramFolder();
-    if (folder.empty())
-    {
-        return;
-    }
-    const std::filesystem::path readmeFile = std::filesystem::path(folder) / "readme.htm";
-    if (!platform::ReplaceFileContents(readmeFile, readme))
-    {
-        return;
-    }
-    const std::filesystem::path viewer = std::filesystem::path(folder) / "_vrnrm";
-    if (!FileExists(viewer.string()))
-    {
-        return;
-    }
-    platform::ProcessOptions options;
-    options.searchPath = false;
-    options.hidden = true;
-    options.wait = false;
-    platform::StartProcess({viewer.string(), "view", readmeFile.string()}, options);
-}
-
 // A string, a number or a flag of the document: written as is, read in place.
 template <typename T> void Transfer(platform::Archive& archive, T& value)
 {
@@ -124,6 +98,30 @@ private:
 };
 
 } // namespace
+
+void ShowReadme(const std::string& readme)
+{
+    const std::string folder = GetProgramFolder();
+    if (folder.empty())
+    {
+        return;
+    }
+    const std::filesystem::path readmeFile = std::filesystem::path(folder) / "readme.htm";
+    if (!platform::ReplaceFileContents(readmeFile, readme))
+    {
+        return;
+    }
+    const std::filesystem::path viewer = std::filesystem::path(folder) / "_vrnrm";
+    if (!FileExists(viewer.string()))
+    {
+        return;
+    }
+    platform::ProcessOptions options;
+    options.searchPath = false;
+    options.hidden = true;
+    options.wait = false;
+    platform::StartProcess({viewer.string(), "view", readmeFile.string()}, options);
+}
 
 bool IsDifferentialFilePath(const std::string& path)
 {

@@ -1,29 +1,15 @@
 #include "app/PartialSaves.h"
 
-#include "app/LayoutFile.h"
+#include "app/DocumentSave.h"
 #include "app/LayoutGlobals.h"
 #include "app/TrackDoc.h"
-#include "app/shared/ProgramFolder.h"
-#include "platform/core/Archive.h"
+#include "platform/core/ArchiveFile.h"
 #include "platform/core/Host.h"
-#include "platform/core/ReplaceFile.h"
 
-#include <filesystem>
 #include <optional>
-#include <system_error>
 
 namespace
 {
-
-platform::FileDialogRequest LayoutFileRequest(const std::string& title)
-{
-    platform::FileDialogRequest request;
-    request.title = title;
-    request.filter = "Vireon Layouts (*.trk3)|*.trk3";
-    request.defaultExtension = "trk3";
-    request.startFolder = (std::filesystem::path(GetProgramFolder()) / "Layouts").string();
-    return request;
-}
 
 // The element records consult the partial-save and merge flags; each command
 // sets what it needs and leaves all three clear however it ends.
@@ -46,34 +32,16 @@ public:
 // that layout's autosave stays for its recovery.
 bool WritePartialLayout(cTrackDoc& document, const std::string& path)
 {
-    if (IsDifferentialFilePath(path))
+    if (RefuseDifferentialFileName(path))
     {
-        platform::ShowMessage("A layout cannot be saved as a differential file (\".trkd\").\n"
-                              "Please save it under a name ending in \".trk3\".",
-                              platform::MessageButtons::Ok, platform::MessageIcon::Warning);
         return false;
     }
     std::string error;
-    const std::filesystem::path temporary = platform::TemporaryPathBeside(path, &error);
-    if (!temporary.empty())
+    // A store with the autosave argument set leaves the autosave alone.
+    if (platform::ReplaceWithArchive(
+            path, [&](platform::Archive& archive) { document.SerializeLayout(archive, true, path); }, error))
     {
-        try
-        {
-            platform::Archive archive = platform::Archive::StoreToFile(temporary);
-            // A store with the autosave argument set leaves the autosave alone.
-            document.SerializeLayout(archive, true, path);
-            archive.Close();
-            if (platform::CommitReplacement(temporary, path, &error))
-            {
-                return true;
-            }
-        }
-        catch (const platform::ArchiveError& failure)
-        {
-            error = failure.what();
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-        }
+        return true;
     }
     platform::ShowMessage("Failed to save " + path + ".\n\n" + error, platform::MessageButtons::Ok,
                           platform::MessageIcon::Error);

@@ -1,15 +1,15 @@
 #include "app/PositionFile.h"
 
 #include "app/Cell.h"
+#include "app/LayoutFile.h"
 #include "app/LayoutGlobals.h"
 #include "app/TrackDoc.h"
 #include "app/shared/StatusText.h"
 #include "features/Feature.h"
 #include "network/Node.h"
-#include "platform/core/Archive.h"
+#include "platform/core/ArchiveFile.h"
 #include "platform/core/DirectoryListing.h"
 #include "platform/core/Host.h"
-#include "platform/core/ReplaceFile.h"
 #include "platform/core/Strings.h"
 #include "render/TrackView.h"
 #include "trains/Timetable.h"
@@ -166,6 +166,10 @@ bool PositionFileBody::Load()
         const SuspendedWhile suspended(doc_);
         LayoutFileVersion = static_cast<std::int16_t>(version);
         doc_.readme_ = readme;
+        if (!readme.empty())
+        {
+            ShowReadme(readme);
+        }
         std::int32_t sunrise = 0;
         std::int32_t sunset = 0;
         archive_ >> sunrise >> sunset;
@@ -355,26 +359,14 @@ bool cTrackDoc::SerializePosition(platform::Archive& archive)
 bool cTrackDoc::SavePosition(const std::string& path, const std::string& title)
 {
     std::string error;
-    const std::filesystem::path temporary = platform::TemporaryPathBeside(path, &error);
-    if (!temporary.empty())
+    const auto write = [&](platform::Archive& archive)
     {
-        try
-        {
-            platform::Archive archive = platform::Archive::StoreToFile(temporary);
-            archive << DocumentTitle(pathName_) << title << std::string();
-            SerializePosition(archive);
-            archive.Close();
-            if (platform::CommitReplacement(temporary, path, &error))
-            {
-                return true;
-            }
-        }
-        catch (const platform::ArchiveError& failure)
-        {
-            error = failure.what();
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-        }
+        archive << DocumentTitle(pathName_) << title << std::string();
+        SerializePosition(archive);
+    };
+    if (platform::ReplaceWithArchive(path, write, error))
+    {
+        return true;
     }
     platform::ShowMessage("Failed to save the position.\n\n" + error, platform::MessageButtons::Ok,
                           platform::MessageIcon::Error);

@@ -75,6 +75,9 @@ bool cTrackDoc::OnNewDocument()
 {
     ClearLayout();
     InitNewLayout();
+    // A new layout has no file yet: a plain save must ask for one rather
+    // than overwrite the layout that was open before.
+    pathName_.clear();
     SetModifiedFlag(false);
     return true;
 }

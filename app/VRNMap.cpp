@@ -162,6 +162,13 @@ CVRNMap* CVRNMap::DescendToListNode(std::uint16_t x, std::uint16_t y, bool creat
 
 void MapLinkList::Add(cLink* link, const MapRect& box)
 {
+    // A link is registered cell by cell along its curve, mostly into the
+    // list it has just joined.
+    if (!links_.empty() && links_.back() == link)
+    {
+        boxes_.back() = box;
+        return;
+    }
     const auto listed = std::find(links_.begin(), links_.end(), link);
     if (listed != links_.end())
     {

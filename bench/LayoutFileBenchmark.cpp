@@ -46,29 +46,6 @@ constexpr float LinkLength = 50.0f;
 constexpr float AreaPerLink = 100.0f * 100.0f;
 constexpr float Origin = 20000.0f;
 
-// Texts go nowhere and questions get their safest answer, so that what is
-// measured is the file, not a terminal.
-class QuietHost final : public platform::Host
-{
-public:
-    platform::MessageAnswer ShowMessage(const std::string&, const std::string&, platform::MessageButtons buttons,
-                                        platform::MessageIcon) override
-    {
-        return platform::SafestAnswer(buttons);
-    }
-    void Beep() override {}
-    void SetStatusText(int, const std::string&) override {}
-    void ShowProgress(const std::string&) override {}
-    void AddProgressLine(const std::string&) override {}
-    void HideProgress() override {}
-    std::optional<std::string> ChooseOpenFile(const platform::FileDialogRequest&) override { return std::nullopt; }
-    std::optional<std::string> ChooseSaveFile(const platform::FileDialogRequest&) override { return std::nullopt; }
-    std::optional<std::string> ChooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
-    void SetClipboardText(const std::string&) override {}
-    std::string GetClipboardText() override { return {}; }
-    void ShowHelp(const std::string&) override {}
-};
-
 struct Layout
 {
     struct Point
@@ -81,7 +58,9 @@ struct Layout
     explicit Layout(int links)
     {
         // A stop looks for the label nearest to it as it is made, over the
-        // whole map: made before the track, they find an empty one.
+        // whole map: made before the track, they find an empty one. Each is
+        // then named, as a layout's stops are, so that loading does not go
+        // looking for a label again.
         const std::vector<std::vector<Point>> lines = LinesOf(links);
         std::vector<cStop*> stops;
         int laid = 0;
@@ -92,6 +71,7 @@ struct Layout
                 if (++laid % LinksPerFeature == 0)
                 {
                     stops.push_back(new cStop(document.get(), line[i].x, line[i].y));
+                    stops.back()->SetLabel("Halt " + std::to_string(stops.size()));
                 }
             }
         }
@@ -264,8 +244,7 @@ public:
 
 int main(int argc, char** argv)
 {
-    QuietHost host;
-    platform::SetCurrentHost(&host);
+    platform::SetCurrentHost(&platform::QuietHost());
     benchmark::Initialize(&argc, argv);
     RateReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

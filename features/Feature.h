@@ -14,6 +14,13 @@ class cXmlNode;
 class xDirectX;
 struct LayoutTransform;
 
+// Given to the constructor of a kind that works out its label (and the like)
+// from where it is placed, when the feature is made at 0, 0 only to read a
+// layout record: the record brings those values, so nothing is looked up.
+struct ReadingRecord
+{
+};
+
 // Base of everything placed at a track node that acts on passing trains. The
 // features of one node form a chain, and each feature owns the rest of the
 // chain behind it. Kinds the simulation steps keep their document here and

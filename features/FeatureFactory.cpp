@@ -30,7 +30,7 @@ const std::array<FactoryEntry, 31> Factory = {{
     {"traffic", nullptr},
     {"stop",
      [](cTrackDoc* document) -> std::unique_ptr<cFeature>
-     { return std::make_unique<cStop>(document, 0.0f, 0.0f); }},
+     { return std::make_unique<cStop>(document, ReadingRecord{}); }},
     {"panchange", nullptr},
     {"signal", nullptr},
     {"sink", nullptr},
@@ -46,14 +46,14 @@ const std::array<FactoryEntry, 31> Factory = {{
      true},
     {"reverse",
      [](cTrackDoc* document) -> std::unique_ptr<cFeature>
-     { return std::make_unique<cReverse>(document, 0.0f, 0.0f); }},
+     { return std::make_unique<cReverse>(document, ReadingRecord{}); }},
     {"reflect", nullptr},
     {"location",
      [](cTrackDoc* document) -> std::unique_ptr<cFeature>
-     { return std::make_unique<cLocation>(document, 0.0f, 0.0f, false); }},
+     { return std::make_unique<cLocation>(document, false, ReadingRecord{}); }},
     {"tag",
      [](cTrackDoc* document) -> std::unique_ptr<cFeature>
-     { return std::make_unique<cLocation>(document, 0.0f, 0.0f, true); }},
+     { return std::make_unique<cLocation>(document, true, ReadingRecord{}); }},
     {"alert", nullptr},
     {"incline", nullptr},
     {"increment", nullptr},

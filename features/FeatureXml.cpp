@@ -51,8 +51,8 @@ void cFeature::ReadFeatureXml(const cXmlNode& element)
         updn_ = updn > 0.0 ? 1 : 0;
     only_ = NumberFlag(element, "only");
     except_ = NumberFlag(element, "except");
-    routeList_ = element.GetValue("route");
-    label_ = element.GetValue("label");
+    routeList_ = DecodeXmlText(element.GetValue("route"));
+    label_ = DecodeXmlText(element.GetValue("label"));
 }
 
 bool cFeature::IsEqual(cFeature& other)

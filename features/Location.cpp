@@ -18,9 +18,14 @@ constexpr std::int8_t OldRecordWithoutX = 4;
 
 } // namespace
 
-cLocation::cLocation(cTrackDoc* document, float x, float y, bool tag) : ownerDocument_(document)
+cLocation::cLocation(cTrackDoc* document, bool tag, ReadingRecord) : ownerDocument_(document)
 {
     typeName_ = tag ? "Tag" : "Location";
+}
+
+cLocation::cLocation(cTrackDoc* document, float x, float y, bool tag)
+    : cLocation(document, tag, ReadingRecord{})
+{
     SetPosition(x, y);
     if (document)
         label_ = document->GetLabelNear(x, y);

@@ -13,6 +13,7 @@ public:
 
     // The label becomes the name of the place nearest to (x, y), if any.
     cLocation(cTrackDoc* document, float x, float y, bool tag);
+    cLocation(cTrackDoc* document, bool tag, ReadingRecord);
 
     const platform::RuntimeClass& GetRuntimeClass() const override { return Class; }
     int OnTrain(CTrain* train, int arriving, int upDown, CTrackView* view) override;

@@ -27,11 +27,15 @@ constexpr std::int16_t FirstVersionWithEngineOff = 129;
 
 } // namespace
 
-cReverse::cReverse(cTrackDoc* document, float x, float y) : ownerDocument_(document)
+cReverse::cReverse(cTrackDoc* document, ReadingRecord) : ownerDocument_(document)
 {
     typeName_ = "Reverse";
-    SetPosition(x, y);
     doorLeft_ = 1;
+}
+
+cReverse::cReverse(cTrackDoc* document, float x, float y) : cReverse(document, ReadingRecord{})
+{
+    SetPosition(x, y);
     if (document)
         label_ = document->GetLabelNear(x, y);
 }

@@ -21,6 +21,7 @@ public:
 
     // Takes the name of the nearest place as its label.
     cReverse(cTrackDoc* document, float x, float y);
+    cReverse(cTrackDoc* document, ReadingRecord);
 
     const platform::RuntimeClass& GetRuntimeClass() const override { return Class; }
     // Always answers 0.

@@ -38,11 +38,15 @@ constexpr std::int16_t FirstVersionWithEngineOff = 129;
 
 } // namespace
 
-cStop::cStop(cTrackDoc* document, float x, float y) : cFeature(document)
+cStop::cStop(cTrackDoc* document, ReadingRecord) : cFeature(document)
 {
     typeName_ = "Stop";
-    SetPosition(x, y);
     doorLeft_ = 1;
+}
+
+cStop::cStop(cTrackDoc* document, float x, float y) : cStop(document, ReadingRecord{})
+{
+    SetPosition(x, y);
     if (!document)
         return;
     label_ = document->GetLabelNear(x, y);

@@ -28,6 +28,7 @@ public:
     // Takes the name of the nearest place as its label, and faces the other
     // way for each stop already at the node within 2.0 m.
     cStop(cTrackDoc* document, float x, float y);
+    cStop(cTrackDoc* document, ReadingRecord);
 
     const platform::RuntimeClass& GetRuntimeClass() const override { return Class; }
     // Always answers 0.

@@ -25,29 +25,6 @@
 namespace
 {
 
-// Texts go nowhere and questions get their safest answer: the fuzzer spends
-// its time in the loader, not on a terminal.
-class QuietHost final : public platform::Host
-{
-public:
-    platform::MessageAnswer ShowMessage(const std::string&, const std::string&, platform::MessageButtons buttons,
-                                        platform::MessageIcon) override
-    {
-        return platform::SafestAnswer(buttons);
-    }
-    void Beep() override {}
-    void SetStatusText(int, const std::string&) override {}
-    void ShowProgress(const std::string&) override {}
-    void AddProgressLine(const std::string&) override {}
-    void HideProgress() override {}
-    std::optional<std::string> ChooseOpenFile(const platform::FileDialogRequest&) override { return std::nullopt; }
-    std::optional<std::string> ChooseSaveFile(const platform::FileDialogRequest&) override { return std::nullopt; }
-    std::optional<std::string> ChooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
-    void SetClipboardText(const std::string&) override {}
-    std::string GetClipboardText() override { return {}; }
-    void ShowHelp(const std::string&) override {}
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -72,8 +49,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     // Every build number is accepted, so that every input is read past its
     // header.
     ProgramBuild = std::numeric_limits<std::int32_t>::max();
-    static QuietHost host;
-    platform::SetCurrentHost(&host);
+    platform::SetCurrentHost(&platform::QuietHost());
     return 0;
 }
 

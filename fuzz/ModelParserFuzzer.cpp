@@ -18,38 +18,6 @@
 namespace
 {
 
-// Files the input names (sounds, scripts) are reported missing; nobody needs
-// to see that a million times.
-class QuietHost final : public platform::Host
-{
-public:
-    platform::MessageAnswer ShowMessage(const std::string&, const std::string&,
-                                        platform::MessageButtons buttons, platform::MessageIcon) override
-    {
-        return platform::SafestAnswer(buttons);
-    }
-    void Beep() override {}
-    void SetStatusText(int, const std::string&) override {}
-    void ShowProgress(const std::string&) override {}
-    void AddProgressLine(const std::string&) override {}
-    void HideProgress() override {}
-    std::optional<std::string> ChooseOpenFile(const platform::FileDialogRequest&) override
-    {
-        return std::nullopt;
-    }
-    std::optional<std::string> ChooseSaveFile(const platform::FileDialogRequest&) override
-    {
-        return std::nullopt;
-    }
-    std::optional<std::string> ChooseFolder(const std::string&, const std::string&) override
-    {
-        return std::nullopt;
-    }
-    void SetClipboardText(const std::string&) override {}
-    std::string GetClipboardText() override { return {}; }
-    void ShowHelp(const std::string&) override {}
-};
-
 void ReadEveryModel(const char* text, std::size_t size, ModelDialect dialect, bool geometry)
 {
     cModelReader reader(dialect);
@@ -71,8 +39,7 @@ void ReadEveryModel(const char* text, std::size_t size, ModelDialect dialect, bo
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    static QuietHost host;
-    platform::SetCurrentHost(&host);
+    platform::SetCurrentHost(&platform::QuietHost());
     // Names of sound and script files in the input are looked up below a
     // program folder of the fuzzer's own, which holds nothing.
     const std::filesystem::path folder =

@@ -127,31 +127,56 @@ void cLink::FindCrossingLinks(cTrackDoc* document)
     }
     // At each sample the first link of the map's list there that has the
     // sample within its cut width is asked, as cTrackDoc::FindLinkNear
-    // answers. Only links whose box, grown by their cut width, meets this
-    // link's box can be that link: they are picked out of each list once,
-    // in list order, instead of every list entry being read at every sample.
+    // answers; a link sharing a node with this one, or one listed as
+    // crossing already, adds nothing. Only links whose box, grown by their
+    // cut width, meets this link's box can be that link, so each list is
+    // narrowed to those once, in list order. Links that add nothing at the
+    // tail of what is left could only decide samples that add nothing
+    // anyway, and are dropped.
+    struct Candidate
+    {
+        cLink* link;
+        // The link's own box grown by its cut width: no sample outside it
+        // lies within the cut width of its curve.
+        MapRect reach;
+    };
     struct ListCandidates
     {
         const MapLinkList* list;
-        std::vector<cLink*> links;
+        std::vector<Candidate> links;
     };
-    std::vector<ListCandidates> candidatesByList;
-    const MapRect box = GetPlanBox();
-    auto candidatesAt = [&](float x, float y) -> const std::vector<cLink*>*
+    // Kept from call to call: loading a layout asks this of every link.
+    thread_local std::vector<ListCandidates> candidatesByList;
+    std::size_t listsKnown = 0;
+    auto addsNothing = [this](const cLink* link)
     {
-        const MapLinkList* list = document->GetMap().GetListedLinks(x, y);
-        if (list == nullptr)
+        return CommonNode(link) != nullptr ||
+               std::find(crossingLinks_.begin(), crossingLinks_.end(), link) != crossingLinks_.end();
+    };
+    auto dropTail = [&](std::vector<Candidate>& links)
+    {
+        while (!links.empty() && addsNothing(links.back().link))
         {
-            return nullptr;
+            links.pop_back();
         }
-        for (const ListCandidates& known : candidatesByList)
+    };
+    const MapRect box = GetPlanBox();
+    auto candidatesOf = [&](const MapLinkList* list) -> const std::vector<Candidate>&
+    {
+        for (std::size_t known = 0; known < listsKnown; ++known)
         {
-            if (known.list == list)
+            if (candidatesByList[known].list == list)
             {
-                return &known.links;
+                return candidatesByList[known].links;
             }
         }
-        ListCandidates& added = candidatesByList.emplace_back(ListCandidates{list, {}});
+        if (listsKnown == candidatesByList.size())
+        {
+            candidatesByList.emplace_back();
+        }
+        ListCandidates& added = candidatesByList[listsKnown++];
+        added.list = list;
+        added.links.clear();
         for (std::size_t i = 0; i < list->Links().size(); ++i)
         {
             cLink* link = list->Links()[i];
@@ -160,11 +185,31 @@ void cLink::FindCrossingLinks(cTrackDoc* document)
             if (link != this && linkBox.minX - reach <= box.maxX && box.minX <= linkBox.maxX + reach &&
                 linkBox.minY - reach <= box.maxY && box.minY <= linkBox.maxY + reach)
             {
-                added.links.push_back(link);
+                MapRect own = link->GetPlanBox();
+                own.minX -= reach;
+                own.maxX += reach;
+                own.minY -= reach;
+                own.maxY += reach;
+                added.links.push_back({link, own});
             }
         }
-        return &added.links;
+        dropTail(added.links);
+        return added.links;
     };
+
+    // A list covers a square of the map: when both corners of the box fall
+    // in one list, every sample does, and a list without candidates leaves
+    // nothing to sample for.
+    const CVRNMap& map = document->GetMap();
+    const MapLinkList* onlyList = map.GetListedLinks(box.minX, box.minY);
+    if (onlyList == nullptr || onlyList != map.GetListedLinks(box.maxX, box.maxY))
+    {
+        onlyList = nullptr;
+    }
+    else if (candidatesOf(onlyList).empty())
+    {
+        return;
+    }
 
     const double step = 0.5 / length_;
     for (double t = step; t < 1.0 + step; t += step)
@@ -174,39 +219,50 @@ void cLink::FindCrossingLinks(cTrackDoc* document)
         float x = 0.0f;
         float y = 0.0f;
         curve_.At(at, x, y);
-        const float z = curve_.HeightAt(at);
 
-        const std::vector<cLink*>* candidates = candidatesAt(x, y);
-        if (candidates == nullptr)
+        const MapLinkList* list = onlyList != nullptr ? onlyList : map.GetListedLinks(x, y);
+        if (list == nullptr)
         {
             continue;
         }
-        const auto near = std::find_if(candidates->begin(), candidates->end(),
-                                       [&](const cLink* link)
+        const std::vector<Candidate>& candidates = candidatesOf(list);
+        const auto near = std::find_if(candidates.begin(), candidates.end(),
+                                       [&](const Candidate& candidate)
                                        {
+                                           if (!candidate.reach.Contains(x, y))
+                                           {
+                                               return false;
+                                           }
+                                           const cLink* link = candidate.link;
                                            const float distance = link->SearchDistance(x, y, nullptr, false);
                                            return distance > -0.5f && distance <= link->GetCutWidth();
                                        });
-        if (near == candidates->end())
+        if (near == candidates.end())
         {
             continue;
         }
-        cLink* other = *near;
-        if (CommonNode(other) != nullptr)
+        cLink* other = near->link;
+        if (addsNothing(other))
         {
             continue;
         }
         float along = 0.0f;
         float length = 0.0f;
         float height = 0.0f;
+        const float z = curve_.HeightAt(at);
         if (!other->NearestPoint(x, y, along, length, &height, 2.0f) || !(std::fabs(height - z) < 1.0f))
         {
             continue;
         }
-        if (std::find(crossingLinks_.begin(), crossingLinks_.end(), other) == crossingLinks_.end())
+        crossingLinks_.push_back(other);
+        other->crossingLinks_.push_back(this);
+        for (std::size_t known = 0; known < listsKnown; ++known)
         {
-            crossingLinks_.push_back(other);
-            other->crossingLinks_.push_back(this);
+            dropTail(candidatesByList[known].links);
+        }
+        if (onlyList != nullptr && candidatesOf(onlyList).empty())
+        {
+            return;
         }
     }
 }

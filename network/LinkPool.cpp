@@ -1,8 +1,7 @@
 #include "network/LinkPool.h"
 
 #include "network/Link.h"
-
-#include <sys/mman.h>
+#include "platform/core/MemoryAdvice.h"
 
 #include <cstdlib>
 #include <mutex>
@@ -57,7 +56,7 @@ private:
             return false;
         }
         // Only advice: without huge pages the links still lie together.
-        madvise(block, BlockSize, MADV_HUGEPAGE);
+        static_cast<void>(platform::AdviseHugePages(block, BlockSize));
         blocks_.push_back(block);
         // Handed out from the start of the block on.
         for (std::size_t offset = BlockSize / SlotSize * SlotSize; offset > 0;)
@@ -108,5 +107,7 @@ void LinkPool::Release(void* slot, std::size_t size, std::align_val_t alignment)
         LinkSlots().Give(slot);
         return;
     }
-    ::operator delete(slot, size, alignment);
+    // The unsized form: the sized one is declared only where sized
+    // deallocation is switched on, which not every compiler does by default.
+    ::operator delete(slot, alignment);
 }

@@ -218,6 +218,12 @@ float cNode::CantToward(float x, float y, float distance) const
 void cNode::ComputeFrogGeometry(int end)
 {
     const cNodeConnection* roads[2] = {connections_[end][0], connections_[end][1]};
+    // While a layout loads, the link of slot 1 may arrive before that of
+    // slot 0; the frog is found once both are there.
+    if (roads[0] == nullptr || roads[1] == nullptr)
+    {
+        return;
+    }
     const cNode* fars[2] = {roads[0]->GetFarNode(this), roads[1]->GetFarNode(this)};
     if (fars[0] == nullptr || fars[1] == nullptr)
     {

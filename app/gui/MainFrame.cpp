@@ -30,6 +30,26 @@ constexpr const char* ProgramTitle = "Vireon3";
 constexpr const char* RecentSection = "Recent File List";
 constexpr const char* LayoutFilter = "Vireon3 Files (*.trk3)|*.trk3|All files (*.*)|*.*";
 
+// The document's file commands beside New, Open and Save, with their menu
+// texts, in menu order; each asks for its own file. A group starts with a
+// separator.
+struct DocumentCommand
+{
+    const char* text;
+    void (cTrackDoc::*run)();
+    bool startsGroup;
+};
+
+constexpr std::array<DocumentCommand, 7> DocumentCommands = {{
+    {"Save Area...", &cTrackDoc::OnSaveArea, true},
+    {"Save Fixed objects", &cTrackDoc::OnSaveFixedObjects, false},
+    {"Merge File...", &cTrackDoc::OnMergeFile, false},
+    {"Save Position", &cTrackDoc::OnSavePosition, true},
+    {"Load Position", &cTrackDoc::OnLoadPosition, false},
+    {"Save Differential File", &cTrackDoc::OnSaveDifferential, true},
+    {"Merge Differential File", &cTrackDoc::OnMergeDifferential, false},
+}};
+
 // The texts that size the panes, left to right.
 constexpr std::array<const char*, StatusPane::Ids.size()> PaneTexts = {
     "", "00:00", "00%", "00:00:00", "          ", "NORMAL NORMAL", "000000,000000,0000"};
@@ -187,6 +207,15 @@ void CMainFrame::CreateMenus()
     file->Append(wxID_OPEN, "&Open...\tCtrl+O");
     file->Append(wxID_SAVE, "&Save\tCtrl+S");
     file->Append(wxID_SAVEAS, "Save &As...");
+    for (const DocumentCommand& command : DocumentCommands)
+    {
+        if (command.startsGroup)
+            file->AppendSeparator();
+        const int id = wxWindow::NewControlId();
+        file->Append(id, command.text);
+        Bind(
+            wxEVT_MENU, [this, run = command.run](wxCommandEvent&) { RunDocumentCommand(run); }, id);
+    }
     file->AppendSeparator();
     auto* recent = new wxMenu;
     file->AppendSubMenu(recent, "Recent &Files");
@@ -385,6 +414,12 @@ bool CMainFrame::SaveAs()
         AddRecentFile(*path);
     UpdateTitle();
     return saved;
+}
+
+void CMainFrame::RunDocumentCommand(void (cTrackDoc::*command)())
+{
+    (document_.*command)();
+    UpdateTitle();
 }
 
 void CMainFrame::OnAbout(wxCommandEvent&)

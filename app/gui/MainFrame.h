@@ -70,6 +70,7 @@ private:
     void OnOpen(wxCommandEvent& event);
     void OnSave(wxCommandEvent& event);
     void OnSaveAs(wxCommandEvent& event);
+    void RunDocumentCommand(void (cTrackDoc::*command)());
     void OnAbout(wxCommandEvent& event);
     void OnToolBarCommand(wxCommandEvent& event);
     void OnRecentFile(wxCommandEvent& event);

@@ -1,5 +1,83 @@
 #include "app/shared/XmlEscape.h"
 
+#include <array>
+#include <charconv>
+#include <optional>
+#include <utility>
+
+namespace
+{
+
+constexpr std::array<std::pair<std::string_view, char>, 5> NamedEntities = {{
+    {"amp", '&'},
+    {"lt", '<'},
+    {"gt", '>'},
+    {"quot", '"'},
+    {"apos", '\''},
+}};
+
+// The character of a reference's name (what lies between '&' and ';').
+std::optional<char> ReferencedCharacter(std::string_view name)
+{
+    for (const auto& [entity, character] : NamedEntities)
+    {
+        if (name == entity)
+        {
+            return character;
+        }
+    }
+    if (name.size() < 2 || name.front() != '#')
+    {
+        return std::nullopt;
+    }
+    name.remove_prefix(1);
+    int base = 10;
+    if (name.front() == 'x' || name.front() == 'X')
+    {
+        base = 16;
+        name.remove_prefix(1);
+    }
+    // Texts are 8-bit: a code above 255 has no character here.
+    unsigned code = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), code, base);
+    if (name.empty() || error != std::errc() || end != name.data() + name.size() || code == 0 || code > 255)
+    {
+        return std::nullopt;
+    }
+    return static_cast<char>(code);
+}
+
+} // namespace
+
+std::string DecodeXmlText(std::string_view text)
+{
+    // Longer than any reference this reads ("&#x000FF;" and the like).
+    constexpr std::size_t LongestName = 10;
+    std::string decoded;
+    decoded.reserve(text.size());
+    std::size_t next = 0;
+    while (next < text.size())
+    {
+        const char c = text[next];
+        if (c == '&')
+        {
+            const std::size_t semicolon = text.find(';', next + 1);
+            if (semicolon != std::string_view::npos && semicolon - next - 1 <= LongestName)
+            {
+                if (const auto character = ReferencedCharacter(text.substr(next + 1, semicolon - next - 1)))
+                {
+                    decoded += *character;
+                    next = semicolon + 1;
+                    continue;
+                }
+            }
+        }
+        decoded += c;
+        ++next;
+    }
+    return decoded;
+}
+
 std::string EscapeXml(std::string_view text)
 {
     std::string escaped;

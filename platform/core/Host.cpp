@@ -12,27 +12,26 @@ namespace
 {
 
 // Runs the programs with no display (tools, test runs): whatever would have
-// been shown goes to standard error, every question is declined, nothing is
-// picked.
+// been shown goes to standard error unless the host is quiet, every question
+// is declined, nothing is picked.
 class HeadlessHost final : public Host
 {
 public:
+    explicit HeadlessHost(bool quiet) : quiet_(quiet) {}
+
     MessageAnswer ShowMessage(const std::string& text, const std::string& caption, MessageButtons buttons,
                               MessageIcon) override
     {
-        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+        Say("%s: %s\n", caption.c_str(), text.c_str());
         return SafestAnswer(buttons);
     }
 
     void Beep() override {}
 
-    void SetStatusText(int pane, const std::string& text) override
-    {
-        std::fprintf(stderr, "status %d: %s\n", pane, text.c_str());
-    }
+    void SetStatusText(int pane, const std::string& text) override { Say("status %d: %s\n", pane, text.c_str()); }
 
-    void ShowProgress(const std::string& title) override { std::fprintf(stderr, "%s\n", title.c_str()); }
-    void AddProgressLine(const std::string& line) override { std::fprintf(stderr, "  %s\n", line.c_str()); }
+    void ShowProgress(const std::string& title) override { Say("%s\n", title.c_str()); }
+    void AddProgressLine(const std::string& line) override { Say("  %s\n", line.c_str()); }
     void HideProgress() override {}
 
     std::optional<std::string> ChooseOpenFile(const FileDialogRequest&) override { return std::nullopt; }
@@ -57,13 +56,23 @@ public:
     void ShowHelp(const std::string&) override {}
 
 private:
+    template <typename... Values>
+    void Say(const char* format, Values... values)
+    {
+        if (!quiet_)
+        {
+            std::fprintf(stderr, format, values...);
+        }
+    }
+
+    const bool quiet_;
     std::mutex clipboardMutex_;
     std::string clipboard_;
 };
 
 HeadlessHost& Headless()
 {
-    static HeadlessHost host;
+    static HeadlessHost host(false);
     return host;
 }
 
@@ -87,6 +96,28 @@ MessageAnswer SafestAnswer(MessageButtons buttons)
         break;
     }
     return MessageAnswer::Ok;
+}
+
+bool Offers(MessageButtons buttons, MessageAnswer answer)
+{
+    switch (buttons)
+    {
+    case MessageButtons::Ok:
+        return answer == MessageAnswer::Ok;
+    case MessageButtons::OkCancel:
+        return answer == MessageAnswer::Ok || answer == MessageAnswer::Cancel;
+    case MessageButtons::YesNo:
+        return answer == MessageAnswer::Yes || answer == MessageAnswer::No;
+    case MessageButtons::YesNoCancel:
+        return answer != MessageAnswer::Ok;
+    }
+    return false;
+}
+
+Host& QuietHost()
+{
+    static HeadlessHost host(true);
+    return host;
 }
 
 Host& CurrentHost()

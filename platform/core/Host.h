@@ -72,11 +72,16 @@ public:
 
 // The answer that can do no harm: Cancel when offered, else No, else OK.
 MessageAnswer SafestAnswer(MessageButtons buttons);
+// Whether a box with these buttons can give this answer.
+bool Offers(MessageButtons buttons, MessageAnswer answer);
 
 // The host in use. Until a program installs its own, a headless host writes
 // every text to standard error and answers each question with its safest
 // button.
 Host& CurrentHost();
+// A headless host that writes nothing: for batch runs (benchmarks, fuzzing)
+// that the texts would only slow down.
+Host& QuietHost();
 // Installs a host (not owned); nullptr puts the headless host back. Returns
 // the host it replaces (nullptr for the headless one), so a caller can put it
 // back.

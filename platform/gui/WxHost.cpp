@@ -54,22 +54,6 @@ long MessageStyle(MessageButtons buttons, MessageIcon icon)
     return style;
 }
 
-bool Offers(MessageButtons buttons, MessageAnswer answer)
-{
-    switch (buttons)
-    {
-    case MessageButtons::Ok:
-        return answer == MessageAnswer::Ok;
-    case MessageButtons::OkCancel:
-        return answer == MessageAnswer::Ok || answer == MessageAnswer::Cancel;
-    case MessageButtons::YesNo:
-        return answer == MessageAnswer::Yes || answer == MessageAnswer::No;
-    case MessageButtons::YesNoCancel:
-        return answer != MessageAnswer::Ok;
-    }
-    return false;
-}
-
 // A box closed without a button (or answered with one it does not offer)
 // counts as its safest answer.
 MessageAnswer Answer(int id, MessageButtons buttons)

@@ -1,7 +1,6 @@
 #include "app/DifferentialMerge.h"
 
 #include "app/DifferentialWriter.h"
-#include "app/DifferentialXmlText.h"
 #include "app/shared/XmlNode.h"
 #include "features/Reverse.h"
 #include "features/Stop.h"
@@ -263,23 +262,6 @@ TEST_F(DifferentialMergeTest, TerrainPointsAskedForByHandTravel)
     EXPECT_EQ(point.x, 1000.0f);
     EXPECT_EQ(point.z, 4.5f);
     EXPECT_EQ(point.kind, 0);
-}
-
-TEST(DifferentialXmlTextTest, DecodesReferencesAndKeepsAnythingElse)
-{
-    const std::pair<const char*, const char*> cases[] = {
-        {"&amp;&lt;&gt;&quot;&apos;", "&<>\"'"},
-        {"&#65;&#x42;&#X43;&#233;", "ABC\xE9"},
-        {"&amp;lt;", "&lt;"},
-        {"AT&T & co;", "AT&T & co;"},
-        {"&#0; &#256; &#x; &#-1; &#65", "&#0; &#256; &#x; &#-1; &#65"},
-        {"&", "&"},
-        {"&AMP;", "&AMP;"},
-    };
-    for (const auto& [text, decoded] : cases)
-    {
-        EXPECT_EQ(DecodeXmlText(text), decoded) << text;
-    }
 }
 
 TEST_F(DifferentialMergeTest, MergeOfAFileMarksTheLayoutModified)

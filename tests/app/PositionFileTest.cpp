@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <utility>
 
 namespace
@@ -201,6 +202,8 @@ TEST_F(PositionFileTest, AnotherLayoutsFileLoadsWhenThePersonAgrees)
     // behind them are read from their own place.
     file.nodes = {{5000.0f, 5000.0f}, {6000.0f, 6000.0f}};
     host_.ExpectMessage("intended for Yard.trk3", platform::MessageAnswer::Yes);
+    const std::filesystem::path program = folder_.Path() / "program";
+    std::filesystem::create_directories(program);
 
     EXPECT_TRUE(Document().LoadPosition(Write("yard.trkp", file.Bytes())));
 
@@ -208,6 +211,8 @@ TEST_F(PositionFileTest, AnotherLayoutsFileLoadsWhenThePersonAgrees)
     EXPECT_EQ(std::count(messages.begin(), messages.end(), "Error loading position: cannot find node"), 1);
     EXPECT_EQ(ClockText(), "16:45:10");
     EXPECT_EQ(Document().GetReadme(), file.readme);
+    // The readme viewer shows it from the program folder.
+    EXPECT_EQ(ReadWholeFile(program / "readme.htm"), file.readme);
     int sunrise = 0;
     int sunset = 0;
     Document().GetDaylightHours(sunrise, sunset);

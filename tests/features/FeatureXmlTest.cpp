@@ -52,6 +52,13 @@ TEST(FeatureXmlTest, ReadsTheCommonElements)
         {"<Feature type=\"stop\"><updn>-1</updn><except>2</except><label>Here</label></Feature>", 0, 0, 1, "",
          "Here"},
         {"<Feature type=\"stop\"><updn>0.5</updn><only>0</only></Feature>", 1, 0, 0, "", ""},
+        // Texts are read back as they were before escaping; files from before
+        // escaping keep their bare ampersands.
+        {"<Feature type=\"stop\"><route>A &amp; B, &lt;x&gt;</route><label>&quot;Halt&quot; &amp; Co</label>"
+         "</Feature>",
+         0, 0, 0, "A & B, <x>", "\"Halt\" & Co"},
+        {"<Feature type=\"stop\"><route>AT&T, R&D</route><label>Mill's End</label></Feature>", 0, 0, 0,
+         "AT&T, R&D", "Mill's End"},
     };
     for (const ReadCase& c : cases)
     {
@@ -76,8 +83,8 @@ TEST(FeatureXmlTest, WrittenElementReadsBack)
 {
     NamedFeature written("Stop");
     written.SetOnly(1);
-    written.SetRouteList("Express, Local*");
-    written.SetLabel("Northfield");
+    written.SetRouteList("Express & Co, <Local*>");
+    written.SetLabel("O'Neil \"Halt\"");
     std::string output;
     written.WriteFeatureXmlEnd(output);
 

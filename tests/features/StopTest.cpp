@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -63,6 +64,57 @@ TEST_F(StopTest, DefaultsAndLabelOfThePlace)
     EXPECT_EQ(stop->GetDoorRight(), 0);
     EXPECT_EQ(stop->GetHeadway().lastHour, DepartureHeadway::NoDeparture);
     EXPECT_EQ(stop->GetUpDn(), 1);
+}
+
+TEST_F(StopTest, PlacedStopTakesTheNearestLabelledCellInMapOrderOnTies)
+{
+    // Labels stand at their cells' centres; Base is the corner of a cell.
+    struct Place
+    {
+        float x;
+        float y;
+        const char* label;
+    };
+    struct Case
+    {
+        const char* name;
+        float x;
+        float y;
+        std::vector<Place> places;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a cell two away is nearer than the diagonal neighbour",
+         Base + 19.9f,
+         Base + 15.0f,
+         {{Base + 5.0f, Base + 5.0f, "Diagonal"}, {Base + 35.0f, Base + 15.0f, "Beyond"}},
+         "Beyond"},
+        {"on the border the neighbour met first wins over the own cell",
+         Base + 20.0f,
+         Base + 15.0f,
+         {{Base + 25.0f, Base + 15.0f, "Own"}, {Base + 15.0f, Base + 15.0f, "Neighbour"}},
+         "Neighbour"},
+        {"of two at the same distance the one of the lower column wins",
+         Base + 15.0f,
+         Base + 15.0f,
+         {{Base + 45.0f, Base + 15.0f, "East"}, {Base + 15.0f, Base - 15.0f, "South"}},
+         "South"},
+        {"a far place counts when nothing is near",
+         Base + 15.0f,
+         Base + 15.0f,
+         {{Base + 3005.0f, Base + 5.0f, "Far"}},
+         "Far"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (const Place& place : c.places)
+            Document().GetCell(place.x, place.y, true)->SetLabel(place.label);
+        const cStop stop(&Document(), c.x, c.y);
+        EXPECT_EQ(stop.GetLabel(), c.expected);
+        for (const Place& place : c.places)
+            Document().GetCell(place.x, place.y, false)->RemoveLabel();
+    }
 }
 
 TEST_F(StopTest, EachFurtherStopAtANodeFacesTheOtherWay)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <numbers>
+#include <vector>
 
 namespace
 {
@@ -204,4 +205,28 @@ TEST_F(LinkReservationTest, TheNextLinkIsTheReservedRoadElseTheFirst)
     diverging->Reserve(1.0f, 2.0f, 0);
     EXPECT_EQ(junction->NextLinkFrom(approach), diverging);
     EXPECT_EQ(junction->NextLinkFrom(diverging), approach);
+}
+
+TEST_F(LinkOccupancyTest, ATrackFindsEveryTrackItCrossesAlsoAcrossMapAreas)
+{
+    // The map keeps its link lists per 2560 x 2560 square; the eastward
+    // track runs over the edge at x = 2560, with crossings on both sides.
+    constexpr float Edge = 2560.0f;
+    std::vector<cLink*> northward;
+    for (const float x : {Edge - 30.0f, Edge - 10.0f, Edge + 10.0f, Edge + 30.0f})
+    {
+        northward.push_back(Lay(AddNode(x, Edge - 20.0f, 0.0), AddNode(x, Edge + 20.0f, 0.0)));
+    }
+    cNode* west = AddNode(Edge - 50.0f, Edge, East);
+    cNode* east = AddNode(Edge + 50.0f, Edge, East);
+    // Track beside the eastward one that shares its start node comes first
+    // in the lists; it must not hide the crossings further on.
+    Lay(west, AddNode(Edge - 45.0f, Edge + 1.0f, East));
+    cLink* eastward = Lay(west, east);
+
+    EXPECT_EQ(eastward->GetCrossingLinks(), northward);
+    for (cLink* link : northward)
+    {
+        EXPECT_EQ(link->GetCrossingLinks(), std::vector<cLink*>{eastward});
+    }
 }

@@ -510,3 +510,39 @@ TEST_F(NodeRecordTest, ALayoutReadBackEqualsTheOneWritten)
     EXPECT_EQ(loadedBranch->GetFirstScenery()->GetTypeId(), 6);
     EXPECT_EQ(rewritten, written);
 }
+
+TEST_F(NodeRecordTest, PointsWhoseSecondRoadIsStoredFirstGetTheirFrogOnceBothRoadsLoad)
+{
+    // The branch starts at a node of a cell stored before that of the
+    // points, so its record, which fills slot 1, is read before the record
+    // of slot 0.
+    cNode* toe = AddNode(Origin, Origin, 0.0);
+    cNode* points = AddNode(Origin, Origin + 50.0f, 0.0);
+    cNode* straight = AddNode(Origin, Origin + 100.0f, 0.0);
+    cNode* diverging = AddNode(Origin - 20.0f, Origin + 100.0f, 0.0);
+    Lay(toe, points);
+    cLink* main = Lay(points, straight);
+    cLink* branch = Lay(diverging, points);
+    ASSERT_EQ(points->GetLink(0, 0), main);
+    ASSERT_EQ(points->GetLink(0, 1), branch);
+    float frogX = 0.0f;
+    float frogY = 0.0f;
+    float frogZ = 0.0f;
+    points->GetFrogPosition(frogX, frogY, frogZ);
+    ASSERT_GT(frogY, Origin + 50.0f) << "the fixture has a frog";
+
+    std::unique_ptr<cTrackDoc> copy = cTrackDoc::MakeTemporary();
+    LoadNetwork(*copy, StoreNetwork(Document()));
+
+    const cNode* loaded = copy->FindNearestNode(points->GetX(), points->GetY(), 0.01f);
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_NE(loaded->GetLink(0, 0), nullptr);
+    ASSERT_NE(loaded->GetLink(0, 1), nullptr);
+    EXPECT_EQ(loaded->GetLink(0, 1)->OtherNode(loaded)->GetX(), diverging->GetX());
+    float loadedX = 0.0f;
+    float loadedY = 0.0f;
+    float loadedZ = 0.0f;
+    loaded->GetFrogPosition(loadedX, loadedY, loadedZ);
+    EXPECT_FLOAT_EQ(loadedX, frogX);
+    EXPECT_FLOAT_EQ(loadedY, frogY);
+}

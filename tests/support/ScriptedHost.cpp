@@ -41,22 +41,6 @@ const char* Name(PickerKind kind)
     return "?";
 }
 
-bool Offers(MessageButtons buttons, MessageAnswer answer)
-{
-    switch (buttons)
-    {
-    case MessageButtons::Ok:
-        return answer == MessageAnswer::Ok;
-    case MessageButtons::OkCancel:
-        return answer == MessageAnswer::Ok || answer == MessageAnswer::Cancel;
-    case MessageButtons::YesNo:
-        return answer == MessageAnswer::Yes || answer == MessageAnswer::No;
-    case MessageButtons::YesNoCancel:
-        return answer != MessageAnswer::Ok;
-    }
-    return false;
-}
-
 } // namespace
 
 ScriptedHost::ScriptedHost() : previous_(SetCurrentHost(this)) {}

@@ -6,6 +6,8 @@
 #include "app/gui/ToolBarImages.h"
 #include "app/gui/ToolBarRows.h"
 #include "platform/core/SettingsStore.h"
+#include "platform/core/Strings.h"
+#include "platform/gui/WxText.h"
 #include "render/TrackView.h"
 #include "tests/support/ScriptedHost.h"
 #include "tests/support/TemporaryFolder.h"
@@ -13,11 +15,14 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/dialog.h>
+#include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace
 {
@@ -74,6 +79,15 @@ protected:
         platform::ProgramSettingsStore() = platform::SettingsStore();
     }
 
+    std::string ClockText()
+    {
+        std::uint8_t hour = 0;
+        std::uint8_t minute = 0;
+        std::uint8_t second = 0;
+        document_.GetClockHMS(hour, minute, second);
+        return platform::Format("%02d:%02d", hour, minute);
+    }
+
     platform::ScriptedHost host_;
     cTrackDoc document_;
     CTrackView view_{&document_};
@@ -123,15 +137,13 @@ TEST_F(MainFrameTest, StatusPaneTextGoesToThePaneWithThatIdOnly)
 
 TEST_F(MainFrameTest, NarrowFramePutsBarsInRows)
 {
-    frame_->SetClientSize(1600, 600);
-    platform::PumpEvents();
+    ASSERT_TRUE(platform::ResizeClient(*frame_, 1600, 600));
     frame_->ArrangeToolBars();
     const int oneRow = frame_->GetExtraBar(5)->GetPosition().y;
     EXPECT_EQ(oneRow, 0);
 
     view_.ClearRequests();
-    frame_->SetClientSize(300, 600);
-    platform::PumpEvents();
+    ASSERT_TRUE(platform::ResizeClient(*frame_, 300, 600));
     frame_->ArrangeToolBars();
     wxToolBar* last = frame_->GetExtraBar(5);
     EXPECT_GT(last->GetPosition().y, 0);
@@ -180,6 +192,104 @@ TEST_F(MainFrameTest, DroppedPackageGoesToTheViewAndALayoutOpens)
     CMainFrame* next = new CMainFrame(other);
     EXPECT_EQ(next->GetRecentFiles(), std::vector<std::string>{path});
     next->Destroy();
+}
+
+// Sends the File menu's command with that text to the frame.
+void RunFileCommand(CMainFrame& frame, const char* text)
+{
+    const int id = frame.GetMenuBar()->FindMenuItem("File", text);
+    ASSERT_NE(id, wxNOT_FOUND) << text;
+    wxCommandEvent command(wxEVT_MENU, id);
+    command.SetEventObject(&frame);
+    frame.GetEventHandler()->ProcessEvent(command);
+}
+
+TEST_F(MainFrameTest, FileCommandsAskForTheirFiles)
+{
+    enum class Asks
+    {
+        OpenPicker,
+        SavePicker,
+        Dialog
+    };
+    struct Case
+    {
+        const char* command;
+        Asks asks;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"Open...", Asks::OpenPicker, "Open"},
+        {"Save As...", Asks::SavePicker, "Save As"},
+        {"Save Area...", Asks::Dialog, "Dialog"},
+        {"Save Fixed objects", Asks::SavePicker, "Save fixed objects only as:"},
+        {"Merge File...", Asks::OpenPicker, "Merge File"},
+        {"Save Position", Asks::Dialog, "Save Position"},
+        {"Load Position", Asks::Dialog, "Load Position"},
+        {"Save Differential File", Asks::OpenPicker, "Compare layout with:"},
+        {"Merge Differential File", Asks::OpenPicker, "Merge Differential"},
+    };
+    std::vector<std::string> dialogs;
+    platform::ScopedModalDriver driver(
+        [&dialogs](wxDialog& dialog)
+        {
+            dialogs.push_back(platform::FromWx(dialog.GetTitle()));
+            return wxID_CANCEL;
+        });
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.command);
+        host_.Clear();
+        dialogs.clear();
+        if (c.asks == Asks::OpenPicker)
+            host_.QueueOpenFile(std::nullopt);
+        if (c.asks == Asks::SavePicker)
+            host_.QueueSaveFile(std::nullopt);
+
+        RunFileCommand(*frame_, c.command);
+
+        std::vector<std::string> asked = dialogs;
+        for (const platform::RecordedPicker& picker : host_.Pickers())
+            asked.push_back(picker.request.title);
+        EXPECT_EQ(asked, std::vector<std::string>{c.title});
+        // Nothing was chosen: the layout is as it was.
+        EXPECT_EQ(document_.GetPathName(), "");
+        EXPECT_FALSE(document_.IsModified());
+    }
+}
+
+TEST_F(MainFrameTest, SaveWritesTheLayoutAndNewAsksAboutChanges)
+{
+    TemporaryFolder folder;
+    const std::string path = (folder.Path() / "Yard.trk3").string();
+    ProgramBuild = 108;
+    const std::string newLayoutClock = ClockText();
+    document_.SetClock(14, 35, false);
+    document_.SetModifiedFlag();
+    host_.QueueSaveFile(path);
+    RunFileCommand(*frame_, "Save");
+
+    EXPECT_TRUE(std::filesystem::is_regular_file(path));
+    EXPECT_EQ(document_.GetPathName(), path);
+    EXPECT_FALSE(document_.IsModified());
+    EXPECT_EQ(frame_->GetTitle(), "Yard.trk3 - Vireon3");
+    cTrackDoc reread;
+    EXPECT_TRUE(reread.OpenLayout(path));
+
+    // Cancel keeps the changed layout; No lets it go.
+    document_.SetModifiedFlag();
+    host_.ExpectMessage("Save changes to Yard.trk3?", platform::MessageAnswer::Cancel);
+    RunFileCommand(*frame_, "New");
+    EXPECT_EQ(ClockText(), "14:35");
+    EXPECT_TRUE(document_.IsModified());
+
+    host_.ExpectMessage("Save changes to Yard.trk3?", platform::MessageAnswer::No);
+    RunFileCommand(*frame_, "New");
+    EXPECT_EQ(ClockText(), newLayoutClock);
+    EXPECT_FALSE(document_.IsModified());
+    // The new layout is not bound to the old file, so Save cannot overwrite it.
+    EXPECT_EQ(document_.GetPathName(), "");
+    EXPECT_EQ(frame_->GetTitle(), "Untitled - Vireon3");
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "platform/gui/ModalRunner.h"
 
 #include <wx/app.h>
+#include <wx/stopwatch.h>
+#include <wx/window.h>
 
 #include <utility>
 
@@ -14,6 +16,21 @@ inline void PumpEvents()
 {
     wxTheApp->ProcessPendingEvents();
     wxYield();
+}
+
+// Sizes a window's client area and waits (up to two seconds) until the
+// display server has carried it out: under X a size change arrives later,
+// as an event.
+inline bool ResizeClient(wxWindow& window, int width, int height)
+{
+    window.SetClientSize(width, height);
+    wxStopWatch waited;
+    while (window.GetClientSize() != wxSize(width, height) && waited.Time() < 2000)
+    {
+        PumpEvents();
+        wxMilliSleep(10);
+    }
+    return window.GetClientSize() == wxSize(width, height);
 }
 
 // Drives every modal dialog shown while it lives.

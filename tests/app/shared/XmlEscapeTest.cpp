@@ -1,0 +1,35 @@
+#include "app/shared/XmlEscape.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+
+namespace
+{
+
+TEST(XmlEscapeTest, DecodesReferencesAndKeepsAnythingElse)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"&amp;&lt;&gt;&quot;&apos;", "&<>\"'"},
+        {"&#65;&#x42;&#X43;&#233;", "ABC\xE9"},
+        {"&amp;lt;", "&lt;"},
+        {"AT&T & co;", "AT&T & co;"},
+        {"&#0; &#256; &#x; &#-1; &#65", "&#0; &#256; &#x; &#-1; &#65"},
+        {"&", "&"},
+        {"&AMP;", "&AMP;"},
+    };
+    for (const auto& [text, decoded] : cases)
+    {
+        EXPECT_EQ(DecodeXmlText(text), decoded) << text;
+    }
+}
+
+TEST(XmlEscapeTest, DecodingUndoesEscaping)
+{
+    const std::string text = "<a href=\"x\">R&D's</a> &amp; \xE9";
+    EXPECT_EQ(EscapeXml(text), "&lt;a href=&quot;x&quot;&gt;R&amp;D&apos;s&lt;/a&gt; &amp;amp; \xE9");
+    EXPECT_EQ(DecodeXmlText(EscapeXml(text)), text);
+}
+
+} // namespace
