@@ -2,6 +2,7 @@
 
 #include "app/LayoutGlobals.h"
 #include "app/TrackDoc.h"
+#include "app/VRNMap.h"
 #include "network/Node.h"
 #include "platform/core/Host.h"
 #include "platform/core/Strings.h"
@@ -73,7 +74,7 @@ float PlanDistance(float x1, float y1, float x2, float y2)
 
 } // namespace
 
-cCell::cCell() = default;
+cCell::cCell(CVRNMap* map) : map_(map) {}
 
 cCell::~cCell()
 {
@@ -152,7 +153,9 @@ void cCell::Serialize(platform::Archive& archive, cTrackDoc* document)
     }
     if (label)
     {
+        const bool hadLabel = HasLabel();
         label_ = std::move(label);
+        ReportLabelChange(hadLabel);
     }
     if (scenery)
     {
@@ -342,7 +345,24 @@ const std::string& cCell::GetLabel() const
 
 void cCell::SetLabel(const std::string& text)
 {
+    const bool hadLabel = HasLabel();
     label_ = text;
+    ReportLabelChange(hadLabel);
+}
+
+void cCell::RemoveLabel()
+{
+    const bool hadLabel = HasLabel();
+    label_.reset();
+    ReportLabelChange(hadLabel);
+}
+
+void cCell::ReportLabelChange(bool hadLabel)
+{
+    if (map_ != nullptr && hadLabel != HasLabel())
+    {
+        map_->CountLabels(HasLabel() ? 1 : -1);
+    }
 }
 
 void cCell::AddScenery(std::unique_ptr<cSceneryItem> item)

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+class CVRNMap;
 class cNode;
 class cSceneryItem;
 class cTrackDoc;
@@ -32,7 +33,8 @@ public:
     static constexpr std::uint8_t NodesFollow = 0x04;
     static constexpr std::uint8_t SceneryFollows = 0x08;
 
-    cCell();
+    // A cell of a map keeps the map node over it told of its label.
+    explicit cCell(CVRNMap* map = nullptr);
     // Frees the nodes too, which they allow only while the whole layout is
     // freed (BulkDeleteFlag).
     ~cCell() override;
@@ -78,7 +80,7 @@ public:
     // Empty when the cell has no label.
     const std::string& GetLabel() const;
     void SetLabel(const std::string& text);
-    void RemoveLabel() { label_.reset(); }
+    void RemoveLabel();
 
     bool HasToDoMark() const { return toDoMark_ != 0; }
     void SetToDoMark(bool marked) { toDoMark_ = marked ? 1 : 0; }
@@ -124,7 +126,9 @@ private:
     void StoreNodes(platform::Archive& archive, cTrackDoc* document, int first);
     void MoveTreesOutOfScenery();
     cNode* LastNode() const;
+    void ReportLabelChange(bool hadLabel);
 
+    CVRNMap* map_;
     std::optional<std::string> label_;
     cNode* firstNode_ = nullptr;
     int toDoMark_ = 0;

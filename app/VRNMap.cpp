@@ -26,7 +26,7 @@ constexpr float PlaneSize = CellsPerAxis * CVRNMap::CellSize;
 // Nodes of one cell a node search looks at.
 constexpr int NodesSearchedPerCell = 999;
 
-float CellCentre(std::uint32_t index)
+float CellCentre(std::uint64_t index)
 {
     return (static_cast<float>(index) + 0.5f) * CVRNMap::CellSize;
 }
@@ -113,13 +113,13 @@ cCell* CVRNMap::GetCell(std::uint16_t x, std::uint16_t y, bool create)
         {
             if (!child && create)
             {
-                child = MakeOrReport<cCell>(__LINE__);
+                child = MakeOrReport<cCell>(__LINE__, node);
             }
             return node->CellAt(slot);
         }
         if (!child && create)
         {
-            child = MakeOrReport<CVRNMap>(__LINE__, node->depth_ - 1);
+            node->MakeChildMap(slot);
         }
         if (!child)
         {
@@ -146,18 +146,36 @@ CVRNMap* CVRNMap::DescendToListNode(std::uint16_t x, std::uint16_t y, bool creat
         restX %= reach;
         restY %= reach;
         const std::size_t slot = digitX * Fanout + digitY;
-        std::unique_ptr<platform::Serializable>& child = node->children_[slot];
-        if (!child && create)
+        if (node->children_[slot] == nullptr && create)
         {
-            child = MakeOrReport<CVRNMap>(__LINE__, node->depth_ - 1);
+            node->MakeChildMap(slot);
         }
-        if (!child)
+        if (node->children_[slot] == nullptr)
         {
             return nullptr;
         }
         node = node->MapAt(slot);
     }
     return node;
+}
+
+CVRNMap* CVRNMap::MakeChildMap(std::size_t slot)
+{
+    std::unique_ptr<CVRNMap> child = MakeOrReport<CVRNMap>(__LINE__, depth_ - 1);
+    if (child)
+    {
+        child->parent_ = this;
+        children_[slot] = std::move(child);
+    }
+    return MapAt(slot);
+}
+
+void CVRNMap::CountLabels(int delta)
+{
+    for (CVRNMap* node = this; node != nullptr; node = node->parent_)
+    {
+        node->labelledCells_ += delta;
+    }
 }
 
 void MapLinkList::Add(cLink* link, const MapRect& box)
@@ -307,6 +325,8 @@ void CVRNMap::FreeTerrainTriangleLists()
 
 void CVRNMap::Clear()
 {
+    // The cells go without telling: the nodes above learn of it here.
+    CountLabels(-labelledCells_);
     for (std::unique_ptr<platform::Serializable>& child : children_)
     {
         child.reset();
@@ -399,22 +419,56 @@ void CVRNMap::FindNearestNodeInTree(float x, float y, float& bestDistance, cNode
         });
 }
 
-void CVRNMap::FindLabelNear(float x, float y, float& bestDistance, std::string& label)
+void CVRNMap::FindLabelNear(float x, float y, float& bestDistance, std::string& label) const
 {
-    ForEachCell(
-        [&](cCell& cell, std::uint16_t cellX, std::uint16_t cellY)
+    FindLabelBelow(0, 0, x, y, bestDistance, label);
+}
+
+void CVRNMap::FindLabelBelow(std::uint64_t xBase, std::uint64_t yBase, float x, float y, float& bestDistance,
+                             std::string& label) const
+{
+    const std::uint64_t reach = ChildReach();
+    for (std::uint64_t digitX = 0; digitX < Fanout; ++digitX)
+    {
+        const std::uint64_t indexX = xBase * Fanout + digitX;
+        for (std::uint64_t digitY = 0; digitY < Fanout; ++digitY)
         {
-            if (cell.HasLabel())
+            const std::uint64_t indexY = yBase * Fanout + digitY;
+            const std::size_t slot = digitX * Fanout + digitY;
+            if (depth_ == 0)
             {
-                const float distance = PlanDistance(CellCentre(cellX), CellCentre(cellY), x, y);
+                const cCell* cell = CellAt(slot);
+                if (cell == nullptr || !cell->HasLabel())
+                {
+                    continue;
+                }
+                const float distance = PlanDistance(CellCentre(indexX), CellCentre(indexY), x, y);
                 if (distance < bestDistance)
                 {
                     bestDistance = distance;
-                    label = cell.GetLabel();
+                    label = cell->GetLabel();
                 }
+                continue;
             }
-            return true;
-        });
+            const CVRNMap* child = MapAt(slot);
+            if (child == nullptr || child->labelledCells_ == 0)
+            {
+                continue;
+            }
+            // The nearest point of the box around the child's cell centres:
+            // float rounding keeps every centre at least as far as it, so a
+            // child skipped here holds no cell strictly nearer than the best.
+            const float nearX =
+                std::clamp(x, CellCentre(indexX * reach), CellCentre((indexX + 1) * reach - 1));
+            const float nearY =
+                std::clamp(y, CellCentre(indexY * reach), CellCentre((indexY + 1) * reach - 1));
+            if (PlanDistance(nearX, nearY, x, y) >= bestDistance)
+            {
+                continue;
+            }
+            child->FindLabelBelow(indexX, indexY, x, y, bestDistance, label);
+        }
+    }
 }
 
 bool CVRNMap::FindLabelPosition(const std::string& text, float& x, float& y)

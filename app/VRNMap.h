@@ -138,8 +138,10 @@ public:
     // node strictly nearer to (x, y) and leaves that node in `nearest`.
     void FindNearestNodeInTree(float x, float y, float& bestDistance, cNode*& nearest);
     // Over every label, measured from its cell's centre, strictly nearer than
-    // `bestDistance`.
-    void FindLabelNear(float x, float y, float& bestDistance, std::string& label);
+    // `bestDistance`; on ties the first cell in the map's order wins. Map
+    // nodes without a label below them or wholly farther than the best found
+    // so far are not entered.
+    void FindLabelNear(float x, float y, float& bestDistance, std::string& label) const;
     // The centre of the first cell whose label equals `text` without regard
     // to case.
     bool FindLabelPosition(const std::string& text, float& x, float& y);
@@ -176,6 +178,18 @@ public:
     void RemapSceneryTypes(cTrackDoc& document, const std::string& nameMap);
 
 private:
+    // A cell tells its map node when it gains or loses its label.
+    friend class cCell;
+
+    // Adds `delta` to the count of labelled cells of this node and of every
+    // node above it.
+    void CountLabels(int delta);
+    // Makes the map node in the slot, owned by this node; none when memory
+    // runs out.
+    CVRNMap* MakeChildMap(std::size_t slot);
+    void FindLabelBelow(std::uint64_t xBase, std::uint64_t yBase, float x, float y, float& bestDistance,
+                        std::string& label) const;
+
     // (xBase, yBase) are this node's own indices among the nodes of its
     // depth; its children's are (base * 16 + digit). With `area`, only the
     // cells whose centre lies inside it.
@@ -198,6 +212,9 @@ private:
     cCell* CellAt(std::size_t slot) const;
 
     int depth_;
+    CVRNMap* parent_ = nullptr;
+    // Cells below this node that have a label.
+    int labelledCells_ = 0;
     std::array<std::unique_ptr<platform::Serializable>, Fanout * Fanout> children_;
     std::unique_ptr<MapLinkList> links_;
     std::unique_ptr<TriangleList> triangles_;

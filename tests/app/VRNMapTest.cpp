@@ -16,6 +16,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -65,6 +66,13 @@ protected:
                 return true;
             });
         return visited;
+    }
+    std::string NearestLabel(float x, float y)
+    {
+        float best = std::numeric_limits<float>::max();
+        std::string label;
+        map_.FindLabelNear(x, y, best, label);
+        return label;
     }
 
     platform::ScriptedHost host_;
@@ -218,6 +226,137 @@ TEST_F(CellMapTest, NodeAndLabelSearchesKeepOnlyStrictlyNearerFindings)
     map_.FindLabelNear(115.0f, 105.0f, labelDistance, label); // halfway between the two centres
     EXPECT_EQ(label, "Station");
     EXPECT_FLOAT_EQ(labelDistance, 10.0f);
+}
+
+TEST_F(CellMapTest, TheLabelSearchFollowsLabelsAddedChangedRemovedAndCleared)
+{
+    // Each in another top-level area of the map.
+    Cell(100, 100).SetLabel("Near");
+    Cell(5000, 100).SetLabel("Middle");
+    Cell(20000, 100).SetLabel("Far");
+    EXPECT_EQ(NearestLabel(0.0f, 0.0f), "Near");
+
+    Cell(100, 100).SetLabel("Renamed");
+    Cell(101, 100).RemoveLabel(); // had none to lose
+    EXPECT_EQ(NearestLabel(0.0f, 0.0f), "Renamed");
+
+    Cell(100, 100).RemoveLabel();
+    Cell(100, 100).RemoveLabel();
+    EXPECT_EQ(NearestLabel(0.0f, 0.0f), "Middle");
+    Cell(5000, 100).RemoveLabel();
+    EXPECT_EQ(NearestLabel(0.0f, 0.0f), "Far");
+
+    map_.Clear();
+    EXPECT_EQ(NearestLabel(0.0f, 0.0f), "");
+    Cell(100, 100).SetLabel("Again");
+    EXPECT_EQ(NearestLabel(200000.0f, 0.0f), "Again");
+}
+
+// The search may leave out parts of the map; its findings must still be
+// those of measuring every labelled cell in walk order, ties included.
+TEST_F(CellMapTest, TheLabelSearchFindsWhatMeasuringEveryLabelInWalkOrderFinds)
+{
+    std::mt19937 random(11);
+    // Labelled cells on and next to the edges of map areas of every size.
+    std::uniform_int_distribution<int> block(0, 40);
+    const std::array<int, 6> edges = {0, 1, 15, 16, 255, 4095};
+    std::uniform_int_distribution<std::size_t> edge(0, edges.size() - 1);
+    std::vector<std::pair<float, float>> centres;
+    for (int i = 0; i < 80; ++i)
+    {
+        const auto x = static_cast<std::uint16_t>(block(random) * 256 + edges[edge(random)]);
+        const auto y = static_cast<std::uint16_t>(block(random) * 256 + edges[edge(random)]);
+        Cell(x, y).SetLabel(std::to_string(x) + "," + std::to_string(y));
+        centres.emplace_back((x + 0.5f) * 10.0f, (y + 0.5f) * 10.0f);
+    }
+    const auto measureEvery = [&](float x, float y, float& best, std::string& label)
+    {
+        map_.ForEachCell(
+            [&](cCell& cell, std::uint16_t cellX, std::uint16_t cellY)
+            {
+                const float dx = x - (cellX + 0.5f) * 10.0f;
+                const float dy = y - (cellY + 0.5f) * 10.0f;
+                const float distance = std::sqrt(dx * dx + dy * dy);
+                if (cell.HasLabel() && distance < best)
+                {
+                    best = distance;
+                    label = cell.GetLabel();
+                }
+                return true;
+            });
+    };
+
+    std::uniform_int_distribution<std::size_t> someLabel(0, centres.size() - 1);
+    std::uniform_real_distribution<float> aside(-3000.0f, 3000.0f);
+    std::uniform_real_distribution<float> anywhere(-5000.0f, 130000.0f);
+    for (int probe = 0; probe < 600; ++probe)
+    {
+        // Halfway between two labels (a tie, unless a third is nearer), near
+        // a label, or anywhere.
+        const auto [x1, y1] = centres[someLabel(random)];
+        const auto [x2, y2] = centres[someLabel(random)];
+        float x = (x1 + x2) / 2.0f;
+        float y = (y1 + y2) / 2.0f;
+        if (probe % 3 == 1)
+        {
+            x = x1 + aside(random);
+            y = y1 + aside(random);
+        }
+        else if (probe % 3 == 2)
+        {
+            x = anywhere(random);
+            y = anywhere(random);
+        }
+        // Some searches start from a best distance already found elsewhere.
+        const float start = probe % 5 == 0 ? 2000.0f : std::numeric_limits<float>::max();
+        float expectedBest = start;
+        std::string expected = "none";
+        measureEvery(x, y, expectedBest, expected);
+        float best = start;
+        std::string label = "none";
+        map_.FindLabelNear(x, y, best, label);
+        EXPECT_EQ(label, expected) << x << ", " << y;
+        EXPECT_EQ(best, expectedBest) << x << ", " << y;
+    }
+}
+
+// Labels in the edge cells of map areas of each size, found after a farther
+// label in an area walked before: the area must still be entered.
+TEST_F(CellMapTest, TheLabelSearchEntersAnAreaWhoseEdgeCellIsNearerThanTheBest)
+{
+    const auto centre = [](int index) { return (index + 0.5f) * 10.0f; };
+    for (const int last : {15, 255, 4095})
+    {
+        for (const bool mirrored : {false, true})
+        {
+            struct Case
+            {
+                std::array<int, 2> farther;
+                std::array<int, 2> nearer;
+                std::array<float, 2> probe;
+            };
+            const std::array<Case, 2> cases = {{
+                // the low edge of the area after
+                {{last, 0}, {last + 1, 0}, {centre(last) + 6.0f, 5.0f}},
+                // the high edge of an area beside
+                {{last, last}, {last, last + 1}, {centre(last) + 6.0f, centre(last + 1)}},
+            }};
+            for (const Case& test : cases)
+            {
+                const int along = mirrored ? 1 : 0;
+                const int across = 1 - along;
+                map_.Clear();
+                Cell(static_cast<std::uint16_t>(test.farther[along]),
+                     static_cast<std::uint16_t>(test.farther[across]))
+                    .SetLabel("farther");
+                Cell(static_cast<std::uint16_t>(test.nearer[along]),
+                     static_cast<std::uint16_t>(test.nearer[across]))
+                    .SetLabel("nearer");
+                EXPECT_EQ(NearestLabel(test.probe[along], test.probe[across]), "nearer")
+                    << last << (mirrored ? " mirrored" : "");
+            }
+        }
+    }
 }
 
 TEST_F(CellMapTest, LabelsAreFoundByTextWithoutCaseInWalkOrder)
@@ -397,6 +536,24 @@ TEST_F(MapSectionTest, EveryVersionOfTheSectionIsRead)
         Load(test.bytes.Bytes(), test.version);
         EXPECT_EQ(Labels(), test.labels);
     }
+}
+
+TEST_F(MapSectionTest, LoadedLabelsAreFoundByTheLabelSearch)
+{
+    platform::Archive bytes = platform::Archive::StoreToMemory();
+    bytes << std::uint8_t{4};
+    for (const auto& [x, y, label] : {std::make_tuple(5000, 5, "first"), std::make_tuple(5000, 5, "second"),
+                                      std::make_tuple(9000, 5, "other")})
+    {
+        bytes << std::int32_t{1} << static_cast<std::uint16_t>(x) << static_cast<std::uint16_t>(y);
+        LabelRecord(bytes, label);
+    }
+    bytes << std::int32_t{0};
+    Load(bytes.Bytes());
+    EXPECT_EQ(NearestLabel(0.0f, 0.0f), "second");
+
+    Cell(5000, 5).RemoveLabel();
+    EXPECT_EQ(NearestLabel(0.0f, 0.0f), "other");
 }
 
 TEST_F(MapSectionTest, AVersionTwoSectionStartingWithMinusOneHoldsNoCell)
