@@ -9,11 +9,6 @@ namespace platform
 namespace
 {
 
-std::size_t EntriesIn(const std::filesystem::path& folder)
-{
-    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
-}
-
 TEST(ReplaceWithArchiveTest, AWriterThatFailsLeavesTheOldFileAndNoTemporary)
 {
     TemporaryFolder folder;
@@ -30,11 +25,11 @@ TEST(ReplaceWithArchiveTest, AWriterThatFailsLeavesTheOldFileAndNoTemporary)
         error));
     EXPECT_EQ(error, "the record could not be written");
     EXPECT_EQ(ReadWholeFile(target), "old layout");
-    EXPECT_EQ(EntriesIn(folder.Path()), 1u);
+    EXPECT_EQ(FolderContents(folder.Path()), std::vector<std::string>{"layout.trk3"});
 
     ASSERT_TRUE(ReplaceWithArchive(target, [](Archive& archive) { archive << std::int32_t{7}; }, error)) << error;
     EXPECT_EQ(ReadWholeFile(target), std::string("\x07\0\0\0", 4));
-    EXPECT_EQ(EntriesIn(folder.Path()), 1u);
+    EXPECT_EQ(FolderContents(folder.Path()), std::vector<std::string>{"layout.trk3"});
 }
 
 } // namespace
