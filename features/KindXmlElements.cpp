@@ -1,6 +1,8 @@
 #include "features/KindXmlElements.h"
 
+#include "features/DepartureHeadway.h"
 #include "features/Feature.h"
+#include "platform/core/Strings.h"
 
 bool ReadXmlFloat(const cXmlNode& element, std::string_view name, float& value)
 {
@@ -10,6 +12,19 @@ bool ReadXmlFloat(const cXmlNode& element, std::string_view name, float& value)
     const double largest = std::numeric_limits<float>::max();
     value = static_cast<float>(std::fmax(-largest, std::fmin(largest, number)));
     return true;
+}
+
+std::string HeadwayLinkLines(const DepartureHeadway& headway)
+{
+    if (headway.linkedX <= 0 || headway.linkedY <= 0)
+        return {};
+    return platform::Format("\t\t<lnkx>%d</lnkx>\n\t\t<lnky>%d</lnky>\n", headway.linkedX, headway.linkedY);
+}
+
+void ReadHeadwayLink(const cXmlNode& element, DepartureHeadway& headway)
+{
+    ReadXmlWholeNumber(element, "lnkx", headway.linkedX);
+    ReadXmlWholeNumber(element, "lnky", headway.linkedY);
 }
 
 std::string ArrivalEffectFlagsLine(const cFeature& feature)

@@ -8,6 +8,7 @@
 #include <string_view>
 
 class cFeature;
+struct DepartureHeadway;
 
 // Elements that several kinds add to their feature element of the
 // differential file.
@@ -38,3 +39,8 @@ std::string ArrivalEffectFlagsLine(const cFeature& feature);
 // Sets the four from the "flags" element: each is on exactly where its
 // character is '1', so a short or missing element clears the rest.
 void ReadArrivalEffectFlags(cFeature& feature, const cXmlNode& element);
+
+// The "lnkx" and "lnky" lines of a headway linked to another place, written
+// only when it is linked.
+std::string HeadwayLinkLines(const DepartureHeadway& headway);
+void ReadHeadwayLink(const cXmlNode& element, DepartureHeadway& headway);

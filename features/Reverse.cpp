@@ -162,11 +162,7 @@ void cReverse::WriteFeatureXmlEnd(std::string& output)
 {
     WriteFeatureXml(output);
     output += platform::Format("\t\t<sec>%d</sec>\n", dwell_);
-    if (headway_.linkedX > 0 && headway_.linkedY > 0)
-    {
-        output += platform::Format("\t\t<lnkx>%d</lnkx>\n", headway_.linkedX);
-        output += platform::Format("\t\t<lnky>%d</lnky>\n", headway_.linkedY);
-    }
+    output += HeadwayLinkLines(headway_);
     output += ArrivalEffectFlagsLine(*this);
     output += "\t</Feature>\n";
 }
@@ -175,8 +171,7 @@ void cReverse::ReadXml(const cXmlNode& element)
 {
     ReadFeatureXml(element);
     ReadXmlWholeNumber(element, "sec", dwell_);
-    ReadXmlWholeNumber(element, "lnkx", headway_.linkedX);
-    ReadXmlWholeNumber(element, "lnky", headway_.linkedY);
+    ReadHeadwayLink(element, headway_);
     ReadArrivalEffectFlags(*this, element);
 }
 

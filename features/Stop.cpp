@@ -271,11 +271,7 @@ void cStop::WriteFeatureXmlEnd(std::string& output)
     WriteFeatureXml(output);
     output += platform::Format("\t\t<pos>%d</pos>\n", stopPosition_);
     output += platform::Format("\t\t<sec>%d</sec>\n", dwell_);
-    if (headway_.linkedX > 0 && headway_.linkedY > 0)
-    {
-        output += platform::Format("\t\t<lnkx>%d</lnkx>\n", headway_.linkedX);
-        output += platform::Format("\t\t<lnky>%d</lnky>\n", headway_.linkedY);
-    }
+    output += HeadwayLinkLines(headway_);
     output += ArrivalEffectFlagsLine(*this);
     output += "\t</Feature>\n";
 }
@@ -285,8 +281,7 @@ void cStop::ReadXml(const cXmlNode& element)
     ReadFeatureXml(element);
     ReadXmlWholeNumber(element, "sec", dwell_);
     ReadXmlWholeNumber(element, "pos", stopPosition_);
-    ReadXmlWholeNumber(element, "lnkx", headway_.linkedX);
-    ReadXmlWholeNumber(element, "lnky", headway_.linkedY);
+    ReadHeadwayLink(element, headway_);
     ReadArrivalEffectFlags(*this, element);
 }
 
