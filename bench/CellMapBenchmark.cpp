@@ -9,6 +9,7 @@
 #include "app/Cell.h"
 #include "app/LayoutGlobals.h"
 #include "app/VRNMap.h"
+#include "bench/RateReporter.h"
 #include "network/Node.h"
 #include "network/NodeList.h"
 
@@ -154,26 +155,6 @@ void RectWalk(benchmark::State& state)
 BENCHMARK(CellLookup)->Arg(SmallLayout)->Arg(LargeLayout);
 BENCHMARK(RectWalk)->Arg(SmallLayout)->Arg(LargeLayout);
 BENCHMARK(CellLookupAnywhere)->Arg(SmallLayout)->Arg(LargeLayout);
-
-// Keeps the rate of every run, by benchmark name, besides printing it.
-class RateReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-        {
-            const auto counter = run.counters.find("per_second");
-            if (counter != run.counters.end())
-            {
-                rates[run.benchmark_name()] = counter->second.value;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    std::map<std::string, double> rates;
-};
 
 // Prints the two rates of a benchmark and their ratio; answers whether they
 // lie within a factor of 2 (true when the benchmark did not run).

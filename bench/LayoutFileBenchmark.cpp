@@ -8,6 +8,7 @@
 
 #include "app/Cell.h"
 #include "app/TrackDoc.h"
+#include "bench/RateReporter.h"
 #include "features/Stop.h"
 #include "network/Link.h"
 #include "network/Node.h"
@@ -27,8 +28,8 @@
 #include <optional>
 #include <random>
 #include <string>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -139,8 +140,8 @@ std::filesystem::path FileOf(int links)
 {
     static const std::filesystem::path folder = []
     {
-        std::filesystem::path made = std::filesystem::temp_directory_path() /
-                                     ("layout-file-benchmark-" + std::to_string(::getpid()));
+        std::filesystem::path made =
+            std::filesystem::temp_directory_path() / ("layout-file-benchmark-" + std::to_string(::getpid()));
         std::filesystem::create_directories(made);
         return made;
     }();
@@ -208,37 +209,8 @@ void LoadLayout(benchmark::State& state)
 }
 
 // The best of several runs: other work on the machine only ever slows a run.
-BENCHMARK(SaveLayout)
-    ->Arg(SmallLayout)
-    ->Arg(LargeLayout)
-    ->Repetitions(3)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(LoadLayout)
-    ->Arg(SmallLayout)
-    ->Arg(LargeLayout)
-    ->Repetitions(3)
-    ->Unit(benchmark::kMillisecond);
-
-// Keeps the best rate of every benchmark, by name, besides printing it.
-class RateReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-        {
-            const auto counter = run.counters.find("elements_per_second");
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && counter != run.counters.end())
-            {
-                double& best = rates[run.run_name.function_name + "/" + run.run_name.args];
-                best = std::max(best, counter->second.value);
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    std::map<std::string, double> rates;
-};
+BENCHMARK(SaveLayout)->Arg(SmallLayout)->Arg(LargeLayout)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadLayout)->Arg(SmallLayout)->Arg(LargeLayout)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -246,7 +218,7 @@ int main(int argc, char** argv)
 {
     platform::SetCurrentHost(&platform::QuietHost());
     benchmark::Initialize(&argc, argv);
-    RateReporter reporter;
+    RateReporter reporter("elements_per_second");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::error_code ignored;

@@ -7,6 +7,7 @@
 
 #include "app/Cell.h"
 #include "app/TrackDoc.h"
+#include "bench/RateReporter.h"
 #include "network/Link.h"
 #include "network/Node.h"
 #include "network/PlanGeometry.h"
@@ -176,27 +177,6 @@ BENCHMARK(PositionAlongLink)
     ->Arg(LargeLayout)
     ->Repetitions(6)
     ->Unit(benchmark::kMicrosecond);
-
-// Keeps the best rate of every benchmark, by name, besides printing it.
-class RateReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-        {
-            const auto counter = run.counters.find("per_second");
-            if (run.run_type == Run::RT_Iteration && counter != run.counters.end())
-            {
-                double& best = rates[run.run_name.function_name + "/" + run.run_name.args];
-                best = std::max(best, counter->second.value);
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    std::map<std::string, double> rates;
-};
 
 } // namespace
 

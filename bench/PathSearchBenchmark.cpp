@@ -7,6 +7,7 @@
 #include "app/Cell.h"
 #include "app/TrackDoc.h"
 #include "app/TrackPathSearch.h"
+#include "bench/RateReporter.h"
 #include "network/Link.h"
 #include "network/Node.h"
 #include "network/TrackLayingSettings.h"
@@ -95,27 +96,6 @@ void CornerToCorner(benchmark::State& state)
 // The best of several runs: other work on the machine only ever slows a run.
 BENCHMARK(CornerToCorner)->Arg(SmallGrid)->Arg(LargeGrid)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
-// Keeps the best rate of every grid side besides printing it.
-class RateReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-        {
-            const auto counter = run.counters.find("per_second");
-            if (run.run_type == Run::RT_Iteration && counter != run.counters.end())
-            {
-                double& best = rates[run.run_name.args];
-                best = std::max(best, counter->second.value);
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    std::map<std::string, double> rates;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -125,8 +105,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const auto small = reporter.rates.find(std::to_string(SmallGrid));
-    const auto large = reporter.rates.find(std::to_string(LargeGrid));
+    const auto small = reporter.rates.find("CornerToCorner/" + std::to_string(SmallGrid));
+    const auto large = reporter.rates.find("CornerToCorner/" + std::to_string(LargeGrid));
     if (small == reporter.rates.end() || large == reporter.rates.end())
         return 0;
     const int smallNodes = SmallGrid * SmallGrid;
