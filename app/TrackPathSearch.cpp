@@ -8,7 +8,9 @@
 
 #include <cmath>
 #include <cstdint>
-#include <deque>
+#include <memory>
+#include <algorithm>
+#include <cstddef>
 #include <vector>
 
 namespace
@@ -26,36 +28,45 @@ bool IsSamePosition(float ax, float ay, float bx, float by)
 
 // Every position the search tree holds, filed by the unit square it lies
 // in, so that asking whether a position was reached costs the same however
-// large the tree has grown. An open-addressed table: a square may file
-// several steps, each in a slot of its own.
+// large the tree has grown. An open-addressed table holding the positions
+// themselves: a square may file several, each in a slot of its own.
+//
+// Each thread keeps one table for all its searches: emptying it only starts
+// a new generation of slots, so a search neither clears nor allocates the
+// memory of the last one again.
 class ReachedPositions
 {
 public:
-    ReachedPositions() : slots_(InitialSlots) {}
+    static ReachedPositions& Emptied()
+    {
+        thread_local ReachedPositions table;
+        table.Empty();
+        return table;
+    }
 
-    void Add(const cTrackPathStep& step)
+    void Add(float x, float y)
     {
         if ((filled_ + 1) * 2 > slots_.size())
             Grow();
-        Insert(Key(Square(step.GetX()), Square(step.GetY())), &step);
+        Insert({Square(x), Square(y), x, y, generation_});
     }
 
     bool Contains(float x, float y) const
     {
-        // A position closer than SamePosition lies in the square of (x, y)
-        // or in one next to it.
-        const std::int64_t squareX = Square(x);
-        const std::int64_t squareY = Square(y);
+        // A position closer than SamePosition lies within half a unit of
+        // (x, y) both ways, so in one of the two squares across each axis
+        // that this range touches.
+        const std::int32_t fromX = Square(x - SamePosition);
+        const std::int32_t fromY = Square(y - SamePosition);
         const std::size_t mask = slots_.size() - 1;
-        for (std::int64_t i = squareX - 1; i <= squareX + 1; ++i)
+        for (std::int32_t i = fromX; i <= fromX + 1; ++i)
         {
-            for (std::int64_t j = squareY - 1; j <= squareY + 1; ++j)
+            for (std::int32_t j = fromY; j <= fromY + 1; ++j)
             {
-                const std::uint64_t key = Key(i, j);
-                for (std::size_t slot = Hash(key) & mask; slots_[slot].step; slot = (slot + 1) & mask)
+                for (std::size_t slot = Hash(i, j) & mask; IsFilled(slots_[slot]); slot = (slot + 1) & mask)
                 {
-                    const cTrackPathStep* step = slots_[slot].step;
-                    if (slots_[slot].key == key && IsSamePosition(step->GetX(), step->GetY(), x, y))
+                    const Slot& held = slots_[slot];
+                    if (held.squareX == i && held.squareY == j && IsSamePosition(held.x, held.y, x, y))
                         return true;
                 }
             }
@@ -66,34 +77,56 @@ public:
 private:
     struct Slot
     {
-        std::uint64_t key = 0;
-        const cTrackPathStep* step = nullptr;
+        std::int32_t squareX = 0;
+        std::int32_t squareY = 0;
+        float x = 0.0f;
+        float y = 0.0f;
+        // Filled when it equals the table's generation.
+        std::uint32_t generation = 0;
     };
     static constexpr std::size_t InitialSlots = 1024;
 
-    static std::int64_t Square(float coordinate) { return static_cast<std::int64_t>(std::floor(coordinate)); }
-    static std::uint64_t Key(std::int64_t x, std::int64_t y)
+    ReachedPositions() : slots_(InitialSlots) {}
+
+    void Empty()
     {
-        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) |
-               static_cast<std::uint32_t>(y);
+        filled_ = 0;
+        if (++generation_ == 0)
+        {
+            std::fill(slots_.begin(), slots_.end(), Slot{});
+            generation_ = 1;
+        }
     }
-    // Neighbouring squares have neighbouring keys: mixed, they spread over
-    // the table.
-    static std::size_t Hash(std::uint64_t key)
+
+    bool IsFilled(const Slot& slot) const { return slot.generation == generation_; }
+
+    static std::int32_t Square(float coordinate)
     {
+        // Positions far off the map share the outermost squares.
+        const float square = std::floor(coordinate);
+        if (!(square > -1.0e9f))
+            return -1000000000;
+        return square < 1.0e9f ? static_cast<std::int32_t>(square) : 1000000000;
+    }
+    // Neighbouring squares have neighbouring indices: mixed, they spread over
+    // the table.
+    static std::size_t Hash(std::int32_t x, std::int32_t y)
+    {
+        std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) |
+                            static_cast<std::uint32_t>(y);
         key ^= key >> 33;
         key *= 0xff51afd7ed558ccdULL;
         key ^= key >> 33;
         return static_cast<std::size_t>(key);
     }
 
-    void Insert(std::uint64_t key, const cTrackPathStep* step)
+    void Insert(const Slot& position)
     {
         const std::size_t mask = slots_.size() - 1;
-        std::size_t slot = Hash(key) & mask;
-        while (slots_[slot].step)
+        std::size_t slot = Hash(position.squareX, position.squareY) & mask;
+        while (IsFilled(slots_[slot]))
             slot = (slot + 1) & mask;
-        slots_[slot] = {key, step};
+        slots_[slot] = position;
         ++filled_;
     }
 
@@ -104,29 +137,64 @@ private:
         filled_ = 0;
         for (const Slot& slot : old)
         {
-            if (slot.step)
-                Insert(slot.key, slot.step);
+            if (IsFilled(slot))
+                Insert(slot);
         }
     }
 
     std::vector<Slot> slots_;
     std::size_t filled_ = 0;
+    std::uint32_t generation_ = 0;
 };
 
 } // namespace
 
 // The steps of one search tree other than its start step, freed together
-// with it, however deep the tree.
+// with it, however deep the tree. Kept in blocks that never move, each
+// twice the size of the last up to a limit, so that a large tree costs few
+// allocations and a small one little memory.
 class TrackPathStepStore
 {
 public:
+    TrackPathStepStore() = default;
+    TrackPathStepStore(const TrackPathStepStore&) = delete;
+    TrackPathStepStore& operator=(const TrackPathStepStore&) = delete;
+    ~TrackPathStepStore()
+    {
+        for (Block& block : blocks_)
+        {
+            std::destroy_n(block.steps, block.used);
+            Allocator().deallocate(block.steps, block.capacity);
+        }
+    }
+
     cTrackPathStep& Add(float x, float y, float length, cTrackPathStep* parent)
     {
-        return steps_.emplace_back(x, y, length, parent);
+        if (blocks_.empty() || blocks_.back().used == blocks_.back().capacity)
+        {
+            const std::size_t capacity =
+                blocks_.empty() ? FirstBlock : std::min(LargestBlock, 2 * blocks_.back().capacity);
+            blocks_.reserve(blocks_.size() + 1);
+            blocks_.push_back({Allocator().allocate(capacity), capacity, 0});
+        }
+        Block& block = blocks_.back();
+        cTrackPathStep* step = std::construct_at(block.steps + block.used, x, y, length, parent);
+        ++block.used;
+        return *step;
     }
 
 private:
-    std::deque<cTrackPathStep> steps_;
+    using Allocator = std::allocator<cTrackPathStep>;
+    struct Block
+    {
+        cTrackPathStep* steps;
+        std::size_t capacity;
+        std::size_t used;
+    };
+    static constexpr std::size_t FirstBlock = 64;
+    static constexpr std::size_t LargestBlock = 8192;
+
+    std::vector<Block> blocks_;
 };
 
 // The search grows the tree one node further along every open branch per
@@ -152,19 +220,17 @@ public:
             return nullptr;
         start_ = start.get();
         start_->store_ = std::make_unique<TrackPathStepStore>();
-        reached_.Add(*start);
+        reached_.Add(startX, startY);
 
-        std::vector<cTrackPathStep*> pass{start_};
-        std::vector<cTrackPathStep*> nextPass;
+        std::vector<OpenStep> pass{{start_, startNode_, nullptr}};
+        std::vector<OpenStep> nextPass;
         while (!pass.empty())
         {
-            for (cTrackPathStep* step : pass)
+            for (const OpenStep& open : pass)
             {
-                found = Expand(*step);
+                found = Expand(open, nextPass);
                 if (found)
                     return start;
-                for (cTrackPathStep* child = step->firstChild_; child; child = child->nextSibling_)
-                    nextPass.push_back(child);
             }
             pass.swap(nextPass);
             nextPass.clear();
@@ -173,70 +239,69 @@ public:
     }
 
 private:
-    // Adds the steps reachable from a step of the last pass; answers the one
-    // that reached the target, which ends the search at once.
-    cTrackPathStep* Expand(cTrackPathStep& step)
+    // A step the next pass grows, with the node standing at its position and
+    // the link it was reached by (none for the start step). The node is the
+    // far node of that link: a step's position is always its node's.
+    struct OpenStep
     {
-        const bool isStart = &step == start_;
-        const cNode* node = isStart ? startNode_ : step.FindNode(document_);
-        if (!node)
-            return nullptr;
+        cTrackPathStep* step;
+        const cNode* node;
+        const cLink* arrival;
+    };
+
+    // Adds the steps reachable from a step of the last pass, and queues them
+    // in the order of its children for the next pass; answers the one that
+    // reached the target, which ends the search at once.
+    cTrackPathStep* Expand(const OpenStep& open, std::vector<OpenStep>& nextPass)
+    {
+        cTrackPathStep& step = *open.step;
+        const cNode& node = *open.node;
+        const bool isStart = open.arrival == nullptr;
 
         int arrivalEnd = -1;
         int defaultSlot = -1;
         if (!isStart)
         {
-            // The start step lies where the search was asked to begin, which
-            // may be up to 2.0 off its node: the way back is found from the
-            // node itself.
-            float fromX = step.parent_->x_;
-            float fromY = step.parent_->y_;
-            if (step.parent_ == start_)
-                startNode_->GetPositionXY(fromX, fromY);
-            int arrivalSlot = 0;
-            node->FindConnectionTo(fromX, fromY, arrivalEnd, arrivalSlot);
-            defaultSlot = node->GetDefaultSlot(arrivalEnd, 0);
+            arrivalEnd = node.EndOfLink(open.arrival);
+            defaultSlot = node.GetDefaultSlot(arrivalEnd, 0);
         }
 
+        const std::size_t firstQueued = nextPass.size();
         for (int end = 0; end < cNode::EndCount; ++end)
         {
             if (end == arrivalEnd)
                 continue;
             for (int slot = 0; slot < cNode::SlotCount; ++slot)
             {
-                float x = 0.0f;
-                float y = 0.0f;
-                if (!node->GetFarNodePosition(x, y, end, slot))
+                const cLink* link = node.GetLink(end, slot);
+                const cNode* far = link ? link->OtherNode(&node) : nullptr;
+                if (!far)
                     continue;
                 // Trains on the links leaving the start are the train the
                 // path is for.
-                if (avoidTraffic_ && !isStart)
-                {
-                    const cLink* link = node->GetLink(end, slot);
-                    if (link && IsBlocked(*link))
-                        continue;
-                }
+                if (avoidTraffic_ && !isStart && IsBlocked(*link))
+                    continue;
+                float x = 0.0f;
+                float y = 0.0f;
+                far->GetPositionXY(x, y);
                 if (reached_.Contains(x, y))
                     continue;
 
                 cTrackPathStep& child =
                     start_->store_->Add(x, y, step.length_ + PlanDistance(step.x_, step.y_, x, y), &step);
-                AddChild(step, child, slot == defaultSlot);
-                reached_.Add(child);
+                reached_.Add(x, y);
+                // The branch of the normal lie of the points is explored
+                // first.
+                const OpenStep queued{&child, far, link};
+                if (slot == defaultSlot)
+                    nextPass.insert(nextPass.begin() + static_cast<std::ptrdiff_t>(firstQueued), queued);
+                else
+                    nextPass.push_back(queued);
                 if (IsSamePosition(x, y, targetX_, targetY_))
                     return &child;
             }
         }
         return nullptr;
-    }
-
-    static void AddChild(cTrackPathStep& step, cTrackPathStep& child, bool first)
-    {
-        cTrackPathStep** place = &step.firstChild_;
-        while (!first && *place)
-            place = &(*place)->nextSibling_;
-        child.nextSibling_ = *place;
-        *place = &child;
     }
 
     // Any train on the link or on a link crossing it, unless standing ones
@@ -269,7 +334,7 @@ private:
     bool allowStationary_;
     cTrackPathStep* start_ = nullptr;
     const cNode* startNode_ = nullptr;
-    ReachedPositions reached_;
+    ReachedPositions& reached_ = ReachedPositions::Emptied();
 };
 
 cTrackPathStep::cTrackPathStep(float x, float y, float length, cTrackPathStep* parent)

@@ -8,7 +8,8 @@ class TrackPathStepStore;
 
 // One node position reached by a track path search. The steps form a tree
 // from the start step, which owns them all: freeing the start step frees the
-// whole tree.
+// whole tree. A step knows only its parent: the path is read from the step
+// that reached the target back to the start.
 class cTrackPathStep
 {
 public:
@@ -35,10 +36,6 @@ private:
     float y_;
     float length_;
     cTrackPathStep* parent_;
-    // The steps reached from this one. The branch of the normal lie of the
-    // points comes first, so that it is explored first.
-    cTrackPathStep* firstChild_ = nullptr;
-    cTrackPathStep* nextSibling_ = nullptr;
     // Only in the start step: every other step of the tree, kept together.
     std::unique_ptr<TrackPathStepStore> store_;
 };

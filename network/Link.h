@@ -1,6 +1,6 @@
 #pragma once
 
-#include "network/LinkPool.h"
+#include "network/NetworkPool.h"
 #include "network/TrackLayingSettings.h"
 
 #include <cstddef>
@@ -38,23 +38,13 @@ struct LinkSearchResult
 // curve from the start node to the end node whose inner control points lie on
 // the nodes' headings, at the control arm each node keeps for the link.
 // Links belong to the document; nodes only refer to them.
-class alignas(128) cLink
+class alignas(128) cLink : public PooledInNetwork<cLink>
 {
 public:
     // Cutting flag bits.
     static constexpr std::uint8_t AutomaticCutting = 1;
     static constexpr std::uint8_t RockCutting = 2;
     static constexpr std::uint8_t Formation = 4;
-
-    // Links live in the link pool.
-    static void* operator new(std::size_t size, std::align_val_t alignment)
-    {
-        return LinkPool::Allocate(size, alignment);
-    }
-    static void operator delete(void* link, std::size_t size, std::align_val_t alignment) noexcept
-    {
-        LinkPool::Release(link, size, alignment);
-    }
 
     // An empty link, filled by loading or by CopyFrom.
     explicit cLink(CTrackView* view);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "network/NetworkPool.h"
+
 #include <cstdint>
 #include <string>
 
@@ -21,7 +23,7 @@ struct LayoutTransform;
 // each end has four connection slots. Links at end 0 leave along the heading,
 // links at end 1 against it. The nodes of one map cell form a chain through
 // their next-in-cell pointers; each node owns the rest of its chain.
-class cNode
+class alignas(64) cNode : public PooledInNetwork<cNode>
 {
 public:
     static constexpr int EndCount = 2;
@@ -259,8 +261,11 @@ private:
     void DestroyChainBehind();
     void ComputeFrogGeometry(int end);
 
+    // The plan position and the connections come first, in the node's first
+    // cache line: a walk over the network reads little else.
     float x_ = 0.0f;
     float y_ = 0.0f;
+    cNodeConnection* connections_[EndCount][SlotCount] = {};
     float z_ = 0.0f;
     std::uint8_t lock_ = 0;
     float distanceFromZero_ = DistanceNotReached;
@@ -282,5 +287,4 @@ private:
     cFeature* features_ = nullptr;
     cNode* nextInCell_ = nullptr;
     std::uint8_t selectedSlot_[EndCount] = {0, 0};
-    cNodeConnection* connections_[EndCount][SlotCount] = {};
 };

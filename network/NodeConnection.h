@@ -1,5 +1,7 @@
 #pragma once
 
+#include "network/NetworkPool.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -15,7 +17,7 @@ class cNode;
 // One occupied connection slot of a node end: the link leaving there, the
 // link's control arm at this node and the points settings for trains that
 // enter the node over this link. The node owns it; the link is not owned.
-class cNodeConnection
+class cNodeConnection : public PooledInNetwork<cNodeConnection>
 {
 public:
     // Route conditions of the points, in stored order.
