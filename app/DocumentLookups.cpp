@@ -55,6 +55,7 @@ cNode* cTrackDoc::FindNearestNode(float x, float y, float distance)
 
     cNode* nearest = nullptr;
     float best = distance;
+    MapCellReader cells(map_);
     for (double i = cellX - 1.0; i <= cellX + 1.0; i += 1.0)
     {
         if (i < 0.0 || i > HighestSearchedIndex)
@@ -63,8 +64,7 @@ cNode* cTrackDoc::FindNearestNode(float x, float y, float distance)
         {
             if (j < 0.0 || j > HighestSearchedIndex)
                 continue;
-            const cCell* cell =
-                map_.GetCell(static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(j), false);
+            const cCell* cell = cells.Get(static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(j));
             if (!cell)
                 continue;
             int examined = 0;

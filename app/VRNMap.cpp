@@ -88,7 +88,23 @@ cCell* CVRNMap::CellAt(std::size_t slot) const
 
 std::uint64_t CVRNMap::ChildReach() const
 {
-    return std::uint64_t{1} << (4 * depth_);
+    return std::uint64_t{1} << ChildShift();
+}
+
+bool CVRNMap::TakeDigits(std::uint64_t& restX, std::uint64_t& restY, std::size_t& slot) const
+{
+    const int shift = ChildShift();
+    const std::uint64_t digitX = restX >> shift;
+    const std::uint64_t digitY = restY >> shift;
+    if (digitX >= Fanout || digitY >= Fanout)
+    {
+        return false;
+    }
+    const std::uint64_t below = (std::uint64_t{1} << shift) - 1;
+    restX &= below;
+    restY &= below;
+    slot = static_cast<std::size_t>(digitX * Fanout + digitY);
+    return true;
 }
 
 cCell* CVRNMap::GetCell(std::uint16_t x, std::uint16_t y, bool create)
@@ -98,16 +114,11 @@ cCell* CVRNMap::GetCell(std::uint16_t x, std::uint16_t y, bool create)
     std::uint64_t restY = y;
     for (;;)
     {
-        const std::uint64_t reach = node->ChildReach();
-        const std::uint64_t digitX = restX / reach;
-        const std::uint64_t digitY = restY / reach;
-        if (digitX >= Fanout || digitY >= Fanout)
+        std::size_t slot = 0;
+        if (!node->TakeDigits(restX, restY, slot))
         {
             return nullptr;
         }
-        restX %= reach;
-        restY %= reach;
-        const std::size_t slot = digitX * Fanout + digitY;
         std::unique_ptr<platform::Serializable>& child = node->children_[slot];
         if (node->depth_ == 0)
         {
@@ -129,6 +140,45 @@ cCell* CVRNMap::GetCell(std::uint16_t x, std::uint16_t y, bool create)
     }
 }
 
+CVRNMap* CVRNMap::FindCellBlock(std::uint16_t x, std::uint16_t y)
+{
+    CVRNMap* node = this;
+    std::uint64_t restX = x;
+    std::uint64_t restY = y;
+    while (node->depth_ > 0)
+    {
+        std::size_t slot = 0;
+        if (!node->TakeDigits(restX, restY, slot))
+        {
+            return nullptr;
+        }
+        node = node->MapAt(slot);
+        if (node == nullptr)
+        {
+            return nullptr;
+        }
+    }
+    // A map of depth 0 holds its cells itself.
+    return restX < Fanout && restY < Fanout ? node : nullptr;
+}
+
+cCell* MapCellReader::Get(std::uint16_t x, std::uint16_t y)
+{
+    const int blockX = x / CVRNMap::Fanout;
+    const int blockY = y / CVRNMap::Fanout;
+    if (blockX != blockX_ || blockY != blockY_)
+    {
+        block_ = map_.FindCellBlock(x, y);
+        blockX_ = blockX;
+        blockY_ = blockY;
+    }
+    if (block_ == nullptr)
+    {
+        return nullptr;
+    }
+    return block_->CellAt(static_cast<std::size_t>(x % CVRNMap::Fanout) * CVRNMap::Fanout + y % CVRNMap::Fanout);
+}
+
 CVRNMap* CVRNMap::DescendToListNode(std::uint16_t x, std::uint16_t y, bool create)
 {
     CVRNMap* node = this;
@@ -136,16 +186,11 @@ CVRNMap* CVRNMap::DescendToListNode(std::uint16_t x, std::uint16_t y, bool creat
     std::uint64_t restY = y;
     while (node->depth_ >= 2)
     {
-        const std::uint64_t reach = node->ChildReach();
-        const std::uint64_t digitX = restX / reach;
-        const std::uint64_t digitY = restY / reach;
-        if (digitX >= Fanout || digitY >= Fanout)
+        std::size_t slot = 0;
+        if (!node->TakeDigits(restX, restY, slot))
         {
             return nullptr;
         }
-        restX %= reach;
-        restY %= reach;
-        const std::size_t slot = digitX * Fanout + digitY;
         if (node->children_[slot] == nullptr && create)
         {
             node->MakeChildMap(slot);
@@ -260,16 +305,12 @@ const MapLinkList* CVRNMap::GetListedLinks(float x, float y) const
         {
             return nullptr;
         }
-        const std::uint64_t reach = node->ChildReach();
-        const std::uint64_t digitX = restX / reach;
-        const std::uint64_t digitY = restY / reach;
-        if (digitX >= Fanout || digitY >= Fanout)
+        std::size_t slot = 0;
+        if (!node->TakeDigits(restX, restY, slot))
         {
             return nullptr;
         }
-        restX %= reach;
-        restY %= reach;
-        node = node->MapAt(digitX * Fanout + digitY);
+        node = node->MapAt(slot);
         if (node == nullptr)
         {
             return nullptr;

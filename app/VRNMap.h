@@ -82,6 +82,9 @@ public:
     static constexpr int MaxDepth = 10;
     static constexpr int Fanout = 16;
     static constexpr float CellSize = 10.0f;
+    // Cells per axis under one node of depth 1, which keeps the link list
+    // of all of them.
+    static constexpr int CellsPerLinkList = Fanout * Fanout;
     static constexpr std::uint8_t ArchiveVersion = 4;
 
     using LinkList = std::vector<cLink*>;
@@ -180,6 +183,7 @@ public:
 private:
     // A cell tells its map node when it gains or loses its label.
     friend class cCell;
+    friend class MapCellReader;
 
     // Adds `delta` to the count of labelled cells of this node and of every
     // node above it.
@@ -196,8 +200,15 @@ private:
     bool Walk(std::uint32_t xBase, std::uint32_t yBase, const MapRect* area, const CellVisitor& visit);
     // The first node of depth below 2 on the way to the cell.
     CVRNMap* DescendToListNode(std::uint16_t x, std::uint16_t y, bool create);
-    // Cells per axis under one child.
+    // The node of depth 0 over the cell, or none.
+    CVRNMap* FindCellBlock(std::uint16_t x, std::uint16_t y);
+    // Cells per axis under one child, and its power of two.
     std::uint64_t ChildReach() const;
+    int ChildShift() const { return 4 * depth_; }
+    // The child holding the cell at (restX, restY) from this node's corner,
+    // with the indices left for below it; false when the cell lies beyond
+    // this node.
+    bool TakeDigits(std::uint64_t& restX, std::uint64_t& restY, std::size_t& slot) const;
     void StoreCells(platform::Archive& archive, cTrackDoc* document, int xBase, int yBase);
     void LoadCells(platform::Archive& archive, cTrackDoc* document, int version);
     void LoadCell(platform::Archive& archive, cTrackDoc* document, std::uint16_t x, std::uint16_t y);
@@ -219,3 +230,22 @@ private:
     std::unique_ptr<MapLinkList> links_;
     std::unique_ptr<TriangleList> triangles_;
 };
+
+// Finds cells one after another, descending the map again only for a cell
+// under another node of depth 0 than the last one: the cells around a point
+// mostly share one. The map must not lose nodes while a reader is used.
+class MapCellReader
+{
+public:
+    explicit MapCellReader(CVRNMap& map) : map_(map) {}
+
+    // As CVRNMap::GetCell without creating anything.
+    cCell* Get(std::uint16_t x, std::uint16_t y);
+
+private:
+    CVRNMap& map_;
+    CVRNMap* block_ = nullptr;
+    int blockX_ = -1;
+    int blockY_ = -1;
+};
+

@@ -192,16 +192,27 @@ bool cLink::BuildCurve(Curve& curve) const
 
 void cLink::CalcGeometry(cTrackDoc* document)
 {
-    if (!BuildCurve(curve_))
+    Curve built;
+    if (!BuildCurve(built))
     {
         return;
     }
-    hasCurve_ = true;
-    const Curve& curve = curve_;
     const float startArm = startNode_->GetControlArm(this);
     const float endArm = endNode_->GetControlArm(this);
     // A node reports arm 0 for a link it does not hold yet.
     const bool mappable = !(startArm > -1.0f && startArm < 1.0f) && !(endArm > -1.0f && endArm < 1.0f);
+    // The length, bend and map cells follow from the curve alone: an
+    // unchanged curve where it is already listed changes nothing.
+    const bool listedAsWanted =
+        mappable ? registered_ && (document == nullptr || registeredDocument_ == document) && registeredCurve_ == built
+                 : !registered_;
+    if (hasCurve_ && built == curve_ && listedAsWanted)
+    {
+        return;
+    }
+    curve_ = built;
+    hasCurve_ = true;
+    const Curve& curve = curve_;
 
     const float chord = PlanDistance(0.0f, 0.0f, curve.x[3], curve.y[3]);
     std::optional<int> samples = SampleCount(chord);
@@ -309,10 +320,16 @@ void cLink::RegisterCurve(cTrackDoc* document, const Curve& curve, bool add)
 {
     CVRNMap& map = document->GetMap();
     const int samples = SampleCount(PlanDistance(0.0f, 0.0f, curve.x[3], curve.y[3])).value_or(1);
-    // Samples lie about 1 m apart, so consecutive ones mostly share a cell;
-    // the map needs each cell once.
+    // Samples lie about 1 m apart, so consecutive ones mostly lie where the
+    // same link list covers them; the map needs each list once.
     std::optional<std::uint16_t> previousX;
     std::optional<std::uint16_t> previousY;
+    const auto listOf = [](std::optional<std::uint16_t> cell) -> std::optional<int>
+    {
+        if (!cell)
+            return std::nullopt;
+        return *cell / CVRNMap::CellsPerLinkList;
+    };
     double t = 0.0;
     while (t < 1.0)
     {
@@ -325,7 +342,7 @@ void cLink::RegisterCurve(cTrackDoc* document, const Curve& curve, bool add)
         }
         const std::optional<std::uint16_t> cellX = CellIndex(x);
         const std::optional<std::uint16_t> cellY = CellIndex(y);
-        if (!cellX || !cellY || (cellX == previousX && cellY == previousY))
+        if (!cellX || !cellY || (listOf(cellX) == listOf(previousX) && listOf(cellY) == listOf(previousY)))
         {
             continue;
         }

@@ -244,9 +244,7 @@ bool cLink::Serialize(platform::Archive& archive, cTrackDoc* document)
 
     DeleteScenery();
     scenery_ = scenery.release();
-    start.node->Update();
-    end.node->Update();
-    CalcGeometry(document);
+    cNode::UpdateJoined(*start.node, *end.node);
     if (!std::isfinite(length_))
     {
         // Moved apart where they can be seen and mended by hand.

@@ -63,6 +63,10 @@ public:
 
     // Recomputes control arms, link curves, gradient and frog after a change.
     void Update();
+    // Update of the two nodes a link has just joined, with the same outcome
+    // as updating one and then the other, but every curve at either node is
+    // computed once, after both nodes' arms are set.
+    static void UpdateJoined(cNode& first, cNode& second);
     // Marks the document modified unless this is the first heading given.
     void SetHeading(double angle);
     void AlignHeadingToNeighbours();
@@ -260,6 +264,12 @@ private:
     void ReleaseConnections();
     void DestroyChainBehind();
     void ComputeFrogGeometry(int end);
+    // The parts of Update, in its order.
+    void SetControlArms();
+    // The curves of the links at this node, except those that also reach
+    // `computed`, whose curves are already done.
+    void CalcLinkCurves(const cNode* computed);
+    void FinishUpdate();
 
     // The plan position and the connections come first, in the node's first
     // cache line: a walk over the network reads little else.

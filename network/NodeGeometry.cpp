@@ -61,20 +61,56 @@ void cNode::Update()
     // The gradient first: the links keep the heights of their curves, which
     // it shapes.
     UpdateGradientAngle();
+    SetControlArms();
+    CalcLinkCurves(nullptr);
+    FinishUpdate();
+}
+
+void cNode::UpdateJoined(cNode& first, cNode& second)
+{
+    first.UpdateGradientAngle();
+    second.UpdateGradientAngle();
+    first.SetControlArms();
+    second.SetControlArms();
+    first.CalcLinkCurves(nullptr);
+    second.CalcLinkCurves(&first);
+    first.FinishUpdate();
+    second.FinishUpdate();
+}
+
+void cNode::SetControlArms()
+{
     for (int end = 0; end < EndCount; ++end)
     {
         for (cNodeConnection* connection : connections_[end])
         {
             const cNode* far = connection != nullptr ? connection->GetFarNode(this) : nullptr;
-            if (far == nullptr)
+            if (far != nullptr)
             {
-                continue;
+                const float arm = PlanDistance(x_, y_, far->x_, far->y_) / 3.0f;
+                connection->controlArm = end == 0 ? arm : -arm;
             }
-            const float arm = PlanDistance(x_, y_, far->x_, far->y_) / 3.0f;
-            connection->controlArm = end == 0 ? arm : -arm;
-            connection->link->CalcGeometry(document_);
         }
     }
+}
+
+void cNode::CalcLinkCurves(const cNode* computed)
+{
+    for (const auto& slots : connections_)
+    {
+        for (const cNodeConnection* connection : slots)
+        {
+            const cNode* far = connection != nullptr ? connection->GetFarNode(this) : nullptr;
+            if (far != nullptr && far != computed)
+            {
+                connection->link->CalcGeometry(document_);
+            }
+        }
+    }
+}
+
+void cNode::FinishUpdate()
+{
     if (document_ != nullptr)
     {
         document_->UpdateLowestHeight(z_);

@@ -358,6 +358,13 @@ void Archive::Write(const void* data, std::size_t size)
 
 void Archive::Read(void* data, std::size_t size)
 {
+    // Most reads of a file lie within the bytes already buffered.
+    if (!storing_ && !memoryArchive_ && size <= bufferEnd_ - bufferPos_)
+    {
+        std::memcpy(data, buffer_.data() + bufferPos_, size);
+        bufferPos_ += size;
+        return;
+    }
     RequireLoading();
     Need(size);
     if (size == 0)
