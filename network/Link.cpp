@@ -319,17 +319,29 @@ void cLink::RegisterInMap(cTrackDoc* document, bool add)
 void cLink::RegisterCurve(cTrackDoc* document, const Curve& curve, bool add)
 {
     CVRNMap& map = document->GetMap();
-    const int samples = SampleCount(PlanDistance(0.0f, 0.0f, curve.x[3], curve.y[3])).value_or(1);
-    // Samples lie about 1 m apart, so consecutive ones mostly lie where the
-    // same link list covers them; the map needs each list once.
-    std::optional<std::uint16_t> previousX;
-    std::optional<std::uint16_t> previousY;
     const auto listOf = [](std::optional<std::uint16_t> cell) -> std::optional<int>
     {
         if (!cell)
             return std::nullopt;
         return *cell / CVRNMap::CellsPerLinkList;
     };
+    // The curve lies within the box of its control points: when one link
+    // list covers the whole box, every sample would find that list.
+    const MapRect box = curve.PlanBox();
+    constexpr float ListSide = CVRNMap::CellsPerLinkList * CVRNMap::CellSize;
+    const std::optional<std::uint16_t> firstX = CellIndex(box.minX);
+    const std::optional<std::uint16_t> firstY = CellIndex(box.minY);
+    if (firstX && firstY && box.maxX - box.minX < ListSide && box.maxY - box.minY < ListSide &&
+        listOf(firstX) == listOf(CellIndex(box.maxX)) && listOf(firstY) == listOf(CellIndex(box.maxY)))
+    {
+        map.RegisterLink(this, *firstX, *firstY, add);
+        return;
+    }
+    const int samples = SampleCount(PlanDistance(0.0f, 0.0f, curve.x[3], curve.y[3])).value_or(1);
+    // Samples lie about 1 m apart, so consecutive ones mostly lie where the
+    // same link list covers them; the map needs each list once.
+    std::optional<std::uint16_t> previousX;
+    std::optional<std::uint16_t> previousY;
     double t = 0.0;
     while (t < 1.0)
     {
@@ -359,13 +371,18 @@ MapRect cLink::GetPlanBox() const
     {
         return {-Everywhere, Everywhere, -Everywhere, Everywhere};
     }
+    return curve_.PlanBox();
+}
+
+MapRect cLink::Curve::PlanBox() const
+{
     // Queries measure from the first node in float; two steps of float
     // rounding at the far edge of the plane cover the difference.
     constexpr float Rounding = 0.125f;
-    const auto [minX, maxX] = std::minmax({curve_.x[0], curve_.x[1], curve_.x[2], curve_.x[3]});
-    const auto [minY, maxY] = std::minmax({curve_.y[0], curve_.y[1], curve_.y[2], curve_.y[3]});
-    return {curve_.originX + minX - Rounding, curve_.originX + maxX + Rounding,
-            curve_.originY + minY - Rounding, curve_.originY + maxY + Rounding};
+    const auto [minX, maxX] = std::minmax({x[0], x[1], x[2], x[3]});
+    const auto [minY, maxY] = std::minmax({y[0], y[1], y[2], y[3]});
+    return {originX + minX - Rounding, originX + maxX + Rounding, originY + minY - Rounding,
+            originY + maxY + Rounding};
 }
 
 void cLink::SwapEnds()

@@ -244,6 +244,9 @@ private:
         float HeightAt(double t) const;
         // The same curve run from its far end.
         Curve Reversed() const;
+        // The plan box of the control points, which holds the whole curve,
+        // with room for rounding.
+        MapRect PlanBox() const;
     };
     // From the nodes as they stand; false when a node is missing.
     bool BuildCurve(Curve& curve) const;
