@@ -1,5 +1,6 @@
 #pragma once
 
+#include "network/NetworkPool.h"
 #include "platform/core/Archive.h"
 
 #include <cstdint>
@@ -18,7 +19,7 @@ struct AreaOperation;
 // trees and label that stand in its area. The cell owns its node chain
 // (linked through the nodes' next-in-cell pointers), its scenery chain and
 // its tree list.
-class cCell : public platform::Serializable
+class cCell : public platform::Serializable, public PooledInNetwork<cCell>
 {
 public:
     static const platform::RuntimeClass Class;

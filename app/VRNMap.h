@@ -1,5 +1,6 @@
 #pragma once
 
+#include "network/NetworkPool.h"
 #include "platform/core/Archive.h"
 
 #include <array>
@@ -74,7 +75,7 @@ private:
 //
 // Every walk visits the cells in one order: at each level the x digits 0 to
 // 15 and, for each, the y digits 0 to 15.
-class CVRNMap : public platform::Serializable
+class CVRNMap : public platform::Serializable, public PooledInNetwork<CVRNMap>
 {
 public:
     static const platform::RuntimeClass Class;

@@ -71,17 +71,6 @@ cSceneryItem* CopySceneryItem(cSceneryItem& item)
 
 } // namespace
 
-void cLink::Curve::At(double t, float& px, float& py) const
-{
-    px = originX + BezierPoint(t, x[0], x[1], x[2], x[3]);
-    py = originY + BezierPoint(t, y[0], y[1], y[2], y[3]);
-}
-
-float cLink::Curve::HeightAt(double t) const
-{
-    return BezierPoint(t, z[0], z[1], z[2], z[3]);
-}
-
 cLink::Curve cLink::Curve::Reversed() const
 {
     Curve reversed;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "network/Bezier.h"
 #include "network/NetworkPool.h"
 #include "network/TrackLayingSettings.h"
 
@@ -240,8 +241,12 @@ private:
         float z[4] = {};
 
         bool operator==(const Curve&) const = default;
-        void At(double t, float& px, float& py) const;
-        float HeightAt(double t) const;
+        void At(double t, float& px, float& py) const
+        {
+            px = originX + BezierPoint(t, x[0], x[1], x[2], x[3]);
+            py = originY + BezierPoint(t, y[0], y[1], y[2], y[3]);
+        }
+        float HeightAt(double t) const { return BezierPoint(t, z[0], z[1], z[2], z[3]); }
         // The same curve run from its far end.
         Curve Reversed() const;
         // The plan box of the control points, which holds the whole curve,

@@ -4,7 +4,8 @@
 #include <new>
 
 // Storage for the objects of the track network: links, nodes and their
-// connections. A large layout's network is made at any time during its life;
+// connections, and the cells and nodes of the map that files them. A large
+// layout's network is made at any time during its life;
 // kept side by side in large blocks, asked to lie on huge pages, the objects
 // that searches and trains read at random share few memory pages, which the
 // processor can keep mapped, and making them costs no call to the general
