@@ -254,28 +254,33 @@ void MapLinkList::Remove(const cLink* link)
 
 void CVRNMap::RegisterLink(cLink* link, std::uint16_t x, std::uint16_t y, bool add)
 {
-    CVRNMap* node = DescendToListNode(x, y, add);
-    if (node == nullptr)
+    if (add)
     {
-        return;
-    }
-    if (!add)
-    {
-        if (node->links_)
+        if (MapLinkList* list = LinkListFor(x, y))
         {
-            node->links_->Remove(link);
+            list->Add(link, link->GetPlanBox());
         }
         return;
+    }
+    CVRNMap* node = DescendToListNode(x, y, false);
+    if (node != nullptr && node->links_)
+    {
+        node->links_->Remove(link);
+    }
+}
+
+MapLinkList* CVRNMap::LinkListFor(std::uint16_t x, std::uint16_t y)
+{
+    CVRNMap* node = DescendToListNode(x, y, true);
+    if (node == nullptr)
+    {
+        return nullptr;
     }
     if (!node->links_)
     {
         node->links_ = MakeOrReport<MapLinkList>(__LINE__);
-        if (!node->links_)
-        {
-            return;
-        }
     }
-    node->links_->Add(link, link->GetPlanBox());
+    return node->links_.get();
 }
 
 const CVRNMap::LinkList* CVRNMap::GetLinkList(float x, float y) const

@@ -44,6 +44,12 @@ public:
     const std::vector<MapRect>& Boxes() const { return boxes_; }
     // Lists the link unless it is listed; either way `box` becomes its box.
     void Add(cLink* link, const MapRect& box);
+    // Lists a link that is not listed here, without looking.
+    void Append(cLink* link, const MapRect& box)
+    {
+        links_.push_back(link);
+        boxes_.push_back(box);
+    }
     void Remove(const cLink* link);
 
     // The first link, in list order, whose box grown by `reach` holds
@@ -115,6 +121,9 @@ public:
     // of the depth-1 node over the cell; a link is listed once, with the
     // plan box of its curve as it is now. The links are not owned.
     void RegisterLink(cLink* link, std::uint16_t x, std::uint16_t y, bool add);
+    // The link list of the depth-1 node over the cell, made when missing;
+    // none beyond the map or when memory runs out.
+    MapLinkList* LinkListFor(std::uint16_t x, std::uint16_t y);
     // The first link list on the way down to the cell holding (x, y); none
     // outside the map or where no list was made.
     const LinkList* GetLinkList(float x, float y) const;

@@ -16,6 +16,7 @@
 #include "terrain/SceneryItem.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -308,6 +309,26 @@ void cLink::RegisterInMap(cTrackDoc* document, bool add)
 void cLink::RegisterCurve(cTrackDoc* document, const Curve& curve, bool add)
 {
     CVRNMap& map = document->GetMap();
+    // Added, the link is listed nowhere yet (RegisterInMap takes it out of
+    // its old lists first): only the lists this walk has joined can hold it.
+    std::array<MapLinkList*, 8> joined{};
+    std::size_t joinedCount = 0;
+    const auto enter = [&](std::uint16_t cellX, std::uint16_t cellY)
+    {
+        if (!add || joinedCount == joined.size())
+        {
+            map.RegisterLink(this, cellX, cellY, add);
+            return;
+        }
+        MapLinkList* list = map.LinkListFor(cellX, cellY);
+        if (list == nullptr || std::find(joined.begin(), joined.begin() + joinedCount, list) !=
+                                   joined.begin() + joinedCount)
+        {
+            return;
+        }
+        joined[joinedCount++] = list;
+        list->Append(this, GetPlanBox());
+    };
     const auto listOf = [](std::optional<std::uint16_t> cell) -> std::optional<int>
     {
         if (!cell)
@@ -323,7 +344,7 @@ void cLink::RegisterCurve(cTrackDoc* document, const Curve& curve, bool add)
     if (firstX && firstY && box.maxX - box.minX < ListSide && box.maxY - box.minY < ListSide &&
         listOf(firstX) == listOf(CellIndex(box.maxX)) && listOf(firstY) == listOf(CellIndex(box.maxY)))
     {
-        map.RegisterLink(this, *firstX, *firstY, add);
+        enter(*firstX, *firstY);
         return;
     }
     const int samples = SampleCount(PlanDistance(0.0f, 0.0f, curve.x[3], curve.y[3])).value_or(1);
@@ -347,7 +368,7 @@ void cLink::RegisterCurve(cTrackDoc* document, const Curve& curve, bool add)
         {
             continue;
         }
-        map.RegisterLink(this, *cellX, *cellY, add);
+        enter(*cellX, *cellY);
         previousX = cellX;
         previousY = cellY;
     }

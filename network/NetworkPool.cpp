@@ -81,6 +81,10 @@ void* NetworkPool::Allocate()
         throw std::bad_alloc();
     FreeSlot* slot = slots_->free;
     slots_->free = slot->next;
+    // Freed slots lie anywhere: the next one is fetched while this one is
+    // filled, which is what making many objects in a row waits for.
+    if (slots_->free != nullptr)
+        __builtin_prefetch(slots_->free, 1);
     return slot;
 }
 

@@ -404,8 +404,18 @@ void Archive::WriteLittleEndian(std::uint64_t value, std::size_t size)
 
 std::uint64_t Archive::ReadLittleEndian(std::size_t size)
 {
-    unsigned char bytes[8];
-    Read(bytes, size);
+    unsigned char read[8];
+    const unsigned char* bytes = read;
+    // Most numbers of a file lie within the bytes already buffered.
+    if (!storing_ && !memoryArchive_ && size <= bufferEnd_ - bufferPos_)
+    {
+        bytes = reinterpret_cast<const unsigned char*>(buffer_.data() + bufferPos_);
+        bufferPos_ += size;
+    }
+    else
+    {
+        Read(read, size);
+    }
     std::uint64_t value = 0;
     for (std::size_t i = 0; i < size; ++i)
     {
@@ -581,6 +591,11 @@ Archive& Archive::operator>>(std::string& text)
 {
     bool wide = false;
     const std::uint32_t length = ReadStringLength(wide);
+    if (length == 0)
+    {
+        text.clear();
+        return *this;
+    }
     const std::uint64_t size = static_cast<std::uint64_t>(length) * (wide ? 2 : 1);
     Need(size);
     std::string bytes(static_cast<std::size_t>(size), '\0');
