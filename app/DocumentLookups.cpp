@@ -53,9 +53,28 @@ cNode* cTrackDoc::FindNearestNode(float x, float y, float distance)
     if (cellX - 1.0 > HighestSearchedIndex || cellY - 1.0 > HighestSearchedIndex)
         return nullptr;
 
+    MapCellReader cells(map_);
+    // A node standing exactly at the point is the nearest, and the first one
+    // in its cell is the one the whole search would settle on: looked for
+    // first, it spares the cells around, as when a loading link finds its
+    // nodes.
+    if (distance > 0.0f && cellX <= HighestSearchedIndex && cellY <= HighestSearchedIndex)
+    {
+        if (const cCell* cell =
+                cells.Get(static_cast<std::uint16_t>(cellX), static_cast<std::uint16_t>(cellY)))
+        {
+            int examined = 0;
+            for (cNode* node = cell->GetFirstNode(); node && examined < NodesExaminedPerCell;
+                 node = node->GetNextInCell(), ++examined)
+            {
+                if (node->GetX() == x && node->GetY() == y)
+                    return node;
+            }
+        }
+    }
+
     cNode* nearest = nullptr;
     float best = distance;
-    MapCellReader cells(map_);
     for (double i = cellX - 1.0; i <= cellX + 1.0; i += 1.0)
     {
         if (i < 0.0 || i > HighestSearchedIndex)

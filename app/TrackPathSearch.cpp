@@ -6,11 +6,11 @@
 #include "network/PlanGeometry.h"
 #include "trains/Train.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <algorithm>
-#include <cstddef>
 #include <vector>
 
 namespace
@@ -112,8 +112,8 @@ private:
     // the table.
     static std::size_t Hash(std::int32_t x, std::int32_t y)
     {
-        std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) |
-                            static_cast<std::uint32_t>(y);
+        std::uint64_t key =
+            (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y);
         key ^= key >> 33;
         key *= 0xff51afd7ed558ccdULL;
         key ^= key >> 33;

@@ -176,7 +176,8 @@ cCell* MapCellReader::Get(std::uint16_t x, std::uint16_t y)
     {
         return nullptr;
     }
-    return block_->CellAt(static_cast<std::size_t>(x % CVRNMap::Fanout) * CVRNMap::Fanout + y % CVRNMap::Fanout);
+    return block_->CellAt(static_cast<std::size_t>(x % CVRNMap::Fanout) * CVRNMap::Fanout +
+                          y % CVRNMap::Fanout);
 }
 
 CVRNMap* CVRNMap::DescendToListNode(std::uint16_t x, std::uint16_t y, bool create)

@@ -258,4 +258,3 @@ private:
     int blockX_ = -1;
     int blockY_ = -1;
 };
-

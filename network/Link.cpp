@@ -193,9 +193,10 @@ void cLink::CalcGeometry(cTrackDoc* document)
     const bool mappable = !(startArm > -1.0f && startArm < 1.0f) && !(endArm > -1.0f && endArm < 1.0f);
     // The length, bend and map cells follow from the curve alone: an
     // unchanged curve where it is already listed changes nothing.
-    const bool listedAsWanted =
-        mappable ? registered_ && (document == nullptr || registeredDocument_ == document) && registeredCurve_ == built
-                 : !registered_;
+    const bool listedAsWanted = mappable ? registered_ &&
+                                               (document == nullptr || registeredDocument_ == document) &&
+                                               registeredCurve_ == built
+                                         : !registered_;
     if (hasCurve_ && built == curve_ && listedAsWanted)
     {
         return;
@@ -321,8 +322,8 @@ void cLink::RegisterCurve(cTrackDoc* document, const Curve& curve, bool add)
             return;
         }
         MapLinkList* list = map.LinkListFor(cellX, cellY);
-        if (list == nullptr || std::find(joined.begin(), joined.begin() + joinedCount, list) !=
-                                   joined.begin() + joinedCount)
+        if (list == nullptr ||
+            std::find(joined.begin(), joined.begin() + joinedCount, list) != joined.begin() + joinedCount)
         {
             return;
         }

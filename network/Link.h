@@ -163,6 +163,9 @@ public:
     // Walks the curve from the start node; true when a sample comes closer
     // than `tolerance`, with the distance walked up to the sample before it.
     bool NearestPoint(float x, float y, float& along, float& length, float* height, float tolerance) const;
+    // As NearestPoint, answering only whether a sample comes that close and
+    // the curve's height there; faster, as it need not measure the way.
+    bool HeightNear(float x, float y, float tolerance, float& height) const;
     // The point `distance` along the curve from `fromNode` (the start node
     // unless it is the end node). Answers the distance actually covered.
     float PositionAtDistance(const cNode* fromNode, float distance, float& x, float& y, float& z,
@@ -229,6 +232,10 @@ public:
     bool Serialize(platform::Archive& archive, cTrackDoc* document);
 
 private:
+    // The walk of NearestPoint: true when a sample comes closer than
+    // `tolerance`, with the sample's t and, when `walked` is given, the
+    // distance walked up to the sample before it.
+    bool WalkToPoint(float x, float y, float tolerance, float* walked, double& t) const;
     // The control points of the curve, start node first. Plan coordinates
     // are relative to the first node, which keeps float precision far from
     // the layout's origin.

@@ -205,6 +205,34 @@ float cLink::SearchDistance3D(const cTrackDoc& document, float x, float y, float
 
 bool cLink::NearestPoint(float x, float y, float& along, float& length, float* height, float tolerance) const
 {
+    double t = 0.0;
+    float walked = 0.0f;
+    if (!WalkToPoint(x, y, tolerance, &walked, t))
+    {
+        return false;
+    }
+    along = walked;
+    length = length_;
+    if (height != nullptr)
+    {
+        *height = curve_.HeightAt(std::min(t, 1.0));
+    }
+    return true;
+}
+
+bool cLink::HeightNear(float x, float y, float tolerance, float& height) const
+{
+    double t = 0.0;
+    if (!WalkToPoint(x, y, tolerance, nullptr, t))
+    {
+        return false;
+    }
+    height = curve_.HeightAt(std::min(t, 1.0));
+    return true;
+}
+
+bool cLink::WalkToPoint(float x, float y, float tolerance, float* walked, double& t) const
+{
     if (!hasCurve_)
     {
         return false;
@@ -225,12 +253,21 @@ bool cLink::NearestPoint(float x, float y, float& along, float& length, float* h
         return false;
     }
 
+    // The fastest the curve moves per unit of t: its velocity stays within
+    // the hull of three times its control legs.
+    double fastest = 0.0;
+    for (int i = 0; i < 3; ++i)
+    {
+        fastest =
+            std::max(fastest, 3.0 * PlanDistance(curve.x[i], curve.y[i], curve.x[i + 1], curve.y[i + 1]));
+    }
+
     // The step starts near half a metre and shrinks to a tenth of the
     // distance left as the walk closes in on the point.
     float remaining = 2.0f * length_;
     double step = 1.0 / (2.0 * length_);
-    double t = 0.0;
-    float walked = 0.0f;
+    t = 0.0;
+    float walkedSoFar = 0.0f;
     float previousX = 0.0f;
     float previousY = 0.0f;
     while (t < 1.0)
@@ -252,17 +289,29 @@ bool cLink::NearestPoint(float x, float y, float& along, float& length, float* h
         remaining = PlanDistance(qx, qy, px, py);
         if (remaining < tolerance)
         {
-            along = walked;
-            length = length_;
-            if (height != nullptr)
+            if (walked != nullptr)
             {
-                *height = curve.HeightAt(std::min(t, 1.0));
+                *walked = walkedSoFar;
             }
             return true;
         }
-        walked += PlanDistance(previousX, previousY, px, py);
-        previousX = px;
-        previousY = py;
+        if (walked != nullptr)
+        {
+            walkedSoFar += PlanDistance(previousX, previousY, px, py);
+            previousX = px;
+            previousY = py;
+            continue;
+        }
+        // Without the distance walked, the samples that cannot come within
+        // the tolerance, nor near enough to shrink the step, are passed
+        // over: t advances through them as it would have, so the walk meets
+        // the same samples after them. The margins cover rounding.
+        const double move = step * fastest * 1.001 + 0.001;
+        const double keepsAway = std::max<double>(tolerance, 10.0 * length_ * step) * 1.001 + 0.01;
+        for (double spare = remaining - keepsAway; spare >= move && t + step < 1.0; spare -= move)
+        {
+            t += step;
+        }
     }
     return false;
 }

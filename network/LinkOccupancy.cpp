@@ -246,11 +246,9 @@ void cLink::FindCrossingLinks(cTrackDoc* document)
         {
             continue;
         }
-        float along = 0.0f;
-        float length = 0.0f;
         float height = 0.0f;
         const float z = curve_.HeightAt(at);
-        if (!other->NearestPoint(x, y, along, length, &height, 2.0f) || !(std::fabs(height - z) < 1.0f))
+        if (!other->HeightNear(x, y, 2.0f, height) || !(std::fabs(height - z) < 1.0f))
         {
             continue;
         }

@@ -75,7 +75,7 @@ NetworkPool::NetworkPool(std::size_t slotSize, std::size_t alignment)
 void* NetworkPool::Allocate()
 {
     if (!Pooled)
-        return ::operator new(slots_->size, std::align_val_t{slots_->alignment});
+        return ::operator new (slots_->size, std::align_val_t{slots_->alignment});
     const std::lock_guard lock(slots_->mutex);
     if (slots_->free == nullptr && !slots_->AddBlock())
         throw std::bad_alloc();
@@ -95,7 +95,7 @@ void NetworkPool::Release(void* slot) noexcept
         // The unsized form: the sized one is declared only where sized
         // deallocation is switched on, which not every compiler does by
         // default.
-        ::operator delete(slot, std::align_val_t{slots_->alignment});
+        ::operator delete (slot, std::align_val_t{slots_->alignment});
         return;
     }
     const std::lock_guard lock(slots_->mutex);

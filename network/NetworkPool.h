@@ -32,13 +32,12 @@ private:
 
 // Gives a network class its allocation from the pool of its size. Sizes
 // other than the class's own (a derived class) go to the ordinary allocator.
-template <typename T>
-struct PooledInNetwork
+template <typename T> struct PooledInNetwork
 {
     static void* operator new(std::size_t size)
     {
         if (size != sizeof(T))
-            return ::operator new(size, std::align_val_t{alignof(T)});
+            return ::operator new (size, std::align_val_t{alignof(T)});
         return Pool().Allocate();
     }
     static void operator delete(void* object, std::size_t size) noexcept
@@ -47,7 +46,7 @@ struct PooledInNetwork
             return;
         if (size != sizeof(T))
         {
-            ::operator delete(object, std::align_val_t{alignof(T)});
+            ::operator delete (object, std::align_val_t{alignof(T)});
             return;
         }
         Pool().Release(object);

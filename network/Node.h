@@ -10,7 +10,7 @@ namespace platform
 class Archive;
 class Canvas;
 class ViewMapping;
-}
+} // namespace platform
 
 class cTrackDoc;
 class cLink;
