@@ -402,26 +402,11 @@ void Archive::WriteLittleEndian(std::uint64_t value, std::size_t size)
     Write(bytes, size);
 }
 
-std::uint64_t Archive::ReadLittleEndian(std::size_t size)
+std::uint64_t Archive::ReadLittleEndianUnbuffered(std::size_t size)
 {
-    unsigned char read[8];
-    const unsigned char* bytes = read;
-    // Most numbers of a file lie within the bytes already buffered.
-    if (!storing_ && !memoryArchive_ && size <= bufferEnd_ - bufferPos_)
-    {
-        bytes = reinterpret_cast<const unsigned char*>(buffer_.data() + bufferPos_);
-        bufferPos_ += size;
-    }
-    else
-    {
-        Read(read, size);
-    }
-    std::uint64_t value = 0;
-    for (std::size_t i = 0; i < size; ++i)
-    {
-        value |= static_cast<std::uint64_t>(bytes[i]) << (8 * i);
-    }
-    return value;
+    unsigned char bytes[8];
+    Read(bytes, size);
+    return LittleEndian(bytes, size);
 }
 
 Archive& Archive::operator<<(std::int8_t value)
@@ -502,60 +487,6 @@ Archive& Archive::operator<<(std::string_view text)
                            " bytes is too long to store");
     }
     Write(text.data(), length);
-    return *this;
-}
-
-Archive& Archive::operator>>(std::int8_t& value)
-{
-    value = static_cast<std::int8_t>(ReadLittleEndian(1));
-    return *this;
-}
-
-Archive& Archive::operator>>(std::uint8_t& value)
-{
-    value = static_cast<std::uint8_t>(ReadLittleEndian(1));
-    return *this;
-}
-
-Archive& Archive::operator>>(std::int16_t& value)
-{
-    value = static_cast<std::int16_t>(ReadLittleEndian(2));
-    return *this;
-}
-
-Archive& Archive::operator>>(std::uint16_t& value)
-{
-    value = static_cast<std::uint16_t>(ReadLittleEndian(2));
-    return *this;
-}
-
-Archive& Archive::operator>>(std::int32_t& value)
-{
-    value = static_cast<std::int32_t>(ReadLittleEndian(4));
-    return *this;
-}
-
-Archive& Archive::operator>>(std::uint32_t& value)
-{
-    value = static_cast<std::uint32_t>(ReadLittleEndian(4));
-    return *this;
-}
-
-Archive& Archive::operator>>(float& value)
-{
-    value = std::bit_cast<float>(static_cast<std::uint32_t>(ReadLittleEndian(4)));
-    return *this;
-}
-
-Archive& Archive::operator>>(double& value)
-{
-    value = std::bit_cast<double>(ReadLittleEndian(8));
-    return *this;
-}
-
-Archive& Archive::operator>>(bool& value)
-{
-    value = ReadLittleEndian(1) != 0;
     return *this;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -102,15 +103,52 @@ public:
     Archive& operator<<(const std::string& text) { return *this << std::string_view(text); }
     Archive& operator<<(const char* text) { return *this << std::string_view(text); }
 
-    Archive& operator>>(std::int8_t& value);
-    Archive& operator>>(std::uint8_t& value);
-    Archive& operator>>(std::int16_t& value);
-    Archive& operator>>(std::uint16_t& value);
-    Archive& operator>>(std::int32_t& value);
-    Archive& operator>>(std::uint32_t& value);
-    Archive& operator>>(float& value);
-    Archive& operator>>(double& value);
-    Archive& operator>>(bool& value); // any non-zero byte is true
+    // Numbers are read inline: a layout file is mostly numbers.
+    Archive& operator>>(std::int8_t& value)
+    {
+        value = static_cast<std::int8_t>(ReadLittleEndian(1));
+        return *this;
+    }
+    Archive& operator>>(std::uint8_t& value)
+    {
+        value = static_cast<std::uint8_t>(ReadLittleEndian(1));
+        return *this;
+    }
+    Archive& operator>>(std::int16_t& value)
+    {
+        value = static_cast<std::int16_t>(ReadLittleEndian(2));
+        return *this;
+    }
+    Archive& operator>>(std::uint16_t& value)
+    {
+        value = static_cast<std::uint16_t>(ReadLittleEndian(2));
+        return *this;
+    }
+    Archive& operator>>(std::int32_t& value)
+    {
+        value = static_cast<std::int32_t>(ReadLittleEndian(4));
+        return *this;
+    }
+    Archive& operator>>(std::uint32_t& value)
+    {
+        value = static_cast<std::uint32_t>(ReadLittleEndian(4));
+        return *this;
+    }
+    Archive& operator>>(float& value)
+    {
+        value = std::bit_cast<float>(static_cast<std::uint32_t>(ReadLittleEndian(4)));
+        return *this;
+    }
+    Archive& operator>>(double& value)
+    {
+        value = std::bit_cast<double>(ReadLittleEndian(8));
+        return *this;
+    }
+    Archive& operator>>(bool& value)
+    {
+        value = ReadLittleEndian(1) != 0;
+        return *this;
+    } // any non-zero byte is true
     Archive& operator>>(std::string& text);
 
     // Element counts of lists: uint16, or 65535 followed by a uint32. Every
@@ -151,7 +189,27 @@ private:
     void ReleaseFile() noexcept;
 
     void WriteLittleEndian(std::uint64_t value, std::size_t size);
-    std::uint64_t ReadLittleEndian(std::size_t size);
+    static std::uint64_t LittleEndian(const unsigned char* bytes, std::size_t size)
+    {
+        std::uint64_t value = 0;
+        for (std::size_t i = 0; i < size; ++i)
+        {
+            value |= static_cast<std::uint64_t>(bytes[i]) << (8 * i);
+        }
+        return value;
+    }
+    // Most numbers of a file lie within the bytes already buffered.
+    std::uint64_t ReadLittleEndian(std::size_t size)
+    {
+        if (!storing_ && !memoryArchive_ && size <= bufferEnd_ - bufferPos_)
+        {
+            const auto* bytes = reinterpret_cast<const unsigned char*>(buffer_.data() + bufferPos_);
+            bufferPos_ += size;
+            return LittleEndian(bytes, size);
+        }
+        return ReadLittleEndianUnbuffered(size);
+    }
+    std::uint64_t ReadLittleEndianUnbuffered(std::size_t size);
     std::uint32_t ReadStringLength(bool& wide);
 
     std::uint32_t TakeIndex();
