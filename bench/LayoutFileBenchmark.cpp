@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <numbers>
 #include <optional>
 #include <random>
 #include <string>
@@ -41,7 +42,7 @@ constexpr int LinksPerFeature = 5;
 constexpr double LoadRateWanted = 1.0e6;
 
 // Track is laid as lines of links 50 units long that wander a little, one
-// link to every 100 x 100 units on average, as in the network benchmark.
+// link to every 100 x 100 units of a square, as in the network benchmark.
 constexpr int LinksPerLine = 100;
 constexpr float LinkLength = 50.0f;
 constexpr float AreaPerLink = 100.0f * 100.0f;
@@ -114,12 +115,28 @@ struct Layout
             for (int i = 0; i < LinksPerLine && laid < links; ++i, ++laid)
             {
                 point.heading = WrapToHalfTurn(point.heading + bend(random));
+                // A line turns back at the edge of the square, so that the
+                // track lies as densely in a large layout as in a small one
+                // and crosses itself as often.
+                if (!Inside(point.x + LinkLength * static_cast<float>(std::sin(point.heading)), side))
+                {
+                    point.heading = -point.heading;
+                }
+                if (!Inside(point.y + LinkLength * static_cast<float>(std::cos(point.heading)), side))
+                {
+                    point.heading = WrapToHalfTurn(std::numbers::pi - point.heading);
+                }
                 point.x += LinkLength * static_cast<float>(std::sin(point.heading));
                 point.y += LinkLength * static_cast<float>(std::cos(point.heading));
                 line.push_back(point);
             }
         }
         return lines;
+    }
+
+    static bool Inside(float coordinate, float side)
+    {
+        return coordinate >= Origin && coordinate <= Origin + side;
     }
 
     cNode* AddNode(const Point& point)
@@ -209,8 +226,8 @@ void LoadLayout(benchmark::State& state)
 }
 
 // The best of several runs: other work on the machine only ever slows a run.
-BENCHMARK(SaveLayout)->Arg(SmallLayout)->Arg(LargeLayout)->Repetitions(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(LoadLayout)->Arg(SmallLayout)->Arg(LargeLayout)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveLayout)->Arg(SmallLayout)->Arg(LargeLayout)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadLayout)->Arg(SmallLayout)->Arg(LargeLayout)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
