@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 // Vehicles standing on links and the routes signals hold over them. A link
@@ -133,12 +134,65 @@ void cLink::FindCrossingLinks(cTrackDoc* document)
     // narrowed to those once, in list order. Links that add nothing at the
     // tail of what is left could only decide samples that add nothing
     // anyway, and are dropped.
+    // A curve's chord, relative to the curve's first node, and how far the
+    // curve strays from it at most.
+    struct Chord
+    {
+        float originX = 0.0f;
+        float originY = 0.0f;
+        float endX = 0.0f;
+        float endY = 0.0f;
+        float bulge = 0.0f;
+
+        // The square of the distance from (x, y) to the chord; NaN for a
+        // chord that is no number, which then rules nothing out.
+        double SquaredDistanceTo(double x, double y) const
+        {
+            const double px = x - originX;
+            const double py = y - originY;
+            const double lengthSquared = static_cast<double>(endX) * endX + static_cast<double>(endY) * endY;
+            double along = lengthSquared > 0.0 ? (px * endX + py * endY) / lengthSquared : 0.0;
+            along = std::clamp(along, 0.0, 1.0);
+            const double dx = px - along * endX;
+            const double dy = py - along * endY;
+            return dx * dx + dy * dy;
+        }
+    };
+    // The curves are computed in float: what they stray from the exact
+    // curve is far below this.
+    constexpr float Rounding = 0.01f;
+    auto chordOf = [](const cLink* link)
+    {
+        Chord chord;
+        if (!link->hasCurve_)
+        {
+            chord.bulge = std::numeric_limits<float>::quiet_NaN();
+            return chord;
+        }
+        const Curve& curve = link->curve_;
+        chord.originX = curve.originX;
+        chord.originY = curve.originY;
+        chord.endX = curve.x[3];
+        chord.endY = curve.y[3];
+        const double x1 = static_cast<double>(curve.originX) + curve.x[1];
+        const double y1 = static_cast<double>(curve.originY) + curve.y[1];
+        const double x2 = static_cast<double>(curve.originX) + curve.x[2];
+        const double y2 = static_cast<double>(curve.originY) + curve.y[2];
+        chord.bulge = static_cast<float>(
+            std::sqrt(std::max(chord.SquaredDistanceTo(x1, y1), chord.SquaredDistanceTo(x2, y2))));
+        return chord;
+    };
     struct Candidate
     {
         cLink* link;
         // The link's own box grown by its cut width: no sample outside it
         // lies within the cut width of its curve.
         MapRect reach;
+        // The curve lies within `bulge` of its chord (each of its points is
+        // a weighted mean of the control points), so a sample farther than
+        // `away` from the chord is beyond its cut width too.
+        Chord chord;
+        double awaySquared;
     };
     struct ListCandidates
     {
@@ -190,7 +244,9 @@ void cLink::FindCrossingLinks(cTrackDoc* document)
                 own.maxX += reach;
                 own.minY -= reach;
                 own.maxY += reach;
-                added.links.push_back({link, own});
+                const Chord chord = chordOf(link);
+                const double away = static_cast<double>(chord.bulge) + reach + Rounding;
+                added.links.push_back({link, own, chord, away * away});
             }
         }
         dropTail(added.links);
@@ -226,17 +282,19 @@ void cLink::FindCrossingLinks(cTrackDoc* document)
             continue;
         }
         const std::vector<Candidate>& candidates = candidatesOf(list);
-        const auto near = std::find_if(candidates.begin(), candidates.end(),
-                                       [&](const Candidate& candidate)
-                                       {
-                                           if (!candidate.reach.Contains(x, y))
-                                           {
-                                               return false;
-                                           }
-                                           const cLink* link = candidate.link;
-                                           const float distance = link->SearchDistance(x, y, nullptr, false);
-                                           return distance > -0.5f && distance <= link->GetCutWidth();
-                                       });
+        const auto near =
+            std::find_if(candidates.begin(), candidates.end(),
+                         [&](const Candidate& candidate)
+                         {
+                             if (!candidate.reach.Contains(x, y) ||
+                                 candidate.chord.SquaredDistanceTo(x, y) > candidate.awaySquared)
+                             {
+                                 return false;
+                             }
+                             const cLink* link = candidate.link;
+                             const float distance = link->SearchDistance(x, y, nullptr, false);
+                             return distance > -0.5f && distance <= link->GetCutWidth();
+                         });
         if (near == candidates.end())
         {
             continue;

@@ -230,3 +230,29 @@ TEST_F(LinkOccupancyTest, ATrackFindsEveryTrackItCrossesAlsoAcrossMapAreas)
         EXPECT_EQ(link->GetCrossingLinks(), std::vector<cLink*>{eastward});
     }
 }
+
+TEST_F(LinkOccupancyTest, ATrackCrossingACurveFarFromItsChordIsFound)
+{
+    // A quarter turn bulges some 30 m from the straight line between its
+    // nodes; a short track crosses it there at right angles. Whichever is
+    // laid second finds the other.
+    for (const bool curveFirst : {true, false})
+    {
+        const float x = curveFirst ? Base : Base + 1000.0f;
+        const auto layCurve = [&]
+        { return Lay(AddNode(x, Base, 0.0), AddNode(x + 100.0f, Base + 100.0f, East)); };
+        const auto layStraight = [&]
+        {
+            return Lay(AddNode(x + 20.0f, Base + 80.0f, 3.0 * std::numbers::pi / 4.0),
+                       AddNode(x + 40.0f, Base + 60.0f, 3.0 * std::numbers::pi / 4.0));
+        };
+        cLink* curve = curveFirst ? layCurve() : nullptr;
+        cLink* straight = layStraight();
+        if (!curveFirst)
+        {
+            curve = layCurve();
+        }
+        EXPECT_EQ(curve->GetCrossingLinks(), std::vector<cLink*>{straight}) << curveFirst;
+        EXPECT_EQ(straight->GetCrossingLinks(), std::vector<cLink*>{curve}) << curveFirst;
+    }
+}
