@@ -9,6 +9,7 @@
 #include "app/Cell.h"
 #include "app/LayoutGlobals.h"
 #include "app/VRNMap.h"
+#include "bench/InterleavedRuns.h"
 #include "bench/RateReporter.h"
 #include "network/Node.h"
 #include "network/NodeList.h"
@@ -176,10 +177,8 @@ bool Compare(const RateReporter& reporter, const std::string& name)
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
     RateReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    RunInterleaved(argc, argv, reporter);
 
     const bool lookups = Compare(reporter, "CellLookup");
     const bool walks = Compare(reporter, "RectWalk");

@@ -7,6 +7,7 @@
 
 #include "app/Cell.h"
 #include "app/TrackDoc.h"
+#include "bench/InterleavedRuns.h"
 #include "bench/RateReporter.h"
 #include "network/Link.h"
 #include "network/Node.h"
@@ -182,15 +183,8 @@ BENCHMARK(PositionAlongLink)
 
 int main(int argc, char** argv)
 {
-    // Given first, so that the command line can still turn it off.
-    std::vector<char*> arguments(argv, argv + argc);
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    arguments.insert(arguments.begin() + 1, interleave.data());
-    int count = static_cast<int>(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
     RateReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    RunInterleaved(argc, argv, reporter);
 
     bool withinFactor = true;
     for (const char* name : {"NearestTrackPoint", "PositionAlongLink"})

@@ -7,6 +7,7 @@
 #include "app/Cell.h"
 #include "app/TrackDoc.h"
 #include "app/TrackPathSearch.h"
+#include "bench/InterleavedRuns.h"
 #include "bench/RateReporter.h"
 #include "network/Link.h"
 #include "network/Node.h"
@@ -100,10 +101,8 @@ BENCHMARK(CornerToCorner)->Arg(SmallGrid)->Arg(LargeGrid)->Repetitions(3)->Unit(
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
     RateReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    RunInterleaved(argc, argv, reporter);
 
     const auto small = reporter.rates.find("CornerToCorner/" + std::to_string(SmallGrid));
     const auto large = reporter.rates.find("CornerToCorner/" + std::to_string(LargeGrid));
