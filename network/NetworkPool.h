@@ -5,13 +5,13 @@
 
 // Storage for the objects of the track network: links, nodes and their
 // connections, and the cells and nodes of the map that files them. A large
-// layout's network is made at any time during its life;
-// kept side by side in large blocks, asked to lie on huge pages, the objects
-// that searches and trains read at random share few memory pages, which the
-// processor can keep mapped, and making them costs no call to the general
-// allocator. Freed slots are used again; the blocks stay for the rest of the
-// run. In builds with the address sanitizer (which must see each object
-// freed) every object goes to the ordinary allocator.
+// layout's network is made at any time during its life; kept side by side in
+// large blocks, asked to lie on huge pages, the objects that searches and
+// trains read at random share few memory pages, which the processor can keep
+// mapped, and making them costs no call to the general allocator. Freed
+// slots are used again; the blocks stay for the rest of the run. In builds
+// with the address sanitizer (which must see each object freed) every object
+// goes to the ordinary allocator.
 class NetworkPool
 {
 public:
@@ -27,6 +27,7 @@ public:
 private:
     NetworkPool(std::size_t slotSize, std::size_t alignment);
     struct Slots;
+    // Like the pools themselves, never freed.
     Slots* slots_;
 };
 
