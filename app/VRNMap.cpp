@@ -107,6 +107,12 @@ bool CVRNMap::TakeDigits(std::uint64_t& restX, std::uint64_t& restY, std::size_t
     return true;
 }
 
+CVRNMap* CVRNMap::ChildToward(std::uint64_t& restX, std::uint64_t& restY) const
+{
+    std::size_t slot = 0;
+    return TakeDigits(restX, restY, slot) ? MapAt(slot) : nullptr;
+}
+
 cCell* CVRNMap::GetCell(std::uint16_t x, std::uint16_t y, bool create)
 {
     CVRNMap* node = this;
@@ -147,12 +153,7 @@ CVRNMap* CVRNMap::FindCellBlock(std::uint16_t x, std::uint16_t y)
     std::uint64_t restY = y;
     while (node->depth_ > 0)
     {
-        std::size_t slot = 0;
-        if (!node->TakeDigits(restX, restY, slot))
-        {
-            return nullptr;
-        }
-        node = node->MapAt(slot);
+        node = node->ChildToward(restX, restY);
         if (node == nullptr)
         {
             return nullptr;
@@ -311,12 +312,7 @@ const MapLinkList* CVRNMap::GetListedLinks(float x, float y) const
         {
             return nullptr;
         }
-        std::size_t slot = 0;
-        if (!node->TakeDigits(restX, restY, slot))
-        {
-            return nullptr;
-        }
-        node = node->MapAt(slot);
+        node = node->ChildToward(restX, restY);
         if (node == nullptr)
         {
             return nullptr;

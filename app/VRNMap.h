@@ -219,6 +219,9 @@ private:
     // with the indices left for below it; false when the cell lies beyond
     // this node.
     bool TakeDigits(std::uint64_t& restX, std::uint64_t& restY, std::size_t& slot) const;
+    // The child map holding that cell, as TakeDigits finds it; none beyond
+    // this node or where no child was made.
+    CVRNMap* ChildToward(std::uint64_t& restX, std::uint64_t& restY) const;
     void StoreCells(platform::Archive& archive, cTrackDoc* document, int xBase, int yBase);
     void LoadCells(platform::Archive& archive, cTrackDoc* document, int version);
     void LoadCell(platform::Archive& archive, cTrackDoc* document, std::uint16_t x, std::uint16_t y);

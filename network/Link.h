@@ -236,6 +236,10 @@ private:
     // `tolerance`, with the sample's t and, when `walked` is given, the
     // distance walked up to the sample before it.
     bool WalkToPoint(float x, float y, float tolerance, float* walked, double& t) const;
+    // Whether the searches of the cut width look at (x, y) at all: the link
+    // has a measured curve (a cut one, with `cutLinksOnly`) and the point
+    // lies near the box of its ends.
+    bool InSearchReach(float x, float y, bool cutLinksOnly) const;
     // The control points of the curve, start node first. Plan coordinates
     // are relative to the first node, which keeps float precision far from
     // the layout's origin.

@@ -144,16 +144,22 @@ float cLink::DistanceToPoint(float x, float y, float* bestDistance) const
         curve, x, y, [](double) { return 1.0f; }, false, nullptr, bestDistance);
 }
 
-float cLink::SearchDistance(float x, float y, LinkSearchResult* result, bool cutLinksOnly) const
+bool cLink::InSearchReach(float x, float y, bool cutLinksOnly) const
 {
     const Curve& curve = curve_;
-    if ((cutLinksOnly && (cuttingFlags_ & (AutomaticCutting | RockCutting | Formation)) == 0) || !hasCurve_ ||
-        !std::isfinite(length_) ||
-        OutsideEndBox(x, y, curve.originX, curve.originY, curve.originX + curve.x[3],
-                      curve.originY + curve.y[3], length_ + cutWidth_))
+    return !(cutLinksOnly && (cuttingFlags_ & (AutomaticCutting | RockCutting | Formation)) == 0) &&
+           hasCurve_ && std::isfinite(length_) &&
+           !OutsideEndBox(x, y, curve.originX, curve.originY, curve.originX + curve.x[3],
+                          curve.originY + curve.y[3], length_ + cutWidth_);
+}
+
+float cLink::SearchDistance(float x, float y, LinkSearchResult* result, bool cutLinksOnly) const
+{
+    if (!InSearchReach(x, y, cutLinksOnly))
     {
         return -1.0f;
     }
+    const Curve& curve = curve_;
     const float toleranceSquared = cutWidth_ * cutWidth_;
     return SearchQuarters(
         curve, x, y, [=](double) { return toleranceSquared; }, true, result, nullptr);
@@ -162,14 +168,11 @@ float cLink::SearchDistance(float x, float y, LinkSearchResult* result, bool cut
 float cLink::SearchDistance3D(const cTrackDoc& document, float x, float y, float margin,
                               LinkSearchResult* result, bool cutLinksOnly) const
 {
-    const Curve& curve = curve_;
-    if ((cutLinksOnly && (cuttingFlags_ & (AutomaticCutting | RockCutting | Formation)) == 0) || !hasCurve_ ||
-        !std::isfinite(length_) ||
-        OutsideEndBox(x, y, curve.originX, curve.originY, curve.originX + curve.x[3],
-                      curve.originY + curve.y[3], length_ + cutWidth_))
+    if (!InSearchReach(x, y, cutLinksOnly))
     {
         return -1.0f;
     }
+    const Curve& curve = curve_;
     // The formation reaches farther where the track stands high on an
     // embankment or deep in a cutting; a rock face stands steeper.
     auto toleranceSquaredAt = [&](double mid)

@@ -9,9 +9,7 @@
 #include "network/Link.h"
 #include "network/Node.h"
 #include "platform/core/Archive.h"
-#include "tests/support/ScopedEnvironment.h"
-#include "tests/support/ScriptedHost.h"
-#include "tests/support/TemporaryFolder.h"
+#include "tests/app/ProgramSandbox.h"
 
 #include <gtest/gtest.h>
 
@@ -21,13 +19,11 @@
 
 // Layouts built by hand in documents of their own, stored as files where a
 // test needs a reference to load.
-class DifferentialFixture : public ::testing::Test
+class DifferentialFixture : public ProgramSandbox
 {
 protected:
     DifferentialFixture()
     {
-        std::filesystem::create_directories(programFolder_);
-        ProgramBuild = 500;
         TrackTypeList.AddType("Concrete");
         TrackTypeList.AddType("Wood");
         OhleTypeList.AddType("--none--");
@@ -35,9 +31,7 @@ protected:
     }
     ~DifferentialFixture() override
     {
-        ProgramBuild = 0;
         MergingLayout = false;
-        LayoutFileVersion = CurrentLayoutFileVersion;
         TrackTypeList.Clear();
         OhleTypeList.Clear();
     }
@@ -70,10 +64,4 @@ protected:
         document.SerializeLayout(archive, true);
         return folder_.Write(name, archive.Bytes()).string();
     }
-
-    TemporaryFolder folder_;
-    std::filesystem::path programFolder_ = folder_.Path() / "program";
-    ScopedEnvironment config_{"XDG_CONFIG_HOME", (folder_.Path() / "config").string()};
-    ScopedEnvironment home_{"VIREON_HOME", programFolder_.string()};
-    platform::ScriptedHost host_;
 };

@@ -11,8 +11,7 @@
 #include "script/Script.h"
 #include "signalling/LeverFrame.h"
 #include "tests/app/LayoutBytes.h"
-#include "tests/support/ScopedEnvironment.h"
-#include "tests/support/ScriptedHost.h"
+#include "tests/app/ProgramSandbox.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -37,28 +36,21 @@ public:
     }
 };
 
-class DocumentSaveTest : public ::testing::Test
+class DocumentSaveTest : public ProgramSandbox
 {
 protected:
     static constexpr std::uint32_t Minute = 60 * 1000;
 
     DocumentSaveTest()
     {
-        std::filesystem::create_directories(programFolder_);
-        ProgramBuild = 500;
         clock_.SetTickCount(1000 * 1000);
-        platform::SetCurrentClock(&clock_);
         platform::ProgramSettingsStore().SetString("autosave", "autosave", "");
         doc_ = std::make_unique<cTrackDoc>();
     }
     ~DocumentSaveTest() override
     {
         doc_.reset();
-        ProgramBuild = 0;
         ProgramSettings = {};
-        LayoutFileVersion = CurrentLayoutFileVersion;
-        ResetDisplayRanges();
-        platform::SetCurrentClock(nullptr);
     }
 
     // A document holding the layout of the file.
@@ -73,12 +65,6 @@ protected:
         return platform::ProgramSettingsStore().GetString("autosave", "autosave", "-");
     }
 
-    TemporaryFolder folder_;
-    std::filesystem::path programFolder_ = folder_.Path() / "program";
-    ScopedEnvironment config_{"XDG_CONFIG_HOME", (folder_.Path() / "config").string()};
-    ScopedEnvironment home_{"VIREON_HOME", programFolder_.string()};
-    platform::ScriptedHost host_;
-    platform::ManualClock clock_;
     std::unique_ptr<cTrackDoc> doc_;
 };
 

@@ -20,9 +20,7 @@
 #include "signalling/Panel.h"
 #include "terrain/TreeItem.h"
 #include "tests/app/LayoutBytes.h"
-#include "tests/support/ScopedEnvironment.h"
-#include "tests/support/ScriptedHost.h"
-#include "tests/support/TemporaryFolder.h"
+#include "tests/app/ProgramSandbox.h"
 #include "trains/Timetable.h"
 #include "trains/Train.h"
 #include "ui/ToDo.h"
@@ -38,26 +36,16 @@
 namespace
 {
 
-class LayoutFileTest : public ::testing::Test
+class LayoutFileTest : public ProgramSandbox
 {
 protected:
-    LayoutFileTest()
-    {
-        std::filesystem::create_directories(programFolder_);
-        ProgramBuild = 500;
-        platform::SetCurrentClock(&clock_);
-    }
     ~LayoutFileTest() override
     {
         doc_.reset();
-        ProgramBuild = 0;
         MergingLayout = false;
         SaveFixedOnly = false;
-        LayoutFileVersion = CurrentLayoutFileVersion;
-        ResetDisplayRanges();
         TrackTypeList.Clear();
         OhleTypeList.Clear();
-        platform::SetCurrentClock(nullptr);
     }
 
     // Loads through memory and answers the bytes left unread.
@@ -132,12 +120,6 @@ protected:
         return std::find(texts.begin(), texts.end(), text) != texts.end();
     }
 
-    TemporaryFolder folder_;
-    std::filesystem::path programFolder_ = folder_.Path() / "program";
-    ScopedEnvironment config_{"XDG_CONFIG_HOME", (folder_.Path() / "config").string()};
-    ScopedEnvironment home_{"VIREON_HOME", programFolder_.string()};
-    platform::ScriptedHost host_;
-    platform::ManualClock clock_;
     std::unique_ptr<cTrackDoc> doc_ = cTrackDoc::MakeTemporary();
     bool loaded_ = false;
     const TrackLayingSettings networkSettings_ = []

@@ -9,9 +9,7 @@
 #include "platform/core/SettingsStore.h"
 #include "render/DisplayRanges.h"
 #include "tests/app/LayoutBytes.h"
-#include "tests/support/ScopedEnvironment.h"
-#include "tests/support/ScriptedHost.h"
-#include "tests/support/TemporaryFolder.h"
+#include "tests/app/ProgramSandbox.h"
 #include "trains/Train.h"
 
 #include <gtest/gtest.h>
@@ -22,14 +20,11 @@
 namespace
 {
 
-class PartialSavesTest : public ::testing::Test
+class PartialSavesTest : public ProgramSandbox
 {
 protected:
     PartialSavesTest()
     {
-        std::filesystem::create_directories(programFolder_);
-        ProgramBuild = 500;
-        platform::SetCurrentClock(&clock_);
         // The program's own document, whose autosave the recovery offers.
         doc_ = std::make_unique<cTrackDoc>();
         LayLine(*doc_, 1000.0f);
@@ -38,12 +33,8 @@ protected:
     ~PartialSavesTest() override
     {
         doc_.reset();
-        ProgramBuild = 0;
-        LayoutFileVersion = CurrentLayoutFileVersion;
         for (float& bound : SaveAreaBounds)
             bound = 0.0f;
-        ResetDisplayRanges();
-        platform::SetCurrentClock(nullptr);
     }
 
     // Two nodes 50 apart along +y from (at, at), linked.
@@ -71,12 +62,6 @@ protected:
 
     std::string Target(const std::string& name) const { return (folder_.Path() / name).string(); }
 
-    TemporaryFolder folder_;
-    std::filesystem::path programFolder_ = folder_.Path() / "program";
-    ScopedEnvironment config_{"XDG_CONFIG_HOME", (folder_.Path() / "config").string()};
-    ScopedEnvironment home_{"VIREON_HOME", programFolder_.string()};
-    platform::ScriptedHost host_;
-    platform::ManualClock clock_;
     std::unique_ptr<cTrackDoc> doc_;
 };
 
