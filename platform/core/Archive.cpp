@@ -358,8 +358,7 @@ void Archive::Write(const void* data, std::size_t size)
 
 void Archive::Read(void* data, std::size_t size)
 {
-    // Most reads of a file lie within the bytes already buffered.
-    if (!storing_ && !memoryArchive_ && size <= bufferEnd_ - bufferPos_)
+    if (Buffered(size))
     {
         std::memcpy(data, buffer_.data() + bufferPos_, size);
         bufferPos_ += size;

@@ -198,10 +198,15 @@ private:
         }
         return value;
     }
-    // Most numbers of a file lie within the bytes already buffered.
+    // Whether the next `size` bytes of a file being loaded are already
+    // buffered, as most reads find them.
+    bool Buffered(std::size_t size) const
+    {
+        return !storing_ && !memoryArchive_ && size <= bufferEnd_ - bufferPos_;
+    }
     std::uint64_t ReadLittleEndian(std::size_t size)
     {
-        if (!storing_ && !memoryArchive_ && size <= bufferEnd_ - bufferPos_)
+        if (Buffered(size))
         {
             const auto* bytes = reinterpret_cast<const unsigned char*>(buffer_.data() + bufferPos_);
             bufferPos_ += size;
