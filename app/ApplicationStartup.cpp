@@ -4,7 +4,7 @@
 #include "app/LayoutGlobals.h"
 #include "app/ProgramSettings.h"
 #include "app/TrackDoc.h"
-#include "app/shared/ProgramFolder.h"
+#include "common/ProgramFolder.h"
 
 #include "platform/core/Paths.h"
 #include "platform/core/Random.h"

@@ -2,9 +2,9 @@
 
 #include "app/Cell.h"
 #include "app/TrackDoc.h"
-#include "app/shared/ProgramFolder.h"
-#include "app/shared/XmlEscape.h"
-#include "app/shared/XmlNode.h"
+#include "common/ProgramFolder.h"
+#include "common/XmlEscape.h"
+#include "common/XmlNode.h"
 #include "features/Feature.h"
 #include "features/Reverse.h"
 #include "features/Stop.h"

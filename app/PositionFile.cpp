@@ -4,7 +4,7 @@
 #include "app/LayoutFile.h"
 #include "app/LayoutGlobals.h"
 #include "app/TrackDoc.h"
-#include "app/shared/StatusText.h"
+#include "common/StatusText.h"
 #include "features/Feature.h"
 #include "network/Node.h"
 #include "platform/core/ArchiveFile.h"

@@ -1,7 +1,7 @@
 #include "app/ProgramSettings.h"
 
-#include "app/shared/ProgramFolder.h"
-#include "app/shared/ProgramLog.h"
+#include "common/ProgramFolder.h"
+#include "common/ProgramLog.h"
 
 #include "platform/core/SettingsStore.h"
 #include "platform/core/Strings.h"

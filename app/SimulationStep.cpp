@@ -1,7 +1,7 @@
 #include "app/TrackDoc.h"
 
 #include "app/StatusPanes.h"
-#include "app/shared/StatusText.h"
+#include "common/StatusText.h"
 #include "features/Feature.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Host.h"

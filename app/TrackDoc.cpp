@@ -5,7 +5,7 @@
 #include "app/OverlayPlan.h"
 #include "app/ProgramSettings.h"
 #include "app/TrackPathSearch.h"
-#include "app/shared/ProgramLog.h"
+#include "common/ProgramLog.h"
 #include "features/Feature.h"
 #include "network/Link.h"
 #include "network/Node.h"

@@ -2,8 +2,8 @@
 
 #include "app/ApplicationVersion.h"
 #include "app/LayoutGlobals.h"
-#include "app/shared/ProgramFolder.h"
-#include "app/shared/XmlNode.h"
+#include "common/ProgramFolder.h"
+#include "common/XmlNode.h"
 
 #include "platform/core/FileTimes.h"
 #include "platform/core/Host.h"

@@ -2,7 +2,7 @@
 
 #include "app/Cell.h"
 #include "app/LayoutGlobals.h"
-#include "app/shared/StatusText.h"
+#include "common/StatusText.h"
 #include "network/Link.h"
 #include "network/Node.h"
 #include "network/NodeList.h"

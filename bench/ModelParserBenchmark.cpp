@@ -5,7 +5,7 @@
 // only counts its line ends, measured in the same run. The reader should
 // keep up at least 50 MB/s on one core.
 
-#include "app/shared/MapFileView.h"
+#include "common/MapFileView.h"
 #include "library/LibraryEntry.h"
 #include "library/ModelParser.h"
 #include "platform/core/Host.h"

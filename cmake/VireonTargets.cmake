@@ -1,19 +1,31 @@
-# A static library made of every .cpp directly in the given folders (gui/
-# subfolders belong to the wx targets and are listed on their own).
-function(vireon_library name)
-    cmake_parse_arguments(ARG "" "" "FOLDERS;LINKS" ${ARGN})
+# The .cpp files directly in the given folders (gui/ subfolders belong to the
+# wx targets and are listed on their own).
+function(vireon_folder_sources out)
     set(sources "")
-    foreach(folder IN LISTS ARG_FOLDERS)
+    foreach(folder IN LISTS ARGN)
         file(GLOB found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
         list(APPEND sources ${found})
     endforeach()
-    if(NOT sources)
-        return()
-    endif()
+    set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
+# A static library made of every .cpp directly in the given folders.
+function(vireon_library name)
+    cmake_parse_arguments(ARG "" "" "FOLDERS;LINKS" ${ARGN})
+    vireon_folder_sources(sources ${ARG_FOLDERS})
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_compile_options(${name} PRIVATE ${VIREON_WARNINGS})
     target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+endfunction()
+
+# Adds a subsystem folder's .cpp files to a library another folder defined
+# (the subsystems of one program share its core and gui libraries).
+function(vireon_add_folder target folder)
+    vireon_folder_sources(sources ${folder})
+    if(sources)
+        target_sources(${target} PRIVATE ${sources})
+    endif()
 endfunction()
 
 # A GoogleTest binary made of every .cpp in the given test folders; each test

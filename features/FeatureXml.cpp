@@ -1,7 +1,7 @@
 #include "features/Feature.h"
 
-#include "app/shared/XmlEscape.h"
-#include "app/shared/XmlNode.h"
+#include "common/XmlEscape.h"
+#include "common/XmlNode.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shared/XmlNode.h"
+#include "common/XmlNode.h"
 
 #include <cmath>
 #include <limits>

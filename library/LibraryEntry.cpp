@@ -1,7 +1,7 @@
 #include "library/LibraryEntry.h"
 
-#include "app/shared/ProgramFolder.h"
-#include "app/shared/XmlNode.h"
+#include "common/ProgramFolder.h"
+#include "common/XmlNode.h"
 #include "library/ModelParser.h"
 #include "library/ModelText.h"
 #include "platform/core/Host.h"

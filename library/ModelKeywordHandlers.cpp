@@ -1,7 +1,7 @@
 #include "library/ModelKeywordHandlers.h"
 
-#include "app/shared/TextureRegistry.h"
-#include "app/shared/XmlNode.h"
+#include "common/TextureRegistry.h"
+#include "common/XmlNode.h"
 #include "library/LibraryEntry.h"
 #include "library/ModelParseState.h"
 #include "library/ModelParser.h"

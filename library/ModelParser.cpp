@@ -1,6 +1,6 @@
 #include "library/ModelParser.h"
 
-#include "app/shared/TextureRegistry.h"
+#include "common/TextureRegistry.h"
 #include "library/LibraryEntry.h"
 #include "library/ModelKeywordHandlers.h"
 #include "library/ModelParseState.h"

@@ -4,7 +4,7 @@
 #include "app/LayoutGlobals.h"
 #include "app/TrackDoc.h"
 #include "app/VRNMap.h"
-#include "app/shared/ProgramLog.h"
+#include "common/ProgramLog.h"
 #include "library/OHLEList.h"
 #include "network/Bezier.h"
 #include "network/Node.h"

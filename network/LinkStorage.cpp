@@ -3,7 +3,7 @@
 #include "app/Cell.h"
 #include "app/LayoutGlobals.h"
 #include "app/TrackDoc.h"
-#include "app/shared/ProgramLog.h"
+#include "common/ProgramLog.h"
 #include "library/OHLEList.h"
 #include "library/TrackList.h"
 #include "network/Node.h"

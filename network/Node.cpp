@@ -2,7 +2,7 @@
 
 #include "app/LayoutGlobals.h"
 #include "app/TrackDoc.h"
-#include "app/shared/ProgramLog.h"
+#include "common/ProgramLog.h"
 #include "features/Feature.h"
 #include "features/ReplaceWord.h"
 #include "network/Link.h"

@@ -1,6 +1,6 @@
 #include "network/NodeConnection.h"
 
-#include "app/shared/ProgramLog.h"
+#include "common/ProgramLog.h"
 #include "network/Link.h"
 #include "network/Node.h"
 #include "network/PlanGeometry.h"

@@ -5,7 +5,7 @@
 #include "network/PlanGeometry.h"
 
 #include "app/TrackDoc.h"
-#include "app/shared/ProgramLog.h"
+#include "common/ProgramLog.h"
 #include "features/Feature.h"
 #include "platform/core/Host.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/LayoutGlobals.h"
 #include "app/TrackDoc.h"
-#include "app/shared/ProgramLog.h"
+#include "common/ProgramLog.h"
 #include "features/Feature.h"
 #include "library/OHLEList.h"
 #include "library/TrackList.h"

@@ -1,6 +1,6 @@
 #include "trains/Timetable.h"
 
-#include "app/shared/StatusText.h"
+#include "common/StatusText.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Strings.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/PositionFile.h"
 #include "app/TrackDoc.h"
-#include "app/shared/ProgramFolder.h"
+#include "common/ProgramFolder.h"
 #include "platform/core/Host.h"
 #include "platform/gui/DialogUnits.h"
 #include "platform/gui/ModalRunner.h"

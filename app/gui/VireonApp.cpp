@@ -8,7 +8,7 @@
 #include "app/gui/MainFrame.h"
 #include "app/gui/ScriptOutputWindow.h"
 #include "app/gui/SingleInstance.h"
-#include "app/shared/ProgramFolder.h"
+#include "common/ProgramFolder.h"
 #include "render/TrackView.h"
 #include "render/gui/TrackViewCanvas.h"
 

@@ -5,7 +5,7 @@
 #include "app/ProgramSettings.h"
 #include "app/ScriptOutput.h"
 #include "app/TrackDoc.h"
-#include "app/shared/ProgramLog.h"
+#include "common/ProgramLog.h"
 #include "platform/core/SettingsStore.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScriptedHost.h"

@@ -1,7 +1,7 @@
 #include "app/DifferentialMerge.h"
 
 #include "app/DifferentialWriter.h"
-#include "app/shared/XmlNode.h"
+#include "common/XmlNode.h"
 #include "features/Reverse.h"
 #include "features/Stop.h"
 #include "network/NodeConnection.h"

@@ -1,5 +1,5 @@
 #include "app/Cell.h"
-#include "app/shared/ProgramLog.h"
+#include "common/ProgramLog.h"
 #include "render/TrackView.h"
 #include "terrain/SceneryItem.h"
 #include "terrain/SceneryTypeTable.h"

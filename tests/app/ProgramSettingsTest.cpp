@@ -1,6 +1,6 @@
 #include "app/ProgramSettings.h"
 
-#include "app/shared/ProgramLog.h"
+#include "common/ProgramLog.h"
 #include "platform/core/SettingsStore.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryFolder.h"

@@ -1,6 +1,6 @@
 #include "features/Feature.h"
 
-#include "app/shared/XmlNode.h"
+#include "common/XmlNode.h"
 #include "tests/features/FeatureFixture.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "app/Cell.h"
 #include "app/LayoutGlobals.h"
-#include "app/shared/XmlNode.h"
+#include "common/XmlNode.h"
 #include "features/Reverse.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Random.h"

@@ -1,6 +1,6 @@
 #include "features/Tunnel.h"
 
-#include "app/shared/XmlNode.h"
+#include "common/XmlNode.h"
 #include "platform/core/Archive.h"
 #include "terrain/Terrain.h"
 #include "tests/network/NetworkFixture.h"

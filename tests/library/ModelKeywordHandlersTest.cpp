@@ -1,5 +1,5 @@
-#include "app/shared/TextureRegistry.h"
-#include "app/shared/XmlNode.h"
+#include "common/TextureRegistry.h"
+#include "common/XmlNode.h"
 #include "library/LibraryEntry.h"
 #include "library/ModelParser.h"
 #include "tests/support/ScopedEnvironment.h"

@@ -1,6 +1,6 @@
 #include "library/PolygonFill.h"
 
-#include "app/shared/TextureRegistry.h"
+#include "common/TextureRegistry.h"
 #include "library/LibraryEntry.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/shared/ArchiveBool.h"
+#include "common/ArchiveBool.h"
 
 #include "platform/core/Archive.h"
 

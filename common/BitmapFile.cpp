@@ -1,4 +1,4 @@
-#include "app/shared/BitmapFile.h"
+#include "common/BitmapFile.h"
 
 #include "platform/core/Host.h"
 #include "platform/core/MappedFile.h"

@@ -1,4 +1,4 @@
-#include "app/shared/MapFileView.h"
+#include "common/MapFileView.h"
 
 #include "platform/core/Strings.h"
 #include "tests/support/ScriptedHost.h"

@@ -1,4 +1,4 @@
-#include "app/shared/ProgramFolder.h"
+#include "common/ProgramFolder.h"
 
 #include "platform/core/Paths.h"
 

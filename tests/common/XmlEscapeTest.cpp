@@ -1,4 +1,4 @@
-#include "app/shared/XmlEscape.h"
+#include "common/XmlEscape.h"
 
 #include <gtest/gtest.h>
 

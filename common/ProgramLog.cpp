@@ -1,4 +1,4 @@
-#include "app/shared/ProgramLog.h"
+#include "common/ProgramLog.h"
 
 #include "platform/core/LogFile.h"
 #include "platform/core/Paths.h"

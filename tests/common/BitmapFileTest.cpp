@@ -1,4 +1,4 @@
-#include "app/shared/BitmapFile.h"
+#include "common/BitmapFile.h"
 
 #include "tests/support/ScriptedHost.h"
 #include "tests/support/TemporaryFolder.h"

@@ -1,4 +1,4 @@
-#include "app/shared/ProgramFolder.h"
+#include "common/ProgramFolder.h"
 
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryFolder.h"

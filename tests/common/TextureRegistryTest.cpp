@@ -1,4 +1,4 @@
-#include "app/shared/TextureRegistry.h"
+#include "common/TextureRegistry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/shared/HtmlText.h"
+#include "common/HtmlText.h"
 
 #include <array>
 #include <string_view>

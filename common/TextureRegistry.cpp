@@ -1,4 +1,4 @@
-#include "app/shared/TextureRegistry.h"
+#include "common/TextureRegistry.h"
 
 std::uint16_t TextureRegistry::Register(const std::string& name, const std::string& ownerPath)
 {

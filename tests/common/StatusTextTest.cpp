@@ -1,4 +1,4 @@
-#include "app/shared/StatusText.h"
+#include "common/StatusText.h"
 
 #include "tests/support/ScriptedHost.h"
 

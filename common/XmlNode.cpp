@@ -1,4 +1,4 @@
-#include "app/shared/XmlNode.h"
+#include "common/XmlNode.h"
 
 #include "platform/core/Host.h"
 #include "platform/core/Strings.h"
