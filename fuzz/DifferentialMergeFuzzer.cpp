@@ -16,16 +16,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string_view>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    const std::filesystem::path folder = ScratchFolder("differential-merge-fuzzer");
-    std::filesystem::create_directories(folder / "program");
-    ::setenv("VIREON_HOME", (folder / "program").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+    UseScratchProgramFolder("differential-merge-fuzzer");
     platform::SetCurrentHost(&platform::QuietHost());
     // Links name their track and overhead line types.
     TrackTypeList.AddType("Concrete");

@@ -40,6 +40,17 @@ inline std::filesystem::path ScratchFolder(const std::string& fuzzer)
     return folder;
 }
 
+// Gives the program a program folder and settings of the fuzzer's own, in its
+// scratch folder: what an input makes the program write there (a readme, a
+// setting) touches neither the real ones nor the disk.
+inline void UseScratchProgramFolder(const std::string& fuzzer)
+{
+    const std::filesystem::path folder = ScratchFolder(fuzzer);
+    std::filesystem::create_directories(folder / "program");
+    ::setenv("VIREON_HOME", (folder / "program").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+}
+
 // Writes the input as the whole of a file.
 inline void WriteInput(const std::filesystem::path& file, const std::uint8_t* data, std::size_t size)
 {

@@ -15,20 +15,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <limits>
 #include <memory>
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     WriteSeedsWhenAsked(*argc, *argv, WriteLayoutSeeds);
-    // A readme in the input is written into the program folder, and the
-    // settings are the program's own: both go to a folder of the fuzzer's,
-    // in memory, so that writing them is not bound by the disk.
-    const std::filesystem::path folder = ScratchFolder("layout-load-fuzzer");
-    std::filesystem::create_directories(folder / "program");
-    ::setenv("VIREON_HOME", (folder / "program").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+    // A readme in the input is written into the program folder, and loading
+    // writes settings: both go to memory, so that no input waits for a disk.
+    UseScratchProgramFolder("layout-load-fuzzer");
     // Every build number is accepted, so that every input is read past its
     // header.
     ProgramBuild = std::numeric_limits<std::int32_t>::max();

@@ -42,10 +42,7 @@ void WritePositionSeeds(const std::filesystem::path& folder)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    const std::filesystem::path folder = ScratchFolder("position-file-fuzzer");
-    std::filesystem::create_directories(folder / "program");
-    ::setenv("VIREON_HOME", (folder / "program").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+    UseScratchProgramFolder("position-file-fuzzer");
     platform::SetCurrentHost(&platform::QuietHost());
     WriteSeedsWhenAsked(*argc, *argv, WritePositionSeeds);
     // Every build number is accepted, so that every input is read past its
