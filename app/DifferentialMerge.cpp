@@ -538,6 +538,13 @@ std::string ReadDifferentialEntry(const std::string& archivePath)
     return zip.Read(0);
 }
 
+bool EndsWithEndTag(std::string_view text, const std::string& tag)
+{
+    const std::size_t last = text.find_last_not_of(" \t\r\n");
+    const std::string endTag = "</" + tag + ">";
+    return last != std::string_view::npos && text.substr(0, last + 1).ends_with(endTag);
+}
+
 void ShowFailure(const std::string& text)
 {
     platform::ShowMessage(text + "\nThe layout was not changed.", platform::MessageButtons::Ok,
@@ -562,9 +569,17 @@ bool MergeDifferential(cTrackDoc& document, const std::string& path)
     cXmlNode root;
     try
     {
-        if (root.LoadText(ReadDifferentialEntry(path)) != 0)
+        const std::string text = ReadDifferentialEntry(path);
+        if (root.LoadText(text) != 0)
         {
             ShowFailure("The differential file is damaged (" + root.GetError() + "): " + path);
+            return false;
+        }
+        // The reader takes the end of the text for the end of every open
+        // element; a file cut short must not pass for a whole one.
+        if (!EndsWithEndTag(text, root.GetTag()))
+        {
+            ShowFailure("The differential file is damaged (it ends before its last element): " + path);
             return false;
         }
     }

@@ -291,8 +291,11 @@ TEST_F(DifferentialMergeTest, UnreadableFileLeavesTheLayout)
         {folder_.Write("plain.trkd", "<VireonDiff></VireonDiff>").string(), "cannot be read"},
         {(folder_.Path() / "missing.trkd").string(), "cannot be read"},
         {WriteArchive("damaged.trkd", "PK garbage <DeleteNode x=\"1000\" y=\"1000\"/>"), "is damaged"},
-        // What comes before the break is not applied either.
-        {WriteArchive("broken.trkd", "<VireonDiff><DeleteNode x=\"1000\" y=\"1000\"/><Label x=\"1\""),
+        // What comes before the break, or before the file was cut short, is
+        // not applied either.
+        {WriteArchive("broken.trkd", "<VireonDiff><DeleteNode x=\"1000\" y=\"1000\"/></VIREONDIFF>"),
+         "is damaged"},
+        {WriteArchive("cut.trkd", "<VireonDiff>\r\n<DeleteNode x=\"1000\" y=\"1000\"/>\r\n<Label x=\"1\""),
          "is damaged"},
         {WriteArchive("other.trkd", "<VireonDiff><DeleteNode x=\"1000\" y=\"1000\"/></VireonDiff>",
                       "notes.xml"),
