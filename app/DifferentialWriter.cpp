@@ -24,7 +24,6 @@
 #include <algorithm>
 #include <ctime>
 #include <exception>
-#include <filesystem>
 #include <vector>
 
 namespace
@@ -587,7 +586,7 @@ bool SaveDifferential(cTrackDoc& document, const std::string& referencePath,
 
 void cTrackDoc::OnSaveDifferential()
 {
-    const std::string layouts = (std::filesystem::path(GetProgramFolder()) / "Layouts").string();
+    const std::string layouts = LayoutsFolder();
     platform::FileDialogRequest referenceRequest;
     referenceRequest.title = "Compare layout with:";
     referenceRequest.filter = "Vireon Delta files (*.trk3)|*.trk3";

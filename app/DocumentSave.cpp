@@ -119,7 +119,7 @@ platform::FileDialogRequest LayoutFileRequest(const std::string& title)
     request.title = title;
     request.filter = "Vireon Layouts (*.trk3)|*.trk3";
     request.defaultExtension = "trk3";
-    request.startFolder = (std::filesystem::path(GetProgramFolder()) / "Layouts").string();
+    request.startFolder = LayoutsFolder();
     return request;
 }
 
@@ -167,8 +167,12 @@ bool cTrackDoc::SaveLayout(const std::string& path)
     return false;
 }
 
-bool cTrackDoc::OpenLayout(const std::string& path)
+bool cTrackDoc::OpenLayout(const std::string& path, AfterFailedOpen after)
 {
+    const bool programEnds = after == AfterFailedOpen::ProgramEnds;
+    const auto report = [](const std::string& text)
+    { platform::ShowMessage(text, platform::MessageButtons::Ok, platform::MessageIcon::Error); };
+
     std::optional<platform::Archive> archive;
     try
     {
@@ -177,8 +181,9 @@ bool cTrackDoc::OpenLayout(const std::string& path)
     catch (const platform::ArchiveError& failure)
     {
         // Nothing has been read: the open layout stays as it is.
-        platform::ShowMessage("Failed to open document.\n\n" + std::string(failure.what()),
-                              platform::MessageButtons::Ok, platform::MessageIcon::Error);
+        report((programEnds ? "The layout could not be opened, so Vireon ends.\n\n"
+                            : "Failed to open document.\n\n") +
+               std::string(failure.what()));
         return false;
     }
 
@@ -189,9 +194,8 @@ bool cTrackDoc::OpenLayout(const std::string& path)
     }
     catch (const platform::ArchiveError& failure)
     {
-        platform::ShowMessage("The layout could not be read, so a new layout has been started.\n\n" +
-                                  std::string(failure.what()),
-                              platform::MessageButtons::Ok, platform::MessageIcon::Error);
+        report(std::string("The file is not a layout or is damaged, so ") +
+               (programEnds ? "Vireon ends." : "a new layout has been started.") + "\n\n" + failure.what());
         pathName_.clear();
         SetModifiedFlag(false);
         return false;
@@ -204,6 +208,11 @@ bool cTrackDoc::OpenLayout(const std::string& path)
         {
             pathName_.clear();
             SetModifiedFlag(false);
+        }
+        // The reason has been shown; what follows it has not.
+        if (programEnds)
+        {
+            report("The layout was not opened, so Vireon ends.");
         }
         return false;
     }

@@ -118,6 +118,16 @@ void ShowReadme(const std::string& readme)
     platform::StartProcess({viewer.string(), "view", readmeFile.string()}, options);
 }
 
+void RequirePlausibleBuild(const platform::Archive& archive, std::int32_t build)
+{
+    if (build < LowestProgramBuild || build > HighestProgramBuild)
+    {
+        const std::string name = archive.FilePath().empty() ? "data" : archive.FilePath().string();
+        throw platform::ArchiveError(name + ": written by no known program build (" + std::to_string(build) +
+                                     ")");
+    }
+}
+
 bool IsDifferentialFilePath(const std::string& path)
 {
     static constexpr std::string_view Extension = ".trkd";
@@ -305,7 +315,9 @@ void LayoutFileSections::Store()
     StoreToDoList();
     StoreLeverFrames();
     StoreDocumentScript();
-    archive_ << doc_.dutyDiagrams_ << doc_.referenceLayoutPath_;
+    // The reference is a name of the file system (UTF-8), kept in the file
+    // as its texts are, in Windows-1252.
+    archive_ << doc_.dutyDiagrams_ << platform::Utf8ToCp1252(doc_.referenceLayoutPath_);
     StoreOverlayPlans();
 }
 
@@ -324,6 +336,7 @@ bool LayoutFileSections::Load()
     {
         archive_ >> readme;
     }
+    RequirePlausibleBuild(archive_, build);
     if (build > ProgramBuild)
     {
         platform::ShowMessage(platform::Format("This layout requires program build %d or later.", build));
@@ -406,7 +419,9 @@ bool LayoutFileSections::Load()
     }
     if (v >= LayoutVersion::ReferenceLayout)
     {
-        archive_ >> doc_.referenceLayoutPath_;
+        std::string referenceLayout;
+        archive_ >> referenceLayout;
+        doc_.referenceLayoutPath_ = platform::Cp1252ToUtf8(referenceLayout);
     }
     if (v >= LayoutVersion::OverlayPlan)
     {

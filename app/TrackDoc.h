@@ -326,11 +326,18 @@ public:
     // numbered backups moved on and the file replaced. False, with the
     // reason shown, when nothing was saved.
     bool SaveLayout(const std::string& path);
+    // What follows a layout that was not opened, which the message saying
+    // so tells the person.
+    enum class AfterFailedOpen
+    {
+        NewLayout,
+        ProgramEnds,
+    };
     // Opens the layout file in place of the open layout and binds the
     // document to it. False, with the reason shown, when it was not opened:
     // a file that cannot be read leaves the open layout as it was; a damaged
     // or refused one leaves a new, empty layout bound to no file.
-    bool OpenLayout(const std::string& path);
+    bool OpenLayout(const std::string& path, AfterFailedOpen after = AfterFailedOpen::NewLayout);
     // Before the layout is closed: offers to save changes. False when the
     // person cancels or the save fails.
     bool SaveModified();

@@ -49,7 +49,8 @@ bool CVireonApp::OnInit()
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i)
         arguments.emplace_back(argv[i].utf8_str());
-    const CommandLine commandLine = ParseCommandLine(arguments);
+    std::error_code noFolder;
+    const CommandLine commandLine = ParseCommandLine(arguments, std::filesystem::current_path(noFolder));
 
     instance_ = std::make_unique<SingleInstance>();
     handedOver_ = instance_->HandOver(commandLine.fileName);

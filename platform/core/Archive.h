@@ -59,8 +59,10 @@ public:
     static constexpr std::size_t BufferSize = 4096;
 
     // File archives. Opening failures raise ArchiveError; `path` is kept for
-    // FilePath().
-    static Archive StoreToFile(const std::filesystem::path& path);
+    // FilePath(). A file written in place of another (see ArchiveFile.h) is
+    // named in messages by `shownName`, the file the person knows.
+    static Archive StoreToFile(const std::filesystem::path& path,
+                               const std::filesystem::path& shownName = {});
     static Archive LoadFromFile(const std::filesystem::path& path);
     // Memory archives: StoreToMemory collects into Bytes(); LoadFromMemory
     // reads a copy of `bytes`.
@@ -226,6 +228,7 @@ private:
     bool memoryArchive_ = false;
     std::FILE* file_ = nullptr;
     std::filesystem::path path_;
+    std::filesystem::path shownName_;
     std::string writeError_;       // the first failed write; every later write and Close() raise it
     std::uint64_t fileSize_ = 0;   // loading from a file: its size at open
     std::uint64_t fileOffset_ = 0; // loading from a file: bytes consumed into the buffer

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <glib.h>
 #include <wx/app.h>
 #include <wx/init.h>
 
@@ -75,6 +76,16 @@ bool StartToolkit(int& argc, char** argv)
     }
 }
 
+// A critical of GTK or GLib is a fault of ours (a widget given a size it
+// cannot have, a call on a freed object): it fails the test that caused it,
+// so that none comes back unnoticed.
+void FailOnCritical(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer)
+{
+    if ((level & G_LOG_LEVEL_CRITICAL) != 0)
+        ADD_FAILURE() << (domain != nullptr ? domain : "") << " critical: " << message;
+    g_log_default_handler(domain, level, message, nullptr);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -86,6 +97,7 @@ int main(int argc, char** argv)
         return RUN_ALL_TESTS();
     }
 
+    g_log_set_default_handler(FailOnCritical, nullptr);
     if (!StartToolkit(argc, argv))
     {
         std::fprintf(stderr, "The toolkit did not start; GUI tests need a display (xvfb-run -a).\n");
