@@ -7,6 +7,7 @@
 // (libFuzzer passes flags that begin with "--" over).
 
 #include "app/LayoutGlobals.h"
+#include "app/ProgramIdentity.h"
 #include "app/TrackDoc.h"
 #include "fuzz/LayoutSeeds.h"
 #include "platform/core/Archive.h"
@@ -44,6 +45,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("layout-load-fuzzer-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder / "program");
+    AnnounceProgramIdentity();
     ::setenv("VIREON_HOME", (folder / "program").c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
     // Every build number is accepted, so that every input is read past its

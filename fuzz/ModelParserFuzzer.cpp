@@ -6,6 +6,7 @@
 #include "library/LibraryEntry.h"
 #include "library/ModelParser.h"
 #include "platform/core/Host.h"
+#include "platform/core/Paths.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -41,10 +42,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     platform::SetCurrentHost(&platform::QuietHost());
     // Names of sound and script files in the input are looked up below a
-    // program folder of the fuzzer's own, which holds nothing.
+    // program folder of the fuzzer's own, which holds nothing; the fuzzer
+    // names it as Vireon does.
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("model-parser-fuzzer-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
+    platform::SetProgramFolderVariable("VIREON_HOME");
     ::setenv("VIREON_HOME", folder.c_str(), 1);
     return 0;
 }
