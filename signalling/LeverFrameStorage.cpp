@@ -19,7 +19,7 @@ void SkipLever(platform::Archive& archive, int version)
     std::string lockingNormalToReverse;
     std::string lockingReverseToNormal;
     archive >> name >> lockingNormalToReverse >> lockingReverseToNormal;
-    if (version > 75)
+    if (version >= LayoutVersion::LeverFlags)
     {
         std::string flags;
         archive >> flags;
@@ -41,22 +41,22 @@ void SkipBlockInstrument(platform::Archive& archive, int version)
     std::string to;
     std::string spare;
     archive >> name >> from >> to >> spare;
-    if (version == 79 || version == 80)
+    if (version >= LayoutVersion::BlockPosition && version < LayoutVersion::BlockPositionAsFloat)
     {
         std::int32_t position = 0;
         archive >> position;
     }
-    else if (version > 80)
+    else if (version >= LayoutVersion::BlockPositionAsFloat)
     {
         float position = 0.0f;
         archive >> position;
     }
-    if (version > 79)
+    if (version >= LayoutVersion::BlockUp)
     {
         std::int32_t up = 0;
         archive >> up;
     }
-    if (version > 83)
+    if (version >= LayoutVersion::BlockInstrumentFlag)
     {
         std::int32_t instrument = 0;
         archive >> instrument;
@@ -80,7 +80,7 @@ void cLeverFrame::SerializeBody(platform::Archive& archive, cTrackDoc*)
     const int version = LayoutFileVersion;
     std::int32_t levers = 0;
     archive >> name_ >> signalPrefix_ >> levers;
-    if (version > 84)
+    if (version >= LayoutVersion::LeverFrameScriptFile)
     {
         archive >> scriptFile_;
     }
@@ -88,12 +88,12 @@ void cLeverFrame::SerializeBody(platform::Archive& archive, cTrackDoc*)
     float y = 0.0f;
     archive >> x >> y;
     SetPosition(x, y);
-    if (version < 89)
+    if (version < LayoutVersion::LeverFrameSpareDropped)
     {
         float spare = 0.0f;
         archive >> spare;
     }
-    if (version > 81)
+    if (version >= LayoutVersion::NotBlockPost)
     {
         archive >> notBlockPost_;
     }
@@ -102,7 +102,7 @@ void cLeverFrame::SerializeBody(platform::Archive& archive, cTrackDoc*)
         SkipLever(archive, version);
     }
     std::int32_t instruments = 0;
-    if (version > 77)
+    if (version >= LayoutVersion::BlockInstruments)
     {
         archive >> instruments;
         for (std::int32_t instrument = 0; instrument < instruments; ++instrument)
@@ -115,7 +115,7 @@ void cLeverFrame::SerializeBody(platform::Archive& archive, cTrackDoc*)
         GetDocument()->GetUnkeptData().leverFrames = true;
     }
     archive >> panelName_;
-    if (version > 85)
+    if (version >= LayoutVersion::ActiveLeverFrame)
     {
         std::uint8_t active = 0;
         archive >> active;
