@@ -16,6 +16,7 @@
 #include "network/Node.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Host.h"
+#include "platform/core/Paths.h"
 #include "platform/core/ReplaceFile.h"
 #include "platform/core/Strings.h"
 #include "platform/proc/Process.h"
@@ -45,12 +46,6 @@ constexpr std::uint8_t EndOfTrees = 255;
 // these distances.
 constexpr float TrainNodeDistance = 2.0f;
 constexpr float TrainOnLinkTolerance = 1.0f;
-
-std::string FileNameOf(const std::string& path)
-{
-    const std::size_t separator = path.find_last_of("/\\");
-    return separator == std::string::npos ? path : path.substr(separator + 1);
-}
 
 // A string, a number or a flag of the document: written as is, read in place.
 template <typename T> void Transfer(platform::Archive& archive, T& value)
@@ -242,7 +237,7 @@ bool LayoutFileSections::Run(bool autosave)
 
 void LayoutFileSections::Begin()
 {
-    const std::string name = FileNameOf(path_);
+    const std::string name = platform::FileNameOf(path_);
     if (name.find(".auto") == std::string::npos)
     {
         host_.ShowProgress("Load layout: " + name);

@@ -23,6 +23,10 @@ std::filesystem::path ProgramFolder();
 // outside goes through ResolveUnder instead.
 std::filesystem::path JoinStoredPath(const std::filesystem::path& folder, std::string_view stored);
 
+// The last component of a path, after its last '/' or '\'; the whole path
+// when it has neither.
+std::string FileNameOf(std::string_view path);
+
 // True when a stored path names something inside the folder it is joined to:
 // not empty, not absolute, no drive or device prefix (no ':' at all), no ".."
 // component and no NUL byte, with '/' and '\' both taken as separators.

@@ -5,7 +5,7 @@
 #include "platform/core/Random.h"
 #include "terrain/SceneryItem.h"
 #include "terrain/TreeItem.h"
-#include "tests/app/TrackNetworkFixture.h"
+#include "tests/network/TrackNetworkFixture.h"
 #include "tests/support/RecordingScript.h"
 
 #include <gtest/gtest.h>

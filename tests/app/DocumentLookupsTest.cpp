@@ -2,7 +2,7 @@
 #include "common/ProgramLog.h"
 #include "terrain/SceneryItem.h"
 #include "terrain/SceneryTypeTable.h"
-#include "tests/app/TrackNetworkFixture.h"
+#include "tests/network/TrackNetworkFixture.h"
 #include "tests/support/RecordingView.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryFolder.h"

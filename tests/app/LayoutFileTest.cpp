@@ -30,8 +30,11 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <numbers>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -380,6 +383,37 @@ TEST_F(LayoutFileTest, DamagedFileEndsInAnEmptyUsableLayout)
     EXPECT_EQ(LabelAt(2000, 2100), "");
     EXPECT_EQ(doc_->GetToDoList().size(), 0u);
     EXPECT_TRUE(doc_->OpenLayout(good));
+}
+
+TEST_F(LayoutFileTest, NewLayoutKeepsNothingThatTheLayoutBeforeStored)
+{
+    // The display ranges are the view's settings, which outlive a layout.
+    LayoutBytes file;
+    std::copy(std::begin(DisplayRangesInForce.metres), std::end(DisplayRangesInForce.metres), file.ranges);
+    const std::string bytes = file.Bytes();
+    const std::string fresh = Store();
+    const std::pair<const char*, std::function<void()>> renewals[] = {
+        {"new layout", [this] { doc_->OnNewDocument(); }},
+        {"failed open",
+         [&] { EXPECT_THROW(Load(bytes.substr(0, bytes.size() - 1)), platform::ArchiveError); }},
+    };
+    for (const auto& [name, renew] : renewals)
+    {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(Load(bytes), 0u);
+        renew();
+        EXPECT_EQ(Store(), fresh);
+    }
+
+    // An older file holds none of these, so none may come from the layout
+    // before it.
+    ASSERT_EQ(Load(bytes), 0u);
+    LayoutBytes older;
+    older.version = LayoutVersion::SignBoards - 1;
+    ASSERT_EQ(Load(older.Bytes()), 0u);
+    EXPECT_EQ(doc_->GetDefaultWhistleBoard(), "");
+    EXPECT_EQ(doc_->GetReferenceLayoutPath(), "");
+    EXPECT_EQ(doc_->GetCurrentOverlay(), 0);
 }
 
 TEST_F(LayoutFileTest, ReadmeIsWrittenAndItsViewerStarted)

@@ -3,7 +3,7 @@
 #include "app/LayoutGlobals.h"
 #include "app/TrackDoc.h"
 #include "platform/core/Archive.h"
-#include "tests/app/TrackNetworkFixture.h"
+#include "tests/network/TrackNetworkFixture.h"
 #include "tests/support/RecordingView.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScriptedHost.h"
