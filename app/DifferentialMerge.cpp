@@ -18,7 +18,7 @@
 #include "platform/core/Strings.h"
 #include "platform/zip/ZipError.h"
 #include "platform/zip/ZipReader.h"
-#include "render/TrackView.h"
+#include "render/LayoutView.h"
 #include "terrain/SceneryItem.h"
 #include "terrain/SceneryTypeTable.h"
 #include "terrain/Terrain.h"
@@ -560,7 +560,7 @@ void ApplyDifferential(cTrackDoc& document, const cXmlNode& root)
 
 bool MergeDifferential(cTrackDoc& document, const std::string& path)
 {
-    if (CTrackView* view = document.GetTrackView())
+    if (LayoutView* view = document.GetTrackView())
     {
         view->StopWorker();
     }

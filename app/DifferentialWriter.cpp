@@ -17,7 +17,7 @@
 #include "platform/core/Strings.h"
 #include "platform/zip/ZipError.h"
 #include "platform/zip/ZipWriter.h"
-#include "render/TrackView.h"
+#include "render/LayoutView.h"
 #include "terrain/SceneryItem.h"
 #include "terrain/Terrain.h"
 
@@ -532,7 +532,7 @@ std::string DifferentialEntryName(const std::string& differentialPath)
 bool SaveDifferential(cTrackDoc& document, const std::string& referencePath,
                       const std::string& differentialPath)
 {
-    if (CTrackView* view = document.GetTrackView())
+    if (LayoutView* view = document.GetTrackView())
     {
         view->StopWorker();
     }

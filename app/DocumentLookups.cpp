@@ -4,7 +4,7 @@
 #include "network/Link.h"
 #include "network/Node.h"
 #include "network/PlanGeometry.h"
-#include "render/TrackView.h"
+#include "render/LayoutView.h"
 
 #include <cmath>
 #include <deque>
@@ -251,7 +251,7 @@ float cTrackDoc::LayLink(float startX, float startY, float startZ, float endX, f
             node->GetPositionXY(x, y);
             return node;
         }
-        const CTrackView* view = GetTrackView();
+        const LayoutView* view = GetTrackView();
         const float snapRadius = view ? view->GetSnapRadius() : 0.0f;
         const cNode* nearby = FindNearestNode(x, y, snapRadius + NodeSnapDistance);
         auto* node = new cNode(this, x, y);

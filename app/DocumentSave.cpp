@@ -13,7 +13,7 @@
 #include "platform/core/ReplaceFile.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/core/Strings.h"
-#include "script/Script.h"
+#include "script/LayoutScript.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -73,6 +73,20 @@ std::filesystem::path WriteBeside(cTrackDoc& document, const std::string& path, 
     // The autosave stays until the layout has replaced the file.
     return platform::WriteArchiveBeside(
         path, [&](platform::Archive& archive) { document.SerializeLayout(archive, true, path); }, error);
+}
+
+// A save writes only what the document holds, so what its load read past is
+// lost with the file it replaces unless the person agrees.
+bool AgreesToDrop(const UnkeptData& unkept)
+{
+    if (!unkept.Any())
+    {
+        return true;
+    }
+    return platform::ShowMessage("This layout holds " + unkept.Describe() +
+                                     " that this build cannot keep yet. Saving will drop them. Save anyway?",
+                                 platform::MessageButtons::YesNo,
+                                 platform::MessageIcon::Warning) == platform::MessageAnswer::Yes;
 }
 
 } // namespace
@@ -137,7 +151,7 @@ bool RefuseDifferentialFileName(const std::string& path)
 
 bool cTrackDoc::SaveLayout(const std::string& path)
 {
-    if (RefuseDifferentialFileName(path))
+    if (RefuseDifferentialFileName(path) || !AgreesToDrop(unkept_))
     {
         return false;
     }
@@ -159,6 +173,7 @@ bool cTrackDoc::SaveLayout(const std::string& path)
             }
             pathName_ = path;
             SetModifiedFlag(false);
+            unkept_ = UnkeptData{};
             return true;
         }
     }
@@ -289,8 +304,7 @@ void cTrackDoc::SetDocumentScript(const std::string& text)
     {
         return;
     }
-    auto script = std::make_unique<cScript>("Document");
-    script->SetDocument(this);
+    std::unique_ptr<LayoutScript> script = MakeScript("Document");
     script->Load(text);
     script_ = std::move(script);
 }
@@ -321,7 +335,5 @@ void cTrackDoc::LoadScriptFile(const std::string& path)
         text += line;
         text += '\n';
     }
-    cScript script("");
-    script.SetDocument(this);
-    script.Load(text);
+    MakeScript("")->Load(text);
 }

@@ -21,7 +21,7 @@
 #include "platform/core/Strings.h"
 #include "platform/proc/Process.h"
 #include "render/DisplayRanges.h"
-#include "render/TrackView.h"
+#include "render/LayoutView.h"
 #include "script/Script.h"
 #include "signalling/LeverFrame.h"
 #include "signalling/Panel.h"
@@ -254,7 +254,7 @@ void LayoutFileSections::Begin()
     }
     host_.AddProgressLine("Loading:\r\n  " + path_);
     // The worker reads the network the file is made from or read into.
-    if (CTrackView* view = doc_.GetTrackView())
+    if (LayoutView* view = doc_.GetTrackView())
     {
         view->StopWorker();
     }
@@ -511,7 +511,7 @@ void LayoutFileSections::LoadTrackLayingDefaults(int version)
         return;
     }
     TrackLayingSettings& record = doc_.trackLayingDefaults_;
-    CTrackView* view = doc_.GetTrackView();
+    LayoutView* view = doc_.GetTrackView();
     // What the file does not hold keeps the view's value.
     if (view)
     {
@@ -917,7 +917,7 @@ void LayoutFileSections::End(bool autosave)
     const bool loading = archive_.IsLoading();
     doc_.suspended_ = 0;
     ShowStatus(platform::Format("%d trees", LoadedTreeCount));
-    for (CTrackView* view : doc_.views_)
+    for (LayoutView* view : doc_.views_)
     {
         for (const std::unique_ptr<CTrain>& train : doc_.trains_)
         {
@@ -946,14 +946,14 @@ void LayoutFileSections::End(bool autosave)
     MissingStockReported.clear();
     if (loading)
     {
-        for (CTrackView* view : doc_.views_)
+        for (LayoutView* view : doc_.views_)
         {
             view->SetViewCentre(doc_.referenceX_, doc_.referenceY_, 0.0f);
             view->OnMove(0, 0);
             view->SelectChaseCamera();
             view->InitD3D(0);
         }
-        CTrackView* view = doc_.GetTrackView();
+        LayoutView* view = doc_.GetTrackView();
         if (view && LayoutFileVersion >= LayoutVersion::ViewTakesTrackLayingDefaults)
         {
             view->ApplyTrackLayingDefaults(doc_.trackLayingDefaults_);

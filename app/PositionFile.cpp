@@ -12,7 +12,7 @@
 #include "platform/core/DirectoryListing.h"
 #include "platform/core/Host.h"
 #include "platform/core/Strings.h"
-#include "render/TrackView.h"
+#include "render/LayoutView.h"
 #include "trains/Timetable.h"
 #include "trains/Train.h"
 
@@ -174,7 +174,7 @@ bool PositionFileBody::Load()
     }
 
     // The views' workers read the trains about to go.
-    for (CTrackView* view : doc_.views_)
+    for (LayoutView* view : doc_.views_)
     {
         view->StopWorker();
     }
@@ -322,7 +322,7 @@ void PositionFileBody::LoadTrains(int version)
 
 void PositionFileBody::TakeOffAllTrains()
 {
-    for (CTrackView* view : doc_.views_)
+    for (LayoutView* view : doc_.views_)
     {
         view->SetFollowedTrain(nullptr);
     }
@@ -336,7 +336,7 @@ void PositionFileBody::TakeOffAllTrains()
 
 void PositionFileBody::Finish(bool loaded)
 {
-    for (CTrackView* view : doc_.views_)
+    for (LayoutView* view : doc_.views_)
     {
         for (const std::unique_ptr<CTrain>& train : doc_.trains_)
         {
@@ -354,7 +354,7 @@ void PositionFileBody::Finish(bool loaded)
     MissingStockReported.clear();
     if (loaded)
     {
-        for (CTrackView* view : doc_.views_)
+        for (LayoutView* view : doc_.views_)
         {
             view->SetViewCentre(doc_.referenceX_, doc_.referenceY_, 0.0f);
             view->OnMove(0, 0);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Paths.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -47,6 +49,7 @@ inline void UseScratchProgramFolder(const std::string& fuzzer)
 {
     const std::filesystem::path folder = ScratchFolder(fuzzer);
     std::filesystem::create_directories(folder / "program");
+    platform::SetProgramFolderVariable("VIREON_HOME");
     ::setenv("VIREON_HOME", (folder / "program").c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
 }

@@ -6,6 +6,7 @@
 // "--write-seeds=<folder>" writes the starting corpus there and ends.
 
 #include "app/LayoutGlobals.h"
+#include "app/ProgramIdentity.h"
 #include "app/TrackDoc.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/LayoutSeeds.h"
@@ -23,6 +24,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     WriteSeedsWhenAsked(*argc, *argv, WriteLayoutSeeds);
     // A readme in the input is written into the program folder, and loading
     // writes settings: both go to memory, so that no input waits for a disk.
+    AnnounceProgramIdentity();
     UseScratchProgramFolder("layout-load-fuzzer");
     // Every build number is accepted, so that every input is read past its
     // header.

@@ -7,6 +7,7 @@
 #include "library/LibraryEntry.h"
 #include "library/ModelParser.h"
 #include "platform/core/Host.h"
+#include "platform/core/Paths.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -40,6 +41,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     platform::SetCurrentHost(&platform::QuietHost());
     // Names of sound and script files in the input are looked up below a
     // program folder of the fuzzer's own, which holds nothing.
+    platform::SetProgramFolderVariable("VIREON_HOME");
     ::setenv("VIREON_HOME", ScratchFolder("model-parser-fuzzer").c_str(), 1);
     return 0;
 }

@@ -5,7 +5,7 @@
 #include "app/TrackDoc.h"
 #include "app/gui/ToolBarImages.h"
 #include "app/gui/ToolBarRows.h"
-#include "render/TrackView.h"
+#include "render/LayoutView.h"
 
 #include "platform/core/Host.h"
 #include "platform/core/SettingsStore.h"
@@ -269,7 +269,7 @@ void CMainFrame::CreateMenus()
 
 CMainFrame::~CMainFrame() = default;
 
-void CMainFrame::SetView(wxWindow* window, CTrackView* view)
+void CMainFrame::SetView(wxWindow* window, LayoutView* view)
 {
     viewWindow_ = window;
     view_ = view;

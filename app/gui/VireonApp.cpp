@@ -1,6 +1,7 @@
 #include "app/gui/VireonApp.h"
 
 #include "app/ApplicationStartup.h"
+#include "app/ProgramIdentity.h"
 #include "app/ShellFileTypes.h"
 #include "app/StatusPanes.h"
 #include "app/TrackDoc.h"
@@ -44,7 +45,7 @@ bool CVireonApp::OnInit()
     if (!WxApplication::OnInit())
         return false;
     SetAppName("Vireon");
-    platform::SetMessageCaption("Vireon");
+    AnnounceProgramIdentity();
 
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i)

@@ -49,7 +49,7 @@ public:
     virtual void Serialize(Archive& archive) = 0;
 };
 
-// The binary archive of the layout files: little-endian scalars, counted
+// The binary archive of the programs' data files: little-endian scalars, counted
 // 8-bit strings, counts and tagged object records, over a buffered file or
 // over memory. Loading never trusts a size it reads: every read is checked
 // against the bytes left and raises ArchiveError when they are too few.
@@ -105,7 +105,7 @@ public:
     Archive& operator<<(const std::string& text) { return *this << std::string_view(text); }
     Archive& operator<<(const char* text) { return *this << std::string_view(text); }
 
-    // Numbers are read inline: a layout file is mostly numbers.
+    // Numbers are read inline: an archive is mostly numbers.
     Archive& operator>>(std::int8_t& value)
     {
         value = static_cast<std::int8_t>(ReadLittleEndian(1));

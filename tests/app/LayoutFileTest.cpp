@@ -14,13 +14,13 @@
 #include "platform/core/Archive.h"
 #include "platform/core/Clock.h"
 #include "render/DisplayRanges.h"
-#include "render/TrackView.h"
-#include "script/Script.h"
 #include "signalling/LeverFrame.h"
 #include "signalling/Panel.h"
 #include "terrain/TreeItem.h"
 #include "tests/app/LayoutBytes.h"
 #include "tests/app/ProgramSandbox.h"
+#include "tests/support/RecordingScript.h"
+#include "tests/support/RecordingView.h"
 #include "trains/Timetable.h"
 #include "trains/Train.h"
 #include "ui/ToDo.h"
@@ -518,7 +518,7 @@ TEST_F(LayoutFileTest, MergeAddsToTheListsWithoutRepeating)
 
 TEST_F(LayoutFileTest, LoadedLayoutResetsTheView)
 {
-    CTrackView view(doc_.get());
+    RecordingView view;
     doc_->AddView(&view);
     TrackLayingSettings own;
     own.snapToNodes = 0;

@@ -3,8 +3,8 @@
 #include "app/LayoutGlobals.h"
 #include "app/TrackDoc.h"
 #include "platform/core/Archive.h"
-#include "render/TrackView.h"
 #include "tests/network/TrackNetworkFixture.h"
+#include "tests/support/RecordingView.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScriptedHost.h"
 #include "tests/support/TemporaryFolder.h"
@@ -100,7 +100,7 @@ TEST_F(PositionFileTest, RunningStateComesBackOntoItsLayout)
     Document().SetClock(8, 0, false);
     Document().GetTimetable()->SetText("Depot 08:10");
     CTrain* train = PutTrainOn(junction.toeLink, true);
-    CTrackView view(&Document());
+    RecordingView view;
     Document().AddView(&view);
     view.SetFollowedTrain(train);
     Document().SetModifiedFlag(false);

@@ -8,7 +8,7 @@
 #include "platform/core/SettingsStore.h"
 #include "platform/core/Strings.h"
 #include "platform/gui/WxText.h"
-#include "render/TrackView.h"
+#include "tests/support/RecordingView.h"
 #include "tests/support/ScriptedHost.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/gui/GuiTesting.h"
@@ -90,7 +90,7 @@ protected:
 
     platform::ScriptedHost host_;
     cTrackDoc document_;
-    CTrackView view_{&document_};
+    RecordingView view_;
     CMainFrame* frame_ = nullptr;
     wxPanel* viewWindow_ = nullptr;
 };

@@ -1,5 +1,10 @@
 // The main of every GUI test binary: one wx application for the whole run,
-// started before the first test and ended after the last.
+// started before the first test and ended after the last. The process stands
+// in for the program, so that the tests can point its program folder
+// elsewhere.
+
+#include "platform/core/Paths.h"
+#include "tests/support/ProgramUnderTest.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +96,7 @@ void FailOnCritical(const gchar* domain, GLogLevelFlags level, const gchar* mess
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    platform::SetProgramFolderVariable(ProgramFolderVariable);
     // Listing the tests happens at build time, where there may be no display.
     if (GTEST_FLAG_GET(list_tests))
     {
