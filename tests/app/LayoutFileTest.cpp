@@ -200,39 +200,44 @@ TEST_F(LayoutFileTest, ReadsEachFormatThroughItsVersionGates)
         ASSERT_EQ(Load(file.Bytes()), 0u);
 
         EXPECT_EQ(LayoutFileVersion, v);
-        EXPECT_EQ(doc_->GetReadme(), v > 38 ? file.readme : "");
+        EXPECT_EQ(doc_->GetReadme(), v >= LayoutVersion::Readme ? file.readme : "");
         EXPECT_EQ(doc_->GetDefaultSignalType(), file.signalType);
-        EXPECT_EQ(doc_->GetDefaultSpeedSign(), v > 113 ? file.speedSign : "");
-        EXPECT_EQ(doc_->GetAwsRampModel(), v > 127 ? file.awsModel : "AWSRamp");
+        EXPECT_EQ(doc_->GetDefaultSpeedSign(), v >= LayoutVersion::SignBoards ? file.speedSign : "");
+        EXPECT_EQ(doc_->GetAwsRampModel(), v >= LayoutVersion::AwsRampModel ? file.awsModel : "AWSRamp");
         EXPECT_EQ(doc_->GetSeaPlaneLevel(), file.seaLevel);
-        EXPECT_EQ(doc_->IsMetric(), v > 114 ? 1 : 0);
+        EXPECT_EQ(doc_->IsMetric(), v >= LayoutVersion::MetricFlag ? 1 : 0);
         int sunrise = 0;
         int sunset = 0;
         doc_->GetDaylightHours(sunrise, sunset);
-        EXPECT_EQ(sunrise, v > 40 ? file.sunrise : 5);
-        EXPECT_EQ(doc_->GetTimetableWindow(), v > 100 ? file.timetableWindow : 5);
-        EXPECT_EQ(doc_->GetRockTextureName(), v > 33 ? file.rockTexture : "Rock.bmp");
-        EXPECT_EQ(doc_->GetSkyTextureName(), v > 130 ? file.skyTexture : "Sky0.jpg");
+        EXPECT_EQ(sunrise, v >= LayoutVersion::Daylight ? file.sunrise : 5);
+        EXPECT_EQ(doc_->GetTimetableWindow(), v >= LayoutVersion::TimetableWindow ? file.timetableWindow : 5);
+        EXPECT_EQ(doc_->GetRockTextureName(),
+                  v >= LayoutVersion::TrackLayingDefaults ? file.rockTexture : "Rock.bmp");
+        EXPECT_EQ(doc_->GetSkyTextureName(), v >= LayoutVersion::SkyTexture ? file.skyTexture : "Sky0.jpg");
         EXPECT_EQ(doc_->GetTrackLayingDefaults().doubleLineSpacing,
-                  v > 33 ? file.lineSpacing : defaults.TrackSpace);
+                  v >= LayoutVersion::TrackLayingDefaults ? file.lineSpacing : defaults.TrackSpace);
         EXPECT_EQ(DisplayRangesInForce.metres[DisplayRanges::Terrain],
-                  v > 63 ? file.ranges[0] : defaults.Terrain);
+                  v >= LayoutVersion::DisplayRanges ? file.ranges[0] : defaults.Terrain);
         EXPECT_EQ(LabelAt(file.labelCellX, file.labelCellY), file.label);
-        EXPECT_EQ(CountTrees(), v >= 118 ? 3 : 0);
+        EXPECT_EQ(CountTrees(), v >= LayoutVersion::LooseSceneryTrees ? 3 : 0);
         float x = 0.0f;
         float y = 0.0f;
         doc_->GetZeroPoint(x, y);
-        EXPECT_EQ(x, v > 50 ? file.zeroX : 20000.0f);
+        EXPECT_EQ(x, v >= LayoutVersion::ZeroPoint ? file.zeroX : 20000.0f);
         ASSERT_NE(doc_->GetTimetable()->GetNext(), nullptr);
         EXPECT_EQ(doc_->GetTimetable()->GetNext()->GetRouteName(), "Down");
         ASSERT_NE(doc_->GetFirstPanel(), nullptr);
-        EXPECT_EQ(doc_->GetFirstPanel()->GetOverlayBitmap(), v > 76 ? "panel.bmp" : "");
-        EXPECT_EQ(doc_->GetToDoList().size(), v > 48 ? 1u : 0u);
-        EXPECT_EQ(CountLeverFrames(), v > 74 ? 1 : 0);
-        EXPECT_EQ(doc_->GetDutyDiagrams(), v > 103 ? file.dutyDiagrams : "");
-        EXPECT_EQ(doc_->GetReferenceLayoutPath(), v > 122 ? file.referenceLayout : "");
-        EXPECT_EQ(doc_->GetOverlayPlans().size(), v > 120 ? 2u : v > 118 ? 1u : 0u);
-        EXPECT_EQ(doc_->GetCurrentOverlay(), v > 120 ? file.currentPlan : 0);
+        EXPECT_EQ(doc_->GetFirstPanel()->GetOverlayBitmap(),
+                  v >= LayoutVersion::PanelOverlayBitmap ? "panel.bmp" : "");
+        EXPECT_EQ(doc_->GetToDoList().size(), v >= LayoutVersion::ToDoList ? 1u : 0u);
+        EXPECT_EQ(CountLeverFrames(), v >= LayoutVersion::LeverFrames ? 1 : 0);
+        EXPECT_EQ(doc_->GetDutyDiagrams(), v >= LayoutVersion::DutyDiagrams ? file.dutyDiagrams : "");
+        EXPECT_EQ(doc_->GetReferenceLayoutPath(),
+                  v >= LayoutVersion::ReferenceLayout ? file.referenceLayout : "");
+        EXPECT_EQ(doc_->GetOverlayPlans().size(), v >= LayoutVersion::OverlayPlanList ? 2u
+                                                  : v >= LayoutVersion::OverlayPlan   ? 1u
+                                                                                      : 0u);
+        EXPECT_EQ(doc_->GetCurrentOverlay(), v >= LayoutVersion::OverlayPlanList ? file.currentPlan : 0);
     }
 }
 
