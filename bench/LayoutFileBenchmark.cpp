@@ -6,6 +6,11 @@
 // second, or when the larger layout takes more than twice as long to save or
 // to load as the smaller one. Runs on a shared machine spread by a few per
 // cent even at their best, so the time ratio is allowed 5 % above 2.
+//
+// The first load of a fresh process and its memory are measured one step
+// per process: "--store=FILE" writes the smaller layout, "--load-once=FILE"
+// loads it and prints the time and the peak resident memory, and
+// "--load-once=" prints the peak of a process with an empty document.
 
 #include "app/Cell.h"
 #include "app/TrackDoc.h"
@@ -21,10 +26,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <numbers>
@@ -234,9 +242,69 @@ BENCHMARK(LoadLayout)->Arg(SmallLayout)->Arg(LargeLayout)->Repetitions(8)->Unit(
 
 } // namespace
 
+namespace
+{
+
+// The peak resident memory of this process so far, in kilobytes.
+long PeakResidentKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+    {
+        if (line.rfind("VmHWM:", 0) == 0)
+        {
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+        }
+    }
+    return 0;
+}
+
+// The first load of a process pays for memory the process has never had.
+bool RunSingleStep(const std::string& argument)
+{
+    const std::string storeOption = "--store=";
+    const std::string loadOption = "--load-once=";
+    if (argument.rfind(storeOption, 0) == 0)
+    {
+        const Layout layout(SmallLayout);
+        platform::Archive archive = platform::Archive::StoreToFile(argument.substr(storeOption.size()));
+        layout.document->SerializeLayout(archive, true);
+        archive.Close();
+        std::printf("stored %ld elements\n", layout.elements);
+        return true;
+    }
+    if (argument.rfind(loadOption, 0) != 0)
+    {
+        return false;
+    }
+    const std::string file = argument.substr(loadOption.size());
+    auto document = cTrackDoc::MakeTemporary();
+    if (file.empty())
+    {
+        std::printf("empty document: peak resident %ld KB\n", PeakResidentKilobytes());
+        return true;
+    }
+    const auto wallStart = std::chrono::steady_clock::now();
+    const std::clock_t cpuStart = std::clock();
+    const bool loaded = document->LoadFromFile(file);
+    const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    std::printf("%s: wall %.1f ms, CPU %.1f ms, %d nodes, peak resident %ld KB\n",
+                loaded ? "loaded" : "not loaded", wall * 1000.0, cpu * 1000.0,
+                document->GetMap().CountNodes(), PeakResidentKilobytes());
+    return true;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     platform::SetCurrentHost(&platform::QuietHost());
+    if (argc == 2 && RunSingleStep(argv[1]))
+    {
+        return EXIT_SUCCESS;
+    }
     RateReporter reporter("elements_per_second");
     RunInterleaved(argc, argv, reporter);
     std::error_code ignored;
