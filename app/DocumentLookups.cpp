@@ -12,9 +12,6 @@
 namespace
 {
 
-// Cell indices FindNearestNode looks at; the last few of the map are left out.
-constexpr double HighestSearchedIndex = 65530.0;
-constexpr int NodesExaminedPerCell = 99;
 // Far enough for any two points of the map.
 constexpr float AnyDistance = 9999999.0f;
 

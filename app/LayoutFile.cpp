@@ -5,6 +5,7 @@
 #include "app/DifferentialMerge.h"
 #include "app/DocumentSave.h"
 #include "app/LayoutGlobals.h"
+#include "app/NodePositionIndex.h"
 #include "app/OverlayPlan.h"
 #include "app/TrackDoc.h"
 #include "common/ProgramFolder.h"
@@ -542,12 +543,15 @@ void LayoutFileSections::TransferDisplayRanges()
 
 void LayoutFileSections::LoadLinks()
 {
+    // Every node the links end at stands in the map by now, nearly always
+    // exactly where the link record says.
+    NodePositionIndex ends(doc_.GetMap());
     std::uint8_t another = 0;
     archive_ >> another;
     while (another != 0)
     {
         auto link = std::make_unique<cLink>(doc_.GetTrackView());
-        if (link->Serialize(archive_, &doc_))
+        if (link->Serialize(archive_, &doc_, &ends))
         {
             // The network keeps a link that joined it.
             static_cast<void>(link.release());

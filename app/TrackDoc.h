@@ -152,6 +152,10 @@ public:
     // equally near, the one met first (lower cell indices, earlier in the
     // chain) is answered. None for x <= 0 or y <= 0.
     cNode* FindNearestNode(float x, float y, float distance);
+    // How far FindNearestNode looks: the cell indices it searches (the last
+    // few of the map are left out) and the nodes of each cell's chain.
+    static constexpr double HighestSearchedIndex = 65530.0;
+    static constexpr int NodesExaminedPerCell = 99;
     // The nearest node over the whole map; for commands, never per frame.
     cNode* FindNearestNodeAnywhere(float x, float y);
     // Every node's distance along the track from the node at the layout's

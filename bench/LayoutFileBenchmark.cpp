@@ -2,10 +2,15 @@
 // layout. A layout of 100 000 links over about 101 000 nodes with 20 000
 // stops, and one twice its size, are saved to a file and loaded back in the
 // same run; the rate counts nodes, links and features. Loading the smaller
-// layout should reach a million elements a second, and the larger layout
+// layout should reach three million elements a second, and the larger layout
 // should cost no more per element to save or to load than the smaller one:
 // both are printed beside the figures, for the reader to judge against their
 // range.
+//
+// The first load of a fresh process and its memory are measured one step
+// per process: "--store=FILE" writes the smaller layout, "--load-once=FILE"
+// loads it and prints the time and the peak resident memory, and
+// "--load-once=" prints the peak of a process with an empty document.
 
 #include "app/Cell.h"
 #include "app/TrackDoc.h"
@@ -21,10 +26,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <numbers>
@@ -232,9 +240,69 @@ BENCHMARK(LoadLayout)->Arg(SmallLayout)->Arg(LargeLayout)->Unit(benchmark::kMill
 
 } // namespace
 
+namespace
+{
+
+// The peak resident memory of this process so far, in kilobytes.
+long PeakResidentKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+    {
+        if (line.rfind("VmHWM:", 0) == 0)
+        {
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+        }
+    }
+    return 0;
+}
+
+// The first load of a process pays for memory the process has never had.
+bool RunSingleStep(const std::string& argument)
+{
+    const std::string storeOption = "--store=";
+    const std::string loadOption = "--load-once=";
+    if (argument.rfind(storeOption, 0) == 0)
+    {
+        const Layout layout(SmallLayout);
+        platform::Archive archive = platform::Archive::StoreToFile(argument.substr(storeOption.size()));
+        layout.document->SerializeLayout(archive, true);
+        archive.Close();
+        std::printf("stored %ld elements\n", layout.elements);
+        return true;
+    }
+    if (argument.rfind(loadOption, 0) != 0)
+    {
+        return false;
+    }
+    const std::string file = argument.substr(loadOption.size());
+    auto document = cTrackDoc::MakeTemporary();
+    if (file.empty())
+    {
+        std::printf("empty document: peak resident %ld KB\n", PeakResidentKilobytes());
+        return true;
+    }
+    const auto wallStart = std::chrono::steady_clock::now();
+    const std::clock_t cpuStart = std::clock();
+    const bool loaded = document->LoadFromFile(file);
+    const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    std::printf("%s: wall %.1f ms, CPU %.1f ms, %d nodes, peak resident %ld KB\n",
+                loaded ? "loaded" : "not loaded", wall * 1000.0, cpu * 1000.0,
+                document->GetMap().CountNodes(), PeakResidentKilobytes());
+    return true;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     platform::SetCurrentHost(&platform::QuietHost());
+    if (argc == 2 && RunSingleStep(argv[1]))
+    {
+        return EXIT_SUCCESS;
+    }
     RateReporter reporter("elements_per_second");
     const int exitCode = RunInterleaved(argc, argv, reporter);
     std::error_code ignored;

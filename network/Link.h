@@ -16,6 +16,7 @@ class Archive;
 }
 
 struct MapRect;
+class NodePositionIndex;
 class cTrackDoc;
 class cNode;
 class cSceneryItem;
@@ -229,7 +230,9 @@ public:
     // (platform::ArchiveError), leaves nothing of it behind: it is taken
     // out of its nodes again, the nodes made for it are freed, and the
     // caller frees the link.
-    bool Serialize(platform::Archive& archive, cTrackDoc* document);
+    // `ends`, when given, answers first for the nodes of the stored ends;
+    // nodes made for the link are reported to it.
+    bool Serialize(platform::Archive& archive, cTrackDoc* document, NodePositionIndex* ends = nullptr);
 
 private:
     // The walk of NearestPoint: true when a sample comes closer than

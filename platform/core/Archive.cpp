@@ -399,7 +399,7 @@ void Archive::Read(void* data, std::size_t size)
     }
 }
 
-void Archive::WriteLittleEndian(std::uint64_t value, std::size_t size)
+void Archive::WriteLittleEndianUnbuffered(std::uint64_t value, std::size_t size)
 {
     unsigned char bytes[8];
     for (std::size_t i = 0; i < size; ++i)
@@ -414,60 +414,6 @@ std::uint64_t Archive::ReadLittleEndianUnbuffered(std::size_t size)
     unsigned char bytes[8];
     Read(bytes, size);
     return LittleEndian(bytes, size);
-}
-
-Archive& Archive::operator<<(std::int8_t value)
-{
-    WriteLittleEndian(static_cast<std::uint8_t>(value), 1);
-    return *this;
-}
-
-Archive& Archive::operator<<(std::uint8_t value)
-{
-    WriteLittleEndian(value, 1);
-    return *this;
-}
-
-Archive& Archive::operator<<(std::int16_t value)
-{
-    WriteLittleEndian(static_cast<std::uint16_t>(value), 2);
-    return *this;
-}
-
-Archive& Archive::operator<<(std::uint16_t value)
-{
-    WriteLittleEndian(value, 2);
-    return *this;
-}
-
-Archive& Archive::operator<<(std::int32_t value)
-{
-    WriteLittleEndian(static_cast<std::uint32_t>(value), 4);
-    return *this;
-}
-
-Archive& Archive::operator<<(std::uint32_t value)
-{
-    WriteLittleEndian(value, 4);
-    return *this;
-}
-
-Archive& Archive::operator<<(float value)
-{
-    WriteLittleEndian(std::bit_cast<std::uint32_t>(value), 4);
-    return *this;
-}
-
-Archive& Archive::operator<<(double value)
-{
-    WriteLittleEndian(std::bit_cast<std::uint64_t>(value), 8);
-    return *this;
-}
-
-Archive& Archive::operator<<(bool value)
-{
-    WriteLittleEndian(value ? 1 : 0, 1);
-    return *this;
 }
 
 Archive& Archive::operator<<(std::string_view text)
