@@ -1,5 +1,6 @@
 #include "render/TrackView.h"
 
+#include "library/LibraryIndex.h"
 #include "platform/core/Strings.h"
 #include "render/DisplayRanges.h"
 
@@ -20,6 +21,12 @@ void CTrackView::ReleaseAll()
 void CTrackView::StopWorker()
 {
     requests_.push_back("StopWorker");
+}
+
+void CTrackView::RebuildLibraryIndex(LibraryKind kind)
+{
+    StopWorker();
+    LibraryIndexOf(kind).Rebuild();
 }
 
 void CTrackView::UpdateDaylight(int flag)

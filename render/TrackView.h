@@ -8,6 +8,7 @@
 
 class cTrackDoc;
 class CTrain;
+enum class LibraryKind;
 
 // The model side of the 3D view: what the document asks of the view that
 // shows it. Until the renderer is built the view only keeps its settings and
@@ -27,6 +28,10 @@ public:
     void ReleaseAll();
     // Returns once the worker thread has stopped.
     void StopWorker();
+    // "Rebuild Stock Index" and "Rebuild Scenery Index": the worker stops
+    // first, since it reads the models it draws; the entries the index held
+    // stay alive until the layout is cleared.
+    void RebuildLibraryIndex(LibraryKind kind);
     // The sun and the sky follow the clock; 1 forces a full recomputation.
     void UpdateDaylight(int flag);
     void Repaint();
