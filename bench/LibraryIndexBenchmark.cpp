@@ -81,9 +81,8 @@ void ScanLibrary(benchmark::State& state)
         index.Load();
         benchmark::DoNotOptimize(index.GetCount());
     }
-    state.counters["files_per_second"] =
-        benchmark::Counter(static_cast<double>(files) * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate);
+    state.counters["files_per_second"] = benchmark::Counter(
+        static_cast<double>(files) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void LoadIndex(benchmark::State& state)
@@ -100,9 +99,8 @@ void LoadIndex(benchmark::State& state)
     }
     if (index.GetCount() != 2 * files)
         state.SkipWithError("the index lost entries");
-    state.counters["files_per_second"] =
-        benchmark::Counter(static_cast<double>(files) * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate);
+    state.counters["files_per_second"] = benchmark::Counter(
+        static_cast<double>(files) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // Besides the best of each benchmark, every round's rate, for the median
@@ -151,8 +149,8 @@ int main(int argc, char** argv)
     {
         const auto [low, high] = std::minmax_element(rates.begin(), rates.end());
         medians[name] = Median(rates);
-        std::printf("%s: median %.0f model files/s (%.0f .. %.0f) over %zu rounds\n", name.c_str(), medians[name],
-                    *low, *high, rates.size());
+        std::printf("%s: median %.0f model files/s (%.0f .. %.0f) over %zu rounds\n", name.c_str(),
+                    medians[name], *low, *high, rates.size());
     }
     bool met = true;
     for (const char* name : {"ScanLibrary", "LoadIndex"})

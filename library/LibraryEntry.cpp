@@ -14,8 +14,8 @@
 #include "platform/core/Strings.h"
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 

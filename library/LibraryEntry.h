@@ -47,7 +47,8 @@ public:
 
 // Makes the compiled cache of one model, given its stored model path and
 // its name; without one, stale caches stay as they are.
-void SetModelCacheCompiler(std::function<void(const std::string& modelPath, const std::string& name)> compiler);
+void SetModelCacheCompiler(
+    std::function<void(const std::string& modelPath, const std::string& name)> compiler);
 
 // One model of the library: one "name" section of a model file, with the
 // header values the model reader sets, its named parameters and its parts.

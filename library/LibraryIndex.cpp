@@ -11,9 +11,9 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <unistd.h>
 #include <functional>
 #include <iterator>
+#include <unistd.h>
 #include <utility>
 
 cLibraryIndex StockIndex(LibraryKind::Stock);
@@ -42,8 +42,8 @@ std::string LowerName(std::string_view name)
 // comments ("#" and "//" to the line end). A word whose next letter does
 // not match starts again at its first letter with the following byte.
 // Answers where the word found starts, or `end`.
-const char* FindKeyword(const char* from, const char* end, std::string_view word1, std::string_view word2 = {},
-                        std::string_view word3 = {})
+const char* FindKeyword(const char* from, const char* end, std::string_view word1,
+                        std::string_view word2 = {}, std::string_view word3 = {})
 {
     const std::string_view words[3] = {word1, word2, word3};
     std::size_t matched[3] = {0, 0, 0};
@@ -117,14 +117,15 @@ std::string ReadWholeFile(const std::filesystem::path& path, bool& opened)
 class LibraryScan
 {
 public:
-    LibraryScan(std::string& out,
-                std::function<cLibraryEntry*(cLibraryNode&, const std::string&, const std::string&, bool)> add)
+    LibraryScan(
+        std::string& out,
+        std::function<cLibraryEntry*(cLibraryNode&, const std::string&, const std::string&, bool)> add)
         : out_(out), add_(std::move(add))
     {
     }
 
-    void ScanModelFolder(const std::filesystem::path& folder, const std::string& storedFolder, cLibraryNode& node,
-                         bool top)
+    void ScanModelFolder(const std::filesystem::path& folder, const std::string& storedFolder,
+                         cLibraryNode& node, bool top)
     {
         if (!visited_.Enter(folder))
             return;
@@ -229,7 +230,8 @@ private:
         if (position_ >= text_.size())
             return false;
         std::size_t length = 0;
-        while (length < IndexLineLimit && position_ + length < text_.size() && text_[position_ + length] != '\n')
+        while (length < IndexLineLimit && position_ + length < text_.size() &&
+               text_[position_ + length] != '\n')
             ++length;
         line.assign(text_.substr(position_, length));
         position_ += length;
@@ -405,9 +407,8 @@ std::string cLibraryIndex::ScanLibrary(const std::filesystem::path& programFolde
     if (!root_)
         root_ = std::make_unique<cLibraryNode>(LibraryFolderName());
     std::string out;
-    LibraryScan scan(out,
-                     [this](cLibraryNode& node, const std::string& name, const std::string& path, bool hidden)
-                     { return AddEntry(node, name, path, hidden); });
+    LibraryScan scan(out, [this](cLibraryNode& node, const std::string& name, const std::string& path,
+                                 bool hidden) { return AddEntry(node, name, path, hidden); });
     const std::filesystem::path root = std::filesystem::absolute(programFolder).lexically_normal();
     for (const std::string& folder : {LibraryFolderName(), "XPL\\" + LibraryFolderName()})
     {

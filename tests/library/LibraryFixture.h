@@ -29,7 +29,10 @@ protected:
     }
 
     // The stored form of a path below the program folder.
-    std::string Stored(const std::string& relative) const { return StoredPathText(folder_.Path() / relative); }
+    std::string Stored(const std::string& relative) const
+    {
+        return StoredPathText(folder_.Path() / relative);
+    }
 
     TemporaryFolder folder_;
     ScopedEnvironment home_{"VIREON_HOME", folder_.Path().string()};
