@@ -90,8 +90,10 @@ void LoadIndex(benchmark::State& state)
     const int files = static_cast<int>(state.range(0));
     UseProgramFolder(files);
     cLibraryIndex index(LibraryKind::Stock);
-    if (!std::filesystem::exists(index.IndexFilePath()))
-        index.Load();
+    // Once untimed: writes the index file when the library was never
+    // scanned, and brings the file and the heap to the state of a start-up
+    // that has read it before.
+    index.Load();
     for (auto _ : state)
     {
         index.Load();

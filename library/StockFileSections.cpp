@@ -417,7 +417,7 @@ void cLibraryEntry::ReadControlSection(const char*& cursor, const char* end, flo
         while (!AtTextEnd(cursor, end) && !IsLineEnd(*cursor))
             ++cursor;
         if (control >= 0 && control < MaxControls)
-            controlName_[static_cast<std::size_t>(control)] = std::string(start, cursor);
+            EditControls().name[static_cast<std::size_t>(control)] = std::string(start, cursor);
         if (keyword == "combinedcontrol" && control == 0)
             SetParam(3, 1.0f);
         return true;
@@ -437,11 +437,12 @@ void cLibraryEntry::ReadControlSection(const char*& cursor, const char* end, flo
         readFlags();
         if (TakeKeyword(cursor, end, "numcontrols"))
         {
-            controlCount_ = std::clamp(ReadWholeNumber(cursor, end), 0, static_cast<int>(MaxControls));
+            CabControls& controls = EditControls();
+            controls.count = std::clamp(ReadWholeNumber(cursor, end), 0, static_cast<int>(MaxControls));
             for (std::size_t control = 2; control < MaxControls; ++control)
             {
-                controlRange_[control] = 100;
-                controlName_[control].clear();
+                controls.range[control] = 100;
+                controls.name[control].clear();
             }
         }
         ReadControlLine(cursor, end, unitScale);
