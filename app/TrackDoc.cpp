@@ -7,6 +7,7 @@
 #include "app/TrackPathSearch.h"
 #include "common/ProgramLog.h"
 #include "features/Feature.h"
+#include "library/LibraryIndex.h"
 #include "network/Link.h"
 #include "network/Node.h"
 #include "platform/core/Clock.h"
@@ -118,6 +119,13 @@ void cTrackDoc::ClearLayout()
     keptNetworkElements_.clear();
     FreeInOrder(removedTrains_);
     ClearTrackPath();
+    // A rebuilt library index kept its old entries for this layout's trains,
+    // scenery and cached parts; none of them is left now.
+    if (!temporary_)
+    {
+        StockIndex.ReleaseRetired();
+        SceneryIndex.ReleaseRetired();
+    }
     BulkDeleteFlag = false;
 }
 

@@ -4,12 +4,51 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 class cXmlNode;
+class cModelReader;
+
+// The record of a model's <headlamp> or <lighting> section.
+struct cHeadlamp
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    int intensity = 0;
+    // Radians.
+    float beamWidth = 0.0f;
+    float range = 0.0f;
+    float reserved = 0.0f;
+    int alwaysOn = 0;
+};
+
+// The renderer's drawing of one library model, made from its compiled cache.
+class cModelObject
+{
+public:
+    virtual ~cModelObject() = default;
+    // The renderer lets go of its objects when its device goes; the entry
+    // then makes a new one on the next request.
+    virtual bool IsReleased() const = 0;
+};
+
+// What the renderer offers the library for making render objects.
+class cModelObjectMaker
+{
+public:
+    virtual ~cModelObjectMaker() = default;
+    virtual std::unique_ptr<cModelObject> MakeFromCache(const std::string& cachePath) = 0;
+};
+
+// Makes the compiled cache of one model, given its stored model path and
+// its name; without one, stale caches stay as they are.
+void SetModelCacheCompiler(
+    std::function<void(const std::string& modelPath, const std::string& name)> compiler);
 
 // One model of the library: one "name" section of a model file, with the
 // header values the model reader sets, its named parameters and its parts.
@@ -19,6 +58,7 @@ class cLibraryEntry
 {
 public:
     static constexpr int CabSlotCount = 4;
+    static constexpr int MaxControls = 16;
 
     explicit cLibraryEntry(cLibraryEntry* nextInFolder = nullptr);
     ~cLibraryEntry();
@@ -43,21 +83,41 @@ public:
     void SetCredit(const std::string& credit) { credit_ = credit; }
 
     bool IsLoaded() const { return loaded_ != 0; }
+    // Clearing it makes the next read of a loaded value read the file again.
     void SetLoaded(bool loaded) { loaded_ = loaded ? 1 : 0; }
 
-    float GetLength() const { return length_; }
+    // Reads the model file (with the geometry, or the header alone). Every
+    // model of the file lands in the index entry of its name, so asking one
+    // model loads its neighbours too; models no index holds are dropped. A
+    // missing file is said once and leaves the entry loaded and empty.
+    void LoadModelFile(bool geometry = false);
+    // Lets go of everything loading made; the next loaded read reads again.
+    // Name, path, hidden mark and render object stay.
+    void Unload();
+
+    // These read the model file first when it has not been read.
+    float GetLength();
+    float GetWheelbase();
+    float GetMaxSpeed();
+    int GetMassKG();
+    int GetPowerKW();
+    int GetTractiveEffort();
+    // The value of the first <names> line that starts with the key and a
+    // tab (letter case counts), trimmed; empty when there is none.
+    std::string LookupName(const std::string& key);
+
+    // The values as they stand, for the model reader and for callers that
+    // loaded the entry themselves.
+    float Length() const { return length_; }
     void SetLength(float length) { length_ = length; }
-    float GetWheelbase() const { return wheelbase_; }
+    float Wheelbase() const { return wheelbase_; }
     void SetWheelbase(float wheelbase) { wheelbase_ = wheelbase; }
     float GetGauge() const { return gauge_; }
     void SetGauge(float gauge) { gauge_ = gauge; }
-    float GetMaxSpeed() const { return maxSpeed_; }
+    float MaxSpeed() const { return maxSpeed_; }
     void SetMaxSpeed(float metresPerSecond) { maxSpeed_ = metresPerSecond; }
-    int GetMassKG() const { return massKg_; }
     void SetWeight(int kilograms) { massKg_ = kilograms; }
-    int GetPowerKW() const { return powerKw_; }
     void SetPower(int kilowatts) { powerKw_ = kilowatts; }
-    int GetTractiveEffort() const { return tractiveEffort_; }
     void SetTractiveEffort(int kiloNewtons) { tractiveEffort_ = kiloNewtons; }
     bool IsTender() const { return isTender != 0; }
     void SetLoco() { isLoco = 1; }
@@ -65,6 +125,21 @@ public:
 
     // Cab slot n, n in 0 .. 3; out of range gives the origin.
     void GetCabPoint(int n, float& x, float& y, float& z) const;
+
+    int GetControlCount() const { return controls_ ? controls_->count : 2; }
+    // Empty for n outside 0 .. 15.
+    std::string GetControlName(int n) const;
+    int GetControlRange(int n) const;
+    // 0 lpos, 1 Wmin, 2 wMax, 3 Hnom; 0 outside that.
+    float GetFootplateValue(int n) const;
+    const cHeadlamp* GetHeadlamp() const { return headlamp_.get(); }
+    // Null when the model has no <names> section.
+    const std::vector<std::string>* GetNames() const { return names_.get(); }
+
+    // The render object, made from the compiled cache when there is none or
+    // the renderer released it.
+    cModelObject* GetObject(cModelObjectMaker& maker);
+    void ReleaseObject() { object_.reset(); }
 
     // The value stored under a one-byte key, or `fallback`.
     float GetParam(std::uint8_t key, float fallback) const;
@@ -103,6 +178,17 @@ public:
 
     cLibraryEntry* GetNextInFolder() const { return nextInFolder_; }
 
+    // The file of a texture a model names: lower-cased, ".bmp" added when it
+    // names neither ".bmp" nor ".tga", looked for beside the model file and
+    // then in the program's Textures folder; the name itself when neither
+    // holds it, or when it would reach outside them.
+    static std::string FindTextureFile(const std::string& textureName, const std::string& modelPath);
+
+    // Where the compiled cache of this model lies: beside the model file,
+    // named after the model, made anew first when the model file is newer
+    // or the cache is missing or of an older version.
+    std::string CompileModelCache();
+
     int hasHashTexture = 0;
     int isRoad = 0;
     int hasSecondCabPair = 0;
@@ -120,16 +206,44 @@ public:
     // A "skin" texture id stored negated, a "defaultskin" one as it is.
     int skinTexture = 0;
     int hidden = 0;
+    int hasFootplate = 0;
+    int isQuickBuilding = 0;
     std::string numberText;
     std::array<int, 2> numberRange{};
     int brakeRate = 2;
     float bogieWheelbase = 0.0f;
 
 private:
+    // Hands a model read from the file of `reader` to the index entry of
+    // its name, with its defaults completed.
+    static void AdoptIntoIndex(cLibraryEntry& parsed, cLibraryEntry& reader);
+    // Takes over a model read from this entry's file into a scratch entry.
+    void Adopt(cLibraryEntry& parsed);
+    void LoadIfNeeded();
+    // The <control> lines that name cab controls, make moving controls and
+    // gauges, and outline indicators.
+    bool ReadControlLine(const char*& cursor, const char* end, float unitScale);
+    void ReadPhysicsKeyword(const char*& cursor, const char* end, float unitScale, bool metric);
+
     std::vector<std::pair<std::uint8_t, float>> parameters_;
     cModelPartList parts_;
     cModelPartList controlParts_;
     std::unique_ptr<cXmlNode> soundSection_;
+    std::unique_ptr<cHeadlamp> headlamp_;
+    std::unique_ptr<std::vector<std::string>> names_;
+    std::unique_ptr<cModelObject> object_;
+    std::array<float, 4> footplate_{};
+    // Made by the first <control> section that changes the cab controls; an
+    // index holds thousands of entries, most of them without a cab.
+    struct CabControls
+    {
+        CabControls();
+        int count = 2;
+        std::array<int, MaxControls> range;
+        std::array<std::string, MaxControls> name;
+    };
+    CabControls& EditControls();
+    std::unique_ptr<CabControls> controls_;
     std::string name_;
     std::string path_;
     std::string composition_;

@@ -171,7 +171,7 @@ void CompletePolygon(ModelParseState& state, std::unique_ptr<cModelPart> part)
     const Vector centre = Centre(*part);
     const Vector n = FaceCross(*part, centre);
     part->normal = UnitNormal(n);
-    const bool inward = FacesInward(n, centre, entry.GetLength());
+    const bool inward = FacesInward(n, centre, entry.Length());
     if (entry.isLinear == 0 && (inward || (part->faceFlags & cModelPart::ReverseFace) != 0))
     {
         SwapCorners13(*part);
@@ -200,7 +200,7 @@ void CompleteSignalHead(ModelParseState& state, std::unique_ptr<cModelPart> part
     const Vector centre = Centre(*part);
     const Vector n = FaceCross(*part, centre);
     part->normal = n;
-    if (FacesInward(n, centre, state.entry.GetLength()) || (part->faceFlags & cModelPart::ReverseFace) != 0)
+    if (FacesInward(n, centre, state.entry.Length()) || (part->faceFlags & cModelPart::ReverseFace) != 0)
         SwapCorners13(*part);
     state.entry.AddControlPart(std::move(part));
 }
@@ -435,7 +435,7 @@ void ReadCab(ModelParseState& state, const char*& cursor, const char* keyword, b
         cursor += 9;
     }
     const auto& position = entry.cabPositions[slot];
-    entry.cabPositions[slot + 1] = {-position[0], entry.GetLength() - position[1], position[2]};
+    entry.cabPositions[slot + 1] = {-position[0], entry.Length() - position[1], position[2]};
     entry.cabViewAngles[slot + 1] = angle;
 }
 
@@ -529,7 +529,7 @@ void ReadMaxSpeed(ModelParseState& state, const char*& cursor)
     else if (Contains(read.unit, "mph"))
         kmh = false;
     if (kmh)
-        entry.SetMaxSpeed(static_cast<float>(static_cast<long long>(entry.GetMaxSpeed()) * 100 / 160));
+        entry.SetMaxSpeed(static_cast<float>(static_cast<long long>(entry.MaxSpeed()) * 100 / 160));
 }
 
 std::string_view ReadModelLine(const char*& cursor, const char* end)

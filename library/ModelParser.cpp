@@ -488,10 +488,9 @@ const std::vector<KeywordRow>& TableB()
              {
                  // Where along its wheelbase the pantograph stands; a model
                  // that gave no wheelbase has no such place.
-                 const float wheelbase = state.entry.GetWheelbase();
+                 const float wheelbase = state.entry.Wheelbase();
                  if (wheelbase != 0.0f)
-                     part->vertices[3] =
-                         (part->vertices[1] - (state.entry.GetLength() - wheelbase)) / wheelbase;
+                     part->vertices[3] = (part->vertices[1] - (state.entry.Length() - wheelbase)) / wheelbase;
              }
              part->name = ReadName(cursor, End(state));
              AddPart(state, std::move(part));
@@ -765,7 +764,7 @@ const std::vector<KeywordRow>& TableB()
              if (entry.cabPositions[0] == std::array<float, 3>{})
              {
                  entry.cabPositions[0] = {0.0f, 0.0f, 3.0f};
-                 entry.cabPositions[1] = {0.0f, entry.GetLength(), 3.0f};
+                 entry.cabPositions[1] = {0.0f, entry.Length(), 3.0f};
              }
              return Outcome::Matched;
          }},

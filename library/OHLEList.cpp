@@ -1,91 +1,124 @@
 #include "library/OHLEList.h"
 
+#include "common/MapFileView.h"
+#include "library/LibraryIndex.h"
+#include "library/LibraryPaths.h"
+#include "library/ModelParser.h"
+#include "library/ModelText.h"
 #include "platform/core/Archive.h"
-#include "platform/core/Strings.h"
+#include "platform/core/Host.h"
+#include "platform/core/Paths.h"
 
 cOHLEList OhleTypeList;
 
-std::int32_t cOHLEList::AddType(const std::string& name)
+namespace
 {
-    entries_.push_back({name, nextId_, 0, false});
-    return nextId_++;
+
+constexpr std::uint8_t SupportWireKey = 170;
+constexpr std::uint8_t ThreePhaseKey = 171;
+
+} // namespace
+
+cOHLEType::cOHLEType()
+{
+    SetParam(SupportWireKey, 1.0f);
+    SetParam(ThreePhaseKey, 0.0f);
 }
 
-void cOHLEList::AddFolder(const std::string& name)
+std::unique_ptr<cOHLEType> cOHLEType::FromFile(const std::filesystem::path& file)
 {
-    entries_.push_back({name, 0, 0, true});
+    auto type = std::make_unique<cOHLEType>();
+    type->LoadModel(file);
+    return type;
 }
 
-void cOHLEList::Clear()
+void cOHLEType::LoadModel(const std::filesystem::path& file)
 {
-    entries_.clear();
-    defaultId_ = 0;
-    nextId_ = 1;
-}
-
-std::int32_t cOHLEList::GetIdByName(const std::string& name) const
-{
-    for (const Entry& entry : entries_)
+    SetPath(StoredPathText(file));
+    platform::MappedFile mapping;
+    std::size_t size = 0;
+    const char* text = MapFileView(file.string(), mapping, size, true);
+    if (text == nullptr)
     {
-        if (!entry.folder && platform::EqualsNoCase(entry.name, name))
-        {
-            return entry.id;
-        }
+        platform::ShowMessage("Can't find file " + GetPath() + ".");
+        return;
     }
-    return 0;
+    cModelReader reader;
+    reader.SetServices(&LibraryReaderServices());
+    const char* cursor = text;
+    const char* end = text + size;
+    while (!AtTextEnd(cursor, end))
+    {
+        SetLoaded(true);
+        const char* before = cursor;
+        reader.ParseModel(*this, cursor, end, false);
+        if (MatchesKeyword(cursor, end, "[end]"))
+            break;
+        if (cursor == before)
+            ++cursor;
+    }
+    UnmapFileView(mapping, size);
 }
 
-std::string cOHLEList::GetNameById(std::int32_t id) const
+cOHLEType* cOHLEType::FindWireComponent(bool& flipped) const
 {
-    if (id <= 0)
+    for (const cModelPart* part = GetFirstPart(); part != nullptr; part = part->next)
     {
-        id = defaultId_;
+        if (part->kind != cModelPart::Component || part->cwMarks == 0)
+            continue;
+        std::string name = part->name;
+        flipped = !name.empty() && name.front() == '!';
+        if (flipped)
+            name.erase(0, 1);
+        if (cOHLEType* type = OhleTypeList.FindByName(name))
+            return type;
     }
-    for (const Entry& entry : entries_)
-    {
-        if (!entry.folder && entry.id == id)
-        {
-            return entry.name;
-        }
-    }
-    return {};
+    flipped = false;
+    return nullptr;
+}
+
+void cOHLEList::Load()
+{
+    Clear();
+    AddType(NoneName);
+    ScanRoots(platform::ProgramFolder(), "OHLE", "*.stc", &cOHLEType::FromFile);
+    SetDefaultId(GetIdByName("OHLE"));
+}
+
+cOHLEType* cOHLEList::FindByName(const std::string& name) const
+{
+    if (name == NoneName)
+        return nullptr;
+    return FindType(name);
 }
 
 std::int32_t cOHLEList::TranslateId(std::int32_t id) const
 {
     if (id <= 0)
-    {
         return id;
-    }
-    for (const Entry& entry : entries_)
+    for (cOHLEType* type = GetFirst(); type != nullptr; type = type->GetListNext())
     {
-        if (!entry.folder && entry.savedId == id)
-        {
-            return entry.id;
-        }
+        if (!type->IsFolder() && type->GetSavedId() == id)
+            return type->GetListId();
     }
     return 0;
 }
 
 void cOHLEList::ResetSavedIds()
 {
-    for (Entry& entry : entries_)
-    {
-        entry.savedId = 0;
-    }
+    for (cOHLEType* type = GetFirst(); type != nullptr; type = type->GetListNext())
+        type->SetSavedId(0);
 }
 
 void cOHLEList::Serialize(platform::Archive& archive)
 {
     if (archive.IsStoring())
     {
-        archive << defaultId_;
-        for (const Entry& entry : entries_)
+        archive << GetDefaultId();
+        for (cOHLEType* type = GetFirst(); type != nullptr; type = type->GetListNext())
         {
-            if (!entry.folder)
-            {
-                archive << entry.id << entry.name;
-            }
+            if (!type->IsFolder())
+                archive << type->GetListId() << type->GetName();
         }
         archive << std::int32_t{-1};
         return;
@@ -99,18 +132,14 @@ void cOHLEList::Serialize(platform::Archive& archive)
         std::int32_t id = 0;
         archive >> id;
         if (id < 0)
-        {
             break;
-        }
         std::string name;
         archive >> name;
-        for (Entry& entry : entries_)
+        for (cOHLEType* type = GetFirst(); type != nullptr; type = type->GetListNext())
         {
-            if (entry.name == name)
-            {
-                entry.savedId = id;
-            }
+            if (type->GetName() == name)
+                type->SetSavedId(id);
         }
     }
-    defaultId_ = storedDefault != 0 ? TranslateId(storedDefault) : GetIdByName("OHLE");
+    SetDefaultId(storedDefault != 0 ? TranslateId(storedDefault) : GetIdByName("OHLE"));
 }

@@ -1,46 +1,63 @@
 #pragma once
 
+#include "library/LibraryEntry.h"
+#include "library/TypeList.h"
+
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace platform
 {
 class Archive;
 }
 
-// The overhead line types of the library. As with the track types, a layout
-// stores the ids it was saved with and their names, and the ids read after
-// that table are translated to this run's. Until the library folders are
-// scanned the list holds what AddType gave it.
-class cOHLEList
+// One overhead line type: the first model of a ".stc" file under an "OHLE"
+// folder, or a folder marker of the list.
+class cOHLEType : public cLibraryEntry, public cTypeListLinks<cOHLEType>
 {
 public:
-    struct Entry
-    {
-        std::string name;
-        std::int32_t id = 0;
-        // The id this type was stored under in the layout being read; 0 for
-        // none.
-        std::int32_t savedId = 0;
-        bool folder = false;
-    };
+    // A type without a model yet: the support wire on, three-phase off.
+    cOHLEType();
 
-    // Appends a type with the next id and answers that id.
-    std::int32_t AddType(const std::string& name);
-    // Marks a folder of the list; folders are never types.
-    void AddFolder(const std::string& name);
-    // Empties the list; the next type gets id 1 again.
-    void Clear();
-    const std::vector<Entry>& GetEntries() const { return entries_; }
+    // The type of a model file: its first model's header, read now.
+    static std::unique_ptr<cOHLEType> FromFile(const std::filesystem::path& file);
 
-    std::int32_t GetDefaultId() const { return defaultId_; }
-    void SetDefaultId(std::int32_t id) { defaultId_ = id; }
+    // Reads the first model of the file; a file that cannot be read is said
+    // once and leaves the type without a name.
+    void LoadModel(const std::filesystem::path& file);
 
-    // The id of the first type with that name, ignoring case; 0 when none.
-    std::int32_t GetIdByName(const std::string& name) const;
-    // An id of 0 or less stands for the default; empty when no type has it.
-    std::string GetNameById(std::int32_t id) const;
+    // The id this type was stored under in the layout being read; 0 when
+    // none.
+    std::int32_t GetSavedId() const { return savedId_; }
+    void SetSavedId(std::int32_t id) { savedId_ = id; }
+
+    // The type whose model draws this type's wire: the first component part
+    // with a "cw" mark that names a type of the list; `flipped` says whether
+    // it was named with "!". Null when none does.
+    cOHLEType* FindWireComponent(bool& flipped) const;
+
+private:
+    std::int32_t savedId_ = 0;
+};
+
+// The overhead line types of the library. Its chain ends in "--none--" (id
+// 1 in every run), which stands for no overhead line; the default type is
+// the one named "OHLE". A layout stores the ids it was saved with and their
+// names, and the ids read after that table are translated to this run's.
+class cOHLEList : public cTypeList<cOHLEType>
+{
+public:
+    static constexpr const char* NoneName = "--none--";
+
+    // Scans the "OHLE" folders of the program folder and its second root
+    // anew.
+    void Load();
+
+    // The first type of that name, ignoring case; null for "--none--".
+    cOHLEType* FindByName(const std::string& name) const;
+
     // This run's id of the type a layout stored under `id`; 0 when the
     // layout's table named no type of the list. Ids of 0 or less stay.
     std::int32_t TranslateId(std::int32_t id) const;
@@ -49,11 +66,6 @@ public:
     // The layout's table: the default id, then (id, name) for every type,
     // ended by -1.
     void Serialize(platform::Archive& archive);
-
-private:
-    std::vector<Entry> entries_;
-    std::int32_t defaultId_ = 0;
-    std::int32_t nextId_ = 1;
 };
 
 // The program's overhead line type list.

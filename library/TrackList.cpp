@@ -1,7 +1,11 @@
 #include "library/TrackList.h"
 
+#include "common/MapFileView.h"
+#include "library/LibraryPaths.h"
+#include "library/ModelText.h"
 #include "platform/core/Archive.h"
-#include "platform/core/Strings.h"
+#include "platform/core/Host.h"
+#include "platform/core/Paths.h"
 
 cTrackList TrackTypeList;
 
@@ -11,9 +15,7 @@ namespace
 std::string WithoutTrack3DMark(std::string name)
 {
     for (std::size_t found = name.find(".3D"); found != std::string::npos; found = name.find(".3D", found))
-    {
         name.erase(found, 3);
-    }
     return name;
 }
 
@@ -22,90 +24,133 @@ std::string SavedIdMark(std::int32_t id)
     return ";" + std::to_string(id) + ";";
 }
 
+bool AtComment(const char* cursor, const char* end)
+{
+    return *cursor == '#' || (*cursor == '/' && cursor + 1 < end && cursor[1] == '/');
+}
+
+// The bytes up to the first control byte.
+std::string PrintableRun(const char*& cursor, const char* end)
+{
+    const char* start = cursor;
+    while (cursor < end && static_cast<unsigned char>(*cursor) >= 32)
+        ++cursor;
+    return std::string(start, cursor);
+}
+
 } // namespace
 
-std::int32_t cTrackList::AddType(const std::string& name)
+cTrackType::cTrackType()
 {
-    entries_.push_back({name, nextId_, {}, false});
-    return nextId_++;
+    SetLength(1.0f);
 }
 
-void cTrackList::AddFolder(const std::string& name)
+std::unique_ptr<cTrackType> cTrackType::FromFile(const std::filesystem::path& file)
 {
-    entries_.push_back({name, 0, {}, true});
+    auto type = std::make_unique<cTrackType>();
+    type->LoadTrackType(file);
+    return type;
 }
 
-void cTrackList::Clear()
+void cTrackType::LoadTrackType(const std::filesystem::path& file)
 {
-    entries_.clear();
-    defaultId_ = 0;
-    nextId_ = 1;
-}
-
-std::int32_t cTrackList::GetIdByName(const std::string& name) const
-{
-    for (const Entry& entry : entries_)
+    SetPath(StoredPathText(file));
+    platform::MappedFile mapping;
+    std::size_t size = 0;
+    const char* text = MapFileView(file.string(), mapping, size, true);
+    if (text == nullptr)
     {
-        if (!entry.folder && platform::EqualsNoCase(entry.name, name))
+        platform::ShowMessage("Can't find file " + GetPath() + ".");
+        return;
+    }
+    const char* cursor = text;
+    const char* end = text + size;
+    while (!AtTextEnd(cursor, end))
+    {
+        ReadTrackType(cursor, end);
+        SetLoaded(true);
+    }
+    UnmapFileView(mapping, size);
+}
+
+void cTrackType::ReadTrackType(const char*& cursor, const char* end)
+{
+    // The header keywords that name and describe the type; the geometry
+    // keywords are passed over like any other text.
+    while (true)
+    {
+        SkipBlanks(cursor, end);
+        if (AtTextEnd(cursor, end))
+            return;
+        if (AtComment(cursor, end))
+            SkipComment(cursor, end);
+        else if (MatchesKeyword(cursor, end, "name"))
         {
-            return entry.id;
+            cursor += 4;
+            SkipBlanksOnLine(cursor, end);
+            const char* start = cursor;
+            while (!AtTextEnd(cursor, end) && !IsLineEnd(*cursor))
+                ++cursor;
+            SetName(std::string(start, cursor));
         }
+        else if (MatchesKeyword(cursor, end, "description"))
+        {
+            cursor += 11;
+            SkipBlanksOnLine(cursor, end);
+            SetDescription(PrintableRun(cursor, end));
+        }
+        else if (MatchesKeyword(cursor, end, "credit"))
+        {
+            cursor += 6;
+            SkipBlanksOnLine(cursor, end);
+            SetCredit(PrintableRun(cursor, end));
+        }
+        if (AtTextEnd(cursor, end))
+            return;
+        ++cursor;
     }
-    return 0;
 }
 
-std::string cTrackList::GetNameById(std::int32_t id) const
+void cTrackType::AddSavedId(std::int32_t id)
 {
-    if (id <= 0)
-    {
-        id = defaultId_;
-    }
-    for (const Entry& entry : entries_)
-    {
-        if (!entry.folder && entry.id == id)
-        {
-            return entry.name;
-        }
-    }
-    return {};
+    savedIds_ += SavedIdMark(id);
+}
+
+void cTrackList::Load()
+{
+    Clear();
+    ScanRoots(platform::ProgramFolder(), "Track", "*.stt", &cTrackType::FromFile);
+    SetDefaultId(GetIdByName("Concrete"));
 }
 
 std::int32_t cTrackList::TranslateId(std::int32_t id) const
 {
     if (id <= 0)
-    {
         return id;
-    }
     const std::string mark = SavedIdMark(id);
-    for (const Entry& entry : entries_)
+    for (cTrackType* type = GetFirst(); type != nullptr; type = type->GetListNext())
     {
-        if (entry.savedIds.find(mark) != std::string::npos)
-        {
-            return entry.id;
-        }
+        if (type->GetSavedIds().find(mark) != std::string::npos)
+            return type->GetListId();
     }
     return 0;
 }
 
 void cTrackList::ResetSavedIds()
 {
-    for (Entry& entry : entries_)
-    {
-        entry.savedIds.clear();
-    }
+    for (cTrackType* type = GetFirst(); type != nullptr; type = type->GetListNext())
+        type->ResetSavedIds();
 }
 
 void cTrackList::Serialize(platform::Archive& archive)
 {
     if (archive.IsStoring())
     {
-        archive << defaultId_;
-        for (const Entry& entry : entries_)
+        archive << GetDefaultId();
+        for (cTrackType* type = GetFirst(); type != nullptr; type = type->GetListNext())
         {
-            if (!entry.folder)
-            {
-                archive << entry.id << WithoutTrack3DMark(entry.name);
-            }
+            if (!type->IsFolder())
+                archive << type->GetListId() << WithoutTrack3DMark(type->GetName());
         }
         archive << std::int32_t{-1};
         return;
@@ -119,19 +164,17 @@ void cTrackList::Serialize(platform::Archive& archive)
         std::int32_t id = 0;
         archive >> id;
         if (id < 0)
-        {
             break;
-        }
         std::string name;
         archive >> name;
-        for (Entry& entry : entries_)
+        for (cTrackType* type = GetFirst(); type != nullptr; type = type->GetListNext())
         {
-            if (platform::EqualsNoCase(entry.name, name))
+            if (platform::EqualsNoCase(type->GetName(), name))
             {
-                entry.savedIds += SavedIdMark(id);
+                type->AddSavedId(id);
                 break;
             }
         }
     }
-    defaultId_ = storedDefault != 0 ? TranslateId(storedDefault) : GetIdByName("Concrete");
+    SetDefaultId(storedDefault != 0 ? TranslateId(storedDefault) : GetIdByName("Concrete"));
 }

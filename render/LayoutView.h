@@ -5,6 +5,7 @@
 #include <string>
 
 class CTrain;
+enum class LibraryKind;
 
 // The view as the layout document and its subsystems see it: what they ask
 // of the view that shows the layout. The program's view is CTrackView; tests
@@ -23,6 +24,10 @@ public:
     // The sun and the sky follow the clock; 1 forces a full recomputation.
     virtual void UpdateDaylight(int flag) = 0;
     virtual void Repaint() = 0;
+    // "Rebuild Stock Index" and "Rebuild Scenery Index": the worker stops
+    // first, since it reads the models it draws; the entries the index held
+    // stay alive until the layout is cleared.
+    void RebuildLibraryIndex(LibraryKind kind);
 
     // As the view's Pause and Run commands.
     virtual void PauseSimulation() = 0;

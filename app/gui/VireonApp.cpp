@@ -10,6 +10,7 @@
 #include "app/gui/ScriptOutputWindow.h"
 #include "app/gui/SingleInstance.h"
 #include "common/ProgramFolder.h"
+#include "library/LibraryLists.h"
 #include "render/TrackView.h"
 #include "render/gui/TrackViewCanvas.h"
 
@@ -80,6 +81,7 @@ bool CVireonApp::OnInit()
     if (CheckForUpdate() == UpdateOutcome::QuitForUpdate)
         CallAfter([this] { frame_->Close(true); });
 
+    LoadLibraryLists();
     SetProgramFolderCurrent();
     if (!OpenFirstDocument(*document_, commandLine))
     {

@@ -192,6 +192,50 @@ TEST_F(LayoutFileTest, NetworkComesBackAsItWasStored)
     EXPECT_EQ(loaded.dark, networkSettings_.dark);
 }
 
+TEST_F(LayoutFileTest, LinksKeepTheirOverheadLineTypeWhenTheLibraryListsItElsewhere)
+{
+    const auto writeType = [this](const std::string& file, const std::string& name)
+    {
+        std::filesystem::create_directories(programFolder_ / "OHLE");
+        WriteWholeFile(programFolder_ / "OHLE" / file, "name " + name + "\n");
+    };
+    writeType("b.stc", "Catenary");
+    writeType("c.stc", "Tram");
+    OhleTypeList.Load();
+    TrackTypeList.AddType("Concrete");
+    LayoutBytes file;
+    file.readme.clear();
+    ASSERT_EQ(Load(file.Bytes()), 0u);
+    std::vector<cNode*> nodes;
+    for (const float x : {20000.0f, 20100.0f, 20200.0f})
+    {
+        nodes.push_back(new cNode(doc_.get(), x, 20000.0f));
+        nodes.back()->SetHeading(std::numbers::pi / 2.0);
+        doc_->GetCell(x, 20000.0f, true)->AddNode(nodes.back());
+    }
+    TrackLayingSettings settings = networkSettings_;
+    settings.ohleTypeId = OhleTypeList.GetIdByName("Tram");
+    new cLink(doc_.get(), settings, nodes[0], nodes[1]);
+    settings.ohleTypeId = OhleTypeList.GetIdByName("--none--");
+    new cLink(doc_.get(), settings, nodes[1], nodes[2]);
+    const std::string stored = Store();
+
+    // A type listed before both shifts their ids.
+    writeType("a.stc", "Added");
+    OhleTypeList.Load();
+    ASSERT_NE(OhleTypeList.GetIdByName("Tram"), settings.ohleTypeId);
+    doc_ = cTrackDoc::MakeTemporary();
+    ASSERT_EQ(Load(stored), 0u);
+    const auto ohleName = [this](float x, float toward)
+    {
+        TrackLayingSettings loaded;
+        doc_->FindNearestNode(x, 20000.0f, 0.5f)->LinkToward(toward, 20000.0f)->GetSettings(loaded);
+        return OhleTypeList.GetNameById(loaded.ohleTypeId);
+    };
+    EXPECT_EQ(ohleName(20000.0f, 20100.0f), "Tram");
+    EXPECT_EQ(ohleName(20100.0f, 20200.0f), "--none--");
+}
+
 TEST_F(LayoutFileTest, ReadsEachFormatThroughItsVersionGates)
 {
     const ProgramSettingValues defaults;

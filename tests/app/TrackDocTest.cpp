@@ -5,6 +5,7 @@
 #include "app/OverlayPlan.h"
 #include "app/ProgramSettings.h"
 #include "features/Feature.h"
+#include "library/LibraryIndex.h"
 #include "network/Link.h"
 #include "network/Node.h"
 #include "platform/core/Clock.h"
@@ -311,6 +312,29 @@ TEST_F(TrackDocTest, ClearLayoutFreesEveryOwnedElementOnce)
     EXPECT_EQ(view.GetRequests(), std::vector<std::string>{"Init"});
     doc->RemoveView(&view);
     EXPECT_EQ(doc->GetTrackView(), nullptr);
+}
+
+TEST_F(TrackDocTest, RebuiltLibraryIndexKeepsItsEntriesUntilTheLayoutIsCleared)
+{
+    TemporaryFolder folder;
+    ScopedEnvironment home("VIREON_HOME", folder.Path().string());
+    folder.Write("Stock/Coach.stk", "name Coach\n");
+    StockIndex.Load();
+    cTrackDoc doc;
+    RecordingView view;
+    doc.AddView(&view);
+    const cLibraryEntry* held = StockIndex.FindModel("Coach");
+
+    view.ClearRequests();
+    view.RebuildLibraryIndex(LibraryKind::Stock);
+    EXPECT_EQ(view.GetRequests(), (std::vector<std::string>{"StopWorker"}));
+    EXPECT_EQ(StockIndex.GetRetiredCount(), 1u);
+    EXPECT_EQ(held->GetName(), "Coach");
+
+    doc.ClearLayout();
+    EXPECT_EQ(StockIndex.GetRetiredCount(), 0u);
+    doc.RemoveView(&view);
+    StockIndex.Clear();
 }
 
 TEST_F(TrackDocTest, FeatureKeptWhileTheLayoutIsClearedIsNotKept)

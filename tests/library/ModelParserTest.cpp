@@ -71,7 +71,7 @@ TEST(ModelParserTest, HeaderKeywords)
     EXPECT_EQ(entry.isLoco, 1);
     EXPECT_EQ(entry.isTender, 1);
     // "isometric" holds "metric": one unit is now a centimetre.
-    EXPECT_FLOAT_EQ(entry.GetWheelbase(), 1.0f);
+    EXPECT_FLOAT_EQ(entry.Wheelbase(), 1.0f);
     EXPECT_FLOAT_EQ(entry.GetGauge(), 0.47f);
     EXPECT_EQ(entry.brakeRate, 5);
     EXPECT_EQ(entry.hidden, 1);

@@ -1,0 +1,456 @@
+#include "library/LibraryIndex.h"
+
+#include "common/MapFileView.h"
+#include "library/LibraryFolders.h"
+#include "library/LibraryPaths.h"
+#include "library/ModelParser.h"
+#include "library/ModelText.h"
+#include "platform/core/Paths.h"
+#include "platform/core/ReplaceFile.h"
+#include "platform/core/Strings.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <unistd.h>
+#include <utility>
+
+cLibraryIndex StockIndex(LibraryKind::Stock);
+cLibraryIndex SceneryIndex(LibraryKind::Scenery);
+
+namespace
+{
+
+// fgets with a buffer of 255 bytes: longer lines come out in pieces.
+constexpr std::size_t IndexLineLimit = 254;
+// Deeper folder blocks than any library holds mean a damaged file; reading
+// them by recursion would only risk the stack.
+constexpr int DeepestFolderBlock = 64;
+
+char LowerByte(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Scans for the first of up to three words, ignoring case, passing over
+// comments ("#" and "//" to the line end). A word whose next letter does
+// not match starts again at its first letter with the following byte.
+// Answers where the word found starts, or `end`.
+const char* FindKeyword(const char* from, const char* end, std::string_view word1,
+                        std::string_view word2 = {}, std::string_view word3 = {})
+{
+    const std::string_view words[3] = {word1, word2, word3};
+    std::size_t matched[3] = {0, 0, 0};
+    for (const char* p = from; p < end; ++p)
+    {
+        const char c = LowerByte(*p);
+        for (std::size_t i = 0; i < 3; ++i)
+        {
+            if (words[i].empty())
+                continue;
+            matched[i] = LowerByte(words[i][matched[i]]) == c ? matched[i] + 1 : 0;
+        }
+        for (std::size_t i = 0; i < 3; ++i)
+        {
+            if (!words[i].empty() && matched[i] == words[i].size())
+                return p + 1 - words[i].size();
+        }
+        if (*p == '#' || (*p == '/' && p + 1 < end && p[1] == '/'))
+        {
+            while (p + 1 < end && !IsLineEnd(p[1]))
+                ++p;
+            matched[0] = matched[1] = matched[2] = 0;
+        }
+    }
+    return end;
+}
+
+bool BelowExclamation(char c)
+{
+    return static_cast<unsigned char>(c) < '!';
+}
+
+// The model name after "name": the rest of the line up to a comment.
+std::string ModelNameAt(const char* cursor, const char* end)
+{
+    SkipBlanksOnLine(cursor, end);
+    const char* start = cursor;
+    while (cursor < end && *cursor != 0 && !IsLineEnd(*cursor) && *cursor != '#' &&
+           !(*cursor == '/' && cursor + 1 < end && cursor[1] == '/'))
+        ++cursor;
+    return TrimmedText(std::string_view(start, static_cast<std::size_t>(cursor - start)));
+}
+
+std::string WithoutDrive(const std::string& path)
+{
+    return path.size() >= 2 && path[1] == ':' ? path.substr(2) : path;
+}
+
+// Where an installed program, whose folder cannot be written to, keeps the
+// index file instead; empty for a program folder that can be written to.
+std::filesystem::path CacheCopyOf(const std::string& fileName)
+{
+    if (::access(platform::ProgramFolder().c_str(), W_OK) == 0)
+        return {};
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    if (cache != nullptr && *cache != '\0')
+        return std::filesystem::path(cache) / "Tallowind" / fileName;
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || *home == '\0')
+        return {};
+    return std::filesystem::path(home) / ".cache" / "Tallowind" / fileName;
+}
+
+std::string ReadWholeFile(const std::filesystem::path& path, bool& opened)
+{
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    opened = file.is_open();
+    if (!opened)
+        return {};
+    std::string text(static_cast<std::size_t>(std::max<std::streamoff>(file.tellg(), 0)), '\0');
+    file.seekg(0);
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(file.gcount()));
+    return text;
+}
+
+class LibraryScan
+{
+public:
+    LibraryScan(
+        std::string& out,
+        std::function<cLibraryEntry*(cLibraryNode&, const std::string&, const std::string&, bool)> add)
+        : out_(out), add_(std::move(add))
+    {
+    }
+
+    void ScanModelFolder(const std::filesystem::path& folder, const std::string& storedFolder,
+                         cLibraryNode& node, bool top)
+    {
+        if (!visited_.Enter(folder))
+            return;
+        if (!top)
+            out_ += "NODE\n" + storedFolder + "\n";
+        for (const std::string& name : ListLibraryFolders(folder))
+        {
+            cLibraryNode* child = node.AppendChild(platform::Utf8ToCp1252(name));
+            ScanModelFolder(folder / name, storedFolder + "\\" + platform::Utf8ToCp1252(name), *child, false);
+        }
+        for (const std::string& name : ListLibraryFiles(folder, "*.st?"))
+        {
+            IndexModelFile(folder / name, storedFolder + "\\" + platform::Utf8ToCp1252(name), node);
+        }
+        if (!top)
+            out_ += "End NODE\n";
+    }
+
+private:
+    void IndexModelFile(const std::filesystem::path& file, const std::string& storedPath, cLibraryNode& node)
+    {
+        platform::MappedFile mapping;
+        std::size_t size = 0;
+        const char* text = MapFileView(file.string(), mapping, size, true);
+        if (text == nullptr)
+            return;
+        const char* end = text + size;
+        const char* cursor = text;
+        while (cursor < end)
+        {
+            const char* found = FindKeyword(cursor, end, "name");
+            if (found == end)
+                break;
+            const bool wordBefore = found == text || BelowExclamation(found[-1]);
+            if (!wordBefore || found + 4 >= end || !BelowExclamation(found[4]))
+            {
+                cursor = found + 1;
+                continue;
+            }
+            const std::string name = ModelNameAt(found + 4, end);
+            const char* mark = FindKeyword(found + 4, end, "hide", "[end]", "component");
+            const bool hidden = mark != end && !MatchesKeyword(mark, end, "[end]");
+            if (!name.empty())
+            {
+                add_(node, name, storedPath, hidden);
+                out_ += (hidden ? "#" : "") + name + "\t" + WithoutDrive(storedPath) + "\n";
+            }
+            if (mark == end)
+                break;
+            cursor = mark + 1;
+        }
+        UnmapFileView(mapping, size);
+    }
+
+    std::string& out_;
+    std::function<cLibraryEntry*(cLibraryNode&, const std::string&, const std::string&, bool)> add_;
+    VisitedFolders visited_;
+};
+
+class IndexTextReader
+{
+public:
+    IndexTextReader(std::string_view text,
+                    std::function<void(cLibraryNode&, const std::string&, const std::string&, bool)> add)
+        : text_(text), add_(std::move(add))
+    {
+    }
+
+    // False when the text is damaged: a NUL byte, a folder block left open,
+    // or blocks nested deeper than any library.
+    bool ReadNode(cLibraryNode& node, int depth)
+    {
+        std::string line;
+        while (NextLine(line))
+        {
+            if (line == "End NODE")
+                return true;
+            if (line == "NODE")
+            {
+                std::string folder;
+                if (depth + 1 > DeepestFolderBlock || !NextLine(folder))
+                    return false;
+                std::size_t cut = 0;
+                while (cut < folder.size() && static_cast<unsigned char>(folder[cut]) >= ' ')
+                    ++cut;
+                folder.resize(cut);
+                if (!ReadNode(*node.AppendChild(folder), depth + 1))
+                    return false;
+                continue;
+            }
+            if (!line.empty())
+                ParseIndexEntry(node, line);
+        }
+        return depth == 0;
+    }
+
+    bool Damaged() const { return text_.find('\0') != std::string_view::npos; }
+
+private:
+    bool NextLine(std::string& line)
+    {
+        if (position_ >= text_.size())
+            return false;
+        std::size_t length = 0;
+        while (length < IndexLineLimit && position_ + length < text_.size() &&
+               text_[position_ + length] != '\n')
+            ++length;
+        line.assign(text_.substr(position_, length));
+        position_ += length;
+        if (position_ < text_.size() && text_[position_] == '\n' && length < IndexLineLimit)
+            ++position_;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        return true;
+    }
+
+    void ParseIndexEntry(cLibraryNode& node, std::string line)
+    {
+        bool hidden = false;
+        if (line.front() == '#')
+        {
+            hidden = true;
+            line.erase(0, 1);
+        }
+        const std::size_t tab = line.find('\t');
+        const std::string name = TrimmedText(std::string_view(line).substr(0, tab));
+        const std::string path = tab == std::string::npos ? std::string() : line.substr(tab + 1);
+        add_(node, name, path, hidden);
+    }
+
+    std::string_view text_;
+    std::size_t position_ = 0;
+    std::function<void(cLibraryNode&, const std::string&, const std::string&, bool)> add_;
+};
+
+class LibraryReaderServicesImpl : public cModelReaderServices
+{
+public:
+    std::optional<float> FindBogieWheelbase(const std::string& name) override
+    {
+        cLibraryEntry* bogie = StockIndex.FindModel(name);
+        if (bogie == nullptr)
+            return std::nullopt;
+        return bogie->GetWheelbase();
+    }
+};
+
+} // namespace
+
+std::size_t cLibraryIndex::NoCaseHash::operator()(std::string_view name) const
+{
+    // FNV-1a over the lower-cased bytes.
+    std::size_t hash = 14695981039346656037ull;
+    for (const char c : name)
+        hash = (hash ^ static_cast<unsigned char>(LowerByte(c))) * 1099511628211ull;
+    return hash;
+}
+
+bool cLibraryIndex::NoCaseEqual::operator()(std::string_view a, std::string_view b) const
+{
+    return platform::EqualsNoCase(a, b);
+}
+
+cLibraryIndex::cLibraryIndex(LibraryKind kind) : kind_(kind) {}
+
+cLibraryIndex::~cLibraryIndex() = default;
+
+std::string cLibraryIndex::IndexFileName() const
+{
+    return kind_ == LibraryKind::Stock ? "Stock Index" : "Scenery Index";
+}
+
+std::string cLibraryIndex::LibraryFolderName() const
+{
+    return kind_ == LibraryKind::Stock ? "Stock" : "Scenery";
+}
+
+std::filesystem::path cLibraryIndex::IndexFilePath() const
+{
+    return platform::ProgramFolder() / IndexFileName();
+}
+
+void cLibraryIndex::Load()
+{
+    Clear();
+    root_ = std::make_unique<cLibraryNode>(LibraryFolderName());
+    bool opened = false;
+    std::string text = ReadWholeFile(IndexFilePath(), opened);
+    const std::filesystem::path cacheCopy = CacheCopyOf(IndexFileName());
+    if (!opened && !cacheCopy.empty())
+        text = ReadWholeFile(cacheCopy, opened);
+    if (opened && ReadIndexText(text))
+        return;
+    if (opened)
+    {
+        Clear();
+        root_ = std::make_unique<cLibraryNode>(LibraryFolderName());
+    }
+    const std::string written = ScanLibrary(platform::ProgramFolder());
+    // Where neither folder can be written to, the next start scans again.
+    if (cacheCopy.empty())
+        platform::ReplaceFileContents(IndexFilePath(), written);
+    else
+    {
+        std::error_code error;
+        std::filesystem::create_directories(cacheCopy.parent_path(), error);
+        platform::ReplaceFileContents(cacheCopy, written);
+    }
+}
+
+void cLibraryIndex::Clear()
+{
+    busy_ = true;
+    root_.reset();
+    byName_.clear();
+    entries_.clear();
+    busy_ = false;
+}
+
+void cLibraryIndex::RetireEntries()
+{
+    busy_ = true;
+    root_.reset();
+    byName_.clear();
+    for (std::unique_ptr<cLibraryEntry>& entry : entries_)
+        retired_.push_back(std::move(entry));
+    entries_.clear();
+    busy_ = false;
+}
+
+void cLibraryIndex::Rebuild()
+{
+    RetireEntries();
+    std::error_code ignored;
+    std::filesystem::remove(IndexFilePath(), ignored);
+    const std::filesystem::path cacheCopy = CacheCopyOf(IndexFileName());
+    if (!cacheCopy.empty())
+        std::filesystem::remove(cacheCopy, ignored);
+    Load();
+}
+
+void cLibraryIndex::ReleaseRetired()
+{
+    retired_.clear();
+}
+
+cLibraryEntry* cLibraryIndex::FindModel(std::string_view name) const
+{
+    if (busy_)
+        return nullptr;
+    const auto found = byName_.find(name);
+    return found == byName_.end() ? nullptr : found->second;
+}
+
+void cLibraryIndex::UnloadAll()
+{
+    for (const std::unique_ptr<cLibraryEntry>& entry : entries_)
+        entry->Unload();
+}
+
+void cLibraryIndex::ReleaseObjects()
+{
+    for (const std::unique_ptr<cLibraryEntry>& entry : entries_)
+        entry->ReleaseObject();
+    for (const std::unique_ptr<cLibraryEntry>& entry : retired_)
+        entry->ReleaseObject();
+}
+
+cLibraryEntry* cLibraryIndex::AddEntry(cLibraryNode& node, const std::string& name, const std::string& path,
+                                       bool hidden)
+{
+    auto entry = std::make_unique<cLibraryEntry>(node.GetFirstEntry());
+    entry->SetName(name);
+    entry->SetPath(path);
+    entry->hidden = hidden ? 1 : 0;
+    node.SetFirstEntry(entry.get());
+    byName_.try_emplace(std::string_view(entry->GetName()), entry.get());
+    entries_.push_back(std::move(entry));
+    return entries_.back().get();
+}
+
+bool cLibraryIndex::ReadIndexText(std::string_view text)
+{
+    if (!root_)
+        root_ = std::make_unique<cLibraryNode>(LibraryFolderName());
+    const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    entries_.reserve(entries_.size() + lines);
+    byName_.reserve(byName_.size() + lines);
+    IndexTextReader reader(text, [this](cLibraryNode& node, const std::string& name, const std::string& path,
+                                        bool hidden) { AddEntry(node, name, path, hidden); });
+    return !reader.Damaged() && reader.ReadNode(*root_, 0);
+}
+
+std::string cLibraryIndex::ScanLibrary(const std::filesystem::path& programFolder)
+{
+    if (!root_)
+        root_ = std::make_unique<cLibraryNode>(LibraryFolderName());
+    std::string out;
+    LibraryScan scan(out, [this](cLibraryNode& node, const std::string& name, const std::string& path,
+                                 bool hidden) { return AddEntry(node, name, path, hidden); });
+    const std::filesystem::path root = std::filesystem::absolute(programFolder).lexically_normal();
+    for (const std::string& folder : {LibraryFolderName(), "XPL\\" + LibraryFolderName()})
+    {
+        if (const auto top = platform::ResolveUnder(root, folder))
+            scan.ScanModelFolder(*top, StoredPathText(*top), *root_, true);
+    }
+    return out;
+}
+
+cLibraryIndex& LibraryIndexOf(LibraryKind kind)
+{
+    return kind == LibraryKind::Stock ? StockIndex : SceneryIndex;
+}
+
+cLibraryEntry* FindLibraryModel(std::string_view name)
+{
+    if (cLibraryEntry* stock = StockIndex.FindModel(name))
+        return stock;
+    return SceneryIndex.FindModel(name);
+}
+
+cModelReaderServices& LibraryReaderServices()
+{
+    static LibraryReaderServicesImpl services;
+    return services;
+}

@@ -1,0 +1,21 @@
+#include "library/LibraryLists.h"
+
+#include "library/LibraryIndex.h"
+#include "library/OHLEList.h"
+#include "library/TrackList.h"
+#include "platform/core/Host.h"
+
+void LoadLibraryLists()
+{
+    platform::Host& host = platform::CurrentHost();
+    host.ShowProgress("Loading the library");
+    host.AddProgressLine("Track types");
+    TrackTypeList.Load();
+    host.AddProgressLine("Overhead line types");
+    OhleTypeList.Load();
+    host.AddProgressLine("Stock index");
+    StockIndex.Load();
+    host.AddProgressLine("Scenery index");
+    SceneryIndex.Load();
+    host.HideProgress();
+}

@@ -1,0 +1,50 @@
+#include "library/LibraryPaths.h"
+
+#include "platform/core/Paths.h"
+#include "platform/core/Strings.h"
+
+#include <system_error>
+
+std::string StoredPathText(const std::filesystem::path& path)
+{
+    std::string text = platform::Utf8ToCp1252(path.generic_string());
+    for (char& c : text)
+    {
+        if (c == '/')
+            c = '\\';
+    }
+    return text;
+}
+
+std::filesystem::path DiskPathOf(const std::string& stored)
+{
+    std::string text = stored;
+    if (text.size() >= 2 && text[1] == ':')
+        text.erase(0, 2);
+    std::error_code error;
+    const std::filesystem::path programFolder = std::filesystem::absolute(platform::ProgramFolder(), error);
+    const std::string root = StoredPathText(programFolder.lexically_normal());
+    std::string prefix = root;
+    while (!prefix.empty() && prefix.back() == '\\')
+        prefix.pop_back();
+    prefix += '\\';
+    if (!root.empty() && text.size() > prefix.size() && text.compare(0, prefix.size(), prefix) == 0)
+    {
+        const auto found =
+            platform::ResolveUnder(programFolder, platform::Cp1252ToUtf8(text.substr(prefix.size())));
+        return found ? *found : std::filesystem::path();
+    }
+    std::string local = platform::Cp1252ToUtf8(text);
+    for (char& c : local)
+    {
+        if (c == '\\')
+            c = '/';
+    }
+    return std::filesystem::exists(local, error) ? std::filesystem::path(local) : std::filesystem::path();
+}
+
+std::string StoredFolderOf(const std::string& stored)
+{
+    const std::size_t separator = stored.find_last_of('\\');
+    return separator == std::string::npos ? std::string() : stored.substr(0, separator + 1);
+}

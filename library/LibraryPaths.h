@@ -1,0 +1,20 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+// Model paths are kept as the library files store them: Windows-1252 text
+// with backslashes, rooted at the file system's root and without a drive.
+
+// The stored form of a path on disk.
+std::string StoredPathText(const std::filesystem::path& path);
+
+// Where a stored model path lies on disk. Below the program folder the rest
+// of the path is matched ignoring letter case, as the library's own file
+// system did; a drive letter in front is dropped. Empty when nothing there
+// matches.
+std::filesystem::path DiskPathOf(const std::string& stored);
+
+// The folder part of a stored path, up to and including its last backslash;
+// empty when it has none.
+std::string StoredFolderOf(const std::string& stored);

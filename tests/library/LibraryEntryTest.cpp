@@ -1,0 +1,139 @@
+#include "library/LibraryEntry.h"
+
+#include "tests/library/LibraryFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+class LibraryEntryTest : public LibraryFixture
+{
+};
+
+TEST_F(LibraryEntryTest, AskingOneModelLoadsEveryIndexedModelOfItsFile)
+{
+    folder_.Write("Stock/abc.stk", "credit Early\n"
+                                   "name A\nlength 175\n[end]\n"
+                                   "name B\nlength 20\n[end]\n"
+                                   "credit Late\nname C\nlength 30\nweight 12 tons\nwheelbase 10\n[end]\n");
+    const std::string path = Stored("Stock/abc.stk");
+    ASSERT_TRUE(StockIndex.ReadIndexText("A\t" + path + "\nC\t" + path + "\n"));
+    cLibraryEntry* a = StockIndex.FindModel("A");
+    cLibraryEntry* c = StockIndex.FindModel("C");
+
+    EXPECT_FALSE(c->IsLoaded());
+    // 17.5 feet and no weight: half the length in kg, truncated.
+    EXPECT_FLOAT_EQ(a->GetLength(), 175 * 0.03048f);
+    EXPECT_EQ(a->GetMassKG(), 2);
+    EXPECT_FLOAT_EQ(a->GetWheelbase(), a->GetLength());
+    EXPECT_TRUE(c->IsLoaded());
+    EXPECT_FLOAT_EQ(c->Length(), 30 * 0.03048f);
+    EXPECT_FLOAT_EQ(c->Wheelbase(), 10 * 0.03048f);
+    EXPECT_EQ(a->GetCredit(), "Early");
+    EXPECT_EQ(c->GetCredit(), "Late");
+    EXPECT_EQ(StockIndex.FindModel("B"), nullptr);
+    EXPECT_TRUE(host_.Messages().empty());
+
+    // Unloading forgets what was read; the next read reads the file again.
+    folder_.Write("Stock/abc.stk", "name A\nlength 50\n");
+    a->Unload();
+    EXPECT_FALSE(a->IsLoaded());
+    EXPECT_FLOAT_EQ(a->GetLength(), 50 * 0.03048f);
+}
+
+TEST_F(LibraryEntryTest, MissingModelFileIsSaidOnceAndLeavesTheDefaults)
+{
+    ASSERT_TRUE(SceneryIndex.ReadIndexText("Shed\t\\nowhere\\shed.stc\n"));
+    cLibraryEntry* shed = SceneryIndex.FindModel("Shed");
+    EXPECT_EQ(shed->GetLength(), 0.0f);
+    EXPECT_EQ(shed->GetMassKG(), 0);
+    EXPECT_EQ(host_.Messages(), (std::vector<std::string>{"Can't find file \\nowhere\\shed.stc."}));
+}
+
+TEST_F(LibraryEntryTest, NamesLookUpTheFirstLineOfTheKeyAndTab)
+{
+    folder_.Write("Stock/n.stk", "name N\n<names>\nClassName\tx\n  Class\t 47 \n</names>\n"
+                                 "<names>\nClass\t 50 \nOther\ty\n</names>\n");
+    ASSERT_TRUE(StockIndex.ReadIndexText("N\t" + Stored("Stock/n.stk") + "\n"));
+    cLibraryEntry* entry = StockIndex.FindModel("N");
+    // The second section replaced the first.
+    EXPECT_EQ(entry->LookupName("Class"), "50");
+    EXPECT_EQ(entry->LookupName("Other"), "y");
+    EXPECT_EQ(entry->LookupName("class"), "");
+    ASSERT_NE(entry->GetNames(), nullptr);
+    EXPECT_EQ(entry->GetNames()->size(), 2u);
+}
+
+TEST_F(LibraryEntryTest, CompiledCacheLiesBesideTheModelWhateverTheModelIsCalled)
+{
+    folder_.Write("Stock/c.stk", "name C\n");
+    std::vector<std::string> compiled;
+    SetModelCacheCompiler([&](const std::string&, const std::string& name) { compiled.push_back(name); });
+    for (const std::string name : {"Coach/Van", "..\\..\\outside", "/etc/passwd"})
+    {
+        SCOPED_TRACE(name);
+        cLibraryEntry entry;
+        entry.SetName(name);
+        entry.SetPath(Stored("Stock/c.stk"));
+        const std::string cache = entry.CompileModelCache();
+        EXPECT_EQ(cache.rfind(Stored("Stock") + "\\", 0), 0u) << cache;
+        EXPECT_EQ(cache.find('/'), std::string::npos);
+        EXPECT_EQ(cache.find('\\', Stored("Stock").size() + 1), std::string::npos);
+    }
+    EXPECT_EQ(compiled.size(), 3u);
+
+    // A cache of the current version, newer than the model, is kept; one of
+    // version 29 is made again.
+    compiled.clear();
+    cLibraryEntry entry;
+    entry.SetName("C");
+    entry.SetPath(Stored("Stock/c.stk"));
+    const std::filesystem::path cache = folder_.Path() / "Stock/C.VRNS";
+    for (const auto& [version, compiles] : {std::pair{30, 0u}, std::pair{29, 1u}})
+    {
+        compiled.clear();
+        const char bytes[8] = {'V', 'R', 'N', 'S', static_cast<char>(version), 0, 0, 0};
+        WriteWholeFile(cache, std::string(bytes, sizeof bytes));
+        std::filesystem::last_write_time(cache,
+                                         std::filesystem::last_write_time(folder_.Path() / "Stock/c.stk") +
+                                             std::chrono::seconds(10));
+        entry.CompileModelCache();
+        EXPECT_EQ(compiled.size(), compiles) << version;
+    }
+    SetModelCacheCompiler(nullptr);
+}
+
+TEST_F(LibraryEntryTest, TexturesAreFoundBesideTheModelThenInTheTexturesFolder)
+{
+    folder_.Write("Stock/brick.bmp", "B");
+    folder_.Write("Textures/roof.tga", "R");
+    folder_.Write("secret.bmp", "S");
+    const std::string model = Stored("Stock/house.stc");
+    struct Case
+    {
+        std::string name;
+        std::string found;
+    };
+    const std::vector<Case> cases = {
+        {"Brick", (folder_.Path() / "Stock/brick.bmp").string()},
+        {"Roof.TGA", (folder_.Path() / "Textures/roof.tga").string()},
+        {"Missing", "missing.bmp"},
+        {"..\\secret", "..\\secret.bmp"},
+        {"/etc/hosts", "/etc/hosts.bmp"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(std::filesystem::path(cLibraryEntry::FindTextureFile(c.name, model)).lexically_normal(),
+                  std::filesystem::path(c.found).lexically_normal());
+    }
+}
+
+} // namespace

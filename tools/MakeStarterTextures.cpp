@@ -1,0 +1,153 @@
+// Draws the textures of the starter library into a folder: plain patterns
+// (planks, bricks, tiles, bark, leaves, panels with windows) computed pixel
+// by pixel, written as 24-bit bitmap files. Usage:
+//   make_starter_textures <folder>
+
+#include "common/BitmapFile.h"
+#include "platform/core/Bitmap.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace
+{
+
+struct Colour
+{
+    int r;
+    int g;
+    int b;
+};
+
+Colour Scaled(Colour c, int percent)
+{
+    const auto scale = [percent](int v) { return std::min(255, v * percent / 100); };
+    return {scale(c.r), scale(c.g), scale(c.b)};
+}
+
+// A small fixed noise so that surfaces do not look flat.
+int Grain(int x, int y)
+{
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return 90 + static_cast<int>((h >> 16) % 21);
+}
+
+using Painter = std::function<Colour(int x, int y)>;
+
+bool Write(const std::filesystem::path& folder, const std::string& name, int width, int height,
+           const Painter& paint)
+{
+    platform::Bitmap bitmap(width, height, 24);
+    for (int y = 0; y < height; ++y)
+    {
+        std::uint8_t* row = bitmap.Row(y);
+        for (int x = 0; x < width; ++x)
+        {
+            // Rows are stored bottom up; the painters draw top down.
+            const Colour c = paint(x, height - 1 - y);
+            row[x * 3] = static_cast<std::uint8_t>(c.b);
+            row[x * 3 + 1] = static_cast<std::uint8_t>(c.g);
+            row[x * 3 + 2] = static_cast<std::uint8_t>(c.r);
+        }
+    }
+    const std::string path = (folder / name).string();
+    if (!WriteDibFile(path, CreateBitmapInfo(bitmap), bitmap))
+    {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+// A carriage side: body colour, a darker band along the foot, windows in a
+// row along the upper half.
+Painter CarriageSide(Colour body, int windows)
+{
+    return [body, windows](int x, int y)
+    {
+        const int pitch = 256 / windows;
+        const bool window = y > 24 && y < 58 && (x % pitch) > pitch / 5 && (x % pitch) < pitch * 4 / 5;
+        if (window)
+            return Colour{170, 200, 215};
+        if (y > 108)
+            return Scaled(body, 60);
+        return Scaled(body, Grain(x, y));
+    };
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: make_starter_textures <folder>\n");
+        return 2;
+    }
+    const std::filesystem::path folder = argv[1];
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+
+    bool written = true;
+    written &= Write(folder, "coach green.bmp", 256, 128, CarriageSide({40, 110, 60}, 8));
+    written &= Write(folder, "coach maroon.bmp", 256, 128, CarriageSide({120, 30, 40}, 6));
+    written &= Write(folder, "loco black.bmp", 128, 128,
+                     [](int x, int y)
+                     {
+                         const bool lining = y % 64 == 4 || x % 64 == 4;
+                         return lining ? Colour{200, 160, 40} : Scaled({40, 40, 45}, Grain(x, y));
+                     });
+    written &= Write(folder, "wagon planks.bmp", 128, 128,
+                     [](int x, int y)
+                     {
+                         const bool seam = y % 16 == 0;
+                         return seam ? Colour{60, 45, 30} : Scaled({150, 115, 75}, Grain(x / 8, y));
+                     });
+    written &= Write(folder, "bark.bmp", 64, 128,
+                     [](int x, int y) {
+                         return Scaled({95, 70, 45}, Grain(x / 3, y / 9) + (x % 7 == 0 ? -20 : 0));
+                     });
+    written &= Write(folder, "leaves.bmp", 128, 128,
+                     [](int x, int y) {
+                         return Scaled({60, 120, 45}, Grain(x / 4, y / 4) + Grain(x, y) / 4);
+                     });
+    written &= Write(folder, "brick.bmp", 128, 128,
+                     [](int x, int y)
+                     {
+                         const int course = y / 8;
+                         const bool mortar = y % 8 == 0 || (x + (course % 2) * 8) % 16 == 0;
+                         return mortar ? Colour{190, 185, 175} : Scaled({165, 75, 55}, Grain(x / 16, course));
+                     });
+    written &= Write(folder, "roof slates.bmp", 128, 128,
+                     [](int x, int y)
+                     {
+                         const bool edge = y % 12 == 0 || (x + (y / 12 % 2) * 10) % 20 == 0;
+                         return edge ? Colour{40, 45, 50} : Scaled({85, 90, 100}, Grain(x / 20, y / 12));
+                     });
+    written &=
+        Write(folder, "platform paving.bmp", 128, 128,
+              [](int x, int y)
+              {
+                  if (y < 12)
+                      return Colour{230, 225, 210};
+                  const bool joint = x % 32 == 0 || y % 32 == 12;
+                  return joint ? Colour{110, 110, 105} : Scaled({160, 158, 150}, Grain(x / 32, y / 32));
+              });
+    written &= Write(folder, "ballast.bmp", 64, 64,
+                     [](int x, int y) {
+                         return Scaled({125, 120, 112}, Grain(x, y) + Grain(x / 2, y / 2) / 5);
+                     });
+    written &= Write(folder, "sleeper concrete.bmp", 64, 32,
+                     [](int x, int y) {
+                         return Scaled({175, 172, 165}, Grain(x / 2, y / 2));
+                     });
+    written &= Write(folder, "mast steel.bmp", 32, 128,
+                     [](int x, int y) {
+                         return Scaled({90, 100, 95}, Grain(x / 4, y / 16));
+                     });
+    return written ? 0 : 1;
+}
