@@ -767,20 +767,6 @@ bool GlDevice::BindVertices(int baseVertex, int vertexCount)
     return true;
 }
 
-Result GlDevice::Draw(PrimitiveType type, int primitiveCount, const void* indices, int firstVertex)
-{
-    const int vertices = VerticesFor(type, primitiveCount);
-    if (indices)
-    {
-        glDrawElements(PrimitiveMode(type), vertices, GL_UNSIGNED_SHORT, indices);
-    }
-    else
-    {
-        glDrawArrays(PrimitiveMode(type), firstVertex, vertices);
-    }
-    return result::Ok;
-}
-
 Result GlDevice::DrawPrimitive(PrimitiveType type, int startVertex, int primitiveCount)
 {
     const int vertices = VerticesFor(type, primitiveCount);
@@ -791,7 +777,8 @@ Result GlDevice::DrawPrimitive(PrimitiveType type, int startVertex, int primitiv
     ApplyTransforms(VertexLayout::For(format_).transformed);
     ApplyMaterial();
     ApplyTextureStage();
-    return Draw(type, primitiveCount, nullptr, startVertex);
+    glDrawArrays(PrimitiveMode(type), startVertex, vertices);
+    return result::Ok;
 }
 
 Result GlDevice::DrawIndexedPrimitive(PrimitiveType type, int baseVertex, int, int vertexCount, int startIndex,
@@ -805,10 +792,10 @@ Result GlDevice::DrawIndexedPrimitive(PrimitiveType type, int baseVertex, int, i
     ApplyMaterial();
     ApplyTextureStage();
     static_cast<GlIndexBuffer*>(indices_)->Bind(GL_ELEMENT_ARRAY_BUFFER);
-    const Result drawn = Draw(type, primitiveCount,
-                              reinterpret_cast<const void*>(std::size_t(startIndex) * sizeof(std::uint16_t)), 0);
+    glDrawElements(PrimitiveMode(type), VerticesFor(type, primitiveCount), GL_UNSIGNED_SHORT,
+                   reinterpret_cast<const void*>(std::size_t(startIndex) * sizeof(std::uint16_t)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    return drawn;
+    return result::Ok;
 }
 
 void GlDevice::DrawScreenImage(const Image& image, int x, int y)

@@ -83,7 +83,6 @@ private:
     void ApplyWorldSpaceState();
     void ApplyTransforms(bool transformed);
     bool BindVertices(int baseVertex, int vertexCount);
-    Result Draw(PrimitiveType type, int primitiveCount, const void* indices, int firstVertex);
 
     Surface& window_;
     Surface* surface_;
