@@ -78,7 +78,7 @@ void BuildGrid(xObject* object)
         for (int c = 0; c < Columns; ++c)
         {
             const auto at = [](int row, int column) { return std::uint16_t(row * (Columns + 1) + column); };
-            const std::uint16_t quad[6] = {at(r, c), at(r, c + 1), at(r + 1, c + 1),
+            const std::uint16_t quad[6] = {at(r, c), at(r, c + 1),     at(r + 1, c + 1),
                                            at(r, c), at(r + 1, c + 1), at(r + 1, c)};
             std::memcpy(indices, quad, sizeof quad);
             indices += 6;
@@ -115,12 +115,14 @@ std::unique_ptr<Scene> BuildScene(int triangles, const std::string& texturePath)
 
 std::string TexturePath()
 {
-    static const std::string path = [] {
+    static const std::string path = []
+    {
         platform::Bitmap bitmap(64, 64, 24);
         for (int y = 0; y < 64; ++y)
             for (int x = 0; x < 64 * 3; ++x)
                 bitmap.Row(y)[x] = static_cast<std::uint8_t>((x * 7 + y * 13) & 0xFF);
-        const std::string file = (std::filesystem::temp_directory_path() / "vireon-render-bench.bmp").string();
+        const std::string file =
+            (std::filesystem::temp_directory_path() / "vireon-render-bench.bmp").string();
         SaveBitmapFile(bitmap, file);
         return file;
     }();
@@ -145,7 +147,8 @@ void DrawObjects(benchmark::State& state)
         // llvmpipe draws behind the calls; a frame counts once it is done.
         glFinish();
     }
-    state.counters["frames_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["frames_per_second"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["per_second"] =
         benchmark::Counter(double(state.iterations()) * triangles, benchmark::Counter::kIsRate);
 }
@@ -183,8 +186,8 @@ int main(int argc, char** argv)
     const auto large = reporter.rates.find("DrawObjects/" + std::to_string(LargeScene));
     if (small != reporter.rates.end() && large != reporter.rates.end())
     {
-        std::printf("triangles/s: %.0f at %d, %.0f at %d, ratio %.2f (goal within 1.5)\n", small->second, SmallScene,
-                    large->second, LargeScene, small->second / large->second);
+        std::printf("triangles/s: %.0f at %d, %.0f at %d, ratio %.2f (goal within 1.5)\n", small->second,
+                    SmallScene, large->second, LargeScene, small->second / large->second);
     }
     return 0;
 }

@@ -205,7 +205,8 @@ void xDirectX::SetOrthoProjection(double width)
     if (device_)
     {
         const float w = float(width);
-        device_->SetTransform(gfx::TransformKind::Projection, gfx::OrthoLH(w, w / AspectRatio(), 0.1f, 10000.0f));
+        device_->SetTransform(gfx::TransformKind::Projection,
+                              gfx::OrthoLH(w, w / AspectRatio(), 0.1f, 10000.0f));
     }
     font_.reset();
 }
@@ -326,7 +327,8 @@ int xDirectX::DrawTextInRect(const TextRecord& record)
         font_ = std::make_unique<gfx::Font>(DeviceFontFamily, DeviceFontPixels, true);
     }
     const gfx::TextRect rect{record.left, record.top, record.right, record.bottom};
-    device_->DrawScreenImage(font_->Rasterise(record.text, rect, record.colour, true, true), rect.left, rect.top);
+    device_->DrawScreenImage(font_->Rasterise(record.text, rect, record.colour, true, true), rect.left,
+                             rect.top);
     return 0;
 }
 
@@ -338,9 +340,9 @@ bool xDirectX::Project(const gfx::Matrix& world, double x, double y, double z, d
         return false;
     }
     const gfx::Viewport viewport = device_->GetViewport();
-    const gfx::Vector3 screen =
-        gfx::Project({float(x), float(y), float(z)}, viewport, device_->GetTransform(gfx::TransformKind::Projection),
-                     device_->GetTransform(gfx::TransformKind::View), world);
+    const gfx::Vector3 screen = gfx::Project({float(x), float(y), float(z)}, viewport,
+                                             device_->GetTransform(gfx::TransformKind::Projection),
+                                             device_->GetTransform(gfx::TransformKind::View), world);
     sx = screen.x;
     sy = screen.y;
     sz = screen.z;
@@ -356,8 +358,8 @@ bool xDirectX::WorldToScreen(double x, double y, double z, double& sx, double& s
 
 bool xDirectX::ModelToScreen(double x, double y, double z, double& sx, double& sy, double& sz) const
 {
-    return Project(device_ ? device_->GetTransform(gfx::TransformKind::World) : gfx::Identity(), x, y, z, sx, sy,
-                   sz);
+    return Project(device_ ? device_->GetTransform(gfx::TransformKind::World) : gfx::Identity(), x, y, z, sx,
+                   sy, sz);
 }
 
 int xDirectX::ScreenToWorld(double& x, double& y, double& z, int windowX, int windowY) const
@@ -366,10 +368,10 @@ int xDirectX::ScreenToWorld(double& x, double& y, double& z, int windowX, int wi
     {
         return 0;
     }
-    const gfx::Vector3 world = gfx::Unproject(
-        {float(windowX), float(windowY), 1.0f}, device_->GetViewport(),
-        device_->GetTransform(gfx::TransformKind::Projection), device_->GetTransform(gfx::TransformKind::View),
-        gfx::Identity());
+    const gfx::Vector3 world =
+        gfx::Unproject({float(windowX), float(windowY), 1.0f}, device_->GetViewport(),
+                       device_->GetTransform(gfx::TransformKind::Projection),
+                       device_->GetTransform(gfx::TransformKind::View), gfx::Identity());
     x = world.x;
     y = world.y;
     z = world.z;

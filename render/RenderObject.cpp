@@ -190,7 +190,8 @@ int xObject::CreateVertexBuffer(int count, int stride, std::uint32_t format)
     {
         return -1;
     }
-    const gfx::Result created = device->CreateVertexBuffer(std::size_t(count) * stride, format, vertexBuffer_);
+    const gfx::Result created =
+        device->CreateVertexBuffer(std::size_t(count) * stride, format, vertexBuffer_);
     if (created != gfx::result::Ok)
     {
         platform::CurrentHost().Beep();
@@ -226,11 +227,18 @@ int xObject::CreateTweenBuffers(int n, int count, int stride, std::uint32_t form
     return 0;
 }
 
+gfx::VertexBuffer* xObject::BufferAt(int index) const
+{
+    if (index == -1)
+    {
+        return vertexBuffer_.get();
+    }
+    return index >= 0 && index < GetTweenBufferCount() ? tweenBuffers_[index].get() : nullptr;
+}
+
 int xObject::LockBuffer(void*& data, int index)
 {
-    gfx::VertexBuffer* buffer = index == -1 ? vertexBuffer_.get()
-                                : index >= 0 && index < GetTweenBufferCount() ? tweenBuffers_[index].get()
-                                                                               : nullptr;
+    gfx::VertexBuffer* buffer = BufferAt(index);
     if (!buffer)
     {
         return -1;
@@ -241,9 +249,7 @@ int xObject::LockBuffer(void*& data, int index)
 
 int xObject::UnlockBuffer(int index)
 {
-    gfx::VertexBuffer* buffer = index == -1 ? vertexBuffer_.get()
-                                : index >= 0 && index < GetTweenBufferCount() ? tweenBuffers_[index].get()
-                                                                               : nullptr;
+    gfx::VertexBuffer* buffer = BufferAt(index);
     if (!buffer)
     {
         return -1;
@@ -557,10 +563,26 @@ int xObject::SubstituteTexture(int texture, VehicleRenderContext* context) const
         const cLibraryEntry* entry = context->vehicle->GetLibraryEntry();
         const std::string& entryPath = entry ? entry->GetPath() : std::string();
         const std::size_t slash = entryPath.rfind('\\');
-        const std::string folder = slash == std::string::npos ? std::string() : entryPath.substr(0, slash + 1);
+        const std::string folder =
+            slash == std::string::npos ? std::string() : entryPath.substr(0, slash + 1);
         substitute = cache.Load(folder + name, name);
     }
     return substitute >= 1 ? substitute : texture;
+}
+
+gfx::Material xObject::UseTextureOrBlack(gfx::Device& device, int texture) const
+{
+    gfx::Material material = StartMaterial();
+    if (texture >= 0)
+    {
+        UseTextureModulated(device, device_->GetTextureCache().GetTexture(texture));
+    }
+    else
+    {
+        DisableColourStage(device);
+        material.diffuse = material.ambient = Black;
+    }
+    return material;
 }
 
 void xObject::ApplyColourAndAlpha(gfx::Material& material, int alpha) const
@@ -590,8 +612,8 @@ void xObject::DrawStagePasses(gfx::Device& device)
         const float divisor = float(RepeatDivisor(cache.GetName(texture)));
 
         std::uint8_t* vertices = vertexBuffer_->Lock();
-        const std::size_t count = std::min(std::size_t(std::max(0, vertexCount_)),
-                                           vertexBuffer_->Size() / StagePassStride);
+        const std::size_t count =
+            std::min(std::size_t(std::max(0, vertexCount_)), vertexBuffer_->Size() / StagePassStride);
         for (std::size_t v = 0; v < count; ++v)
         {
             std::uint8_t* vertex = vertices + v * StagePassStride;
@@ -645,11 +667,13 @@ void xObject::DrawBuffers(gfx::Device& device, bool allowStagePasses)
     }
     else if (indexCount_ > 0)
     {
-        device.DrawIndexedPrimitive(gfx::PrimitiveType(primitiveType_), 0, 0, vertexCount_, 0, primitiveCount_);
+        device.DrawIndexedPrimitive(gfx::PrimitiveType(primitiveType_), 0, 0, vertexCount_, 0,
+                                    primitiveCount_);
     }
 }
 
-int xObject::Render(int alpha, VehicleRenderContext* context, xObject* root, bool partFlag, float heightOffset)
+int xObject::Render(int alpha, VehicleRenderContext* context, xObject* root, bool partFlag,
+                    float heightOffset)
 {
     if (released_)
     {
@@ -663,7 +687,8 @@ int xObject::Render(int alpha, VehicleRenderContext* context, xObject* root, boo
     gfx::Matrix saved = gfx::Identity();
     if (device && !chainedPart_)
     {
-        const gfx::Matrix move = gfx::Translation(float(position_[0]), float(position_[1]), float(position_[2]));
+        const gfx::Matrix move =
+            gfx::Translation(float(position_[0]), float(position_[1]), float(position_[2]));
         gfx::Matrix world = move;
         if (relativeTransform_)
         {
@@ -715,8 +740,10 @@ int xObject::Render(int alpha, VehicleRenderContext* context, xObject* root, boo
             UseTextureModulated(*device, cache.GetTexture(texture));
             if (constantAlpha && alpha >= 0)
             {
-                device->SetTextureStageState(0, gfx::TextureStageState::AlphaArg2, gfx::texture_arg::Constant);
-                device->SetTextureStageState(0, gfx::TextureStageState::Constant, std::uint32_t(alpha & 0xFF) << 24);
+                device->SetTextureStageState(0, gfx::TextureStageState::AlphaArg2,
+                                             gfx::texture_arg::Constant);
+                device->SetTextureStageState(0, gfx::TextureStageState::Constant,
+                                             std::uint32_t(alpha & 0xFF) << 24);
             }
         }
         else
@@ -782,21 +809,12 @@ int xObject::RenderUntransformed(int alpha, VehicleRenderContext* context, xObje
     {
         device_->CountDrawnObject();
         SetFixedState(*device, 1);
-        gfx::Material material = StartMaterial();
         int texture = stageTextures_[0] >= 0 ? stageTextures_[0] : modelTexture_;
         if (texture < 0 && context && context->defaultBodyTexture != 0 && texturedFormat_)
         {
             texture = context->defaultBodyTexture;
         }
-        if (texture >= 0)
-        {
-            UseTextureModulated(*device, device_->GetTextureCache().GetTexture(texture));
-        }
-        else
-        {
-            DisableColourStage(*device);
-            material.diffuse = material.ambient = Black;
-        }
+        gfx::Material material = UseTextureOrBlack(*device, texture);
         ApplyColourAndAlpha(material, alpha);
         device->SetMaterial(material);
         DrawBuffers(*device, false);
@@ -828,17 +846,8 @@ int xObject::RenderTween(int first, int second, float factor, int alpha)
     device_->CountDrawnObject();
     SetFixedState(*device, 16);
     device->SetRenderState(gfx::RenderState::BlendOp, gfx::blend::OpAdd);
-    gfx::Material material = StartMaterial();
-    const int texture = stageTextures_[0] >= 0 ? stageTextures_[0] : modelTexture_;
-    if (texture >= 0)
-    {
-        UseTextureModulated(*device, device_->GetTextureCache().GetTexture(texture));
-    }
-    else
-    {
-        DisableColourStage(*device);
-        material.diffuse = material.ambient = Black;
-    }
+    gfx::Material material =
+        UseTextureOrBlack(*device, stageTextures_[0] >= 0 ? stageTextures_[0] : modelTexture_);
     ApplyColourAndAlpha(material, alpha);
     device->SetMaterial(material);
     if (!chainedPart_)
@@ -923,8 +932,8 @@ bool xObject::IsOnScreen()
     {
         ComputeBoundingBox(false);
     }
-    const double distance = std::sqrt(position_[0] * position_[0] + position_[1] * position_[1] +
-                                      position_[2] * position_[2]);
+    const double distance =
+        std::sqrt(position_[0] * position_[0] + position_[1] * position_[1] + position_[2] * position_[2]);
     if (boundingRadius_ > distance)
     {
         return true;
@@ -933,8 +942,9 @@ bool xObject::IsOnScreen()
     {
         return false;
     }
-    const gfx::Matrix placement = gfx::Multiply(
-        PlacementMatrix(false), gfx::Translation(float(position_[0]), float(position_[1]), float(position_[2])));
+    const gfx::Matrix placement =
+        gfx::Multiply(PlacementMatrix(false),
+                      gfx::Translation(float(position_[0]), float(position_[1]), float(position_[2])));
     gfx::Vector3 sum{0, 0, 0};
     double sx = 0;
     double sy = 0;

@@ -127,6 +127,7 @@ public:
     double GetBoundingRadius() const { return boundingRadius_; }
 
 private:
+    platform::gfx::VertexBuffer* BufferAt(int index) const;
     void WaitUntilIdle() const;
     void Detach();
     void StoreStageTexture(int stage, int index);
@@ -134,6 +135,9 @@ private:
     platform::gfx::Matrix PlacementMatrix(bool withScale) const;
     void SetFixedState(platform::gfx::Device& device, std::uint32_t alphaReference) const;
     int SubstituteTexture(int texture, VehicleRenderContext* context) const;
+    // The start material with the texture in stage 0, or with no texture
+    // and black where the vertex colours show.
+    platform::gfx::Material UseTextureOrBlack(platform::gfx::Device& device, int texture) const;
     void ApplyColourAndAlpha(platform::gfx::Material& material, int alpha) const;
     void DrawStagePasses(platform::gfx::Device& device);
     void DrawBuffers(platform::gfx::Device& device, bool allowStagePasses);

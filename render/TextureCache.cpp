@@ -20,15 +20,14 @@ int HexDigit(char c)
     return 0;
 }
 
-template <class Entries>
-auto FindName(Entries& entries, const std::string& name)
+template <class Entries> auto FindName(Entries& entries, const std::string& name)
 {
     return std::find_if(entries.begin(), entries.end(),
-                        [&](const TextureCacheEntry& entry) { return platform::EqualsNoCase(entry.name, name); });
+                        [&](const TextureCacheEntry& entry)
+                        { return platform::EqualsNoCase(entry.name, name); });
 }
 
-template <class Entries>
-auto FindIndex(Entries& entries, int index)
+template <class Entries> auto FindIndex(Entries& entries, int index)
 {
     return std::find_if(entries.begin(), entries.end(),
                         [&](const TextureCacheEntry& entry) { return entry.index == index; });
@@ -146,7 +145,8 @@ int xTextureCache::CountLoaded() const
 {
     const std::lock_guard lock(mutex_);
     return static_cast<int>(std::count_if(entries_.begin(), entries_.end(),
-                                          [](const TextureCacheEntry& entry) { return entry.texture != nullptr; }));
+                                          [](const TextureCacheEntry& entry)
+                                          { return entry.texture != nullptr; }));
 }
 
 void xTextureCache::Clear()

@@ -58,7 +58,8 @@ Image ToImage(const platform::Bitmap& bitmap)
             else if (depth == 16)
             {
                 const std::uint32_t p = row[2 * x] | row[2 * x + 1] << 8;
-                rgb = Channel((p >> 10) & 0x1F, 5) << 16 | Channel((p >> 5) & 0x1F, 5) << 8 | Channel(p & 0x1F, 5);
+                rgb = Channel((p >> 10) & 0x1F, 5) << 16 | Channel((p >> 5) & 0x1F, 5) << 8 |
+                      Channel(p & 0x1F, 5);
             }
             else
             {

@@ -3,7 +3,8 @@
 namespace platform::gfx
 {
 
-Buffer::Buffer(std::size_t bytes, std::shared_ptr<TextureMemory> memory) : bytes_(bytes), memory_(std::move(memory))
+Buffer::Buffer(std::size_t bytes, std::shared_ptr<TextureMemory> memory)
+    : bytes_(bytes), memory_(std::move(memory))
 {
     if (memory_)
     {

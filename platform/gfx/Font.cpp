@@ -111,8 +111,8 @@ Image Font::Rasterise(const std::string& text, const TextRect& rect, std::uint32
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* cairo = cairo_create(surface);
     face_->Select(cairo);
-    cairo_set_source_rgba(cairo, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
-                          (argb >> 24) / 255.0);
+    cairo_set_source_rgba(cairo, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0,
+                          (argb & 0xFF) / 255.0, (argb >> 24) / 255.0);
     double baseline = ascent_;
     for (const std::string& line : Lines(Cp1252ToUtf8(text), wordBreak ? width : 0))
     {
@@ -139,7 +139,8 @@ Image Font::Rasterise(const std::string& text, const TextRect& rect, std::uint32
             {
                 continue;
             }
-            auto straight = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
+            auto straight = [a](std::uint32_t c)
+            { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
             image.At(x, y) = a << 24 | straight((p >> 16) & 0xFF) << 16 | straight((p >> 8) & 0xFF) << 8 |
                              straight(p & 0xFF);
         }

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <memory>
 
 namespace platform::gfx
@@ -63,9 +62,9 @@ Image NextLevel(const Image& image, MipFilter filter)
         {
             const int x0 = std::min(2 * x, image.width - 1);
             const int x1 = std::min(x0 + 1, image.width - 1);
-            next.At(x, y) = filter == MipFilter::Point
-                                ? image.At(x0, y0)
-                                : Average(image.At(x0, y0), image.At(x1, y0), image.At(x0, y1), image.At(x1, y1));
+            next.At(x, y) = filter == MipFilter::Point ? image.At(x0, y0)
+                                                       : Average(image.At(x0, y0), image.At(x1, y0),
+                                                                 image.At(x0, y1), image.At(x1, y1));
         }
     }
     return next;

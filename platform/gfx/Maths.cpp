@@ -73,8 +73,8 @@ Matrix LookAtLH(const Vector3& eye, const Vector3& at, const Vector3& up)
     const Vector3 z = glm::normalize(at - eye);
     const Vector3 x = glm::normalize(glm::cross(up, z));
     const Vector3 y = glm::cross(z, x);
-    return FromRows(x.x, y.x, z.x, 0, x.y, y.y, z.y, 0, x.z, y.z, z.z, 0, -glm::dot(x, eye), -glm::dot(y, eye),
-                    -glm::dot(z, eye), 1);
+    return FromRows(x.x, y.x, z.x, 0, x.y, y.y, z.y, 0, x.z, y.z, z.z, 0, -glm::dot(x, eye),
+                    -glm::dot(y, eye), -glm::dot(z, eye), 1);
 }
 
 Matrix PerspectiveFovLH(float fovY, float aspect, float zNear, float zFar)

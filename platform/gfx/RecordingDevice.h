@@ -85,8 +85,8 @@ public:
     void SetVertexDeclaration(VertexDeclaration* declaration) override { declaration_ = declaration; }
     void SetIndices(IndexBuffer* indices) override { indices_ = indices; }
     Result DrawPrimitive(PrimitiveType type, int startVertex, int primitiveCount) override;
-    Result DrawIndexedPrimitive(PrimitiveType type, int baseVertex, int minIndex, int vertexCount, int startIndex,
-                                int primitiveCount) override;
+    Result DrawIndexedPrimitive(PrimitiveType type, int baseVertex, int minIndex, int vertexCount,
+                                int startIndex, int primitiveCount) override;
     void DrawScreenImage(const Image& image, int x, int y) override;
 
 private:

@@ -15,8 +15,8 @@ TEST(DeviceCreateTest, RefusedHardwareProcessingFallsBackToSoftwareAndKeepsTheFl
     xDirectX directX;
     ASSERT_EQ(directX.Create(factory, &window), 0);
     EXPECT_TRUE(directX.GetSoftwareVertexProcessing());
-    EXPECT_EQ(factory.requests,
-              (std::vector<gfx::VertexProcessing>{gfx::VertexProcessing::Hardware, gfx::VertexProcessing::Software}));
+    EXPECT_EQ(factory.requests, (std::vector<gfx::VertexProcessing>{gfx::VertexProcessing::Hardware,
+                                                                    gfx::VertexProcessing::Software}));
     std::string status;
     EXPECT_TRUE(directX.GetStatusText(status));
     EXPECT_EQ(status, "DX9 OK");

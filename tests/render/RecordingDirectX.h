@@ -1,12 +1,12 @@
 #pragma once
 
-#include "tests/support/ScriptedHost.h"
-#include "tests/support/TemporaryFolder.h"
 #include "common/BitmapFile.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/gfx/RecordingDevice.h"
 #include "render/Device.h"
 #include "render/RenderObject.h"
+#include "tests/support/ScriptedHost.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

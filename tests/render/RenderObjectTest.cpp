@@ -1,7 +1,7 @@
 #include "render/RenderObject.h"
 
-#include "tests/render/RecordingDirectX.h"
 #include "render/VehicleRenderContext.h"
+#include "tests/render/RecordingDirectX.h"
 
 #include <cstring>
 
@@ -202,7 +202,8 @@ TEST_F(RenderObjectTest, UntexturedObjectsTakeTheirColourFromTheVertices)
     xObject* object = NewMesh(0x042, 16, 1);
     Draw(object);
     EXPECT_EQ(Device().StageState(0, gfx::TextureStageState::ColorOp), gfx::texture_op::Disable);
-    EXPECT_EQ(Device().GetRenderState(gfx::RenderState::AmbientMaterialSource), gfx::material_source::Colour1);
+    EXPECT_EQ(Device().GetRenderState(gfx::RenderState::AmbientMaterialSource),
+              gfx::material_source::Colour1);
     EXPECT_EQ(Device().draws[0].texture0, nullptr);
     EXPECT_EQ(Device().draws[0].material.diffuse, (gfx::Colour{0, 0, 0, 1}));
 
@@ -210,7 +211,8 @@ TEST_F(RenderObjectTest, UntexturedObjectsTakeTheirColourFromTheVertices)
     xObject* textured = NewMesh(0x112, 32, 1);
     textured->SetTexture(WriteTexture("w.bmp", 0xFFFFFF), "w.bmp", 0);
     Draw(textured);
-    EXPECT_EQ(Device().GetRenderState(gfx::RenderState::AmbientMaterialSource), gfx::material_source::Material);
+    EXPECT_EQ(Device().GetRenderState(gfx::RenderState::AmbientMaterialSource),
+              gfx::material_source::Material);
     EXPECT_EQ(Device().StageState(0, gfx::TextureStageState::ColorOp), gfx::texture_op::Modulate);
     delete object;
     delete textured;
@@ -242,7 +244,8 @@ TEST_F(RenderObjectTest, TextureScrollingAdvancesAndWraps)
     EXPECT_DOUBLE_EQ(object->GetTextureOffsetU(), 0.99);
     Draw(object);
     EXPECT_NEAR(object->GetTextureOffsetU(), 0.015, 1e-12);
-    EXPECT_EQ(Device().StageState(0, gfx::TextureStageState::TextureTransformFlags), gfx::texture_transform::Count2);
+    EXPECT_EQ(Device().StageState(0, gfx::TextureStageState::TextureTransformFlags),
+              gfx::texture_transform::Count2);
     EXPECT_EQ(Device().GetTransform(gfx::TransformKind::Texture0), gfx::Identity()) << "reset after the draw";
 
     object->SetTextureScroll(0, -0.5);
@@ -387,7 +390,8 @@ TEST_F(RenderObjectTest, TweenDrawsBlendTwoKeyFramesAtThePosition)
 TEST_F(RenderObjectTest, BoundingBoxesCoverTheChainAndAreKeptUntilForced)
 {
     xObject* object = NewMesh(0x112, 32, 1);
-    auto setVertex = [](xObject* target, int v, float x, float y, float z) {
+    auto setVertex = [](xObject* target, int v, float x, float y, float z)
+    {
         void* data = nullptr;
         target->LockBuffer(data, -1);
         float position[3] = {x, y, z};

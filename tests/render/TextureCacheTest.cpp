@@ -55,8 +55,9 @@ TEST_F(TextureCacheTest, NamePrefixesChooseTheTransparentColour)
         const char* name;
         std::uint32_t key;
     };
-    for (const Case& c : {Case{"#00FF00leaf.bmp", 0xFF00FF00}, Case{"#00ff00leaf.bmp", 0xFF00FF00},
-                          Case{"#A0b1C2x.bmp", 0xFFA0B1C2}, Case{"$fence.bmp", 0xFF000000}, Case{"plain.bmp", 0}})
+    for (const Case& c :
+         {Case{"#00FF00leaf.bmp", 0xFF00FF00}, Case{"#00ff00leaf.bmp", 0xFF00FF00},
+          Case{"#A0b1C2x.bmp", 0xFFA0B1C2}, Case{"$fence.bmp", 0xFF000000}, Case{"plain.bmp", 0}})
     {
         EXPECT_EQ(xTextureCache::ColourKeyFor(c.name), c.key) << c.name;
     }
@@ -82,7 +83,8 @@ TEST_F(TextureCacheTest, TexturesTakeTheirSizeFromTheTextureMemory)
     const auto before = directX->GetAvailableTextureMemory();
     EXPECT_EQ(before, 1u << 20) << "the setting's megabyte";
     const int index = Cache().Load(WriteTexture("big.bmp", 0x112233, 64, 64), "big.bmp");
-    EXPECT_EQ(before - directX->GetAvailableTextureMemory(), (64 * 64 + 32 * 32 + 16 * 16 + 8 * 8 + 4 * 4 + 2 * 2 + 1) * 4u);
+    EXPECT_EQ(before - directX->GetAvailableTextureMemory(),
+              (64 * 64 + 32 * 32 + 16 * 16 + 8 * 8 + 4 * 4 + 2 * 2 + 1) * 4u);
     Cache().Release(index);
     EXPECT_EQ(directX->GetAvailableTextureMemory(), before);
 }
@@ -91,7 +93,8 @@ TEST_F(TextureCacheTest, TwoThreadsLoadingAndReleasingKeepTheCountsRight)
 {
     const std::string path = WriteTexture("shared.bmp", 0x445566);
     const int held = Cache().Load(path, "shared.bmp");
-    auto work = [&] {
+    auto work = [&]
+    {
         for (int i = 0; i < 200; ++i)
         {
             const int index = Cache().Load(path, i % 2 ? "SHARED.bmp" : "shared.bmp");

@@ -2,7 +2,6 @@
 
 #include <epoxy/egl.h>
 
-
 namespace platform::gfx
 {
 
@@ -19,22 +18,36 @@ struct EglContext
 // Opened on first use and never terminated (see EglSurface).
 const EglContext* SharedContext()
 {
-    static const EglContext shared = [] {
+    static const EglContext shared = []
+    {
         EglContext egl;
         if (!epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless"))
         {
             return egl;
         }
-        EGLDisplay display = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        EGLDisplay display =
+            eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
         EGLint major = 0;
         EGLint minor = 0;
         if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor))
         {
             return egl;
         }
-        const EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8,
-                                     EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8, EGL_DEPTH_SIZE, 24,
-                                     EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
+        const EGLint attributes[] = {EGL_SURFACE_TYPE,
+                                     EGL_PBUFFER_BIT,
+                                     EGL_RED_SIZE,
+                                     8,
+                                     EGL_GREEN_SIZE,
+                                     8,
+                                     EGL_BLUE_SIZE,
+                                     8,
+                                     EGL_ALPHA_SIZE,
+                                     8,
+                                     EGL_DEPTH_SIZE,
+                                     24,
+                                     EGL_RENDERABLE_TYPE,
+                                     EGL_OPENGL_BIT,
+                                     EGL_NONE};
         EGLint count = 0;
         if (!eglChooseConfig(display, attributes, &egl.config, 1, &count) || count < 1 ||
             !eglBindAPI(EGL_OPENGL_API))

@@ -45,7 +45,8 @@ public:
         for (std::size_t level = 0; level < levels.size(); ++level)
         {
             glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA8, levels[level].width,
-                         levels[level].height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, levels[level].pixels.data());
+                         levels[level].height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                         levels[level].pixels.data());
         }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels.size()) - 1);
         // The renderer never sets sampler states, so textures sample their
@@ -63,8 +64,7 @@ private:
 
 // The GL buffer of a vertex or index buffer, copied from memory when it
 // changed since the last draw.
-template <class Base>
-class GlBuffer : public Base
+template <class Base> class GlBuffer : public Base
 {
 public:
     template <class... Args>
@@ -107,7 +107,7 @@ class TweenDeclaration : public VertexDeclaration
 
 GLenum CompareFunction(std::uint32_t value)
 {
-    static constexpr GLenum functions[] = {GL_NEVER,   GL_NEVER,  GL_LESS,   GL_EQUAL, GL_LEQUAL,
+    static constexpr GLenum functions[] = {GL_NEVER,   GL_NEVER,    GL_LESS,   GL_EQUAL, GL_LEQUAL,
                                            GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
     return value < std::size(functions) ? functions[value] : GL_ALWAYS;
 }
@@ -141,8 +141,8 @@ GLenum BlendFactor(std::uint32_t value)
 
 GLenum BlendEquation(std::uint32_t value)
 {
-    static constexpr GLenum equations[] = {GL_FUNC_ADD, GL_FUNC_ADD, GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT,
-                                           GL_MIN,      GL_MAX};
+    static constexpr GLenum equations[] = {
+        GL_FUNC_ADD, GL_FUNC_ADD, GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT, GL_MIN, GL_MAX};
     return value < std::size(equations) ? equations[value] : GL_FUNC_ADD;
 }
 
@@ -256,10 +256,10 @@ GlDevice::GlDevice(Surface& window, std::uint64_t textureMemoryBytes)
     glClientActiveTexture(GL_TEXTURE0);
     glEnableClientState(GL_VERTEX_ARRAY);
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
-    for (RenderState state : {RenderState::ZEnable, RenderState::ZWriteEnable, RenderState::ZFunc,
-                              RenderState::AlphaTestEnable, RenderState::AlphaBlendEnable, RenderState::CullMode,
-                              RenderState::Ambient, RenderState::FogEnable, RenderState::NormalizeNormals,
-                              RenderState::BlendOp})
+    for (RenderState state :
+         {RenderState::ZEnable, RenderState::ZWriteEnable, RenderState::ZFunc, RenderState::AlphaTestEnable,
+          RenderState::AlphaBlendEnable, RenderState::CullMode, RenderState::Ambient, RenderState::FogEnable,
+          RenderState::NormalizeNormals, RenderState::BlendOp})
     {
         SetRenderState(state, DefaultRenderState(state));
     }
@@ -294,7 +294,8 @@ Result GlDevice::Reset()
     return result::Ok;
 }
 
-Result GlDevice::CreateVertexBuffer(std::size_t bytes, std::uint32_t format, std::unique_ptr<VertexBuffer>& buffer)
+Result GlDevice::CreateVertexBuffer(std::size_t bytes, std::uint32_t format,
+                                    std::unique_ptr<VertexBuffer>& buffer)
 {
     buffer = std::make_unique<GlVertexBuffer>(deletions_, bytes, format, memory_);
     return result::Ok;
@@ -562,7 +563,8 @@ void GlDevice::ApplyMaterial()
 
 void GlDevice::ApplyTextureStage()
 {
-    auto state = [this](TextureStageState s) {
+    auto state = [this](TextureStageState s)
+    {
         const auto found = stage0_.find(s);
         return found == stage0_.end() ? DefaultStage0State(s) : found->second;
     };
@@ -579,7 +581,8 @@ void GlDevice::ApplyTextureStage()
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
 
     auto combine = [&](GLenum function, GLenum source0, GLenum source1, std::uint32_t op,
-                       TextureStageState arg1, TextureStageState arg2) {
+                       TextureStageState arg1, TextureStageState arg2)
+    {
         if (op == texture_op::Modulate)
         {
             glTexEnvi(GL_TEXTURE_ENV, function, GL_MODULATE);
@@ -781,8 +784,8 @@ Result GlDevice::DrawPrimitive(PrimitiveType type, int startVertex, int primitiv
     return result::Ok;
 }
 
-Result GlDevice::DrawIndexedPrimitive(PrimitiveType type, int baseVertex, int, int vertexCount, int startIndex,
-                                      int primitiveCount)
+Result GlDevice::DrawIndexedPrimitive(PrimitiveType type, int baseVertex, int, int vertexCount,
+                                      int startIndex, int primitiveCount)
 {
     if (!indices_ || !BindVertices(baseVertex, vertexCount))
     {
@@ -833,8 +836,8 @@ void GlDevice::DrawScreenImage(const Image& image, int x, int y)
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                 image.pixels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_BGRA,
+                 GL_UNSIGNED_INT_8_8_8_8_REV, image.pixels.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
@@ -862,7 +865,8 @@ void GlDevice::DrawScreenImage(const Image& image, int x, int y)
     glPopAttrib();
 }
 
-std::unique_ptr<Device> GlDeviceFactory::CreateDevice(Surface& window, VertexProcessing, std::uint64_t textureMemoryBytes)
+std::unique_ptr<Device> GlDeviceFactory::CreateDevice(Surface& window, VertexProcessing,
+                                                      std::uint64_t textureMemoryBytes)
 {
     window.MakeCurrent();
     // A 2.1 compatibility context is the least the fixed-function drawing

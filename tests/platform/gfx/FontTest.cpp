@@ -39,7 +39,8 @@ TEST(FontTest, WordBreakWrapsAtSpacesWithinTheWidth)
     const int wordWidth = font.Measure("platform", 0, 0).Width();
     const TextRect narrow{0, 0, wordWidth + 4, 4 * font.LineHeight()};
     const Image image = font.Rasterise("platform platform", narrow, 0xFFFFFFFF, true, true);
-    auto rowHasInk = [&](int y) {
+    auto rowHasInk = [&](int y)
+    {
         for (int x = 0; x < image.width; ++x)
             if (image.At(x, y) >> 24)
                 return true;

@@ -17,7 +17,10 @@ struct Camera
     Matrix view = LookAtLH({0, 0, -5}, {0, 0, 0}, {0, 1, 0});
     Matrix projection = PerspectiveFovLH(Pi / 4, 640.0f / 480.0f, 0.5f, 100.0f);
 
-    Vector3 Project(const Vector3& v) const { return platform::gfx::Project(v, viewport, projection, view, Identity()); }
+    Vector3 Project(const Vector3& v) const
+    {
+        return platform::gfx::Project(v, viewport, projection, view, Identity());
+    }
 };
 
 void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance = 1e-3f)
@@ -48,8 +51,9 @@ TEST(MathsTest, UnprojectUndoesProject)
     const Camera camera;
     for (const Vector3 point : {Vector3{0, 0, 0}, Vector3{1.5f, -2, 3}, Vector3{-3, 1, 20}})
     {
-        ExpectNear(Unproject(camera.Project(point), camera.viewport, camera.projection, camera.view, Identity()),
-                   point, 1e-2f);
+        ExpectNear(
+            Unproject(camera.Project(point), camera.viewport, camera.projection, camera.view, Identity()),
+            point, 1e-2f);
     }
 }
 

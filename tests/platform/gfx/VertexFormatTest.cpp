@@ -15,10 +15,8 @@ TEST(VertexFormatTest, FieldsFollowOneAnotherInFormatOrder)
     const Case cases[] = {
         {0x112, false, 12, -1, -1, 24, 1, 32}, // position, normal, one pair
         {0x252, false, 12, 24, -1, 28, 2, 44}, // the terrain's two pairs with a colour
-        {0x352, false, 12, 24, -1, 28, 3, 52},
-        {0x102, false, -1, -1, -1, 12, 1, 20},
-        {0x042, false, -1, 12, -1, -1, 0, 16},
-        {0x1C4, true, -1, 16, 20, 24, 1, 32}, // screen positions
+        {0x352, false, 12, 24, -1, 28, 3, 52}, {0x102, false, -1, -1, -1, 12, 1, 20},
+        {0x042, false, -1, 12, -1, -1, 0, 16}, {0x1C4, true, -1, 16, 20, 24, 1, 32}, // screen positions
     };
     for (const Case& c : cases)
     {

@@ -44,7 +44,8 @@ void BuildCube(xObject* cube)
         for (int c = 0; c < 4; ++c)
         {
             float* v = vertices + (face * 4 + c) * 8;
-            const float vertex[8] = {corners[c].x, corners[c].y, corners[c].z, n.x, n.y, n.z, uv[c][0], uv[c][1]};
+            const float vertex[8] = {corners[c].x, corners[c].y, corners[c].z, n.x,
+                                     n.y,          n.z,          uv[c][0],     uv[c][1]};
             std::memcpy(v, vertex, sizeof vertex);
         }
         const int base = face * 4;
@@ -149,7 +150,8 @@ TEST_F(RenderCubeTest, AlphaBlendsTheCubeOverTheClearColour)
     DrawFrame(50);
     // The stage constant's alpha byte is 50 of 255.
     const float a = 50 / 255.0f;
-    const std::uint32_t expected = 0xFF000000u | std::uint32_t(255 * a + 0.5f) << 16 | std::uint32_t(255 * (1 - a) + 0.5f);
+    const std::uint32_t expected =
+        0xFF000000u | std::uint32_t(255 * a + 0.5f) << 16 | std::uint32_t(255 * (1 - a) + 0.5f);
     // The surface's own alpha channel is blended too; only colour shows.
     EXPECT_PRED2(ColourNear, PixelAt(-0.5, 0, -1) | 0xFF000000u, expected);
 }

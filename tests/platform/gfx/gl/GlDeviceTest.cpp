@@ -24,7 +24,8 @@ struct WorldVertex
 };
 
 template <class Vertex>
-std::unique_ptr<VertexBuffer> MakeBuffer(Device& device, std::uint32_t format, std::initializer_list<Vertex> vertices)
+std::unique_ptr<VertexBuffer> MakeBuffer(Device& device, std::uint32_t format,
+                                         std::initializer_list<Vertex> vertices)
 {
     std::unique_ptr<VertexBuffer> buffer;
     EXPECT_EQ(device.CreateVertexBuffer(vertices.size() * sizeof(Vertex), format, buffer), result::Ok);
@@ -81,8 +82,8 @@ TEST_F(GlDeviceTest, DepthAndWindingFollowTheRenderersConventions)
     constexpr std::uint32_t format = 0x042;
     // Clockwise on screen: drawn. Near red first, then far green over the
     // same pixels: depth keeps red.
-    auto nearRed = MakeBuffer<WorldVertex>(*device, format,
-                                           {{-1, 1, 0, 0xFFFF0000}, {1, 1, 0, 0xFFFF0000}, {0, -1, 0, 0xFFFF0000}});
+    auto nearRed = MakeBuffer<WorldVertex>(
+        *device, format, {{-1, 1, 0, 0xFFFF0000}, {1, 1, 0, 0xFFFF0000}, {0, -1, 0, 0xFFFF0000}});
     auto farGreen = MakeBuffer<WorldVertex>(
         *device, format, {{-1, 1, 5, 0xFF00FF00}, {1, 1, 5, 0xFF00FF00}, {0, -1, 5, 0xFF00FF00}});
     // Counter-clockwise: culled by default.
@@ -138,10 +139,12 @@ TEST_F(GlDeviceTest, TweeningDrawsBetweenTheKeyFrames)
     };
     // The same small triangle far left and far right: half way it is in
     // the middle.
-    auto left = MakeBuffer<Vertex>(*device, format,
-                                   {{-3, 0.5f, 0, 0, 0, -1, 0, 0}, {-2, 0.5f, 0, 0, 0, -1, 0, 0}, {-2.5f, -0.5f, 0, 0, 0, -1, 0, 0}});
-    auto right = MakeBuffer<Vertex>(*device, format,
-                                    {{2, 0.5f, 0, 0, 0, -1, 0, 0}, {3, 0.5f, 0, 0, 0, -1, 0, 0}, {2.5f, -0.5f, 0, 0, 0, -1, 0, 0}});
+    auto left = MakeBuffer<Vertex>(
+        *device, format,
+        {{-3, 0.5f, 0, 0, 0, -1, 0, 0}, {-2, 0.5f, 0, 0, 0, -1, 0, 0}, {-2.5f, -0.5f, 0, 0, 0, -1, 0, 0}});
+    auto right = MakeBuffer<Vertex>(
+        *device, format,
+        {{2, 0.5f, 0, 0, 0, -1, 0, 0}, {3, 0.5f, 0, 0, 0, -1, 0, 0}, {2.5f, -0.5f, 0, 0, 0, -1, 0, 0}});
     auto declaration = device->CreateTweenDeclaration();
     device->SetRenderState(RenderState::VertexBlend, vertex_blend::Tweening);
     device->SetRenderState(RenderState::TweenFactor, FloatBits(0.5f));
