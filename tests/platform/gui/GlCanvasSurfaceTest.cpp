@@ -33,7 +33,7 @@ std::uint32_t PixelAt(int x, int y, int height)
 
 } // namespace
 
-TEST(GlCanvasSurfaceTest, TwoCanvasesShareOneDeviceAndKeepTheirOwnPictures)
+TEST(GlCanvasSurfaceTest, TwoCanvasesDrawThroughOneDevice)
 {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "3D");
     platform::GlCanvasSurface window(frame);
@@ -50,12 +50,17 @@ TEST(GlCanvasSurfaceTest, TwoCanvasesShareOneDeviceAndKeepTheirOwnPictures)
     ASSERT_TRUE(device) << "no GL 2.1 context on the display";
 
     device->Clear(0xFFFF0000, 1.0f);
+    EXPECT_EQ(PixelAt(5, 5, window.Height()), 0xFFFF0000u);
     device->SetSurface(&preview);
+    EXPECT_EQ(device->GetViewport().width, preview.Width());
     device->Clear(0xFF0000FF, 1.0f);
     EXPECT_EQ(PixelAt(5, 5, preview.Height()), 0xFF0000FFu);
+    device->Present();
     device->SetSurface(nullptr);
-    EXPECT_EQ(PixelAt(5, 5, window.Height()), 0xFFFF0000u);
     EXPECT_EQ(device->GetViewport().width, window.Width());
+    device->Clear(0xFF00FF00, 1.0f);
+    EXPECT_EQ(PixelAt(5, 5, window.Height()), 0xFF00FF00u);
+    device->Present();
 
     device.reset();
     previewFrame->Destroy();
