@@ -11,6 +11,7 @@
 #include <glib.h>
 #include <wx/app.h>
 #include <wx/init.h>
+#include <wx/log.h>
 
 #include <xcb/xcb.h>
 
@@ -52,6 +53,14 @@ bool DisplayAcceptsConnections()
     return accepted;
 }
 
+// Log messages go to standard error. The toolkit's own choice, once an
+// application object exists, is a message box: one logged by a failed start
+// would wait for a click when the next start succeeds.
+void LogToStandardError()
+{
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+}
+
 // Starts the toolkit, trying again until the deadline while the display
 // refuses connections. A failed wxEntryStart frees the application object, so
 // every attempt gets a new one. Without a display named there is nothing to
@@ -67,6 +76,7 @@ bool StartToolkit(int& argc, char** argv)
     {
         if (DisplayAcceptsConnections())
         {
+            LogToStandardError();
             wxApp::SetInstance(new TestApplication);
             if (wxEntryStart(argc, argv))
             {
@@ -109,6 +119,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "The toolkit did not start; GUI tests need a display (xvfb-run -a).\n");
         return 1;
     }
+    // A successful start ends the log target it began with.
+    LogToStandardError();
     wxSetAssertHandler(FailTest);
     const int result = RUN_ALL_TESTS();
     wxTheApp->OnExit();
