@@ -153,16 +153,6 @@ void DrawObjects(benchmark::State& state)
         benchmark::Counter(double(state.iterations()) * triangles, benchmark::Counter::kIsRate);
 }
 
-double Minimum(const std::vector<double>& values)
-{
-    return *std::min_element(values.begin(), values.end());
-}
-
-double Maximum(const std::vector<double>& values)
-{
-    return *std::max_element(values.begin(), values.end());
-}
-
 } // namespace
 
 BENCHMARK(DrawObjects)
@@ -170,9 +160,7 @@ BENCHMARK(DrawObjects)
     ->Arg(LargeScene)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Repetitions(7)
-    ->ComputeStatistics("min", Minimum)
-    ->ComputeStatistics("max", Maximum);
+    ->Repetitions(7);
 
 int main(int argc, char** argv)
 {
@@ -180,14 +168,10 @@ int main(int argc, char** argv)
     setenv("LP_NUM_THREADS", "2", 0);
     platform::ProgramSettingsStore() = platform::SettingsStore();
     RateReporter reporter;
-    RunInterleaved(argc, argv, reporter);
-
-    const auto small = reporter.rates.find("DrawObjects/" + std::to_string(SmallScene));
-    const auto large = reporter.rates.find("DrawObjects/" + std::to_string(LargeScene));
-    if (small != reporter.rates.end() && large != reporter.rates.end())
-    {
-        std::printf("triangles/s: %.0f at %d, %.0f at %d, ratio %.2f (goal within 1.5)\n", small->second,
-                    SmallScene, large->second, LargeScene, small->second / large->second);
-    }
-    return 0;
+    const int exitCode = RunInterleaved(argc, argv, reporter);
+    // Triangles per second should hold within 1.5 between the two scenes:
+    // a cost per triangle near 1.0 means draw calls do not dominate.
+    reporter.PrintRatio("DrawObjects/" + std::to_string(SmallScene), "DrawObjects/" + std::to_string(LargeScene),
+                        static_cast<double>(LargeScene) / SmallScene);
+    return exitCode;
 }
