@@ -100,7 +100,7 @@ void cCell::Serialize(platform::Archive& archive, cTrackDoc* document)
 
     std::uint8_t flags = 0;
     archive >> flags;
-    if (LayoutFileVersion < 12)
+    if (LayoutFileVersion < LayoutVersion::CellSpareByteDropped)
     {
         std::uint8_t unused = 0;
         archive >> unused;
@@ -114,7 +114,7 @@ void cCell::Serialize(platform::Archive& archive, cTrackDoc* document)
     // record has loaded.
     LoadedNodes nodes;
     bool nodesFollow = (flags & NodesFollow) != 0;
-    if (LayoutFileVersion < 2)
+    if (LayoutFileVersion < LayoutVersion::CellNodeFlag)
     {
         std::uint8_t follows = 0;
         archive >> follows;

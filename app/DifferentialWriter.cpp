@@ -13,6 +13,7 @@
 #include "network/Node.h"
 #include "network/NodeConnection.h"
 #include "platform/core/Host.h"
+#include "platform/core/Paths.h"
 #include "platform/core/Strings.h"
 #include "platform/zip/ZipError.h"
 #include "platform/zip/ZipWriter.h"
@@ -526,8 +527,7 @@ std::string WriteDifferentialXml(cTrackDoc& current, cTrackDoc& reference)
 
 std::string DifferentialEntryName(const std::string& differentialPath)
 {
-    const std::size_t separator = differentialPath.find_last_of("/\\");
-    return differentialPath.substr(separator == std::string::npos ? 0 : separator + 1) + ".xml";
+    return platform::FileNameOf(differentialPath) + ".xml";
 }
 
 bool SaveDifferential(cTrackDoc& document, const std::string& referencePath,

@@ -9,6 +9,7 @@
 #include "platform/core/ArchiveFile.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Host.h"
+#include "platform/core/Paths.h"
 #include "platform/core/ReplaceFile.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/core/Strings.h"
@@ -42,12 +43,6 @@ std::uint32_t SecondsSince(std::uint32_t earlier, std::uint32_t now)
     // The second count starts again at 0 when the tick wraps.
     constexpr std::uint32_t SecondsPerWrap = 0xFFFFFFFFu / 1000 + 1;
     return now >= earlier ? now - earlier : now + (SecondsPerWrap - earlier);
-}
-
-std::string FileNameOf(const std::string& path)
-{
-    const std::size_t separator = path.find_last_of("/\\");
-    return separator == std::string::npos ? path : path.substr(separator + 1);
 }
 
 // The previous file becomes backup 0 and each backup moves one number up;
@@ -223,7 +218,7 @@ bool cTrackDoc::SaveModified()
     {
         return true;
     }
-    const std::string title = pathName_.empty() ? std::string("Untitled") : FileNameOf(pathName_);
+    const std::string title = pathName_.empty() ? std::string("Untitled") : platform::FileNameOf(pathName_);
     const platform::MessageAnswer answer =
         platform::ShowMessage("Save changes to " + title + "?", platform::MessageButtons::YesNoCancel,
                               platform::MessageIcon::Warning);

@@ -16,6 +16,7 @@
 #include "network/Node.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Host.h"
+#include "platform/core/Paths.h"
 #include "platform/core/ReplaceFile.h"
 #include "platform/core/Strings.h"
 #include "platform/proc/Process.h"
@@ -45,12 +46,6 @@ constexpr std::uint8_t EndOfTrees = 255;
 // these distances.
 constexpr float TrainNodeDistance = 2.0f;
 constexpr float TrainOnLinkTolerance = 1.0f;
-
-std::string FileNameOf(const std::string& path)
-{
-    const std::size_t separator = path.find_last_of("/\\");
-    return separator == std::string::npos ? path : path.substr(separator + 1);
-}
 
 // A string, a number or a flag of the document: written as is, read in place.
 template <typename T> void Transfer(platform::Archive& archive, T& value)
@@ -242,7 +237,7 @@ bool LayoutFileSections::Run(bool autosave)
 
 void LayoutFileSections::Begin()
 {
-    const std::string name = FileNameOf(path_);
+    const std::string name = platform::FileNameOf(path_);
     if (name.find(".auto") == std::string::npos)
     {
         host_.ShowProgress("Load layout: " + name);
@@ -325,7 +320,7 @@ bool LayoutFileSections::Load()
 
     // Nothing of a refused file takes effect, its readme included.
     std::string readme;
-    if (v > 38)
+    if (v >= LayoutVersion::Readme)
     {
         archive_ >> readme;
     }
@@ -334,7 +329,7 @@ bool LayoutFileSections::Load()
         platform::ShowMessage(platform::Format("This layout requires program build %d or later.", build));
         return false;
     }
-    if (v > 38)
+    if (v >= LayoutVersion::Readme)
     {
         doc_.readme_ = readme;
         if (!readme.empty())
@@ -349,28 +344,28 @@ bool LayoutFileSections::Load()
 
     LoadProperties(v);
     LoadTrackLayingDefaults(v);
-    if (v > 4)
+    if (v >= LayoutVersion::TrackTypeTable)
     {
         TrackTypeList.Serialize(archive_);
     }
-    if (v > 10)
+    if (v >= LayoutVersion::OhleTypes)
     {
         OhleTypeList.Serialize(archive_);
     }
-    if (v > 63)
+    if (v >= LayoutVersion::DisplayRanges)
     {
         TransferDisplayRanges();
     }
     doc_.map_.SerializeMap(archive_, &doc_, 0, 0, 0);
-    if (v >= 30)
+    if (v >= LayoutVersion::LinkSection)
     {
         LoadLinks();
     }
-    if (v > 119)
+    if (v >= LayoutVersion::TreeSection)
     {
         LoadTrees();
     }
-    else if (v == 118 || v == 119)
+    else if (v >= LayoutVersion::LooseSceneryTrees)
     {
         LoadLooseScenery();
     }
@@ -378,7 +373,7 @@ bool LayoutFileSections::Load()
 
     archive_ >> doc_.second_ >> doc_.minute_ >> doc_.hour_;
     archive_ >> doc_.referenceX_ >> doc_.referenceY_;
-    if (v > 50)
+    if (v >= LayoutVersion::ZeroPoint)
     {
         archive_ >> doc_.zeroX_ >> doc_.zeroY_;
     }
@@ -393,27 +388,27 @@ bool LayoutFileSections::Load()
     LoadTerrain(v);
     LoadPanels();
     archive_ >> doc_.trainCounter_;
-    if (v > 48)
+    if (v >= LayoutVersion::ToDoList)
     {
         LoadToDoList();
     }
-    if (v > 74)
+    if (v >= LayoutVersion::LeverFrames)
     {
         LoadLeverFrames();
     }
-    if (v > 92)
+    if (v >= LayoutVersion::DocumentScript)
     {
         LoadDocumentScript(v);
     }
-    if (v > 103)
+    if (v >= LayoutVersion::DutyDiagrams)
     {
         archive_ >> doc_.dutyDiagrams_;
     }
-    if (v > 122)
+    if (v >= LayoutVersion::ReferenceLayout)
     {
         archive_ >> doc_.referenceLayoutPath_;
     }
-    if (v > 118)
+    if (v >= LayoutVersion::OverlayPlan)
     {
         LoadOverlayPlans(v);
     }
@@ -444,11 +439,11 @@ void LayoutFileSections::LoadProperties(int version)
     archive_ >> doc_.defaultSignalType_ >> awsRamps >> groundPlane;
     doc_.awsRampsByDefault_ = awsRamps;
     doc_.showGroundPlane_ = groundPlane;
-    if (version > 113)
+    if (version >= LayoutVersion::SignBoards)
     {
         archive_ >> doc_.defaultSpeedSign_ >> doc_.defaultGradientBoard_ >> doc_.defaultWhistleBoard_;
     }
-    if (version > 127)
+    if (version >= LayoutVersion::AwsRampModel)
     {
         archive_ >> doc_.awsRampModel_ >> doc_.awsRampDistance_;
     }
@@ -459,18 +454,18 @@ void LayoutFileSections::LoadProperties(int version)
     doc_.seaPlane_ = seaPlane;
     doc_.seaPlaneLevel_ = seaLevel;
     doc_.groundPlaneAutoLevel_ = autoLevel;
-    if (version > 121)
+    if (version >= LayoutVersion::MetricAndTrack3D)
     {
         TransferFlag(archive_, doc_.metric_);
         TransferFlag(archive_, doc_.track3D_);
     }
-    else if (version > 114)
+    else if (version >= LayoutVersion::MetricFlag)
     {
         std::int32_t metric = 0;
         archive_ >> metric;
         doc_.metric_ = metric != 0 ? 1 : 0;
     }
-    if (version > 40)
+    if (version >= LayoutVersion::Daylight)
     {
         std::int32_t sunrise = 0;
         std::int32_t sunset = 0;
@@ -478,7 +473,7 @@ void LayoutFileSections::LoadProperties(int version)
         doc_.daylightStart_ = sunrise;
         doc_.daylightEnd_ = sunset;
     }
-    if (version > 100)
+    if (version >= LayoutVersion::TimetableWindow)
     {
         std::int32_t window = 0;
         archive_ >> window;
@@ -496,7 +491,7 @@ void LayoutFileSections::StoreTrackLayingDefaults()
 
 void LayoutFileSections::LoadTrackLayingDefaults(int version)
 {
-    if (version <= 33)
+    if (version < LayoutVersion::TrackLayingDefaults)
     {
         return;
     }
@@ -508,7 +503,7 @@ void LayoutFileSections::LoadTrackLayingDefaults(int version)
         record = view->GetTrackLayingSettings();
     }
     archive_ >> doc_.rockTexture_ >> doc_.grassTexture_;
-    if (version > 130)
+    if (version >= LayoutVersion::SkyTexture)
     {
         archive_ >> doc_.skyTexture_;
     }
@@ -626,7 +621,7 @@ void LayoutFileSections::FixUpLoadedTrains(std::size_t first, int version)
     {
         CTrain* train = doc_.trains_[index].get();
         train->SetDocument(&doc_);
-        if (version < 20 && !train->GetPrevVehicle())
+        if (version < LayoutVersion::TrainPathHistory && !train->GetPrevVehicle())
         {
             train->RebuildPathHistory();
         }
@@ -693,13 +688,13 @@ void LayoutFileSections::LoadSceneryTypes()
 
 void LayoutFileSections::LoadTerrain(int version)
 {
-    if (version <= 8)
+    if (version < LayoutVersion::Terrain)
     {
         return;
     }
     ShowStatus("Loading terrain.");
     doc_.terrain_->Serialize(archive_, false);
-    if (version > 60)
+    if (version >= LayoutVersion::SecondTerrain)
     {
         doc_.secondTerrain_->Serialize(archive_, true);
     }
@@ -819,7 +814,7 @@ void LayoutFileSections::LoadDocumentScript(int version)
     {
         doc_.SetDocumentScript(text);
     }
-    if (version <= 94)
+    if (version < LayoutVersion::ScriptVariables)
     {
         return;
     }
@@ -857,7 +852,7 @@ void LayoutFileSections::LoadOverlayPlans(int version)
 {
     doc_.currentOverlay_ = 0;
     std::int32_t count = 1;
-    if (version > 120)
+    if (version >= LayoutVersion::OverlayPlanList)
     {
         archive_ >> count;
     }
@@ -872,7 +867,7 @@ void LayoutFileSections::LoadOverlayPlans(int version)
             doc_.overlayPlans_.push_back(std::move(plan));
         }
     }
-    if (version > 120 && count > 0)
+    if (version >= LayoutVersion::OverlayPlanList && count > 0)
     {
         std::int32_t current = 0;
         archive_ >> current;
@@ -944,7 +939,7 @@ void LayoutFileSections::End(bool autosave)
             view->InitD3D(0);
         }
         CTrackView* view = doc_.GetTrackView();
-        if (view && LayoutFileVersion > 74)
+        if (view && LayoutFileVersion >= LayoutVersion::ViewTakesTrackLayingDefaults)
         {
             view->ApplyTrackLayingDefaults(doc_.trackLayingDefaults_);
         }

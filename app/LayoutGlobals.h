@@ -1,12 +1,12 @@
 #pragma once
 
+#include "app/LayoutVersion.h"
+
 #include <cstdint>
 #include <string>
 
 // Program-wide state that every element's storage and destruction consults.
 
-// The format this program writes; every layout and position file carries it.
-inline constexpr std::uint16_t CurrentLayoutFileVersion = 132;
 // The format of the file being read or written: set before every store, and
 // to the file's own value as soon as a load has read the header.
 extern std::int16_t LayoutFileVersion;

@@ -290,7 +290,7 @@ void PositionFileBody::LoadTrains(int version)
         }
         doc_.trains_.emplace_back(train);
         train->SetDocument(&doc_);
-        if (version < 20 && !train->GetPrevVehicle())
+        if (version < LayoutVersion::TrainPathHistory && !train->GetPrevVehicle())
         {
             train->RebuildPathHistory();
         }

@@ -162,11 +162,13 @@ void cTrackDoc::InitNewLayout()
     mergeSceneryTypes_.reset();
     suspended_ = 0;
     dutyDiagrams_.clear();
+    referenceLayoutPath_.clear();
     firstPanel_.reset();
     trainCounter_ = 0;
     defaultSignalType_ = "UK";
     defaultSpeedSign_.clear();
     defaultGradientBoard_.clear();
+    defaultWhistleBoard_.clear();
     awsRampModel_ = "AWSRamp";
     awsRampDistance_ = 100.0f;
     readme_.clear();
@@ -216,6 +218,8 @@ void cTrackDoc::InitNewLayout()
     grassTexture_ = "Grass.bmp";
     skyTexture_ = "Sky0.jpg";
     toDoList_.clear();
+    overlayPlans_.clear();
+    currentOverlay_ = 0;
     companionFilePath_.clear();
     lastAutosaveSecond_ = platform::CurrentClock().TickCount() / 1000;
 }

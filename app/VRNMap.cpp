@@ -631,7 +631,7 @@ void CVRNMap::StoreCells(platform::Archive& archive, cTrackDoc* document, int xB
 
 void CVRNMap::LoadCells(platform::Archive& archive, cTrackDoc* document, int version)
 {
-    if (version <= 1)
+    if (version < CellMapVersion::ShortIndices)
     {
         // These sections carry no end mark: they run to the end of the data.
         while (archive.BytesLeft() > 0)
@@ -643,7 +643,7 @@ void CVRNMap::LoadCells(platform::Archive& archive, cTrackDoc* document, int ver
         }
         return;
     }
-    if (version <= 3)
+    if (version < CellMapVersion::CellMarkers)
     {
         for (;;)
         {

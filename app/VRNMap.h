@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/LayoutVersion.h"
 #include "network/NetworkPool.h"
 #include "platform/core/Archive.h"
 
@@ -92,7 +93,7 @@ public:
     // Cells per axis under one node of depth 1, which keeps the link list
     // of all of them.
     static constexpr int CellsPerLinkList = Fanout * Fanout;
-    static constexpr std::uint8_t ArchiveVersion = 4;
+    static constexpr std::uint8_t ArchiveVersion = CellMapVersion::CellMarkers;
 
     using LinkList = std::vector<cLink*>;
     using TriangleList = std::deque<int>;

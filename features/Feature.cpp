@@ -1,6 +1,7 @@
 #include "features/Feature.h"
 
 #include "app/TrackDoc.h"
+#include "common/DeleteChain.h"
 #include "features/ReplaceWord.h"
 #include "platform/core/Strings.h"
 #include "trains/Train.h"
@@ -22,17 +23,7 @@ cFeature::~cFeature()
 {
     if (document_)
         document_->RemoveActiveFeature(this);
-    // One at a time rather than by recursion, so that a long chain cannot
-    // exhaust the stack.
-    cFeature* rest = next_;
-    next_ = nullptr;
-    while (rest)
-    {
-        cFeature* following = rest->next_;
-        rest->next_ = nullptr;
-        delete rest;
-        rest = following;
-    }
+    DeleteChain(next_, &cFeature::next_);
 }
 
 void cFeature::Serialize(platform::Archive&) {}

@@ -11,9 +11,8 @@ const platform::RuntimeClass cLocation::Class("cLocation", 1,
 namespace
 {
 
-// Older records carry the position and no direction.
-constexpr std::int16_t FirstVersionWithDirection = 45;
-// In those records a leading byte below this is followed by x as well as y.
+// Records older than the direction carry the position: a leading byte below
+// this is followed by x as well as y.
 constexpr std::int8_t OldRecordWithoutX = 4;
 
 } // namespace
@@ -50,7 +49,7 @@ void cLocation::SerializeBody(platform::Archive& archive, cTrackDoc*)
         archive << label_ << updn_;
         return;
     }
-    if (LayoutFileVersion >= FirstVersionWithDirection)
+    if (LayoutFileVersion >= LayoutVersion::LocationDirection)
     {
         archive >> label_ >> updn_;
         return;

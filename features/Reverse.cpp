@@ -20,11 +20,6 @@ namespace
 // its departure time.
 constexpr int HeadwayWait = 5;
 
-// Fields added to the record over the years.
-constexpr std::int16_t FirstVersionWithUpDn = 3;
-constexpr std::int16_t FirstVersionWithArrivalEffects = 17;
-constexpr std::int16_t FirstVersionWithEngineOff = 129;
-
 } // namespace
 
 cReverse::cReverse(cTrackDoc* document, ReadingRecord) : ownerDocument_(document)
@@ -148,13 +143,13 @@ void cReverse::SerializeBody(platform::Archive& archive, cTrackDoc* document)
 
     archive >> only_ >> except_ >> routeList_ >> label_ >> x_ >> y_ >> dwell_ >> headway_.lastHour >>
         headway_.lastMinute >> headway_.linkedX >> headway_.linkedY;
-    if (LayoutFileVersion >= FirstVersionWithUpDn)
+    if (LayoutFileVersion >= LayoutVersion::ReverseUpDn)
         archive >> updn_;
     if (label_.empty() && document)
         label_ = document->GetLabelNear(x_, y_);
-    if (LayoutFileVersion >= FirstVersionWithArrivalEffects)
+    if (LayoutFileVersion >= LayoutVersion::ReverseArrivalEffects)
         archive >> lowerPantograph_ >> doorLeft_ >> raisePantograph_ >> doorRight_;
-    if (LayoutFileVersion >= FirstVersionWithEngineOff)
+    if (LayoutFileVersion >= LayoutVersion::EngineOff)
         archive >> engineOff_;
 }
 

@@ -28,14 +28,6 @@ constexpr float ReachedDistance = 0.5f;
 // its departure time.
 constexpr int HeadwayWait = 10;
 
-// Fields added to the record over the years.
-constexpr std::int16_t FirstVersionWithUpDirection = 31;
-constexpr std::int16_t FirstVersionWithUpDn = 13;
-constexpr std::int16_t FirstVersionWithStopPosition = 14;
-constexpr std::int16_t FirstVersionWithArrivalEffects = 16;
-constexpr std::int16_t FirstVersionWithRightDoors = 17;
-constexpr std::int16_t FirstVersionWithEngineOff = 129;
-
 } // namespace
 
 cStop::cStop(cTrackDoc* document, ReadingRecord) : cFeature(document)
@@ -247,22 +239,22 @@ void cStop::SerializeBody(platform::Archive& archive, cTrackDoc* document)
     }
 
     archive >> except_ >> only_ >> routeList_ >> dwell_ >> label_;
-    if (LayoutFileVersion >= FirstVersionWithUpDirection)
+    if (LayoutFileVersion >= LayoutVersion::StopUpDirection)
         archive >> upDirection_;
     archive >> headway_.lastHour >> headway_.lastMinute >> headway_.linkedX >> headway_.linkedY;
-    if (LayoutFileVersion >= FirstVersionWithUpDn)
+    if (LayoutFileVersion >= LayoutVersion::StopUpDn)
         archive >> updn_;
-    if (LayoutFileVersion >= FirstVersionWithStopPosition)
+    if (LayoutFileVersion >= LayoutVersion::StopPosition)
         archive >> stopPosition_;
     // The record holds no position: a stop read from a file stands at 0, 0
     // here, and its label is completed from there.
     if (label_.empty() && document)
         label_ = document->GetLabelNear(x_, y_);
-    if (LayoutFileVersion >= FirstVersionWithArrivalEffects)
+    if (LayoutFileVersion >= LayoutVersion::StopArrivalEffects)
         archive >> lowerPantograph_ >> doorLeft_ >> raisePantograph_;
-    if (LayoutFileVersion >= FirstVersionWithRightDoors)
+    if (LayoutFileVersion >= LayoutVersion::StopRightDoors)
         archive >> doorRight_;
-    if (LayoutFileVersion >= FirstVersionWithEngineOff)
+    if (LayoutFileVersion >= LayoutVersion::EngineOff)
         archive >> engineOff_;
 }
 

@@ -63,13 +63,19 @@ int ReadArgument(ModelParseState& state, const char*& cursor)
     return ReadWholeNumber(cursor, End(state));
 }
 
-// A whole number scaled by the unit; the cursor moves on in the current mode.
-float ReadWholeScaled(ModelParseState& state, const char*& cursor, float scale)
+// A whole number; the cursor moves on in the current mode.
+int ReadWhole(ModelParseState& state, const char*& cursor)
 {
     SkipBlanks(cursor, End(state));
-    const float value = static_cast<float>(ReadWholeNumber(cursor, End(state)) * static_cast<double>(scale));
+    const int value = ReadWholeNumber(cursor, End(state));
     SkipToken(cursor, End(state), state.FloatMode());
     return value;
+}
+
+// A whole number scaled by the unit.
+float ReadWholeScaled(ModelParseState& state, const char*& cursor, float scale)
+{
+    return static_cast<float>(ReadWhole(state, cursor) * static_cast<double>(scale));
 }
 
 void ReadCoordinates(ModelParseState& state, const char*& cursor, cModelPart& part, std::size_t count)
@@ -359,8 +365,7 @@ const std::vector<KeywordRow>& TableA()
              SkipToken(cursor, End(state), state.FloatMode());
              ReadCoordinates(state, cursor, *part, 7);
              for (std::size_t i = 0; i < 3; ++i)
-                 part->colour[i] =
-                     static_cast<std::uint8_t>(static_cast<int>(ReadWholeScaled(state, cursor, 1.0f)));
+                 part->colour[i] = static_cast<std::uint8_t>(ReadWhole(state, cursor));
              AddPart(state, std::move(part));
              return Outcome::Matched;
          }},

@@ -3,7 +3,6 @@
 #include "platform/core/Strings.h"
 
 #include <charconv>
-#include <climits>
 
 namespace
 {
@@ -112,28 +111,9 @@ const char* FindNoCaseIn(const char* cursor, const char* end, std::string_view n
 
 int ReadWholeNumber(const char* cursor, const char* end)
 {
-    while (cursor < end && IsCSpace(*cursor))
-        ++cursor;
-    bool negative = false;
-    if (cursor < end && (*cursor == '+' || *cursor == '-'))
-    {
-        negative = *cursor == '-';
-        ++cursor;
-    }
-    // Accumulated as a negative number, whose range covers INT_MIN; longer
-    // numbers are clamped.
-    const long long limit = negative ? static_cast<long long>(INT_MIN) : -static_cast<long long>(INT_MAX);
-    long long value = 0;
-    for (; cursor < end && IsDigitByte(*cursor); ++cursor)
-    {
-        value = value * 10 - (*cursor - '0');
-        if (value < limit)
-        {
-            value = limit;
-            break;
-        }
-    }
-    return static_cast<int>(negative ? value : -value);
+    if (cursor >= end)
+        return 0;
+    return platform::ParseInt(std::string_view(cursor, static_cast<std::size_t>(end - cursor)));
 }
 
 double ReadDecimal(const char* cursor, const char* end)

@@ -92,7 +92,7 @@ std::uint8_t SpeedByte(float limit)
 float SpeedFromByte(std::uint8_t stored)
 {
     // For a while the byte held fifths of the limit.
-    return LayoutFileVersion < 102 ? stored * 5.0f : static_cast<float>(stored);
+    return LayoutFileVersion < LayoutVersion::SpeedLimitInMph ? stored * 5.0f : static_cast<float>(stored);
 }
 
 } // namespace
@@ -188,20 +188,22 @@ bool cLink::Serialize(platform::Archive& archive, cTrackDoc* document)
 
         std::uint8_t flags = 0;
         archive >> flags;
-        if (version <= 52)
+        if (version < LayoutVersion::LinkSmokeAndLights)
         {
             cuttingFlags_ = flags;
         }
         else
         {
             smoke_ = (flags & SmokeBit) != 0 ? 1 : 0;
-            if (version >= 110)
+            if (version >= LayoutVersion::LinkLightLevels)
             {
                 archive >> dark_ >> lit_;
             }
             else
             {
-                dark_ = (flags & DarkBit) != 0 || (version < 92 && smoke_ != 0) ? FullLight : 0;
+                dark_ = (flags & DarkBit) != 0 || (version < LayoutVersion::SmokeApartFromDark && smoke_ != 0)
+                            ? FullLight
+                            : 0;
                 lit_ = (flags & LitBit) != 0 ? FullLight : 0;
             }
             cuttingFlags_ = flags & CuttingBits;
@@ -215,11 +217,11 @@ bool cLink::Serialize(platform::Archive& archive, cTrackDoc* document)
             scenery = std::make_unique<cSceneryItem>();
             scenery->Serialize(archive);
         }
-        if (version >= 40)
+        if (version >= LayoutVersion::LinkCrossingFlag)
         {
             archive >> crossing;
         }
-        if (version >= 97)
+        if (version >= LayoutVersion::LinkSpeedLimit)
         {
             std::uint8_t speed = 0;
             archive >> speed;

@@ -79,8 +79,6 @@ namespace
 
 constexpr std::uint8_t SpringFlag = 0x02;
 constexpr std::uint8_t HighestSlot = 3;
-// Older node records carry their links themselves.
-constexpr int FirstLinkSectionVersion = 30;
 
 std::uint8_t ValidSlot(std::uint8_t slot)
 {
@@ -90,7 +88,7 @@ std::uint8_t ValidSlot(std::uint8_t slot)
 // The old link entries' small values: an int before version 25, a byte since.
 std::int32_t ReadOldValue(platform::Archive& archive)
 {
-    if (LayoutFileVersion < 25)
+    if (LayoutFileVersion < LayoutVersion::OldLinkValuesAsBytes)
     {
         std::int32_t value = 0;
         archive >> value;
@@ -120,11 +118,11 @@ struct OldLinkEntry
     {
         const int version = LayoutFileVersion;
         ReadOldValue(archive);
-        if (version < 25)
+        if (version < LayoutVersion::OldLinkValuesAsBytes)
         {
             Skip<std::int32_t>(archive);
         }
-        else if (version == 25)
+        else if (version < LayoutVersion::OldLinkSpareValueDropped)
         {
             Skip<std::uint8_t>(archive);
         }
@@ -134,11 +132,11 @@ struct OldLinkEntry
         archive >> farX >> farY >> settings.trackTypeId;
         Skip<float>(archive);
         Skip<std::uint8_t>(archive);
-        if (version > 9)
+        if (version >= LayoutVersion::OldLinkAutomaticCutting)
         {
             settings.automaticCutting = ReadOldValue(archive) != 0 ? 1 : 0;
         }
-        if (version == 28)
+        if (version == LayoutVersion::OldLinkStrayByte)
         {
             Skip<std::uint8_t>(archive);
         }
@@ -146,15 +144,15 @@ struct OldLinkEntry
         {
             Skip<std::string>(archive);
         }
-        if (version > 10)
+        if (version >= LayoutVersion::OhleTypes)
         {
             archive >> settings.postSpacing >> settings.ohleTypeId;
         }
-        if (version > 17)
+        if (version >= LayoutVersion::OldLinkWidth)
         {
             archive >> settings.cutWidth;
         }
-        if (version > 23)
+        if (version >= LayoutVersion::OldLinkScenery)
         {
             std::uint8_t sceneryFollows = 0;
             archive >> sceneryFollows;
@@ -207,7 +205,7 @@ void cNode::Serialize(platform::Archive& archive, cTrackDoc* document)
         return;
     }
 
-    if (LayoutFileVersion <= 6)
+    if (LayoutFileVersion < LayoutVersion::OldestReadable)
     {
         throw platform::ArchiveError("Old File cannot load - please notify Tallowind");
     }
@@ -220,7 +218,7 @@ void cNode::Serialize(platform::Archive& archive, cTrackDoc* document)
         cNode* node = this;
         for (;;)
         {
-            if (LayoutFileVersion < FirstLinkSectionVersion)
+            if (LayoutFileVersion < LayoutVersion::LinkSection)
             {
                 node->LoadOldRecord(archive, chain);
             }
@@ -256,12 +254,12 @@ void cNode::LoadRecord(platform::Archive& archive, ChainLoad& chain)
 {
     const int version = LayoutFileVersion;
     archive >> x_ >> y_ >> z_;
-    if (version > 32)
+    if (version >= LayoutVersion::NodeLock)
     {
         archive >> lock_;
     }
     archive >> heading_ >> gradientAngle_;
-    if (version < 91)
+    if (version < LayoutVersion::NodeWireHeightAsFloat)
     {
         double wireHeight = 0.0;
         archive >> wireHeight;
@@ -271,17 +269,17 @@ void cNode::LoadRecord(platform::Archive& archive, ChainLoad& chain)
     {
         archive >> wireHeight_;
     }
-    if (version > 68)
+    if (version >= LayoutVersion::NodeCant)
     {
         archive >> cant_;
     }
     archive >> selectedSlot_[0] >> selectedSlot_[1];
     selectedSlot_[0] = ValidSlot(selectedSlot_[0]);
     selectedSlot_[1] = ValidSlot(selectedSlot_[1]);
-    if (version > 70)
+    if (version >= LayoutVersion::NodeLinkedPoints)
     {
         archive >> linkedX_ >> linkedY_;
-        if (version < 72)
+        if (version < LayoutVersion::NodeFlagsByte)
         {
             Skip<std::int32_t>(archive);
             spring_ = 0;
@@ -300,16 +298,16 @@ void cNode::LoadOldRecord(platform::Archive& archive, ChainLoad& chain)
 {
     const int version = LayoutFileVersion;
     archive >> heading_ >> wireHeight_ >> x_ >> y_;
-    if (version > 7)
+    if (version >= LayoutVersion::NodeHeight)
     {
         archive >> z_ >> gradientAngle_;
     }
-    if (version > 22)
+    if (version >= LayoutVersion::OldNodeSpareFloats)
     {
         Skip<float>(archive);
         Skip<float>(archive);
     }
-    if (version > 28)
+    if (version >= LayoutVersion::OldNodeSelectedSlots)
     {
         archive >> selectedSlot_[0] >> selectedSlot_[1];
         selectedSlot_[0] = ValidSlot(selectedSlot_[0]);

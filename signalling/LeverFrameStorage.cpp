@@ -18,7 +18,7 @@ void SkipLever(platform::Archive& archive, int version)
     std::string lockingNormalToReverse;
     std::string lockingReverseToNormal;
     archive >> name >> lockingNormalToReverse >> lockingReverseToNormal;
-    if (version > 75)
+    if (version >= LayoutVersion::LeverFlags)
     {
         std::string flags;
         archive >> flags;
@@ -40,22 +40,22 @@ void SkipBlockInstrument(platform::Archive& archive, int version)
     std::string to;
     std::string spare;
     archive >> name >> from >> to >> spare;
-    if (version == 79 || version == 80)
+    if (version >= LayoutVersion::BlockPosition && version < LayoutVersion::BlockPositionAsFloat)
     {
         std::int32_t position = 0;
         archive >> position;
     }
-    else if (version > 80)
+    else if (version >= LayoutVersion::BlockPositionAsFloat)
     {
         float position = 0.0f;
         archive >> position;
     }
-    if (version > 79)
+    if (version >= LayoutVersion::BlockUp)
     {
         std::int32_t up = 0;
         archive >> up;
     }
-    if (version > 83)
+    if (version >= LayoutVersion::BlockInstrumentFlag)
     {
         std::int32_t instrument = 0;
         archive >> instrument;
@@ -79,7 +79,7 @@ void cLeverFrame::SerializeBody(platform::Archive& archive, cTrackDoc*)
     const int version = LayoutFileVersion;
     std::int32_t levers = 0;
     archive >> name_ >> signalPrefix_ >> levers;
-    if (version > 84)
+    if (version >= LayoutVersion::LeverFrameScriptFile)
     {
         archive >> scriptFile_;
     }
@@ -87,12 +87,12 @@ void cLeverFrame::SerializeBody(platform::Archive& archive, cTrackDoc*)
     float y = 0.0f;
     archive >> x >> y;
     SetPosition(x, y);
-    if (version < 89)
+    if (version < LayoutVersion::LeverFrameSpareDropped)
     {
         float spare = 0.0f;
         archive >> spare;
     }
-    if (version > 81)
+    if (version >= LayoutVersion::NotBlockPost)
     {
         archive >> notBlockPost_;
     }
@@ -100,7 +100,7 @@ void cLeverFrame::SerializeBody(platform::Archive& archive, cTrackDoc*)
     {
         SkipLever(archive, version);
     }
-    if (version > 77)
+    if (version >= LayoutVersion::BlockInstruments)
     {
         std::int32_t instruments = 0;
         archive >> instruments;
@@ -110,7 +110,7 @@ void cLeverFrame::SerializeBody(platform::Archive& archive, cTrackDoc*)
         }
     }
     archive >> panelName_;
-    if (version > 85)
+    if (version >= LayoutVersion::ActiveLeverFrame)
     {
         std::uint8_t active = 0;
         archive >> active;

@@ -1,22 +1,13 @@
 #include "signalling/Panel.h"
 
+#include "common/DeleteChain.h"
 #include "script/Script.h"
 
 cPanel::cPanel(cTrackDoc* document, std::string name) : document_(document), name_(std::move(name)) {}
 
 cPanel::~cPanel()
 {
-    // One at a time rather than by recursion, so that a long chain cannot
-    // exhaust the stack.
-    cPanel* rest = next_;
-    next_ = nullptr;
-    while (rest)
-    {
-        cPanel* following = rest->next_;
-        rest->next_ = nullptr;
-        delete rest;
-        rest = following;
-    }
+    DeleteChain(next_, &cPanel::next_);
 }
 
 void cPanel::LinkBehind(cPanel* chain)

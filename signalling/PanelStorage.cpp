@@ -48,7 +48,7 @@ void SkipElement(platform::Archive& archive)
             SkipPosition(archive);
             SkipPosition(archive);
         }
-        if (version > 72)
+        if (version >= LayoutVersion::PanelDescriptors)
         {
             std::int16_t describerX = 0;
             std::int16_t describerY = 0;
@@ -59,7 +59,7 @@ void SkipElement(platform::Archive& archive)
     case SignalElement:
     {
         SkipPosition(archive);
-        if (version > 86)
+        if (version >= LayoutVersion::PanelSignalFringe)
         {
             std::int32_t fringe = 0;
             archive >> fringe;
@@ -67,7 +67,7 @@ void SkipElement(platform::Archive& archive)
         break;
     }
     case ReverseMarker:
-        if (version > 82)
+        if (version >= LayoutVersion::PanelReverseMarkers)
         {
             SkipPosition(archive);
         }
@@ -137,12 +137,12 @@ void cPanel::Serialize(platform::Archive& archive)
 
     const int version = LayoutFileVersion;
     archive >> name_ >> orientation_;
-    if (version > 76)
+    if (version >= LayoutVersion::PanelOverlayBitmap)
     {
         archive >> overlayBitmap_;
     }
     archive >> originX_ >> originY_;
-    if (version > 95)
+    if (version >= LayoutVersion::PanelScript)
     {
         std::string text;
         archive >> text;

@@ -1,6 +1,7 @@
 #include "terrain/SceneryItem.h"
 
 #include "app/TrackDoc.h"
+#include "common/DeleteChain.h"
 #include "platform/core/Archive.h"
 #include "terrain/SceneryTypeTable.h"
 
@@ -10,15 +11,7 @@ cSceneryItem::cSceneryItem(std::uint16_t type) : type_(type) {}
 
 cSceneryItem::~cSceneryItem()
 {
-    // One item at a time, so that a long chain cannot exhaust the stack.
-    cSceneryItem* item = next_;
-    while (item != nullptr)
-    {
-        cSceneryItem* following = item->next_;
-        item->next_ = nullptr;
-        delete item;
-        item = following;
-    }
+    DeleteChain(next_, &cSceneryItem::next_);
 }
 
 void cSceneryItem::Serialize(platform::Archive& archive)

@@ -83,7 +83,7 @@ void cSceneryTypeTable::Serialize(platform::Archive& archive)
     {
         std::string name;
         archive >> name;
-        if (LayoutFileVersion < 57)
+        if (LayoutFileVersion < LayoutVersion::NewTreeTypeNames)
         {
             RenameOldScenery(name);
         }

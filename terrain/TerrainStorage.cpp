@@ -62,7 +62,7 @@ void cTerrain::Serialize(platform::Archive& archive, bool)
     }
 
     const int version = LayoutFileVersion;
-    if (version >= 35)
+    if (version >= LayoutVersion::TerrainTextures)
     {
         std::string texture;
         do
@@ -70,10 +70,10 @@ void cTerrain::Serialize(platform::Archive& archive, bool)
             archive >> texture;
         } while (!texture.empty());
     }
-    if (version < 37)
+    if (version < LayoutVersion::TerrainForms)
     {
         std::uint32_t count = 0;
-        if (version < 32)
+        if (version < LayoutVersion::TerrainLongPointCount)
         {
             std::int16_t shortCount = 0;
             archive >> shortCount;
@@ -85,7 +85,9 @@ void cTerrain::Serialize(platform::Archive& archive, bool)
             archive >> longCount;
             count = static_cast<std::uint32_t>(std::max(longCount, 0));
         }
-        SkipRecords(archive, count, version >= 35 ? UserPointRecordSize : UserPointRecordSize - 1, "points");
+        SkipRecords(archive, count,
+                    version >= LayoutVersion::TerrainTextures ? UserPointRecordSize : UserPointRecordSize - 1,
+                    "points");
         return;
     }
 
@@ -101,7 +103,8 @@ void cTerrain::Serialize(platform::Archive& archive, bool)
     }
     SkipRecords(archive, std::uint64_t{points} + 1, FullPointRecordSize, "points");
     SkipTriangles(archive);
-    if (version >= 58 && version <= 64)
+    if (version >= LayoutVersion::TerrainSpareTriangles &&
+        version < LayoutVersion::TerrainSpareTrianglesDropped)
     {
         SkipTriangles(archive);
     }

@@ -1,6 +1,7 @@
 #include "terrain/TreeItem.h"
 
 #include "app/LayoutGlobals.h"
+#include "common/DeleteChain.h"
 #include "platform/core/Archive.h"
 #include "terrain/SceneryItem.h"
 
@@ -27,15 +28,7 @@ cTreeItem::cTreeItem(std::uint8_t kind) : kind_(kind) {}
 
 cTreeItem::~cTreeItem()
 {
-    // One tree at a time, so that a long list cannot exhaust the stack.
-    cTreeItem* tree = next_;
-    while (tree != nullptr)
-    {
-        cTreeItem* following = tree->next_;
-        tree->next_ = nullptr;
-        delete tree;
-        tree = following;
-    }
+    DeleteChain(next_, &cTreeItem::next_);
 }
 
 std::unique_ptr<cTreeItem> cTreeItem::MakeFromScenery(const cSceneryItem& item)

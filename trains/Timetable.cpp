@@ -1,5 +1,6 @@
 #include "trains/Timetable.h"
 
+#include "common/DeleteChain.h"
 #include "common/StatusText.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Strings.h"
@@ -46,17 +47,7 @@ cTimetable::cTimetable(std::string routeName) : routeName_(std::move(routeName))
 
 cTimetable::~cTimetable()
 {
-    // One at a time rather than by recursion, so that a long chain cannot
-    // exhaust the stack.
-    cTimetable* rest = next_;
-    next_ = nullptr;
-    while (rest)
-    {
-        cTimetable* following = rest->next_;
-        rest->next_ = nullptr;
-        delete rest;
-        rest = following;
-    }
+    DeleteChain(next_, &cTimetable::next_);
 }
 
 bool cTimetable::HasEntry(const std::string& route, const std::string& location) const

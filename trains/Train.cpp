@@ -1,6 +1,7 @@
 #include "trains/Train.h"
 
 #include "app/TrackDoc.h"
+#include "common/DeleteChain.h"
 #include "network/Link.h"
 #include "network/Node.h"
 #include "network/PlanGeometry.h"
@@ -44,17 +45,7 @@ CTrain::CTrain(cTrackDoc* document, const std::string& text, float x, float y, f
 
 CTrain::~CTrain()
 {
-    // One at a time rather than by recursion, so that a long consist cannot
-    // exhaust the stack.
-    CTrain* rest = next_;
-    next_ = nullptr;
-    while (rest)
-    {
-        CTrain* following = rest->next_;
-        rest->next_ = nullptr;
-        delete rest;
-        rest = following;
-    }
+    DeleteChain(next_, &CTrain::next_);
 }
 
 void CTrain::Serialize(platform::Archive&)
@@ -341,7 +332,7 @@ void CTrain::RegisterConsistOnTrack(bool add)
 
 void CTrain::RegisterOnLinkAtCentre()
 {
-    // Finding the link under a point of the plan is not there yet.
+    // Vehicles are not registered on the link under their centre yet.
 }
 
 void CTrain::UnregisterFromTrack()
@@ -559,8 +550,8 @@ void CTrain::GetSecondSignalPos(float& x, float& y) const
 
 void CTrain::ResetRouteAtSignal()
 {
-    // Routes are set and cancelled by the signals of the interlocking, which
-    // a train cannot reach yet; the train keeps waiting as it is.
+    // A train does not cancel or ask again for the route of the signal it
+    // waits at yet; it keeps waiting as it is.
 }
 
 void CTrain::SetDriveOnSight(int on, int mode)
@@ -681,7 +672,8 @@ CTrain* CTrain::FindCabVehicle()
 
 void CTrain::CentreView(CTrackView*)
 {
-    // The view cannot be moved to a point yet.
+    // Vehicles are not placed on the track yet, so there is no vehicle centre
+    // to move the view to.
 }
 
 // --- consist operations ---

@@ -26,7 +26,7 @@ class xDirectX;
 // time) is read from the head whichever vehicle is asked; SetSpeed and the
 // state code act on the vehicle asked.
 //
-// No vehicle is bound to a stock model until the model library exists: every
+// Vehicles are not bound to the model library's stock models yet: every
 // stock-derived value (power, length, loco and tender flags) reads as 0.
 class CTrain : public platform::Serializable
 {

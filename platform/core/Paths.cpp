@@ -72,6 +72,12 @@ std::filesystem::path ProgramFolder()
     return executable.parent_path();
 }
 
+std::string FileNameOf(std::string_view path)
+{
+    const std::size_t separator = path.find_last_of("/\\");
+    return std::string(separator == std::string_view::npos ? path : path.substr(separator + 1));
+}
+
 std::filesystem::path JoinStoredPath(const std::filesystem::path& folder, std::string_view stored)
 {
     while (!stored.empty() && IsSeparator(stored.front()))

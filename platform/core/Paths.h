@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace platform
@@ -16,6 +17,10 @@ std::filesystem::path ProgramFolder();
 // a path to a folder as it stands, without any check; a path that comes from
 // outside goes through ResolveUnder instead.
 std::filesystem::path JoinStoredPath(const std::filesystem::path& folder, std::string_view stored);
+
+// The last component of a path, after its last '/' or '\'; the whole path
+// when it has neither.
+std::string FileNameOf(std::string_view path);
 
 // True when a stored path names something inside the folder it is joined to:
 // not empty, not absolute, no drive or device prefix (no ':' at all), no ".."

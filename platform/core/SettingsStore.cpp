@@ -157,7 +157,7 @@ std::optional<int> DecimalValue(std::string_view value)
 std::filesystem::path ConfigFolder()
 {
     const char* config = std::getenv("XDG_CONFIG_HOME");
-    // The base directory specification says relative values are to be ignored.
+    // The XDG Base Directory standard has relative values ignored.
     if (config != nullptr && *config == '/')
         return config;
     const char* home = std::getenv("HOME");
@@ -274,8 +274,11 @@ void SettingsStore::Load()
         {
             // Lines under a broken header belong to no section.
             current = nullptr;
-            if (line.back() == ']' && line.size() > 2)
-                current = &sections_[Utf8ToCp1252(Trim(line.substr(1, line.size() - 2)))];
+            // A name of blanks would be written back as "[]", a broken header.
+            const std::string_view section =
+                line.size() >= 2 && line.back() == ']' ? Trim(line.substr(1, line.size() - 2)) : "";
+            if (!section.empty())
+                current = &sections_[Utf8ToCp1252(section)];
             continue;
         }
         const std::size_t equals = line.find('=');

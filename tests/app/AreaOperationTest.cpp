@@ -6,7 +6,7 @@
 #include "script/Script.h"
 #include "terrain/SceneryItem.h"
 #include "terrain/TreeItem.h"
-#include "tests/app/TrackNetworkFixture.h"
+#include "tests/network/TrackNetworkFixture.h"
 
 #include <gtest/gtest.h>
 

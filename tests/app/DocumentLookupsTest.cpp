@@ -3,7 +3,7 @@
 #include "render/TrackView.h"
 #include "terrain/SceneryItem.h"
 #include "terrain/SceneryTypeTable.h"
-#include "tests/app/TrackNetworkFixture.h"
+#include "tests/network/TrackNetworkFixture.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
 

@@ -1,6 +1,6 @@
 #include "features/Feature.h"
 #include "signalling/Signal.h"
-#include "tests/app/TrackNetworkFixture.h"
+#include "tests/network/TrackNetworkFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Cell.h"
+#include "app/LayoutVersion.h"
 #include "platform/core/Archive.h"
 
 #include <cstdint>
@@ -31,7 +32,7 @@ struct LayoutBytes
     };
 
     std::int32_t build = 500;
-    int version = 132;
+    int version = CurrentLayoutFileVersion;
 
     std::string readme = "<p>Read me</p>";
     std::string signalType = "GW";
@@ -45,7 +46,7 @@ struct LayoutBytes
     std::int32_t seaPlane = 1;
     std::int32_t seaLevel = -3;
     std::int32_t autoLevel = 0;
-    // From version 115 to 121 any non-zero number means metric.
+    // Before the metric flag became a bool, any non-zero number meant metric.
     std::int32_t metric = 7;
     bool track3D = false;
     std::int32_t sunrise = 6;
@@ -95,51 +96,51 @@ struct LayoutBytes
         platform::Archive out = platform::Archive::StoreToMemory();
         const int v = version;
         out << build << static_cast<std::uint16_t>(v);
-        if (v > 38)
+        if (v >= LayoutVersion::Readme)
             out << readme;
         out << signalType << awsRamps << groundPlane;
-        if (v > 113)
+        if (v >= LayoutVersion::SignBoards)
             out << speedSign << gradientBoard << whistleBoard;
-        if (v > 127)
+        if (v >= LayoutVersion::AwsRampModel)
             out << awsModel << awsDistance;
         out << seaPlane << seaLevel << autoLevel;
-        if (v > 121)
+        if (v >= LayoutVersion::MetricAndTrack3D)
             out << (metric != 0) << track3D;
-        else if (v > 114)
+        else if (v >= LayoutVersion::MetricFlag)
             out << metric;
-        if (v > 40)
+        if (v >= LayoutVersion::Daylight)
             out << sunrise << sunset;
-        if (v > 100)
+        if (v >= LayoutVersion::TimetableWindow)
             out << timetableWindow;
-        if (v > 33)
+        if (v >= LayoutVersion::TrackLayingDefaults)
         {
             out << rockTexture << grassTexture;
-            if (v > 130)
+            if (v >= LayoutVersion::SkyTexture)
                 out << skyTexture;
             out << std::int32_t{0} << lineSpacing << wireHeight << ohle << std::int32_t{0} << postSpacing
                 << cutWidth;
         }
         for (int table = 0; table < 2; ++table)
         {
-            if (v > (table == 0 ? 4 : 10))
+            if (v >= (table == 0 ? LayoutVersion::TrackTypeTable : LayoutVersion::OhleTypes))
                 out << std::int32_t{0} << std::int32_t{-1};
         }
-        if (v > 63)
+        if (v >= LayoutVersion::DisplayRanges)
         {
             for (std::int32_t range : ranges)
                 out << range;
         }
         out << std::uint8_t{4} << std::int32_t{1} << labelCellX << labelCellY << cCell::LabelFollows << label
             << std::int32_t{0};
-        if (v >= 30)
+        if (v >= LayoutVersion::LinkSection)
             out << std::uint8_t{0};
-        if (v > 119)
+        if (v >= LayoutVersion::TreeSection)
         {
             for (const Tree& tree : trees)
                 out << tree.kind << tree.x << tree.y << 1.0f << std::uint16_t{500} << std::uint16_t{800};
             out << std::uint8_t{255};
         }
-        else if (v == 118 || v == 119)
+        else if (v >= LayoutVersion::LooseSceneryTrees)
         {
             // A tree-type item (flag 2) of the old loose-scenery list.
             for (const Tree& tree : trees)
@@ -150,7 +151,7 @@ struct LayoutBytes
             out << std::uint8_t{0};
         }
         out << second << minute << hour << referenceX << referenceY;
-        if (v > 50)
+        if (v >= LayoutVersion::ZeroPoint)
             out << zeroX << zeroY;
         out.WriteCount(0);
         for (std::size_t entry = 0; entry < timetable.size(); ++entry)
@@ -161,29 +162,29 @@ struct LayoutBytes
         out << std::uint8_t{1} << static_cast<std::int32_t>(sceneryTypes.size() + 1) << "";
         for (const std::string& name : sceneryTypes)
             out << name;
-        if (v > 8)
+        if (v >= LayoutVersion::Terrain)
         {
-            for (int surface = 0; surface < (v > 60 ? 2 : 1); ++surface)
+            for (int surface = 0; surface < (v >= LayoutVersion::SecondTerrain ? 2 : 1); ++surface)
             {
-                if (v >= 35)
+                if (v >= LayoutVersion::TerrainTextures)
                     out << "";
-                if (v >= 37)
+                if (v >= LayoutVersion::TerrainForms)
                     out << std::int32_t{0} << std::uint32_t{0};
-                else if (v >= 32)
+                else if (v >= LayoutVersion::TerrainLongPointCount)
                     out << std::int32_t{0};
                 else
                     out << std::int16_t{0};
             }
         }
         out << std::uint8_t{1} << panelName << std::int32_t{2};
-        if (v > 76)
+        if (v >= LayoutVersion::PanelOverlayBitmap)
             out << "panel.bmp";
         out << 10.0f << 20.0f;
-        if (v > 95)
+        if (v >= LayoutVersion::PanelScript)
             out << "";
         out << std::int32_t{0} << std::uint8_t{0};
         out << trainCounter;
-        if (v > 48)
+        if (v >= LayoutVersion::ToDoList)
         {
             if (externalToDoList)
             {
@@ -196,37 +197,37 @@ struct LayoutBytes
                     out << marker.x << marker.y << marker.text << std::int32_t{0};
             }
         }
-        if (v > 74)
+        if (v >= LayoutVersion::LeverFrames)
         {
             out << std::uint8_t{1} << leverFrameName << "BX" << std::int32_t{0};
-            if (v > 84)
+            if (v >= LayoutVersion::LeverFrameScriptFile)
                 out << "box.txt";
             out << leverFrameX << leverFrameY;
-            if (v < 89)
+            if (v < LayoutVersion::LeverFrameSpareDropped)
                 out << 0.0f;
-            if (v > 81)
+            if (v >= LayoutVersion::NotBlockPost)
                 out << std::int32_t{1};
-            if (v > 77)
+            if (v >= LayoutVersion::BlockInstruments)
                 out << std::int32_t{0};
             out << panelName;
-            if (v > 85)
+            if (v >= LayoutVersion::ActiveLeverFrame)
                 out << std::uint8_t{0};
             out << std::uint8_t{0};
         }
-        if (v > 92)
+        if (v >= LayoutVersion::DocumentScript)
         {
             out << scriptText;
-            if (v > 94)
+            if (v >= LayoutVersion::ScriptVariables)
             {
                 out << static_cast<std::uint8_t>(scriptVariables.empty() ? 0 : 1);
                 out.Write(scriptVariables.data(), scriptVariables.size());
             }
         }
-        if (v > 103)
+        if (v >= LayoutVersion::DutyDiagrams)
             out << dutyDiagrams;
-        if (v > 122)
+        if (v >= LayoutVersion::ReferenceLayout)
             out << referenceLayout;
-        if (v > 120)
+        if (v >= LayoutVersion::OverlayPlanList)
         {
             out << static_cast<std::int32_t>(plans.size());
             for (const Plan& plan : plans)
@@ -234,7 +235,7 @@ struct LayoutBytes
             if (!plans.empty())
                 out << currentPlan;
         }
-        else if (v > 118)
+        else if (v >= LayoutVersion::OverlayPlan)
         {
             WritePlan(out, plans.front());
         }

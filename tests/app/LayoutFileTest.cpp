@@ -30,8 +30,11 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <numbers>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -244,39 +247,44 @@ TEST_F(LayoutFileTest, ReadsEachFormatThroughItsVersionGates)
         ASSERT_EQ(Load(file.Bytes()), 0u);
 
         EXPECT_EQ(LayoutFileVersion, v);
-        EXPECT_EQ(doc_->GetReadme(), v > 38 ? file.readme : "");
+        EXPECT_EQ(doc_->GetReadme(), v >= LayoutVersion::Readme ? file.readme : "");
         EXPECT_EQ(doc_->GetDefaultSignalType(), file.signalType);
-        EXPECT_EQ(doc_->GetDefaultSpeedSign(), v > 113 ? file.speedSign : "");
-        EXPECT_EQ(doc_->GetAwsRampModel(), v > 127 ? file.awsModel : "AWSRamp");
+        EXPECT_EQ(doc_->GetDefaultSpeedSign(), v >= LayoutVersion::SignBoards ? file.speedSign : "");
+        EXPECT_EQ(doc_->GetAwsRampModel(), v >= LayoutVersion::AwsRampModel ? file.awsModel : "AWSRamp");
         EXPECT_EQ(doc_->GetSeaPlaneLevel(), file.seaLevel);
-        EXPECT_EQ(doc_->IsMetric(), v > 114 ? 1 : 0);
+        EXPECT_EQ(doc_->IsMetric(), v >= LayoutVersion::MetricFlag ? 1 : 0);
         int sunrise = 0;
         int sunset = 0;
         doc_->GetDaylightHours(sunrise, sunset);
-        EXPECT_EQ(sunrise, v > 40 ? file.sunrise : 5);
-        EXPECT_EQ(doc_->GetTimetableWindow(), v > 100 ? file.timetableWindow : 5);
-        EXPECT_EQ(doc_->GetRockTextureName(), v > 33 ? file.rockTexture : "Rock.bmp");
-        EXPECT_EQ(doc_->GetSkyTextureName(), v > 130 ? file.skyTexture : "Sky0.jpg");
+        EXPECT_EQ(sunrise, v >= LayoutVersion::Daylight ? file.sunrise : 5);
+        EXPECT_EQ(doc_->GetTimetableWindow(), v >= LayoutVersion::TimetableWindow ? file.timetableWindow : 5);
+        EXPECT_EQ(doc_->GetRockTextureName(),
+                  v >= LayoutVersion::TrackLayingDefaults ? file.rockTexture : "Rock.bmp");
+        EXPECT_EQ(doc_->GetSkyTextureName(), v >= LayoutVersion::SkyTexture ? file.skyTexture : "Sky0.jpg");
         EXPECT_EQ(doc_->GetTrackLayingDefaults().doubleLineSpacing,
-                  v > 33 ? file.lineSpacing : defaults.TrackSpace);
+                  v >= LayoutVersion::TrackLayingDefaults ? file.lineSpacing : defaults.TrackSpace);
         EXPECT_EQ(DisplayRangesInForce.metres[DisplayRanges::Terrain],
-                  v > 63 ? file.ranges[0] : defaults.Terrain);
+                  v >= LayoutVersion::DisplayRanges ? file.ranges[0] : defaults.Terrain);
         EXPECT_EQ(LabelAt(file.labelCellX, file.labelCellY), file.label);
-        EXPECT_EQ(CountTrees(), v >= 118 ? 3 : 0);
+        EXPECT_EQ(CountTrees(), v >= LayoutVersion::LooseSceneryTrees ? 3 : 0);
         float x = 0.0f;
         float y = 0.0f;
         doc_->GetZeroPoint(x, y);
-        EXPECT_EQ(x, v > 50 ? file.zeroX : 20000.0f);
+        EXPECT_EQ(x, v >= LayoutVersion::ZeroPoint ? file.zeroX : 20000.0f);
         ASSERT_NE(doc_->GetTimetable()->GetNext(), nullptr);
         EXPECT_EQ(doc_->GetTimetable()->GetNext()->GetRouteName(), "Down");
         ASSERT_NE(doc_->GetFirstPanel(), nullptr);
-        EXPECT_EQ(doc_->GetFirstPanel()->GetOverlayBitmap(), v > 76 ? "panel.bmp" : "");
-        EXPECT_EQ(doc_->GetToDoList().size(), v > 48 ? 1u : 0u);
-        EXPECT_EQ(CountLeverFrames(), v > 74 ? 1 : 0);
-        EXPECT_EQ(doc_->GetDutyDiagrams(), v > 103 ? file.dutyDiagrams : "");
-        EXPECT_EQ(doc_->GetReferenceLayoutPath(), v > 122 ? file.referenceLayout : "");
-        EXPECT_EQ(doc_->GetOverlayPlans().size(), v > 120 ? 2u : v > 118 ? 1u : 0u);
-        EXPECT_EQ(doc_->GetCurrentOverlay(), v > 120 ? file.currentPlan : 0);
+        EXPECT_EQ(doc_->GetFirstPanel()->GetOverlayBitmap(),
+                  v >= LayoutVersion::PanelOverlayBitmap ? "panel.bmp" : "");
+        EXPECT_EQ(doc_->GetToDoList().size(), v >= LayoutVersion::ToDoList ? 1u : 0u);
+        EXPECT_EQ(CountLeverFrames(), v >= LayoutVersion::LeverFrames ? 1 : 0);
+        EXPECT_EQ(doc_->GetDutyDiagrams(), v >= LayoutVersion::DutyDiagrams ? file.dutyDiagrams : "");
+        EXPECT_EQ(doc_->GetReferenceLayoutPath(),
+                  v >= LayoutVersion::ReferenceLayout ? file.referenceLayout : "");
+        EXPECT_EQ(doc_->GetOverlayPlans().size(), v >= LayoutVersion::OverlayPlanList ? 2u
+                                                  : v >= LayoutVersion::OverlayPlan   ? 1u
+                                                                                      : 0u);
+        EXPECT_EQ(doc_->GetCurrentOverlay(), v >= LayoutVersion::OverlayPlanList ? file.currentPlan : 0);
     }
 }
 
@@ -419,6 +427,37 @@ TEST_F(LayoutFileTest, DamagedFileEndsInAnEmptyUsableLayout)
     EXPECT_EQ(LabelAt(2000, 2100), "");
     EXPECT_EQ(doc_->GetToDoList().size(), 0u);
     EXPECT_TRUE(doc_->OpenLayout(good));
+}
+
+TEST_F(LayoutFileTest, NewLayoutKeepsNothingThatTheLayoutBeforeStored)
+{
+    // The display ranges are the view's settings, which outlive a layout.
+    LayoutBytes file;
+    std::copy(std::begin(DisplayRangesInForce.metres), std::end(DisplayRangesInForce.metres), file.ranges);
+    const std::string bytes = file.Bytes();
+    const std::string fresh = Store();
+    const std::pair<const char*, std::function<void()>> renewals[] = {
+        {"new layout", [this] { doc_->OnNewDocument(); }},
+        {"failed open",
+         [&] { EXPECT_THROW(Load(bytes.substr(0, bytes.size() - 1)), platform::ArchiveError); }},
+    };
+    for (const auto& [name, renew] : renewals)
+    {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(Load(bytes), 0u);
+        renew();
+        EXPECT_EQ(Store(), fresh);
+    }
+
+    // An older file holds none of these, so none may come from the layout
+    // before it.
+    ASSERT_EQ(Load(bytes), 0u);
+    LayoutBytes older;
+    older.version = LayoutVersion::SignBoards - 1;
+    ASSERT_EQ(Load(older.Bytes()), 0u);
+    EXPECT_EQ(doc_->GetDefaultWhistleBoard(), "");
+    EXPECT_EQ(doc_->GetReferenceLayoutPath(), "");
+    EXPECT_EQ(doc_->GetCurrentOverlay(), 0);
 }
 
 TEST_F(LayoutFileTest, ReadmeIsWrittenAndItsViewerStarted)

@@ -4,7 +4,7 @@
 #include "app/TrackDoc.h"
 #include "platform/core/Archive.h"
 #include "render/TrackView.h"
-#include "tests/app/TrackNetworkFixture.h"
+#include "tests/network/TrackNetworkFixture.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScriptedHost.h"
 #include "tests/support/TemporaryFolder.h"

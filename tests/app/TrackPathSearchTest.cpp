@@ -1,6 +1,6 @@
 #include "app/TrackPathSearch.h"
 
-#include "tests/app/TrackNetworkFixture.h"
+#include "tests/network/TrackNetworkFixture.h"
 
 #include <gtest/gtest.h>
 

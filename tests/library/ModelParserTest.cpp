@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -291,6 +293,31 @@ TEST(ModelParserTest, GeometryKeywordsNeedTheGeometryFlagOrLinear)
     // "set" is a comment when the byte after the next is a blank.
     EXPECT_TRUE(Parts(*Parse("setx " + fill).entry).empty());
     EXPECT_FLOAT_EQ(Parse("settle length 100").entry->GetLength(), 100 * 0.03048f);
+}
+
+TEST(ModelParserTest, PipeColourKeepsTheLowByteOfAnyWholeNumber)
+{
+    struct Case
+    {
+        std::string text;
+        std::array<std::uint8_t, 3> colour;
+    };
+    const std::vector<Case> cases = {
+        {"pipe 0 0 0 0 0 0 0 2147483647 0 0\n", {255, 0, 0}},
+        {"pipe 0 0 0 0 0 0 0 -2147483648 99999999999 -1\n", {0, 255, 255}},
+        {"pipe 0 0 0 0 0 0 0 16777217 263 -255\n", {1, 7, 1}},
+        {"float\npipe 0 0 0 0 0 0 0 12.9 -3.5 7.0\n", {12, 253, 7}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        const Parsed parsed = Parse(c.text);
+        ASSERT_EQ(Parts(*parsed.entry).size(), 1u);
+        const cModelPart& pipe = *Parts(*parsed.entry)[0];
+        EXPECT_EQ(pipe.colour[0], c.colour[0]);
+        EXPECT_EQ(pipe.colour[1], c.colour[1]);
+        EXPECT_EQ(pipe.colour[2], c.colour[2]);
+    }
 }
 
 TEST(ModelParserTest, PantographFourthValue)

@@ -1,7 +1,7 @@
 #include "network/Link.h"
 
 #include "network/Node.h"
-#include "tests/network/NetworkFixture.h"
+#include "tests/network/TrackNetworkFixture.h"
 #include "trains/Train.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@ constexpr double East = std::numbers::pi / 2.0;
 
 // Two straight tracks crossing at right angles at (Base, Base): one running
 // east, one north, the northern one at the given height.
-class CrossingFixture : public NetworkFixture
+class CrossingFixture : public TrackNetworkFixture
 {
 protected:
     void Build(float northHeight)
@@ -121,13 +121,10 @@ TEST_F(LinkOccupancyTest, TheLastVehicleLeavingReleasesPointsWaitingForThem)
 {
     // A junction whose points are held for a route, then released while a
     // train stands on them.
-    cNode* junction = AddNode(Base, Base, 0.0);
-    cNode* behind = AddNode(Base, Base - 20.0f, 0.0);
-    cNode* straight = AddNode(Base, Base + 20.0f, 0.0);
-    cNode* branch = AddNode(Base + 8.0f, Base + 20.0f, 0.0);
-    cLink* approach = Lay(behind, junction);
-    cLink* main = Lay(junction, straight);
-    Lay(junction, branch);
+    const Junction layout = LayJunction();
+    cNode* junction = layout.points;
+    cLink* approach = layout.toeLink;
+    cLink* main = layout.straightLink;
 
     CTrain first;
     CTrain second;
@@ -193,13 +190,11 @@ TEST_F(LinkReservationTest, ClearingKeepsTheKindButFreesTheLink)
 
 TEST_F(LinkReservationTest, TheNextLinkIsTheReservedRoadElseTheFirst)
 {
-    cNode* junction = AddNode(Base, Base, 0.0);
-    cNode* behind = AddNode(Base, Base - 20.0f, 0.0);
-    cNode* straight = AddNode(Base, Base + 20.0f, 0.0);
-    cNode* branch = AddNode(Base + 8.0f, Base + 20.0f, 0.0);
-    cLink* approach = Lay(behind, junction);
-    cLink* main = Lay(junction, straight);
-    cLink* diverging = Lay(junction, branch);
+    const Junction layout = LayJunction();
+    cNode* junction = layout.points;
+    cLink* approach = layout.toeLink;
+    cLink* main = layout.straightLink;
+    cLink* diverging = layout.divergingLink;
 
     EXPECT_EQ(junction->NextLinkFrom(approach), main);
     diverging->Reserve(1.0f, 2.0f, 0);

@@ -55,16 +55,16 @@ struct StoredLink
     {
         std::string bytes = Bytes(startX, startY, endX, endY) + startConnection + endConnection +
                             Bytes(cutWidth, postSpacing, ohleTypeId, trackTypeId, flags);
-        if (version >= 110)
+        if (version >= LayoutVersion::LinkLightLevels)
         {
             bytes += Bytes(dark, lit);
         }
         bytes += Bytes(U8(0), U8(0)); // no overhead line, no scenery
-        if (version >= 40)
+        if (version >= LayoutVersion::LinkCrossingFlag)
         {
             bytes += Bytes(crossing);
         }
-        if (version >= 97)
+        if (version >= LayoutVersion::LinkSpeedLimit)
         {
             bytes += Bytes(speed);
         }

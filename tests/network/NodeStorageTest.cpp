@@ -84,36 +84,36 @@ struct OldLinkEntry
 std::string OldEntryBytes(int version, const OldLinkEntry& entry)
 {
     auto small = [version](int value)
-    { return version < 25 ? Bytes(std::int32_t{value}) : Bytes(U8(value)); };
+    { return version < LayoutVersion::OldLinkValuesAsBytes ? Bytes(std::int32_t{value}) : Bytes(U8(value)); };
     std::string bytes = small(0x55);
-    if (version < 25)
+    if (version < LayoutVersion::OldLinkValuesAsBytes)
     {
         bytes += Bytes(std::int32_t{0x55});
     }
-    else if (version == 25)
+    else if (version < LayoutVersion::OldLinkSpareValueDropped)
     {
         bytes += Bytes(U8(0x55));
     }
     bytes += small(entry.startsHere ? 1 : 0) + small(1);
     bytes += Bytes(9.5f, entry.farX, entry.farY, std::int32_t{5}, 9.5f, U8(0x55));
-    if (version > 9)
+    if (version >= LayoutVersion::OldLinkAutomaticCutting)
     {
         bytes += small(0);
     }
-    if (version == 28)
+    if (version == LayoutVersion::OldLinkStrayByte)
     {
         bytes += Bytes(U8(0x55));
     }
     bytes += Bytes("a", "b", "", "d", "e");
-    if (version > 10)
+    if (version >= LayoutVersion::OhleTypes)
     {
         bytes += Bytes(33.0f, std::int32_t{6});
     }
-    if (version > 17)
+    if (version >= LayoutVersion::OldLinkWidth)
     {
         bytes += Bytes(4.0f);
     }
-    if (version > 23)
+    if (version >= LayoutVersion::OldLinkScenery)
     {
         bytes += Bytes(U8(1)) + SceneryChain(4);
     }
@@ -127,15 +127,15 @@ std::string OldNodeBytes(int version, float x, float y, const std::vector<OldLin
                          const std::vector<OldLinkEntry>& end1)
 {
     std::string bytes = Bytes(0.0, 4.75f, x, y);
-    if (version > 7)
+    if (version >= LayoutVersion::NodeHeight)
     {
         bytes += Bytes(1.25f, 0.0);
     }
-    if (version > 22)
+    if (version >= LayoutVersion::OldNodeSpareFloats)
     {
         bytes += Bytes(9.5f, 9.5f);
     }
-    if (version > 28)
+    if (version >= LayoutVersion::OldNodeSelectedSlots)
     {
         bytes += Bytes(U8(1), U8(0));
     }
@@ -158,7 +158,7 @@ protected:
     static cCell& LoadCell(cTrackDoc& document, float x, float y, const std::string& nodes)
     {
         std::string bytes = Bytes(U8(cCell::NodesFollow));
-        if (LayoutFileVersion < 12)
+        if (LayoutFileVersion < LayoutVersion::CellSpareByteDropped)
         {
             bytes += Bytes(U8(0));
         }
@@ -319,16 +319,21 @@ TEST_F(NodeRecordTest, OldRecordsMakeTheirLinksOnceWithTheStoredSettings)
         EXPECT_EQ(HeldLinks(*end), links) << v;
         const cLink& link = *links[0];
         EXPECT_TRUE(link.StartsAt(start)) << v;
-        EXPECT_EQ(start->GetZ(), v > 7 ? 1.25f : 0.0f) << v;
+        EXPECT_EQ(start->GetZ(), v >= LayoutVersion::NodeHeight ? 1.25f : 0.0f) << v;
         EXPECT_EQ(start->GetWireHeight(), 4.75f) << v;
-        EXPECT_EQ(start->GetSelectedSlot(0), v > 28 ? 1 : 0) << v;
+        EXPECT_EQ(start->GetSelectedSlot(0), v >= LayoutVersion::OldNodeSelectedSlots ? 1 : 0) << v;
         EXPECT_EQ(link.GetTrackTypeId(), 2) << v;
         EXPECT_TRUE(link.HasOhle()) << v;
-        EXPECT_EQ(link.GetOhleTypeId(), v > 10 ? 3 : TrackLayingSettings{}.ohleTypeId) << v;
-        EXPECT_EQ(link.GetPostSpacing(), v > 10 ? 33.0f : TrackLayingSettings{}.postSpacing) << v;
-        EXPECT_EQ(link.GetCutWidth(), v > 17 ? 4.0f : 3.0f) << v;
-        EXPECT_EQ(link.GetCuttingFlags(), v > 9 ? 0 : cLink::AutomaticCutting) << v;
-        EXPECT_EQ(link.GetFirstScenery() != nullptr, v > 23) << v;
+        EXPECT_EQ(link.GetOhleTypeId(), v >= LayoutVersion::OhleTypes ? 3 : TrackLayingSettings{}.ohleTypeId)
+            << v;
+        EXPECT_EQ(link.GetPostSpacing(),
+                  v >= LayoutVersion::OhleTypes ? 33.0f : TrackLayingSettings{}.postSpacing)
+            << v;
+        EXPECT_EQ(link.GetCutWidth(), v >= LayoutVersion::OldLinkWidth ? 4.0f : 3.0f) << v;
+        EXPECT_EQ(link.GetCuttingFlags(),
+                  v >= LayoutVersion::OldLinkAutomaticCutting ? 0 : cLink::AutomaticCutting)
+            << v;
+        EXPECT_EQ(link.GetFirstScenery() != nullptr, v >= LayoutVersion::OldLinkScenery) << v;
     }
 }
 

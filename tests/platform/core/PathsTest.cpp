@@ -33,6 +33,15 @@ TEST(PathsTest, JoinStoredPathTurnsBackslashesIntoComponents)
     EXPECT_EQ(JoinStoredPath("/lib", "/a/b"), std::filesystem::path("/lib/a/b"));
 }
 
+TEST(PathsTest, FileNameIsWhatFollowsTheLastSeparatorOfEitherKind)
+{
+    EXPECT_EQ(FileNameOf("/home/me/Layouts/Main.trk3"), "Main.trk3");
+    EXPECT_EQ(FileNameOf("Layouts\\Main.trk3"), "Main.trk3");
+    EXPECT_EQ(FileNameOf("a\\b/c"), "c");
+    EXPECT_EQ(FileNameOf("Main.trk3"), "Main.trk3");
+    EXPECT_EQ(FileNameOf("Layouts/"), "");
+}
+
 TEST(PathsTest, OnlyRelativePathsWithoutParentStepsAreSafe)
 {
     const struct

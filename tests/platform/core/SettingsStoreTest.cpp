@@ -100,6 +100,21 @@ TEST_F(SettingsStoreTest, GarbledLinesAreSkipped)
         EXPECT_FALSE(store.Has("General", name) || store.Has("Broken", name)) << name;
 }
 
+TEST_F(SettingsStoreTest, HeaderOfBlanksIsBrokenAndNeverWrittenBack)
+{
+    const std::filesystem::path file =
+        folder_.Write("blank.ini", "[ ]\nLost=1\n[\t]\nAlso=2\n[General]\nLogging=1\n");
+    SettingsStore store(file);
+    EXPECT_FALSE(store.Has("", "Lost"));
+    EXPECT_FALSE(store.Has("", "Also"));
+    ASSERT_TRUE(store.SetInt("General", "Backups", 2));
+
+    EXPECT_EQ(ReadWholeFile(file), "[General]\nBackups=2\nLogging=1\n");
+    const SettingsStore reread(file);
+    EXPECT_EQ(reread.GetInt("General", "Logging", 0), 1);
+    EXPECT_EQ(reread.GetInt("General", "Backups", 0), 2);
+}
+
 TEST_F(SettingsStoreTest, WritesOnlyChangesAndRetriesAfterAFailure)
 {
     const std::filesystem::path file = folder_.Path() / "Tallowind" / "Vireon.ini";
