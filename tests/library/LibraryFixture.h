@@ -3,6 +3,7 @@
 #include "library/LibraryIndex.h"
 #include "library/LibraryPaths.h"
 #include "library/OHLEList.h"
+#include "library/SignalList.h"
 #include "library/TrackList.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScriptedHost.h"
@@ -26,10 +27,14 @@ protected:
         }
         OhleTypeList.Clear();
         TrackTypeList.Clear();
+        SignalTypeList.Clear();
     }
 
     // The stored form of a path below the program folder.
-    std::string Stored(const std::string& relative) const { return StoredPathText(folder_.Path() / relative); }
+    std::string Stored(const std::string& relative) const
+    {
+        return StoredPathText(folder_.Path() / relative);
+    }
 
     TemporaryFolder folder_;
     ScopedEnvironment home_{"VIREON_HOME", folder_.Path().string()};
