@@ -108,9 +108,13 @@ int main(int argc, char** argv)
                          return seam ? Colour{60, 45, 30} : Scaled({150, 115, 75}, Grain(x / 8, y));
                      });
     written &= Write(folder, "bark.bmp", 64, 128,
-                     [](int x, int y) { return Scaled({95, 70, 45}, Grain(x / 3, y / 9) + (x % 7 == 0 ? -20 : 0)); });
+                     [](int x, int y) {
+                         return Scaled({95, 70, 45}, Grain(x / 3, y / 9) + (x % 7 == 0 ? -20 : 0));
+                     });
     written &= Write(folder, "leaves.bmp", 128, 128,
-                     [](int x, int y) { return Scaled({60, 120, 45}, Grain(x / 4, y / 4) + Grain(x, y) / 4); });
+                     [](int x, int y) {
+                         return Scaled({60, 120, 45}, Grain(x / 4, y / 4) + Grain(x, y) / 4);
+                     });
     written &= Write(folder, "brick.bmp", 128, 128,
                      [](int x, int y)
                      {
@@ -124,19 +128,38 @@ int main(int argc, char** argv)
                          const bool edge = y % 12 == 0 || (x + (y / 12 % 2) * 10) % 20 == 0;
                          return edge ? Colour{40, 45, 50} : Scaled({85, 90, 100}, Grain(x / 20, y / 12));
                      });
-    written &= Write(folder, "platform paving.bmp", 128, 128,
-                     [](int x, int y)
-                     {
-                         if (y < 12)
-                             return Colour{230, 225, 210};
-                         const bool joint = x % 32 == 0 || y % 32 == 12;
-                         return joint ? Colour{110, 110, 105} : Scaled({160, 158, 150}, Grain(x / 32, y / 32));
-                     });
+    written &=
+        Write(folder, "platform paving.bmp", 128, 128,
+              [](int x, int y)
+              {
+                  if (y < 12)
+                      return Colour{230, 225, 210};
+                  const bool joint = x % 32 == 0 || y % 32 == 12;
+                  return joint ? Colour{110, 110, 105} : Scaled({160, 158, 150}, Grain(x / 32, y / 32));
+              });
     written &= Write(folder, "ballast.bmp", 64, 64,
-                     [](int x, int y) { return Scaled({125, 120, 112}, Grain(x, y) + Grain(x / 2, y / 2) / 5); });
+                     [](int x, int y) {
+                         return Scaled({125, 120, 112}, Grain(x, y) + Grain(x / 2, y / 2) / 5);
+                     });
     written &= Write(folder, "sleeper concrete.bmp", 64, 32,
-                     [](int x, int y) { return Scaled({175, 172, 165}, Grain(x / 2, y / 2)); });
+                     [](int x, int y) {
+                         return Scaled({175, 172, 165}, Grain(x / 2, y / 2));
+                     });
+    written &= Write(folder, "sleeper timber.bmp", 64, 32,
+                     [](int x, int y) {
+                         return Scaled({105, 80, 55}, Grain(x / 6, y) + (y % 8 == 0 ? -25 : 0));
+                     });
+    written &= Write(folder, "signal post.bmp", 16, 128,
+                     [](int x, int y) {
+                         return Scaled({200, 200, 195}, Grain(x / 4, y / 32));
+                     });
+    written &= Write(folder, "signal head.bmp", 32, 64,
+                     [](int x, int y) {
+                         return Scaled({25, 25, 28}, Grain(x / 8, y / 8));
+                     });
     written &= Write(folder, "mast steel.bmp", 32, 128,
-                     [](int x, int y) { return Scaled({90, 100, 95}, Grain(x / 4, y / 16)); });
+                     [](int x, int y) {
+                         return Scaled({90, 100, 95}, Grain(x / 4, y / 16));
+                     });
     return written ? 0 : 1;
 }
