@@ -81,9 +81,8 @@ void ScanLibrary(benchmark::State& state)
         index.Load();
         benchmark::DoNotOptimize(index.GetCount());
     }
-    state.counters["files_per_second"] =
-        benchmark::Counter(static_cast<double>(files) * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate);
+    state.counters["files_per_second"] = benchmark::Counter(
+        static_cast<double>(files) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void LoadIndex(benchmark::State& state)
@@ -91,8 +90,10 @@ void LoadIndex(benchmark::State& state)
     const int files = static_cast<int>(state.range(0));
     UseProgramFolder(files);
     cLibraryIndex index(LibraryKind::Stock);
-    if (!std::filesystem::exists(index.IndexFilePath()))
-        index.Load();
+    // Once untimed: writes the index file when the library was never
+    // scanned, and brings the file and the heap to the state of a start-up
+    // that has read it before.
+    index.Load();
     for (auto _ : state)
     {
         index.Load();
@@ -100,9 +101,8 @@ void LoadIndex(benchmark::State& state)
     }
     if (index.GetCount() != 2 * files)
         state.SkipWithError("the index lost entries");
-    state.counters["files_per_second"] =
-        benchmark::Counter(static_cast<double>(files) * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate);
+    state.counters["files_per_second"] = benchmark::Counter(
+        static_cast<double>(files) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // Besides the best of each benchmark, every round's rate, for the median
@@ -151,8 +151,8 @@ int main(int argc, char** argv)
     {
         const auto [low, high] = std::minmax_element(rates.begin(), rates.end());
         medians[name] = Median(rates);
-        std::printf("%s: median %.0f model files/s (%.0f .. %.0f) over %zu rounds\n", name.c_str(), medians[name],
-                    *low, *high, rates.size());
+        std::printf("%s: median %.0f model files/s (%.0f .. %.0f) over %zu rounds\n", name.c_str(),
+                    medians[name], *low, *high, rates.size());
     }
     bool met = true;
     for (const char* name : {"ScanLibrary", "LoadIndex"})

@@ -31,14 +31,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Reader readers[] = {
         [](cLibraryEntry& e, const char*& c, const char* x, float s, bool) { e.ReadNamesSection(c, x, s); },
         [](cLibraryEntry& e, const char*& c, const char* x, float, bool) { e.ReadScriptSection(c, x); },
-        [](cLibraryEntry& e, const char*& c, const char* x, float s, bool m) { e.ReadSteamSection(c, x, s, m); },
-        [](cLibraryEntry& e, const char*& c, const char* x, float s, bool m) { e.ReadPhysicsSection(c, x, s, m); },
+        [](cLibraryEntry& e, const char*& c, const char* x, float s, bool m)
+        { e.ReadSteamSection(c, x, s, m); },
+        [](cLibraryEntry& e, const char*& c, const char* x, float s, bool m)
+        { e.ReadPhysicsSection(c, x, s, m); },
         [](cLibraryEntry& e, const char*& c, const char* x, float s, bool) { e.ReadControlSection(c, x, s); },
         [](cLibraryEntry& e, const char*& c, const char* x, float s, bool) { e.ReadLoadingSection(c, x, s); },
-        [](cLibraryEntry& e, const char*& c, const char* x, float s, bool) { e.ReadQuickBuildingSection(c, x, s); },
-        [](cLibraryEntry& e, const char*& c, const char* x, float s, bool) { e.ReadFootplateSection(c, x, s); },
-        [](cLibraryEntry& e, const char*& c, const char* x, float s, bool) { e.ReadSignalboxSection(c, x, s); },
-        [](cLibraryEntry& e, const char*& c, const char* x, float s, bool) { e.ReadLightingSection(c, x, s); },
+        [](cLibraryEntry& e, const char*& c, const char* x, float s, bool)
+        { e.ReadQuickBuildingSection(c, x, s); },
+        [](cLibraryEntry& e, const char*& c, const char* x, float s, bool)
+        { e.ReadFootplateSection(c, x, s); },
+        [](cLibraryEntry& e, const char*& c, const char* x, float s, bool)
+        { e.ReadSignalboxSection(c, x, s); },
+        [](cLibraryEntry& e, const char*& c, const char* x, float s, bool)
+        { e.ReadLightingSection(c, x, s); },
     };
     for (const Reader read : readers)
     {

@@ -49,11 +49,20 @@ void SetModelCacheCompiler(std::function<void(const std::string&, const std::str
     CacheCompiler() = std::move(compiler);
 }
 
-cLibraryEntry::cLibraryEntry(cLibraryEntry* nextInFolder) : nextInFolder_(nextInFolder)
+cLibraryEntry::CabControls::CabControls()
 {
-    controlRange_.fill(100);
-    controlName_[0] = "Power";
-    controlName_[1] = "Brake";
+    range.fill(100);
+    name[0] = "Power";
+    name[1] = "Brake";
+}
+
+cLibraryEntry::cLibraryEntry(cLibraryEntry* nextInFolder) : nextInFolder_(nextInFolder) {}
+
+cLibraryEntry::CabControls& cLibraryEntry::EditControls()
+{
+    if (!controls_)
+        controls_ = std::make_unique<CabControls>();
+    return *controls_;
 }
 
 cLibraryEntry::~cLibraryEntry() = default;
@@ -164,11 +173,9 @@ void cLibraryEntry::Adopt(cLibraryEntry& parsed)
     bogieWheelbase = parsed.bogieWheelbase;
     wheelbase_ = parsed.wheelbase_;
     flatShading = parsed.flatShading;
-    controlCount_ = parsed.controlCount_;
-    controlRange_ = parsed.controlRange_;
-    controlName_ = parsed.controlName_;
     footplate_ = parsed.footplate_;
 
+    controls_ = std::move(parsed.controls_);
     names_ = std::move(parsed.names_);
     parts_ = std::move(parsed.parts_);
     controlParts_ = std::move(parsed.controlParts_);
@@ -251,12 +258,18 @@ std::string cLibraryEntry::LookupName(const std::string& key)
 
 std::string cLibraryEntry::GetControlName(int n) const
 {
-    return n >= 0 && n < MaxControls ? controlName_[static_cast<std::size_t>(n)] : std::string();
+    if (n < 0 || n >= MaxControls)
+        return {};
+    if (controls_)
+        return controls_->name[static_cast<std::size_t>(n)];
+    return n == 0 ? "Power" : n == 1 ? "Brake" : "";
 }
 
 int cLibraryEntry::GetControlRange(int n) const
 {
-    return n >= 0 && n < MaxControls ? controlRange_[static_cast<std::size_t>(n)] : 0;
+    if (n < 0 || n >= MaxControls)
+        return 0;
+    return controls_ ? controls_->range[static_cast<std::size_t>(n)] : 100;
 }
 
 float cLibraryEntry::GetFootplateValue(int n) const

@@ -47,7 +47,8 @@ public:
 
 // Makes the compiled cache of one model, given its stored model path and
 // its name; without one, stale caches stay as they are.
-void SetModelCacheCompiler(std::function<void(const std::string& modelPath, const std::string& name)> compiler);
+void SetModelCacheCompiler(
+    std::function<void(const std::string& modelPath, const std::string& name)> compiler);
 
 // One model of the library: one "name" section of a model file, with the
 // header values the model reader sets, its named parameters and its parts.
@@ -125,7 +126,7 @@ public:
     // Cab slot n, n in 0 .. 3; out of range gives the origin.
     void GetCabPoint(int n, float& x, float& y, float& z) const;
 
-    int GetControlCount() const { return controlCount_; }
+    int GetControlCount() const { return controls_ ? controls_->count : 2; }
     // Empty for n outside 0 .. 15.
     std::string GetControlName(int n) const;
     int GetControlRange(int n) const;
@@ -232,9 +233,17 @@ private:
     std::unique_ptr<std::vector<std::string>> names_;
     std::unique_ptr<cModelObject> object_;
     std::array<float, 4> footplate_{};
-    int controlCount_ = 2;
-    std::array<int, MaxControls> controlRange_;
-    std::array<std::string, MaxControls> controlName_;
+    // Made by the first <control> section that changes the cab controls; an
+    // index holds thousands of entries, most of them without a cab.
+    struct CabControls
+    {
+        CabControls();
+        int count = 2;
+        std::array<int, MaxControls> range;
+        std::array<std::string, MaxControls> name;
+    };
+    CabControls& EditControls();
+    std::unique_ptr<CabControls> controls_;
     std::string name_;
     std::string path_;
     std::string composition_;

@@ -17,10 +17,13 @@ std::vector<std::string> WithoutHidden(std::vector<std::string> names)
 
 bool VisitedFolders::Enter(const std::filesystem::path& folder)
 {
-    struct stat status{};
+    struct stat status
+    {
+    };
     if (::stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
         return false;
-    return entered_.emplace(static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino))
+    return entered_
+        .emplace(static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino))
         .second;
 }
 

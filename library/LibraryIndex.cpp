@@ -9,11 +9,12 @@
 #include "platform/core/ReplaceFile.h"
 #include "platform/core/Strings.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <unistd.h>
 #include <functional>
 #include <iterator>
+#include <unistd.h>
 #include <utility>
 
 cLibraryIndex StockIndex(LibraryKind::Stock);
@@ -33,17 +34,12 @@ char LowerByte(char c)
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-std::string LowerName(std::string_view name)
-{
-    return platform::ToLower(name);
-}
-
 // Scans for the first of up to three words, ignoring case, passing over
 // comments ("#" and "//" to the line end). A word whose next letter does
 // not match starts again at its first letter with the following byte.
 // Answers where the word found starts, or `end`.
-const char* FindKeyword(const char* from, const char* end, std::string_view word1, std::string_view word2 = {},
-                        std::string_view word3 = {})
+const char* FindKeyword(const char* from, const char* end, std::string_view word1,
+                        std::string_view word2 = {}, std::string_view word3 = {})
 {
     const std::string_view words[3] = {word1, word2, word3};
     std::size_t matched[3] = {0, 0, 0};
@@ -109,22 +105,29 @@ std::filesystem::path CacheCopyOf(const std::string& fileName)
 
 std::string ReadWholeFile(const std::filesystem::path& path, bool& opened)
 {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
     opened = file.is_open();
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (!opened)
+        return {};
+    std::string text(static_cast<std::size_t>(std::max<std::streamoff>(file.tellg(), 0)), '\0');
+    file.seekg(0);
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(file.gcount()));
+    return text;
 }
 
 class LibraryScan
 {
 public:
-    LibraryScan(std::string& out,
-                std::function<cLibraryEntry*(cLibraryNode&, const std::string&, const std::string&, bool)> add)
+    LibraryScan(
+        std::string& out,
+        std::function<cLibraryEntry*(cLibraryNode&, const std::string&, const std::string&, bool)> add)
         : out_(out), add_(std::move(add))
     {
     }
 
-    void ScanModelFolder(const std::filesystem::path& folder, const std::string& storedFolder, cLibraryNode& node,
-                         bool top)
+    void ScanModelFolder(const std::filesystem::path& folder, const std::string& storedFolder,
+                         cLibraryNode& node, bool top)
     {
         if (!visited_.Enter(folder))
             return;
@@ -229,7 +232,8 @@ private:
         if (position_ >= text_.size())
             return false;
         std::size_t length = 0;
-        while (length < IndexLineLimit && position_ + length < text_.size() && text_[position_ + length] != '\n')
+        while (length < IndexLineLimit && position_ + length < text_.size() &&
+               text_[position_ + length] != '\n')
             ++length;
         line.assign(text_.substr(position_, length));
         position_ += length;
@@ -272,6 +276,20 @@ public:
 };
 
 } // namespace
+
+std::size_t cLibraryIndex::NoCaseHash::operator()(std::string_view name) const
+{
+    // FNV-1a over the lower-cased bytes.
+    std::size_t hash = 14695981039346656037ull;
+    for (const char c : name)
+        hash = (hash ^ static_cast<unsigned char>(LowerByte(c))) * 1099511628211ull;
+    return hash;
+}
+
+bool cLibraryIndex::NoCaseEqual::operator()(std::string_view a, std::string_view b) const
+{
+    return platform::EqualsNoCase(a, b);
+}
 
 cLibraryIndex::cLibraryIndex(LibraryKind kind) : kind_(kind) {}
 
@@ -360,7 +378,7 @@ cLibraryEntry* cLibraryIndex::FindModel(std::string_view name) const
 {
     if (busy_)
         return nullptr;
-    const auto found = byName_.find(LowerName(name));
+    const auto found = byName_.find(name);
     return found == byName_.end() ? nullptr : found->second;
 }
 
@@ -386,7 +404,7 @@ cLibraryEntry* cLibraryIndex::AddEntry(cLibraryNode& node, const std::string& na
     entry->SetPath(path);
     entry->hidden = hidden ? 1 : 0;
     node.SetFirstEntry(entry.get());
-    byName_.try_emplace(LowerName(entry->GetName()), entry.get());
+    byName_.try_emplace(std::string_view(entry->GetName()), entry.get());
     entries_.push_back(std::move(entry));
     return entries_.back().get();
 }
@@ -395,6 +413,9 @@ bool cLibraryIndex::ReadIndexText(std::string_view text)
 {
     if (!root_)
         root_ = std::make_unique<cLibraryNode>(LibraryFolderName());
+    const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    entries_.reserve(entries_.size() + lines);
+    byName_.reserve(byName_.size() + lines);
     IndexTextReader reader(text, [this](cLibraryNode& node, const std::string& name, const std::string& path,
                                         bool hidden) { AddEntry(node, name, path, hidden); });
     return !reader.Damaged() && reader.ReadNode(*root_, 0);
@@ -405,9 +426,8 @@ std::string cLibraryIndex::ScanLibrary(const std::filesystem::path& programFolde
     if (!root_)
         root_ = std::make_unique<cLibraryNode>(LibraryFolderName());
     std::string out;
-    LibraryScan scan(out,
-                     [this](cLibraryNode& node, const std::string& name, const std::string& path, bool hidden)
-                     { return AddEntry(node, name, path, hidden); });
+    LibraryScan scan(out, [this](cLibraryNode& node, const std::string& name, const std::string& path,
+                                 bool hidden) { return AddEntry(node, name, path, hidden); });
     const std::filesystem::path root = std::filesystem::absolute(programFolder).lexically_normal();
     for (const std::string& folder : {LibraryFolderName(), "XPL\\" + LibraryFolderName()})
     {

@@ -74,14 +74,25 @@ public:
     std::string ScanLibrary(const std::filesystem::path& programFolder);
 
 private:
-    cLibraryEntry* AddEntry(cLibraryNode& node, const std::string& name, const std::string& path, bool hidden);
+    cLibraryEntry* AddEntry(cLibraryNode& node, const std::string& name, const std::string& path,
+                            bool hidden);
     void RetireEntries();
 
     LibraryKind kind_;
     bool busy_ = false;
     std::vector<std::unique_ptr<cLibraryEntry>> entries_;
-    // Lower-cased name to the first entry of that name.
-    std::unordered_map<std::string, cLibraryEntry*> byName_;
+    // Names ignoring ASCII case; the keys are the entries' own names, which
+    // never change once indexed.
+    struct NoCaseHash
+    {
+        std::size_t operator()(std::string_view name) const;
+    };
+    struct NoCaseEqual
+    {
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+    // The first entry of each name.
+    std::unordered_map<std::string_view, cLibraryEntry*, NoCaseHash, NoCaseEqual> byName_;
     std::unique_ptr<cLibraryNode> root_;
     std::vector<std::unique_ptr<cLibraryEntry>> retired_;
 };

@@ -30,7 +30,8 @@ std::filesystem::path DiskPathOf(const std::string& stored)
     prefix += '\\';
     if (!root.empty() && text.size() > prefix.size() && text.compare(0, prefix.size(), prefix) == 0)
     {
-        const auto found = platform::ResolveUnder(programFolder, platform::Cp1252ToUtf8(text.substr(prefix.size())));
+        const auto found =
+            platform::ResolveUnder(programFolder, platform::Cp1252ToUtf8(text.substr(prefix.size())));
         return found ? *found : std::filesystem::path();
     }
     std::string local = platform::Cp1252ToUtf8(text);

@@ -490,8 +490,7 @@ const std::vector<KeywordRow>& TableB()
                  // that gave no wheelbase has no such place.
                  const float wheelbase = state.entry.Wheelbase();
                  if (wheelbase != 0.0f)
-                     part->vertices[3] =
-                         (part->vertices[1] - (state.entry.Length() - wheelbase)) / wheelbase;
+                     part->vertices[3] = (part->vertices[1] - (state.entry.Length() - wheelbase)) / wheelbase;
              }
              part->name = ReadName(cursor, End(state));
              AddPart(state, std::move(part));

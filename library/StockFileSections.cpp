@@ -62,15 +62,33 @@ struct SignalboxRow
 };
 
 constexpr std::array<SignalboxRow, 28> SignalboxKeywords = {{
-    {"LMin", 132, true},         {"LMax", 133, true},         {"Wmin", 134, true},
-    {"WMax", 135, true},         {"Hnom", 136, true},         {"FrameW", 138, true},
-    {"FrameL", 137, true},       {"FrameAngle", 139, false},  {"DefaultCameraHead", 140, false},
-    {"DiagramWpos", 141, true},  {"DiagramLpos", 142, true},  {"DiagramHpos", 143, true},
-    {"DiagramLen", 144, true},   {"DiagramHgt", 145, true},   {"DiagramAngle", 146, false},
-    {"View1L", 147, true},       {"View1W", 148, true},       {"View1A", 149, false},
-    {"View2L", 150, true},       {"View2W", 151, true},       {"View2A", 152, false},
-    {"View3L", 153, true},       {"View3W", 154, true},       {"View3A", 155, false},
-    {"BlockShelfW", 156, true},  {"BlockShelfL", 157, true},  {"BlockShelfH", 158, true},
+    {"LMin", 132, true},
+    {"LMax", 133, true},
+    {"Wmin", 134, true},
+    {"WMax", 135, true},
+    {"Hnom", 136, true},
+    {"FrameW", 138, true},
+    {"FrameL", 137, true},
+    {"FrameAngle", 139, false},
+    {"DefaultCameraHead", 140, false},
+    {"DiagramWpos", 141, true},
+    {"DiagramLpos", 142, true},
+    {"DiagramHpos", 143, true},
+    {"DiagramLen", 144, true},
+    {"DiagramHgt", 145, true},
+    {"DiagramAngle", 146, false},
+    {"View1L", 147, true},
+    {"View1W", 148, true},
+    {"View1A", 149, false},
+    {"View2L", 150, true},
+    {"View2W", 151, true},
+    {"View2A", 152, false},
+    {"View3L", 153, true},
+    {"View3W", 154, true},
+    {"View3A", 155, false},
+    {"BlockShelfW", 156, true},
+    {"BlockShelfL", 157, true},
+    {"BlockShelfH", 158, true},
     {"BlockShelfAngle", 160, false},
 }};
 
@@ -109,7 +127,8 @@ bool AtComment(const char* cursor, const char* end)
 }
 
 // Lines of <names> and <script>: from a printable byte to the line end.
-template <typename Take> void ReadSectionLines(const char*& cursor, const char* end, std::string_view tag, Take take)
+template <typename Take>
+void ReadSectionLines(const char*& cursor, const char* end, std::string_view tag, Take take)
 {
     for (; !AtTextEnd(cursor, end); ++cursor)
     {
@@ -221,7 +240,8 @@ std::uint8_t MovingPartKind(const char*& cursor, const char* end, bool& gauge)
 void cLibraryEntry::ReadNamesSection(const char*& cursor, const char* end, float)
 {
     names_ = std::make_unique<std::vector<std::string>>();
-    ReadSectionLines(cursor, end, "</names>", [this](std::string line) { names_->push_back(std::move(line)); });
+    ReadSectionLines(cursor, end, "</names>",
+                     [this](std::string line) { names_->push_back(std::move(line)); });
 }
 
 void cLibraryEntry::ReadScriptSection(const char*& cursor, const char* end)
@@ -397,7 +417,7 @@ void cLibraryEntry::ReadControlSection(const char*& cursor, const char* end, flo
         while (!AtTextEnd(cursor, end) && !IsLineEnd(*cursor))
             ++cursor;
         if (control >= 0 && control < MaxControls)
-            controlName_[static_cast<std::size_t>(control)] = std::string(start, cursor);
+            EditControls().name[static_cast<std::size_t>(control)] = std::string(start, cursor);
         if (keyword == "combinedcontrol" && control == 0)
             SetParam(3, 1.0f);
         return true;
@@ -417,11 +437,12 @@ void cLibraryEntry::ReadControlSection(const char*& cursor, const char* end, flo
         readFlags();
         if (TakeKeyword(cursor, end, "numcontrols"))
         {
-            controlCount_ = std::clamp(ReadWholeNumber(cursor, end), 0, static_cast<int>(MaxControls));
+            CabControls& controls = EditControls();
+            controls.count = std::clamp(ReadWholeNumber(cursor, end), 0, static_cast<int>(MaxControls));
             for (std::size_t control = 2; control < MaxControls; ++control)
             {
-                controlRange_[control] = 100;
-                controlName_[control].clear();
+                controls.range[control] = 100;
+                controls.name[control].clear();
             }
         }
         ReadControlLine(cursor, end, unitScale);

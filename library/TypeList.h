@@ -119,8 +119,8 @@ protected:
     // Scans the list's folder below the program folder and then below its
     // second root (XPL), each with every sub-folder: `folder` is the folder
     // name, `pattern` the model files' wildcard.
-    void ScanRoots(const std::filesystem::path& programFolder, const std::string& folder, std::string_view pattern,
-                   MakeEntry make);
+    void ScanRoots(const std::filesystem::path& programFolder, const std::string& folder,
+                   std::string_view pattern, MakeEntry make);
 
     Entry* PutAtHead(std::unique_ptr<Entry> entry, bool folder)
     {
@@ -156,8 +156,8 @@ void cTypeList<Entry>::ScanRoots(const std::filesystem::path& programFolder, con
 }
 
 template <class Entry>
-void cTypeList<Entry>::ScanFolder(const std::filesystem::path& folder, std::string_view pattern, MakeEntry make,
-                                  VisitedFolders& visited)
+void cTypeList<Entry>::ScanFolder(const std::filesystem::path& folder, std::string_view pattern,
+                                  MakeEntry make, VisitedFolders& visited)
 {
     if (!visited.Enter(folder))
         return;

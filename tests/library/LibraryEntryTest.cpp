@@ -101,8 +101,9 @@ TEST_F(LibraryEntryTest, CompiledCacheLiesBesideTheModelWhateverTheModelIsCalled
         compiled.clear();
         const char bytes[8] = {'V', 'R', 'N', 'S', static_cast<char>(version), 0, 0, 0};
         WriteWholeFile(cache, std::string(bytes, sizeof bytes));
-        std::filesystem::last_write_time(cache, std::filesystem::last_write_time(folder_.Path() / "Stock/c.stk") +
-                                                    std::chrono::seconds(10));
+        std::filesystem::last_write_time(cache,
+                                         std::filesystem::last_write_time(folder_.Path() / "Stock/c.stk") +
+                                             std::chrono::seconds(10));
         entry.CompileModelCache();
         EXPECT_EQ(compiled.size(), compiles) << version;
     }

@@ -37,7 +37,8 @@ std::vector<std::string> TreeOf(const cLibraryNode* node)
     for (; node != nullptr; node = node->GetNextSibling())
     {
         std::string line = node->GetPath() + ":";
-        for (const cLibraryEntry* entry = node->GetFirstEntry(); entry != nullptr; entry = entry->GetNextInFolder())
+        for (const cLibraryEntry* entry = node->GetFirstEntry(); entry != nullptr;
+             entry = entry->GetNextInFolder())
             line += " " + entry->GetName();
         lines.push_back(line);
         for (std::string& child : TreeOf(node->GetFirstChild()))
@@ -56,7 +57,8 @@ TEST_F(LibraryIndexTest, ScanWritesTheIndexFileAndTheNextStartReadsItBackAlike)
 {
     // The main folder holds only sub-folders; mixed-case names; a hidden
     // file and a dot folder are left out; the second root comes last.
-    folder_.Write("Stock/Coaches/green.STK", "name Green Coach\r\nlength 100\r\n[end]\r\nname Brake Van\r\nhide\r\n");
+    folder_.Write("Stock/Coaches/green.STK",
+                  "name Green Coach\r\nlength 100\r\n[end]\r\nname Brake Van\r\nhide\r\n");
     folder_.Write("Stock/Coaches/Old/Red.stk", "name Red Coach # the old livery\n");
     folder_.Write("Stock/locos/Tank.stk", "name Tank\n[end]\nname Tank Tender\ncomponent\n[end]\n");
     folder_.Write("Stock/locos/.Draft.stk", "name Draft\n");
@@ -79,9 +81,9 @@ TEST_F(LibraryIndexTest, ScanWritesTheIndexFileAndTheNextStartReadsItBackAlike)
     EXPECT_EQ(IndexText(), "NODE\n" + coaches + "\nNODE\n" + coaches + "\\Old\nRed Coach\t" +
                                Stored("Stock/Coaches/Old/Red.stk") + "\nEnd NODE\nGreen Coach\t" +
                                Stored("Stock/Coaches/green.STK") + "\n#Brake Van\t" +
-                               Stored("Stock/Coaches/green.STK") + "\nEnd NODE\nNODE\n" + Stored("Stock/locos") +
-                               "\nTank\t" + Stored("Stock/locos/Tank.stk") + "\n#Tank Tender\t" +
-                               Stored("Stock/locos/Tank.stk") + "\nEnd NODE\nExtra\t" +
+                               Stored("Stock/Coaches/green.STK") + "\nEnd NODE\nNODE\n" +
+                               Stored("Stock/locos") + "\nTank\t" + Stored("Stock/locos/Tank.stk") +
+                               "\n#Tank Tender\t" + Stored("Stock/locos/Tank.stk") + "\nEnd NODE\nExtra\t" +
                                Stored("XPL/Stock/Extra.stk") + "\n");
     const std::vector<std::string> tree = TreeOf(StockIndex.GetRoot());
 
@@ -130,8 +132,9 @@ TEST_F(LibraryIndexTest, IndexLines)
 TEST_F(LibraryIndexTest, FindModelIgnoresCaseAndTheFirstOfTwoNamesWins)
 {
     cLibraryIndex index(LibraryKind::Stock);
-    ASSERT_TRUE(index.ReadIndexText("NODE\nA\nCoach\t\\a\\first.stk\nEnd NODE\nNODE\nB\ncoach\t\\b\\second.stk\n"
-                                    "End NODE\n"));
+    ASSERT_TRUE(
+        index.ReadIndexText("NODE\nA\nCoach\t\\a\\first.stk\nEnd NODE\nNODE\nB\ncoach\t\\b\\second.stk\n"
+                            "End NODE\n"));
     ASSERT_NE(index.FindModel("COACH"), nullptr);
     EXPECT_EQ(index.FindModel("COACH")->GetPath(), "\\a\\first.stk");
     EXPECT_EQ(index.FindModel("Van"), nullptr);
@@ -185,7 +188,8 @@ TEST_F(LibraryIndexTest, DamagedIndexFileGivesARescan)
         folder_.Write("Scenery Index", text);
         SceneryIndex.Load();
         EXPECT_EQ(EntriesOf(SceneryIndex), (std::vector<Indexed>{{"Tree", Stored("Scenery/Tree.stc"), 0}}));
-        EXPECT_EQ(ReadWholeFile(folder_.Path() / "Scenery Index"), "Tree\t" + Stored("Scenery/Tree.stc") + "\n");
+        EXPECT_EQ(ReadWholeFile(folder_.Path() / "Scenery Index"),
+                  "Tree\t" + Stored("Scenery/Tree.stc") + "\n");
     }
 
     std::string deep;

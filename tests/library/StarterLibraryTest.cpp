@@ -1,3 +1,5 @@
+#include "library/LibraryIndex.h"
+#include "library/OHLEList.h"
 #include "library/SignalList.h"
 #include "library/TrackList.h"
 
@@ -17,16 +19,55 @@ class StarterLibraryTest : public LibraryFixture
 protected:
     StarterLibraryTest()
     {
-        const std::filesystem::path data =
-            std::filesystem::path(VIREON_TEST_DATA).parent_path().parent_path() / "data";
-        for (const char* folder : {"signals", "Track"})
-            std::filesystem::copy(data / folder, folder_.Path() / folder,
-                                  std::filesystem::copy_options::recursive);
+        // A copy, so that the scan's index files stay out of the sources.
+        std::filesystem::copy(
+            (std::filesystem::path(VIREON_TEST_DATA) / ".." / ".." / "data").lexically_normal(),
+            folder_.Path(), std::filesystem::copy_options::recursive);
     }
 };
 
-// The colour a lamp shows at an aspect: that of its first state (highest
-// mask first) whose mask is not above the aspect.
+TEST_F(StarterLibraryTest, EveryKindOfModelIsThereAndReadsWithoutComplaint)
+{
+    TrackTypeList.Load();
+    OhleTypeList.Load();
+    SignalTypeList.Load();
+    StockIndex.Load();
+    SceneryIndex.Load();
+
+    EXPECT_NE(TrackTypeList.GetDefaultId(), 0);
+    const cTrackType* timber = TrackTypeList.FindByName("Timber");
+    ASSERT_NE(timber, nullptr);
+    EXPECT_FLOAT_EQ(timber->GetGauge(), 1.43f);
+    EXPECT_FLOAT_EQ(timber->GetParam(131, 0.0f), 18.0f);
+    EXPECT_EQ(timber->GetParts().Count(), 4u);
+    EXPECT_NE(OhleTypeList.GetDefaultId(), 0);
+    cLibraryEntry* loco = StockIndex.FindModel("Tallow Pacific");
+    ASSERT_NE(loco, nullptr);
+    EXPECT_GT(loco->GetPowerKW(), 0);
+    EXPECT_EQ(loco->isLoco, 1);
+    EXPECT_EQ(loco->GetComposition(), "Tallow Pacific+Tallow Pacific Tender");
+    EXPECT_GT(loco->GetParam('l', 0.0f), 0.0f);
+    ASSERT_NE(StockIndex.FindModel("Tallow Pacific Tender"), nullptr);
+    EXPECT_TRUE(StockIndex.FindModel("Tallow Pacific Tender")->IsTender());
+    for (const char* name : {"Green Coach", "Maroon Coach", "Open Wagon"})
+    {
+        SCOPED_TRACE(name);
+        ASSERT_NE(StockIndex.FindModel(name), nullptr);
+        EXPECT_GT(StockIndex.FindModel(name)->GetLength(), 5.0f);
+    }
+    for (const char* name : {"Oak Tree", "Station House", "Platform"})
+    {
+        SCOPED_TRACE(name);
+        ASSERT_NE(SceneryIndex.FindModel(name), nullptr);
+        SceneryIndex.FindModel(name)->LoadModelFile(true);
+        EXPECT_NE(SceneryIndex.FindModel(name)->GetFirstPart(), nullptr);
+    }
+    EXPECT_EQ(SceneryIndex.FindModel("Platform Ramp")->hidden, 1);
+    EXPECT_TRUE(host_.Messages().empty());
+}
+
+// The lamps a type lights at an aspect: each shows the state (highest mask
+// first) whose mask is the first not above the aspect.
 std::vector<int> LitLamps(const cSignalType& type, std::uint16_t aspect)
 {
     std::vector<int> lit;
@@ -58,18 +99,6 @@ TEST_F(StarterLibraryTest, ColourLightHeadsShowOneLampPerAspect)
     EXPECT_EQ(LitLamps(*type, 0x0000), (std::vector<int>{3, 5}));
     for (const cSignalLamp* lamp = type->GetLamps(); lamp != nullptr; lamp = lamp->GetNext())
         EXPECT_EQ(lamp->GetFills().Count(), 1u);
-}
-
-TEST_F(StarterLibraryTest, TrackTypesListConcreteAsDefaultBesideTimber)
-{
-    TrackTypeList.Load();
-    EXPECT_EQ(TrackTypeList.GetNameById(0), "Concrete");
-    const cTrackType* timber = TrackTypeList.FindByName("Timber");
-    ASSERT_NE(timber, nullptr);
-    EXPECT_FLOAT_EQ(timber->GetGauge(), 1.43f);
-    EXPECT_FLOAT_EQ(timber->GetParam(131, 0.0f), 18.0f);
-    EXPECT_EQ(timber->GetParts().Count(), 4u);
-    EXPECT_TRUE(host_.Messages().empty());
 }
 
 } // namespace

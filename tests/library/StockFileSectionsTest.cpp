@@ -53,7 +53,8 @@ TEST(StockFileSectionsTest, PhysicsKeys)
         {"<physics>\nNumGears 3 gearratios 1.5 2.5 3.5\n</physics>", 182, 3.5f},
         {"<steam>\n</steam>", 2, 1},
         {"<steam>\nDriverDia 100 Cylinder 2\n</steam>", 'm', 100 * tenthFoot * 3.141f / 4},
-        {"max 67 mph\n<steam>\nMinCoff 15\n</steam>", 'l', 0.5f / (20.0f * (67 * 0.44704f) * (67 * 0.44704f))},
+        {"max 67 mph\n<steam>\nMinCoff 15\n</steam>", 'l',
+         0.5f / (20.0f * (67 * 0.44704f) * (67 * 0.44704f))},
         {"<loading>\nLoadHeight 10\n</Loading>", 176, 10 * tenthFoot},
         {"<signalbox>\nFrameAngle 30 View1L 10\n</signalbox>", 139, 30},
         {"<signalbox>\nFrameAngle 30 View1L 10\n</signalbox>", 147, 10 * tenthFoot},
@@ -143,7 +144,8 @@ TEST(StockFileSectionsTest, UnclosedSectionsEndAtTheTextEnd)
                                   "<quickbuilding>", "<footplate>", "<signalbox>", "<headlamp>"})
     {
         SCOPED_TRACE(tag);
-        const std::string text = "name X\n" + tag + "\nnumcontrols 4 chimney 1 2 position 1 textureindex 2 "
+        const std::string text = "name X\n" + tag +
+                                 "\nnumcontrols 4 chimney 1 2 position 1 textureindex 2 "
                                  "gaugex 1 2";
         Read(text);
     }
