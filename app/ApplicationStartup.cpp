@@ -5,6 +5,7 @@
 #include "app/ProgramSettings.h"
 #include "app/TrackDoc.h"
 #include "common/ProgramFolder.h"
+#include "common/ProgramLog.h"
 
 #include "platform/core/Paths.h"
 #include "platform/core/Random.h"
@@ -38,7 +39,8 @@ bool EndsWith(const std::string& text, const char* suffix)
 
 } // namespace
 
-CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
+                             const std::filesystem::path& startFolder)
 {
     CommandLine commandLine;
     for (const std::string& argument : arguments)
@@ -46,7 +48,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         if (IsSwitch(argument))
             commandLine.switches.push_back(argument);
         else if (commandLine.fileName.empty())
-            commandLine.fileName = argument;
+            commandLine.fileName = (startFolder / argument).lexically_normal().string();
     }
     return commandLine;
 }
@@ -58,6 +60,10 @@ void BeginStartup()
     platform::OpenProgramSettings("Vireon");
     ReadProgramVersion();
     LoadSettings();
+    // With logging on there is a log from the start, which says which build
+    // wrote what follows.
+    if (LoggingEnabled())
+        AppendLog("Vireon " + ProgramFileVersion + " started");
 }
 
 void ApplyReducedEdition(const CommandLine& commandLine)
@@ -86,7 +92,7 @@ bool OpenFirstDocument(cTrackDoc& document, const CommandLine& commandLine)
     PendingPackagePath.clear();
     if (commandLine.fileName.empty())
         return document.OnNewDocument();
-    return document.OpenLayout(commandLine.fileName);
+    return document.OpenLayout(commandLine.fileName, cTrackDoc::AfterFailedOpen::ProgramEnds);
 }
 
 void EndProgram()

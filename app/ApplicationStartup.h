@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,18 +19,25 @@ extern std::string PendingPackagePath;
 
 struct CommandLine
 {
-    // The first argument that is no switch; empty when none names a file.
+    // The first argument that is no switch, made absolute; empty when none
+    // names a file.
     std::string fileName;
     // Switches start with "-", or with "/" and hold no other separator, as
     // "/cadet" does: an absolute path is always a file name.
     std::vector<std::string> switches;
 };
 
-CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+// A relative file name is taken from `startFolder`, the folder the program
+// was started from: start-up makes the program folder current before the
+// file is opened, and a program that takes the file over has a folder of its
+// own.
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
+                             const std::filesystem::path& startFolder);
 
 // The program folder becomes the current folder, the random generator is
 // seeded with the time, the settings file is opened, the build's version is
-// recorded and the settings are read.
+// recorded and the settings are read; with logging on, the log records the
+// start.
 void BeginStartup();
 
 // The reduced edition is on when a switch asks for it ("/cadet" in any

@@ -2,7 +2,7 @@
 
 #include "app/Cell.h"
 #include "app/TrackDoc.h"
-#include "script/Script.h"
+#include "script/LayoutScript.h"
 
 void cTrackDoc::ApplyAreaOperation(const AreaOperation& area)
 {

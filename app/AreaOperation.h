@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-class cScript;
+class LayoutScript;
 
 // What an area operation does to the things inside a rectangle of the
 // layout: the view builds it from its selected area, corners ordered, and
@@ -32,7 +32,7 @@ struct AreaOperation
     float maxY = 0.0f;
     // Whose global events run for the nodes, links and signals visited, for
     // every train and for the terrain; none for no script.
-    cScript* script = nullptr;
+    LayoutScript* script = nullptr;
     // Handed unchanged to the nodes' and the terrain's parts: the options of
     // the links' pass, and the plane z = u + v x + w y that the nodes take
     // their heights from when asked to.

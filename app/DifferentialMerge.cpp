@@ -18,17 +18,14 @@
 #include "platform/core/Strings.h"
 #include "platform/zip/ZipError.h"
 #include "platform/zip/ZipReader.h"
-#include "render/TrackView.h"
+#include "render/LayoutView.h"
 #include "terrain/SceneryItem.h"
 #include "terrain/SceneryTypeTable.h"
 #include "terrain/Terrain.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <limits>
 #include <memory>
 #include <string_view>
@@ -520,51 +517,33 @@ void DifferenceMerge::AddTerrainPoint(const cXmlNode& element)
     }
 }
 
-// The archive's first entry, written to a file of its own in the system's
-// temporary folder for the XML reader; removed again when it goes.
-class ExtractedEntry
+// The XML document of a differential archive: its first entry, which the
+// writer names after the file with ".xml" added. Renaming the file keeps the
+// entry's name, so only its ending is asked for; an archive of anything else
+// is no differential file.
+std::string ReadDifferentialEntry(const std::string& archivePath)
 {
-public:
-    explicit ExtractedEntry(const std::string& archivePath)
+    platform::ZipReader zip(archivePath);
+    constexpr std::string_view Ending = ".trkd.xml";
+    if (zip.Entries().empty())
     {
-        platform::ZipReader zip(archivePath);
-        if (zip.Entries().empty())
-        {
-            throw platform::ZipError("The archive holds no file: " + archivePath);
-        }
-        std::string pattern = (std::filesystem::temp_directory_path() / "vireon-delta-XXXXXX").string();
-        const int descriptor = mkstemp(pattern.data());
-        if (descriptor < 0)
-        {
-            throw platform::ZipError("No temporary file for " + archivePath);
-        }
-        close(descriptor);
-        path_ = pattern;
-        try
-        {
-            zip.ExtractToFile(0, path_);
-        }
-        catch (...)
-        {
-            Remove();
-            throw;
-        }
+        throw platform::ZipError(archivePath + ": holds no file");
     }
-    ~ExtractedEntry() { Remove(); }
-    ExtractedEntry(const ExtractedEntry&) = delete;
-    ExtractedEntry& operator=(const ExtractedEntry&) = delete;
-
-    std::string Path() const { return path_.string(); }
-
-private:
-    void Remove()
+    const std::string& name = zip.Entries().front().name;
+    if (name.size() < Ending.size() ||
+        !platform::EqualsNoCase(std::string_view(name).substr(name.size() - Ending.size()), Ending))
     {
-        std::error_code ignored;
-        std::filesystem::remove(path_, ignored);
+        throw platform::ZipError(archivePath + ": holds \"" + name + "\", not a differential layout");
     }
+    return zip.Read(0);
+}
 
-    std::filesystem::path path_;
-};
+bool EndsWithEndTag(std::string_view text, const std::string& tag)
+{
+    const std::size_t last = text.find_last_not_of(" \t\r\n");
+    const std::string endTag = "</" + tag + ">";
+    return last != std::string_view::npos && text.substr(0, last + 1).ends_with(endTag);
+}
 
 void ShowFailure(const std::string& text)
 {
@@ -581,25 +560,33 @@ void ApplyDifferential(cTrackDoc& document, const cXmlNode& root)
 
 bool MergeDifferential(cTrackDoc& document, const std::string& path)
 {
-    if (CTrackView* view = document.GetTrackView())
+    if (LayoutView* view = document.GetTrackView())
     {
         view->StopWorker();
     }
+    // The whole file is read before anything is applied: half a file would
+    // apply its deletions without what replaces them.
     cXmlNode root;
     try
     {
-        const ExtractedEntry entry(path);
-        if (root.LoadFile(entry.Path()) != 0)
+        const std::string text = ReadDifferentialEntry(path);
+        if (root.LoadText(text) != 0)
         {
-            // Half a file would apply its deletions without what replaces
-            // them.
             ShowFailure("The differential file is damaged (" + root.GetError() + "): " + path);
+            return false;
+        }
+        // The reader takes the end of the text for the end of every open
+        // element; a file cut short must not pass for a whole one.
+        if (!EndsWithEndTag(text, root.GetTag()))
+        {
+            ShowFailure("The differential file is damaged (it ends before its last element): " + path);
             return false;
         }
     }
     catch (const std::exception& error)
     {
-        ShowFailure("The differential file cannot be read: " + path + "\n" + error.what());
+        // The error names the file.
+        ShowFailure(std::string("The differential file cannot be read.\n") + error.what());
         return false;
     }
     ApplyDifferential(document, root);
@@ -613,7 +600,7 @@ void cTrackDoc::OnMergeDifferential()
     request.title = "Merge Differential";
     request.filter = "Vireon Delta files (*.trkd)|*.trkd";
     request.defaultExtension = "trkd";
-    request.startFolder = (std::filesystem::path(GetProgramFolder()) / "Layouts").string();
+    request.startFolder = LayoutsFolder();
     if (const std::optional<std::string> path = platform::CurrentHost().ChooseOpenFile(request))
     {
         MergeDifferential(*this, *path);

@@ -17,14 +17,13 @@
 #include "platform/core/Strings.h"
 #include "platform/zip/ZipError.h"
 #include "platform/zip/ZipWriter.h"
-#include "render/TrackView.h"
+#include "render/LayoutView.h"
 #include "terrain/SceneryItem.h"
 #include "terrain/Terrain.h"
 
 #include <algorithm>
 #include <ctime>
 #include <exception>
-#include <filesystem>
 #include <vector>
 
 namespace
@@ -533,7 +532,7 @@ std::string DifferentialEntryName(const std::string& differentialPath)
 bool SaveDifferential(cTrackDoc& document, const std::string& referencePath,
                       const std::string& differentialPath)
 {
-    if (CTrackView* view = document.GetTrackView())
+    if (LayoutView* view = document.GetTrackView())
     {
         view->StopWorker();
     }
@@ -587,7 +586,7 @@ bool SaveDifferential(cTrackDoc& document, const std::string& referencePath,
 
 void cTrackDoc::OnSaveDifferential()
 {
-    const std::string layouts = (std::filesystem::path(GetProgramFolder()) / "Layouts").string();
+    const std::string layouts = LayoutsFolder();
     platform::FileDialogRequest referenceRequest;
     referenceRequest.title = "Compare layout with:";
     referenceRequest.filter = "Vireon Delta files (*.trk3)|*.trk3";

@@ -4,7 +4,7 @@
 #include "network/Link.h"
 #include "network/Node.h"
 #include "network/PlanGeometry.h"
-#include "render/TrackView.h"
+#include "render/LayoutView.h"
 
 #include <cmath>
 #include <deque>
@@ -12,9 +12,6 @@
 namespace
 {
 
-// Cell indices FindNearestNode looks at; the last few of the map are left out.
-constexpr double HighestSearchedIndex = 65530.0;
-constexpr int NodesExaminedPerCell = 99;
 // Far enough for any two points of the map.
 constexpr float AnyDistance = 9999999.0f;
 
@@ -251,7 +248,7 @@ float cTrackDoc::LayLink(float startX, float startY, float startZ, float endX, f
             node->GetPositionXY(x, y);
             return node;
         }
-        const CTrackView* view = GetTrackView();
+        const LayoutView* view = GetTrackView();
         const float snapRadius = view ? view->GetSnapRadius() : 0.0f;
         const cNode* nearby = FindNearestNode(x, y, snapRadius + NodeSnapDistance);
         auto* node = new cNode(this, x, y);

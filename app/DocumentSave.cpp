@@ -13,7 +13,7 @@
 #include "platform/core/ReplaceFile.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/core/Strings.h"
-#include "script/Script.h"
+#include "script/LayoutScript.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -75,6 +75,20 @@ std::filesystem::path WriteBeside(cTrackDoc& document, const std::string& path, 
         path, [&](platform::Archive& archive) { document.SerializeLayout(archive, true, path); }, error);
 }
 
+// A save writes only what the document holds, so what its load read past is
+// lost with the file it replaces unless the person agrees.
+bool AgreesToDrop(const UnkeptData& unkept)
+{
+    if (!unkept.Any())
+    {
+        return true;
+    }
+    return platform::ShowMessage("This layout holds " + unkept.Describe() +
+                                     " that this build cannot keep yet. Saving will drop them. Save anyway?",
+                                 platform::MessageButtons::YesNo,
+                                 platform::MessageIcon::Warning) == platform::MessageAnswer::Yes;
+}
+
 } // namespace
 
 std::string AutosavePathFor(const std::string& layoutPath)
@@ -119,7 +133,7 @@ platform::FileDialogRequest LayoutFileRequest(const std::string& title)
     request.title = title;
     request.filter = "Vireon Layouts (*.trk3)|*.trk3";
     request.defaultExtension = "trk3";
-    request.startFolder = (std::filesystem::path(GetProgramFolder()) / "Layouts").string();
+    request.startFolder = LayoutsFolder();
     return request;
 }
 
@@ -137,7 +151,7 @@ bool RefuseDifferentialFileName(const std::string& path)
 
 bool cTrackDoc::SaveLayout(const std::string& path)
 {
-    if (RefuseDifferentialFileName(path))
+    if (RefuseDifferentialFileName(path) || !AgreesToDrop(unkept_))
     {
         return false;
     }
@@ -159,6 +173,7 @@ bool cTrackDoc::SaveLayout(const std::string& path)
             }
             pathName_ = path;
             SetModifiedFlag(false);
+            unkept_ = UnkeptData{};
             return true;
         }
     }
@@ -167,8 +182,12 @@ bool cTrackDoc::SaveLayout(const std::string& path)
     return false;
 }
 
-bool cTrackDoc::OpenLayout(const std::string& path)
+bool cTrackDoc::OpenLayout(const std::string& path, AfterFailedOpen after)
 {
+    const bool programEnds = after == AfterFailedOpen::ProgramEnds;
+    const auto report = [](const std::string& text)
+    { platform::ShowMessage(text, platform::MessageButtons::Ok, platform::MessageIcon::Error); };
+
     std::optional<platform::Archive> archive;
     try
     {
@@ -177,8 +196,9 @@ bool cTrackDoc::OpenLayout(const std::string& path)
     catch (const platform::ArchiveError& failure)
     {
         // Nothing has been read: the open layout stays as it is.
-        platform::ShowMessage("Failed to open document.\n\n" + std::string(failure.what()),
-                              platform::MessageButtons::Ok, platform::MessageIcon::Error);
+        report((programEnds ? "The layout could not be opened, so Vireon ends.\n\n"
+                            : "Failed to open document.\n\n") +
+               std::string(failure.what()));
         return false;
     }
 
@@ -189,9 +209,8 @@ bool cTrackDoc::OpenLayout(const std::string& path)
     }
     catch (const platform::ArchiveError& failure)
     {
-        platform::ShowMessage("The layout could not be read, so a new layout has been started.\n\n" +
-                                  std::string(failure.what()),
-                              platform::MessageButtons::Ok, platform::MessageIcon::Error);
+        report(std::string("The file is not a layout or is damaged, so ") +
+               (programEnds ? "Vireon ends." : "a new layout has been started.") + "\n\n" + failure.what());
         pathName_.clear();
         SetModifiedFlag(false);
         return false;
@@ -204,6 +223,11 @@ bool cTrackDoc::OpenLayout(const std::string& path)
         {
             pathName_.clear();
             SetModifiedFlag(false);
+        }
+        // The reason has been shown; what follows it has not.
+        if (programEnds)
+        {
+            report("The layout was not opened, so Vireon ends.");
         }
         return false;
     }
@@ -280,8 +304,7 @@ void cTrackDoc::SetDocumentScript(const std::string& text)
     {
         return;
     }
-    auto script = std::make_unique<cScript>("Document");
-    script->SetDocument(this);
+    std::unique_ptr<LayoutScript> script = MakeScript("Document");
     script->Load(text);
     script_ = std::move(script);
 }
@@ -312,7 +335,5 @@ void cTrackDoc::LoadScriptFile(const std::string& path)
         text += line;
         text += '\n';
     }
-    cScript script("");
-    script.SetDocument(this);
-    script.Load(text);
+    MakeScript("")->Load(text);
 }

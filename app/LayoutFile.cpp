@@ -5,6 +5,7 @@
 #include "app/DifferentialMerge.h"
 #include "app/DocumentSave.h"
 #include "app/LayoutGlobals.h"
+#include "app/NodePositionIndex.h"
 #include "app/OverlayPlan.h"
 #include "app/TrackDoc.h"
 #include "common/ProgramFolder.h"
@@ -21,7 +22,7 @@
 #include "platform/core/Strings.h"
 #include "platform/proc/Process.h"
 #include "render/DisplayRanges.h"
-#include "render/TrackView.h"
+#include "render/LayoutView.h"
 #include "script/Script.h"
 #include "signalling/LeverFrame.h"
 #include "signalling/Panel.h"
@@ -116,6 +117,16 @@ void ShowReadme(const std::string& readme)
     options.hidden = true;
     options.wait = false;
     platform::StartProcess({viewer.string(), "view", readmeFile.string()}, options);
+}
+
+void RequirePlausibleBuild(const platform::Archive& archive, std::int32_t build)
+{
+    if (build < LowestProgramBuild || build > HighestProgramBuild)
+    {
+        const std::string name = archive.FilePath().empty() ? "data" : archive.FilePath().string();
+        throw platform::ArchiveError(name + ": written by no known program build (" + std::to_string(build) +
+                                     ")");
+    }
 }
 
 bool IsDifferentialFilePath(const std::string& path)
@@ -244,7 +255,7 @@ void LayoutFileSections::Begin()
     }
     host_.AddProgressLine("Loading:\r\n  " + path_);
     // The worker reads the network the file is made from or read into.
-    if (CTrackView* view = doc_.GetTrackView())
+    if (LayoutView* view = doc_.GetTrackView())
     {
         view->StopWorker();
     }
@@ -305,7 +316,9 @@ void LayoutFileSections::Store()
     StoreToDoList();
     StoreLeverFrames();
     StoreDocumentScript();
-    archive_ << doc_.dutyDiagrams_ << doc_.referenceLayoutPath_;
+    // The reference is a name of the file system (UTF-8), kept in the file
+    // as its texts are, in Windows-1252.
+    archive_ << doc_.dutyDiagrams_ << platform::Utf8ToCp1252(doc_.referenceLayoutPath_);
     StoreOverlayPlans();
 }
 
@@ -324,6 +337,7 @@ bool LayoutFileSections::Load()
     {
         archive_ >> readme;
     }
+    RequirePlausibleBuild(archive_, build);
     if (build > ProgramBuild)
     {
         platform::ShowMessage(platform::Format("This layout requires program build %d or later.", build));
@@ -406,7 +420,9 @@ bool LayoutFileSections::Load()
     }
     if (v >= LayoutVersion::ReferenceLayout)
     {
-        archive_ >> doc_.referenceLayoutPath_;
+        std::string referenceLayout;
+        archive_ >> referenceLayout;
+        doc_.referenceLayoutPath_ = platform::Cp1252ToUtf8(referenceLayout);
     }
     if (v >= LayoutVersion::OverlayPlan)
     {
@@ -496,7 +512,7 @@ void LayoutFileSections::LoadTrackLayingDefaults(int version)
         return;
     }
     TrackLayingSettings& record = doc_.trackLayingDefaults_;
-    CTrackView* view = doc_.GetTrackView();
+    LayoutView* view = doc_.GetTrackView();
     // What the file does not hold keeps the view's value.
     if (view)
     {
@@ -527,12 +543,15 @@ void LayoutFileSections::TransferDisplayRanges()
 
 void LayoutFileSections::LoadLinks()
 {
+    // Every node the links end at stands in the map by now, nearly always
+    // exactly where the link record says.
+    NodePositionIndex ends(doc_.GetMap());
     std::uint8_t another = 0;
     archive_ >> another;
     while (another != 0)
     {
         auto link = std::make_unique<cLink>(doc_.GetTrackView());
-        if (link->Serialize(archive_, &doc_))
+        if (link->Serialize(archive_, &doc_, &ends))
         {
             // The network keeps a link that joined it.
             static_cast<void>(link.release());
@@ -902,7 +921,7 @@ void LayoutFileSections::End(bool autosave)
     const bool loading = archive_.IsLoading();
     doc_.suspended_ = 0;
     ShowStatus(platform::Format("%d trees", LoadedTreeCount));
-    for (CTrackView* view : doc_.views_)
+    for (LayoutView* view : doc_.views_)
     {
         for (const std::unique_ptr<CTrain>& train : doc_.trains_)
         {
@@ -931,14 +950,14 @@ void LayoutFileSections::End(bool autosave)
     MissingStockReported.clear();
     if (loading)
     {
-        for (CTrackView* view : doc_.views_)
+        for (LayoutView* view : doc_.views_)
         {
             view->SetViewCentre(doc_.referenceX_, doc_.referenceY_, 0.0f);
             view->OnMove(0, 0);
             view->SelectChaseCamera();
             view->InitD3D(0);
         }
-        CTrackView* view = doc_.GetTrackView();
+        LayoutView* view = doc_.GetTrackView();
         if (view && LayoutFileVersion >= LayoutVersion::ViewTakesTrackLayingDefaults)
         {
             view->ApplyTrackLayingDefaults(doc_.trackLayingDefaults_);

@@ -1,8 +1,20 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
+namespace platform
+{
+class Archive;
+}
+
 // The layout file itself is cTrackDoc::SerializeLayout.
+
+// Layout and position files open with the build of the program that wrote
+// them. A number no program can have (random bytes, a damaged file) throws
+// an ArchiveError, so that the file reads as damaged rather than as asking
+// for a newer program.
+void RequirePlausibleBuild(const platform::Archive& archive, std::int32_t build);
 
 // A differential file (".trkd" in any letter case) holds changes to a
 // layout, never a layout.

@@ -12,6 +12,10 @@
 extern std::int16_t LayoutFileVersion;
 // This program's build number, written into every layout and position file.
 extern std::int32_t ProgramBuild;
+// Build numbers any program can have written. A file claiming another one is
+// no layout or is damaged, and is not asked for a newer program.
+inline constexpr std::int32_t LowestProgramBuild = 1;
+inline constexpr std::int32_t HighestProgramBuild = 100000;
 
 // Set while a file is merged into the open layout.
 extern bool MergingLayout;

@@ -43,7 +43,8 @@ bool WritePartialLayout(cTrackDoc& document, const std::string& path)
     {
         return true;
     }
-    platform::ShowMessage("Failed to save " + path + ".\n\n" + error, platform::MessageButtons::Ok,
+    // The error names the file.
+    platform::ShowMessage("Failed to save the layout part.\n\n" + error, platform::MessageButtons::Ok,
                           platform::MessageIcon::Error);
     return false;
 }

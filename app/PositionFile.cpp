@@ -4,6 +4,7 @@
 #include "app/LayoutFile.h"
 #include "app/LayoutGlobals.h"
 #include "app/TrackDoc.h"
+#include "common/ProgramFolder.h"
 #include "common/StatusText.h"
 #include "features/Feature.h"
 #include "network/Node.h"
@@ -11,7 +12,7 @@
 #include "platform/core/DirectoryListing.h"
 #include "platform/core/Host.h"
 #include "platform/core/Strings.h"
-#include "render/TrackView.h"
+#include "render/LayoutView.h"
 #include "trains/Timetable.h"
 #include "trains/Train.h"
 
@@ -56,14 +57,30 @@ private:
 
 std::string DocumentTitle(const std::string& layoutPath)
 {
+    // The path is the file system's UTF-8; the title is text of the file
+    // format, Windows-1252.
     return layoutPath.empty() ? std::string("Untitled")
-                              : std::filesystem::path(layoutPath).filename().string();
+                              : platform::Utf8ToCp1252(std::filesystem::path(layoutPath).filename().string());
 }
 
 std::string PositionFolderOf(const std::string& layoutPath)
 {
     const std::filesystem::path folder = std::filesystem::path(layoutPath).parent_path();
-    return folder.empty() ? std::string("/") : folder.string();
+    return folder.empty() ? LayoutsFolder() : folder.string();
+}
+
+std::string PositionFilePath(const std::string& name, const std::string& layoutPath)
+{
+    std::filesystem::path path(name);
+    if (path.is_relative())
+    {
+        path = std::filesystem::path(PositionFolderOf(layoutPath)) / path;
+    }
+    if (!path.has_extension())
+    {
+        path += ".trkp";
+    }
+    return path.string();
 }
 
 std::vector<PositionFileEntry> ListPositionFiles(const std::string& folder, const std::string& layoutTitle)
@@ -149,6 +166,7 @@ bool PositionFileBody::Load()
         return false;
     }
     archive_ >> readme;
+    RequirePlausibleBuild(archive_, build);
     if (build > ProgramBuild)
     {
         platform::ShowMessage(platform::Format("This layout requires program build %d or later.", build));
@@ -156,7 +174,7 @@ bool PositionFileBody::Load()
     }
 
     // The views' workers read the trains about to go.
-    for (CTrackView* view : doc_.views_)
+    for (LayoutView* view : doc_.views_)
     {
         view->StopWorker();
     }
@@ -304,7 +322,7 @@ void PositionFileBody::LoadTrains(int version)
 
 void PositionFileBody::TakeOffAllTrains()
 {
-    for (CTrackView* view : doc_.views_)
+    for (LayoutView* view : doc_.views_)
     {
         view->SetFollowedTrain(nullptr);
     }
@@ -318,7 +336,7 @@ void PositionFileBody::TakeOffAllTrains()
 
 void PositionFileBody::Finish(bool loaded)
 {
-    for (CTrackView* view : doc_.views_)
+    for (LayoutView* view : doc_.views_)
     {
         for (const std::unique_ptr<CTrain>& train : doc_.trains_)
         {
@@ -336,7 +354,7 @@ void PositionFileBody::Finish(bool loaded)
     MissingStockReported.clear();
     if (loaded)
     {
-        for (CTrackView* view : doc_.views_)
+        for (LayoutView* view : doc_.views_)
         {
             view->SetViewCentre(doc_.referenceX_, doc_.referenceY_, 0.0f);
             view->OnMove(0, 0);

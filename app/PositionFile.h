@@ -8,12 +8,18 @@
 // body is cTrackDoc::SerializePosition.
 
 // The name the open layout goes by, which position files record: the file
-// name of its path, "Untitled" for a layout never saved.
+// name of its path in Windows-1252, "Untitled" for a layout never saved.
 std::string DocumentTitle(const std::string& layoutPath);
 
-// Where "Load Position" looks first: the folder of the layout's file, or the
-// root folder for a layout never saved.
+// Where "Load Position" looks first and "Save Position" puts a bare name:
+// the folder of the layout's file, or the Layouts folder of the program
+// folder for a layout never saved.
 std::string PositionFolderOf(const std::string& layoutPath);
+
+// The file "Save Position" writes for the name typed: a relative name goes
+// into PositionFolderOf(layoutPath), and a name without an extension gets
+// ".trkp".
+std::string PositionFilePath(const std::string& name, const std::string& layoutPath);
 
 struct PositionFileEntry
 {

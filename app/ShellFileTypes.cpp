@@ -1,5 +1,6 @@
 #include "app/ShellFileTypes.h"
 
+#include "app/ProgramIcon.h"
 #include "platform/core/ReplaceFile.h"
 #include "platform/proc/Process.h"
 
@@ -101,6 +102,7 @@ std::string DesktopEntryText(const std::string& programPath)
            "Exec=" +
            QuotedExecArgument(programPath) +
            " %f\n"
+           "Icon=vireon\n"
            "Terminal=false\n"
            "Categories=Game;Simulation;\n"
            "MimeType=" +
@@ -130,6 +132,8 @@ bool RegisterShellFileTypes(const std::filesystem::path& dataHome, const std::st
     if (!desktopEntry.empty())
         written |= WriteIfDifferent(dataHome / "applications" / "vireon.desktop", desktopEntry);
     written |= WriteIfDifferent(dataHome / "mime" / "packages" / "vireon.xml", MimePackageText());
+    // Where the desktop looks up the entry's "Icon=vireon".
+    WriteIfDifferent(dataHome / "icons" / "hicolor" / "scalable" / "apps" / "vireon.svg", ProgramIconSvg());
     return written;
 }
 

@@ -17,9 +17,11 @@ std::filesystem::path ShellDataHome();
 std::string DesktopEntryText(const std::string& programPath);
 std::string MimePackageText();
 
-// Writes applications/vireon.desktop and mime/packages/vireon.xml below
-// `dataHome`, each only when its contents differ from what is there. True
-// when anything was written. Failures are ignored: the program starts anyway.
+// Writes applications/vireon.desktop, mime/packages/vireon.xml and the
+// entry's icon, icons/hicolor/scalable/apps/vireon.svg, below `dataHome`,
+// each only when its contents differ from what is there. True when the entry
+// or the package was written (the MIME database then wants a refresh).
+// Failures are ignored: the program starts anyway.
 bool RegisterShellFileTypes(const std::filesystem::path& dataHome, const std::string& programPath);
 
 // Lets the desktop see a changed MIME package: runs update-mime-database on

@@ -6,8 +6,8 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Host.h"
 #include "platform/core/Strings.h"
-#include "render/TrackView.h"
-#include "script/Script.h"
+#include "render/LayoutView.h"
+#include "script/LayoutScript.h"
 #include "signalling/Panel.h"
 #include "trains/Train.h"
 
@@ -20,7 +20,7 @@ std::uint32_t TrainMovementCounts = 0;
 namespace
 {
 
-bool IsRunningAhead(const CTrackView* view)
+bool IsRunningAhead(const LayoutView* view)
 {
     return view && view->IsFastForwarding();
 }
@@ -29,7 +29,7 @@ bool IsRunningAhead(const CTrackView* view)
 
 // The lists are walked by index and their size read on every round: a train,
 // panel script or feature may add to them while it runs.
-void cTrackDoc::AdvanceSimulation(CTrackView* view, float dt, bool followedOnly)
+void cTrackDoc::AdvanceSimulation(LayoutView* view, float dt, bool followedOnly)
 {
     if (suspended_)
         return;
@@ -79,7 +79,7 @@ void cTrackDoc::AdvanceSimulation(CTrackView* view, float dt, bool followedOnly)
 
 void cTrackDoc::AdvanceClock(int seconds)
 {
-    CTrackView* view = GetTrackView();
+    LayoutView* view = GetTrackView();
     const bool runningAhead = IsRunningAhead(view);
 
     int second = second_ + seconds;
@@ -139,7 +139,7 @@ void cTrackDoc::SetClock(int hour, int minute, bool reapplyRoutes)
     hour_ = static_cast<std::uint8_t>(hour);
     minute_ = static_cast<std::uint8_t>(minute);
     second_ = 0;
-    if (CTrackView* view = GetTrackView())
+    if (LayoutView* view = GetTrackView())
     {
         view->UpdateDaylight(1);
         view->Repaint();

@@ -12,7 +12,7 @@
 #include "network/Node.h"
 #include "platform/core/Clock.h"
 #include "platform/core/SettingsStore.h"
-#include "render/TrackView.h"
+#include "render/LayoutView.h"
 #include "script/Script.h"
 #include "signalling/Panel.h"
 #include "terrain/SceneryTypeTable.h"
@@ -88,7 +88,7 @@ void cTrackDoc::ClearLayout()
     BulkDeleteFlag = true;
     if (!temporary_)
         ExtModuleClose();
-    for (CTrackView* view : views_)
+    for (LayoutView* view : views_)
     {
         view->ReleaseAll();
         view->StopWorker();
@@ -156,7 +156,7 @@ void cTrackDoc::InitNewLayout()
 {
     if (!temporary_)
         ExtModuleClose();
-    for (CTrackView* view : views_)
+    for (LayoutView* view : views_)
         view->Init();
     sceneryTypes_ = std::make_unique<cSceneryTypeTable>();
     mergeSceneryTypes_.reset();
@@ -221,21 +221,22 @@ void cTrackDoc::InitNewLayout()
     overlayPlans_.clear();
     currentOverlay_ = 0;
     companionFilePath_.clear();
+    unkept_ = UnkeptData{};
     lastAutosaveSecond_ = platform::CurrentClock().TickCount() / 1000;
 }
 
-void cTrackDoc::AddView(CTrackView* view)
+void cTrackDoc::AddView(LayoutView* view)
 {
     if (view && std::find(views_.begin(), views_.end(), view) == views_.end())
         views_.push_back(view);
 }
 
-void cTrackDoc::RemoveView(CTrackView* view)
+void cTrackDoc::RemoveView(LayoutView* view)
 {
     std::erase(views_, view);
 }
 
-CTrackView* cTrackDoc::GetTrackView() const
+LayoutView* cTrackDoc::GetTrackView() const
 {
     return views_.empty() ? nullptr : views_.front();
 }
@@ -390,7 +391,15 @@ void cTrackDoc::NewTerrain()
     terrain_ = std::make_unique<cTerrain>(this, 0);
 }
 
-void cTrackDoc::SetDocumentScript(std::unique_ptr<cScript> script)
+std::unique_ptr<LayoutScript> cTrackDoc::MakeScript(const std::string& name)
+{
+    std::unique_ptr<LayoutScript> script =
+        scriptMaker_ ? scriptMaker_(name) : std::make_unique<cScript>(name);
+    script->SetDocument(this);
+    return script;
+}
+
+void cTrackDoc::SetDocumentScript(std::unique_ptr<LayoutScript> script)
 {
     script_ = std::move(script);
     if (script_)

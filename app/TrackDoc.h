@@ -1,9 +1,11 @@
 #pragma once
 
+#include "app/UnkeptData.h"
 #include "app/VRNMap.h"
 #include "network/TrackLayingSettings.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -17,13 +19,13 @@ class cOverlayPlan;
 class cPanel;
 class cSceneryItem;
 class cSceneryTypeTable;
-class cScript;
+class LayoutScript;
 class cSignal;
 class cTerrain;
 class cTimetable;
 class cToDo;
 class cTrackPathStep;
-class CTrackView;
+class LayoutView;
 class CTrain;
 struct AreaOperation;
 struct SaveAreaFields;
@@ -75,14 +77,18 @@ public:
     void InitNewLayout();
 
     // Views show the document; they are not owned.
-    void AddView(CTrackView* view);
-    void RemoveView(CTrackView* view);
-    const std::vector<CTrackView*>& GetViews() const { return views_; }
+    void AddView(LayoutView* view);
+    void RemoveView(LayoutView* view);
+    const std::vector<LayoutView*>& GetViews() const { return views_; }
     // The first view, or none.
-    CTrackView* GetTrackView() const;
+    LayoutView* GetTrackView() const;
 
     void SetModifiedFlag(bool modified = true) { modified_ = modified; }
     bool IsModified() const { return modified_; }
+
+    // What loading the layout read past and a save would drop; cleared for a
+    // new layout and once a save has written the layout without it.
+    UnkeptData& GetUnkeptData() { return unkept_; }
 
     // Trains: the list holds the head vehicle of every train.
     CTrain* AddTrain(std::unique_ptr<CTrain> train);
@@ -146,6 +152,10 @@ public:
     // equally near, the one met first (lower cell indices, earlier in the
     // chain) is answered. None for x <= 0 or y <= 0.
     cNode* FindNearestNode(float x, float y, float distance);
+    // How far FindNearestNode looks: the cell indices it searches (the last
+    // few of the map are left out) and the nodes of each cell's chain.
+    static constexpr double HighestSearchedIndex = 65530.0;
+    static constexpr int NodesExaminedPerCell = 99;
     // The nearest node over the whole map; for commands, never per frame.
     cNode* FindNearestNodeAnywhere(float x, float y);
     // Every node's distance along the track from the node at the layout's
@@ -216,8 +226,13 @@ public:
     // Whether the timetable of `route` lists a departure from the feature's
     // label: the "{timetabled}" word of route filters.
     bool TimetableAllows(const cFeature& feature, const std::string& route) const;
-    cScript* GetDocumentScript() const { return script_.get(); }
-    void SetDocumentScript(std::unique_ptr<cScript> script);
+    // Makes the layout's scripts, bound to this document: the program's
+    // own unless a test has put its recorder in their place.
+    using ScriptMaker = std::function<std::unique_ptr<LayoutScript>(const std::string& name)>;
+    void SetScriptMaker(ScriptMaker maker) { scriptMaker_ = std::move(maker); }
+    std::unique_ptr<LayoutScript> MakeScript(const std::string& name);
+    LayoutScript* GetDocumentScript() const { return script_.get(); }
+    void SetDocumentScript(std::unique_ptr<LayoutScript> script);
     // Replaces the document script by one named "Document" made from the
     // text; an empty text leaves the layout without a document script.
     void SetDocumentScript(const std::string& text);
@@ -323,14 +338,23 @@ public:
     const std::string& GetPathName() const { return pathName_; }
     // Saves the layout to the path and binds the document to it: the layout
     // is written beside the file first, and only once it is complete are the
-    // numbered backups moved on and the file replaced. False, with the
-    // reason shown, when nothing was saved.
+    // numbered backups moved on and the file replaced. A layout whose load
+    // read past data it cannot keep asks first, naming what the save drops.
+    // False, with the reason shown, when nothing was saved or the person
+    // declined.
     bool SaveLayout(const std::string& path);
+    // What follows a layout that was not opened, which the message saying
+    // so tells the person.
+    enum class AfterFailedOpen
+    {
+        NewLayout,
+        ProgramEnds,
+    };
     // Opens the layout file in place of the open layout and binds the
     // document to it. False, with the reason shown, when it was not opened:
     // a file that cannot be read leaves the open layout as it was; a damaged
     // or refused one leaves a new, empty layout bound to no file.
-    bool OpenLayout(const std::string& path);
+    bool OpenLayout(const std::string& path, AfterFailedOpen after = AfterFailedOpen::NewLayout);
     // Before the layout is closed: offers to save changes. False when the
     // person cancels or the save fails.
     bool SaveModified();
@@ -348,7 +372,7 @@ public:
     // One tick of `dt` simulated seconds: the whole seconds first, then the
     // movement of the trains and the per-tick work of trains and features.
     // With `followedOnly` only the trains the view follows run.
-    void AdvanceSimulation(CTrackView* view, float dt, bool followedOnly);
+    void AdvanceSimulation(LayoutView* view, float dt, bool followedOnly);
     void AdvanceClock(int seconds);
     void SetClock(int hour, int minute, bool reapplyRoutes);
     // "hh:mm"
@@ -407,7 +431,7 @@ private:
 
     bool temporary_ = false;
     bool modified_ = false;
-    std::vector<CTrackView*> views_;
+    std::vector<LayoutView*> views_;
 
     float lowestHeight_ = 0.0f;
     int suspended_ = 0;
@@ -422,13 +446,15 @@ private:
     int awsRampsByDefault_ = 0;
     std::string referenceLayoutPath_;
     std::string pathName_;
+    UnkeptData unkept_;
     std::uint8_t metric_ = 0;
     std::uint8_t track3D_ = 0;
     std::string companionFilePath_;
     std::string awsRampModel_;
     float awsRampDistance_ = 0.0f;
     std::string dutyDiagrams_;
-    std::unique_ptr<cScript> script_;
+    ScriptMaker scriptMaker_;
+    std::unique_ptr<LayoutScript> script_;
     std::string scriptText_;
     std::vector<cLink*> visibleLinks_;
     std::vector<std::unique_ptr<cFeature>> removedFeatures_;

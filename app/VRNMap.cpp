@@ -72,18 +72,56 @@ struct CVRNMap::Extent
     bool content = false;      // anything that must be kept
 };
 
+void MapChildren::Put(std::size_t slot, std::unique_ptr<platform::Serializable> child)
+{
+    if (Has(slot))
+    {
+        present_[IndexOf(slot)] = std::move(child);
+        return;
+    }
+    const std::size_t index = IndexOf(slot);
+    present_.insert(present_.begin() + static_cast<std::ptrdiff_t>(index), std::move(child));
+    used_[slot / 64] |= std::uint64_t{1} << (slot % 64);
+}
+
+void MapChildren::Free(std::size_t slot)
+{
+    if (!Has(slot))
+    {
+        return;
+    }
+    const std::size_t index = IndexOf(slot);
+    used_[slot / 64] &= ~(std::uint64_t{1} << (slot % 64));
+    // Out of the table before it is freed, so that nothing finds it while
+    // it goes.
+    std::unique_ptr<platform::Serializable> freed = std::move(present_[index]);
+    present_.erase(present_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void MapChildren::Clear()
+{
+    // As in Free, the children leave the table before they are freed.
+    used_ = {};
+    std::vector<std::unique_ptr<platform::Serializable>> freed;
+    freed.swap(present_);
+    for (std::unique_ptr<platform::Serializable>& child : freed)
+    {
+        child.reset();
+    }
+}
+
 CVRNMap::CVRNMap(int depth) : depth_(std::clamp(depth, 0, MaxDepth)) {}
 
 CVRNMap::~CVRNMap() = default;
 
 CVRNMap* CVRNMap::MapAt(std::size_t slot) const
 {
-    return static_cast<CVRNMap*>(children_[slot].get());
+    return static_cast<CVRNMap*>(children_.At(slot));
 }
 
 cCell* CVRNMap::CellAt(std::size_t slot) const
 {
-    return static_cast<cCell*>(children_[slot].get());
+    return static_cast<cCell*>(children_.At(slot));
 }
 
 std::uint64_t CVRNMap::ChildReach() const
@@ -125,24 +163,28 @@ cCell* CVRNMap::GetCell(std::uint16_t x, std::uint16_t y, bool create)
         {
             return nullptr;
         }
-        std::unique_ptr<platform::Serializable>& child = node->children_[slot];
+        platform::Serializable* child = node->children_.At(slot);
         if (node->depth_ == 0)
         {
-            if (!child && create)
+            if (child == nullptr && create)
             {
-                child = MakeOrReport<cCell>(__LINE__, node);
+                if (std::unique_ptr<cCell> cell = MakeOrReport<cCell>(__LINE__, node))
+                {
+                    child = cell.get();
+                    node->children_.Put(slot, std::move(cell));
+                }
             }
-            return node->CellAt(slot);
+            return static_cast<cCell*>(child);
         }
-        if (!child && create)
+        if (child == nullptr && create)
         {
-            node->MakeChildMap(slot);
+            child = node->MakeChildMap(slot);
         }
-        if (!child)
+        if (child == nullptr)
         {
             return nullptr;
         }
-        node = node->MapAt(slot);
+        node = static_cast<CVRNMap*>(child);
     }
 }
 
@@ -193,15 +235,16 @@ CVRNMap* CVRNMap::DescendToListNode(std::uint16_t x, std::uint16_t y, bool creat
         {
             return nullptr;
         }
-        if (node->children_[slot] == nullptr && create)
+        CVRNMap* child = node->MapAt(slot);
+        if (child == nullptr && create)
         {
-            node->MakeChildMap(slot);
+            child = node->MakeChildMap(slot);
         }
-        if (node->children_[slot] == nullptr)
+        if (child == nullptr)
         {
             return nullptr;
         }
-        node = node->MapAt(slot);
+        node = child;
     }
     return node;
 }
@@ -209,12 +252,14 @@ CVRNMap* CVRNMap::DescendToListNode(std::uint16_t x, std::uint16_t y, bool creat
 CVRNMap* CVRNMap::MakeChildMap(std::size_t slot)
 {
     std::unique_ptr<CVRNMap> child = MakeOrReport<CVRNMap>(__LINE__, depth_ - 1);
-    if (child)
+    if (!child)
     {
-        child->parent_ = this;
-        children_[slot] = std::move(child);
+        return nullptr;
     }
-    return MapAt(slot);
+    child->parent_ = this;
+    CVRNMap* made = child.get();
+    children_.Put(slot, std::move(child));
+    return made;
 }
 
 void CVRNMap::CountLabels(int delta)
@@ -357,7 +402,7 @@ void CVRNMap::FreeTerrainTriangleLists()
     {
         return;
     }
-    for (std::size_t slot = 0; slot < children_.size(); ++slot)
+    for (std::size_t slot = 0; slot < MapChildren::SlotCount; ++slot)
     {
         if (CVRNMap* child = MapAt(slot))
         {
@@ -370,10 +415,7 @@ void CVRNMap::Clear()
 {
     // The cells go without telling: the nodes above learn of it here.
     CountLabels(-labelledCells_);
-    for (std::unique_ptr<platform::Serializable>& child : children_)
-    {
-        child.reset();
-    }
+    children_.Clear();
     links_.reset();
     triangles_.reset();
 }
@@ -392,54 +434,33 @@ bool CVRNMap::ForEachCellNear(const MapRect& area, const CellVisitor& visit)
 bool CVRNMap::Walk(std::uint32_t xBase, std::uint32_t yBase, const MapRect* area, const CellVisitor& visit)
 {
     const std::uint64_t reach = ChildReach();
-    for (std::uint32_t digitX = 0; digitX < Fanout; ++digitX)
+    // Every cell centre under a child lies strictly between the bounds of
+    // the child's span, so a child outside the area holds no cell of it.
+    const auto outside = [reach](std::uint32_t index, float low, float high)
     {
-        const std::uint32_t x = xBase * Fanout + digitX;
-        if (area != nullptr)
+        return static_cast<double>((index + 1) * reach) * CellSize < low ||
+               static_cast<double>(index * reach) * CellSize > high;
+    };
+    return children_.ForEach(
+        [&](std::size_t slot, platform::Serializable* child)
         {
-            // Every cell centre under this column lies strictly between these
-            // bounds, so a column outside the area holds no cell of it.
-            const double low = static_cast<double>(x * reach) * CellSize;
-            const double high = static_cast<double>((x + 1) * reach) * CellSize;
-            if (high < area->minX || low > area->maxX)
+            const std::uint32_t x = xBase * Fanout + static_cast<std::uint32_t>(slot / Fanout);
+            const std::uint32_t y = yBase * Fanout + static_cast<std::uint32_t>(slot % Fanout);
+            if (area != nullptr && (outside(x, area->minX, area->maxX) || outside(y, area->minY, area->maxY)))
             {
-                continue;
-            }
-        }
-        for (std::uint32_t digitY = 0; digitY < Fanout; ++digitY)
-        {
-            const std::uint32_t y = yBase * Fanout + digitY;
-            const std::size_t slot = digitX * Fanout + digitY;
-            if (area != nullptr)
-            {
-                const double low = static_cast<double>(y * reach) * CellSize;
-                const double high = static_cast<double>((y + 1) * reach) * CellSize;
-                if (high < area->minY || low > area->maxY)
-                {
-                    continue;
-                }
+                return true;
             }
             if (depth_ > 0)
             {
-                CVRNMap* child = MapAt(slot);
-                if (child != nullptr && !child->Walk(x, y, area, visit))
-                {
-                    return false;
-                }
-                continue;
+                return static_cast<CVRNMap*>(child)->Walk(x, y, area, visit);
             }
-            cCell* cell = CellAt(slot);
-            if (cell == nullptr || (area != nullptr && !area->Contains(CellCentre(x), CellCentre(y))))
+            auto* cell = static_cast<cCell*>(child);
+            if (area != nullptr && !area->Contains(CellCentre(x), CellCentre(y)))
             {
-                continue;
+                return true;
             }
-            if (!visit(*cell, static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y)))
-            {
-                return false;
-            }
-        }
-    }
-    return true;
+            return visit(*cell, static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y));
+        });
 }
 
 void CVRNMap::FindNearestNodeInTree(float x, float y, float& bestDistance, cNode*& nearest)
@@ -562,7 +583,7 @@ CVRNMap::Extent CVRNMap::WidenExtent(std::uint32_t xBase, std::uint32_t yBase, s
                 extent.content |= inner.content;
                 if (!inner.content)
                 {
-                    children_[slot].reset();
+                    children_.Free(slot);
                 }
                 continue;
             }

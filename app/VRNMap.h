@@ -5,6 +5,7 @@
 #include "platform/core/Archive.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -72,6 +73,70 @@ public:
 private:
     std::vector<cLink*> links_;
     std::vector<MapRect> boxes_;
+};
+
+// The children of a map node: a bit for each of the 16 x 16 slots and the
+// children present, in slot order. Most nodes of a layout's map hold a few
+// cells or map nodes, so room for all 256 would be mostly empty.
+class MapChildren
+{
+public:
+    static constexpr std::size_t SlotCount = 256;
+
+    platform::Serializable* At(std::size_t slot) const
+    {
+        return Has(slot) ? present_[IndexOf(slot)].get() : nullptr;
+    }
+    // Puts the child into its slot, freeing what was there.
+    void Put(std::size_t slot, std::unique_ptr<platform::Serializable> child);
+    // Frees the child in the slot, if any.
+    void Free(std::size_t slot);
+    void Clear();
+    // Calls visit(slot, child) for every child in slot order until one
+    // answers false; answers false then, else true.
+    template <typename Visit> bool ForEach(Visit&& visit) const
+    {
+        std::size_t index = 0;
+        for (std::size_t word = 0; word < used_.size(); ++word)
+        {
+            for (std::uint64_t bits = used_[word]; bits != 0; bits &= bits - 1)
+            {
+                const std::size_t slot = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+                if (!visit(slot, present_[index++].get()))
+                {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+private:
+    bool Has(std::size_t slot) const { return (used_[slot / 64] >> (slot % 64) & 1) != 0; }
+    // How many children lie in the slots before this one.
+    std::size_t IndexOf(std::size_t slot) const
+    {
+        std::size_t index = 0;
+        for (std::size_t word = 0; word < slot / 64; ++word)
+        {
+            index += CountBits(used_[word]);
+        }
+        const std::uint64_t below = (std::uint64_t{1} << (slot % 64)) - 1;
+        return index + CountBits(used_[slot / 64] & below);
+    }
+    // In plain arithmetic: the processors the program is built for need not
+    // count bits in one instruction, and the library call that would stand
+    // in for it costs more than this.
+    static std::size_t CountBits(std::uint64_t bits)
+    {
+        bits -= (bits >> 1) & 0x5555555555555555ull;
+        bits = (bits & 0x3333333333333333ull) + ((bits >> 2) & 0x3333333333333333ull);
+        bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+        return static_cast<std::size_t>((bits * 0x0101010101010101ull) >> 56);
+    }
+
+    std::array<std::uint64_t, SlotCount / 64> used_{};
+    std::vector<std::unique_ptr<platform::Serializable>> present_;
 };
 
 // The spatial index of a layout. The plane from 0 to 655360 units on each
@@ -231,8 +296,8 @@ private:
     Extent WidenExtent(std::uint32_t xBase, std::uint32_t yBase, std::uint16_t& minX, std::uint16_t& maxX,
                        std::uint16_t& minY, std::uint16_t& maxY);
 
-    // Children of depth 0 are cells, of any other depth map nodes: one array
-    // serves both, so that a node stays small.
+    // Children of depth 0 are cells, of any other depth map nodes: one table
+    // serves both.
     CVRNMap* MapAt(std::size_t slot) const;
     cCell* CellAt(std::size_t slot) const;
 
@@ -240,7 +305,7 @@ private:
     CVRNMap* parent_ = nullptr;
     // Cells below this node that have a label.
     int labelledCells_ = 0;
-    std::array<std::unique_ptr<platform::Serializable>, Fanout * Fanout> children_;
+    MapChildren children_;
     std::unique_ptr<MapLinkList> links_;
     std::unique_ptr<TriangleList> triangles_;
 };

@@ -7,17 +7,21 @@
 #include <string>
 #include <vector>
 
-// Runs the benchmarks with their repetitions interleaved, so that a spell of
-// other work on the machine slows runs of every size alike instead of all
-// runs of one size; the reporter keeps the best of each.
-inline void RunInterleaved(int argc, char** argv, RateReporter& reporter)
+// Runs every benchmark for a number of rounds (9 unless the command line
+// says otherwise) with the rounds interleaved: each pass runs one round of
+// every benchmark in a shuffled order, so that a spell of other work on the
+// machine slows runs of every size alike instead of all runs of one size.
+// Answers the exit code: timings never fail a run, errors do.
+inline int RunInterleaved(int argc, char** argv, RateReporter& reporter)
 {
-    // Given first, so that the command line can still turn it off.
+    // Given first, so that the command line can still change them.
     std::vector<char*> arguments(argv, argv + argc);
     std::string interleave = "--benchmark_enable_random_interleaving=true";
-    arguments.insert(arguments.begin() + 1, interleave.data());
+    std::string rounds = "--benchmark_repetitions=9";
+    arguments.insert(arguments.begin() + 1, {interleave.data(), rounds.data()});
     int count = static_cast<int>(arguments.size());
     benchmark::Initialize(&count, arguments.data());
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    return reporter.ExitCode();
 }

@@ -5,6 +5,8 @@
 // only counts its line ends, measured in the same run. The reader should
 // keep up at least 50 MB/s on one core.
 
+#include "bench/InterleavedRuns.h"
+#include "bench/RateReporter.h"
 #include "common/MapFileView.h"
 #include "library/LibraryEntry.h"
 #include "library/ModelParser.h"
@@ -163,4 +165,12 @@ BENCHMARK(ReadModelHeaders)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    RateReporter reporter("bytes_per_second");
+    const int exitCode = RunInterleaved(argc, argv, reporter);
+    // How many times a plain pass over the same bytes the reader costs.
+    reporter.PrintRatio("CountLineEnds", "ReadModelsWithGeometry", 1.0);
+    reporter.PrintRatio("CountLineEnds", "ReadModelHeaders", 1.0);
+    return exitCode;
+}

@@ -24,6 +24,11 @@ std::string GetProgramFolder()
     return folder;
 }
 
+std::string LayoutsFolder()
+{
+    return (std::filesystem::path(GetProgramFolder()) / "Layouts").string();
+}
+
 void SetProgramFolderCurrent()
 {
     std::error_code ignored;

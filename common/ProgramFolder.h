@@ -8,6 +8,10 @@
 std::string GetProgramFolder();
 void SetProgramFolderCurrent();
 
+// The program folder's Layouts folder, where the file dialogs of layouts,
+// positions and differential files start.
+std::string LayoutsFolder();
+
 // True for anything the file system reports status for, file or folder.
 bool FileExists(const std::string& path);
 

@@ -120,7 +120,12 @@ int cXmlNode::LoadFile(const std::string& path)
         return 1;
     }
     const std::string contents{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    return LoadText(contents);
+}
 
+int cXmlNode::LoadText(std::string_view contents)
+{
+    error_.clear();
     // Elements may be split over lines anywhere, so the lines are joined with
     // nothing between them. Comment lines stay for Parse to remove, as a
     // comment may run over several lines or share its line with an element.

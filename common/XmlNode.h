@@ -30,6 +30,8 @@ public:
     // GetError(). Lines are trimmed and joined without separators, and a first
     // line holding an XML declaration is dropped.
     int LoadFile(const std::string& path);
+    // The same for a file's contents already in memory; no path is kept.
+    int LoadText(std::string_view contents);
     // Parses one element from the front of `text` into this node and removes
     // what it consumed; 0 on success, 1 with GetError() set on an error. The
     // entries and children read before an error stay.

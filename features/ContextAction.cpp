@@ -1,7 +1,7 @@
 #include "features/Feature.h"
 
 #include "platform/core/Host.h"
-#include "render/TrackView.h"
+#include "render/LayoutView.h"
 #include "trains/Train.h"
 
 #include <string_view>
@@ -70,7 +70,7 @@ void AppendItem(std::string& list, const std::string& route)
 
 } // namespace
 
-void cFeature::ContextAction(CTrain* train, CTrackView* view, int, int)
+void cFeature::ContextAction(CTrain* train, LayoutView* view, int, int)
 {
     if (!(IsType("Reverse") || IsType("Uncouple") || IsType("Stop")))
         return;

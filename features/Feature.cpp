@@ -53,7 +53,7 @@ void cFeature::ApplyCommonEffects(CTrain* train)
     train->SetEngineOff(engineOff_);
 }
 
-int cFeature::OnTrain(CTrain*, int, int, CTrackView*)
+int cFeature::OnTrain(CTrain*, int, int, LayoutView*)
 {
     return 0;
 }
@@ -68,7 +68,7 @@ void cFeature::ForgetTrain(CTrain*) {}
 
 void cFeature::OnLookAhead(float, float, CTrain*, int, const std::string&) {}
 
-void cFeature::PeriodicUpdate(CTrackView*) {}
+void cFeature::PeriodicUpdate(LayoutView*) {}
 
 void cFeature::MoveTo(float x, float y)
 {
@@ -76,7 +76,7 @@ void cFeature::MoveTo(float x, float y)
     y_ = y;
 }
 
-void cFeature::Tick(CTrackView*, float) {}
+void cFeature::Tick(LayoutView*, float) {}
 
 void cFeature::TransformChain(const LayoutTransform& transform)
 {
@@ -103,7 +103,7 @@ void cFeature::SetPosition(float x, float y)
     y_ = y;
 }
 
-void cFeature::BuildGeometry(CTrackView*, xDirectX*, int, cNode*) {}
+void cFeature::BuildGeometry(LayoutView*, xDirectX*, int, cNode*) {}
 
 bool cFeature::IsType(const std::string& name)
 {

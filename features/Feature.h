@@ -8,7 +8,7 @@
 
 class cNode;
 class cTrackDoc;
-class CTrackView;
+class LayoutView;
 class CTrain;
 class cXmlNode;
 class xDirectX;
@@ -57,7 +57,7 @@ public:
     virtual void ApplyCommonEffects(CTrain* train);
     // A train at the node: `arriving` is 1 on the step that brings it there,
     // 0 while it stays. The answer goes back to the train.
-    virtual int OnTrain(CTrain* train, int arriving, int upDown, CTrackView* view);
+    virtual int OnTrain(CTrain* train, int arriving, int upDown, LayoutView* view);
 
     // One feature record of the layout file. Storing writes this feature.
     // Loading is called on a temporary feature with no document and no
@@ -105,11 +105,11 @@ public:
     virtual void AddTrainTarget(std::int16_t speed, float x, float y, CTrain* train, int upDown,
                                 const std::string& route, const std::string& targetName);
     // Once each whole simulated second.
-    virtual void PeriodicUpdate(CTrackView* view);
+    virtual void PeriodicUpdate(LayoutView* view);
     // The node moved to (x, y).
     virtual void MoveTo(float x, float y);
     // Once each tick of the simulation.
-    virtual void Tick(CTrackView* view, float elapsedSeconds);
+    virtual void Tick(LayoutView* view, float elapsedSeconds);
 
     // Whether the feature acts for a train of that route and direction: the
     // direction must equal updn; then "only" wants the train named by the
@@ -122,7 +122,7 @@ public:
     // Stops, reversers and uncouplers ask whether they are to act for a
     // train that has its query flag set, and keep the answer in their
     // route filter.
-    virtual void ContextAction(CTrain* train, CTrackView* view, int, int);
+    virtual void ContextAction(CTrain* train, LayoutView* view, int, int);
     // Transform on this feature and every one behind it.
     virtual void TransformChain(const LayoutTransform& transform);
     // The layout is shifted, scaled or rotated; nothing in the base.
@@ -133,7 +133,7 @@ public:
     virtual void SetPosition(float x, float y);
     // Once a frame for each feature of a node in drawing range; features
     // that show a model build it here.
-    virtual void BuildGeometry(CTrackView* view, xDirectX* device, int pass, cNode* node);
+    virtual void BuildGeometry(LayoutView* view, xDirectX* device, int pass, cNode* node);
 
     // The type name equals `name` without regard to case. The stored name is
     // lowered on the way, and is shown and stored so from then on.

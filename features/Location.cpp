@@ -30,7 +30,7 @@ cLocation::cLocation(cTrackDoc* document, float x, float y, bool tag)
         label_ = document->GetLabelNear(x, y);
 }
 
-int cLocation::OnTrain(CTrain* train, int arriving, int upDown, CTrackView*)
+int cLocation::OnTrain(CTrain* train, int arriving, int upDown, LayoutView*)
 {
     if (!arriving)
         return 0;

@@ -16,7 +16,7 @@ public:
     cLocation(cTrackDoc* document, bool tag, ReadingRecord);
 
     const platform::RuntimeClass& GetRuntimeClass() const override { return Class; }
-    int OnTrain(CTrain* train, int arriving, int upDown, CTrackView* view) override;
+    int OnTrain(CTrain* train, int arriving, int upDown, LayoutView* view) override;
     void SerializeBody(platform::Archive& archive, cTrackDoc* document) override;
 
     cTrackDoc* GetOwnerDocument() const { return ownerDocument_; }

@@ -4,8 +4,8 @@
 #include "app/TrackDoc.h"
 #include "features/KindXmlElements.h"
 #include "platform/core/Strings.h"
-#include "render/TrackView.h"
-#include "script/Script.h"
+#include "render/LayoutView.h"
+#include "script/LayoutScript.h"
 #include "trains/ExtensionModule.h"
 #include "trains/Train.h"
 
@@ -52,7 +52,7 @@ void cReverse::SetLinkedPosition(std::int16_t x, std::int16_t y)
     headway_.linkedY = y;
 }
 
-int cReverse::OnTrain(CTrain* train, int arriving, int upDown, CTrackView* view)
+int cReverse::OnTrain(CTrain* train, int arriving, int upDown, LayoutView* view)
 {
     if (!label_.empty())
         train->SetLocation(label_);
@@ -74,9 +74,9 @@ int cReverse::OnTrain(CTrain* train, int arriving, int upDown, CTrackView* view)
     train->Reverse();
     train->SetDriveOnSight(0, 0);
     CTrain* head = train->GetHead();
-    if (cScript* script = head->GetScript())
+    if (LayoutScript* script = head->GetScript())
         script->RunFunction("OnReverse", head, label_);
-    if (cScript* script = ownerDocument_ ? ownerDocument_->GetDocumentScript() : nullptr)
+    if (LayoutScript* script = ownerDocument_ ? ownerDocument_->GetDocumentScript() : nullptr)
         script->RunFunction("OnReverse", head, label_);
     head->SetDirectionFlag(direction == 0 ? 1 : 0);
     head->SetDriveOnSight(0, 0);

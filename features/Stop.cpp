@@ -89,7 +89,7 @@ void cStop::SetLinkedPosition(std::int16_t x, std::int16_t y)
     headway_.linkedY = y;
 }
 
-int cStop::OnTrain(CTrain* train, int arriving, int upDown, CTrackView*)
+int cStop::OnTrain(CTrain* train, int arriving, int upDown, LayoutView*)
 {
     if (arriving)
         train->SetLocationAndDirection(label_, upDown == updn_ ? upDirection_ : !upDirection_);

@@ -32,7 +32,7 @@ public:
 
     const platform::RuntimeClass& GetRuntimeClass() const override { return Class; }
     // Always answers 0.
-    int OnTrain(CTrain* train, int arriving, int upDown, CTrackView* view) override;
+    int OnTrain(CTrain* train, int arriving, int upDown, LayoutView* view) override;
     void SerializeBody(platform::Archive& archive, cTrackDoc* document) override;
     void WriteFeatureXmlEnd(std::string& output) override;
     void ReadXml(const cXmlNode& element) override;

@@ -3,11 +3,12 @@
 // is a fault. The document is freed after every input, so whatever the
 // loader left half-built is freed too.
 //
-// "--write-seeds=<folder>" writes the starting corpus there and ends
-// (libFuzzer passes flags that begin with "--" over).
+// "--write-seeds=<folder>" writes the starting corpus there and ends.
 
 #include "app/LayoutGlobals.h"
+#include "app/ProgramIdentity.h"
 #include "app/TrackDoc.h"
+#include "fuzz/FuzzSupport.h"
 #include "fuzz/LayoutSeeds.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Host.h"
@@ -15,37 +16,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <limits>
-#include <optional>
-#include <string>
-#include <string_view>
-#include <unistd.h>
-
-namespace
-{
-
-} // namespace
+#include <memory>
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    static constexpr std::string_view SeedsFlag = "--write-seeds=";
-    for (int i = 1; i < *argc; ++i)
-    {
-        const std::string_view argument = (*argv)[i];
-        if (argument.substr(0, SeedsFlag.size()) == SeedsFlag)
-        {
-            WriteLayoutSeeds(std::filesystem::path(argument.substr(SeedsFlag.size())));
-            std::exit(EXIT_SUCCESS);
-        }
-    }
-    // A readme in the input is written into the program folder, and the
-    // settings are the program's own: both go to a folder of the fuzzer's.
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("layout-load-fuzzer-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder / "program");
-    ::setenv("VIREON_HOME", (folder / "program").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+    WriteSeedsWhenAsked(*argc, *argv, WriteLayoutSeeds);
+    // A readme in the input is written into the program folder, and loading
+    // writes settings: both go to memory, so that no input waits for a disk.
+    AnnounceProgramIdentity();
+    UseScratchProgramFolder("layout-load-fuzzer");
     // Every build number is accepted, so that every input is read past its
     // header.
     ProgramBuild = std::numeric_limits<std::int32_t>::max();

@@ -1,11 +1,7 @@
 #include "fuzz/LayoutSeeds.h"
 
-#include "app/Cell.h"
 #include "app/TrackDoc.h"
-#include "features/Stop.h"
-#include "network/Link.h"
-#include "network/Node.h"
-#include "network/TrackLayingSettings.h"
+#include "fuzz/SmallNetwork.h"
 #include "platform/core/Archive.h"
 #include "tests/app/LayoutBytes.h"
 
@@ -24,23 +20,7 @@ void WriteSeed(const std::filesystem::path& file, const std::string& bytes)
 std::string StoredNetwork()
 {
     const auto document = cTrackDoc::MakeTemporary();
-    TrackLayingSettings settings;
-    settings.speedLimit = 60.0f;
-    settings.smoke = 1;
-    cNode* previous = nullptr;
-    for (int i = 0; i < 3; ++i)
-    {
-        const float x = 20000.0f + 100.0f * static_cast<float>(i);
-        auto* node = new cNode(document.get(), x, 20000.0f);
-        node->SetHeading(1.5707963);
-        document->GetCell(x, 20000.0f, true)->AddNode(node);
-        if (previous)
-        {
-            new cLink(document.get(), settings, previous, node);
-        }
-        previous = node;
-    }
-    previous->AddFeature(new cStop(document.get(), previous->GetX(), previous->GetY()));
+    LaySmallNetwork(*document);
     platform::Archive archive = platform::Archive::StoreToMemory();
     document->SerializeLayout(archive, true);
     return archive.Bytes();

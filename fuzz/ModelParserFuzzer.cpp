@@ -3,17 +3,16 @@
 // with and without geometry and in both programs' dialects. The reader has
 // no errors to give, so any crash, hang, sanitizer report or leak is a fault.
 
+#include "fuzz/FuzzSupport.h"
 #include "library/LibraryEntry.h"
 #include "library/ModelParser.h"
 #include "platform/core/Host.h"
+#include "platform/core/Paths.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <optional>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
@@ -42,10 +41,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     platform::SetCurrentHost(&platform::QuietHost());
     // Names of sound and script files in the input are looked up below a
     // program folder of the fuzzer's own, which holds nothing.
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("model-parser-fuzzer-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    ::setenv("VIREON_HOME", folder.c_str(), 1);
+    platform::SetProgramFolderVariable("VIREON_HOME");
+    ::setenv("VIREON_HOME", ScratchFolder("model-parser-fuzzer").c_str(), 1);
     return 0;
 }
 

@@ -3,23 +3,20 @@
 // imperial and metric units. The readers have no errors to give, so any
 // crash, hang, sanitizer report or leak is a fault.
 
+#include "fuzz/FuzzSupport.h"
 #include "library/LibraryEntry.h"
 #include "platform/core/Host.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     platform::SetCurrentHost(&platform::QuietHost());
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("stock-sections-fuzzer-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    ::setenv("VIREON_HOME", folder.c_str(), 1);
+    platform::SetProgramFolderVariable("VIREON_HOME");
+    ::setenv("VIREON_HOME", ScratchFolder("stock-sections-fuzzer").c_str(), 1);
     return 0;
 }
 

@@ -12,7 +12,7 @@
 #include "platform/core/Archive.h"
 #include "platform/core/Host.h"
 #include "platform/core/Strings.h"
-#include "render/TrackView.h"
+#include "render/LayoutView.h"
 #include "terrain/SceneryItem.h"
 
 #include <algorithm>
@@ -86,7 +86,7 @@ cLink::Curve cLink::Curve::Reversed() const
     return reversed;
 }
 
-cLink::cLink(CTrackView* view) : view_(view) {}
+cLink::cLink(LayoutView* view) : view_(view) {}
 
 cLink::cLink(cTrackDoc* document, const TrackLayingSettings& settings, cNode* start, cNode* end)
     : name_(platform::Format("LINK %d", 200)), startNode_(start), endNode_(end),

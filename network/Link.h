@@ -16,11 +16,12 @@ class Archive;
 }
 
 struct MapRect;
+class NodePositionIndex;
 class cTrackDoc;
 class cNode;
 class cSceneryItem;
 class CTrain;
-class CTrackView;
+class LayoutView;
 
 // How cNode::LinkNearPoint tests a link: 2 uses DistanceToPoint, 1 and 3 use
 // NearestPoint. Timing commands switch it.
@@ -48,7 +49,7 @@ public:
     static constexpr std::uint8_t Formation = 4;
 
     // An empty link, filled by loading or by CopyFrom.
-    explicit cLink(CTrackView* view);
+    explicit cLink(LayoutView* view);
     // Lays a link from `start` to `end` with the given settings: both nodes
     // take it into a slot, its curve is measured and it enters the map.
     cLink(cTrackDoc* document, const TrackLayingSettings& settings, cNode* start, cNode* end);
@@ -194,11 +195,11 @@ public:
     const std::string& GetName() const { return name_; }
     cNode* GetStartNode() const { return startNode_; }
     cNode* GetEndNode() const { return endNode_; }
-    CTrackView* GetView() const { return view_; }
+    LayoutView* GetView() const { return view_; }
     // The view whose worker the link stops before it changes; the document
     // clears it before it frees a whole layout's links, whose views it has
     // stopped already.
-    void SetView(CTrackView* view) { view_ = view; }
+    void SetView(LayoutView* view) { view_ = view; }
     float GetLength() const { return length_; }
     std::int32_t GetSegmentCount() const { return segmentCount_; }
     std::int32_t GetTrackTypeId() const { return trackTypeId_; }
@@ -229,7 +230,9 @@ public:
     // (platform::ArchiveError), leaves nothing of it behind: it is taken
     // out of its nodes again, the nodes made for it are freed, and the
     // caller frees the link.
-    bool Serialize(platform::Archive& archive, cTrackDoc* document);
+    // `ends`, when given, answers first for the nodes of the stored ends;
+    // nodes made for the link are reported to it.
+    bool Serialize(platform::Archive& archive, cTrackDoc* document, NodePositionIndex* ends = nullptr);
 
 private:
     // The walk of NearestPoint: true when a sample comes closer than
@@ -292,7 +295,7 @@ private:
     std::uint8_t cuttingFlags_ = AutomaticCutting;
     float speedLimit_ = 0.0f;
     std::int32_t smoke_ = 0;
-    CTrackView* view_ = nullptr;
+    LayoutView* view_ = nullptr;
     std::uint8_t lit_ = 0;
     std::uint8_t dark_ = 0;
     std::uint8_t ohle_ = 0;

@@ -2,6 +2,7 @@
 
 #include "app/Cell.h"
 #include "app/LayoutGlobals.h"
+#include "app/NodePositionIndex.h"
 #include "app/TrackDoc.h"
 #include "common/ProgramLog.h"
 #include "library/OHLEList.h"
@@ -37,11 +38,16 @@ struct LoadedEnd
     bool inCell = true;
 };
 
-LoadedEnd NodeAtStoredEnd(cTrackDoc& document, float x, float y)
+LoadedEnd NodeAtStoredEnd(cTrackDoc& document, NodePositionIndex* index, float x, float y)
 {
-    if (cNode* node = document.FindNearestNode(x, y, NodeSearchRadius))
+    cNode* standing = index != nullptr ? index->Find(x, y) : nullptr;
+    if (standing == nullptr)
     {
-        return {node, false, true};
+        standing = document.FindNearestNode(x, y, NodeSearchRadius);
+    }
+    if (standing != nullptr)
+    {
+        return {standing, false, true};
     }
     if (x < 0.0f)
     {
@@ -59,6 +65,10 @@ LoadedEnd NodeAtStoredEnd(cTrackDoc& document, float x, float y)
         return {node, true, false};
     }
     cell->AddNode(node);
+    if (index != nullptr)
+    {
+        index->NodeAddedTo(*cell);
+    }
     return {node, true, true};
 }
 
@@ -97,7 +107,7 @@ float SpeedFromByte(std::uint8_t stored)
 
 } // namespace
 
-bool cLink::Serialize(platform::Archive& archive, cTrackDoc* document)
+bool cLink::Serialize(platform::Archive& archive, cTrackDoc* document, NodePositionIndex* ends)
 {
     if (archive.IsStoring())
     {
@@ -162,10 +172,10 @@ bool cLink::Serialize(platform::Archive& archive, cTrackDoc* document)
         float x = 0.0f;
         float y = 0.0f;
         archive >> x >> y;
-        start = NodeAtStoredEnd(*document, x, y);
+        start = NodeAtStoredEnd(*document, ends, x, y);
         startNode_ = start.node;
         archive >> x >> y;
-        end = NodeAtStoredEnd(*document, x, y);
+        end = NodeAtStoredEnd(*document, ends, x, y);
         endNode_ = end.node;
         start.node->SerializeConnection(archive, this);
         end.node->SerializeConnection(archive, this);
@@ -252,6 +262,10 @@ bool cLink::Serialize(platform::Archive& archive, cTrackDoc* document)
         // Moved apart where they can be seen and mended by hand.
         LogDiagnostic("Link serialize error");
         platform::CurrentHost().Beep();
+        if (ends != nullptr)
+        {
+            ends->Forget();
+        }
         start.node->MoveTo(20000.0f, 20000.0f, 0.0f, 0.0, 0.0, false);
         end.node->MoveTo(20100.0f, 20100.0f, 0.0f, 0.0, 0.0, false);
     }

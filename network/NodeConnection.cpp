@@ -7,8 +7,10 @@
 #include "platform/core/Archive.h"
 #include "platform/core/Host.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace
 {
@@ -41,21 +43,54 @@ cNode* cNodeConnection::GetFarNode(const cNode* node) const
     return link != nullptr ? link->OtherNode(node) : nullptr;
 }
 
+const std::string& RouteConditions::Empty()
+{
+    static const std::string empty;
+    return empty;
+}
+
+RouteConditions::Texts& RouteConditions::Written()
+{
+    if (!texts_)
+    {
+        texts_ = std::make_unique<Texts>();
+    }
+    return *texts_;
+}
+
+bool RouteConditions::operator==(const RouteConditions& other) const
+{
+    for (std::size_t condition = 0; condition < Count; ++condition)
+    {
+        if ((*this)[condition] != other[condition])
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 void cNodeConnection::Serialize(platform::Archive& archive)
 {
     if (archive.IsStoring())
     {
-        for (const std::string& condition : conditions)
+        for (std::size_t condition = 0; condition < RouteConditions::Count; ++condition)
         {
-            archive << condition;
+            archive << std::as_const(conditions)[condition];
         }
         archive << defaultSlot << controlArm << alternation;
     }
     else
     {
-        for (std::string& condition : conditions)
+        RouteConditions::Texts read;
+        for (std::string& condition : read)
         {
             archive >> condition;
+        }
+        if (std::any_of(read.begin(), read.end(), [](const std::string& text) { return !text.empty(); }) ||
+            std::as_const(conditions).begin() != nullptr)
+        {
+            conditions = read;
         }
         archive >> defaultSlot >> controlArm >> alternation;
     }

@@ -6,6 +6,8 @@
 #include "trains/Train.h"
 #include "trains/TrainConditions.h"
 
+#include <utility>
+
 // Which way a train leaves a node, and how points are set, reversed,
 // released and worked together with linked points.
 
@@ -151,7 +153,8 @@ void cNode::ToggleAlternates(const CTrain* train, float x, float y)
             {
                 continue;
             }
-            if (MatchesCondition(connection->conditions[cNodeConnection::Alternate], route, train) != 0)
+            if (MatchesCondition(std::as_const(connection->conditions)[cNodeConnection::Alternate], route,
+                                 train) != 0)
             {
                 connection->alternation = connection->alternation != 0 ? 0 : 1;
             }

@@ -1,8 +1,3 @@
 #include "script/Script.h"
 
 cScript::cScript(std::string name) : name_(std::move(name)) {}
-
-void cScript::OnTimer()
-{
-    ++timerEvents_;
-}

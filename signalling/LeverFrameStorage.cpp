@@ -1,6 +1,7 @@
 #include "signalling/LeverFrame.h"
 
 #include "app/LayoutGlobals.h"
+#include "app/TrackDoc.h"
 #include "platform/core/Archive.h"
 
 namespace
@@ -100,14 +101,18 @@ void cLeverFrame::SerializeBody(platform::Archive& archive, cTrackDoc*)
     {
         SkipLever(archive, version);
     }
+    std::int32_t instruments = 0;
     if (version >= LayoutVersion::BlockInstruments)
     {
-        std::int32_t instruments = 0;
         archive >> instruments;
         for (std::int32_t instrument = 0; instrument < instruments; ++instrument)
         {
             SkipBlockInstrument(archive, version);
         }
+    }
+    if ((levers > 0 || instruments > 0) && GetDocument() != nullptr)
+    {
+        GetDocument()->GetUnkeptData().leverFrames = true;
     }
     archive >> panelName_;
     if (version >= LayoutVersion::ActiveLeverFrame)

@@ -1,7 +1,7 @@
 #include "signalling/Panel.h"
 
 #include "common/DeleteChain.h"
-#include "script/Script.h"
+#include "script/LayoutScript.h"
 
 cPanel::cPanel(cTrackDoc* document, std::string name) : document_(document), name_(std::move(name)) {}
 
@@ -30,7 +30,7 @@ void cPanel::Append(cPanel* panel)
     last->next_ = panel;
 }
 
-void cPanel::SetScript(std::unique_ptr<cScript> script)
+void cPanel::SetScript(std::unique_ptr<LayoutScript> script)
 {
     script_ = std::move(script);
 }

@@ -9,7 +9,7 @@ namespace platform
 class Archive;
 }
 
-class cScript;
+class LayoutScript;
 class cTrackDoc;
 
 // A signalling panel of the layout. The document's panels form a chain, and
@@ -37,8 +37,8 @@ public:
     bool IsTransient() const { return deleted_; }
     void SetDeleted(bool deleted) { deleted_ = deleted; }
 
-    void SetScript(std::unique_ptr<cScript> script);
-    cScript* GetScript() const { return script_.get(); }
+    void SetScript(std::unique_ptr<LayoutScript> script);
+    LayoutScript* GetScript() const { return script_.get(); }
     // Runs the panel script's timer event; nothing without a script.
     void RunTimerEvent();
     // Asks for this panel's window and those of the panels behind it to be
@@ -64,7 +64,7 @@ private:
     cTrackDoc* document_;
     std::string name_;
     bool deleted_ = false;
-    std::unique_ptr<cScript> script_;
+    std::unique_ptr<LayoutScript> script_;
     int redrawRequests_ = 0;
     std::int32_t orientation_ = 0;
     std::string overlayBitmap_;

@@ -1,9 +1,10 @@
 #include "signalling/Panel.h"
 
 #include "app/LayoutGlobals.h"
+#include "app/TrackDoc.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Strings.h"
-#include "script/Script.h"
+#include "script/LayoutScript.h"
 
 namespace
 {
@@ -110,8 +111,7 @@ void cPanel::LoadScript(const std::string& text)
     {
         return;
     }
-    script_ = std::make_unique<cScript>(name_);
-    script_->SetDocument(document_);
+    script_ = document_->MakeScript(name_);
     script_->Load(text);
 }
 
@@ -157,5 +157,9 @@ void cPanel::Serialize(platform::Archive& archive)
     for (std::int32_t element = 0; element < elements; ++element)
     {
         SkipElement(archive);
+    }
+    if (elements > 0 && document_ != nullptr)
+    {
+        document_->GetUnkeptData().panelElements = true;
     }
 }

@@ -10,7 +10,7 @@ class Archive;
 }
 
 class cTrackDoc;
-class CTrackView;
+class LayoutView;
 
 // A placed scenery object: an entry of the layout's scenery type table put
 // down at a position and angle. The items of one cell are chained through
@@ -47,7 +47,7 @@ public:
     void MoveTo(cTrackDoc& document, float x, float y);
     // The heights of this item and of the items chained after it: that of a
     // node standing there, else the ground's where there is ground.
-    void UpdateChainHeights(cTrackDoc& document, CTrackView* view);
+    void UpdateChainHeights(cTrackDoc& document, LayoutView* view);
     // Radians, a compass bearing.
     float GetAngle() const { return angle_; }
     void SetAngle(float angle) { angle_ = angle; }

@@ -36,7 +36,7 @@ void cSceneryItem::MoveTo(cTrackDoc& document, float x, float y)
     }
 }
 
-void cSceneryItem::UpdateChainHeights(cTrackDoc& document, CTrackView*)
+void cSceneryItem::UpdateChainHeights(cTrackDoc& document, LayoutView*)
 {
     for (cSceneryItem* item = this; item != nullptr; item = item->next_)
     {

@@ -1,6 +1,7 @@
 #include "terrain/Terrain.h"
 
 #include "app/LayoutGlobals.h"
+#include "app/TrackDoc.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Strings.h"
 
@@ -38,6 +39,16 @@ void SkipTriangles(platform::Archive& archive)
     std::uint32_t triangles = 0;
     archive >> triangles;
     SkipRecords(archive, triangles, TriangleRecordSize, "triangles");
+}
+
+// The surface cannot take points yet: a layout that stores some loses them
+// when it is saved again.
+void NoteUnkeptPoints(cTrackDoc* document, std::uint64_t points)
+{
+    if (points > 0 && document != nullptr)
+    {
+        document->GetUnkeptData().terrainPoints = true;
+    }
 }
 
 } // namespace
@@ -88,6 +99,7 @@ void cTerrain::Serialize(platform::Archive& archive, bool)
         SkipRecords(archive, count,
                     version >= LayoutVersion::TerrainTextures ? UserPointRecordSize : UserPointRecordSize - 1,
                     "points");
+        NoteUnkeptPoints(document_, count);
         return;
     }
 
@@ -96,6 +108,7 @@ void cTerrain::Serialize(platform::Archive& archive, bool)
     storeFull_ = form;
     std::uint32_t points = 0;
     archive >> points;
+    NoteUnkeptPoints(document_, points);
     if (form == 0)
     {
         SkipRecords(archive, points, UserPointRecordSize, "points");

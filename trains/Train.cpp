@@ -5,7 +5,7 @@
 #include "network/Link.h"
 #include "network/Node.h"
 #include "network/PlanGeometry.h"
-#include "script/Script.h"
+#include "script/LayoutScript.h"
 
 #include <cmath>
 #include <utility>
@@ -75,7 +75,7 @@ void CTrain::SetDocument(cTrackDoc* document)
     }
 }
 
-void CTrain::SetScript(std::unique_ptr<cScript> script)
+void CTrain::SetScript(std::unique_ptr<LayoutScript> script)
 {
     script_ = std::move(script);
     if (script_)
@@ -355,7 +355,7 @@ void CTrain::ReattachLink()
     occupiedLink_ = node ? node->GetLink(side_, slot_) : nullptr;
 }
 
-void CTrain::PlaceVehicles(CTrackView*, int, float, int, float, int)
+void CTrain::PlaceVehicles(LayoutView*, int, float, int, float, int)
 {
     // Vehicles are placed on the track by the movement of trains; until it
     // exists they keep the positions they were given.
@@ -670,7 +670,7 @@ CTrain* CTrain::FindCabVehicle()
     return nullptr;
 }
 
-void CTrain::CentreView(CTrackView*)
+void CTrain::CentreView(LayoutView*)
 {
     // Vehicles are not placed on the track yet, so there is no vehicle centre
     // to move the view to.
@@ -775,14 +775,14 @@ void CTrain::TurnRound()
     head->RegisterConsistOnTrack(true);
 }
 
-CTrain* CTrain::Uncouple(CTrackView*, int, bool, bool)
+CTrain* CTrain::Uncouple(LayoutView*, int, bool, bool)
 {
     // Splitting a consist is the consist operations' work, which is not there
     // yet: nothing is detached.
     return nullptr;
 }
 
-CTrain* CTrain::Divide(CTrackView*, int, const std::string&, const std::string&, const std::string&, bool,
+CTrain* CTrain::Divide(LayoutView*, int, const std::string&, const std::string&, const std::string&, bool,
                        bool, bool)
 {
     return nullptr;
@@ -796,7 +796,7 @@ void CTrain::SecondTick(bool fastForward)
     lastFastForward_ = fastForward;
 }
 
-int CTrain::TrainTick(CTrackView*, CVRNMap&, float)
+int CTrain::TrainTick(LayoutView*, CVRNMap&, float)
 {
     ++ticks_;
     return tickResult_;

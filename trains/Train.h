@@ -12,8 +12,8 @@
 class cFeature;
 class cLibraryEntry;
 class cLink;
-class cScript;
-class CTrackView;
+class LayoutScript;
+class LayoutView;
 class cTrackDoc;
 class CVRNMap;
 class dDriveTrain;
@@ -105,8 +105,8 @@ public:
     // document.
     void SetDocument(cTrackDoc* document);
     cTrackDoc* GetDocument() const { return document_; }
-    cScript* GetScript() const { return script_.get(); }
-    void SetScript(std::unique_ptr<cScript> script);
+    LayoutScript* GetScript() const { return script_.get(); }
+    void SetScript(std::unique_ptr<LayoutScript> script);
 
     CTrain* GetNextVehicle() const { return next_; }
     CTrain* GetPrevVehicle() const { return prev_; }
@@ -234,7 +234,7 @@ public:
     void ReattachLink();
     cLink* GetOccupiedLink() const { return occupiedLink_; }
     void SetOccupiedLink(cLink* link) { occupiedLink_ = link; }
-    void PlaceVehicles(CTrackView* view, int mode, float offset, int option, float value, int flag);
+    void PlaceVehicles(LayoutView* view, int mode, float offset, int option, float value, int flag);
     void FindSignalAtPosition();
     cFeature* GetWaitSignal() const { return waitSignal_; }
 
@@ -365,7 +365,7 @@ public:
     dDriveTrain* GetCabDialog() const { return nullptr; }
     bool HasCabDialog() const { return GetCabDialog() != nullptr; }
     CTrain* FindCabVehicle();
-    void CentreView(CTrackView* view);
+    void CentreView(LayoutView* view);
 
     // --- consist operations ---
 
@@ -377,8 +377,8 @@ public:
     CTrain* ReverseVehicles();
     void TurnRound();
     // Answer the detached part, or none when the train cannot be split there.
-    CTrain* Uncouple(CTrackView* view, int count, bool keepRearRunning, bool fromRear);
-    CTrain* Divide(CTrackView* view, int count, const std::string& routeOfRemaining,
+    CTrain* Uncouple(LayoutView* view, int count, bool keepRearRunning, bool fromRear);
+    CTrain* Divide(LayoutView* view, int count, const std::string& routeOfRemaining,
                    const std::string& routeOfDetached, const std::string& location, bool reverseRemaining,
                    bool reverseDetached, bool continueMoving);
 
@@ -393,7 +393,7 @@ public:
     void SecondTick(bool fastForward);
     // Moves the train by one tick of `dt` seconds; answers TrainListChanged
     // when the train list changed during the call, else 0.
-    int TrainTick(CTrackView* view, CVRNMap& map, float dt);
+    int TrainTick(LayoutView* view, CVRNMap& map, float dt);
     // Each vehicle's script step of the tick.
     void RunFrameScripts(float dt);
 
@@ -423,7 +423,7 @@ private:
     std::string route_;
     std::string location_;
     std::string pendingLabel_;
-    std::unique_ptr<cScript> script_;
+    std::unique_ptr<LayoutScript> script_;
     std::uint8_t showInRoster_ = 1;
 
     float nodeX_ = 0.0f;

@@ -5,7 +5,7 @@
 #include "app/TrackDoc.h"
 #include "app/gui/ToolBarImages.h"
 #include "app/gui/ToolBarRows.h"
-#include "render/TrackView.h"
+#include "render/LayoutView.h"
 
 #include "platform/core/Host.h"
 #include "platform/core/SettingsStore.h"
@@ -113,7 +113,7 @@ public:
     {
         std::vector<std::string> files;
         for (const wxString& name : names)
-            files.push_back(platform::FromWx(name));
+            files.push_back(platform::PathFromWx(name));
         frame_.OnDropFiles(files);
         return true;
     }
@@ -229,7 +229,7 @@ void CMainFrame::CreateMenus()
     {
         const std::string path = store.GetString(RecentSection, platform::Format("File%d", i), "");
         if (!path.empty())
-            recentFiles_->AddFileToHistory(platform::ToWx(path));
+            recentFiles_->AddFileToHistory(platform::PathToWx(path));
     }
     Bind(wxEVT_MENU, &CMainFrame::OnRecentFile, this, wxID_FILE1, wxID_FILE1 + RecentFileCount - 1);
 
@@ -269,7 +269,7 @@ void CMainFrame::CreateMenus()
 
 CMainFrame::~CMainFrame() = default;
 
-void CMainFrame::SetView(wxWindow* window, CTrackView* view)
+void CMainFrame::SetView(wxWindow* window, LayoutView* view)
 {
     viewWindow_ = window;
     view_ = view;
@@ -342,7 +342,9 @@ bool CMainFrame::OpenDocumentFile(const std::string& path)
 
 void CMainFrame::AddRecentFile(const std::string& path)
 {
-    recentFiles_->AddFileToHistory(platform::ToWx(path));
+    recentFiles_->AddFileToHistory(platform::PathToWx(path));
+    // Names of the file system go into the settings file as they are, UTF-8,
+    // not as the Windows-1252 texts of the settings themselves.
     platform::SettingsStore& store = platform::ProgramSettingsStore();
     const std::vector<std::string> files = GetRecentFiles();
     for (std::size_t i = 0; i < files.size(); ++i)
@@ -353,7 +355,7 @@ std::vector<std::string> CMainFrame::GetRecentFiles() const
 {
     std::vector<std::string> files;
     for (std::size_t i = 0; i < recentFiles_->GetCount(); ++i)
-        files.push_back(platform::FromWx(recentFiles_->GetHistoryFile(i)));
+        files.push_back(platform::PathFromWx(recentFiles_->GetHistoryFile(i)));
     return files;
 }
 
@@ -361,14 +363,14 @@ void CMainFrame::OnRecentFile(wxCommandEvent& event)
 {
     const std::size_t index = static_cast<std::size_t>(event.GetId() - wxID_FILE1);
     if (index < recentFiles_->GetCount())
-        OpenDocumentFile(platform::FromWx(recentFiles_->GetHistoryFile(index)));
+        OpenDocumentFile(platform::PathFromWx(recentFiles_->GetHistoryFile(index)));
 }
 
 void CMainFrame::UpdateTitle()
 {
     const std::string& path = document_.GetPathName();
     const std::string name = path.empty() ? "Untitled" : std::filesystem::path(path).filename().string();
-    SetTitle(platform::ToWx(name + " - " + ProgramTitle));
+    SetTitle(platform::PathToWx(name) + platform::ToWx(std::string(" - ") + ProgramTitle));
 }
 
 void CMainFrame::OnNew(wxCommandEvent&)

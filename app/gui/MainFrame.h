@@ -9,7 +9,7 @@
 #include <vector>
 
 class cTrackDoc;
-class CTrackView;
+class LayoutView;
 class wxFileHistory;
 class wxPanel;
 class wxToolBar;
@@ -29,7 +29,7 @@ public:
     ~CMainFrame() override;
 
     // The view fills the space below the bars; `view` is its model side.
-    void SetView(wxWindow* window, CTrackView* view);
+    void SetView(wxWindow* window, LayoutView* view);
 
     // An id no pane has does nothing.
     void SetStatusPaneText(int paneId, const std::string& text);
@@ -80,7 +80,7 @@ private:
     bool SaveAs();
 
     cTrackDoc& document_;
-    CTrackView* view_ = nullptr;
+    LayoutView* view_ = nullptr;
     wxWindow* viewWindow_ = nullptr;
     wxPanel* barArea_ = nullptr;
     wxToolBar* toolsBar_ = nullptr;

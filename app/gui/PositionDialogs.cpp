@@ -17,7 +17,6 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <optional>
 
 dSavePosition::dSavePosition(wxWindow* parent) : ExchangeDialog(parent, wxID_ANY, "Save Position")
@@ -43,9 +42,26 @@ dSavePosition::dSavePosition(wxWindow* parent) : ExchangeDialog(parent, wxID_ANY
     layout->Add(buttons, 0, wxEXPAND | wxALL, 8);
     SetSizerAndFit(layout);
 
-    Bind(IdFileName, fileName_);
+    // The file name is a name of the file system, which the bindings' texts
+    // would not keep: TransferDataFromWindow reads it.
     Bind(IdTitle, title_);
     Bind(wxEVT_BUTTON, &dSavePosition::OnBrowse, this, IdBrowse);
+}
+
+bool dSavePosition::TransferDataFromWindow()
+{
+    if (!ExchangeDialog::TransferDataFromWindow())
+    {
+        return false;
+    }
+    const wxString typed = static_cast<wxTextCtrl*>(FindWindow(IdFileName))->GetValue().Strip(wxString::both);
+    if (typed.empty())
+    {
+        platform::ShowMessage("Please enter a file name for the position.");
+        return false;
+    }
+    fileName_ = platform::PathFromWx(typed);
+    return true;
 }
 
 void dSavePosition::OnBrowse(wxCommandEvent&)
@@ -54,10 +70,10 @@ void dSavePosition::OnBrowse(wxCommandEvent&)
     request.title = "Save position as:";
     request.filter = "Vireon Position files (*.trkp)|*.trkp";
     request.defaultExtension = "trkp";
-    request.startFolder = (std::filesystem::path(GetProgramFolder()) / "Layouts").string();
+    request.startFolder = LayoutsFolder();
     if (const std::optional<std::string> chosen = platform::CurrentHost().ChooseSaveFile(request))
     {
-        static_cast<wxTextCtrl*>(FindWindow(IdFileName))->SetValue(platform::ToWx(*chosen));
+        static_cast<wxTextCtrl*>(FindWindow(IdFileName))->SetValue(platform::PathToWx(*chosen));
     }
 }
 
@@ -92,6 +108,7 @@ dLoadPosition::dLoadPosition(wxWindow* parent, std::string layoutTitle, std::str
 
     Bind(wxEVT_BUTTON, &dLoadPosition::OnBrowseFolder, this, IdBrowseFolder);
     Bind(wxEVT_BUTTON, &dLoadPosition::OnLoad, this, wxID_OK);
+    grid_->Bind(wxEVT_GRID_CELL_LEFT_DCLICK, &dLoadPosition::OnRowDoubleClick, this);
     Bind(wxEVT_CHECKBOX, &dLoadPosition::OnShowAll, this, IdShowAll);
     grid_->Bind(wxEVT_SIZE, &dLoadPosition::OnGridSize, this);
     Fill();
@@ -110,7 +127,7 @@ void dLoadPosition::Fill()
         const int row = grid_->GetNumberRows();
         grid_->AppendRows(1);
         grid_->SetCellValue(row, 0, platform::ToWx(entry.title));
-        grid_->SetCellValue(row, 1, platform::ToWx(entry.path));
+        grid_->SetCellValue(row, 1, platform::PathToWx(entry.path));
     }
 }
 
@@ -158,12 +175,24 @@ void dLoadPosition::OnLoad(wxCommandEvent&)
     EndModal(wxID_OK);
 }
 
+void dLoadPosition::OnRowDoubleClick(wxGridEvent& event)
+{
+    const int row = event.GetRow();
+    if (row < 0 || static_cast<std::size_t>(row) >= paths_.size())
+    {
+        event.Skip();
+        return;
+    }
+    chosenFile_ = paths_[static_cast<std::size_t>(row)];
+    EndModal(wxID_OK);
+}
+
 void cTrackDoc::OnSavePosition()
 {
     dSavePosition dialog(wxTheApp->GetTopWindow());
     if (platform::RunModal(dialog) == wxID_OK)
     {
-        SavePosition(dialog.GetFileName(), dialog.GetPositionTitle());
+        SavePosition(PositionFilePath(dialog.GetFileName(), GetPathName()), dialog.GetPositionTitle());
     }
 }
 

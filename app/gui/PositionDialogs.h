@@ -6,6 +6,7 @@
 #include <vector>
 
 class wxGrid;
+class wxGridEvent;
 
 // "Save Position": the file to write and the position's title.
 class dSavePosition final : public platform::ExchangeDialog
@@ -20,9 +21,13 @@ public:
 
     explicit dSavePosition(wxWindow* parent);
 
-    // As saved by "Save".
+    // As saved by "Save": the file name as typed or browsed to (see
+    // PositionFilePath), never empty.
     const std::string& GetFileName() const { return fileName_; }
     const std::string& GetPositionTitle() const { return title_; }
+
+    // "Save" refuses an empty file name and keeps the dialog open.
+    bool TransferDataFromWindow() override;
 
 private:
     void OnBrowse(wxCommandEvent& event);
@@ -32,7 +37,7 @@ private:
 };
 
 // "Load Position": the position files of the open layout in one folder, by
-// title; "Load" chooses the selected one.
+// title; "Load", or a double click on a row, chooses that one.
 class dLoadPosition final : public platform::ExchangeDialog
 {
 public:
@@ -55,6 +60,7 @@ private:
     void OnShowAll(wxCommandEvent& event);
     void OnBrowseFolder(wxCommandEvent& event);
     void OnLoad(wxCommandEvent& event);
+    void OnRowDoubleClick(wxGridEvent& event);
     void OnGridSize(wxSizeEvent& event);
 
     std::string layoutTitle_;

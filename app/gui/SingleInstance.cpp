@@ -1,12 +1,10 @@
 #include "app/gui/SingleInstance.h"
 
-#include "platform/core/Host.h"
+#include "app/gui/HandOverQueue.h"
+#include "platform/gui/WxText.h"
 
-#include <wx/app.h>
-#include <wx/filename.h>
 #include <wx/ipc.h>
 #include <wx/snglinst.h>
-#include <wx/utils.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -17,59 +15,64 @@ namespace
 
 constexpr const char* Topic = "Vireon";
 
+// The user's runtime folder, which only the user reaches; empty when there
+// is none.
+std::string RuntimeFolder()
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    return runtime != nullptr && runtime[0] == '/' ? std::string(runtime) : std::string();
+}
+
 // Empty when the user has no runtime folder: then nothing is handed over.
 std::string ServiceName()
 {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime == nullptr || runtime[0] != '/')
-        return {};
-    return (std::filesystem::path(runtime) / "vireon.ipc").string();
+    const std::string runtime = RuntimeFolder();
+    return runtime.empty() ? std::string() : (std::filesystem::path(runtime) / "vireon.ipc").string();
 }
 
 class OpenConnection : public wxConnection
 {
 public:
-    explicit OpenConnection(const std::function<void(const std::string&)>& open) : open_(open) {}
+    explicit OpenConnection(HandOverQueue& queue) : queue_(queue) {}
 
     bool OnExecute(const wxString&, const void* data, size_t size, wxIPCFormat format) override
     {
-        const std::string path(GetTextFromData(data, size, format).utf8_str());
+        const std::string path = platform::PathFromWx(GetTextFromData(data, size, format));
         if (path.empty())
             return false;
-        // Not from inside the socket's event: the box runs a loop of its own.
-        const auto open = open_;
-        wxTheApp->CallAfter(
-            [open, path]
-            {
-                platform::ShowMessage("open");
-                open(path);
-            });
+        queue_.Add(path);
         return true;
     }
 
 private:
-    std::function<void(const std::string&)> open_;
+    HandOverQueue& queue_;
 };
 
 class OpenServer : public wxServer
 {
 public:
-    explicit OpenServer(std::function<void(const std::string&)> open) : open_(std::move(open)) {}
+    explicit OpenServer(HandOverQueue& queue) : queue_(queue) {}
 
     wxConnectionBase* OnAcceptConnection(const wxString& topic) override
     {
-        return topic == Topic ? new OpenConnection(open_) : nullptr;
+        return topic == Topic ? new OpenConnection(queue_) : nullptr;
     }
 
 private:
-    std::function<void(const std::string&)> open_;
+    HandOverQueue& queue_;
 };
 
 } // namespace
 
 SingleInstance::SingleInstance() : checker_(std::make_unique<wxSingleInstanceChecker>())
 {
-    checker_->Create("vireon-" + wxGetUserId());
+    // The lock belongs in the runtime folder, which is emptied at log-out;
+    // without one, a hidden file in the home folder keeps its listing clean.
+    const std::string runtime = RuntimeFolder();
+    if (!runtime.empty())
+        checker_->Create("vireon.lock", wxString::FromUTF8(runtime));
+    else
+        checker_->Create(".vireon.lock");
 }
 
 SingleInstance::~SingleInstance() = default;
@@ -79,14 +82,11 @@ bool SingleInstance::HandOver(const std::string& fileName)
     const std::string service = ServiceName();
     if (fileName.empty() || service.empty() || !checker_->IsAnotherRunning())
         return false;
-    // The running program has a folder of its own: it gets the whole path.
-    wxFileName file(wxString::FromUTF8(fileName));
-    file.MakeAbsolute();
     wxClient client;
     std::unique_ptr<wxConnectionBase> connection(client.MakeConnection("localhost", service, Topic));
     if (!connection)
         return false;
-    const bool handed = connection->Execute(file.GetFullPath());
+    const bool handed = connection->Execute(platform::PathToWx(fileName));
     connection->Disconnect();
     return handed;
 }
@@ -100,7 +100,8 @@ void SingleInstance::Listen(std::function<void(const std::string& path)> open)
     // runs, so it is nobody's.
     std::error_code ignored;
     std::filesystem::remove(service, ignored);
-    auto server = std::make_unique<OpenServer>(std::move(open));
+    queue_ = std::make_unique<HandOverQueue>(std::move(open));
+    auto server = std::make_unique<OpenServer>(*queue_);
     if (server->Create(service))
         server_ = std::move(server);
 }

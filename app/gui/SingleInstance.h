@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+class HandOverQueue;
 class wxSingleInstanceChecker;
 
 // One Vireon per user takes the files the desktop opens: a later start that
@@ -21,14 +22,17 @@ public:
 
     // True when another Vireon runs and took the file over: this start
     // should end. Without a file, or when the hand-over fails, this start
-    // goes on as a program of its own.
+    // goes on as a program of its own. The running program has a folder of
+    // its own: `fileName` is absolute.
     bool HandOver(const std::string& fileName);
 
     // The first program listens for later starts; each file handed over is
-    // announced with an "open" box and then given to `open`.
+    // given to `open` once no modal box is open (see HandOverQueue).
     void Listen(std::function<void(const std::string& path)> open);
 
 private:
     std::unique_ptr<wxSingleInstanceChecker> checker_;
+    // Before the server, which hands files to it, so that it goes last.
+    std::unique_ptr<HandOverQueue> queue_;
     std::unique_ptr<wxServer> server_;
 };

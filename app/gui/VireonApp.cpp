@@ -1,6 +1,7 @@
 #include "app/gui/VireonApp.h"
 
 #include "app/ApplicationStartup.h"
+#include "app/ProgramIdentity.h"
 #include "app/ShellFileTypes.h"
 #include "app/StatusPanes.h"
 #include "app/TrackDoc.h"
@@ -45,12 +46,13 @@ bool CVireonApp::OnInit()
     if (!WxApplication::OnInit())
         return false;
     SetAppName("Vireon");
-    platform::SetMessageCaption("Vireon");
+    AnnounceProgramIdentity();
 
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i)
         arguments.emplace_back(argv[i].utf8_str());
-    const CommandLine commandLine = ParseCommandLine(arguments);
+    std::error_code noFolder;
+    const CommandLine commandLine = ParseCommandLine(arguments, std::filesystem::current_path(noFolder));
 
     instance_ = std::make_unique<SingleInstance>();
     handedOver_ = instance_->HandOver(commandLine.fileName);

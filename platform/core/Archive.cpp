@@ -121,16 +121,19 @@ Archive::Archive(bool storing, bool memory, std::FILE* file, std::filesystem::pa
     }
 }
 
-Archive Archive::StoreToFile(const std::filesystem::path& path)
+Archive Archive::StoreToFile(const std::filesystem::path& path, const std::filesystem::path& shownName)
 {
     std::FILE* file = std::fopen(path.c_str(), "wbe");
     if (file == nullptr)
     {
-        throw ArchiveError("Cannot open " + path.string() + " for writing: " + SystemMessage(errno));
+        throw ArchiveError("Cannot open " + (shownName.empty() ? path : shownName).string() +
+                           " for writing: " + SystemMessage(errno));
     }
     // Our own buffer is the only one, so every failed write shows at once.
     std::setvbuf(file, nullptr, _IONBF, 0);
-    return Archive(true, false, file, path);
+    Archive archive(true, false, file, path);
+    archive.shownName_ = shownName;
+    return archive;
 }
 
 Archive Archive::LoadFromFile(const std::filesystem::path& path)
@@ -194,6 +197,7 @@ Archive& Archive::operator=(Archive&& other) noexcept
     memoryArchive_ = other.memoryArchive_;
     file_ = std::exchange(other.file_, nullptr);
     path_ = std::move(other.path_);
+    shownName_ = std::move(other.shownName_);
     writeError_ = std::move(other.writeError_);
     fileSize_ = std::exchange(other.fileSize_, 0);
     fileOffset_ = std::exchange(other.fileOffset_, 0);
@@ -233,16 +237,16 @@ void Archive::ReleaseFile() noexcept
         if (writeError_.empty() && bufferEnd_ > 0 &&
             std::fwrite(buffer_.data(), 1, bufferEnd_, file_) != bufferEnd_)
         {
-            writeError_ = "Cannot write " + path_.string() + ": " + SystemMessage(errno);
+            writeError_ = "Cannot write " + Describe() + ": " + SystemMessage(errno);
         }
         if (std::fflush(file_) != 0 && writeError_.empty())
         {
-            writeError_ = "Cannot write " + path_.string() + ": " + SystemMessage(errno);
+            writeError_ = "Cannot write " + Describe() + ": " + SystemMessage(errno);
         }
     }
     if (std::fclose(file_) != 0 && storing_ && writeError_.empty())
     {
-        writeError_ = "Cannot write " + path_.string() + ": " + SystemMessage(errno);
+        writeError_ = "Cannot write " + Describe() + ": " + SystemMessage(errno);
     }
     file_ = nullptr;
     fileSize_ = 0;
@@ -266,7 +270,11 @@ std::uint64_t Archive::BytesLeft() const
 
 std::string Archive::Describe() const
 {
-    return memoryArchive_ ? std::string("memory archive") : path_.string();
+    if (memoryArchive_)
+    {
+        return "memory archive";
+    }
+    return (shownName_.empty() ? path_ : shownName_).string();
 }
 
 void Archive::RequireStoring() const
@@ -307,7 +315,7 @@ void Archive::FlushBuffer()
 {
     if (bufferEnd_ > 0 && std::fwrite(buffer_.data(), 1, bufferEnd_, file_) != bufferEnd_)
     {
-        writeError_ = "Cannot write " + path_.string() + ": " + SystemMessage(errno);
+        writeError_ = "Cannot write " + Describe() + ": " + SystemMessage(errno);
         throw ArchiveError(writeError_);
     }
     bufferEnd_ = 0;
@@ -321,7 +329,7 @@ void Archive::FillBuffer()
     if (got != wanted)
     {
         throw ArchiveError(
-            "Cannot read " + path_.string() + ": " +
+            "Cannot read " + Describe() + ": " +
             (std::ferror(file_) ? SystemMessage(errno) : std::string("the file became shorter")));
     }
     fileOffset_ += got;
@@ -391,7 +399,7 @@ void Archive::Read(void* data, std::size_t size)
     }
 }
 
-void Archive::WriteLittleEndian(std::uint64_t value, std::size_t size)
+void Archive::WriteLittleEndianUnbuffered(std::uint64_t value, std::size_t size)
 {
     unsigned char bytes[8];
     for (std::size_t i = 0; i < size; ++i)
@@ -406,60 +414,6 @@ std::uint64_t Archive::ReadLittleEndianUnbuffered(std::size_t size)
     unsigned char bytes[8];
     Read(bytes, size);
     return LittleEndian(bytes, size);
-}
-
-Archive& Archive::operator<<(std::int8_t value)
-{
-    WriteLittleEndian(static_cast<std::uint8_t>(value), 1);
-    return *this;
-}
-
-Archive& Archive::operator<<(std::uint8_t value)
-{
-    WriteLittleEndian(value, 1);
-    return *this;
-}
-
-Archive& Archive::operator<<(std::int16_t value)
-{
-    WriteLittleEndian(static_cast<std::uint16_t>(value), 2);
-    return *this;
-}
-
-Archive& Archive::operator<<(std::uint16_t value)
-{
-    WriteLittleEndian(value, 2);
-    return *this;
-}
-
-Archive& Archive::operator<<(std::int32_t value)
-{
-    WriteLittleEndian(static_cast<std::uint32_t>(value), 4);
-    return *this;
-}
-
-Archive& Archive::operator<<(std::uint32_t value)
-{
-    WriteLittleEndian(value, 4);
-    return *this;
-}
-
-Archive& Archive::operator<<(float value)
-{
-    WriteLittleEndian(std::bit_cast<std::uint32_t>(value), 4);
-    return *this;
-}
-
-Archive& Archive::operator<<(double value)
-{
-    WriteLittleEndian(std::bit_cast<std::uint64_t>(value), 8);
-    return *this;
-}
-
-Archive& Archive::operator<<(bool value)
-{
-    WriteLittleEndian(value ? 1 : 0, 1);
-    return *this;
 }
 
 Archive& Archive::operator<<(std::string_view text)

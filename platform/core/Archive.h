@@ -49,7 +49,7 @@ public:
     virtual void Serialize(Archive& archive) = 0;
 };
 
-// The binary archive of the layout files: little-endian scalars, counted
+// The binary archive of the programs' data files: little-endian scalars, counted
 // 8-bit strings, counts and tagged object records, over a buffered file or
 // over memory. Loading never trusts a size it reads: every read is checked
 // against the bytes left and raises ArchiveError when they are too few.
@@ -59,8 +59,10 @@ public:
     static constexpr std::size_t BufferSize = 4096;
 
     // File archives. Opening failures raise ArchiveError; `path` is kept for
-    // FilePath().
-    static Archive StoreToFile(const std::filesystem::path& path);
+    // FilePath(). A file written in place of another (see ArchiveFile.h) is
+    // named in messages by `shownName`, the file the person knows.
+    static Archive StoreToFile(const std::filesystem::path& path,
+                               const std::filesystem::path& shownName = {});
     static Archive LoadFromFile(const std::filesystem::path& path);
     // Memory archives: StoreToMemory collects into Bytes(); LoadFromMemory
     // reads a copy of `bytes`.
@@ -90,20 +92,57 @@ public:
     void Write(const void* data, std::size_t size);
     void Read(void* data, std::size_t size);
 
-    Archive& operator<<(std::int8_t value);
-    Archive& operator<<(std::uint8_t value);
-    Archive& operator<<(std::int16_t value);
-    Archive& operator<<(std::uint16_t value);
-    Archive& operator<<(std::int32_t value);
-    Archive& operator<<(std::uint32_t value);
-    Archive& operator<<(float value);
-    Archive& operator<<(double value);
-    Archive& operator<<(bool value); // one byte, 1 or 0
+    // Numbers are written inline, as they are read.
+    Archive& operator<<(std::int8_t value)
+    {
+        WriteLittleEndian(static_cast<std::uint8_t>(value), 1);
+        return *this;
+    }
+    Archive& operator<<(std::uint8_t value)
+    {
+        WriteLittleEndian(value, 1);
+        return *this;
+    }
+    Archive& operator<<(std::int16_t value)
+    {
+        WriteLittleEndian(static_cast<std::uint16_t>(value), 2);
+        return *this;
+    }
+    Archive& operator<<(std::uint16_t value)
+    {
+        WriteLittleEndian(value, 2);
+        return *this;
+    }
+    Archive& operator<<(std::int32_t value)
+    {
+        WriteLittleEndian(static_cast<std::uint32_t>(value), 4);
+        return *this;
+    }
+    Archive& operator<<(std::uint32_t value)
+    {
+        WriteLittleEndian(value, 4);
+        return *this;
+    }
+    Archive& operator<<(float value)
+    {
+        WriteLittleEndian(std::bit_cast<std::uint32_t>(value), 4);
+        return *this;
+    }
+    Archive& operator<<(double value)
+    {
+        WriteLittleEndian(std::bit_cast<std::uint64_t>(value), 8);
+        return *this;
+    }
+    Archive& operator<<(bool value) // one byte, 1 or 0
+    {
+        WriteLittleEndian(value ? 1 : 0, 1);
+        return *this;
+    }
     Archive& operator<<(std::string_view text);
     Archive& operator<<(const std::string& text) { return *this << std::string_view(text); }
     Archive& operator<<(const char* text) { return *this << std::string_view(text); }
 
-    // Numbers are read inline: a layout file is mostly numbers.
+    // Numbers are read inline: an archive is mostly numbers.
     Archive& operator>>(std::int8_t& value)
     {
         value = static_cast<std::int8_t>(ReadLittleEndian(1));
@@ -188,7 +227,27 @@ private:
     // in writeError_ for Close() to report.
     void ReleaseFile() noexcept;
 
-    void WriteLittleEndian(std::uint64_t value, std::size_t size);
+    // Whether the next `size` bytes of a file being stored fit in its
+    // buffer, as most writes find them.
+    bool HasRoom(std::size_t size) const
+    {
+        return storing_ && file_ != nullptr && writeError_.empty() && size <= buffer_.size() - bufferEnd_;
+    }
+    void WriteLittleEndian(std::uint64_t value, std::size_t size)
+    {
+        if (HasRoom(size))
+        {
+            auto* bytes = reinterpret_cast<unsigned char*>(buffer_.data() + bufferEnd_);
+            for (std::size_t i = 0; i < size; ++i)
+            {
+                bytes[i] = static_cast<unsigned char>(value >> (8 * i));
+            }
+            bufferEnd_ += size;
+            return;
+        }
+        WriteLittleEndianUnbuffered(value, size);
+    }
+    void WriteLittleEndianUnbuffered(std::uint64_t value, std::size_t size);
     static std::uint64_t LittleEndian(const unsigned char* bytes, std::size_t size)
     {
         std::uint64_t value = 0;
@@ -226,6 +285,7 @@ private:
     bool memoryArchive_ = false;
     std::FILE* file_ = nullptr;
     std::filesystem::path path_;
+    std::filesystem::path shownName_;
     std::string writeError_;       // the first failed write; every later write and Close() raise it
     std::uint64_t fileSize_ = 0;   // loading from a file: its size at open
     std::uint64_t fileOffset_ = 0; // loading from a file: bytes consumed into the buffer

@@ -17,7 +17,7 @@ std::filesystem::path WriteArchiveBeside(const std::filesystem::path& target,
     }
     try
     {
-        Archive archive = Archive::StoreToFile(temporary);
+        Archive archive = Archive::StoreToFile(temporary, target);
         write(archive);
         archive.Close();
     }

@@ -10,7 +10,8 @@ namespace platform
 {
 
 // Archive files replace their target only once they are complete (see
-// ReplaceFile.h), so a failed write never costs the old file.
+// ReplaceFile.h), so a failed write never costs the old file. Errors name the
+// target, never the hidden file written beside it.
 
 // Stores an archive through `write` into a new file beside `target` and
 // answers that file's path, to be committed with CommitReplacement. Empty,

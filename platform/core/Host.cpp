@@ -79,7 +79,7 @@ HeadlessHost& Headless()
 std::atomic<Host*> installedHost{nullptr};
 
 std::mutex captionMutex;
-std::string caption = "Vireon";
+std::string caption;
 
 } // namespace
 

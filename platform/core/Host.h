@@ -38,7 +38,7 @@ enum class MessageAnswer
 struct FileDialogRequest
 {
     std::string title;
-    // Pairs of description and patterns, "Layouts (*.trk3)|*.trk3|All files (*.*)|*.*".
+    // Pairs of description and patterns, "Pictures (*.png)|*.png|All files (*.*)|*.*".
     std::string filter;
     std::string defaultExtension; // without the dot
     std::string startFolder;
@@ -87,8 +87,8 @@ Host& QuietHost();
 // back.
 Host* SetCurrentHost(Host* host);
 
-// The caption ShowMessage gives its boxes: the program's name, "Vireon" until
-// a program sets its own.
+// The caption ShowMessage gives its boxes: the program's name, as the program
+// sets it; empty until then.
 void SetMessageCaption(std::string caption);
 std::string MessageCaption();
 

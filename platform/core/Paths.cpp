@@ -4,6 +4,7 @@
 #include "platform/core/Strings.h"
 
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -58,11 +59,27 @@ std::optional<std::string> MatchInFolder(const std::filesystem::path& folder, st
     return std::nullopt;
 }
 
+std::mutex folderVariableMutex;
+std::string folderVariable;
+
+std::string FolderVariable()
+{
+    std::lock_guard lock(folderVariableMutex);
+    return folderVariable;
+}
+
 } // namespace
+
+void SetProgramFolderVariable(std::string name)
+{
+    std::lock_guard lock(folderVariableMutex);
+    folderVariable = std::move(name);
+}
 
 std::filesystem::path ProgramFolder()
 {
-    const char* home = std::getenv("VIREON_HOME");
+    const std::string variable = FolderVariable();
+    const char* home = variable.empty() ? nullptr : std::getenv(variable.c_str());
     if (home != nullptr && *home != '\0')
         return std::filesystem::path(home);
     std::error_code error;

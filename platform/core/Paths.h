@@ -8,9 +8,14 @@
 namespace platform
 {
 
-// The root of every library folder: the folder named by VIREON_HOME when that
-// is set and not empty (as given, relative or not), else the folder of the
-// running executable. Empty when neither can be found.
+// The environment variable with which the running program lets another folder
+// stand in for its own (tests, fuzzers, a development tree); none until the
+// program names it.
+void SetProgramFolderVariable(std::string name);
+
+// The root of every library folder: the folder named by the program's
+// variable when that is set and not empty (as given, relative or not), else
+// the folder of the running executable. Empty when neither can be found.
 std::filesystem::path ProgramFolder();
 
 // Paths stored in data use backslashes and may start with one. This joins such

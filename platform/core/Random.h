@@ -5,7 +5,7 @@
 namespace platform
 {
 
-// The C library's rand and srand as the layouts' original platform had them:
+// The C library's rand and srand as the programs' original platform had them:
 // values 0 to 32767 from the linear congruential generator
 // state = state * 214013 + 2531011, so a seed gives the same sequence on
 // every machine.

@@ -58,7 +58,7 @@ Temporary CreateTemporary(const std::filesystem::path& target, std::string* erro
         }
         if (errno != EEXIST)
         {
-            Report(error, "Can't create", temporary.path, errno);
+            Report(error, "Can't write", target, errno);
             return {};
         }
     }
@@ -125,7 +125,7 @@ bool ReplaceFileContents(const std::filesystem::path& target, std::string_view b
         code = errno;
     if (code != 0)
     {
-        Report(error, "Can't write", temporary.path, code);
+        Report(error, "Can't write", real, code);
         ::unlink(temporary.path.c_str());
         return false;
     }
@@ -147,7 +147,7 @@ bool CommitReplacement(const std::filesystem::path& temporary, const std::filesy
     const int descriptor = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0 || ::fsync(descriptor) != 0)
     {
-        Report(error, "Can't write", temporary, errno);
+        Report(error, "Can't write", target, errno);
         if (descriptor >= 0)
             ::close(descriptor);
         ::unlink(temporary.c_str());

@@ -10,7 +10,8 @@ namespace platform
 // Files are replaced by writing a new file beside the old one and renaming it
 // over, so that at every moment either the old or the complete new contents
 // are on disk. A symbolic link as target is followed and stays a link; the
-// replacement keeps the old file's permission bits.
+// replacement keeps the old file's permission bits. Errors name the target:
+// the hidden temporary file means nothing to the person reading them.
 
 // Writes `bytes` as the new contents of `target`. On failure the old file is
 // untouched, no temporary file is left and `error` (when given) says why.

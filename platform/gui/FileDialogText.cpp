@@ -40,6 +40,18 @@ std::string WidenPatterns(const std::string& patterns)
     return widened;
 }
 
+// The description names the patterns it stands for, so it shows the widened
+// one too: "All files (*.*)" becomes "All files (*)".
+std::string WidenDescription(std::string description)
+{
+    for (std::string::size_type at = description.find("*.*"); at != std::string::npos;
+         at = description.find("*.*", at + 1))
+    {
+        description.replace(at, 3, "*");
+    }
+    return description;
+}
+
 } // namespace
 
 wxString FileDialogWildcard(const std::string& filter)
@@ -56,7 +68,7 @@ wxString FileDialogWildcard(const std::string& filter)
         {
             wildcard += '|';
         }
-        wildcard += parts[i] + '|' + WidenPatterns(parts[i + 1]);
+        wildcard += WidenDescription(parts[i]) + '|' + WidenPatterns(parts[i + 1]);
     }
     return wildcard.empty() ? wxString("*") : ToWx(wildcard);
 }

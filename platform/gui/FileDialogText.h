@@ -9,7 +9,8 @@ namespace platform
 
 // The toolkit's wildcard for a FileDialogRequest filter: the same
 // "description|patterns" pairs without the closing "||", and "*.*" widened to
-// "*" because names without a dot match nothing else on Linux.
+// "*" in patterns and descriptions, because "*.*" misses names without a dot
+// on Linux.
 wxString FileDialogWildcard(const std::string& filter);
 
 // A chosen save name without an extension gets the default one.

@@ -19,6 +19,21 @@ ModalDriver& InstalledDriver()
     return driver;
 }
 
+int& OpenDialogs()
+{
+    static int open = 0;
+    return open;
+}
+
+class CountedOpen
+{
+public:
+    CountedOpen() { ++OpenDialogs(); }
+    ~CountedOpen() { --OpenDialogs(); }
+    CountedOpen(const CountedOpen&) = delete;
+    CountedOpen& operator=(const CountedOpen&) = delete;
+};
+
 bool DrawnByToolkit(wxDialog& dialog)
 {
     return dynamic_cast<wxMessageDialogBase*>(&dialog) != nullptr ||
@@ -30,6 +45,7 @@ bool DrawnByToolkit(wxDialog& dialog)
 
 int RunModal(wxDialog& dialog)
 {
+    const CountedOpen open;
     if (!InstalledDriver())
     {
         return dialog.ShowModal();
@@ -50,6 +66,11 @@ int RunModal(wxDialog& dialog)
             }
         });
     return dialog.ShowModal();
+}
+
+bool ModalDialogOpen()
+{
+    return OpenDialogs() > 0;
 }
 
 void SetModalDriver(ModalDriver driver)

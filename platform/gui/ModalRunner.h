@@ -21,6 +21,10 @@ using ModalDriver = std::function<int(wxDialog&)>;
 
 int RunModal(wxDialog& dialog);
 
+// True while a dialog shown through RunModal is open, driven or not: work that
+// would show a box of its own waits for it.
+bool ModalDialogOpen();
+
 // nullptr goes back to showing dialogs to the person.
 void SetModalDriver(ModalDriver driver);
 

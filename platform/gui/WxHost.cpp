@@ -81,13 +81,13 @@ MessageAnswer Answer(int id, MessageButtons buttons)
 
 std::optional<std::string> ChooseFile(wxWindow* parent, const FileDialogRequest& request, long style)
 {
-    wxFileDialog dialog(parent, ToWx(request.title), ToWx(request.startFolder), ToWx(request.fileName),
-                        FileDialogWildcard(request.filter), style);
+    wxFileDialog dialog(parent, ToWx(request.title), PathToWx(request.startFolder),
+                        PathToWx(request.fileName), FileDialogWildcard(request.filter), style);
     if (RunModal(dialog) != wxID_OK || dialog.GetPath().empty())
     {
         return std::nullopt;
     }
-    return FromWx(dialog.GetPath());
+    return PathFromWx(dialog.GetPath());
 }
 
 } // namespace
@@ -176,12 +176,13 @@ std::optional<std::string> WxHost::ChooseSaveFile(const FileDialogRequest& reque
 
 std::optional<std::string> WxHost::ChooseFolder(const std::string& title, const std::string& startFolder)
 {
-    wxDirDialog dialog(mainFrame_, ToWx(title), ToWx(startFolder), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+    wxDirDialog dialog(mainFrame_, ToWx(title), PathToWx(startFolder),
+                       wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
     if (RunModal(dialog) != wxID_OK)
     {
         return std::nullopt;
     }
-    return FromWx(dialog.GetPath());
+    return PathFromWx(dialog.GetPath());
 }
 
 void WxHost::SetClipboardText(const std::string& text)

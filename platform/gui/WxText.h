@@ -13,4 +13,11 @@ wxString ToWx(const std::string& cp1252);
 // Characters Windows-1252 lacks become '?'.
 std::string FromWx(const wxString& text);
 
+// Names of the file system are not text of the formats: they stay UTF-8 as
+// the file system has them, so that "My Layout ÄÖü 日本.trk3" opens and shows
+// as typed. Paths cross to and from the toolkit only through these. Bytes
+// that are not UTF-8 survive the round trip.
+wxString PathToWx(const std::string& path);
+std::string PathFromWx(const wxString& path);
+
 } // namespace platform

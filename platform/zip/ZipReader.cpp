@@ -111,6 +111,7 @@ private:
 };
 
 // The temporary file an extraction streams into; removed unless committed.
+// Errors name the target: the temporary file means nothing to the reader.
 class Extraction
 {
 public:
@@ -125,7 +126,7 @@ public:
         {
             const int code = errno;
             ::unlink(temporary_.c_str());
-            throw ZipError("Can't write " + temporary_.string() + ": " + std::strerror(code));
+            throw ZipError("Can't write " + target_.string() + ": " + std::strerror(code));
         }
     }
     Extraction(const Extraction&) = delete;
@@ -163,7 +164,7 @@ public:
 private:
     [[noreturn]] void Fail(int code) const
     {
-        throw ZipError("Can't write " + temporary_.string() + ": " + std::strerror(code));
+        throw ZipError("Can't write " + target_.string() + ": " + std::strerror(code));
     }
 
     std::filesystem::path target_;

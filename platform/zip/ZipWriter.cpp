@@ -155,7 +155,7 @@ void ZipWriter::Close()
     zip_ = nullptr;
     if (result != ZIP_OK)
     {
-        const std::string failure = "can't write to " + temporary_.string();
+        const std::string failure = "can't write the archive";
         Discard();
         Fail(failure);
     }
@@ -163,7 +163,12 @@ void ZipWriter::Close()
     const bool committed = CommitReplacement(temporary_, archive_, &error);
     temporary_.clear();
     if (!committed)
-        Fail(error);
+    {
+        // The error names the archive already.
+        spoiled_ = true;
+        failure_ = error;
+        throw ZipError(error);
+    }
 }
 
 void ZipWriter::Fail(const std::string& what)

@@ -1,6 +1,6 @@
 #include "render/gui/TrackViewCanvas.h"
 
-#include "render/TrackView.h"
+#include "render/LayoutView.h"
 
 #include <wx/dcclient.h>
 
@@ -16,7 +16,7 @@ wxGLAttributes CanvasAttributes()
 
 } // namespace
 
-TrackViewCanvas::TrackViewCanvas(wxWindow* parent, CTrackView& view)
+TrackViewCanvas::TrackViewCanvas(wxWindow* parent, LayoutView& view)
     : wxGLCanvas(parent, CanvasAttributes(), wxID_ANY, wxDefaultPosition, wxDefaultSize,
                  wxFULL_REPAINT_ON_RESIZE),
       view_(view), context_(std::make_unique<wxGLContext>(this))

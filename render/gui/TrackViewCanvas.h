@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-class CTrackView;
+class LayoutView;
 
 // The window the 3D view draws into. Until the renderer draws the layout it
 // shows the sky alone; size changes are passed on to the view, which records
@@ -13,10 +13,10 @@ class CTrackView;
 class TrackViewCanvas final : public wxGLCanvas
 {
 public:
-    TrackViewCanvas(wxWindow* parent, CTrackView& view);
+    TrackViewCanvas(wxWindow* parent, LayoutView& view);
     ~TrackViewCanvas() override;
 
-    CTrackView& View() { return view_; }
+    LayoutView& View() { return view_; }
 
     // 0xAARRGGBB, as the device keeps it.
     std::uint32_t GetSkyColour() const { return skyColour_; }
@@ -34,7 +34,7 @@ private:
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
 
-    CTrackView& view_;
+    LayoutView& view_;
     std::unique_ptr<wxGLContext> context_;
     // The sky at full daylight, until the view's daylight sets it.
     std::uint32_t skyColour_ = 0xFF0000FF;

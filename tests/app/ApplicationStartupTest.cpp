@@ -26,16 +26,19 @@ TEST(CommandLineTest, SwitchesAndTheFileNameAreTold)
         const char* fileName;
         std::vector<std::string> switches;
     };
+    // Relative names are taken from the folder the program started in.
     const Case cases[] = {
         {{}, "", {}},
-        {{"C:\\Layouts\\Demo.TRP"}, "C:\\Layouts\\Demo.TRP", {}},
         {{"/CADET", "/home/me/Layouts/Main.trk3"}, "/home/me/Layouts/Main.trk3", {"/CADET"}},
-        {{"-x", "first.trk3", "second.trk3"}, "first.trk3", {"-x"}},
+        {{"-x", "first.trk3", "second.trk3"}, "/start/here/first.trk3", {"-x"}},
+        {{"files/first.trk3"}, "/start/here/files/first.trk3", {}},
+        {{"./first.trk3"}, "/start/here/first.trk3", {}},
+        {{"../Layouts/Demo.TRP"}, "/start/Layouts/Demo.TRP", {}},
         {{"/"}, "/", {}},
     };
     for (const Case& c : cases)
     {
-        const CommandLine commandLine = ParseCommandLine(c.arguments);
+        const CommandLine commandLine = ParseCommandLine(c.arguments, "/start/here");
         EXPECT_EQ(commandLine.fileName, c.fileName);
         EXPECT_EQ(commandLine.switches, c.switches);
     }
@@ -95,8 +98,11 @@ protected:
 
 TEST_F(StartupTest, BeginStartupRecordsTheVersionAndReadsTheSettings)
 {
-    platform::SettingsStore(platform::SettingsStore::FileFor("Vireon")).SetInt("General", "Backups", 5);
+    platform::SettingsStore settings(platform::SettingsStore::FileFor("Vireon"));
+    settings.SetInt("General", "Backups", 5);
+    settings.SetInt("General", "Logging", 1);
     BeginStartup();
+    EXPECT_EQ(ReadWholeFile(ProgramLogPath()), "Vireon " + ProgramFileVersion + " started\n");
     EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(programFolder_.Path()));
     EXPECT_EQ(ProgramFileVersion.rfind("108.", 0), 0u);
     EXPECT_EQ(ProgramBuild, 108);
@@ -128,7 +134,7 @@ TEST_F(StartupTest, ReducedEditionNeedsTheSwitchAndTheStockList)
         if (c.stockList)
             programFolder_.Write("Cadet/Stock.xml", "<stock/>");
         CadetMode = true;
-        ApplyReducedEdition(ParseCommandLine(c.arguments));
+        ApplyReducedEdition(ParseCommandLine(c.arguments, "/"));
         EXPECT_EQ(CadetMode, c.cadet);
         EXPECT_EQ(CadetStockAvailable, c.stockList);
     }
@@ -138,13 +144,13 @@ TEST_F(StartupTest, APackageWaitsLowerCasedBehindANewLayout)
 {
     cTrackDoc document;
     document.SetModifiedFlag();
-    ASSERT_TRUE(OpenFirstDocument(document, ParseCommandLine({"C:\\Layouts\\Demo.TRP"})));
-    EXPECT_EQ(PendingPackagePath, "c:\\layouts\\demo.trp");
+    ASSERT_TRUE(OpenFirstDocument(document, ParseCommandLine({"Layouts/Demo.TRP"}, "/Media")));
+    EXPECT_EQ(PendingPackagePath, "/media/layouts/demo.trp");
     EXPECT_FALSE(document.IsModified());
     EXPECT_EQ(document.GetPathName(), "");
 }
 
-TEST_F(StartupTest, ANamedLayoutIsOpenedAndAMissingOneEndsTheStartup)
+TEST_F(StartupTest, ANamedLayoutIsOpenedAndABadOneEndsTheStartupSayingSo)
 {
     ProgramBuild = 108;
     const std::string path = (programFolder_.Path() / "Main.trk3").string();
@@ -154,13 +160,23 @@ TEST_F(StartupTest, ANamedLayoutIsOpenedAndAMissingOneEndsTheStartup)
     }
     PendingPackagePath = "stale.trp";
     cTrackDoc document;
-    ASSERT_TRUE(OpenFirstDocument(document, ParseCommandLine({path})));
+    ASSERT_TRUE(OpenFirstDocument(document, ParseCommandLine({"Main.trk3"}, programFolder_.Path())));
     EXPECT_EQ(document.GetPathName(), path);
     EXPECT_EQ(PendingPackagePath, "");
 
-    cTrackDoc other;
-    EXPECT_FALSE(
-        OpenFirstDocument(other, ParseCommandLine({(programFolder_.Path() / "None.trk3").string()})));
+    programFolder_.Write("Damaged.trk3", "random bytes, no layout");
+    for (const char* name : {"None.trk3", "Damaged.trk3"})
+    {
+        SCOPED_TRACE(name);
+        host_.Clear();
+        cTrackDoc other;
+        EXPECT_FALSE(OpenFirstDocument(other, ParseCommandLine({name}, programFolder_.Path())));
+        const std::vector<std::string> shown = host_.Messages();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_NE(shown[0].find("so Vireon ends."), std::string::npos);
+        EXPECT_EQ(shown[0].find("new layout"), std::string::npos);
+        EXPECT_NE(shown[0].find(name), std::string::npos);
+    }
 }
 
 } // namespace

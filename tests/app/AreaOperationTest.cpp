@@ -3,10 +3,10 @@
 #include "app/Cell.h"
 #include "app/TreeBrush.h"
 #include "platform/core/Random.h"
-#include "script/Script.h"
 #include "terrain/SceneryItem.h"
 #include "terrain/TreeItem.h"
 #include "tests/network/TrackNetworkFixture.h"
+#include "tests/support/RecordingScript.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +90,7 @@ TEST_F(AreaOperationTest, TheScriptMeetsEveryTrain)
     const std::vector<cNode*> line = Line(Base, Base, 2);
     CTrain* first = PutTrainOn(line[0]->GetLink(0, 0), false);
     CTrain* second = PutTrainOn(line[0]->GetLink(0, 0), true);
-    cScript script("area");
+    RecordingScript script("area");
     AreaOperation area = Area(0.0f, 1.0f, 0.0f, 1.0f);
     area.script = &script;
 

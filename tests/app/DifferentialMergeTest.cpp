@@ -27,11 +27,12 @@ protected:
         ApplyDifferential(*doc_, root);
     }
 
-    std::string WriteArchive(const std::string& name, const std::string& xml)
+    // The entry is named as the writer names it unless told otherwise.
+    std::string WriteArchive(const std::string& name, const std::string& xml, const std::string& entry = "")
     {
         const std::string path = (folder_.Path() / name).string();
         platform::ZipWriter zip(path);
-        zip.AddBytes(name + ".xml", xml, 0);
+        zip.AddBytes(entry.empty() ? name + ".xml" : entry, xml, 0);
         zip.Close();
         return path;
     }
@@ -290,6 +291,15 @@ TEST_F(DifferentialMergeTest, UnreadableFileLeavesTheLayout)
         {folder_.Write("plain.trkd", "<VireonDiff></VireonDiff>").string(), "cannot be read"},
         {(folder_.Path() / "missing.trkd").string(), "cannot be read"},
         {WriteArchive("damaged.trkd", "PK garbage <DeleteNode x=\"1000\" y=\"1000\"/>"), "is damaged"},
+        // What comes before the break, or before the file was cut short, is
+        // not applied either.
+        {WriteArchive("broken.trkd", "<VireonDiff><DeleteNode x=\"1000\" y=\"1000\"/></VIREONDIFF>"),
+         "is damaged"},
+        {WriteArchive("cut.trkd", "<VireonDiff>\r\n<DeleteNode x=\"1000\" y=\"1000\"/>\r\n<Label x=\"1\""),
+         "is damaged"},
+        {WriteArchive("other.trkd", "<VireonDiff><DeleteNode x=\"1000\" y=\"1000\"/></VireonDiff>",
+                      "notes.xml"),
+         "cannot be read"},
     };
     for (const auto& c : cases)
     {

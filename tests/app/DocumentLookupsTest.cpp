@@ -1,9 +1,9 @@
 #include "app/Cell.h"
 #include "common/ProgramLog.h"
-#include "render/TrackView.h"
 #include "terrain/SceneryItem.h"
 #include "terrain/SceneryTypeTable.h"
 #include "tests/network/TrackNetworkFixture.h"
+#include "tests/support/RecordingView.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -281,7 +281,7 @@ TEST_F(DocumentLookupsTest, ALinkLaidBesideATrackTurnsToHaveItOnItsLeft)
 
 TEST_F(DocumentLookupsTest, NewNodesTakeTheirSettings)
 {
-    CTrackView view(&Document());
+    RecordingView view;
     view.SetSnapRadius(5.0f);
     Document().AddView(&view);
     // The links laid know the view: they must be gone before it is, however
@@ -289,7 +289,7 @@ TEST_F(DocumentLookupsTest, NewNodesTakeTheirSettings)
     struct LayoutBeforeView
     {
         cTrackDoc& document;
-        CTrackView& view;
+        RecordingView& view;
         ~LayoutBeforeView()
         {
             document.OnNewDocument();

@@ -8,10 +8,10 @@
 #include "platform/core/Clock.h"
 #include "platform/core/SettingsStore.h"
 #include "render/DisplayRanges.h"
-#include "script/Script.h"
 #include "signalling/LeverFrame.h"
 #include "tests/app/LayoutBytes.h"
 #include "tests/app/ProgramSandbox.h"
+#include "tests/support/RecordingScript.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +132,61 @@ TEST_F(DocumentSaveTest, FailedSaveLeavesTheFileAndItsBackups)
     EXPECT_TRUE(doc_->IsModified());
     EXPECT_FALSE(doc_->IsSuspended());
     EXPECT_FALSE(host_.ProgressShown());
+}
+
+TEST_F(DocumentSaveTest, AsksBeforeASaveDropsWhatTheLoadReadPast)
+{
+    struct Case
+    {
+        const char* name;
+        LayoutBytes layout;
+        std::string question;
+    };
+    const auto with = [](auto change)
+    {
+        LayoutBytes layout;
+        change(layout);
+        return layout;
+    };
+    const Case cases[] = {
+        {"levers", with([](LayoutBytes& l) { l.levers = 2; }),
+         "This layout holds lever frames that this build cannot keep yet. Saving will drop them. Save "
+         "anyway?"},
+        {"panel labels", with([](LayoutBytes& l) { l.panelLabels = 1; }), "holds panel elements that"},
+        {"terrain points", with([](LayoutBytes& l) { l.terrainPoints = 3; }), "holds terrain points that"},
+        {"terrain points, short form",
+         with([](LayoutBytes& l) { l.version = LayoutVersion::TerrainTextures - 1, l.terrainPoints = 2; }),
+         "holds terrain points that"},
+        {"all", with([](LayoutBytes& l) { l.levers = 1, l.panelLabels = 1, l.terrainPoints = 1; }),
+         "holds lever frames, panel elements and terrain points that"},
+    };
+    const std::string copy = (folder_.Path() / "copy.trk3").string();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string source = folder_.Write("source.trk3", c.layout.Bytes()).string();
+        ASSERT_TRUE(doc_->OpenLayout(source));
+        const std::vector<std::string> before = FolderContents(folder_.Path());
+
+        // Save, then Save As: "No" writes nothing anywhere.
+        host_.ExpectMessage(c.question, platform::MessageAnswer::No);
+        EXPECT_FALSE(doc_->SaveLayout(source));
+        host_.ExpectMessage(c.question, platform::MessageAnswer::No);
+        EXPECT_FALSE(doc_->SaveLayout(copy));
+        EXPECT_EQ(ReadWholeFile(source), c.layout.Bytes());
+        EXPECT_EQ(FolderContents(folder_.Path()), before);
+        EXPECT_EQ(doc_->GetPathName(), source);
+
+        // Once the person has agreed, the layout holds nothing more to lose.
+        host_.ExpectMessage(c.question, platform::MessageAnswer::Yes);
+        EXPECT_TRUE(doc_->SaveLayout(source));
+        EXPECT_NE(ReadWholeFile(source), c.layout.Bytes());
+        EXPECT_TRUE(doc_->SaveLayout(copy));
+        std::filesystem::remove(copy);
+    }
+    // A layout that keeps everything it loaded is saved without a question.
+    OpenLayoutBytes();
+    EXPECT_TRUE(doc_->SaveLayout(copy));
 }
 
 TEST_F(DocumentSaveTest, RefusesToSaveUnderADifferentialName)
@@ -281,14 +336,25 @@ TEST_F(DocumentSaveTest, AsksBeforeChangesAreLost)
 
 TEST_F(DocumentSaveTest, DocumentScriptIsMadeFromItsText)
 {
+    std::vector<const RecordingScript*> made;
+    doc_->SetScriptMaker(
+        [&made](const std::string& name)
+        {
+            auto script = std::make_unique<RecordingScript>(name);
+            made.push_back(script.get());
+            return script;
+        });
+
     doc_->SetDocumentScript("int x;");
-    ASSERT_NE(doc_->GetDocumentScript(), nullptr);
-    EXPECT_EQ(doc_->GetDocumentScript()->GetName(), "Document");
-    EXPECT_EQ(doc_->GetDocumentScript()->GetSource(), "int x;");
+    ASSERT_EQ(made.size(), 1u);
+    ASSERT_EQ(doc_->GetDocumentScript(), made[0]);
+    EXPECT_EQ(made[0]->GetName(), "Document");
+    EXPECT_EQ(made[0]->GetDocument(), doc_.get());
+    EXPECT_EQ(made[0]->GetLoadedTexts(), std::vector<std::string>{"int x;"});
     EXPECT_EQ(doc_->GetDocumentScriptText(), "int x;");
 
     doc_->LoadScriptFile("\\doc\\Tidy");
-    EXPECT_EQ(doc_->GetDocumentScript()->GetMacroRuns(), std::vector<std::string>{"\\doc\\Tidy"});
+    EXPECT_EQ(made[0]->GetMacroRuns(), std::vector<std::string>{"\\doc\\Tidy"});
 
     doc_->SetDocumentScript("");
     EXPECT_EQ(doc_->GetDocumentScript(), nullptr);

@@ -80,6 +80,11 @@ struct LayoutBytes
     std::vector<ToDo> toDos = {{25000.0f, 25000.0f, "Ballast"}};
     // -1 stores the external list's path in place of the markers.
     bool externalToDoList = false;
+    // What this build reads past: lever records of the lever frame, text
+    // labels of the panel and user points of the first terrain surface.
+    std::int32_t levers = 0;
+    std::int32_t panelLabels = 0;
+    std::uint32_t terrainPoints = 0;
     std::string leverFrameName = "Box";
     float leverFrameX = 26000.0f;
     float leverFrameY = 26500.0f;
@@ -168,12 +173,15 @@ struct LayoutBytes
             {
                 if (v >= LayoutVersion::TerrainTextures)
                     out << "";
+                const std::uint32_t points = surface == 0 ? terrainPoints : 0;
                 if (v >= LayoutVersion::TerrainForms)
-                    out << std::int32_t{0} << std::uint32_t{0};
+                    out << std::int32_t{0} << points;
                 else if (v >= LayoutVersion::TerrainLongPointCount)
-                    out << std::int32_t{0};
+                    out << static_cast<std::int32_t>(points);
                 else
-                    out << std::int16_t{0};
+                    out << static_cast<std::int16_t>(points);
+                const std::string records(points * (v >= LayoutVersion::TerrainTextures ? 13 : 12), '\0');
+                out.Write(records.data(), records.size());
             }
         }
         out << std::uint8_t{1} << panelName << std::int32_t{2};
@@ -182,7 +190,11 @@ struct LayoutBytes
         out << 10.0f << 20.0f;
         if (v >= LayoutVersion::PanelScript)
             out << "";
-        out << std::int32_t{0} << std::uint8_t{0};
+        out << panelLabels;
+        for (std::int32_t label = 0; label < panelLabels; ++label)
+            out << std::uint8_t{4} << std::int32_t{0} << std::int32_t{0} << std::int32_t{40}
+                << std::int32_t{10} << "Up Main";
+        out << std::uint8_t{0};
         out << trainCounter;
         if (v >= LayoutVersion::ToDoList)
         {
@@ -199,7 +211,7 @@ struct LayoutBytes
         }
         if (v >= LayoutVersion::LeverFrames)
         {
-            out << std::uint8_t{1} << leverFrameName << "BX" << std::int32_t{0};
+            out << std::uint8_t{1} << leverFrameName << "BX" << levers;
             if (v >= LayoutVersion::LeverFrameScriptFile)
                 out << "box.txt";
             out << leverFrameX << leverFrameY;
@@ -207,6 +219,15 @@ struct LayoutBytes
                 out << 0.0f;
             if (v >= LayoutVersion::NotBlockPost)
                 out << std::int32_t{1};
+            for (std::int32_t lever = 0; lever < levers; ++lever)
+            {
+                out << "1"
+                    << "2"
+                    << "";
+                if (v >= LayoutVersion::LeverFlags)
+                    out << "";
+                out << std::uint8_t{'s'} << 20010.0f << 21010.0f;
+            }
             if (v >= LayoutVersion::BlockInstruments)
                 out << std::int32_t{0};
             out << panelName;

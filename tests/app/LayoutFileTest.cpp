@@ -14,13 +14,13 @@
 #include "platform/core/Archive.h"
 #include "platform/core/Clock.h"
 #include "render/DisplayRanges.h"
-#include "render/TrackView.h"
-#include "script/Script.h"
 #include "signalling/LeverFrame.h"
 #include "signalling/Panel.h"
 #include "terrain/TreeItem.h"
 #include "tests/app/LayoutBytes.h"
 #include "tests/app/ProgramSandbox.h"
+#include "tests/support/RecordingScript.h"
+#include "tests/support/RecordingView.h"
 #include "trains/Timetable.h"
 #include "trains/Train.h"
 #include "ui/ToDo.h"
@@ -397,6 +397,47 @@ TEST_F(LayoutFileTest, FileOfNewerBuildIsRefusedWithoutTrace)
     EXPECT_FALSE(std::filesystem::exists(programFolder_ / "readme.htm"));
 }
 
+TEST_F(LayoutFileTest, BuildNoProgramHasReadsAsDamagedNotAsNewer)
+{
+    const std::string layout = folder_.Write("layout.trk3", LayoutBytes().Bytes()).string();
+    std::string randomBytes = "\xA8\xD3\xA5\x7E\x12\x9C";
+    randomBytes.resize(64, '\xE5');
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+    };
+    LayoutBytes zero;
+    zero.build = 0;
+    LayoutBytes tooHigh;
+    tooHigh.build = HighestProgramBuild + 1;
+    LayoutBytes negative;
+    negative.build = -7;
+    const Case cases[] = {
+        {"x.trk3", randomBytes},
+        {"zero.trk3", zero.Bytes()},
+        {"high.trk3", tooHigh.Bytes()},
+        {"negative.trk3", negative.Bytes()},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(doc_->OpenLayout(layout));
+        const std::string path = folder_.Write(c.name, c.bytes).string();
+        host_.Clear();
+
+        EXPECT_FALSE(doc_->OpenLayout(path));
+
+        const std::vector<std::string> shown = host_.Messages();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(
+            shown[0].rfind("The file is not a layout or is damaged, so a new layout has been started.", 0),
+            0u);
+        EXPECT_NE(shown[0].find(c.name), std::string::npos);
+        EXPECT_EQ(doc_->GetPathName(), "");
+    }
+}
+
 TEST_F(LayoutFileTest, MergeOfNewerBuildLeavesTheLayout)
 {
     const LayoutBytes file;
@@ -566,7 +607,7 @@ TEST_F(LayoutFileTest, MergeAddsToTheListsWithoutRepeating)
 
 TEST_F(LayoutFileTest, LoadedLayoutResetsTheView)
 {
-    CTrackView view(doc_.get());
+    RecordingView view;
     doc_->AddView(&view);
     TrackLayingSettings own;
     own.snapToNodes = 0;

@@ -3,8 +3,8 @@
 #include "app/LayoutGlobals.h"
 #include "app/TrackDoc.h"
 #include "platform/core/Archive.h"
-#include "render/TrackView.h"
 #include "tests/network/TrackNetworkFixture.h"
+#include "tests/support/RecordingView.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScriptedHost.h"
 #include "tests/support/TemporaryFolder.h"
@@ -100,7 +100,7 @@ TEST_F(PositionFileTest, RunningStateComesBackOntoItsLayout)
     Document().SetClock(8, 0, false);
     Document().GetTimetable()->SetText("Depot 08:10");
     CTrain* train = PutTrainOn(junction.toeLink, true);
-    CTrackView view(&Document());
+    RecordingView view;
     Document().AddView(&view);
     view.SetFollowedTrain(train);
     Document().SetModifiedFlag(false);
@@ -291,10 +291,53 @@ TEST_F(PositionFileTest, ListsThePositionsOfTheOpenLayoutWhateverTheCase)
 
 TEST_F(PositionFileTest, TitleAndFolderComeFromTheLayoutsPath)
 {
+    const std::string layouts = (folder_.Path() / "program" / "Layouts").string();
     EXPECT_EQ(DocumentTitle(""), "Untitled");
     EXPECT_EQ(DocumentTitle("/home/rail/Layouts/Yard.trk3"), "Yard.trk3");
-    EXPECT_EQ(PositionFolderOf(""), "/");
+    // The file system's UTF-8 becomes the format's Windows-1252.
+    EXPECT_EQ(DocumentTitle("/home/rail/My Layout \xC3\x84\xC3\x96\xC3\xBC \xE6\x97\xA5\xE6\x9C\xAC.trk3"),
+              "My Layout \xC4\xD6\xFC ??.trk3");
+    EXPECT_EQ(PositionFolderOf(""), layouts);
     EXPECT_EQ(PositionFolderOf("/home/rail/Layouts/Yard.trk3"), "/home/rail/Layouts");
+
+    struct Case
+    {
+        const char* typed;
+        const char* layout;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"evening", "/home/rail/Yard.trk3", "/home/rail/evening.trkp"},
+        {"evening.pos", "/home/rail/Yard.trk3", "/home/rail/evening.pos"},
+        {"old/evening", "/home/rail/Yard.trk3", "/home/rail/old/evening.trkp"},
+        {"/tmp/evening", "/home/rail/Yard.trk3", "/tmp/evening.trkp"},
+        {"evening", "", layouts + "/evening.trkp"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(PositionFilePath(c.typed, c.layout), c.file) << c.typed;
+    }
+}
+
+TEST_F(PositionFileTest, PositionsOfALayoutWithANonAsciiNameFindTheirLayout)
+{
+    const std::filesystem::path folder = folder_.Path() / "\xC3\x84rger \xE6\x97\xA5\xE6\x9C\xAC";
+    std::filesystem::create_directories(folder);
+    const std::string layout =
+        (folder / "My Layout \xC3\x84\xC3\x96\xC3\xBC \xE6\x97\xA5\xE6\x9C\xAC.trk3").string();
+    ASSERT_TRUE(Document().SaveLayout(layout));
+    const std::string position = PositionFilePath("Fr\xC3\xBChschicht", layout);
+    ASSERT_TRUE(Document().SavePosition(position, "Morning"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "Fr\xC3\xBChschicht.trkp"));
+
+    const std::vector<PositionFileEntry> entries =
+        ListPositionFiles(PositionFolderOf(layout), DocumentTitle(layout));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].path, position);
+    host_.Clear();
+    EXPECT_TRUE(Document().LoadPosition(position));
+    // Its own layout: no question whether it is meant for another.
+    EXPECT_TRUE(host_.Messages().empty());
 }
 
 } // namespace

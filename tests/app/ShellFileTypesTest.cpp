@@ -1,5 +1,6 @@
 #include "app/ShellFileTypes.h"
 
+#include "app/ProgramIcon.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -54,12 +55,17 @@ TEST(ShellFileTypesTest, RegistrationWritesEntryAndPackageOnlyWhenTheyDiffer)
 {
     TemporaryFolder dataHome;
     EXPECT_TRUE(RegisterShellFileTypes(dataHome.Path(), "/opt/vireon/vireon"));
-    EXPECT_EQ(FolderContents(dataHome.Path()),
-              (std::vector<std::string>{"applications", "applications/vireon.desktop", "mime",
-                                        "mime/packages", "mime/packages/vireon.xml"}));
+    EXPECT_EQ(
+        FolderContents(dataHome.Path()),
+        (std::vector<std::string>{"applications", "applications/vireon.desktop", "icons", "icons/hicolor",
+                                  "icons/hicolor/scalable", "icons/hicolor/scalable/apps",
+                                  "icons/hicolor/scalable/apps/vireon.svg", "mime", "mime/packages",
+                                  "mime/packages/vireon.xml"}));
 
     const std::string entry = ReadWholeFile(dataHome.Path() / "applications/vireon.desktop");
     EXPECT_EQ(entry.rfind("[Desktop Entry]\n", 0), 0u);
+    EXPECT_NE(entry.find("\nIcon=vireon\n"), std::string::npos);
+    EXPECT_EQ(ReadWholeFile(dataHome.Path() / "icons/hicolor/scalable/apps/vireon.svg"), ProgramIconSvg());
     EXPECT_NE(entry.find("\nMimeType=application/x-vireon-layout;application/x-vireon-delta;"
                          "application/x-vireon-package;\n"),
               std::string::npos);

@@ -5,9 +5,9 @@
 #include "features/Feature.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Strings.h"
-#include "render/TrackView.h"
-#include "script/Script.h"
 #include "signalling/Panel.h"
+#include "tests/support/RecordingScript.h"
+#include "tests/support/RecordingView.h"
 #include "tests/support/ScriptedHost.h"
 #include "trains/Train.h"
 
@@ -28,8 +28,8 @@ class SteppedFeature : public cFeature
 {
 public:
     explicit SteppedFeature(cTrackDoc* document) : cFeature(document) { document->AddActiveFeature(this); }
-    void PeriodicUpdate(CTrackView*) override { ++periodicUpdates; }
-    void Tick(CTrackView*, float elapsedSeconds) override
+    void PeriodicUpdate(LayoutView*) override { ++periodicUpdates; }
+    void Tick(LayoutView*, float elapsedSeconds) override
     {
         ++ticks;
         lastElapsed = elapsedSeconds;
@@ -55,7 +55,7 @@ private:
 class SimulationStepTest : public ::testing::Test
 {
 protected:
-    SimulationStepTest() : doc_(cTrackDoc::MakeTemporary()), view_(doc_.get()) { doc_->AddView(&view_); }
+    SimulationStepTest() : doc_(cTrackDoc::MakeTemporary()) { doc_->AddView(&view_); }
     ~SimulationStepTest() override { doc_->RemoveView(&view_); }
 
     CTrain& AddTrain()
@@ -80,7 +80,7 @@ protected:
 
     platform::ScriptedHost host_;
     std::unique_ptr<cTrackDoc> doc_;
-    CTrackView view_;
+    RecordingView view_;
 };
 
 TEST_F(SimulationStepTest, WholeSecondsComeOnlyFromMoreThanOneSecondAccumulated)
@@ -198,11 +198,15 @@ TEST_F(SimulationStepTest, SuspendedDocumentMovesNothing)
 
 TEST_F(SimulationStepTest, EachSecondStepsScriptTrainsPanelsAndFeaturesThenEachTickMoves)
 {
-    doc_->SetDocumentScript(std::make_unique<cScript>("Layout"));
+    auto layoutScript = std::make_unique<RecordingScript>("Layout");
+    auto panelScript = std::make_unique<RecordingScript>("Front");
+    const RecordingScript& layoutRuns = *layoutScript;
+    const RecordingScript& panelRuns = *panelScript;
+    doc_->SetDocumentScript(std::move(layoutScript));
     CTrain& first = AddTrain();
     CTrain& second = AddTrain();
     auto front = std::make_unique<cPanel>(doc_.get(), "Front");
-    front->SetScript(std::make_unique<cScript>("Front"));
+    front->SetScript(std::move(panelScript));
     front->Append(new cPanel(doc_.get(), "Back"));
     cPanel* back = front->GetNext();
     doc_->AddPanel(std::move(front));
@@ -210,7 +214,7 @@ TEST_F(SimulationStepTest, EachSecondStepsScriptTrainsPanelsAndFeaturesThenEachT
 
     doc_->AdvanceSimulation(&view_, 2.5f, false);
 
-    EXPECT_EQ(doc_->GetDocumentScript()->GetTimerEvents(), 2);
+    EXPECT_EQ(layoutRuns.GetTimerEvents(), 2);
     for (CTrain* train : {&first, &second})
     {
         EXPECT_EQ(train->GetSecondTicks(), 2);
@@ -218,7 +222,7 @@ TEST_F(SimulationStepTest, EachSecondStepsScriptTrainsPanelsAndFeaturesThenEachT
         EXPECT_EQ(train->GetTicks(), 1);
         EXPECT_EQ(train->GetFrameScriptRuns(), 1);
     }
-    EXPECT_EQ(doc_->GetFirstPanel()->GetScript()->GetTimerEvents(), 2);
+    EXPECT_EQ(panelRuns.GetTimerEvents(), 2);
     // Each panel redraws itself and the panels behind it.
     EXPECT_EQ(doc_->GetFirstPanel()->GetRedrawRequests(), 2);
     EXPECT_EQ(back->GetRedrawRequests(), 4);
@@ -231,7 +235,9 @@ TEST_F(SimulationStepTest, RunningAheadSkipsThePanels)
 {
     CTrain& train = AddTrain();
     auto panel = std::make_unique<cPanel>(doc_.get(), "Box");
-    panel->SetScript(std::make_unique<cScript>("Box"));
+    auto script = std::make_unique<RecordingScript>("Box");
+    const RecordingScript& runs = *script;
+    panel->SetScript(std::move(script));
     doc_->AddPanel(std::move(panel));
     view_.SetFastForwarding(true);
 
@@ -239,7 +245,7 @@ TEST_F(SimulationStepTest, RunningAheadSkipsThePanels)
 
     EXPECT_EQ(train.GetSecondTicks(), 3);
     EXPECT_TRUE(train.GetLastFastForward());
-    EXPECT_EQ(doc_->GetFirstPanel()->GetScript()->GetTimerEvents(), 0);
+    EXPECT_EQ(runs.GetTimerEvents(), 0);
     EXPECT_EQ(doc_->GetFirstPanel()->GetRedrawRequests(), 0);
 }
 

@@ -10,13 +10,13 @@
 #include "network/Node.h"
 #include "platform/core/Clock.h"
 #include "platform/core/SettingsStore.h"
-#include "render/TrackView.h"
-#include "script/Script.h"
 #include "signalling/LeverFrame.h"
 #include "signalling/Panel.h"
 #include "terrain/SceneryItem.h"
 #include "terrain/SceneryTypeTable.h"
 #include "terrain/Terrain.h"
+#include "tests/support/RecordingScript.h"
+#include "tests/support/RecordingView.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
 #include "trains/Timetable.h"
@@ -157,7 +157,7 @@ TEST_F(TrackDocTest, NewDocumentBringsAUsedLayoutBackToItsDefaults)
     doc->AdvanceSimulation(nullptr, 0.75f, false);
     doc->StartRouteReleaseCountdown(120);
     doc->AddPanel(std::make_unique<cPanel>(doc.get(), "Box"));
-    doc->SetDocumentScript(std::make_unique<cScript>("Layout"));
+    doc->SetDocumentScript(std::make_unique<RecordingScript>("Layout"));
     doc->AddTrain(std::make_unique<CTrain>());
     doc->NextTrainId();
     doc->GetToDoList().push_back(std::make_unique<cToDo>(1.0f, 2.0f, "fix", 0));
@@ -257,7 +257,7 @@ TEST_F(TrackDocTest, DeferredListsTakeEachElementOnce)
 TEST_F(TrackDocTest, ClearLayoutFreesEveryOwnedElementOnce)
 {
     auto doc = cTrackDoc::MakeTemporary();
-    CTrackView view(doc.get());
+    RecordingView view;
     doc->AddView(&view);
     CountedFeature::freed = 0;
 
@@ -275,7 +275,7 @@ TEST_F(TrackDocTest, ClearLayoutFreesEveryOwnedElementOnce)
     panels->Append(new cPanel(doc.get(), "B"));
     doc->AddPanel(std::move(panels));
     doc->AddPanel(std::make_unique<cPanel>(doc.get(), "C"));
-    doc->SetDocumentScript(std::make_unique<cScript>("Layout"));
+    doc->SetDocumentScript(std::make_unique<RecordingScript>("Layout"));
     doc->GetOverlayPlans().push_back(std::make_unique<cOverlayPlan>());
     cCell* cell = doc->GetCell(100.0f, 100.0f, true);
     ASSERT_NE(cell, nullptr);
@@ -321,7 +321,7 @@ TEST_F(TrackDocTest, RebuiltLibraryIndexKeepsItsEntriesUntilTheLayoutIsCleared)
     folder.Write("Stock/Coach.stk", "name Coach\n");
     StockIndex.Load();
     cTrackDoc doc;
-    CTrackView view(&doc);
+    RecordingView view;
     doc.AddView(&view);
     const cLibraryEntry* held = StockIndex.FindModel("Coach");
 

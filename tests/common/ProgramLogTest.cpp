@@ -28,6 +28,18 @@ TEST_F(ProgramLogTest, LogFileIsBesideTheProgram)
     EXPECT_EQ(path.extension(), ".LOG");
 }
 
+TEST_F(ProgramLogTest, AProgramFolderThatCannotBeWrittenLogsToTheStateFolder)
+{
+    const TemporaryFolder state;
+    const ScopedEnvironment stateHome("XDG_STATE_HOME", state.Path().string());
+    const ScopedEnvironment installed("VIREON_HOME", (root_.Path() / "not-there").string());
+    SetLoggingEnabled(true);
+    AppendLog("installed");
+    const std::filesystem::path path = ProgramLogPath();
+    EXPECT_EQ(path.parent_path(), state.Path() / "Tallowind");
+    EXPECT_EQ(ReadWholeFile(path), "installed\n");
+}
+
 TEST_F(ProgramLogTest, TraceLineForms)
 {
     SetLoggingEnabled(true);

@@ -1,7 +1,7 @@
 #include "features/Feature.h"
 
-#include "render/TrackView.h"
 #include "tests/features/FeatureFixture.h"
+#include "tests/support/RecordingView.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,6 @@ using platform::MessageAnswer;
 class ContextActionTest : public FeatureFixture
 {
 protected:
-    ContextActionTest() : view_(&Document()) {}
-
     // Asks with the answer given and tells what the route list became.
     void Answer(cFeature& feature, const std::string& route, MessageAnswer answer)
     {
@@ -23,7 +21,7 @@ protected:
         feature.ContextAction(train.get(), &view_, 0, 0);
     }
 
-    CTrackView view_;
+    RecordingView view_;
 };
 
 TEST_F(ContextActionTest, AsksWithTheLoweredTypeNameAndPausesMeanwhile)

@@ -18,7 +18,13 @@ namespace
 class FeatureFactoryTest : public FeatureFixture
 {
 protected:
-    FeatureFactoryTest() { LayoutFileVersion = CurrentLayoutFileVersion; }
+    // Layouts written here carry a build a program can have.
+    FeatureFactoryTest()
+    {
+        LayoutFileVersion = CurrentLayoutFileVersion;
+        ProgramBuild = 108;
+    }
+    ~FeatureFactoryTest() override { ProgramBuild = 0; }
 
     // One record with that tag and a location's body behind it.
     static std::string RecordWithTag(const std::string& tag)

@@ -5,11 +5,13 @@
 #include "common/XmlNode.h"
 #include "features/Stop.h"
 #include "platform/core/Archive.h"
-#include "script/Script.h"
 #include "tests/features/ArrivingTrain.h"
 #include "tests/network/NetworkFixture.h"
+#include "tests/support/RecordingScript.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 #include <memory>
 #include <string>
@@ -69,10 +71,13 @@ TEST_F(ReverseTest, TrainTheFilterRefusesOnlyLearnsWhereItIs)
 
 TEST_F(ReverseTest, MatchingTrainWaitsAndTurnsRound)
 {
-    Document().SetDocumentScript(std::make_unique<cScript>("layout"));
+    auto layoutScript = std::make_unique<RecordingScript>("layout");
+    auto vehicleScript = std::make_unique<RecordingScript>("last vehicle");
+    const std::array<const RecordingScript*, 2> scripts = {vehicleScript.get(), layoutScript.get()};
+    Document().SetDocumentScript(std::move(layoutScript));
     CTrain* train = PlaceTrain(Document(), Base, Base, "Local", 3);
     CTrain* last = train->GetNextVehicle()->GetNextVehicle();
-    last->SetScript(std::make_unique<cScript>("last vehicle"));
+    last->SetScript(std::move(vehicleScript));
     train->SetDriveOnSight(1, 1);
     train->SetDirectionFlag(0);
     train->AddTarget(0.0f, Base, Base, "Reverse");
@@ -85,7 +90,7 @@ TEST_F(ReverseTest, MatchingTrainWaitsAndTurnsRound)
     EXPECT_EQ(last->GetDriveOnSight(), 0);
     EXPECT_EQ(last->GetDirection(), 1);
     EXPECT_LT(last->GetSpeedTarget(1).speed, 0.0f);
-    for (const cScript* script : {last->GetScript(), Document().GetDocumentScript()})
+    for (const RecordingScript* script : scripts)
     {
         ASSERT_EQ(script->GetFunctionRuns().size(), 1u);
         EXPECT_EQ(script->GetFunctionRuns()[0].handler, "OnReverse");

@@ -4,10 +4,10 @@
 #include "network/Node.h"
 #include "network/NodeConnection.h"
 #include "network/PlanGeometry.h"
-#include "render/TrackView.h"
 #include "terrain/SceneryItem.h"
 #include "terrain/SceneryTypeTable.h"
 #include "tests/network/NetworkFixture.h"
+#include "tests/support/RecordingView.h"
 
 #include <gtest/gtest.h>
 
@@ -256,7 +256,7 @@ TEST_F(LinkTest, UnhookingTwiceLeavesTheSecondTimeAlone)
 
 TEST_F(LinkTest, ClearingTheLayoutFreesItsLinksWithoutAskingTheStoppedViewAgain)
 {
-    CTrackView view(&Document());
+    RecordingView view;
     Document().AddView(&view);
     cLink* link = Lay(AddNode(Base, Base, 0.0), AddNode(Base, Base + 50.0f, 0.0));
     ASSERT_EQ(link->GetView(), &view);

@@ -8,7 +8,7 @@
 #include "platform/core/SettingsStore.h"
 #include "platform/core/Strings.h"
 #include "platform/gui/WxText.h"
-#include "render/TrackView.h"
+#include "tests/support/RecordingView.h"
 #include "tests/support/ScriptedHost.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/gui/GuiTesting.h"
@@ -90,7 +90,7 @@ protected:
 
     platform::ScriptedHost host_;
     cTrackDoc document_;
-    CTrackView view_{&document_};
+    RecordingView view_;
     CMainFrame* frame_ = nullptr;
     wxPanel* viewWindow_ = nullptr;
 };
@@ -290,6 +290,32 @@ TEST_F(MainFrameTest, SaveWritesTheLayoutAndNewAsksAboutChanges)
     // The new layout is not bound to the old file, so Save cannot overwrite it.
     EXPECT_EQ(document_.GetPathName(), "");
     EXPECT_EQ(frame_->GetTitle(), "Untitled - Vireon3");
+}
+
+// Names of the file system are UTF-8 and stay so, from the file dialog to
+// the title, the recent files and the settings that keep them.
+TEST_F(MainFrameTest, NonAsciiNamesShowAsTyped)
+{
+    TemporaryFolder folder;
+    const std::string name = "My Layout \xC3\x84\xC3\x96\xC3\xBC \xE6\x97\xA5\xE6\x9C\xAC.trk3";
+    const std::filesystem::path subfolder = folder.Path() / "\xC3\x84rger \xE6\x97\xA5\xE6\x9C\xAC";
+    std::filesystem::create_directories(subfolder);
+    const std::string path = (subfolder / name).string();
+    ProgramBuild = 108;
+    host_.QueueSaveFile(path);
+    RunFileCommand(*frame_, "Save");
+    ASSERT_TRUE(std::filesystem::is_regular_file(path));
+
+    ASSERT_TRUE(frame_->OpenDocumentFile(path));
+
+    EXPECT_EQ(frame_->GetTitle(), wxString::FromUTF8(name + " - Vireon3"));
+    ASSERT_FALSE(frame_->GetRecentFiles().empty());
+    EXPECT_EQ(frame_->GetRecentFiles()[0], path);
+    EXPECT_EQ(platform::ProgramSettingsStore().GetString("Recent File List", "File1", ""), path);
+    // A frame of the next run reads them back as they were.
+    auto* next = new CMainFrame(document_);
+    EXPECT_EQ(next->GetRecentFiles()[0], path);
+    next->Destroy();
 }
 
 } // namespace

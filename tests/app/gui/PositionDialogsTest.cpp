@@ -59,6 +59,50 @@ TEST_F(PositionDialogsTest, SaveDialogTakesTheBrowsedFileAndTheTitle)
     EXPECT_EQ(dialog.GetPositionTitle(), "Evening rush");
 }
 
+TEST_F(PositionDialogsTest, SaveDialogRefusesAnEmptyFileNameAndStaysOpen)
+{
+    dSavePosition dialog(nullptr);
+    std::vector<int> answers;
+    const platform::ScopedModalDriver driver(
+        [&answers](wxDialog& running)
+        {
+            Edit(running, dSavePosition::IdFileName).SetValue("  ");
+            answers.push_back(platform::PressButton(running, wxID_OK));
+            Edit(running, dSavePosition::IdFileName).SetValue(wxString::FromUTF8("Fr\xC3\xBChschicht"));
+            answers.push_back(platform::PressButton(running, wxID_OK));
+            return answers.back();
+        });
+
+    EXPECT_EQ(platform::RunModal(dialog), wxID_OK);
+
+    EXPECT_EQ(answers, (std::vector<int>{wxID_NONE, wxID_OK}));
+    EXPECT_EQ(host_.Messages(), std::vector<std::string>{"Please enter a file name for the position."});
+    // A name of the file system keeps its UTF-8.
+    EXPECT_EQ(dialog.GetFileName(), "Fr\xC3\xBChschicht");
+}
+
+TEST_F(PositionDialogsTest, DoubleClickOnARowLoadsIt)
+{
+    std::unique_ptr<cTrackDoc> document = cTrackDoc::MakeTemporary();
+    const std::string folder = (folder_.Path() / "positions").string();
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(document->SavePosition(folder + "/a.trkp", "Morning"));
+    ASSERT_TRUE(document->SavePosition(folder + "/b.trkp", "Evening"));
+
+    dLoadPosition dialog(nullptr, "Untitled", folder);
+    const platform::ScopedModalDriver driver(
+        [&dialog](wxDialog& running)
+        {
+            wxGrid& grid = dialog.GetGrid();
+            wxGridEvent click(grid.GetId(), wxEVT_GRID_CELL_LEFT_DCLICK, &grid, 1, 0);
+            grid.GetEventHandler()->ProcessEvent(click);
+            return running.IsModal() ? wxID_CANCEL : running.GetReturnCode();
+        });
+
+    EXPECT_EQ(platform::RunModal(dialog), wxID_OK);
+    EXPECT_EQ(dialog.GetChosenFile(), folder + "/b.trkp");
+}
+
 TEST_F(PositionDialogsTest, LoadDialogWantsARowWhenThereAreAny)
 {
     std::unique_ptr<cTrackDoc> document = cTrackDoc::MakeTemporary();

@@ -1,5 +1,6 @@
 #include "platform/core/Paths.h"
 
+#include "tests/support/ProgramUnderTest.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -12,15 +13,17 @@ namespace platform
 namespace
 {
 
-TEST(PathsTest, ProgramFolderFollowsVireonHome)
+TEST(PathsTest, ProgramFolderFollowsTheProgramsVariable)
 {
-    const ScopedEnvironment keep("VIREON_HOME");
-    setenv("VIREON_HOME", "/opt/vireon", 1);
+    const ScopedEnvironment keep("PATHS_TEST_HOME", "/opt/vireon");
+    EXPECT_NE(ProgramFolder(), std::filesystem::path("/opt/vireon"));
+    SetProgramFolderVariable("PATHS_TEST_HOME");
     EXPECT_EQ(ProgramFolder(), std::filesystem::path("/opt/vireon"));
-    setenv("VIREON_HOME", "", 1);
+    setenv("PATHS_TEST_HOME", "", 1);
     const std::filesystem::path own = ProgramFolder();
-    unsetenv("VIREON_HOME");
+    unsetenv("PATHS_TEST_HOME");
     EXPECT_EQ(ProgramFolder(), own);
+    SetProgramFolderVariable(ProgramFolderVariable);
     EXPECT_TRUE(own.is_absolute());
     EXPECT_TRUE(std::filesystem::is_directory(own));
 }

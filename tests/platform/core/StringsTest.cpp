@@ -43,7 +43,7 @@ TEST(FormatTest, NumbersStayInTheCLocaleUnderACommaLocale)
     if (!commaLocale)
     {
         std::setlocale(LC_ALL, previous.c_str());
-        GTEST_SKIP() << "no locale with a decimal comma is installed";
+        GTEST_SKIP() << "no locale with a decimal comma is installed (scripts/setup makes de_DE.UTF-8)";
     }
     EXPECT_EQ(Format("%.1f %g", 2.5, 0.25), "2.5 0.25");
     EXPECT_DOUBLE_EQ(ParseDouble("2.5"), 2.5);

@@ -28,11 +28,22 @@ TEST(WxText, CrossesBetweenWindows1252AndUnicode)
     EXPECT_EQ(FromWx(wxString::FromUTF8("\xE4\xB8\xAD")), "?");
 }
 
+TEST(WxText, PathsStayTheFileSystemsBytes)
+{
+    const std::string name = "/home/me/My Layout \xC3\x84\xC3\x96\xC3\xBC \xE6\x97\xA5\xE6\x9C\xAC.trk3";
+    EXPECT_EQ(PathToWx(name), wxString::FromUTF8(name));
+    EXPECT_EQ(PathFromWx(PathToWx(name)), name);
+    // A name that is not UTF-8, as an old archive may have left on disk.
+    const std::string latin = "/home/me/caf\xE9.trk3";
+    EXPECT_EQ(PathFromWx(PathToWx(latin)), latin);
+}
+
 TEST(FileDialogText, WildcardsAndDefaultExtension)
 {
     EXPECT_EQ(FileDialogWildcard("Layouts (*.trk3)|*.trk3|All files (*.*)|*.*||"),
-              "Layouts (*.trk3)|*.trk3|All files (*.*)|*");
+              "Layouts (*.trk3)|*.trk3|All files (*)|*");
     EXPECT_EQ(FileDialogWildcard("Pictures|*.bmp;*.*"), "Pictures|*.bmp;*");
+    EXPECT_EQ(FileDialogWildcard("Pictures (*.bmp;*.*)|*.bmp;*.*"), "Pictures (*.bmp;*)|*.bmp;*");
     EXPECT_EQ(FileDialogWildcard(""), "*");
 
     EXPECT_EQ(WithDefaultExtension("/home/a/plan", "trk3"), "/home/a/plan.trk3");

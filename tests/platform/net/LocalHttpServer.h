@@ -57,8 +57,13 @@ class LocalHttpServer
 public:
     explicit LocalHttpServer(const std::filesystem::path& folder)
     {
-        for (int attempt = 0; attempt < 5 && pid_ <= 0; ++attempt)
-            Start(folder);
+        // Python alone may take half a minute to start on a busy machine, so
+        // a server is given long to answer and is never stopped for being
+        // slow; only one that died is started again.
+        const auto deadline = std::chrono::steady_clock::now() + StartDeadline;
+        bool spawned = true;
+        while (spawned && pid_ <= 0 && std::chrono::steady_clock::now() < deadline)
+            spawned = Start(folder, deadline);
     }
     LocalHttpServer(const LocalHttpServer&) = delete;
     LocalHttpServer& operator=(const LocalHttpServer&) = delete;
@@ -71,7 +76,10 @@ public:
     }
 
 private:
-    void Start(const std::filesystem::path& folder)
+    static constexpr std::chrono::seconds StartDeadline{180};
+
+    // False when python3 could not be run at all.
+    bool Start(const std::filesystem::path& folder, std::chrono::steady_clock::time_point deadline)
     {
         port_ = FreeLocalPort();
         const std::string portText = std::to_string(port_);
@@ -89,22 +97,22 @@ private:
         if (failed != 0)
         {
             pid_ = 0;
-            return;
+            return false;
         }
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < deadline)
         {
             if (Answers(port_))
-                return;
+                return true;
             int status = 0;
             if (::waitpid(pid_, &status, WNOHANG) == pid_)
             {
                 pid_ = 0;
-                return;
+                return true;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         Stop();
+        return true;
     }
 
     void Stop()

@@ -1,5 +1,5 @@
 #include "render/gui/TrackViewCanvas.h"
-#include "render/TrackView.h"
+#include "tests/support/RecordingView.h"
 #include "tests/support/gui/GuiTesting.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@ namespace
 
 TEST(TrackViewCanvas, ClearsToTheSkyAndPassesOnSizesAndStops)
 {
-    CTrackView view;
+    RecordingView view;
     auto* frame = new wxFrame(nullptr, wxID_ANY, "View", wxDefaultPosition, wxSize(160, 120));
     auto* canvas = new TrackViewCanvas(frame, view);
     EXPECT_FALSE(canvas->Render());

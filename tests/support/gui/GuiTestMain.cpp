@@ -1,15 +1,31 @@
 // The main of every GUI test binary: one wx application for the whole run,
-// started before the first test and ended after the last.
+// started before the first test and ended after the last. The process stands
+// in for the program, so that the tests can point its program folder
+// elsewhere.
+
+#include "platform/core/Paths.h"
+#include "tests/support/ProgramUnderTest.h"
 
 #include <gtest/gtest.h>
 
+#include <glib.h>
 #include <wx/app.h>
 #include <wx/init.h>
 
+#include <xcb/xcb.h>
+
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <thread>
 
 namespace
 {
+
+// Many test processes start at once when the suite runs in parallel; on a
+// busy machine the X server may take a long while to accept each of them.
+constexpr std::chrono::seconds ToolkitStartDeadline{120};
+constexpr std::chrono::milliseconds RetryPause{100};
 
 class TestApplication final : public wxApp
 {
@@ -26,19 +42,69 @@ void FailTest(const wxString& file, int line, const wxString& function, const wx
                                           << condition.utf8_str() << " " << message.utf8_str();
 }
 
+// Whether the display named by DISPLAY completes a connection, handshake and
+// authorisation included.
+bool DisplayAcceptsConnections()
+{
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const bool accepted = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    return accepted;
+}
+
+// Starts the toolkit, trying again until the deadline while the display
+// refuses connections. A failed wxEntryStart frees the application object, so
+// every attempt gets a new one. Without a display named there is nothing to
+// wait for.
+bool StartToolkit(int& argc, char** argv)
+{
+    if (!std::getenv("DISPLAY"))
+    {
+        return false;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + ToolkitStartDeadline;
+    for (;;)
+    {
+        if (DisplayAcceptsConnections())
+        {
+            wxApp::SetInstance(new TestApplication);
+            if (wxEntryStart(argc, argv))
+            {
+                return wxTheApp->CallOnInit();
+            }
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+        {
+            return false;
+        }
+        std::this_thread::sleep_for(RetryPause);
+    }
+}
+
+// A critical of GTK or GLib is a fault of ours (a widget given a size it
+// cannot have, a call on a freed object): it fails the test that caused it,
+// so that none comes back unnoticed.
+void FailOnCritical(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer)
+{
+    if ((level & G_LOG_LEVEL_CRITICAL) != 0)
+        ADD_FAILURE() << (domain != nullptr ? domain : "") << " critical: " << message;
+    g_log_default_handler(domain, level, message, nullptr);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    platform::SetProgramFolderVariable(ProgramFolderVariable);
     // Listing the tests happens at build time, where there may be no display.
     if (GTEST_FLAG_GET(list_tests))
     {
         return RUN_ALL_TESTS();
     }
 
-    wxApp::SetInstance(new TestApplication);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
+    g_log_set_default_handler(FailOnCritical, nullptr);
+    if (!StartToolkit(argc, argv))
     {
         std::fprintf(stderr, "The toolkit did not start; GUI tests need a display (xvfb-run -a).\n");
         return 1;

@@ -1,0 +1,105 @@
+#include "app/NodePositionIndex.h"
+
+#include "app/Cell.h"
+#include "app/TrackDoc.h"
+#include "app/VRNMap.h"
+#include "network/Node.h"
+
+#include <bit>
+#include <cmath>
+
+NodePositionIndex::NodePositionIndex(CVRNMap& map)
+{
+    std::vector<cNode*> found;
+    map.ForEachCell(
+        [&found](cCell& cell, std::uint16_t cellX, std::uint16_t cellY)
+        {
+            int examined = 0;
+            for (cNode* node = cell.GetFirstNode(); node && examined < cTrackDoc::NodesExaminedPerCell;
+                 node = node->GetNextInCell(), ++examined)
+            {
+                // Only where FindNearestNode would look for it: in the cell
+                // its position names, which a file may contradict.
+                const float x = node->GetX();
+                const float y = node->GetY();
+                if (!(x > 0.0f && y > 0.0f))
+                {
+                    continue;
+                }
+                const double indexX = std::floor(static_cast<double>(x) / CVRNMap::CellSize);
+                const double indexY = std::floor(static_cast<double>(y) / CVRNMap::CellSize);
+                if (indexX == cellX && indexY == cellY && indexX <= cTrackDoc::HighestSearchedIndex &&
+                    indexY <= cTrackDoc::HighestSearchedIndex)
+                {
+                    found.push_back(node);
+                }
+            }
+            return true;
+        });
+    slots_.resize(std::bit_ceil(2 * found.size() + 2));
+    for (cNode* node : found)
+    {
+        Add(node);
+    }
+}
+
+std::uint64_t NodePositionIndex::KeyOf(float x, float y)
+{
+    return std::uint64_t{std::bit_cast<std::uint32_t>(x)} << 32 | std::bit_cast<std::uint32_t>(y);
+}
+
+std::size_t NodePositionIndex::SlotOf(std::uint64_t key) const
+{
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & (slots_.size() - 1);
+}
+
+void NodePositionIndex::Add(cNode* node)
+{
+    const std::uint64_t key = KeyOf(node->GetX(), node->GetY());
+    for (std::size_t slot = SlotOf(key);; slot = (slot + 1) & (slots_.size() - 1))
+    {
+        if (slots_[slot].node == nullptr)
+        {
+            slots_[slot] = {key, node};
+            return;
+        }
+        // The first node of a chain at a position is the one found there.
+        if (slots_[slot].key == key)
+        {
+            return;
+        }
+    }
+}
+
+cNode* NodePositionIndex::Find(float x, float y) const
+{
+    if (slots_.empty() || !(x > 0.0f && y > 0.0f))
+    {
+        return nullptr;
+    }
+    const std::uint64_t key = KeyOf(x, y);
+    for (std::size_t slot = SlotOf(key);; slot = (slot + 1) & (slots_.size() - 1))
+    {
+        if (slots_[slot].node == nullptr)
+        {
+            return nullptr;
+        }
+        if (slots_[slot].key == key)
+        {
+            return slots_[slot].node;
+        }
+    }
+}
+
+void NodePositionIndex::NodeAddedTo(const cCell& cell)
+{
+    int chain = 0;
+    for (const cNode* node = cell.GetFirstNode(); node != nullptr; node = node->GetNextInCell())
+    {
+        if (++chain > cTrackDoc::NodesExaminedPerCell)
+        {
+            Forget();
+            return;
+        }
+    }
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class CVRNMap;
+class cCell;
+class cNode;
+
+// The nodes of a map by their exact position, as cTrackDoc::FindNearestNode
+// finds a node standing exactly at its point: within the first
+// cTrackDoc::NodesExaminedPerCell nodes of the chain of the cell holding the
+// point, the first one there. A layout's links name their end nodes by
+// position, and nearly always by a node's very position; the index answers
+// them without a walk down the map for each.
+class NodePositionIndex
+{
+public:
+    // Indexes every node the map holds now.
+    explicit NodePositionIndex(CVRNMap& map);
+
+    // The node FindNearestNode would answer first at exactly (x, y); none
+    // where the index cannot tell, which leaves the question to the search.
+    cNode* Find(float x, float y) const;
+
+    // A node was put at the head of the cell's chain, which moves every node
+    // behind it back by one: too far back, an indexed node would no longer
+    // be one FindNearestNode sees, and the index gives up.
+    void NodeAddedTo(const cCell& cell);
+    // Nodes moved: the index gives up.
+    void Forget() { slots_.clear(); }
+
+private:
+    struct Slot
+    {
+        std::uint64_t key = 0;
+        cNode* node = nullptr;
+    };
+    static std::uint64_t KeyOf(float x, float y);
+    std::size_t SlotOf(std::uint64_t key) const;
+    void Add(cNode* node);
+
+    // Open addressing, at most half full; a slot without node is free.
+    std::vector<Slot> slots_;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+// What a load read past because this build cannot keep it yet: the layout
+// file holds it, the document does not, and a save would write the layout
+// without it.
+struct UnkeptData
+{
+    // The levers and block instruments of lever frames.
+    bool leverFrames = false;
+    bool panelElements = false;
+    bool terrainPoints = false;
+
+    bool Any() const { return leverFrames || panelElements || terrainPoints; }
+    // "lever frames", "lever frames and terrain points", "lever frames,
+    // panel elements and terrain points"; empty for none.
+    std::string Describe() const;
+};

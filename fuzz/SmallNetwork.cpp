@@ -1,0 +1,29 @@
+#include "fuzz/SmallNetwork.h"
+
+#include "app/Cell.h"
+#include "app/TrackDoc.h"
+#include "features/Stop.h"
+#include "network/Link.h"
+#include "network/Node.h"
+#include "network/TrackLayingSettings.h"
+
+void LaySmallNetwork(cTrackDoc& document)
+{
+    TrackLayingSettings settings;
+    settings.speedLimit = 60.0f;
+    settings.smoke = 1;
+    cNode* previous = nullptr;
+    for (int i = 0; i < 3; ++i)
+    {
+        const float x = 20000.0f + 100.0f * static_cast<float>(i);
+        auto* node = new cNode(&document, x, 20000.0f);
+        node->SetHeading(1.5707963);
+        document.GetCell(x, 20000.0f, true)->AddNode(node);
+        if (previous)
+        {
+            new cLink(&document, settings, previous, node);
+        }
+        previous = node;
+    }
+    previous->AddFeature(new cStop(&document, previous->GetX(), previous->GetY()));
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+namespace platform::gfx
+{
+
+// A picture as textures take it: 0xAARRGGBB pixels, rows from the top.
+struct Image
+{
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+
+    Image() = default;
+    Image(int w, int h, std::uint32_t fill = 0) : width(w), height(h), pixels(std::size_t(w) * h, fill) {}
+
+    std::uint32_t At(int x, int y) const { return pixels[std::size_t(y) * width + x]; }
+    std::uint32_t& At(int x, int y) { return pixels[std::size_t(y) * width + x]; }
+};
+
+// The largest side a picture file may claim; anything beyond is corrupt data.
+inline constexpr int MaxImageSide = 16384;
+
+// JPEG, PNG, TGA or GIF (its first frame), recognised by content. Nothing
+// when the file is missing, of another kind, damaged or too large.
+std::optional<Image> DecodeImageFile(const std::filesystem::path& path);
+
+// Pixels of exactly the key's colour (opaque 0xFFRRGGBB) become transparent
+// black.
+void ApplyColourKey(Image& image, std::uint32_t key);
+
+enum class MipFilter
+{
+    Point, // each smaller level takes the top-left pixel of every 2 x 2 block
+    Box,   // each smaller level averages the block
+};
+
+// The image and its smaller levels down to 1 x 1.
+std::vector<Image> BuildMipChain(Image image, MipFilter filter);
+
+} // namespace platform::gfx

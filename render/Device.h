@@ -1,0 +1,126 @@
+#pragma once
+
+#include "platform/gfx/Device.h"
+#include "platform/gfx/Font.h"
+#include "render/TextureCache.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+class xObject;
+
+// A text and where it goes for xDirectX::DrawTextInRect.
+struct TextRecord
+{
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    std::uint32_t colour = 0;
+    std::string text;
+};
+
+// The one object the view draws its 3D scene through: the device, the
+// camera, the projection, the texture cache and the list of every render
+// object. Without a device every drawing call does nothing.
+class xDirectX
+{
+public:
+    xDirectX();
+    ~xDirectX();
+    xDirectX(const xDirectX&) = delete;
+    xDirectX& operator=(const xDirectX&) = delete;
+
+    // 0, or E_FAIL when no device can be made for the window.
+    platform::gfx::Result Create(platform::gfx::DeviceFactory& factory, platform::gfx::Surface* window);
+    // After the window changed size; render objects lose their buffers and
+    // rebuild them. Returns the device's loss codes as they come.
+    platform::gfx::Result ResetDevice(platform::gfx::Surface* window);
+
+    platform::gfx::Device* GetDevice() const { return device_.get(); }
+    xTextureCache& GetTextureCache() { return textureCache_; }
+
+    xObject* NewObject();
+    void OnObjectDeleted();
+    xObject* GetFirstObject() const { return head_; }
+    int GetObjectCount() const { return objectCount_; }
+    // Taken while the list is relinked and by the worker while it steps from
+    // one object to the next, so it never follows a link being changed.
+    std::mutex& GetObjectListMutex() { return objectListMutex_; }
+    bool IsObjectListChanged() const { return objectListChanged_.load(std::memory_order_acquire); }
+    void ClearObjectListChanged() { objectListChanged_.store(false, std::memory_order_release); }
+
+    void SetCameraPosition(double x, double y, double z);
+    void SetCameraTarget(double x, double y, double z);
+    int SetCameraTilt(double tilt);
+    void GetCameraPosition(double& x, double& y, double& z) const;
+    void GetCameraTarget(double& x, double& y, double& z) const;
+
+    void UpdateProjection();
+    void SetOrthoProjection(double width);
+    void GetProjection(platform::gfx::Matrix& matrix) const;
+    void SetProjection(const platform::gfx::Matrix& matrix);
+
+    void SetClearColour(std::uint32_t argb) { clearColour_ = argb; }
+    platform::gfx::Result BeginFrame();
+    platform::gfx::Result EndFrame();
+    // A preview window that shares the device: its surface, or null without
+    // a device.
+    platform::gfx::Surface* CreateSwapChain(platform::gfx::Surface* window);
+    // The references left, always 0: the window owns its surface.
+    int ReleaseSwapChain(platform::gfx::Surface* chain);
+    platform::gfx::Result BeginSwapChainFrame(platform::gfx::Surface* chain);
+    platform::gfx::Result EndSwapChainFrame(platform::gfx::Surface* chain);
+
+    int DrawText(int x, int y, std::uint32_t colour, const std::string& text);
+    int DrawTextInRect(const TextRecord& record);
+    bool HasFont() const { return font_ != nullptr; }
+
+    bool WorldToScreen(double x, double y, double z, double& sx, double& sy, double& sz) const;
+    bool ModelToScreen(double x, double y, double z, double& sx, double& sy, double& sz) const;
+    int ScreenToWorld(double& x, double& y, double& z, int windowX, int windowY) const;
+
+    bool GetStatusText(std::string& text) const;
+    bool SupportsTweening() const;
+    int GetLightCount() const { return 0; }
+    void SetOverlayMode(bool on);
+    platform::gfx::Caps GetCaps() const;
+    void CountDrawnObject() { ++drawnCount_; }
+    int GetDrawnCount() const { return drawnCount_; }
+
+    bool GetSoftwareVertexProcessing() const { return softwareVertexProcessing_; }
+    void SetSoftwareVertexProcessing(bool on) { softwareVertexProcessing_ = on; }
+    std::uint64_t GetAvailableTextureMemory() const;
+    // Objects with several texture stages are drawn once per stage.
+    bool GetMultiPassTerrainTexture() const { return multiPassTerrainTexture_; }
+    void SetMultiPassTerrainTexture(bool on) { multiPassTerrainTexture_ = on; }
+
+private:
+    void ResetCamera();
+    void UpdateViewMatrix();
+    float AspectRatio() const;
+    void ApplyDefaultStates();
+    bool Project(const platform::gfx::Matrix& world, double x, double y, double z, double& sx, double& sy,
+                 double& sz) const;
+
+    bool created_ = false;
+    std::unique_ptr<platform::gfx::Device> device_;
+    platform::gfx::Surface* window_ = nullptr;
+    platform::gfx::Vector3 eye_{0, 0, 0};
+    platform::gfx::Vector3 up_{0, 0, 0};
+    std::unique_ptr<platform::gfx::Font> font_;
+    xTextureCache textureCache_;
+    std::uint32_t clearColour_ = 0;
+    double tilt_ = 0.0;
+    xObject* head_ = nullptr;
+    platform::gfx::Vector3 lookAt_{0, 0, 0};
+    int objectCount_ = 0;
+    int drawnCount_ = 0;
+    bool softwareVertexProcessing_ = false;
+    bool multiPassTerrainTexture_ = false;
+    std::atomic<bool> objectListChanged_{false};
+    std::mutex objectListMutex_;
+};

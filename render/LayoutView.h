@@ -1,0 +1,77 @@
+#pragma once
+
+#include "network/TrackLayingSettings.h"
+
+#include <string>
+
+class CTrain;
+enum class LibraryKind;
+
+// The view as the layout document and its subsystems see it: what they ask
+// of the view that shows the layout. The program's view is CTrackView; tests
+// put a recorder in its place.
+class LayoutView
+{
+public:
+    virtual ~LayoutView() = default;
+
+    // Back to the view's defaults, for a new layout.
+    virtual void Init() = 0;
+    // Stops the worker and lets go of every render object.
+    virtual void ReleaseAll() = 0;
+    // Returns once the worker thread has stopped.
+    virtual void StopWorker() = 0;
+    // The sun and the sky follow the clock; 1 forces a full recomputation.
+    virtual void UpdateDaylight(int flag) = 0;
+    virtual void Repaint() = 0;
+    // "Rebuild Stock Index" and "Rebuild Scenery Index": the worker stops
+    // first, since it reads the models it draws; the entries the index held
+    // stay alive until the layout is cleared.
+    void RebuildLibraryIndex(LibraryKind kind);
+
+    // As the view's Pause and Run commands.
+    virtual void PauseSimulation() = 0;
+    virtual void RunSimulation() = 0;
+    // Running the simulation ahead to a chosen time.
+    virtual bool IsFastForwarding() const = 0;
+
+    // What the driver of a cab is told to do next, shown until train
+    // movement clears it with an empty text.
+    virtual void SetCabInstruction(const std::string& text) = 0;
+
+    // How far beyond 2.0 the track tools look for a node to snap to.
+    virtual float GetSnapRadius() const = 0;
+
+    virtual const TrackLayingSettings& GetTrackLayingSettings() const = 0;
+    virtual void SetTrackLayingSettings(const TrackLayingSettings& settings) = 0;
+    // Takes over what a layout stores of its settings for new track: track
+    // and overhead line types, double-line spacing, wire height, overhead
+    // line flag, post spacing, cut width and speed limit.
+    void ApplyTrackLayingDefaults(const TrackLayingSettings& record)
+    {
+        TrackLayingSettings settings = GetTrackLayingSettings();
+        settings.trackTypeId = record.trackTypeId;
+        settings.doubleLineSpacing = record.doubleLineSpacing;
+        settings.ohleHeight = record.ohleHeight;
+        settings.ohle = record.ohle;
+        settings.ohleTypeId = record.ohleTypeId;
+        settings.postSpacing = record.postSpacing;
+        settings.cutWidth = record.cutWidth;
+        settings.speedLimit = record.speedLimit;
+        SetTrackLayingSettings(settings);
+    }
+
+    virtual bool IsLayoutMapOpen() const = 0;
+    virtual void InvalidateLayoutMap() = 0;
+
+    // After a layout has loaded.
+    virtual void SetViewCentre(float x, float y, float height) = 0;
+    // Records the window's position and size again.
+    virtual void OnMove(int x, int y) = 0;
+    virtual void SelectChaseCamera() = 0;
+    // Makes the device anew for the window's size.
+    virtual void InitD3D(int flag) = 0;
+
+    // The train the view follows; none when it follows none.
+    virtual void SetFollowedTrain(CTrain* train) = 0;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+namespace platform
+{
+class Archive;
+}
+
+class cTrackDoc;
+class CTrain;
+
+// A script of the layout, a train or a panel as its owner and the other
+// subsystems see it: what they ask it to load and run. The program's scripts
+// are cScript; tests put a recorder in their place.
+class LayoutScript
+{
+public:
+    virtual ~LayoutScript() = default;
+
+    virtual void SetDocument(cTrackDoc* document) = 0;
+
+    // Compiles the text and runs its Init().
+    virtual void Load(const std::string& text) = 0;
+    // Runs the macro function whose "\doc\" name matches the path.
+    virtual void RunMacro(const std::string& path) = 0;
+    // Runs the compiled handler ("OnReverse", ...) with the train set and
+    // the location filled in.
+    virtual void RunFunction(const std::string& handler, CTrain* train, const std::string& location) = 0;
+    // Runs the script's OnTimer() handler, once each simulated second.
+    virtual void OnTimer() = 0;
+    // Runs "OnGlobalTrain()" with the train as context, for an operation
+    // over the whole layout.
+    virtual void OnGlobalTrain(CTrain* train) = 0;
+
+    // The persistent-variable block of the layout file: records of a marker
+    // byte 1, the entry ("name/F", "name/I" or "name/S") and the value
+    // (double, int32 or string), ended by a marker 0.
+    virtual void SerializeVariables(platform::Archive& archive) = 0;
+};

@@ -1,0 +1,77 @@
+#include "app/gui/HandOverQueue.h"
+
+#include "tests/support/ScriptedHost.h"
+#include "tests/support/gui/GuiTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/dialog.h>
+#include <wx/stopwatch.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// Pumps the toolkit until `done` holds or a generous deadline passes.
+template <typename Condition> bool WaitFor(Condition done)
+{
+    wxStopWatch waited;
+    while (!done() && waited.Time() < 10000)
+    {
+        platform::PumpEvents();
+        wxMilliSleep(5);
+    }
+    return done();
+}
+
+TEST(HandOverQueueTest, HandedOverFilesWaitUntilNoBoxIsOpen)
+{
+    platform::ScriptedHost host;
+    std::vector<std::string> opened;
+    std::vector<std::string> openedWhileABoxWasUp;
+    HandOverQueue* queue = nullptr;
+    HandOverQueue handOver(
+        [&](const std::string& path)
+        {
+            opened.push_back(path);
+            if (path != "/layouts/first.trk3")
+                return;
+            // Opening the first file asks about the changes; the second file
+            // arrives meanwhile.
+            wxDialog question(nullptr, wxID_ANY, "Save changes?");
+            const platform::ScopedModalDriver driver(
+                [&](wxDialog&)
+                {
+                    queue->Add("/layouts/second.trk3");
+                    queue->OpenWaiting();
+                    openedWhileABoxWasUp.push_back(opened.back());
+                    return wxID_NO;
+                });
+            platform::RunModal(question);
+        });
+    queue = &handOver;
+
+    // A box of the program is up when the first file is handed over.
+    wxDialog box(nullptr, wxID_ANY, "Layout properties");
+    {
+        const platform::ScopedModalDriver driver(
+            [&](wxDialog&)
+            {
+                handOver.Add("/layouts/first.trk3");
+                handOver.OpenWaiting();
+                openedWhileABoxWasUp.push_back(opened.empty() ? "nothing" : opened.back());
+                return wxID_CANCEL;
+            });
+        platform::RunModal(box);
+    }
+    EXPECT_TRUE(host.Messages().empty());
+
+    ASSERT_TRUE(WaitFor([&] { return opened.size() == 2; }));
+    EXPECT_EQ(openedWhileABoxWasUp, (std::vector<std::string>{"nothing", "/layouts/first.trk3"}));
+    EXPECT_EQ(opened, (std::vector<std::string>{"/layouts/first.trk3", "/layouts/second.trk3"}));
+    EXPECT_EQ(host.Messages(), (std::vector<std::string>{"open", "open"}));
+}
+
+} // namespace

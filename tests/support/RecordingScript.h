@@ -1,0 +1,54 @@
+#pragma once
+
+#include "script/LayoutScript.h"
+#include "script/Script.h"
+
+#include <string>
+#include <vector>
+
+// The script of the model tests: it runs nothing and records, oldest first,
+// what it was asked to load and run. Its persistent variables are stored and
+// read as the program's scripts do.
+class RecordingScript final : public LayoutScript
+{
+public:
+    struct FunctionRun
+    {
+        std::string handler;
+        CTrain* train;
+        std::string location;
+    };
+
+    explicit RecordingScript(std::string name) : name_(std::move(name)) {}
+
+    const std::string& GetName() const { return name_; }
+    cTrackDoc* GetDocument() const { return document_; }
+    const std::vector<std::string>& GetLoadedTexts() const { return loadedTexts_; }
+    const std::vector<std::string>& GetMacroRuns() const { return macroRuns_; }
+    const std::vector<FunctionRun>& GetFunctionRuns() const { return functionRuns_; }
+    int GetTimerEvents() const { return timerEvents_; }
+    const std::vector<CTrain*>& GetGlobalTrainRuns() const { return globalTrainRuns_; }
+
+    void SetDocument(cTrackDoc* document) override { document_ = document; }
+    void Load(const std::string& text) override { loadedTexts_.push_back(text); }
+    void RunMacro(const std::string& path) override { macroRuns_.push_back(path); }
+    void RunFunction(const std::string& handler, CTrain* train, const std::string& location) override
+    {
+        functionRuns_.push_back({handler, train, location});
+    }
+    void OnTimer() override { ++timerEvents_; }
+    void OnGlobalTrain(CTrain* train) override { globalTrainRuns_.push_back(train); }
+    void SerializeVariables(platform::Archive& archive) override
+    {
+        cScript(name_).SerializeVariables(archive);
+    }
+
+private:
+    std::string name_;
+    cTrackDoc* document_ = nullptr;
+    std::vector<std::string> loadedTexts_;
+    std::vector<std::string> macroRuns_;
+    std::vector<FunctionRun> functionRuns_;
+    int timerEvents_ = 0;
+    std::vector<CTrain*> globalTrainRuns_;
+};

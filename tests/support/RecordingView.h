@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/core/Strings.h"
+#include "render/LayoutView.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+// The view of the model tests: it keeps what it is told, answers with what
+// the test set, and records by name, oldest first, each thing it is asked to
+// do: "Init", "ReleaseAll", "StopWorker", "UpdateDaylight <flag>", "Repaint",
+// "InvalidateLayoutMap", "PauseSimulation", "RunSimulation",
+// "SetViewCentre", "OnMove", "SelectChaseCamera", "InitD3D".
+class RecordingView final : public LayoutView
+{
+public:
+    const std::vector<std::string>& GetRequests() const { return requests_; }
+    void ClearRequests() { requests_.clear(); }
+
+    void Init() override
+    {
+        fastForwarding_ = false;
+        requests_.push_back("Init");
+    }
+    void ReleaseAll() override { requests_.push_back("ReleaseAll"); }
+    void StopWorker() override { requests_.push_back("StopWorker"); }
+    void UpdateDaylight(int flag) override
+    {
+        requests_.push_back(platform::Format("UpdateDaylight %d", flag));
+    }
+    void Repaint() override { requests_.push_back("Repaint"); }
+
+    void PauseSimulation() override { requests_.push_back("PauseSimulation"); }
+    void RunSimulation() override { requests_.push_back("RunSimulation"); }
+    bool IsFastForwarding() const override { return fastForwarding_; }
+    void SetFastForwarding(bool fastForwarding) { fastForwarding_ = fastForwarding; }
+
+    void SetCabInstruction(const std::string& text) override { cabInstruction_ = text; }
+    const std::string& GetCabInstruction() const { return cabInstruction_; }
+
+    float GetSnapRadius() const override { return snapRadius_; }
+    void SetSnapRadius(float radius) { snapRadius_ = radius; }
+
+    const TrackLayingSettings& GetTrackLayingSettings() const override { return trackLayingSettings_; }
+    void SetTrackLayingSettings(const TrackLayingSettings& settings) override
+    {
+        trackLayingSettings_ = settings;
+    }
+
+    bool IsLayoutMapOpen() const override { return layoutMapOpen_; }
+    void SetLayoutMapOpen(bool open) { layoutMapOpen_ = open; }
+    void InvalidateLayoutMap() override { requests_.push_back("InvalidateLayoutMap"); }
+
+    void SetViewCentre(float x, float y, float height) override
+    {
+        viewCentre_ = {x, y, height};
+        requests_.push_back("SetViewCentre");
+    }
+    const std::array<float, 3>& GetViewCentre() const { return viewCentre_; }
+    void OnMove(int, int) override { requests_.push_back("OnMove"); }
+    void SelectChaseCamera() override { requests_.push_back("SelectChaseCamera"); }
+    void InitD3D(int) override { requests_.push_back("InitD3D"); }
+
+    void SetFollowedTrain(CTrain* train) override { followedTrain_ = train; }
+    CTrain* GetFollowedTrain() const { return followedTrain_; }
+
+private:
+    std::vector<std::string> requests_;
+    bool fastForwarding_ = false;
+    bool layoutMapOpen_ = false;
+    TrackLayingSettings trackLayingSettings_;
+    std::string cabInstruction_;
+    std::array<float, 3> viewCentre_{};
+    CTrain* followedTrain_ = nullptr;
+    float snapRadius_ = 0.0f;
+};
