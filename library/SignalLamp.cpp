@@ -15,12 +15,6 @@
 namespace
 {
 
-// Moves n bytes on, never past the end.
-void Advance(const char*& cursor, const char* end, std::size_t n)
-{
-    cursor = static_cast<std::size_t>(end - cursor) > n ? cursor + n : end;
-}
-
 // The bit a state letter sets in its group's byte; J2 and C2 are told from
 // J and C by the byte after them.
 std::uint8_t StateLetterBit(const char* cursor, const char* end)
@@ -117,7 +111,7 @@ void cSignalLamp::CompileSignalDefinition(const char*& cursor, const char* end, 
 
         if (MatchesKeyword(cursor, end, "ID"))
         {
-            Advance(cursor, end, 2);
+            MoveOn(cursor, end, 2);
             definition->id_ = ReadWholeNumber(cursor, end);
         }
         else if (MatchesKeyword(cursor, end, "fill") || MatchesKeyword(cursor, end, "hang"))
@@ -153,7 +147,7 @@ void cSignalLamp::CompileSignalDefinition(const char*& cursor, const char* end, 
         else if (MatchesKeyword(cursor, end, "lamp") || MatchesKeyword(cursor, end, "arm"))
         {
             const bool arm = MatchesKeyword(cursor, end, "arm");
-            Advance(cursor, end, arm ? 3 : 5);
+            MoveOn(cursor, end, arm ? 3 : 5);
             definition->next_ = new cSignalLamp(arm ? Arm : Lamp);
             definition->next_->folder_ = definition->folder_;
             definition = definition->next_;
@@ -168,7 +162,7 @@ void cSignalLamp::CompileSignalDefinition(const char*& cursor, const char* end, 
         else if (MatchesKeyword(cursor, end, "millimetric"))
         {
             unitScale = 0.001f;
-            Advance(cursor, end, 11);
+            MoveOn(cursor, end, 11);
         }
         else if (MatchesKeyword(cursor, end, "metric"))
         {
@@ -235,7 +229,7 @@ void cSignalLamp::ReadFillPolygon(const char*& cursor, const char* end, float un
 
 void cSignalLamp::ReadSkin(const char*& cursor, const char* end, bool& textEnded)
 {
-    Advance(cursor, end, 4);
+    MoveOn(cursor, end, 4);
     SkipToken(cursor, end, false);
     if (cursor >= end || *cursor != '"')
         return;
@@ -259,7 +253,7 @@ void cSignalLamp::ReadSkin(const char*& cursor, const char* end, bool& textEnded
 void cSignalLamp::ReadState(const char*& cursor, const char* end)
 {
     cSignalLampState state;
-    Advance(cursor, end, 5);
+    MoveOn(cursor, end, 5);
     SkipToken(cursor, end, false);
     std::uint16_t mask = 0;
     for (; AtStateLetter(cursor, end); ++cursor)

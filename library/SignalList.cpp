@@ -20,16 +20,6 @@ namespace
 
 constexpr float ImperialScale = 0.03048f;
 
-void Advance(const char*& cursor, const char* end, std::size_t n)
-{
-    cursor = static_cast<std::size_t>(end - cursor) > n ? cursor + n : end;
-}
-
-bool AtComment(const char* cursor, const char* end)
-{
-    return *cursor == '#' || MatchesKeyword(cursor, end, "//");
-}
-
 // The bytes up to NUL, a line end or the end of the text.
 std::string LineText(const char*& cursor, const char* end)
 {
@@ -111,7 +101,7 @@ void cSignalType::ReadSignalModel(const char*& cursor, const char* end)
         }
         else if (MatchesKeyword(cursor, end, "credit"))
         {
-            Advance(cursor, end, 6);
+            MoveOn(cursor, end, 6);
             SkipBlanks(cursor, end);
             const char* start = cursor;
             while (cursor < end && static_cast<unsigned char>(*cursor) >= 32)
@@ -120,12 +110,12 @@ void cSignalType::ReadSignalModel(const char*& cursor, const char* end)
         }
         else if (MatchesKeyword(cursor, end, "<script>"))
         {
-            Advance(cursor, end, 8);
+            MoveOn(cursor, end, 8);
             ReadScript(cursor, end);
         }
         else if (MatchesKeyword(cursor, end, "includescript"))
         {
-            Advance(cursor, end, 13);
+            MoveOn(cursor, end, 13);
             while (!AtTextEnd(cursor, end) && *cursor != '"' && *cursor != '\n')
                 ++cursor;
             if (cursor < end && *cursor == '"')
@@ -143,7 +133,7 @@ void cSignalType::ReadSignalModel(const char*& cursor, const char* end)
         else if (MatchesKeyword(cursor, end, "lamp") || MatchesKeyword(cursor, end, "arm"))
         {
             const bool arm = MatchesKeyword(cursor, end, "arm");
-            Advance(cursor, end, arm ? 3 : 5);
+            MoveOn(cursor, end, arm ? 3 : 5);
             lamps_ = std::make_unique<cSignalLamp>(arm ? cSignalLamp::Arm : cSignalLamp::Lamp);
             // Every definition of the section finds its textures beside the
             // file, the first as much as those after it.
@@ -157,21 +147,21 @@ void cSignalType::ReadSignalModel(const char*& cursor, const char* end)
         }
         else if (MatchesKeyword(cursor, end, "set"))
         {
-            Advance(cursor, end, 3);
+            MoveOn(cursor, end, 3);
             ReadKind(cursor, end, true);
         }
         else if (MatchesKeyword(cursor, end, "clear"))
         {
-            Advance(cursor, end, 5);
+            MoveOn(cursor, end, 5);
             ReadKind(cursor, end, false);
         }
-        else if (AtComment(cursor, end))
+        else if (AtCommentMark(cursor, end))
         {
             SkipComment(cursor, end);
         }
         else if (MatchesKeyword(cursor, end, "name"))
         {
-            Advance(cursor, end, 4);
+            MoveOn(cursor, end, 4);
             SkipBlanks(cursor, end);
             name_ = LineText(cursor, end);
         }
@@ -199,7 +189,7 @@ void cSignalType::ReadScript(const char*& cursor, const char* end)
     {
         if (MatchesKeyword(cursor, end, "</script>"))
         {
-            Advance(cursor, end, 8);
+            MoveOn(cursor, end, 8);
             return;
         }
         if (static_cast<unsigned char>(*cursor) > 32)
@@ -261,7 +251,7 @@ void cSignalType::ReadKind(const char*& cursor, const char* end, bool set)
 
 bool cSignalType::ReadSkin(const char*& cursor, const char* end)
 {
-    Advance(cursor, end, 4);
+    MoveOn(cursor, end, 4);
     SkipToken(cursor, end, false);
     std::string name = name_;
     if (cursor < end && *cursor == '"')

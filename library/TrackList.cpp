@@ -31,15 +31,10 @@ constexpr std::uint8_t CableKey = 7;
 constexpr std::uint8_t SwitchGapKey = 130;
 constexpr std::uint8_t SwitchLengthKey = 131;
 
-void Advance(const char*& cursor, const char* end, std::size_t n)
-{
-    cursor = static_cast<std::size_t>(end - cursor) > n ? cursor + n : end;
-}
-
 // Over the keyword and the blanks after it.
 void SkipKeyword(const char*& cursor, const char* end, std::size_t length)
 {
-    Advance(cursor, end, length);
+    MoveOn(cursor, end, length);
     SkipBlanks(cursor, end);
 }
 
@@ -61,11 +56,6 @@ cLibraryEntry* ResolveModel(cLibraryEntry*& resolved, const std::string& name,
     if (resolved == nullptr && !name.empty())
         resolved = find(name);
     return resolved;
-}
-
-bool AtComment(const char* cursor, const char* end)
-{
-    return *cursor == '#' || (*cursor == '/' && cursor + 1 < end && cursor[1] == '/');
 }
 
 // The bytes up to the first control byte.
@@ -128,7 +118,7 @@ void cTrackType::ReadTrackType(const char*& cursor, const char* end)
     };
     const auto readName = [&](std::size_t keywordLength, std::string& name)
     {
-        Advance(cursor, end, keywordLength);
+        MoveOn(cursor, end, keywordLength);
         SkipToken(cursor, end, false);
         name = NameText(cursor, end);
     };
@@ -137,7 +127,7 @@ void cTrackType::ReadTrackType(const char*& cursor, const char* end)
         SkipBlanks(cursor, end);
         if (AtTextEnd(cursor, end))
             return;
-        if (AtComment(cursor, end))
+        if (AtCommentMark(cursor, end))
             SkipComment(cursor, end);
 
         if (MatchesKeyword(cursor, end, "fill") || MatchesKeyword(cursor, end, "rail") ||
@@ -160,12 +150,12 @@ void cTrackType::ReadTrackType(const char*& cursor, const char* end)
         }
         else if (MatchesKeyword(cursor, end, "track2"))
         {
-            Advance(cursor, end, 6);
+            MoveOn(cursor, end, 6);
             track2 = true;
         }
         else if (MatchesKeyword(cursor, end, "track3d"))
         {
-            Advance(cursor, end, 7);
+            MoveOn(cursor, end, 7);
             is3D_ = true;
         }
         else if (MatchesKeyword(cursor, end, "SwitchBar"))
@@ -179,7 +169,7 @@ void cTrackType::ReadTrackType(const char*& cursor, const char* end)
         else if (MatchesKeyword(cursor, end, "switchlength") || MatchesKeyword(cursor, end, "switchgap"))
         {
             const bool length = MatchesKeyword(cursor, end, "switchlength");
-            Advance(cursor, end, length ? 12 : 9);
+            MoveOn(cursor, end, length ? 12 : 9);
             SkipToken(cursor, end, false);
             SetParam(length ? SwitchLengthKey : SwitchGapKey,
                      static_cast<float>(ReadDecimal(cursor, end)) * unitScale);
@@ -191,13 +181,13 @@ void cTrackType::ReadTrackType(const char*& cursor, const char* end)
         }
         else if (MatchesKeyword(cursor, end, "rack"))
         {
-            Advance(cursor, end, 4);
+            MoveOn(cursor, end, 4);
             SkipToken(cursor, end, false);
             rackOrCable = 1;
         }
         else if (MatchesKeyword(cursor, end, "cable"))
         {
-            Advance(cursor, end, 5);
+            MoveOn(cursor, end, 5);
             SkipToken(cursor, end, false);
             rackOrCable = 1;
             SetParam(CableKey, 1.0f);
@@ -224,7 +214,7 @@ void cTrackType::ReadTrackType(const char*& cursor, const char* end)
         else if (MatchesKeyword(cursor, end, "<track>"))
             ReadTrackSection(cursor, end, unitScale);
 
-        if (cursor < end && AtComment(cursor, end))
+        if (cursor < end && AtCommentMark(cursor, end))
             SkipComment(cursor, end);
         if (cursor >= end)
             return;
@@ -241,19 +231,19 @@ void cTrackType::ReadTrackSection(const char*& cursor, const char* end, float un
             return;
         if (MatchesKeyword(cursor, end, "sleeper"))
         {
-            Advance(cursor, end, 7);
+            MoveOn(cursor, end, 7);
             SkipToken(cursor, end, false);
             sleeperModelName_ = NameText(cursor, end);
         }
         if (MatchesKeyword(cursor, end, "spacing"))
         {
-            Advance(cursor, end, 7);
+            MoveOn(cursor, end, 7);
             SkipToken(cursor, end, false);
             sleeperSpacing_ = static_cast<float>(ReadDecimal(cursor, end)) * unitScale;
         }
         if (MatchesKeyword(cursor, end, "3d"))
         {
-            Advance(cursor, end, 2);
+            MoveOn(cursor, end, 2);
             SkipToken(cursor, end, false);
             trackType3DName_ = NameText(cursor, end);
         }
@@ -264,7 +254,7 @@ void cTrackType::ReadTrackSection(const char*& cursor, const char* end, float un
 
 bool cTrackType::ReadSkin(const char*& cursor, const char* end)
 {
-    Advance(cursor, end, 4);
+    MoveOn(cursor, end, 4);
     SkipToken(cursor, end, false);
     std::string name = GetName();
     if (cursor < end && *cursor == '"')
@@ -285,7 +275,7 @@ bool cTrackType::ReadSkin(const char*& cursor, const char* end)
 
 void cTrackType::ReadInclude(const char*& cursor, const char* end, float unitScale)
 {
-    Advance(cursor, end, 7);
+    MoveOn(cursor, end, 7);
     std::unique_ptr<cModelPart> part = cModelPart::Create(0.0f);
     part->kind = cModelPart::Component;
     for (std::size_t axis = 0; axis < 3; ++axis)
