@@ -4,6 +4,7 @@
 #include "common/ProgramFolder.h"
 #include "common/StatusText.h"
 #include "common/XmlNode.h"
+#include "library/IncludedScript.h"
 #include "library/LibraryIndex.h"
 #include "library/LibraryPaths.h"
 #include "library/ModelParser.h"
@@ -21,51 +22,6 @@
 
 namespace
 {
-
-// The folder of a stored model path (up to its last separator), as a path
-// of this system; the current folder when the path names none.
-std::filesystem::path ModelFolder(const std::string& modelPath)
-{
-    const std::size_t separator = modelPath.find_last_of("/\\");
-    if (separator == std::string::npos)
-        return ".";
-    std::string folder = modelPath.substr(0, separator + 1);
-    for (char& c : folder)
-    {
-        if (c == '\\')
-            c = '/';
-    }
-    return folder;
-}
-
-// Only a regular file is a script: a folder of that name would open and
-// then fail on the first read.
-std::optional<std::filesystem::path> ScriptFileUnder(const std::filesystem::path& folder,
-                                                     const std::string& name)
-{
-    std::optional<std::filesystem::path> found = platform::ResolveUnder(folder, name);
-    std::error_code error;
-    if (found && !std::filesystem::is_regular_file(*found, error))
-        return std::nullopt;
-    return found;
-}
-
-std::optional<std::filesystem::path> FindIncludedScript(const std::string& modelPath, const std::string& name)
-{
-    if (!platform::IsSafeRelativePath(name))
-        return std::nullopt;
-    const std::filesystem::path programFolder = platform::ProgramFolder();
-    if (!programFolder.empty())
-    {
-        if (auto found = ScriptFileUnder(programFolder, name))
-            return found;
-    }
-    if (auto found = ScriptFileUnder(ModelFolder(modelPath), name))
-        return found;
-    if (!programFolder.empty())
-        return ScriptFileUnder(programFolder, "scripts\\" + name);
-    return std::nullopt;
-}
 
 // Caches older than this are made again.
 constexpr std::int32_t OldestCacheVersion = 30;
@@ -439,23 +395,11 @@ void cLibraryEntry::SetSoundSection(std::unique_ptr<cXmlNode> section)
 
 void cLibraryEntry::IncludeScript(const std::string& name)
 {
-    const std::optional<std::filesystem::path> found = FindIncludedScript(path_, name);
-    std::ifstream file;
-    if (found)
-        file.open(*found, std::ios::binary);
-    if (!file.is_open())
+    const std::optional<std::string> text = ReadIncludedScript(path_, name);
+    if (!text)
     {
         platform::ShowMessage("Can't find  included script " + name);
         return;
     }
-    const std::string contents{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    script_.reserve(script_.size() + contents.size());
-    for (std::size_t i = 0; i < contents.size(); ++i)
-    {
-        // Lines keep their end, in the single-byte form the script reader
-        // expects.
-        if (contents[i] == '\r' && i + 1 < contents.size() && contents[i + 1] == '\n')
-            continue;
-        script_ += contents[i];
-    }
+    script_ += *text;
 }

@@ -2,6 +2,7 @@
 
 #include "library/LibraryIndex.h"
 #include "library/OHLEList.h"
+#include "library/SignalList.h"
 #include "library/TrackList.h"
 #include "platform/core/Host.h"
 
@@ -13,6 +14,8 @@ void LoadLibraryLists()
     TrackTypeList.Load();
     host.AddProgressLine("Overhead line types");
     OhleTypeList.Load();
+    host.AddProgressLine("Signal types");
+    SignalTypeList.Load();
     host.AddProgressLine("Stock index");
     StockIndex.Load();
     host.AddProgressLine("Scenery index");

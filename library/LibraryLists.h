@@ -1,6 +1,6 @@
 #pragma once
 
-// Start-up, and again after a package with models was installed: the track
-// and overhead line type lists are scanned, then the stock and scenery
+// Start-up, and again after a package with models was installed: the track,
+// overhead line and signal type lists are scanned, then the stock and scenery
 // indices are read (or built), while the progress window says which.
 void LoadLibraryLists();

@@ -2,6 +2,7 @@
 
 #include "common/TextureRegistry.h"
 #include "common/XmlNode.h"
+#include "library/FaceGeometry.h"
 #include "library/LibraryEntry.h"
 #include "library/ModelParseState.h"
 #include "library/ModelParser.h"
@@ -22,57 +23,13 @@
 namespace
 {
 
-using Vector = std::array<float, 3>;
-
-Vector CornerOf(const cModelPart& part, int corner)
-{
-    const float* p = part.Corner(corner);
-    return {p[0], p[1], p[2]};
-}
-
-Vector Centre(const cModelPart& part)
-{
-    // Corners a fill did not give are 0 and still count.
-    Vector centre{};
-    for (int corner = 0; corner < 4; ++corner)
-    {
-        for (std::size_t axis = 0; axis < 3; ++axis)
-            centre[axis] += part.Corner(corner)[axis] / 4.0f;
-    }
-    return centre;
-}
-
-// (P0 - c) x (P1 - c).
-Vector FaceCross(const cModelPart& part, const Vector& centre)
-{
-    const Vector p0 = CornerOf(part, 0);
-    const Vector p1 = CornerOf(part, 1);
-    const Vector a{p0[0] - centre[0], p0[1] - centre[1], p0[2] - centre[2]};
-    const Vector b{p1[0] - centre[0], p1[1] - centre[1], p1[2] - centre[2]};
-    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-
-// A face whose first two corners meet at its centre has no direction; it is
-// taken to face up rather than divided by zero.
-Vector UnitNormal(const Vector& n)
-{
-    const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-    if (!(length > 0.0f) || !std::isfinite(length))
-        return {0.0f, 0.0f, 1.0f};
-    return {n[0] / length, n[1] / length, n[2] / length};
-}
+using Vector = FaceVector;
 
 // Seen from the model's centre line: x across, y along from 0 to the length,
 // z up.
 bool FacesInward(const Vector& n, const Vector& centre, float length)
 {
     return n[0] * centre[0] < 0.0f || (centre[1] - length / 2.0f) * n[1] < 0.0f || n[2] * centre[2] < 0.0f;
-}
-
-void SwapCorners13(cModelPart& part)
-{
-    for (int axis = 0; axis < 3; ++axis)
-        std::swap(part.Corner(1)[axis], part.Corner(3)[axis]);
 }
 
 void SwapCwMarks13(cModelPart& part)
@@ -90,12 +47,6 @@ void SwapTexturePairs13(cModelPart& part)
     auto& uv = *part.textureCoordinates;
     std::swap(uv[2], uv[6]);
     std::swap(uv[3], uv[7]);
-}
-
-void NegateNormal(cModelPart& part)
-{
-    for (float& value : part.normal)
-        value = -value;
 }
 
 std::unique_ptr<cModelPart> BackFace(const cModelPart& part, bool swapMarksAndTexture)
@@ -168,7 +119,7 @@ void CompletePolygon(ModelParseState& state, std::unique_ptr<cModelPart> part)
     cLibraryEntry& entry = state.entry;
     if (state.track2 && part->textureCoordinates)
         (*part->textureCoordinates)[1] = 1.0f - (*part->textureCoordinates)[1];
-    const Vector centre = Centre(*part);
+    const Vector centre = FaceCentre(*part);
     const Vector n = FaceCross(*part, centre);
     part->normal = UnitNormal(n);
     const bool inward = FacesInward(n, centre, entry.Length());
@@ -187,7 +138,7 @@ void CompletePolygon(ModelParseState& state, std::unique_ptr<cModelPart> part)
 
 void CompleteLinkFill(ModelParseState& state, std::unique_ptr<cModelPart> part)
 {
-    const Vector centre = Centre(*part);
+    const Vector centre = FaceCentre(*part);
     part->normal = UnitNormal(FaceCross(*part, centre));
     if (state.entry.flatShading != 0)
         part->normal = {0.0f, 0.0f, 1.0f};
@@ -197,7 +148,7 @@ void CompleteLinkFill(ModelParseState& state, std::unique_ptr<cModelPart> part)
 void CompleteSignalHead(ModelParseState& state, std::unique_ptr<cModelPart> part, std::uint8_t kind)
 {
     part->kind = kind;
-    const Vector centre = Centre(*part);
+    const Vector centre = FaceCentre(*part);
     const Vector n = FaceCross(*part, centre);
     part->normal = n;
     if (FacesInward(n, centre, state.entry.Length()) || (part->faceFlags & cModelPart::ReverseFace) != 0)

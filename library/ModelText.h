@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,19 @@ inline bool AtTextEnd(const char* cursor, const char* end)
 // A token ends at NUL, a blank or one of , [ ] . & : / > #; in float mode
 // "." and "&" belong to the token, so 1.25 stays one number.
 bool IsTokenEnd(char c, bool floatMode);
+
+// Moves n bytes on, never past the end (a keyword may stand at the very end
+// of the text).
+inline void MoveOn(const char*& cursor, const char* end, std::size_t n)
+{
+    cursor = static_cast<std::size_t>(end - cursor) > n ? cursor + n : end;
+}
+
+// At "#" or "//", where a comment starts; the cursor is before the end.
+inline bool AtCommentMark(const char* cursor, const char* end)
+{
+    return *cursor == '#' || (*cursor == '/' && cursor + 1 < end && cursor[1] == '/');
+}
 
 // Blanks, line ends included; stops on NUL.
 void SkipBlanks(const char*& cursor, const char* end);

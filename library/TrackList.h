@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,13 +29,55 @@ public:
     // The keywords of a type file, from the cursor to the end of the text.
     void ReadTrackType(const char*& cursor, const char* end);
 
+    // Polygons and components turned by a negative angle (">N") are left
+    // out; every other part goes to the head of the parts.
+    void AddPart(std::unique_ptr<cModelPart> part);
+
     // ";id;" for every id that names this type in the layout being read.
     const std::string& GetSavedIds() const { return savedIds_; }
     void AddSavedId(std::int32_t id);
     void ResetSavedIds() { savedIds_.clear(); }
 
+    bool Is3D() const { return is3D_; }
+    const std::string& GetSwitchToeName() const { return switchToeName_; }
+    const std::string& GetSwitchBarName() const { return switchBarName_; }
+    const std::string& GetLeftWingRailName() const { return leftWingRailName_; }
+    const std::string& GetRightWingRailName() const { return rightWingRailName_; }
+    const std::string& GetSleeperModelName() const { return sleeperModelName_; }
+    const std::string& Get3DTrackTypeName() const { return trackType3DName_; }
+    // Metres between sleeper models; 0 when the file gives none.
+    float GetSleeperSpacing() const { return sleeperSpacing_; }
+
+    // The scenery model of a name, as the layout's scenery types know it;
+    // null when there is none.
+    using SceneryModelFinder = std::function<cLibraryEntry*(const std::string& name)>;
+    // The models placed at points and along the track. A model once found
+    // is kept; a name not found is looked for again at the next request.
+    cLibraryEntry* GetLeftWingRailModel(const SceneryModelFinder& find);
+    cLibraryEntry* GetRightWingRailModel(const SceneryModelFinder& find);
+    cLibraryEntry* GetSleeperModel(const SceneryModelFinder& find);
+    // The track type drawn in 3D for this one, or this one itself.
+    cTrackType* Get3DTrackType();
+
 private:
+    void ReadTrackSection(const char*& cursor, const char* end, float unitScale);
+    // False when the text ended inside the quoted name.
+    bool ReadSkin(const char*& cursor, const char* end);
+    void ReadInclude(const char*& cursor, const char* end, float unitScale);
+
     std::string savedIds_;
+    bool is3D_ = false;
+    cLibraryEntry* leftWingRailModel_ = nullptr;
+    cLibraryEntry* rightWingRailModel_ = nullptr;
+    cLibraryEntry* sleeperModel_ = nullptr;
+    cTrackType* trackType3D_ = nullptr;
+    std::string switchToeName_;
+    std::string switchBarName_;
+    std::string rightWingRailName_;
+    std::string leftWingRailName_;
+    std::string sleeperModelName_;
+    std::string trackType3DName_;
+    float sleeperSpacing_ = 0.0f;
 };
 
 // The track types of the library, built as the overhead line list is but
@@ -54,7 +97,8 @@ public:
     void ResetSavedIds();
 
     // The layout's table: the default id, then (id, name) for every type,
-    // ended by -1. Names are stored without ".3D".
+    // ended by -1. Names are stored without ".3D" and matched without it, so
+    // a type named "X.3D" finds its links again.
     void Serialize(platform::Archive& archive);
 };
 

@@ -145,6 +145,18 @@ int main(int argc, char** argv)
                      [](int x, int y) {
                          return Scaled({175, 172, 165}, Grain(x / 2, y / 2));
                      });
+    written &= Write(folder, "sleeper timber.bmp", 64, 32,
+                     [](int x, int y) {
+                         return Scaled({105, 80, 55}, Grain(x / 6, y) + (y % 8 == 0 ? -25 : 0));
+                     });
+    written &= Write(folder, "signal post.bmp", 16, 128,
+                     [](int x, int y) {
+                         return Scaled({200, 200, 195}, Grain(x / 4, y / 32));
+                     });
+    written &= Write(folder, "signal head.bmp", 32, 64,
+                     [](int x, int y) {
+                         return Scaled({25, 25, 28}, Grain(x / 8, y / 8));
+                     });
     written &= Write(folder, "mast steel.bmp", 32, 128,
                      [](int x, int y) {
                          return Scaled({90, 100, 95}, Grain(x / 4, y / 16));

@@ -249,6 +249,15 @@ std::string ToUpper(std::string_view text)
     return result;
 }
 
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to)
+{
+    if (from.empty())
+        return;
+    for (std::size_t found = text.find(from); found != std::string::npos;
+         found = text.find(from, found + to.size()))
+        text.replace(found, from.size(), to);
+}
+
 std::string Cp1252ToUtf8(std::string_view text)
 {
     std::string result;

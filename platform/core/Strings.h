@@ -36,6 +36,10 @@ std::size_t FindNoCase(std::string_view haystack, std::string_view needle, std::
 std::string ToLower(std::string_view text);
 std::string ToUpper(std::string_view text);
 
+// Every occurrence of `from` (letter case significant, not empty) replaced by
+// `to`, left to right; a replacement is not searched again.
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to);
+
 // Windows-1252 to UTF-8 and back. The five bytes Windows-1252 leaves undefined
 // (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1 controls of the same value, so
 // every byte survives a round trip. Characters Windows-1252 lacks, and bytes

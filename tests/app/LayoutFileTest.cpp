@@ -236,6 +236,51 @@ TEST_F(LayoutFileTest, LinksKeepTheirOverheadLineTypeWhenTheLibraryListsItElsewh
     EXPECT_EQ(ohleName(20100.0f, 20200.0f), "--none--");
 }
 
+TEST_F(LayoutFileTest, LinksKeepTheirTrackTypeWhenTheLibraryNumbersItOtherwise)
+{
+    // Concrete is 3 and T (a type drawn in 3D) 4 when the layout is stored.
+    const auto listTypes = [](std::vector<std::string> names)
+    {
+        TrackTypeList.Clear();
+        for (const std::string& name : names)
+            TrackTypeList.AddType(name);
+    };
+    listTypes({"A", "B", "Concrete", "T.3D"});
+    OhleTypeList.AddType("--none--");
+    LayoutBytes file;
+    file.readme.clear();
+    ASSERT_EQ(Load(file.Bytes()), 0u);
+    std::vector<cNode*> nodes;
+    for (const float x : {20000.0f, 20100.0f, 20200.0f, 20300.0f})
+    {
+        nodes.push_back(new cNode(doc_.get(), x, 20000.0f));
+        nodes.back()->SetHeading(std::numbers::pi / 2.0);
+        doc_->GetCell(x, 20000.0f, true)->AddNode(nodes.back());
+    }
+    const std::vector<std::int32_t> storedIds = {3, 4, 0};
+    for (std::size_t i = 0; i < storedIds.size(); ++i)
+    {
+        TrackLayingSettings settings = networkSettings_;
+        settings.trackTypeId = storedIds[i];
+        new cLink(doc_.get(), settings, nodes[i], nodes[i + 1]);
+    }
+    const std::string stored = Store();
+
+    // Now they are 4 and 3.
+    listTypes({"A", "B", "T.3D", "Concrete"});
+    doc_ = cTrackDoc::MakeTemporary();
+    ASSERT_EQ(Load(stored), 0u);
+    std::vector<std::int32_t> loadedIds;
+    for (const float x : {20000.0f, 20100.0f, 20200.0f})
+    {
+        TrackLayingSettings loaded;
+        doc_->FindNearestNode(x, 20000.0f, 0.5f)->LinkToward(x + 100.0f, 20000.0f)->GetSettings(loaded);
+        loadedIds.push_back(loaded.trackTypeId);
+    }
+    // A stored id of 0 means the default type and stays as it is.
+    EXPECT_EQ(loadedIds, (std::vector<std::int32_t>{4, 3, 0}));
+}
+
 TEST_F(LayoutFileTest, ReadsEachFormatThroughItsVersionGates)
 {
     const ProgramSettingValues defaults;

@@ -3,6 +3,7 @@
 #include "library/LibraryIndex.h"
 #include "library/LibraryPaths.h"
 #include "library/OHLEList.h"
+#include "library/SignalList.h"
 #include "library/TrackList.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScriptedHost.h"
@@ -26,6 +27,7 @@ protected:
         }
         OhleTypeList.Clear();
         TrackTypeList.Clear();
+        SignalTypeList.Clear();
     }
 
     // The stored form of a path below the program folder.

@@ -1,5 +1,6 @@
 #include "library/LibraryIndex.h"
 #include "library/OHLEList.h"
+#include "library/SignalList.h"
 #include "library/TrackList.h"
 
 #include "tests/library/LibraryFixture.h"
@@ -8,6 +9,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -28,10 +30,16 @@ TEST_F(StarterLibraryTest, EveryKindOfModelIsThereAndReadsWithoutComplaint)
 {
     TrackTypeList.Load();
     OhleTypeList.Load();
+    SignalTypeList.Load();
     StockIndex.Load();
     SceneryIndex.Load();
 
     EXPECT_NE(TrackTypeList.GetDefaultId(), 0);
+    const cTrackType* timber = TrackTypeList.FindByName("Timber");
+    ASSERT_NE(timber, nullptr);
+    EXPECT_FLOAT_EQ(timber->GetGauge(), 1.43f);
+    EXPECT_FLOAT_EQ(timber->GetParam(131, 0.0f), 18.0f);
+    EXPECT_EQ(timber->GetParts().Count(), 4u);
     EXPECT_NE(OhleTypeList.GetDefaultId(), 0);
     cLibraryEntry* loco = StockIndex.FindModel("Tallow Pacific");
     ASSERT_NE(loco, nullptr);
@@ -56,6 +64,41 @@ TEST_F(StarterLibraryTest, EveryKindOfModelIsThereAndReadsWithoutComplaint)
     }
     EXPECT_EQ(SceneryIndex.FindModel("Platform Ramp")->hidden, 1);
     EXPECT_TRUE(host_.Messages().empty());
+}
+
+// The lamps a type lights at an aspect: each shows the state (highest mask
+// first) whose mask is the first not above the aspect.
+std::vector<int> LitLamps(const cSignalType& type, std::uint16_t aspect)
+{
+    std::vector<int> lit;
+    for (const cSignalLamp* lamp = type.GetLamps(); lamp != nullptr; lamp = lamp->GetNext())
+    {
+        for (const cSignalLampState& state : lamp->GetStates())
+        {
+            if (state.mask <= aspect)
+            {
+                if (state.value != 0 || state.green != 0 || state.blue != 0)
+                    lit.push_back(lamp->GetId());
+                break;
+            }
+        }
+    }
+    return lit;
+}
+
+TEST_F(StarterLibraryTest, ColourLightHeadsShowOneLampPerAspect)
+{
+    SignalTypeList.Load();
+    const cSignalType* type = SignalTypeList.FindByName("Colour Light");
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->GetSetKinds(), "ST");
+    EXPECT_TRUE(host_.Messages().empty());
+    // The three-aspect head (1 to 3) and the two-aspect head (4, 5).
+    EXPECT_EQ(LitLamps(*type, 0x8000), (std::vector<int>{1, 4}));
+    EXPECT_EQ(LitLamps(*type, 0x1000), (std::vector<int>{2, 5}));
+    EXPECT_EQ(LitLamps(*type, 0x0000), (std::vector<int>{3, 5}));
+    for (const cSignalLamp* lamp = type->GetLamps(); lamp != nullptr; lamp = lamp->GetNext())
+        EXPECT_EQ(lamp->GetFills().Count(), 1u);
 }
 
 } // namespace

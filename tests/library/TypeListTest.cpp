@@ -83,8 +83,9 @@ TEST_F(TypeListTest, FoldersBecomeMarkedBlocksWithTheNewestAtTheHead)
 
 TEST_F(TypeListTest, TrackTypesAreWholeFilesWithConcreteTheDefault)
 {
-    folder_.Write("Track/Concrete.stt",
-                  "name Concrete\ndescription Flat rail\nrail 1 2 3 4\n[end]\nname Other\n");
+    folder_.Write(
+        "Track/Concrete.stt",
+        "name Concrete\ndescription Flat rail\nrail 1 2 3 4 5 6 7 8 9 10 11 12\n[end]\nname Other\n");
     folder_.Write("Track/Wood.stt", "// name Commented\nname Wood\n");
     TrackTypeList.Load();
     EXPECT_EQ(ChainOf(TrackTypeList), (std::vector<Link>{
