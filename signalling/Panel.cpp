@@ -1,11 +1,13 @@
 #include "signalling/Panel.h"
 
 #include "script/LayoutScript.h"
+#include "script/ScriptObjects.h"
 
 cPanel::cPanel(cTrackDoc* document, std::string name) : document_(document), name_(std::move(name)) {}
 
 cPanel::~cPanel()
 {
+    TheScriptObjects().Forget(this);
     // One at a time rather than by recursion, so that a long chain cannot
     // exhaust the stack.
     cPanel* rest = next_;

@@ -5,6 +5,7 @@
 #include "network/Node.h"
 #include "network/PlanGeometry.h"
 #include "script/LayoutScript.h"
+#include "script/ScriptObjects.h"
 
 #include <cmath>
 #include <utility>
@@ -44,6 +45,7 @@ CTrain::CTrain(cTrackDoc* document, const std::string& text, float x, float y, f
 
 CTrain::~CTrain()
 {
+    TheScriptObjects().Forget(this);
     // One at a time rather than by recursion, so that a long consist cannot
     // exhaust the stack.
     CTrain* rest = next_;
