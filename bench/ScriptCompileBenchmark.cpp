@@ -74,9 +74,10 @@ int main(int argc, char** argv)
     const auto longRate = reporter.rates.find("CompileScript/" + std::to_string(LongScript));
     if (shortRate != reporter.rates.end() && longRate != reporter.rates.end())
     {
-        std::printf("CompileScript: %.0f lines/s at %d lines, %.0f lines/s at %d lines, time per line ratio %.2f\n",
-                    shortRate->second, ShortScript, longRate->second, LongScript,
-                    shortRate->second / longRate->second);
+        std::printf(
+            "CompileScript: %.0f lines/s at %d lines, %.0f lines/s at %d lines, time per line ratio %.2f\n",
+            shortRate->second, ShortScript, longRate->second, LongScript,
+            shortRate->second / longRate->second);
     }
     return 0;
 }

@@ -171,8 +171,9 @@ std::string ExpressionCompiler::Run()
             out += script_token::Named("si", {Compile(Argument(at, ')'))});
             continue;
         }
-        const auto builtin = std::find_if(BuiltinFunctions.begin(), BuiltinFunctions.end(),
-                                          [&](const BuiltinFunction& f) { return rest.starts_with(f.source); });
+        const auto builtin =
+            std::find_if(BuiltinFunctions.begin(), BuiltinFunctions.end(),
+                         [&](const BuiltinFunction& f) { return rest.starts_with(f.source); });
         if (builtin != BuiltinFunctions.end())
         {
             at += builtin->source.size();
@@ -241,7 +242,8 @@ std::string ExpressionCompiler::DocumentCall(std::size_t& at) const
 {
     const std::string_view text = text_;
     const std::size_t paren = text.find('(', at);
-    const std::string_view name = text.substr(at, paren == std::string_view::npos ? std::string_view::npos : paren - at);
+    const std::string_view name =
+        text.substr(at, paren == std::string_view::npos ? std::string_view::npos : paren - at);
     const std::size_t arguments = paren == std::string_view::npos ? text.size() : paren + 1;
     if (name == "GetNode" || name == "GetSig")
     {

@@ -3,9 +3,9 @@
 #include "app/ScriptOutput.h"
 #include "common/ProgramFolder.h"
 #include "script/ScriptIncludes.h"
-#include "script/StatementCompiler.h"
 #include "script/ScriptText.h"
 #include "script/ScriptTokens.h"
+#include "script/StatementCompiler.h"
 
 #include <utility>
 
@@ -17,9 +17,9 @@ namespace
 constexpr int MaxBlockDepth = 100;
 
 constexpr std::array<std::string_view, static_cast<std::size_t>(ScriptHandler::Count)> HandlerNames{
-    "OnTimer()",  "OnSignal()", "OnTrain()",     "OnSetLamps()",        "OnLocation()", "OnStop()",
-    "OnFrame()",  "OnReverse()", "OnUncouple()", "OnStuck()",           "OnLever(",     "OnBell()",
-    "BrakeForce()", "AccelerationForce()", "DragForce()", "SetControls()"};
+    "OnTimer()",    "OnSignal()",          "OnTrain()",    "OnSetLamps()", "OnLocation()", "OnStop()",
+    "OnFrame()",    "OnReverse()",         "OnUncouple()", "OnStuck()",    "OnLever(",     "OnBell()",
+    "BrakeForce()", "AccelerationForce()", "DragForce()",  "SetControls()"};
 
 // The part of the text before its first line feed, trimmed; the text keeps
 // what follows that line feed.
@@ -200,8 +200,8 @@ void cScript::CacheHandlers()
         for (std::size_t slot = 0; slot < HandlerNames.size(); ++slot)
         {
             const std::string_view handler = HandlerNames[slot];
-            const bool matches = handler.ends_with('(') ? function->name.starts_with(handler)
-                                                        : function->name == handler;
+            const bool matches =
+                handler.ends_with('(') ? function->name.starts_with(handler) : function->name == handler;
             if (matches)
                 handlers_[slot] = function->chain.get();
         }

@@ -39,7 +39,9 @@ std::string IncludeName(std::string_view line)
 class IncludeExpander
 {
 public:
-    explicit IncludeExpander(std::filesystem::path programFolder) : programFolder_(std::move(programFolder)) {}
+    explicit IncludeExpander(std::filesystem::path programFolder) : programFolder_(std::move(programFolder))
+    {
+    }
 
     // The text with its includes expanded, in the order the lines stand; false
     // when an include failed (already reported).

@@ -113,9 +113,11 @@ void cScript::SerializeVariables(platform::Archive& archive)
         // only by a variable of the same name and letter: one the script no
         // longer declares, or declares otherwise, keeps its own value.
         const std::size_t slash = entry.find('/');
-        const int index = slash == std::string::npos ? -1 : FindVariable(std::string_view(entry).substr(0, slash));
+        const int index =
+            slash == std::string::npos ? -1 : FindVariable(std::string_view(entry).substr(0, slash));
         if (index >= 0 && static_cast<std::size_t>(index) < values_.size() &&
-            variables_[static_cast<std::size_t>(index)] == entry && (letter == 'F' || letter == 'I' || letter == 'S'))
+            variables_[static_cast<std::size_t>(index)] == entry &&
+            (letter == 'F' || letter == 'I' || letter == 'S'))
         {
             ScriptValue& cell = values_[static_cast<std::size_t>(index)];
             if (letter == 'F')

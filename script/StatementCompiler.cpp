@@ -20,7 +20,8 @@ void Report(std::string_view message, std::string_view subject)
 
 void ReplaceAll(std::string& text, std::string_view word, std::string_view replacement)
 {
-    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + replacement.size()))
+    for (std::size_t at = text.find(word); at != std::string::npos;
+         at = text.find(word, at + replacement.size()))
         text.replace(at, word.size(), replacement);
 }
 
@@ -90,7 +91,9 @@ constexpr std::array<Declaration, 14> Declarations{{
 class StatementCompiler
 {
 public:
-    StatementCompiler(cScriptStatement& statement, cScript& script) : statement_(statement), script_(script) {}
+    StatementCompiler(cScriptStatement& statement, cScript& script) : statement_(statement), script_(script)
+    {
+    }
 
     void Compile(std::string text);
 
@@ -121,10 +124,12 @@ void StatementCompiler::Compile(std::string source)
         const std::size_t head = isIf ? 3 : 6;
         const std::string_view condition = From(text, head);
         statement_.kind = isIf ? StatementKind::If : StatementKind::While;
-        statement_.slots[0] = CompileExpression(condition.substr(0, condition.empty() ? 0 : condition.size() - 1), script_);
+        statement_.slots[0] =
+            CompileExpression(condition.substr(0, condition.empty() ? 0 : condition.size() - 1), script_);
         return;
     }
-    for (const auto& [word, kind] : {std::pair{"++", StatementKind::Increment}, std::pair{"--", StatementKind::Decrement}})
+    for (const auto& [word, kind] :
+         {std::pair{"++", StatementKind::Increment}, std::pair{"--", StatementKind::Decrement}})
     {
         if (const std::size_t at = text.find(word); at != std::string_view::npos)
         {
@@ -146,7 +151,8 @@ void StatementCompiler::Compile(std::string source)
     {
         const std::string_view value = From(text, 7);
         statement_.kind = StatementKind::Return;
-        statement_.slots[0] = CompileExpression(value.substr(std::min(value.find_first_not_of(" \t"), value.size())), script_);
+        statement_.slots[0] =
+            CompileExpression(value.substr(std::min(value.find_first_not_of(" \t"), value.size())), script_);
         return;
     }
     if (text.starts_with("Document."))
@@ -172,14 +178,16 @@ void StatementCompiler::Compile(std::string source)
         std::string_view start;
         PrintMode mode;
     };
-    for (const DebugPrint& print : {DebugPrint{"debug.print(", PrintMode::Plain}, DebugPrint{"debug.printL(", PrintMode::Line},
-                                    DebugPrint{"debug.printTime(", PrintMode::Time}})
+    for (const DebugPrint& print :
+         {DebugPrint{"debug.print(", PrintMode::Plain}, DebugPrint{"debug.printL(", PrintMode::Line},
+          DebugPrint{"debug.printTime(", PrintMode::Time}})
     {
         if (text.starts_with(print.start))
         {
             statement_.kind = StatementKind::DebugPrint;
             statement_.printMode = print.mode;
-            statement_.slots[0] = CompileExpression(WithoutClosingParenthesis(From(text, print.start.size())), script_);
+            statement_.slots[0] =
+                CompileExpression(WithoutClosingParenthesis(From(text, print.start.size())), script_);
             return;
         }
     }
@@ -228,7 +236,8 @@ void StatementCompiler::DocumentStatement(std::string_view text)
         if (method.takesArgument)
         {
             const std::string_view argument = WithoutClosingParenthesis(text.substr(method.name.size()));
-            statement_.slots[1] = method.compiled ? CompileExpression(argument, script_) : std::string(argument);
+            statement_.slots[1] =
+                method.compiled ? CompileExpression(argument, script_) : std::string(argument);
         }
         return;
     }
@@ -276,7 +285,8 @@ void StatementCompiler::Declare(std::string_view text, const Declaration& declar
     const std::string_view name = TrimBlanks(initialised ? declared.substr(0, equals) : declared);
     if (script_.FindVariable(name) < 0)
     {
-        const char letter = persistent ? static_cast<char>(declaration.letter - 'a' + 'A') : declaration.letter;
+        const char letter =
+            persistent ? static_cast<char>(declaration.letter - 'a' + 'A') : declaration.letter;
         script_.AddVariable(name, letter);
     }
     // A terrain point takes no initial value.

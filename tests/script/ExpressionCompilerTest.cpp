@@ -46,12 +46,14 @@ TEST(ExpressionCompilerTest, RewritesNamesIntoTokens)
         {"Rand(6)", "{#rand|6}", ""},
         {"Document.Foo(1)", "{D0}(1)", "Undefined document parameter: Document.Foo(1)\r\n"},
         {"GetNode(1, 2)", "{#n|1|2}", "Deprecated code: GetNode(1,2) -  use Document.GetNode(\r\n"},
-        {"GetSigByID(\"S\")", "{#si|\"S\"}", "Deprecated code: GetSigByID(\"S\") -  use Document.GetSigByID(\r\n"},
+        {"GetSigByID(\"S\")", "{#si|\"S\"}",
+         "Deprecated code: GetSigByID(\"S\") -  use Document.GetSigByID(\r\n"},
         {"b + 1", "b+1", "Undefined Variable: b\r\n"},
         {"my_var", "my_var", "Undefined Variable: my\r\nUndefined Variable: var\r\n"},
         {"2xa", "2xa", "Undefined Variable: xa\r\n"},
         {"tr.Fly(1)", "{t8}.Fly(1)", "Undefined method: Fly\r\n"},
-        {"Tr + b + b", "Tr+b+b", "Undefined Variable: Tr\r\nUndefined Variable: b\r\nUndefined Variable: b\r\n"},
+        {"Tr + b + b", "Tr+b+b",
+         "Undefined Variable: Tr\r\nUndefined Variable: b\r\nUndefined Variable: b\r\n"},
     };
     for (const Case& c : cases)
     {

@@ -74,9 +74,10 @@ TEST_F(ScriptLoadTest, ReportsBracesAndSemicolonsWhereANameBelongs)
         const char* text;
         const char* output;
     };
-    for (const Case& c : {Case{"}\nFunctionWithALongName()\n{\n}", "**Compile Error: }\nFunctionWithALongName()\r\n"},
-                          Case{"; int x;\nF()\n{\n}",
-                               "**Compile Error: ]; int x;\nF()\n{\n}\r\nUnrecognised Statement: ; int x\r\n"}})
+    for (const Case& c :
+         {Case{"}\nFunctionWithALongName()\n{\n}", "**Compile Error: }\nFunctionWithALongName()\r\n"},
+          Case{"; int x;\nF()\n{\n}",
+               "**Compile Error: ]; int x;\nF()\n{\n}\r\nUnrecognised Statement: ; int x\r\n"}})
     {
         ClearScriptOutput();
         cScript script("test");
@@ -98,8 +99,10 @@ TEST_F(ScriptLoadTest, LaterFunctionsReplaceEarlierOnesAndOnlyEarlierOnesCanBeCa
 
 TEST_F(ScriptLoadTest, CachesTheLastOfEachHandlerAndResetForgetsThem)
 {
-    script_.Load("OnLever(int a)\n{\nint x;\n}\nOnLever(int b)\n{\nint y;\nint z;\n}\nOnTimer()\n{\nint t;\n}");
-    EXPECT_EQ(script_.GetHandler(ScriptHandler::OnLever), script_.FindFunction("OnLever(int b)")->chain.get());
+    script_.Load(
+        "OnLever(int a)\n{\nint x;\n}\nOnLever(int b)\n{\nint y;\nint z;\n}\nOnTimer()\n{\nint t;\n}");
+    EXPECT_EQ(script_.GetHandler(ScriptHandler::OnLever),
+              script_.FindFunction("OnLever(int b)")->chain.get());
     EXPECT_EQ(script_.GetHandler(ScriptHandler::OnTimer), script_.FindFunction("OnTimer()")->chain.get());
     EXPECT_EQ(script_.GetHandler(ScriptHandler::OnBell), nullptr);
     script_.Reset();
@@ -151,7 +154,8 @@ TEST_F(ScriptLoadTest, ExpandsIncludesFromTheScriptsFolder)
 {
     folder_.Write("program/scripts/body.txt", "a++;\r\n");
     folder_.Write("program/scripts/sub/inner.txt", "#include \"body.txt\"\n");
-    script_.Load("F()\n{\nint a;\n#include \"body.txt\"\n#include body.txt\n#include BODY.TXT\n#include sub/inner.txt\n}");
+    script_.Load("F()\n{\nint a;\n#include \"body.txt\"\n#include body.txt\n#include BODY.TXT\n#include "
+                 "sub/inner.txt\n}");
     EXPECT_EQ(FunctionShape(script_, "F()"), "10 5 5 5 5");
     EXPECT_EQ(output_.Text(), "");
 }
@@ -171,7 +175,8 @@ TEST_F(ScriptLoadTest, AnIncludeThatCannotBeExpandedLoadsNothing)
          {Case{"missing.txt", "Cannot open include file: missing.txt\r\n"},
           Case{"..\\secret.txt", "Include refused, not a file of the scripts folder: ..\\secret.txt\r\n"},
           Case{"../secret.txt", "Include refused, not a file of the scripts folder: ../secret.txt\r\n"},
-          Case{"sub/../../secret.txt", "Include refused, not a file of the scripts folder: sub/../../secret.txt\r\n"},
+          Case{"sub/../../secret.txt",
+               "Include refused, not a file of the scripts folder: sub/../../secret.txt\r\n"},
           Case{"/etc/passwd", "Include refused, not a file of the scripts folder: /etc/passwd\r\n"},
           Case{"C:\\secret.txt", "Include refused, not a file of the scripts folder: C:\\secret.txt\r\n"},
           Case{"self.txt", "Include cycle: self.txt\r\n"}, Case{"a.txt", "Include cycle: a.txt\r\n"}})

@@ -20,12 +20,12 @@ TEST(ScriptMethodTableTest, FindsTheWholeNameWithinItsKind)
         const char* name;
         int code;
     };
-    for (const Case& c : {Case{'r', "Delete", 12}, Case{'p', "Delete", -1}, Case{'l', "GetLit", 51},
-                          Case{'l', "SetLit", 51}, Case{'n', "GetAlpha", 3}, Case{'n', "SetAlpha", 3},
-                          Case{'t', "GetDOS", 15}, Case{'t', "GetDOSDistance", 16}, Case{'x', "IsCau", 5},
-                          Case{'x', "IsCau2", 6}, Case{'t', "GetX", 34}, Case{'t', "IsStuck", 41},
-                          Case{'i', "GetX", -1}, Case{'f', "GetX", -1}, Case{'s', "GetX", -1},
-                          Case{'t', "getx", -1}})
+    for (const Case& c :
+         {Case{'r', "Delete", 12}, Case{'p', "Delete", -1}, Case{'l', "GetLit", 51}, Case{'l', "SetLit", 51},
+          Case{'n', "GetAlpha", 3}, Case{'n', "SetAlpha", 3}, Case{'t', "GetDOS", 15},
+          Case{'t', "GetDOSDistance", 16}, Case{'x', "IsCau", 5}, Case{'x', "IsCau2", 6},
+          Case{'t', "GetX", 34}, Case{'t', "IsStuck", 41}, Case{'i', "GetX", -1}, Case{'f', "GetX", -1},
+          Case{'s', "GetX", -1}, Case{'t', "getx", -1}})
     {
         const ScriptMethodEntry* entry = FindScriptMethod(c.letter, c.name);
         EXPECT_EQ(entry ? entry->code : -1, c.code) << c.letter << " " << c.name;

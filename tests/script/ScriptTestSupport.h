@@ -39,7 +39,8 @@ inline std::string Readable(std::string text)
 inline std::unique_ptr<cScript> ScriptWithVariables()
 {
     auto script = std::make_unique<cScript>("test");
-    script->Load("Init()\n{\nint a;\nfloat f;\nstring s;\ntrain tr;\nnode nd;\nsignal sg;\nlink lk;\npanel pn;\n"
-                 "TerrainPoint pt;\n}");
+    script->Load(
+        "Init()\n{\nint a;\nfloat f;\nstring s;\ntrain tr;\nnode nd;\nsignal sg;\nlink lk;\npanel pn;\n"
+        "TerrainPoint pt;\n}");
     return script;
 }

@@ -43,7 +43,8 @@ std::string StoredBlock(cScript& script)
 TEST(ScriptVariablesTest, AFreshScriptHasTheBuiltInVariables)
 {
     cScript script("test");
-    EXPECT_EQ(script.GetVariables(), (std::vector<std::string>{"Node/n", "Link/l", "Train/t", "Signal/x", "Secs/f"}));
+    EXPECT_EQ(script.GetVariables(),
+              (std::vector<std::string>{"Node/n", "Link/l", "Train/t", "Signal/x", "Secs/f"}));
     struct Lookup
     {
         const char* name;
