@@ -13,6 +13,7 @@
 #include "platform/core/Host.h"
 #include "platform/core/Strings.h"
 #include "render/LayoutView.h"
+#include "script/ScriptObjects.h"
 #include "terrain/SceneryItem.h"
 
 #include <algorithm>
@@ -107,6 +108,7 @@ cLink::cLink(cTrackDoc* document, const TrackLayingSettings& settings, cNode* st
 
 cLink::~cLink()
 {
+    TheScriptObjects().Forget(this);
     if (!BulkDeleteFlag)
     {
         Unhook();

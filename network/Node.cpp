@@ -8,6 +8,7 @@
 #include "network/Link.h"
 #include "network/NodeConnection.h"
 #include "platform/core/Host.h"
+#include "script/ScriptObjects.h"
 
 #include <algorithm>
 #include <vector>
@@ -19,6 +20,7 @@ cNode::cNode(cTrackDoc* document, float x, float y) : x_(x), y_(y), document_(do
 
 cNode::~cNode()
 {
+    TheScriptObjects().Forget(this);
     if (BulkDeleteFlag)
     {
         for (auto& end : connections_)

@@ -2,11 +2,13 @@
 
 #include "common/DeleteChain.h"
 #include "script/LayoutScript.h"
+#include "script/ScriptObjects.h"
 
 cPanel::cPanel(cTrackDoc* document, std::string name) : document_(document), name_(std::move(name)) {}
 
 cPanel::~cPanel()
 {
+    TheScriptObjects().Forget(this);
     DeleteChain(next_, &cPanel::next_);
 }
 

@@ -2,11 +2,17 @@
 
 #include "app/TrackDoc.h"
 #include "network/Node.h"
+#include "script/ScriptObjects.h"
 
 namespace
 {
 constexpr float NodeRadius = 2.0f;
 } // namespace
+
+cSignal::~cSignal()
+{
+    TheScriptObjects().Forget(this);
+}
 
 cSignal::cSignal(cTrackDoc* document, float x, float y) : cFeature(document)
 {

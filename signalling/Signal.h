@@ -17,6 +17,7 @@ public:
     // of (x, y), which then owns it; without a node there, the caller keeps
     // it.
     cSignal(cTrackDoc* document, float x, float y);
+    ~cSignal() override;
 
     // At danger.
     bool IsOn() const { return (aspect_ & OnBit) != 0; }

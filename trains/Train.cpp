@@ -6,6 +6,7 @@
 #include "network/Node.h"
 #include "network/PlanGeometry.h"
 #include "script/LayoutScript.h"
+#include "script/ScriptObjects.h"
 
 #include <cmath>
 #include <utility>
@@ -45,6 +46,7 @@ CTrain::CTrain(cTrackDoc* document, const std::string& text, float x, float y, f
 
 CTrain::~CTrain()
 {
+    TheScriptObjects().Forget(this);
     DeleteChain(next_, &CTrain::next_);
 }
 

@@ -14,6 +14,7 @@
 #include "platform/core/Archive.h"
 #include "platform/core/Clock.h"
 #include "render/DisplayRanges.h"
+#include "script/Script.h"
 #include "signalling/LeverFrame.h"
 #include "signalling/Panel.h"
 #include "terrain/TreeItem.h"
@@ -479,6 +480,28 @@ TEST_F(LayoutFileTest, ScriptVariablesAreReadPastWhateverTheScript)
         EXPECT_EQ(std::count(messages.begin(), messages.end(), "Error serializing script"), scripted ? 0 : 1);
         EXPECT_EQ(doc_->GetDutyDiagrams(), file.dutyDiagrams);
         EXPECT_EQ(doc_->GetOverlayPlans().size(), 2u);
+    }
+}
+
+// The document's script takes the stored values of the persistent variables
+// it declares, after its Init() ran, and stores them again with the layout.
+TEST_F(LayoutFileTest, PersistentScriptValuesTravelWithTheLayout)
+{
+    platform::Archive block = platform::Archive::StoreToMemory();
+    block << std::uint8_t{1} << "count/I" << std::int32_t{5} << std::uint8_t{1} << "name/S" << "Ealing"
+          << std::uint8_t{1} << "gone/F" << 2.5 << std::uint8_t{0};
+    LayoutBytes file;
+    file.scriptText = "Init()\n{\npersistent int count;\npersistent string name;\nint plain;\n}";
+    file.scriptVariables = block.Bytes();
+
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        SCOPED_TRACE(pass);
+        EXPECT_EQ(Load(pass == 0 ? file.Bytes() : Store()), 0u);
+        auto* script = dynamic_cast<cScript*>(doc_->GetDocumentScript());
+        ASSERT_NE(script, nullptr);
+        EXPECT_EQ(script->Values()[script->FindVariable("count")].integer, 5);
+        EXPECT_EQ(script->Values()[script->FindVariable("name")].text, "Ealing");
     }
 }
 
