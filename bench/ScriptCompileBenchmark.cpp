@@ -69,15 +69,8 @@ BENCHMARK(CompileScript)->Arg(ShortScript)->Arg(LongScript)->Repetitions(5)->Uni
 int main(int argc, char** argv)
 {
     RateReporter reporter("lines_per_second");
-    RunInterleaved(argc, argv, reporter);
-    const auto shortRate = reporter.rates.find("CompileScript/" + std::to_string(ShortScript));
-    const auto longRate = reporter.rates.find("CompileScript/" + std::to_string(LongScript));
-    if (shortRate != reporter.rates.end() && longRate != reporter.rates.end())
-    {
-        std::printf(
-            "CompileScript: %.0f lines/s at %d lines, %.0f lines/s at %d lines, time per line ratio %.2f\n",
-            shortRate->second, ShortScript, longRate->second, LongScript,
-            shortRate->second / longRate->second);
-    }
-    return 0;
+    const int exitCode = RunInterleaved(argc, argv, reporter);
+    reporter.PrintRatio("CompileScript/" + std::to_string(ShortScript), "CompileScript/" + std::to_string(LongScript),
+                        static_cast<double>(LongScript) / ShortScript);
+    return exitCode;
 }
