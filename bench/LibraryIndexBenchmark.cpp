@@ -11,6 +11,7 @@
 #include "bench/RateReporter.h"
 #include "library/LibraryIndex.h"
 #include "platform/core/Host.h"
+#include "platform/core/Paths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -100,7 +101,7 @@ void LoadIndex(benchmark::State& state)
         benchmark::DoNotOptimize(index.GetCount());
     }
     if (index.GetCount() != 2 * files)
-        state.SkipWithError("the index lost entries");
+        state.SkipWithError(("the index lost entries: " + std::to_string(index.GetCount())).c_str());
     state.counters["files_per_second"] = benchmark::Counter(
         static_cast<double>(files) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -113,6 +114,8 @@ BENCHMARK(LoadIndex)->Arg(SmallLibrary)->Arg(LargeLibrary)->Repetitions(7)->Unit
 int main(int argc, char** argv)
 {
     platform::SetCurrentHost(&platform::QuietHost());
+    // The generated libraries are found through the program's variable.
+    platform::SetProgramFolderVariable("VIREON_HOME");
     RateReporter reporter("files_per_second");
     const int exitCode = RunInterleaved(argc, argv, reporter);
     std::error_code ignored;

@@ -3,6 +3,7 @@
 #include "common/MapFileView.h"
 #include "common/ProgramFolder.h"
 #include "common/StatusText.h"
+#include "common/TextureRegistry.h"
 #include "common/XmlNode.h"
 #include "library/IncludedScript.h"
 #include "library/LibraryIndex.h"
@@ -14,14 +15,76 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Strings.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <vector>
 
 namespace
 {
+
+// Only a regular file will do: a folder of that name would open and
+// then fail on the first read.
+std::optional<std::filesystem::path> RegularFileUnder(const std::filesystem::path& folder,
+                                                      const std::string& name)
+{
+    std::optional<std::filesystem::path> found = platform::ResolveUnder(folder, name);
+    std::error_code error;
+    if (found && !std::filesystem::is_regular_file(*found, error))
+        return std::nullopt;
+    return found;
+}
+
+// The model file's lines, for the listings that read it as plain text.
+std::vector<std::string> ModelFileLines(const std::string& modelPath)
+{
+    std::vector<std::string> lines;
+    const std::filesystem::path disk = DiskPathOf(modelPath);
+    if (disk.empty())
+        return lines;
+    std::ifstream file(disk, std::ios::binary);
+    std::string line;
+    while (std::getline(file, line))
+        lines.push_back(line);
+    return lines;
+}
+
+void AppendLineIfAbsent(std::string& list, const std::string& line)
+{
+    if (list.find(line) == std::string::npos)
+        list += "\r\n" + line;
+}
+
+// The program folder in stored form, without a trailing backslash.
+std::string StoredProgramFolder()
+{
+    std::error_code error;
+    std::string folder =
+        StoredPathText(std::filesystem::absolute(platform::ProgramFolder(), error).lexically_normal());
+    while (!folder.empty() && folder.back() == '\\')
+        folder.pop_back();
+    return folder;
+}
+
+bool ExistsUnderProgramFolder(const std::string& stored)
+{
+    const std::filesystem::path programFolder = platform::ProgramFolder();
+    return !programFolder.empty() && RegularFileUnder(programFolder, stored).has_value();
+}
+
+bool NamesOtherModel(std::uint8_t kind)
+{
+    return (kind >= cModelPart::Sleeper && kind <= cModelPart::Motion4) || (kind >= 51 && kind <= 56) ||
+           kind == cModelPart::Suspend || kind == cModelPart::DoorSet;
+}
+
+std::string WithoutReverseMark(const std::string& name)
+{
+    return !name.empty() && name[0] == '!' ? name.substr(1) : name;
+}
 
 // Caches older than this are made again.
 constexpr std::int32_t OldestCacheVersion = 30;
@@ -182,6 +245,7 @@ void cLibraryEntry::Adopt(cLibraryEntry& parsed)
     soundSection_ = std::move(parsed.soundSection_);
     if (parsed.headlamp_)
         headlamp_ = std::move(parsed.headlamp_);
+    lamp_ = std::move(parsed.lamp_);
     script_ = std::move(parsed.script_);
     for (const auto& [key, value] : parsed.parameters_)
         SetParam(key, value);
@@ -192,6 +256,7 @@ void cLibraryEntry::Unload()
     parts_ = cModelPartList();
     controlParts_ = cModelPartList();
     headlamp_.reset();
+    lamp_.reset();
     names_.reset();
     script_.clear();
     skinTexture = 0;
@@ -402,4 +467,133 @@ void cLibraryEntry::IncludeScript(const std::string& name)
         return;
     }
     script_ += *text;
+}
+
+void cLibraryEntry::AttachSubUnits(
+    const std::function<void(const std::string& model, float offset, bool reversed)>& addSubUnit)
+{
+    LoadIfNeeded();
+    for (const cModelPart* part = parts_.First(); part != nullptr; part = part->next)
+    {
+        if (part->kind != cModelPart::SubUnit)
+            continue;
+        const bool reversed = !part->name.empty() && part->name[0] == '!';
+        addSubUnit(WithoutReverseMark(part->name), part->vertices[1], reversed);
+    }
+}
+
+void cLibraryEntry::ListTextures(std::string& list)
+{
+    LoadIfNeeded();
+    const auto listTexture = [&](int id)
+    {
+        std::string name = TheTextureRegistry().GetName(static_cast<std::uint16_t>(id));
+        if (name.empty())
+            return;
+        const std::size_t slash = name.find('/');
+        if (slash != std::string::npos && slash > 0)
+            name.erase(0, slash + 1);
+        const std::string line = FindTextureFile(name, path_) + "\n";
+        if (list.find(line) == std::string::npos)
+            list += line;
+    };
+    for (const cModelPart* part = parts_.First(); part != nullptr; part = part->next)
+    {
+        if (part->texture != TextureRegistry::NoTexture)
+            listTexture(part->texture);
+    }
+    if (skinTexture != 0)
+        listTexture(skinTexture < 0 ? -skinTexture : skinTexture);
+}
+
+void cLibraryEntry::ListUsedModels(std::string& list, std::string& textureList)
+{
+    LoadIfNeeded();
+    // Gathered first: listing a model may read other model files.
+    std::vector<cLibraryEntry*> used;
+    for (const cModelPart* part = parts_.First(); part != nullptr; part = part->next)
+    {
+        if (!NamesOtherModel(part->kind) || part->name.empty())
+            continue;
+        if (cLibraryEntry* model = FindLibraryModel(WithoutReverseMark(part->name)))
+            used.push_back(model);
+    }
+    const std::string programFolder = StoredProgramFolder();
+    for (cLibraryEntry* model : used)
+    {
+        // A model already listed is not entered again, which also ends
+        // models that place each other.
+        if (list.find(model->name_ + '\t') != std::string::npos)
+            continue;
+        std::string path = model->path_;
+        for (std::size_t at = programFolder.empty() ? std::string::npos : path.find(programFolder);
+             at != std::string::npos; at = path.find(programFolder, at))
+            path.erase(at, programFolder.size());
+        list += "\r\n" + model->name_ + '\t' + path;
+        model->ListTextures(textureList);
+        model->ListUsedModels(list, textureList);
+    }
+}
+
+void cLibraryEntry::ListIncludedScripts(std::string& list)
+{
+    const std::filesystem::path model = DiskPathOf(path_);
+    for (const std::string& line : ModelFileLines(path_))
+    {
+        if (platform::ToLower(line).find("includescript") == std::string::npos)
+            continue;
+        const std::size_t open = line.find('"');
+        const std::size_t close = open == std::string::npos ? open : line.find('"', open + 1);
+        if (close == std::string::npos)
+            continue;
+        const std::string name = TrimmedText(std::string_view(line).substr(open + 1, close - open - 1));
+        if (!platform::IsSafeRelativePath(name))
+            continue;
+        const bool besideModel = !model.empty() && RegularFileUnder(model.parent_path(), name).has_value();
+        AppendLineIfAbsent(list, besideModel ? StoredFolderOf(path_) + name
+                                             : StoredProgramFolder() + "\\scripts\\" + name);
+    }
+}
+
+void cLibraryEntry::ListSoundFiles(std::string& list)
+{
+    static constexpr std::array<std::string_view, 6> soundTags = {"<set>",      "<release>", "<select>",
+                                                                  "<shutdown>", "<startup>", "<horn>"};
+    const std::filesystem::path programFolder = platform::ProgramFolder();
+    for (const std::string& modelLine : ModelFileLines(path_))
+    {
+        const std::string line = TrimmedText(platform::ToLower(modelLine));
+        if (line.compare(0, 5, "sound") != 0)
+            continue;
+        const std::string scheme = TrimmedText(std::string_view(line).substr(5));
+        if (!platform::IsSafeRelativePath(scheme))
+            continue;
+        AppendLineIfAbsent(list, "\\sound\\" + scheme);
+        const auto schemeFile =
+            programFolder.empty() ? std::nullopt : RegularFileUnder(programFolder, "sound\\" + scheme);
+        if (!schemeFile)
+            continue;
+        std::ifstream file(*schemeFile, std::ios::binary);
+        std::string schemeLine;
+        while (std::getline(file, schemeLine))
+        {
+            std::string sound = TrimmedText(platform::ToLower(schemeLine));
+            if (std::none_of(soundTags.begin(), soundTags.end(),
+                             [&](std::string_view tag) { return sound.compare(0, tag.size(), tag) == 0; }))
+                continue;
+            for (std::string_view tag : soundTags)
+            {
+                for (std::size_t at = sound.find(tag); at != std::string::npos; at = sound.find(tag, at))
+                    sound.erase(at, tag.size());
+            }
+            sound = TrimmedText(std::string_view(sound).substr(0, sound.find("</")));
+            if (!platform::IsSafeRelativePath(sound))
+                continue;
+            const std::string wave = "sound\\" + sound;
+            if (ExistsUnderProgramFolder(wave + ".wav"))
+                AppendLineIfAbsent(list, "\\" + wave + ".wav");
+            for (int i = 0; i < 100 && ExistsUnderProgramFolder(wave + std::to_string(i) + ".wav"); ++i)
+                AppendLineIfAbsent(list, "\\" + wave + std::to_string(i) + ".wav");
+        }
+    }
 }

@@ -27,6 +27,15 @@ struct cHeadlamp
     int alwaysOn = 0;
 };
 
+// The lamp and arm section of a signal model as its file gives it, with the
+// unit scale in force where it starts; the signal definition reader turns it
+// into lamps when the model is drawn as a signal.
+struct cLampRecord
+{
+    std::string text;
+    float unitScale = 0.0f;
+};
+
 // The renderer's drawing of one library model, made from its compiled cache.
 class cModelObject
 {
@@ -154,6 +163,31 @@ public:
     const cModelPartList& GetParts() const { return parts_; }
     const cModelPartList& GetControlParts() const { return controlParts_; }
 
+    // Null when the model has no "lamp" section.
+    const cLampRecord* GetLamp() const { return lamp_.get(); }
+    bool HasSignalLamp() const { return lamp_ != nullptr; }
+    void SetLamp(std::unique_ptr<cLampRecord> lamp) { lamp_ = std::move(lamp); }
+
+    // Hands each articulated part of the model ("subunit") to `addSubUnit`:
+    // its model name without a leading "!", its offset along the vehicle and
+    // whether the "!" asked for it mounted reversed. Loads the entry first.
+    void AttachSubUnits(
+        const std::function<void(const std::string& model, float offset, bool reversed)>& addSubUnit);
+
+    // The files a layout package needs for this model, each appended to a
+    // text list unless the list already holds it.
+    // Every texture file of the model, one a line.
+    void ListTextures(std::string& list);
+    // Every model this one places (components, bogies, sub-units and the
+    // like), recursively, as "\r\n" name TAB path lines with the program
+    // folder taken out of the path; their textures go to `textureList`.
+    void ListUsedModels(std::string& list, std::string& textureList);
+    // Every script the model file includes, in stored form.
+    void ListIncludedScripts(std::string& list);
+    // The sound scheme the model file names and every wave file it uses, as
+    // stored paths below the program folder.
+    void ListSoundFiles(std::string& list);
+
     const cXmlNode* GetSoundSection() const { return soundSection_.get(); }
     void SetSoundSection(std::unique_ptr<cXmlNode> section);
 
@@ -230,6 +264,7 @@ private:
     cModelPartList controlParts_;
     std::unique_ptr<cXmlNode> soundSection_;
     std::unique_ptr<cHeadlamp> headlamp_;
+    std::unique_ptr<cLampRecord> lamp_;
     std::unique_ptr<std::vector<std::string>> names_;
     std::unique_ptr<cModelObject> object_;
     std::array<float, 4> footplate_{};

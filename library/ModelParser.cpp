@@ -884,11 +884,17 @@ std::optional<float> cModelReaderServices::FindBogieWheelbase(const std::string&
     return std::nullopt;
 }
 
-void cModelReaderServices::ReadLampSection(cLibraryEntry&, const char*& cursor, const char* end, float)
+void cModelReaderServices::ReadLampSection(cLibraryEntry& entry, const char*& cursor, const char* end,
+                                           float unitScale)
 {
     // The lamp section runs to the end of its model.
+    const char* start = cursor;
     while (!AtTextEnd(cursor, end) && !MatchesKeyword(cursor, end, "[end]"))
         ++cursor;
+    auto lamp = std::make_unique<cLampRecord>();
+    lamp->text.assign(start, cursor);
+    lamp->unitScale = unitScale;
+    entry.SetLamp(std::move(lamp));
 }
 
 cModelReader::cModelReader(ModelDialect dialect) : dialect_(dialect) {}

@@ -23,7 +23,7 @@ public:
     // be; nothing when no index holds it.
     virtual std::optional<float> FindBogieWheelbase(const std::string& name);
     // Reads the lamp section that follows "lamp" into the entry. Without a
-    // signal-definition reader the section is passed over up to "[end]".
+    // signal-definition reader the section is kept as it stands up to "[end]".
     virtual void ReadLampSection(cLibraryEntry& entry, const char*& cursor, const char* end, float unitScale);
 };
 

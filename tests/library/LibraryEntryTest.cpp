@@ -136,4 +136,106 @@ TEST_F(LibraryEntryTest, TexturesAreFoundBesideTheModelThenInTheTexturesFolder)
     }
 }
 
+TEST_F(LibraryEntryTest, LampSectionAndSubUnitsComeWithTheModel)
+{
+    folder_.Write("Stock/unit.stk", "name Twin\nsubunit 100 Car\nsubunit 300 !Car\nlength 40\n"
+                                    "lamp\nlight 1 2 3 red\n[end]\n"
+                                    "name Car\nlength 20\n[end]\n");
+    const std::string path = Stored("Stock/unit.stk");
+    ASSERT_TRUE(StockIndex.ReadIndexText("Twin\t" + path + "\nCar\t" + path + "\n"));
+    cLibraryEntry* twin = StockIndex.FindModel("Twin");
+
+    struct SubUnit
+    {
+        std::string model;
+        float offset;
+        bool reversed;
+    };
+    std::vector<SubUnit> attached;
+    twin->AttachSubUnits(
+        [&](const std::string& model, float offset, bool reversed) {
+            attached.push_back({model, offset, reversed});
+        });
+    ASSERT_EQ(attached.size(), 2u);
+    // The parts are kept in the reverse order of the text.
+    EXPECT_EQ(attached[0].model, "Car");
+    EXPECT_FLOAT_EQ(attached[0].offset, 300 * 0.03048f);
+    EXPECT_TRUE(attached[0].reversed);
+    EXPECT_EQ(attached[1].model, "Car");
+    EXPECT_FLOAT_EQ(attached[1].offset, 100 * 0.03048f);
+    EXPECT_FALSE(attached[1].reversed);
+
+    ASSERT_TRUE(twin->HasSignalLamp());
+    EXPECT_EQ(twin->GetLamp()->text, "light 1 2 3 red\n");
+    EXPECT_FALSE(StockIndex.FindModel("Car")->HasSignalLamp());
+    twin->Unload();
+    EXPECT_FALSE(twin->HasSignalLamp());
+}
+
+TEST_F(LibraryEntryTest, UsedModelsAndTexturesAreListedOnceEach)
+{
+    // The loco places a bogie twice and a chimney from the scenery library
+    // that places the loco back; each is listed once and the loop ends.
+    folder_.Write("Stock/loco.stk", "name Loco\nskin \"Green\"\ninclude 0 0 0 Bogie\ninclude 0 10 0 !bogie\n"
+                                    "include 0 5 0 Chimney\ninclude 0 6 0 Nowhere\n[end]\n"
+                                    "name Bogie\nfill 0 0 0 1 0 0 1 1 0 0 1 0 \"Wheel\"\n[end]\n");
+    folder_.Write("Stock/green.bmp", "G");
+    folder_.Write("Textures/wheel.bmp", "W");
+    folder_.Write("Scenery/chimney.stc", "name Chimney\ninclude 0 0 0 Loco\n[end]\n");
+    const std::string loco = Stored("Stock/loco.stk");
+    ASSERT_TRUE(StockIndex.ReadIndexText("Loco\t" + loco + "\nBogie\t" + loco + "\n"));
+    ASSERT_TRUE(SceneryIndex.ReadIndexText("Chimney\t" + Stored("Scenery/chimney.stc") + "\n"));
+    StockIndex.FindModel("Bogie")->LoadModelFile(true);
+
+    std::string models;
+    std::string textures;
+    StockIndex.FindModel("Loco")->ListUsedModels(models, textures);
+    EXPECT_EQ(models, "\r\nChimney\t\\Scenery\\chimney.stc"
+                      "\r\nLoco\t\\Stock\\loco.stk"
+                      "\r\nBogie\t\\Stock\\loco.stk");
+    const std::string green = (folder_.Path() / "Stock/green.bmp").string();
+    const std::string wheel = (folder_.Path() / "Textures/wheel.bmp").string();
+    EXPECT_EQ(textures, green + "\n" + wheel + "\n");
+}
+
+TEST_F(LibraryEntryTest, IncludedScriptsAreListedBesideTheModelOrInTheScriptsFolder)
+{
+    folder_.Write("Stock/loco.stk", "name Loco\n"
+                                    "IncludeScript \" own.txt \"\n"
+                                    "includescript \"shared.txt\"\n"
+                                    "includescript \"own.txt\"\n"
+                                    "includescript \"..\\..\\etc\\passwd\"\n"
+                                    "includescript \"/etc/passwd\"\n"
+                                    "includescript \"unclosed\n[end]\n");
+    folder_.Write("Stock/own.txt", "x");
+    cLibraryEntry entry;
+    entry.SetPath(Stored("Stock/loco.stk"));
+    std::string list;
+    entry.ListIncludedScripts(list);
+    EXPECT_EQ(list, "\r\n" + Stored("Stock/own.txt") + "\r\n" + Stored("scripts/shared.txt"));
+}
+
+TEST_F(LibraryEntryTest, SoundFilesFollowTheSchemeAndItsNumberedWaves)
+{
+    folder_.Write("Stock/loco.stk", "name Loco\n  Sound Diesel.txt \nsound ..\\outside.txt\n[end]\n");
+    folder_.Write("sound/diesel.txt", "<sound>\n"
+                                      "<set>Engine</set>\n"
+                                      "  <HORN>horn</horn>\n"
+                                      "<release><select>brake</select></release>\n"
+                                      "<other>ignored</other>\n"
+                                      "<set>../../escape</set>\n"
+                                      "</sound>\n");
+    for (const char* wave : {"engine.wav", "engine0.wav", "engine1.wav", "engine3.wav", "brake0.wav",
+                             "ignored.wav", "horn1.wav"})
+        folder_.Write(std::string("sound/") + wave, "RIFF");
+    cLibraryEntry entry;
+    entry.SetPath(Stored("Stock/loco.stk"));
+    std::string list;
+    entry.ListSoundFiles(list);
+    // Numbering stops at the first missing file: no engine3, no horn1.
+    EXPECT_EQ(list, "\r\n\\sound\\diesel.txt"
+                    "\r\n\\sound\\engine.wav\r\n\\sound\\engine0.wav\r\n\\sound\\engine1.wav"
+                    "\r\n\\sound\\brake0.wav");
+}
+
 } // namespace

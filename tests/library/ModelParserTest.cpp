@@ -419,10 +419,13 @@ TEST(ModelParserTest, BogiesTakeTheirWheelbaseFromTheLibrary)
     EXPECT_EQ(Parts(*parsed.entry)[1]->kind, cModelPart::Bogie);
     EXPECT_FLOAT_EQ(Parts(*parsed.entry)[1]->angle, 0.0f);
 
-    // Without a signal-definition reader a lamp section runs to its model's end.
+    // Without a signal-definition reader a lamp section runs to its model's
+    // end and is kept as it stands.
     const Parsed lamp = Parse("lamp\nfill 0 0 0 1 0 0 1 1 0 0 1 0\n[end]");
     EXPECT_TRUE(Parts(*lamp.entry).empty());
     EXPECT_EQ(lamp.rest, "[end]");
+    ASSERT_TRUE(lamp.entry->HasSignalLamp());
+    EXPECT_EQ(lamp.entry->GetLamp()->text, "fill 0 0 0 1 0 0 1 1 0 0 1 0\n");
 }
 
 TEST(ModelParserTest, TheEditorsReaderDiffers)
