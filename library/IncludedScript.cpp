@@ -1,5 +1,6 @@
 #include "library/IncludedScript.h"
 
+#include "library/LibraryPaths.h"
 #include "platform/core/Paths.h"
 
 #include <fstream>
@@ -25,18 +26,6 @@ std::filesystem::path ModelFolder(const std::string& modelPath)
     return folder;
 }
 
-// Only a regular file is a script: a folder of that name would open and
-// then fail on the first read.
-std::optional<std::filesystem::path> ScriptFileUnder(const std::filesystem::path& folder,
-                                                     const std::string& name)
-{
-    std::optional<std::filesystem::path> found = platform::ResolveUnder(folder, name);
-    std::error_code error;
-    if (found && !std::filesystem::is_regular_file(*found, error))
-        return std::nullopt;
-    return found;
-}
-
 } // namespace
 
 std::optional<std::filesystem::path> FindIncludedScript(const std::string& modelPath, const std::string& name)
@@ -46,7 +35,7 @@ std::optional<std::filesystem::path> FindIncludedScript(const std::string& model
     const std::filesystem::path programFolder = platform::ProgramFolder();
     if (!programFolder.empty())
     {
-        if (auto found = ScriptFileUnder(programFolder, name))
+        if (auto found = RegularFileUnder(programFolder, name))
             return found;
     }
     return FindPackagedScript(modelPath, name);
@@ -56,11 +45,11 @@ std::optional<std::filesystem::path> FindPackagedScript(const std::string& model
 {
     if (!platform::IsSafeRelativePath(name))
         return std::nullopt;
-    if (auto found = ScriptFileUnder(ModelFolder(modelPath), name))
+    if (auto found = RegularFileUnder(ModelFolder(modelPath), name))
         return found;
     const std::filesystem::path programFolder = platform::ProgramFolder();
     if (!programFolder.empty())
-        return ScriptFileUnder(programFolder, "scripts\\" + name);
+        return RegularFileUnder(programFolder, "scripts\\" + name);
     return std::nullopt;
 }
 

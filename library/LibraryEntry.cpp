@@ -26,18 +26,6 @@
 namespace
 {
 
-// Only a regular file will do: a folder of that name would open and
-// then fail on the first read.
-std::optional<std::filesystem::path> RegularFileUnder(const std::filesystem::path& folder,
-                                                      const std::string& name)
-{
-    std::optional<std::filesystem::path> found = platform::ResolveUnder(folder, name);
-    std::error_code error;
-    if (found && !std::filesystem::is_regular_file(*found, error))
-        return std::nullopt;
-    return found;
-}
-
 // The model file's lines, for the listings that read it as plain text.
 std::vector<std::string> ModelFileLines(const std::string& modelPath)
 {

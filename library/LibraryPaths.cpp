@@ -48,3 +48,12 @@ std::string StoredFolderOf(const std::string& stored)
     const std::size_t separator = stored.find_last_of('\\');
     return separator == std::string::npos ? std::string() : stored.substr(0, separator + 1);
 }
+
+std::optional<std::filesystem::path> RegularFileUnder(const std::filesystem::path& folder, const std::string& name)
+{
+    std::optional<std::filesystem::path> found = platform::ResolveUnder(folder, name);
+    std::error_code error;
+    if (found && !std::filesystem::is_regular_file(*found, error))
+        return std::nullopt;
+    return found;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 // Model paths are kept as the library files store them: Windows-1252 text
@@ -18,3 +19,8 @@ std::filesystem::path DiskPathOf(const std::string& stored);
 // The folder part of a stored path, up to and including its last backslash;
 // empty when it has none.
 std::string StoredFolderOf(const std::string& stored);
+
+// A regular file of that name below the folder (letter case ignored, names
+// that would leave the folder refused): a folder of that name would open and
+// then fail on the first read.
+std::optional<std::filesystem::path> RegularFileUnder(const std::filesystem::path& folder, const std::string& name);
