@@ -446,6 +446,16 @@ void cLibraryEntry::SetSoundSection(std::unique_ptr<cXmlNode> section)
     soundSection_ = std::move(section);
 }
 
+const char* cLibraryEntry::MapOwnFile(const std::filesystem::path& file, platform::MappedFile& mapping,
+                                      std::size_t& size)
+{
+    SetPath(StoredPathText(file));
+    const char* text = MapFileView(file.string(), mapping, size, true);
+    if (text == nullptr)
+        platform::ShowMessage("Can't find file " + GetPath() + ".");
+    return text;
+}
+
 void cLibraryEntry::IncludeScript(const std::string& name)
 {
     const std::optional<std::string> text = ReadIncludedScript(path_, name);

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "library/ModelPart.h"
+#include "platform/core/MappedFile.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -84,6 +87,9 @@ public:
     const std::string& GetPath() const { return path_; }
     // Trims blanks and line ends on both sides.
     void SetPath(const std::string& path);
+    // Takes the file as this entry's path and maps its text; says so and
+    // answers null when it cannot be read.
+    const char* MapOwnFile(const std::filesystem::path& file, platform::MappedFile& mapping, std::size_t& size);
     const std::string& GetComposition() const { return composition_; }
     void SetComposition(const std::string& composition);
     const std::string& GetDescription() const { return description_; }

@@ -34,15 +34,11 @@ std::unique_ptr<cOHLEType> cOHLEType::FromFile(const std::filesystem::path& file
 
 void cOHLEType::LoadModel(const std::filesystem::path& file)
 {
-    SetPath(StoredPathText(file));
     platform::MappedFile mapping;
     std::size_t size = 0;
-    const char* text = MapFileView(file.string(), mapping, size, true);
+    const char* text = MapOwnFile(file, mapping, size);
     if (text == nullptr)
-    {
-        platform::ShowMessage("Can't find file " + GetPath() + ".");
         return;
-    }
     cModelReader reader;
     reader.SetServices(&LibraryReaderServices());
     const char* cursor = text;

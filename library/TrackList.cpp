@@ -83,15 +83,11 @@ std::unique_ptr<cTrackType> cTrackType::FromFile(const std::filesystem::path& fi
 
 void cTrackType::LoadTrackType(const std::filesystem::path& file)
 {
-    SetPath(StoredPathText(file));
     platform::MappedFile mapping;
     std::size_t size = 0;
-    const char* text = MapFileView(file.string(), mapping, size, true);
+    const char* text = MapOwnFile(file, mapping, size);
     if (text == nullptr)
-    {
-        platform::ShowMessage("Can't find file " + GetPath() + ".");
         return;
-    }
     const char* cursor = text;
     const char* end = text + size;
     while (!AtTextEnd(cursor, end))
