@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -118,8 +119,18 @@ struct Fleet
     }
 };
 
-void CountVehicleSteps(benchmark::State& state)
+// A speed that is no number would mean the figures measured are not those
+// of running trains.
+void CountVehicleSteps(benchmark::State& state, const Fleet& fleet)
 {
+    for (const TrainMotion& train : fleet.trains)
+    {
+        if (std::isnan(train.speed))
+        {
+            state.SkipWithError("a train's speed became NaN");
+            return;
+        }
+    }
     state.counters["vehicle_steps_per_second"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * TrainCount * VehiclesPerTrain, benchmark::Counter::kIsRate);
 }
@@ -135,7 +146,7 @@ void StepForces(benchmark::State& state)
         benchmark::DoNotOptimize(fleet.trains.data());
         benchmark::ClobberMemory();
     }
-    CountVehicleSteps(state);
+    CountVehicleSteps(state, fleet);
 }
 
 void DriveAndStepForces(benchmark::State& state)
@@ -152,7 +163,7 @@ void DriveAndStepForces(benchmark::State& state)
         benchmark::DoNotOptimize(fleet.trains.data());
         benchmark::ClobberMemory();
     }
-    CountVehicleSteps(state);
+    CountVehicleSteps(state, fleet);
 }
 
 BENCHMARK(StepForces)->Unit(benchmark::kMicrosecond);

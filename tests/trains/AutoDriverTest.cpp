@@ -1,5 +1,7 @@
 #include "trains/AutoDriver.h"
 
+#include "tests/trains/TestStocks.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -27,13 +29,6 @@ AutoDriverState WithPower(int power)
     return state;
 }
 
-StockDynamics Electric()
-{
-    StockDynamics stock;
-    stock.maxSpeed = 40.0f;
-    return stock;
-}
-
 TEST(AutoDriverTest, ElectricOverTheCapShutsOffAndBrakes)
 {
     struct Case
@@ -55,7 +50,7 @@ TEST(AutoDriverTest, ElectricOverTheCapShutsOffAndBrakes)
         SCOPED_TRACE(testing::Message() << "speed " << c.speed << " cap " << c.cap << " pipe " << c.pipe);
         AutoDriverInputs in = Running(c.speed, c.cap);
         in.brakePipe = c.pipe;
-        const AutoDriverState state = DriveAutomatically(Electric(), WithPower(40), in);
+        const AutoDriverState state = DriveAutomatically(ElectricStock(), WithPower(40), in);
         EXPECT_EQ(state.controls[CabControl::Power], 0);
         EXPECT_EQ(state.controls[CabControl::Brake], c.brake);
         EXPECT_EQ(state.controls[CabControl::IndependentBrake], 0);
@@ -63,31 +58,32 @@ TEST(AutoDriverTest, ElectricOverTheCapShutsOffAndBrakes)
 
     AutoDriverInputs single = Running(10.0f, 9.5f);
     single.singleVehicle = true;
-    EXPECT_EQ(DriveAutomatically(Electric(), WithPower(40), single).controls[CabControl::IndependentBrake],
-              50);
+    EXPECT_EQ(
+        DriveAutomatically(ElectricStock(), WithPower(40), single).controls[CabControl::IndependentBrake],
+        50);
 }
 
 TEST(AutoDriverTest, ElectricStartsAsTheReservoirAllowsThenClimbs)
 {
     AutoDriverInputs in = Running(0.0f, 20.0f);
     in.reservoir = 60.0f;
-    AutoDriverState state = DriveAutomatically(Electric(), WithPower(0), in);
+    AutoDriverState state = DriveAutomatically(ElectricStock(), WithPower(0), in);
     EXPECT_EQ(state.controls[CabControl::Power], 32);
 
     in.reservoir = 90.0f;
-    state = DriveAutomatically(Electric(), state, in);
+    state = DriveAutomatically(ElectricStock(), state, in);
     EXPECT_EQ(state.controls[CabControl::Power], 33);
-    state = DriveAutomatically(Electric(), state, in);
+    state = DriveAutomatically(ElectricStock(), state, in);
     EXPECT_EQ(state.controls[CabControl::Power], 34);
 
     // Close to the cap the power eases back.
-    state = DriveAutomatically(Electric(), WithPower(34), Running(19.8f, 20.0f));
+    state = DriveAutomatically(ElectricStock(), WithPower(34), Running(19.8f, 20.0f));
     EXPECT_EQ(state.controls[CabControl::Power], 33);
 
     // Slipping wheels cap the power by the slip ratio.
     in = Running(5.0f, 20.0f);
     in.slipRatio = 2.0f;
-    state = DriveAutomatically(Electric(), WithPower(60), in);
+    state = DriveAutomatically(ElectricStock(), WithPower(60), in);
     EXPECT_EQ(state.controls[CabControl::Power], 59);
 }
 
@@ -95,22 +91,23 @@ TEST(AutoDriverTest, BrakeBelowTheCapByValve)
 {
     AutoDriverState braking = WithPower(50);
     braking.controls[CabControl::Brake] = 40; // decided afresh each tick
-    EXPECT_EQ(DriveAutomatically(Electric(), braking, Running(5.0f, 20.0f)).controls[CabControl::Brake], 0);
+    EXPECT_EQ(DriveAutomatically(ElectricStock(), braking, Running(5.0f, 20.0f)).controls[CabControl::Brake],
+              0);
 
-    StockDynamics graduated = Electric();
+    StockDynamics graduated = ElectricStock();
     graduated.graduatedBrake = true;
     AutoDriverInputs in = Running(5.0f, 20.0f);
     EXPECT_EQ(DriveAutomatically(graduated, braking, in).controls[CabControl::Brake], 0);
     in.reservoirsCharged = true;
     EXPECT_EQ(DriveAutomatically(graduated, braking, in).controls[CabControl::Brake], 20);
 
-    EXPECT_EQ(DriveAutomatically(Electric(), braking, Running(-0.6f, 20.0f)).controls[CabControl::Brake],
+    EXPECT_EQ(DriveAutomatically(ElectricStock(), braking, Running(-0.6f, 20.0f)).controls[CabControl::Brake],
               100);
 }
 
 TEST(AutoDriverTest, CutOffAndCombinedLeverOfOtherStock)
 {
-    StockDynamics stock = Electric();
+    StockDynamics stock = ElectricStock();
     stock.combinedLever = true;
     AutoDriverState state = DriveAutomatically(stock, WithPower(50), Running(23.0f, 30.0f));
     EXPECT_EQ(state.controls[CabControl::CutOff], 80 - 25);
@@ -126,16 +123,7 @@ TEST(AutoDriverTest, CutOffAndCombinedLeverOfOtherStock)
     // A train of no maximum speed keeps the longest cut-off.
     AutoDriverInputs unlimited = Running(23.0f, 30.0f);
     unlimited.maxSpeed = 0.0f;
-    EXPECT_EQ(DriveAutomatically(Electric(), WithPower(50), unlimited).controls[CabControl::CutOff], 80);
-}
-
-StockDynamics Steam()
-{
-    StockDynamics stock;
-    stock.traction = TractionKind::Steam;
-    stock.maxSpeed = 30.0f;
-    stock.maxCutOff = 75.0f;
-    return stock;
+    EXPECT_EQ(DriveAutomatically(ElectricStock(), WithPower(50), unlimited).controls[CabControl::CutOff], 80);
 }
 
 TEST(AutoDriverTest, SteamRegulator)
@@ -162,7 +150,8 @@ TEST(AutoDriverTest, SteamRegulator)
         SCOPED_TRACE(testing::Message() << "speed " << c.speed << " cap " << c.cap << " slip " << c.slip);
         AutoDriverInputs in = Running(c.speed, c.cap);
         in.slipRatio = c.slip;
-        EXPECT_EQ(DriveAutomatically(Steam(), WithPower(c.power), in).controls[CabControl::Power], c.after);
+        EXPECT_EQ(DriveAutomatically(SteamStock(), WithPower(c.power), in).controls[CabControl::Power],
+                  c.after);
     }
 }
 
@@ -171,36 +160,19 @@ TEST(AutoDriverTest, SteamCutOffFollowsSpeedUpToTheStocksLongest)
     // From rest the cut-off wants 80 but the stock allows 75.
     AutoDriverState state = WithPower(0);
     state.controls[CabControl::CutOff] = 74;
-    state = DriveAutomatically(Steam(), state, Running(0.0f, 20.0f));
+    state = DriveAutomatically(SteamStock(), state, Running(0.0f, 20.0f));
     EXPECT_EQ(state.controls[CabControl::CutOff], 75);
-    state = DriveAutomatically(Steam(), state, Running(0.0f, 20.0f));
+    state = DriveAutomatically(SteamStock(), state, Running(0.0f, 20.0f));
     EXPECT_EQ(state.controls[CabControl::CutOff], 75);
 
     // At 15 m/s of 30 it wants 55.
-    state = DriveAutomatically(Steam(), state, Running(15.0f, 20.0f));
+    state = DriveAutomatically(SteamStock(), state, Running(15.0f, 20.0f));
     EXPECT_EQ(state.controls[CabControl::CutOff], 74);
 
     AutoDriverInputs overspeed = Running(21.0f, 20.0f);
-    EXPECT_EQ(DriveAutomatically(Steam(), WithPower(50), overspeed).controls[CabControl::Brake], 100);
+    EXPECT_EQ(DriveAutomatically(SteamStock(), WithPower(50), overspeed).controls[CabControl::Brake], 100);
     overspeed.brakePipe = 60.0f; // a lower pipe asks for less
-    EXPECT_EQ(DriveAutomatically(Steam(), WithPower(50), overspeed).controls[CabControl::Brake], 80);
-}
-
-StockDynamics DieselMechanical()
-{
-    StockDynamics stock;
-    stock.traction = TractionKind::DieselMechanical;
-    stock.maxSpeed = 25.0f;
-    stock.gearCount = 4.0f;
-    stock.gearRatios[0] = 0.0f;
-    stock.gearRatios[1] = 3.0f;
-    stock.gearRatios[2] = 2.0f;
-    stock.gearRatios[3] = 1.0f;
-    stock.maxRpm = 2000.0f;
-    stock.changeUpRpm = 1800.0f;
-    stock.changeDownRpm = 1000.0f;
-    stock.changeDwell = 0.5f;
-    return stock;
+    EXPECT_EQ(DriveAutomatically(SteamStock(), WithPower(50), overspeed).controls[CabControl::Brake], 80);
 }
 
 // Runs the driver until the gear lever rests, at most `ticks` times.
@@ -220,7 +192,7 @@ AutoDriverState UntilLeverRests(const StockDynamics& stock, AutoDriverState stat
 
 TEST(AutoDriverTest, DieselMechanicalCoastsInItsCoastingGear)
 {
-    StockDynamics stock = DieselMechanical();
+    StockDynamics stock = DieselMechanicalStock();
     stock.coastInGear = 2.0f;
     const AutoDriverState state = UntilLeverRests(stock, WithPower(0), Running(6.0f, 3.0f), 200);
     EXPECT_EQ(state.controls[CabControl::GearLever], 66);
@@ -233,7 +205,7 @@ TEST(AutoDriverTest, DieselMechanicalCoastsInItsCoastingGear)
 
 TEST(AutoDriverTest, DieselMechanicalChangesGearForTheEngineSpeed)
 {
-    const StockDynamics stock = DieselMechanical();
+    const StockDynamics stock = DieselMechanicalStock();
     // At 5 m/s: gear 1 turns 900 rpm (45 %), gear 2 600, gear 3 300; the
     // band is 50 % to 90 %, so gear 1 is nearest.
     AutoDriverInputs in = Running(5.0f, 20.0f);
@@ -269,7 +241,7 @@ TEST(AutoDriverTest, DieselMechanicalChangesGearForTheEngineSpeed)
 
 TEST(AutoDriverTest, RunAutoDriverReadsAndWritesTheTrain)
 {
-    StockDynamics stock = Electric();
+    StockDynamics stock = ElectricStock();
     std::vector<VehicleDynamics> vehicles(2);
     for (VehicleDynamics& vehicle : vehicles)
     {

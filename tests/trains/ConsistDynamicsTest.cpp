@@ -1,6 +1,6 @@
 #include "trains/ConsistDynamics.h"
 
-#include "trains/StockDynamics.h"
+#include "tests/trains/TestStocks.h"
 
 #include <gtest/gtest.h>
 
@@ -8,23 +8,6 @@
 
 namespace
 {
-
-StockDynamics Loco()
-{
-    StockDynamics stock;
-    stock.maxSpeed = 40.0f;
-    stock.massKg = 80000;
-    stock.powerKw = 2000;
-    return stock;
-}
-
-StockDynamics Coach()
-{
-    StockDynamics stock;
-    stock.maxSpeed = 40.0f;
-    stock.massKg = 50000;
-    return stock;
-}
 
 VehicleDynamics Released(const StockDynamics& stock)
 {
@@ -76,8 +59,8 @@ TEST(ConsistDynamicsTest, RetardingForcesStopTheTrainButNeverReverseIt)
 
 TEST(ConsistDynamicsTest, CoastingTrainSlowsByResistanceAlone)
 {
-    const StockDynamics loco = Loco();
-    const StockDynamics coach = Coach();
+    const StockDynamics loco = ElectricStock(2000);
+    const StockDynamics coach = CoachStock();
     std::vector<VehicleDynamics> vehicles{Released(loco), Released(coach), Released(coach)};
     std::vector<VehicleDynamics*> consist{&vehicles[0], &vehicles[1], &vehicles[2]};
     TrainMotion train;
@@ -97,8 +80,8 @@ TEST(ConsistDynamicsTest, CoastingTrainSlowsByResistanceAlone)
 
 TEST(ConsistDynamicsTest, PoweredTrainAcceleratesAndHeadKeepsTheLargestSlip)
 {
-    const StockDynamics loco = Loco();
-    const StockDynamics coach = Coach();
+    const StockDynamics loco = ElectricStock(2000);
+    const StockDynamics coach = CoachStock();
     std::vector<VehicleDynamics> vehicles{Released(loco), Released(coach), Released(loco)};
     std::vector<VehicleDynamics*> consist{&vehicles[0], &vehicles[1], &vehicles[2]};
     TrainMotion train;
@@ -124,7 +107,7 @@ TEST(ConsistDynamicsTest, TractionByStockAndAws)
     VehicleDynamics unbound;
     EXPECT_EQ(ComputeTraction(train, unbound, unbound, 0.1f), 1.0);
 
-    StockDynamics stock = Loco();
+    StockDynamics stock = ElectricStock(2000);
     VehicleDynamics head = Released(stock);
     EXPECT_NEAR(ComputeTraction(train, head, head, 0.1f), 2000.0 / 11.0, 1e-6);
 
@@ -133,7 +116,7 @@ TEST(ConsistDynamicsTest, TractionByStockAndAws)
     stock.awsCutsPower = true;
     EXPECT_EQ(ComputeTraction(train, head, head, 0.1f), 0.0);
 
-    stock = Loco();
+    stock = ElectricStock(2000);
     stock.masterController = true; // selector at 66: neutral
     head.Param(VehicleParam::AwsCount) = 0.0f;
     EXPECT_EQ(ComputeTraction(train, head, head, 0.1f), 0.0);
@@ -147,8 +130,9 @@ TEST(ConsistDynamicsTest, TractionByStockAndAws)
 TEST(ConsistDynamicsTest, BrakeForces)
 {
     TrainMotion train;
-    StockDynamics stock = Coach();
-    VehicleDynamics head = Released(Loco());
+    StockDynamics stock = CoachStock();
+    const StockDynamics locoStock = ElectricStock(2000);
+    VehicleDynamics head = Released(locoStock);
     VehicleDynamics coach = Released(stock);
     coach.Param(VehicleParam::Reservoir) = 50.0f;
     EXPECT_NEAR(ComputeBraking(train, head, coach), 5.0, 1e-9);
@@ -187,7 +171,7 @@ TEST(ConsistDynamicsTest, BrakeForces)
 
 TEST(ConsistDynamicsTest, ResistanceAndGradient)
 {
-    const StockDynamics stock = Coach();
+    const StockDynamics stock = CoachStock();
     VehicleDynamics coach = Released(stock);
     TrainMotion train;
     train.speed = 10.0f;
@@ -204,7 +188,7 @@ TEST(ConsistDynamicsTest, ResistanceAndGradient)
 
 TEST(ConsistDynamicsTest, ControlStepRunsTheValveOfTheStock)
 {
-    StockDynamics stock = Coach();
+    StockDynamics stock = CoachStock();
     VehicleDynamics head = Released(stock);
     VehicleDynamics coach = Released(stock);
     coach.Param(VehicleParam::SlipRatio) = 2.0f;

@@ -1,5 +1,7 @@
 #include "trains/Traction.h"
 
+#include "tests/trains/TestStocks.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,16 +9,6 @@
 
 namespace
 {
-
-StockDynamics Electric(int powerKw, int tractiveEffortKn = 0)
-{
-    StockDynamics stock;
-    stock.maxSpeed = 40.0f;
-    stock.massKg = 80000;
-    stock.powerKw = powerKw;
-    stock.tractiveEffortKn = tractiveEffortKn;
-    return stock;
-}
 
 TrainMotion Moving(float speed, int power)
 {
@@ -30,26 +22,26 @@ TrainMotion Moving(float speed, int power)
 TEST(TractionTest, ElectricEffortFromPowerOrTractiveEffort)
 {
     // Without a tractive effort, from rest: power x control / 100.
-    ElectricEffortResult drive = ElectricEffort(Electric(1000), Moving(0.0f, 50));
+    ElectricEffortResult drive = ElectricEffort(ElectricStock(1000), Moving(0.0f, 50));
     EXPECT_DOUBLE_EQ(drive.effort, 500.0);
     EXPECT_DOUBLE_EQ(drive.power, 0.0);
     EXPECT_DOUBLE_EQ(drive.effortReadout, 0.0);
 
-    drive = ElectricEffort(Electric(1000), Moving(9.0f, 100));
+    drive = ElectricEffort(ElectricStock(1000), Moving(9.0f, 100));
     EXPECT_DOUBLE_EQ(drive.effort, 100.0);
     EXPECT_DOUBLE_EQ(drive.power, 900.0);
     EXPECT_DOUBLE_EQ(drive.effortReadout, 100.0);
 
     // The tractive effort holds until the rated power is reached.
-    drive = ElectricEffort(Electric(1000, 300), Moving(2.0f, 100));
+    drive = ElectricEffort(ElectricStock(1000, 300), Moving(2.0f, 100));
     EXPECT_DOUBLE_EQ(drive.effort, 300.0);
     EXPECT_DOUBLE_EQ(drive.power, 600.0);
-    drive = ElectricEffort(Electric(1000, 300), Moving(10.0f, 100));
+    drive = ElectricEffort(ElectricStock(1000, 300), Moving(10.0f, 100));
     EXPECT_DOUBLE_EQ(drive.effort, 100.0);
     EXPECT_DOUBLE_EQ(drive.power, 1000.0);
 
     // A readout at standstill has nothing to divide by.
-    drive = ElectricEffort(Electric(0, 300), Moving(0.0f, 100));
+    drive = ElectricEffort(ElectricStock(0, 300), Moving(0.0f, 100));
     EXPECT_DOUBLE_EQ(drive.effort, 300.0);
     EXPECT_DOUBLE_EQ(drive.effortReadout, 0.0);
 }
@@ -57,7 +49,7 @@ TEST(TractionTest, ElectricEffortFromPowerOrTractiveEffort)
 TEST(TractionTest, AdhesionLimitsEffort)
 {
     // 80 t on the wheels hold 196 kN, or 58.8 kN while slipping.
-    StockDynamics stock = Electric(1000);
+    StockDynamics stock = ElectricStock(1000);
     struct Case
     {
         bool slipProtection;
@@ -105,77 +97,44 @@ TEST(TractionTest, DirectionSelectorOfAMasterController)
         EXPECT_DOUBLE_EQ(ApplyDirectionSelector(stock, selector, 10.0), effort) << "selector " << selector;
 }
 
-StockDynamics Steam()
-{
-    StockDynamics stock;
-    stock.traction = TractionKind::Steam;
-    stock.maxSpeed = 30.0f;
-    stock.massKg = 100000;
-    stock.cylinders = 2.0f;
-    stock.pistonArea = 0.2f;
-    stock.driverToStroke = 2.5f;
-    stock.expansion = 0.001f;
-    stock.superheat = 1.0f;
-    return stock;
-}
-
 TEST(TractionTest, SteamEffortFromBoilerPressure)
 {
     TrainMotion train = Moving(10.0f, 50);
     train.controls[CabControl::CutOff] = 40;
     // admission 1e6 x 0.5 x 0.2 x 0.4 = 40000; loss 0.001 x 0.4 x 100 = 0.04
     const double expected = 2.0 * (40000.0 - 0.04 * 40000.0) / 2.5 / 1.44 / 1000.0;
-    SteamEffortResult drive = SteamEffort(Steam(), train, true, 0.0f, 1.0e6f);
+    SteamEffortResult drive = SteamEffort(SteamStock(), train, true, 0.0f, 1.0e6f);
     EXPECT_NEAR(drive.effort, expected, 1e-6);
     EXPECT_NEAR(drive.expansionLoss, 0.04f, 1e-6);
     EXPECT_EQ(drive.slipRatio, 0.0f);
 
     // Limited by 100 t on the wheels: 245 kN, or 1 % of it once beyond.
-    drive = SteamEffort(Steam(), train, false, 0.0f, 1.0e6f);
+    drive = SteamEffort(SteamStock(), train, false, 0.0f, 1.0e6f);
     EXPECT_NEAR(drive.slipRatio, expected / 245.0, 1e-5);
-    drive = SteamEffort(Steam(), train, false, 0.0f, 1.0e8f);
+    drive = SteamEffort(SteamStock(), train, false, 0.0f, 1.0e8f);
     EXPECT_NEAR(drive.effort, 2.45, 1e-6);
     EXPECT_GT(drive.slipRatio, 1.0f);
 
     // Without the driver ratio there is no effort; a pressure that is no
     // number gives -1.
-    StockDynamics noRatio = Steam();
+    StockDynamics noRatio = SteamStock();
     noRatio.driverToStroke = 0.0f;
     EXPECT_EQ(SteamEffort(noRatio, train, true, 0.0f, 1.0e6f).effort, 0.0);
-    EXPECT_EQ(SteamEffort(Steam(), train, true, 0.0f, std::numeric_limits<float>::quiet_NaN()).effort, -1.0);
-}
-
-StockDynamics DieselMechanical()
-{
-    StockDynamics stock;
-    stock.traction = TractionKind::DieselMechanical;
-    stock.maxSpeed = 25.0f;
-    stock.massKg = 30000;
-    stock.powerKw = 150;
-    stock.driverDiameter = 0.8f;
-    stock.gearCount = 4.0f;
-    stock.gearRatios[0] = 0.0f;
-    stock.gearRatios[1] = 3.0f;
-    stock.gearRatios[2] = 2.0f;
-    stock.gearRatios[3] = 1.0f;
-    stock.maxRpm = 2000.0f;
-    stock.idleRpm = 600.0f;
-    stock.changeUpRpm = 1800.0f;
-    stock.changeDownRpm = 1000.0f;
-    return stock;
+    EXPECT_EQ(SteamEffort(SteamStock(), train, true, 0.0f, std::numeric_limits<float>::quiet_NaN()).effort,
+              -1.0);
 }
 
 TEST(TractionTest, DieselMechanicalIdlesInNeutralAndPullsInGear)
 {
     TrainMotion train = Moving(5.0f, 100);
     train.controls[CabControl::GearLever] = 0;
-    DieselMechanicalResult drive = DieselMechanicalEffort(DieselMechanical(), train, 0.0f);
+    DieselMechanicalResult drive = DieselMechanicalEffort(DieselMechanicalStock(), train, 0.0f);
     EXPECT_EQ(drive.effort, 0.0);
     EXPECT_NEAR(drive.revolutions, 0.03f * 30.0f, 1e-5); // towards idle, 30 %
 
     // Lever 33 is second gear, ratio 3: 900 rpm, 45 %.
     train.controls[CabControl::GearLever] = 33;
-    drive = DieselMechanicalEffort(DieselMechanical(), train, 40.0f);
+    drive = DieselMechanicalEffort(DieselMechanicalStock(), train, 40.0f);
     EXPECT_NEAR(drive.revolutions, 0.9f * 40.0f + 0.1f * 45.0f, 1e-4);
     const double torque = 9.5488 * 150.0 / 900.0;
     // The band's middle is taken in revolutions against a percentage.
@@ -183,7 +142,7 @@ TEST(TractionTest, DieselMechanicalIdlesInNeutralAndPullsInGear)
     EXPECT_NEAR(drive.effort, 0.8 * 3.141592653589793 * torque * 3.0 / (deviation + 1.0), 1e-5);
 
     // A stock with a single gear has no lever travel to split.
-    StockDynamics single = DieselMechanical();
+    StockDynamics single = DieselMechanicalStock();
     single.gearCount = 1.0f;
     train.controls[CabControl::GearLever] = 100;
     EXPECT_EQ(DieselMechanicalEffort(single, train, 0.0f).effort, 0.0);
@@ -199,7 +158,7 @@ TEST(TractionTest, ImplausibleDieselEffortCountsAsNone)
 
 TEST(TractionTest, ElectricMetersFollowThePowerControl)
 {
-    StockDynamics stock = Electric(1000);
+    StockDynamics stock = ElectricStock(1000);
     ElectricMeters meters = UpdateElectricMeters(stock, Moving(20.0f, 60), 40.0f, 0.5f);
     EXPECT_FLOAT_EQ(meters.notch, 45.0f);
     EXPECT_NEAR(meters.ammeter, 450.0f / 50.001f, 1e-4);
@@ -218,7 +177,7 @@ TEST(TractionTest, ElectricMetersFollowThePowerControl)
 
 TEST(TractionTest, BoilerDrawsSteamAndFiresUp)
 {
-    StockDynamics stock = Steam();
+    StockDynamics stock = SteamStock();
     stock.driverDiameter = 1.8f;
     stock.stroke = 0.66f;
     stock.boilerVolume = 5.0f;
