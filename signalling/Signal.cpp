@@ -121,10 +121,12 @@ void cSignal::ApplyKindCodes(const std::string& setKinds, const std::string& cle
         std::int32_t cSignal::*member;
     };
     static constexpr KindCode Codes[] = {
-        {"SM", &cSignal::semaphore_},      {"CN", &cSignal::controlled_},     {"DS", &cSignal::distant_},
-        {"TF", &cSignal::trafficLight_},   {"SH", &cSignal::shuntSignal_},    {"RP", &cSignal::repeater_},
-        {"ST", &cSignal::stop_},           {"FR", &cSignal::fourAspect_},     {"AW", &cSignal::awsRamp_},
-        {"AP", &cSignal::approachControl_}, {"AS", &cSignal::approachShunt_},
+        {"SM", &cSignal::semaphore_},     {"CN", &cSignal::controlled_},
+        {"DS", &cSignal::distant_},       {"TF", &cSignal::trafficLight_},
+        {"SH", &cSignal::shuntSignal_},   {"RP", &cSignal::repeater_},
+        {"ST", &cSignal::stop_},          {"FR", &cSignal::fourAspect_},
+        {"AW", &cSignal::awsRamp_},       {"AP", &cSignal::approachControl_},
+        {"AS", &cSignal::approachShunt_},
     };
     // Codes stand two characters each with nothing between them: "S,M" is
     // the pairs "S," and "M", neither of them a code.
@@ -200,11 +202,21 @@ void cSignal::SetOn(bool on)
 
 // Bit by bit from 0x0001.
 const std::array<std::int32_t cSignal::*, 16> cSignal::FlagMembers = {
-    &cSignal::linkWithTrackCircuit_, &cSignal::blockIntermediate_, &cSignal::hold_,
-    &cSignal::shuntSignal_,          &cSignal::hidden_,            &cSignal::lockThrough_,
-    &cSignal::stop_,                 &cSignal::distant_,           &cSignal::repeater_,
-    &cSignal::semaphore_,            &cSignal::k3Exempt_,          &cSignal::fourAspect_,
-    &cSignal::frameWorked_,          &cSignal::awsRamp_,           &cSignal::permissive_,
+    &cSignal::linkWithTrackCircuit_,
+    &cSignal::blockIntermediate_,
+    &cSignal::hold_,
+    &cSignal::shuntSignal_,
+    &cSignal::hidden_,
+    &cSignal::lockThrough_,
+    &cSignal::stop_,
+    &cSignal::distant_,
+    &cSignal::repeater_,
+    &cSignal::semaphore_,
+    &cSignal::k3Exempt_,
+    &cSignal::fourAspect_,
+    &cSignal::frameWorked_,
+    &cSignal::awsRamp_,
+    &cSignal::permissive_,
     &cSignal::trafficLight_,
 };
 

@@ -30,11 +30,20 @@ std::string cSignal::FlagLabel() const
         const char* text;
     };
     static constexpr Letters Order[] = {
-        {&cSignal::stop_, "Stp."},          {&cSignal::distant_, "Dst."},     {&cSignal::controlled_, "Con."},
-        {&cSignal::section_, "Sec."},       {&cSignal::shuntSignal_, "Shnt."}, {&cSignal::hidden_, "Hid."},
-        {&cSignal::lockThrough_, "LckThrh."}, {&cSignal::repeater_, "Rep."},  {&cSignal::semaphore_, "Sem."},
-        {&cSignal::fourAspect_, "4A."},     {&cSignal::k3Exempt_, "K3."},     {&cSignal::permissive_, "Per."},
-        {&cSignal::trafficLight_, "Traf."}, {&cSignal::blockIntermediate_, "BlIn."},
+        {&cSignal::stop_, "Stp."},
+        {&cSignal::distant_, "Dst."},
+        {&cSignal::controlled_, "Con."},
+        {&cSignal::section_, "Sec."},
+        {&cSignal::shuntSignal_, "Shnt."},
+        {&cSignal::hidden_, "Hid."},
+        {&cSignal::lockThrough_, "LckThrh."},
+        {&cSignal::repeater_, "Rep."},
+        {&cSignal::semaphore_, "Sem."},
+        {&cSignal::fourAspect_, "4A."},
+        {&cSignal::k3Exempt_, "K3."},
+        {&cSignal::permissive_, "Per."},
+        {&cSignal::trafficLight_, "Traf."},
+        {&cSignal::blockIntermediate_, "BlIn."},
     };
     std::string label;
     for (const Letters& letters : Order)
@@ -82,7 +91,7 @@ void cSignal::Render(const SignalDrawContext& context)
     if (type_ && context.showSignalFlags && distance < NearDistance && context.addLabel)
         context.addLabel(FlagLabel(), screenX, screenY, LabelColour);
 
-    // A semaphore keeps its arm on while a train passes it.
+    // A semaphore's arm stays off while a train passes it.
     int lampState = aspectHigh_ << 8;
     if (passCountdown_)
         lampState &= ~OnBit;

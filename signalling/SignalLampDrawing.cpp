@@ -25,7 +25,8 @@ constexpr std::uint16_t OnBit = 0x8000;
 constexpr int TriangleList = 4;
 
 namespace format = platform::gfx::vertex_format;
-constexpr std::uint32_t ColouredFormat = format::Position | format::Normal | format::Diffuse | format::Specular;
+constexpr std::uint32_t ColouredFormat =
+    format::Position | format::Normal | format::Diffuse | format::Specular;
 constexpr std::uint32_t TexturedFormat = format::Position | format::Normal | (1u << format::TexCountShift);
 
 struct ColouredVertex
@@ -81,7 +82,8 @@ int LoadLampTexture(xObject& child, const cSignalLamp& lamp, int textureId)
 
 } // namespace
 
-LampAppearance SelectLampAppearance(const cSignalLamp& lamp, std::uint16_t aspect, const LampOverrides& overrides)
+LampAppearance SelectLampAppearance(const cSignalLamp& lamp, std::uint16_t aspect,
+                                    const LampOverrides& overrides)
 {
     // With "P" states the permissive bits count only while the signal is
     // off, and then alone.
@@ -169,7 +171,8 @@ xObject* SignalLampSymbols::BuildSym(xDirectX* device, const cSignalLamp& lamp)
         if (polygon->kind != cModelPart::Fill)
             continue;
         if (IsTextured(*polygon))
-            texturedVertices[polygon->texture != 0 ? int{polygon->texture} : std::abs(lamp.GetSkinTexture())] += 6;
+            texturedVertices[polygon->texture != 0 ? int{polygon->texture}
+                                                   : std::abs(lamp.GetSkinTexture())] += 6;
         else
             plainVertices += 6;
     }
@@ -178,7 +181,8 @@ xObject* SignalLampSymbols::BuildSym(xDirectX* device, const cSignalLamp& lamp)
     symbol->SetFVF(ColouredFormat);
     symbol->SetVertexCount(0);
     symbols_[&lamp] = symbol;
-    if (plainVertices > 0 && symbol->CreateVertexBuffer(plainVertices, sizeof(ColouredVertex), ColouredFormat) == 0)
+    if (plainVertices > 0 &&
+        symbol->CreateVertexBuffer(plainVertices, sizeof(ColouredVertex), ColouredFormat) == 0)
         symbol->SetPrimitiveType(TriangleList)->SetPrimitiveCount(plainVertices / 3);
     std::map<int, xObject*> children;
     for (const auto& [texture, count] : texturedVertices)
@@ -219,7 +223,8 @@ xObject* SignalLampSymbols::BuildSym(xDirectX* device, const cSignalLamp& lamp)
             polygon->textureCoordinates ? polygon->textureCoordinates->data() : PlainCoordinates;
         if (IsTextured(*polygon))
         {
-            const int texture = polygon->texture != 0 ? int{polygon->texture} : std::abs(lamp.GetSkinTexture());
+            const int texture =
+                polygon->texture != 0 ? int{polygon->texture} : std::abs(lamp.GetSkinTexture());
             auto target = texturedData.find(texture);
             if (target == texturedData.end())
                 continue;
@@ -236,11 +241,10 @@ xObject* SignalLampSymbols::BuildSym(xDirectX* device, const cSignalLamp& lamp)
         if (!plain)
             continue;
         // A lamp's colour comes from the aspect when it is drawn.
-        const std::uint32_t colour =
-            lamp.GetKind() == cSignalLamp::Lamp
-                ? 0xFF000000u
-                : 0xFF000000u | std::uint32_t{polygon->colour[0]} << 16 | std::uint32_t{polygon->colour[1]} << 8 |
-                      polygon->colour[2];
+        const std::uint32_t colour = lamp.GetKind() == cSignalLamp::Lamp
+                                         ? 0xFF000000u
+                                         : 0xFF000000u | std::uint32_t{polygon->colour[0]} << 16 |
+                                               std::uint32_t{polygon->colour[1]} << 8 | polygon->colour[2];
         for (const int corner : TriangleCorners)
         {
             ColouredVertex& vertex = *plain++;
@@ -278,7 +282,8 @@ void ApplySignalAspect(const cSignalLamp& first, SignalAspectDrawing& drawing)
         {
             const auto& pivot = lamp.GetPivot();
             const double angle = drawing.arms.Next(-shown.angle);
-            symbol->SetPosition(drawing.x + c * pivot[0], drawing.height + pivot[2], drawing.z - s * pivot[0]);
+            symbol->SetPosition(drawing.x + c * pivot[0], drawing.height + pivot[2],
+                                drawing.z - s * pivot[0]);
             symbol->SetRotation(0.0, drawing.heading, 0.0);
             switch (lamp.GetAxis())
             {
@@ -300,8 +305,8 @@ void ApplySignalAspect(const cSignalLamp& first, SignalAspectDrawing& drawing)
             continue;
         const bool dark = IsLampDark(shown.flash, drawing.tickMilliseconds);
         symbol->SetColour(dark ? 0xFF000000u
-                               : 0xFF000000u | std::uint32_t{shown.red} << 16 | std::uint32_t{shown.green} << 8 |
-                                     shown.blue);
+                               : 0xFF000000u | std::uint32_t{shown.red} << 16 |
+                                     std::uint32_t{shown.green} << 8 | shown.blue);
         symbol->SetPosition(drawing.x, drawing.height, drawing.z);
         symbol->SetRotation(0.0, drawing.heading, 0.0);
         symbol->Render(-1, nullptr, nullptr, false, 0.0f);
@@ -312,7 +317,8 @@ namespace
 {
 
 // Types that place each other would otherwise be drawn for ever.
-void ApplyTypeAspect(const cSignalType& type, SignalAspectDrawing& drawing, std::set<const cSignalType*>& drawing_)
+void ApplyTypeAspect(const cSignalType& type, SignalAspectDrawing& drawing,
+                     std::set<const cSignalType*>& drawing_)
 {
     if (!drawing_.insert(&type).second)
         return;

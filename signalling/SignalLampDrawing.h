@@ -29,7 +29,8 @@ using LampOverrides = std::vector<std::pair<int, std::uint32_t>>;
 
 // The first state (highest mask first) whose mask is not above the aspect
 // word, as the definition masks it; then a script's value for its ID.
-LampAppearance SelectLampAppearance(const cSignalLamp& lamp, std::uint16_t aspect, const LampOverrides& overrides);
+LampAppearance SelectLampAppearance(const cSignalLamp& lamp, std::uint16_t aspect,
+                                    const LampOverrides& overrides);
 
 // A flashing lamp at that tick of the clock, in milliseconds.
 bool IsLampDark(int flash, std::uint32_t tickMilliseconds);

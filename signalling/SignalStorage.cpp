@@ -112,7 +112,8 @@ void cSignal::TransferType(platform::Archive& archive)
     }
     else
     {
-        throw platform::ArchiveError(platform::Format("Signal type %u was not named before", unsigned{index}));
+        throw platform::ArchiveError(
+            platform::Format("Signal type %u was not named before", unsigned{index}));
     }
     wantedType_ = name;
     type_ = SignalTypeList.FindByName(name);
@@ -144,8 +145,8 @@ void cSignal::SerializeBody(platform::Archive& archive, cTrackDoc* document)
             archive >> unused;
     }
 
-    for (std::int32_t* option : {&shuntSignal_, &hidden_, &lockThrough_, &stop_, &distant_, &repeater_, &semaphore_,
-                                 &k3Exempt_, &fourAspect_, &controlled_, &hold_})
+    for (std::int32_t* option : {&shuntSignal_, &hidden_, &lockThrough_, &stop_, &distant_, &repeater_,
+                                 &semaphore_, &k3Exempt_, &fourAspect_, &controlled_, &hold_})
         Transfer(archive, *option);
     TransferFrom(archive, LayoutVersion::ApproachControl, approachControl_);
     TransferFrom(archive, LayoutVersion::ApproachControl, approachShunt_);
@@ -305,8 +306,8 @@ bool cSignal::IsEqual(cFeature& other)
     if (!cFeature::IsEqual(other))
         return false;
     const auto* signal = dynamic_cast<const cSignal*>(&other);
-    if (!signal || signal->PackFlags() != PackFlags() || signal->id_ != id_ || signal->controlled_ != controlled_ ||
-        signal->section_ != section_)
+    if (!signal || signal->PackFlags() != PackFlags() || signal->id_ != id_ ||
+        signal->controlled_ != controlled_ || signal->section_ != section_)
         return false;
     if (defaultType_ && signal->defaultType_)
         return true;

@@ -95,8 +95,8 @@ TEST(SignalLampAppearanceTest, FlashingLampsAlternateEachHalfSecond)
         bool dark;
     };
     const Case cases[] = {
-        {1, 0, true},     {1, 499, true},   {1, 500, false}, {1, 999, false}, {1, 10'250, true},
-        {2, 0, false},    {2, 500, false},  {2, 501, true},  {2, 999, true},  {0, 100, false},
+        {1, 0, true},  {1, 499, true},  {1, 500, false}, {1, 999, false}, {1, 10'250, true},
+        {2, 0, false}, {2, 500, false}, {2, 501, true},  {2, 999, true},  {0, 100, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsLampDark(c.flash, c.tick), c.dark) << c.flash << " at " << c.tick;
@@ -159,8 +159,9 @@ protected:
 
 TEST_F(SignalAspectDrawingTest, LitLampsAreDrawnInTheirColourAndComponentsWhereTheyArePlaced)
 {
-    AddType("Head", "metric\ncomponent\nlamp\nID 1\nfill 0 0 0 1 0 0 1 0 1 0 0 1\nstate S 255 0 0\nstate . 0 0 0\n"
-                    "lamp\nID 2\nfill 0 0 0 1 0 0 1 0 1 0 0 1\nstate S 0 0 0\nstate . 0 255 0\n[end]\n");
+    AddType("Head",
+            "metric\ncomponent\nlamp\nID 1\nfill 0 0 0 1 0 0 1 0 1 0 0 1\nstate S 255 0 0\nstate . 0 0 0\n"
+            "lamp\nID 2\nfill 0 0 0 1 0 0 1 0 1 0 0 1\nstate S 0 0 0\nstate . 0 255 0\n[end]\n");
     cSignalType& post = AddType("Post", "metric\ninclude 100 0 200 Head\n");
 
     SignalAspectDrawing on = Drawing(0x8000);
@@ -180,7 +181,8 @@ TEST_F(SignalAspectDrawingTest, LitLampsAreDrawnInTheirColourAndComponentsWhereT
 
 TEST_F(SignalAspectDrawingTest, TypesThatPlaceEachOtherAreDrawnOnce)
 {
-    AddType("Loop A", "metric\ninclude 0 0 0 Loop B\nlamp\nID 1\nfill 0 0 0 1 0 0 1 0 1 0 0 1\nstate . 255 0 0\n");
+    AddType("Loop A",
+            "metric\ninclude 0 0 0 Loop B\nlamp\nID 1\nfill 0 0 0 1 0 0 1 0 1 0 0 1\nstate . 255 0 0\n");
     cSignalType& b = AddType("Loop B", "metric\ninclude 0 0 0 Loop A\n");
     SignalAspectDrawing drawing = Drawing(0x8000);
     ApplySignalAspect(b, drawing);

@@ -72,7 +72,8 @@ std::string Record(int version, const RecordValues& v)
     if (version > 26)
         a << v.aws;
     a << v.aspectHigh << 5.0f << 6.0f << v.routeName << std::int32_t{7} << std::int32_t{1} << 8.0f << 9.0f
-      << std::uint16_t{0xBEEF} << std::uint16_t{10} << std::uint16_t{11} << std::int32_t{0} << std::int32_t{1};
+      << std::uint16_t{0xBEEF} << std::uint16_t{10} << std::uint16_t{11} << std::int32_t{0}
+      << std::int32_t{1};
     a << std::uint8_t{0} << std::uint16_t{0} << v.typeName;
     if (version > 41)
     {
@@ -140,7 +141,8 @@ TEST_F(SignalStorageTest, EveryVersionGateReadsItsFieldsAndTheNewestFormIsWritte
         change(v);
         return v;
     };
-    const auto noApproach = [](RecordValues& v) { v.approachControl = v.approachShunt = v.approachJunction = 0; };
+    const auto noApproach = [](RecordValues& v)
+    { v.approachControl = v.approachShunt = v.approachJunction = 0; };
     const auto noRouteLabel = [](RecordValues& v)
     {
         v.routeLimit = 0.0f;
@@ -342,7 +344,8 @@ TEST_F(SignalStorageTest, MoreRoutePointsThanASignalHoldsAreReadPast)
 {
     RecordValues values;
     values.routePoints = 130;
-    std::unique_ptr<cSignal> signal = Load(Record(CurrentLayoutFileVersion, values), CurrentLayoutFileVersion);
+    std::unique_ptr<cSignal> signal =
+        Load(Record(CurrentLayoutFileVersion, values), CurrentLayoutFileVersion);
     EXPECT_EQ(Host().Messages(), std::vector<std::string>{"ERROR"});
     ASSERT_EQ(signal->GetRoutePoints().size(), 128u);
     EXPECT_EQ(signal->GetRoutePoints()[127][0], 127.0f);
@@ -483,11 +486,7 @@ TEST_F(SignalXmlTest, ReadingTakesOnlyTheElementsThere)
         std::uint32_t packed;
     };
     const Case cases[] = {
-        {"32769", 0x8001},
-        {"32769.9", 0x8001},
-        {"4294967297", 0x0001},
-        {"-1", 0xFFFF},
-        {"1e300", 0xFFFF},
+        {"32769", 0x8001}, {"32769.9", 0x8001}, {"4294967297", 0x0001}, {"-1", 0xFFFF}, {"1e300", 0xFFFF},
     };
     for (const Case& c : cases)
     {
