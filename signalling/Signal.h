@@ -9,6 +9,7 @@
 #include <vector>
 
 class cLeverFrame;
+class cLibraryEntry;
 class cLink;
 class cPanel;
 class cScript;
@@ -215,6 +216,17 @@ public:
     void Render(const SignalDrawContext& context);
     // The option letters the view shows beside the signal.
     std::string FlagLabel() const;
+    // The AWS ramp the layout places its ramp distance ahead of the signal:
+    // where, and its scenery model; none without that model.
+    struct AwsRampPlacement
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        float height = 0.0f;
+        double heading = 0.0;
+        cLibraryEntry* model = nullptr;
+    };
+    AwsRampPlacement PlaceAwsRamp() const;
 
 protected:
     bool HasBit(std::uint16_t bit) const { return (GetAspect() & bit) != 0; }
@@ -227,6 +239,7 @@ protected:
     void LoadScript(const std::string& name, const std::string& text);
     void TransferRouteState(platform::Archive& archive, bool dynamic);
     void TransferType(platform::Archive& archive);
+    void DrawAwsRamp(const SignalDrawContext& context);
 
     // The option members of the flags word, from its lowest bit up.
     static const std::array<std::int32_t cSignal::*, 16> FlagMembers;
@@ -237,6 +250,7 @@ protected:
     // AWS ramp position, height and heading; the first is below 0 while the
     // cache must be rebuilt.
     std::array<float, 4> awsRampCache_{-1.0f, 0.0f, 0.0f, 0.0f};
+    cLibraryEntry* awsRampModel_ = nullptr;
     std::int32_t defaultType_ = 0;
     const cSignalType* type_ = nullptr;
     // The name of the type the signal shows when not the default; kept when

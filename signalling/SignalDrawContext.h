@@ -5,6 +5,7 @@
 #include <string>
 
 class SignalLampSymbols;
+class cLibraryEntry;
 class xDirectX;
 
 // What drawing signals needs of the view for one frame.
@@ -28,4 +29,9 @@ struct SignalDrawContext
     bool showSignalFlags = false;
     std::function<void(const std::string& text, float screenX, float screenY, std::uint32_t colour)> addLabel;
     std::uint32_t tickMilliseconds = 0;
+    // AWS ramps are placed once and kept (the view's ramp cache switch)
+    // instead of being looked for along the track every frame.
+    bool cacheAwsRamps = false;
+    // Draws a scenery model at (x, height, z) relative to the render origin.
+    std::function<void(cLibraryEntry& model, double x, double height, double z, double heading)> drawModel;
 };

@@ -1,6 +1,7 @@
 #include "signalling/Signal.h"
 
 #include "app/TrackDoc.h"
+#include "library/LibraryIndex.h"
 #include "library/SignalList.h"
 #include "network/Node.h"
 #include "platform/core/Strings.h"
@@ -104,18 +105,61 @@ void cSignal::Render(const SignalDrawContext& context)
             script_->RunFunction("OnSetLamps", nullptr, {});
         lastLampState_ = lampState;
     }
-    if (!type_)
-        return;
-    SignalAspectDrawing drawing;
-    drawing.device = context.device;
-    drawing.symbols = context.symbols;
-    drawing.aspect = static_cast<std::uint16_t>(lampState);
-    drawing.x = x_ - context.targetX;
-    drawing.height = height_ - context.targetHeight;
-    drawing.z = y_ - context.targetY;
-    drawing.heading = heading;
-    drawing.overrides = &lampOverrides_;
-    drawing.arms.table = &armAngles_;
-    drawing.tickMilliseconds = context.tickMilliseconds;
-    ApplySignalAspect(*type_, drawing);
+    if (type_)
+    {
+        SignalAspectDrawing drawing;
+        drawing.device = context.device;
+        drawing.symbols = context.symbols;
+        drawing.aspect = static_cast<std::uint16_t>(lampState);
+        drawing.x = x_ - context.targetX;
+        drawing.height = height_ - context.targetHeight;
+        drawing.z = y_ - context.targetY;
+        drawing.heading = heading;
+        drawing.overrides = &lampOverrides_;
+        drawing.arms.table = &armAngles_;
+        drawing.tickMilliseconds = context.tickMilliseconds;
+        ApplySignalAspect(*type_, drawing);
+    }
+    if (awsRamp_)
+        DrawAwsRamp(context);
+}
+
+cSignal::AwsRampPlacement cSignal::PlaceAwsRamp() const
+{
+    AwsRampPlacement ramp;
+    if (!document_)
+        return ramp;
+    ramp.x = x_;
+    ramp.y = y_;
+    if (const cNode* node = document_->FindNearestNode(x_, y_, NodeRadius))
+    {
+        ramp.height = node->GetHeight();
+        ramp.heading = node->GetHeading();
+        node->AdvanceAlongRoute(document_->GetAwsRampDistance(), ramp.x, ramp.y, ramp.height, ramp.heading,
+                                updn_, false);
+    }
+    ramp.model = SceneryIndex.FindModel(document_->GetAwsRampModel());
+    return ramp;
+}
+
+void cSignal::DrawAwsRamp(const SignalDrawContext& context)
+{
+    AwsRampPlacement ramp;
+    if (!context.cacheAwsRamps)
+    {
+        ramp = PlaceAwsRamp();
+    }
+    else
+    {
+        if (awsRampCache_[0] < 0.0f)
+        {
+            const AwsRampPlacement placed = PlaceAwsRamp();
+            awsRampCache_ = {placed.x, placed.y, placed.height, static_cast<float>(placed.heading)};
+            awsRampModel_ = placed.model;
+        }
+        ramp = {awsRampCache_[0], awsRampCache_[1], awsRampCache_[2], awsRampCache_[3], awsRampModel_};
+    }
+    if (ramp.model && context.drawModel)
+        context.drawModel(*ramp.model, ramp.x - context.targetX, ramp.height - context.targetHeight,
+                          ramp.y - context.targetY, ramp.heading);
 }

@@ -1,5 +1,6 @@
 #include "signalling/Signal.h"
 
+#include "network/Link.h"
 #include "signalling/SignalDrawContext.h"
 #include "tests/signalling/SignalFixture.h"
 
@@ -118,6 +119,38 @@ TEST_F(SignalDrawingTest, NearSignalsShowTheirOptionLetters)
     far->Render(context_);
     EXPECT_EQ(labels_.size(), 1u);
     EXPECT_NE(far->GetLastLampState(), cSignal::LampRefresh);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(SignalDrawingTest, AwsRampStandsTheLayoutsDistanceAheadAlongTheTrack)
+{
+    cNode* start = AddNode(Base, Base);
+    cNode* end = AddNode(Base, Base + 300.0f);
+    for (cNode* node : {start, end})
+        node->SetHeading(0.0);
+    new cLink(&Document(), TrackLayingSettings{}, start, end);
+    // Facing end 0, where the track leaves toward +y.
+    auto* signal = new cSignal(&Document(), Base, Base);
+    const cSignal::AwsRampPlacement ramp = signal->PlaceAwsRamp();
+    EXPECT_NEAR(ramp.x, Base, 1e-3);
+    EXPECT_NEAR(ramp.y, Base + 100.0f, 1e-2);
+    // The layout's ramp model is not in the scenery library.
+    EXPECT_EQ(ramp.model, nullptr);
+
+    // Without the model nothing is drawn, cached or not.
+    int drawn = 0;
+    context_.drawModel = [&drawn](cLibraryEntry&, double, double, double, double) { ++drawn; };
+    signal->SetAws(true);
+    for (bool cached : {false, true})
+    {
+        context_.cacheAwsRamps = cached;
+        signal->Render(context_);
+    }
+    EXPECT_EQ(drawn, 0);
 }
 
 } // namespace
