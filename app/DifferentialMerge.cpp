@@ -19,6 +19,7 @@
 #include "platform/zip/ZipError.h"
 #include "platform/zip/ZipReader.h"
 #include "render/LayoutView.h"
+#include "signalling/Signal.h"
 #include "terrain/SceneryItem.h"
 #include "terrain/SceneryTypeTable.h"
 #include "terrain/Terrain.h"
@@ -301,14 +302,25 @@ void DifferenceMerge::MergeFeatures(cNode& node, const cXmlNode& element)
     for (int i = 0; i < element.GetChildCount(); ++i)
     {
         const cXmlNode& child = *element.GetChild(i);
-        // Signals come with the signalling; their elements wait until then.
-        if (!platform::EqualsNoCase(child.GetTag(), "Feature"))
+        const bool signal = platform::EqualsNoCase(child.GetTag(), "Signal");
+        if (!signal && !platform::EqualsNoCase(child.GetTag(), "Feature"))
         {
             continue;
         }
-        const std::string type = Text(child, "type");
+        const std::string type = signal ? child.GetTag() : Text(child, "type");
         cFeature* feature = FirstFeatureOfType(node, type);
-        if (feature == nullptr)
+        if (feature == nullptr && signal)
+        {
+            // The signal puts itself on the nearest node, which is this one
+            // unless the node is not yet where nodes are looked up.
+            const bool placesItself = document_.FindNearestNode(node.GetX(), node.GetY(), 2.0f) != nullptr;
+            feature = new cSignal(&document_, node.GetX(), node.GetY());
+            if (!placesItself)
+            {
+                node.AddFeature(feature);
+            }
+        }
+        else if (feature == nullptr)
         {
             feature = CreateFeature(document_, type, node.GetX(), node.GetY());
             if (feature == nullptr)

@@ -18,6 +18,7 @@
 #include "platform/zip/ZipError.h"
 #include "platform/zip/ZipWriter.h"
 #include "render/LayoutView.h"
+#include "signalling/Signal.h"
 #include "terrain/SceneryItem.h"
 #include "terrain/Terrain.h"
 
@@ -282,6 +283,7 @@ void DifferenceWriter::WriteFeatures(cNode& node, cNode* base)
         // feature matched already: two equal features here may both stand
         // for one there.
         cFeature* match = nullptr;
+        bool written = false;
         for (cFeature* other = base != nullptr ? base->GetFirstFeature() : nullptr; other != nullptr;
              other = other->GetNext())
         {
@@ -290,12 +292,22 @@ void DifferenceWriter::WriteFeatures(cNode& node, cNode* base)
                 match = other;
                 break;
             }
+            // A signal that stands there too writes only what changed.
+            auto* signal = feature->IsType("signal") ? dynamic_cast<cSignal*>(feature) : nullptr;
+            const auto* baseSignal = other->IsType("signal") ? dynamic_cast<const cSignal*>(other) : nullptr;
+            if (signal != nullptr && baseSignal != nullptr)
+            {
+                signal->WriteSignalXml(out_, baseSignal);
+                match = other;
+                written = true;
+                break;
+            }
         }
         if (match != nullptr)
         {
             std::erase(unmatched, match);
         }
-        else
+        if (!written && match == nullptr)
         {
             feature->WriteFeatureXmlEnd(out_);
         }

@@ -26,6 +26,7 @@
 #include "script/Script.h"
 #include "signalling/LeverFrame.h"
 #include "signalling/Panel.h"
+#include "signalling/SignalTypeNameTable.h"
 #include "terrain/SceneryItem.h"
 #include "terrain/SceneryTypeTable.h"
 #include "terrain/Terrain.h"
@@ -268,6 +269,7 @@ void LayoutFileSections::Begin()
         }
     }
     LoadedTreeCount = 0;
+    SignalTypeNameTable().clear();
     if (archive_.IsStoring())
     {
         for (cFeature* feature : std::vector<cFeature*>(doc_.activeFeatures_))
@@ -286,6 +288,7 @@ void LayoutFileSections::Abandon()
 {
     doc_.suspended_ = 0;
     MissingStockReported.clear();
+    SignalTypeNameTable().clear();
     host_.HideProgress();
 }
 
@@ -948,6 +951,7 @@ void LayoutFileSections::End(bool autosave)
     }
     ShowStatus("Finished file");
     MissingStockReported.clear();
+    SignalTypeNameTable().clear();
     if (loading)
     {
         for (LayoutView* view : doc_.views_)

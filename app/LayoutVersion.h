@@ -43,6 +43,7 @@ inline constexpr int OldLinkScenery = 24;
 inline constexpr int OldLinkValuesAsBytes = 25;
 // Old link entries lose their second ignored value.
 inline constexpr int OldLinkSpareValueDropped = 26;
+inline constexpr int SignalAwsRamp = 27;
 // Old link entries of this one version carry a byte before their texts.
 inline constexpr int OldLinkStrayByte = 28;
 inline constexpr int OldNodeSelectedSlots = 29;
@@ -63,9 +64,16 @@ inline constexpr int Readme = 39;
 inline constexpr int LinkCrossingFlag = 40;
 // Sunrise and sunset hours.
 inline constexpr int Daylight = 41;
+// Signals: traffic lights, their track circuit link and phase.
+inline constexpr int TrafficLights = 42;
 inline constexpr int LocationDirection = 45;
+inline constexpr int SignalPermissive = 46;
+// Signals: junction marks in place of four unused ints.
+inline constexpr int JunctionMarks = 48;
 inline constexpr int ToDoList = 49;
 inline constexpr int ZeroPoint = 51;
+// A signal's stored hold count only says whether it holds trains.
+inline constexpr int HoldCountAsFlag = 52;
 // Links: smoke, dark and lit bits beside the cutting flags.
 inline constexpr int LinkSmokeAndLights = 53;
 // Scenery type tables hold the tree names of today.
@@ -75,6 +83,8 @@ inline constexpr int TerrainSpareTriangles = 58;
 // ... until this version.
 inline constexpr int TerrainSpareTrianglesDropped = 65;
 inline constexpr int SecondTerrain = 61;
+inline constexpr int SignalScript = 62;
+inline constexpr int SignalId = 63;
 inline constexpr int DisplayRanges = 64;
 inline constexpr int NodeCant = 69;
 inline constexpr int NodeLinkedPoints = 71;
@@ -110,10 +120,13 @@ inline constexpr int DocumentScript = 93;
 inline constexpr int ScriptVariables = 95;
 inline constexpr int PanelScript = 96;
 inline constexpr int LinkSpeedLimit = 97;
+// Signals: route limit, route label and tag mapping.
+inline constexpr int SignalRouteLabel = 98;
 inline constexpr int TimetableWindow = 101;
 // The link speed byte holds miles per hour, no longer fifths of them.
 inline constexpr int SpeedLimitInMph = 102;
 inline constexpr int DutyDiagrams = 104;
+inline constexpr int BlockIntermediate = 105;
 // Links: dark and lit levels of their own, no longer bits of the flags.
 inline constexpr int LinkLightLevels = 110;
 // Default speed sign, gradient board and whistle board.
@@ -128,8 +141,11 @@ inline constexpr int OverlayPlanList = 121;
 // The metric flag as a bool, and the 3D track model flag.
 inline constexpr int MetricAndTrack3D = 122;
 inline constexpr int ReferenceLayout = 123;
+// Signals: approach control and approach shunt.
+inline constexpr int ApproachControl = 126;
 inline constexpr int AwsRampModel = 128;
 inline constexpr int EngineOff = 129;
+inline constexpr int ApproachJunction = 130;
 inline constexpr int SkyTexture = 131;
 
 } // namespace LayoutVersion

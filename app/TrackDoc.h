@@ -257,6 +257,7 @@ public:
 
     // Layout properties.
     std::string GetDefaultSignalType() const { return defaultSignalType_; }
+    void SetDefaultSignalType(const std::string& name) { defaultSignalType_ = name; }
     const std::string& GetDefaultSpeedSign() const { return defaultSpeedSign_; }
     const std::string& GetDefaultGradientBoard() const { return defaultGradientBoard_; }
     const std::string& GetDefaultWhistleBoard() const { return defaultWhistleBoard_; }

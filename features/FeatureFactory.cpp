@@ -7,6 +7,7 @@
 #include "features/Tunnel.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Strings.h"
+#include "signalling/PointIndicator.h"
 
 #include <array>
 #include <new>
@@ -32,10 +33,13 @@ const std::array<FactoryEntry, 31> Factory = {{
      [](cTrackDoc* document) -> std::unique_ptr<cFeature>
      { return std::make_unique<cStop>(document, ReadingRecord{}); }},
     {"panchange", nullptr},
-    {"signal", nullptr},
+    // Signals take their document as their record is read.
+    {"signal",
+     [](cTrackDoc*) -> std::unique_ptr<cFeature> { return std::make_unique<cSignal>(nullptr, 0.0f, 0.0f); }},
     {"sink", nullptr},
     {"source", nullptr},
-    {"pointind", nullptr},
+    {"pointind",
+     [](cTrackDoc*) -> std::unique_ptr<cFeature> { return std::make_unique<cPointIndicator>(nullptr, 0.0f, 0.0f); }},
     {"turntable", nullptr},
     {"roundhouse", nullptr},
     {"stockchange", nullptr},

@@ -6,6 +6,8 @@
 #include "network/Link.h"
 #include "network/Node.h"
 #include "network/TrackLayingSettings.h"
+#include "signalling/PointIndicator.h"
+#include "signalling/Signal.h"
 
 void LaySmallNetwork(cTrackDoc& document)
 {
@@ -26,4 +28,12 @@ void LaySmallNetwork(cTrackDoc& document)
         previous = node;
     }
     previous->AddFeature(new cStop(&document, previous->GetX(), previous->GetY()));
+    // Signals put themselves on the node at their position.
+    auto* home = new cSignal(&document, 20000.0f, 20000.0f);
+    home->SetTypeByName("Home");
+    home->SetName("S1");
+    home->SetControlled(true);
+    home->AddRoutePoint(20100.0f, 20000.0f);
+    new cSignal(&document, 20100.0f, 20000.0f);
+    new cPointIndicator(&document, 20100.0f, 20000.0f);
 }

@@ -2,58 +2,308 @@
 
 #include "features/Feature.h"
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
-// A signal standing at a track node. Signals are stepped by the simulation:
-// they stand in the document's active-feature list while they live.
-//
-// Routes are not set from signals yet: a signal holds no route, and only the
-// parts of its state that the layout-wide commands act on are kept.
+class cLeverFrame;
+class cLibraryEntry;
+class cLink;
+class cPanel;
+class cScript;
+class cSignalType;
+class cXmlNode;
+class xDirectX;
+class xObject;
+struct SignalDrawContext;
+
+// A signal standing at a track node: it faces one direction of travel, shows
+// an aspect, takes its lamps and default options from a signal type, and is
+// stepped by the simulation, so it stands in the document's active-feature
+// list while it lives. The point indicator and the crossing gate build on it.
 class cSignal : public cFeature
 {
 public:
+    static const platform::RuntimeClass Class;
+
+    // Bits of the aspect word (the high byte is the signal's own, the low
+    // byte a copy of the next signal's high byte). Lamp states are matched
+    // against the whole word.
+    enum AspectBit : std::uint16_t
+    {
+        OnBit = 0x8000,
+        JunctionBit = 0x4000,
+        Junction2Bit = 0x2000,
+        CautionBit = 0x1000,
+        Caution2Bit = 0x0800,
+        ShuntBit = 0x0400,
+        PermissiveBit = 0x0100,
+    };
+
+    // The option flags word of the differential file, one bit per option.
+    enum OptionFlag : std::uint32_t
+    {
+        LinkWithTrackCircuitFlag = 0x0001,
+        BlockIntermediateFlag = 0x0002,
+        HoldFlag = 0x0004,
+        ShuntSignalFlag = 0x0008,
+        HiddenFlag = 0x0010,
+        LockThroughFlag = 0x0020,
+        StopFlag = 0x0040,
+        DistantFlag = 0x0080,
+        RepeaterFlag = 0x0100,
+        SemaphoreFlag = 0x0200,
+        K3ExemptFlag = 0x0400,
+        FourAspectFlag = 0x0800,
+        FrameWorkedFlag = 0x1000,
+        AwsRampFlag = 0x2000,
+        PermissiveFlag = 0x4000,
+        TrafficLightFlag = 0x8000,
+    };
+
+    static constexpr int MaxRoutePoints = 128;
+    // The last lamp state that makes the next drawing refresh the lamps.
+    static constexpr int LampRefresh = 0xFFFF;
+
     // With a document, the signal joins the features of the node within 2.0
-    // of (x, y), which then owns it; without a node there, the caller keeps
-    // it.
+    // of (x, y), which then owns it, shows the layout's default type and is
+    // put on; without a node there, the caller keeps it.
     cSignal(cTrackDoc* document, float x, float y);
     ~cSignal() override;
 
-    // At danger.
-    bool IsOn() const { return (aspect_ & OnBit) != 0; }
+    const platform::RuntimeClass& GetRuntimeClass() const override { return Class; }
+
+    // Storage: the layout record, the position-file record, the differential
+    // element and the copy line.
+    void AppendListLine(std::string& text) override;
+    void SerializeBody(platform::Archive& archive, cTrackDoc* document) override;
+    void SerializeLinks(platform::Archive& archive, cTrackDoc* document) override;
+    void WriteFeatureXmlEnd(std::string& output) override;
+    // The signal's element against the same node's signal of the base
+    // layout; none writes the whole element.
+    void WriteSignalXml(std::string& output, const cSignal* base);
+    // Only the signal's own elements are read.
+    void ReadXml(const cXmlNode& element) override;
+    bool IsEqual(cFeature& other) override;
+    int GetSignalValue() override { return IsSemaphore() ? 1 : 0; }
+
+    // Type.
+    // Resolves the type again (the layout's default when the default-type
+    // flag is set) and builds the signal's script from the type's script text
+    // and its own.
+    void ApplyType();
+    void SetTypeByName(const std::string& name);
+    // The type's "set" codes, then its "clear" codes, on the options.
+    void ApplyTypeOptions();
+    // Two-letter codes, read in pairs from the start: the set list sets its
+    // options, then the clear list clears its own.
+    void ApplyKindCodes(const std::string& setKinds, const std::string& clearKinds);
+    const cSignalType* GetType() const { return type_; }
+    // The type's name, or the name of a type the library lacks.
+    std::string GetSignalTypeName() const;
+    bool UsesDefaultType() const { return defaultType_ != 0; }
+    bool HasCabType() const;
+    const cScript* GetScript() const { return script_.get(); }
+    // Makes the script's "Signal" this signal.
+    void BindScript(cScript& script);
+    const std::string& GetOwnScript() const { return ownScript_; }
+    void SetOwnScript(const std::string& text) { ownScript_ = text; }
+
+    // Aspect.
+    std::uint16_t GetAspect() const { return static_cast<std::uint16_t>(aspectHigh_ << 8 | aspectLow_); }
+    bool IsOn() const { return HasBit(OnBit); }
+    bool IsJunction() const { return HasBit(JunctionBit); }
+    bool IsJunction2() const { return HasBit(Junction2Bit); }
+    bool IsCaution() const { return HasBit(CautionBit); }
+    bool IsCaution2() const { return HasBit(Caution2Bit); }
+    bool IsShunt() const { return HasBit(ShuntBit); }
+    bool IsPermissiveBit() const { return HasBit(PermissiveBit); }
+    // Clear when no bit of the signal's own is set.
+    bool IsClear() const { return GetAspect() < 0x100; }
+    // Caution 2, Caution or On, the first that is set; 0 for none.
+    int IsRestrictive() const;
+    // On, without shunt or permissive.
+    void PutOn();
+    void ClearOn() { ClearBit(OnBit); }
     void SetOn(bool on);
-    // Only controlled signals have routes set by route setting, lever frames
-    // and panels.
+    void SetCaution(bool caution) { SetBit(CautionBit, caution); }
+    void SetJunctionBit(bool set) { SetBit(JunctionBit, set); }
+    void SetJunction2Bit(bool set) { SetBit(Junction2Bit, set); }
+    void SetCaution2Bit(bool set) { SetBit(Caution2Bit, set); }
+    void SetShuntBit(bool set) { SetBit(ShuntBit, set); }
+    void SetPermissiveBit(bool set) { SetBit(PermissiveBit, set); }
+    // The next signal's own bits, as the periodic update copies them.
+    void SetNextAspect(std::uint8_t high) { aspectLow_ = high; }
+
+    // Options.
+    std::uint32_t PackFlags() const;
+    // Each option takes its bit's value, not 1: options are tested for
+    // non-zero only.
+    void UnpackFlags(std::uint32_t flags);
     bool IsControlled() const { return controlled_ != 0; }
     void SetControlled(bool controlled) { controlled_ = controlled ? 1 : 0; }
+    bool IsHold() const { return hold_ != 0; }
+    bool IsHidden() const { return hidden_ != 0; }
+    bool IsShuntSignal() const { return shuntSignal_ != 0; }
+    bool IsSemaphore() const { return semaphore_ != 0; }
+    bool IsDistant() const { return distant_ != 0; }
+    bool IsStop() const { return stop_ != 0; }
+    bool IsSection() const { return section_ != 0; }
+    bool IsTrafficLight() const { return trafficLight_ != 0; }
+    bool IsFourAspect() const { return fourAspect_ != 0; }
+    bool IsApproachControl() const { return approachControl_ != 0; }
+    bool IsApproachShunt() const { return approachShunt_ != 0; }
+    // Announces the next signal only; walks that stop at signals pass it.
+    bool IsDistantOnly() const { return distant_ != 0 && stop_ == 0; }
+    void SetDistantOnly(bool distantOnly);
+    bool IsRepeater() const { return repeater_ != 0; }
+    void SetRepeater(bool repeater) { repeater_ = repeater ? 1 : 0; }
+    bool HasAws() const { return awsRamp_ != 0; }
+    void SetAws(bool aws);
+    void SetHidden(bool hidden) { hidden_ = hidden ? 1 : 0; }
+    int GetTrafficLightPhase() const { return trafficLightPhase_; }
+
+    // Routes and their state.
     // Releases the signal's route, which leaves it at danger.
     void CancelRoute();
-    // The hold count: releases the signal's track circuits have counted.
+    // Trains still to be held; the track circuit counts releases.
     int GetHoldCount() const { return holdCount_; }
     void ResetHoldCount() { holdCount_ = 0; }
     void AddRelease() { ++holdCount_; }
+    int GetPassCountdown() const { return passCountdown_; }
+    void SetPassCountdown(int seconds) { passCountdown_ = static_cast<std::uint8_t>(seconds); }
+    void ClearPassCountdown() { passCountdown_ = 0; }
+    int GetLockThrough() const { return lockThrough_; }
+    void SetLockThrough(int value) { lockThrough_ = value; }
+    void SetManualControl(int value) { manualControl_ = value; }
+    void SetLeverFrame(cLeverFrame* frame) { leverFrame_ = frame; }
+    cLeverFrame* GetLeverFrame() const { return leverFrame_; }
+    const std::string& GetRouteName() const { return routeName_; }
+    void SetRouteName(const std::string& name) { routeName_ = name; }
+    std::string GetRouteLabel() const { return routeLabel_; }
+    // Metres per second.
+    float GetRouteLimit() const;
+    void SetRouteLimitMph(float mph) { routeLimit_ = mph; }
+    void GetNextSignalPosition(float& x, float& y) const;
+    // Also the stop target the trains are given.
+    void SetNextSignalPosition(float x, float y);
+    void GetStopTarget(float& x, float& y) const;
+    // Index 0 or 1; others are ignored.
+    void SetJunctionMark(int index, float x, float y);
+    bool HasJunctionMark(int index) const { return junctionMarkSet_[index & 1] != 0; }
+    CTrain* GetRoutedTrain() const { return routedTrain_; }
+    // The first link at the signal's node on its own end, or on the other.
+    cLink* GetExitLink(bool own) const;
+    void AddPanel(cPanel* panel);
+    // Up to MaxRoutePoints; those beyond are not kept.
+    void AddRoutePoint(float x, float y);
+    const std::vector<std::array<float, 2>>& GetRoutePoints() const { return routePoints_; }
+    bool NeedsRecheckAfterLoad() const { return recheckAfterLoad_ != 0; }
 
-    bool HasAws() const { return aws_ != 0; }
-    void SetAws(bool aws) { aws_ = aws ? 1 : 0; }
-    const std::string& GetName() const { return name_; }
-    void SetName(const std::string& name) { name_ = name; }
+    const std::string& GetName() const { return id_; }
+    void SetName(const std::string& id) { id_ = id; }
 
-    // A distant-only signal and a repeater only announce the next signal;
-    // walks that stop at signals pass them.
-    bool IsDistantOnly() const { return distantOnly_; }
-    void SetDistantOnly(bool distantOnly) { distantOnly_ = distantOnly; }
-    bool IsRepeater() const { return repeater_ != 0; }
-    void SetRepeater(bool repeater) { repeater_ = repeater ? 1 : 0; }
+    // Drawing.
+    int GetLastLampState() const { return lastLampState_; }
+    // Values scripts set for a lamp (flash, red, green, blue from the top
+    // byte down) or an arm (whole degrees, 0 to 359) of that ID.
+    void SetLampOverride(int id, std::uint32_t value);
+    const std::vector<std::pair<int, std::uint32_t>>& GetLampOverrides() const { return lampOverrides_; }
+    // Draws the signal, refreshes its lamps when its aspect changed and
+    // draws its AWS ramp. See SignalDrawing.cpp.
+    void Render(const SignalDrawContext& context);
+    // The option letters the view shows beside the signal.
+    std::string FlagLabel() const;
+    // The AWS ramp the layout places its ramp distance ahead of the signal:
+    // where, and its scenery model; none without that model.
+    struct AwsRampPlacement
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        float height = 0.0f;
+        double heading = 0.0;
+        cLibraryEntry* model = nullptr;
+    };
+    AwsRampPlacement PlaceAwsRamp() const;
 
-private:
-    bool distantOnly_ = false;
+protected:
+    bool HasBit(std::uint16_t bit) const { return (GetAspect() & bit) != 0; }
+    void SetBit(std::uint16_t bit, bool set);
+    void ClearBit(std::uint16_t bit) { SetBit(bit, false); }
+    void ClearSectionWhenDistantOnly();
+    // A controlled signal loaded on drops its route; one loaded off checks
+    // its route at the next update.
+    void FinishLoading();
+    void LoadScript(const std::string& name, const std::string& text);
+    void TransferRouteState(platform::Archive& archive, bool dynamic);
+    void TransferType(platform::Archive& archive);
+    void DrawAwsRamp(const SignalDrawContext& context);
+
+    // The option members of the flags word, from its lowest bit up.
+    static const std::array<std::int32_t cSignal::*, 16> FlagMembers;
+
+    std::uint8_t aspectLow_ = 0;
+    std::uint8_t aspectHigh_ = 0;
+    int lastLampState_ = LampRefresh;
+    // AWS ramp position, height and heading; the first is below 0 while the
+    // cache must be rebuilt.
+    std::array<float, 4> awsRampCache_{-1.0f, 0.0f, 0.0f, 0.0f};
+    cLibraryEntry* awsRampModel_ = nullptr;
+    std::int32_t defaultType_ = 0;
+    const cSignalType* type_ = nullptr;
+    // The name of the type the signal shows when not the default; kept when
+    // the library has no type of that name.
+    std::string wantedType_;
+    std::array<std::int32_t, 2> junctionMarkSet_{};
+    std::array<std::array<float, 2>, 2> junctionMarks_{};
+    std::int32_t frameWorked_ = 0;
+    std::int32_t awsRamp_ = 0;
+    std::int32_t permissive_ = 0;
+    std::int32_t trafficLight_ = 0;
+    std::int32_t linkWithTrackCircuit_ = 0;
+    std::int32_t blockIntermediate_ = 0;
+    std::int32_t approachControl_ = 0;
+    std::int32_t approachShunt_ = 0;
+    std::int32_t approachJunction_ = 0;
+    std::uint8_t trafficLightPhase_ = 0;
+    std::string id_;
+    std::array<float, 10> modelPartValues_{};
+    std::unique_ptr<cScript> script_;
+    std::string ownScript_;
+    std::vector<cPanel*> panels_;
+    std::vector<std::pair<int, std::uint32_t>> lampOverrides_;
+    std::array<float, 10> armAngles_{};
+    CTrain* routedTrain_ = nullptr;
+    std::int32_t shuntSignal_ = 0;
+    std::int32_t hidden_ = 0;
+    std::int32_t lockThrough_ = 0;
+    std::int32_t stop_ = 1;
+    std::int32_t distant_ = 1;
     std::int32_t repeater_ = 0;
-
-    static constexpr std::uint16_t OnBit = 0x8000;
-
-    std::uint16_t aspect_ = OnBit;
+    std::int32_t semaphore_ = 0;
+    std::int32_t k3Exempt_ = 0;
+    std::int32_t fourAspect_ = 0;
+    std::array<float, 2> nextSignal_{};
+    std::array<float, 2> stopTarget_{};
     std::int32_t controlled_ = 0;
+    std::string routeName_;
+    std::int32_t routeTimeout_ = 0;
+    std::int32_t hold_ = 0;
+    std::int8_t blockOfferMinute_ = -1;
     std::int32_t holdCount_ = 0;
-    std::int32_t aws_ = 0;
-    std::string name_;
+    std::int32_t trainPassed_ = 0;
+    std::int32_t recheckAfterLoad_ = 0;
+    std::int32_t manualControl_ = 0;
+    std::int32_t section_ = 1;
+    cLeverFrame* leverFrame_ = nullptr;
+    float routeLimit_ = 0.0f;
+    std::string routeLabel_;
+    std::string tagMapping_;
+    std::uint8_t passCountdown_ = 0;
+    std::vector<std::array<float, 2>> routePoints_;
+    // No role in the signal; kept as stored.
+    std::uint16_t reservedWord_ = 0;
+    std::array<std::uint16_t, 2> linkedSignal_{};
 };

@@ -1,0 +1,43 @@
+#include "signalling/PointIndicator.h"
+
+#include "app/TrackDoc.h"
+#include "library/SignalList.h"
+#include "network/Node.h"
+
+namespace
+{
+constexpr float NodeRadius = 2.0f;
+} // namespace
+
+cPointIndicator::cPointIndicator(cTrackDoc* document, float x, float y) : cSignal(document, x, y)
+{
+    defaultType_ = 0;
+    type_ = SignalTypeList.FindByName("PILL");
+    ApplyType();
+    typeName_ = "PointInd";
+    FaceTheJunction();
+}
+
+cNode* cPointIndicator::FaceTheJunction()
+{
+    cNode* node = document_ ? document_->FindNearestNode(x_, y_, NodeRadius) : nullptr;
+    if (node)
+        updn_ = node->IsJunctionEnd(1) ? 1 : 0;
+    return node;
+}
+
+int cPointIndicator::OnTrain(CTrain*, int, int, LayoutView*)
+{
+    return 0;
+}
+
+void cPointIndicator::PeriodicUpdate(LayoutView*)
+{
+    ClearOn();
+    const cNode* node = FaceTheJunction();
+    if (!node)
+        return;
+    SetJunctionBit(!node->IsPointsNormal(updn_));
+}
+
+void cPointIndicator::Tick(LayoutView*, float) {}

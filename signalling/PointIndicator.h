@@ -1,0 +1,21 @@
+#pragma once
+
+#include "signalling/Signal.h"
+
+// A signal that shows how the points at its node lie: every simulated second
+// it clears its On bit and lights its Junction bit exactly while the points
+// are reversed; its type's lamps turn that into light. It takes no part in
+// routes or track circuits, and is stored exactly like a signal.
+class cPointIndicator : public cSignal
+{
+public:
+    cPointIndicator(cTrackDoc* document, float x, float y);
+
+    int OnTrain(CTrain* train, int arriving, int upDown, LayoutView* view) override;
+    void PeriodicUpdate(LayoutView* view) override;
+    void Tick(LayoutView* view, float elapsedSeconds) override;
+
+private:
+    // Faces up when end 1 of its node is a junction; false without a node.
+    cNode* FaceTheJunction();
+};

@@ -1,0 +1,7 @@
+#include "signalling/SignalTypeNameTable.h"
+
+std::vector<std::string>& SignalTypeNameTable()
+{
+    static std::vector<std::string> names;
+    return names;
+}
