@@ -5,11 +5,12 @@
 // Usage:
 //   make_sample_layout <program folder> <layout file>
 
+#include "app/ApplicationVersion.h"
+#include "app/ProgramIdentity.h"
 #include "app/TrackDoc.h"
 #include "features/Stop.h"
 #include "library/TrackList.h"
 #include "network/Node.h"
-#include "platform/core/Paths.h"
 
 #include <cmath>
 #include <cstdio>
@@ -75,7 +76,9 @@ int main(int argc, char** argv)
         return 2;
     }
     setenv("VIREON_HOME", argv[1], 1);
-    platform::SetProgramFolderVariable("VIREON_HOME");
+    AnnounceProgramIdentity();
+    // The layout carries this build's number, which a load compares.
+    ReadProgramVersion();
     TrackTypeList.Load();
 
     auto document = cTrackDoc::MakeTemporary();
