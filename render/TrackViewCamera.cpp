@@ -190,7 +190,7 @@ void CTrackView::SetCamera(float x, float height, float y, float dx, float dheig
         D3DResize();
 
     camera_.eye = {x, height, y};
-    camera_.heading = std::atan2(dx, dy);
+    camera_.heading = std::atan2(double(dx), double(dy));
     device_->SetCameraPosition(0.0, height, 0.0);
     if (dx != 0.0f || dheight != 0.0f || dy != 0.0f)
     {

@@ -95,6 +95,9 @@ void CTrackView::D3DResize()
     {
         StopWorker();
         device_->ResetDevice(surface);
+        // A reset device projects in perspective again.
+        if (camera_.mode == ViewCamera::Plan)
+            device_->SetOrthoProjection(camera_.distance);
     }
     LogTracePoint("/CTrackView::D3DResize()", __LINE__);
 }

@@ -78,11 +78,7 @@ void CTrackView::OnTimer()
     {
         --resizeCountdown_;
         if (resizeCountdown_ == 0)
-        {
             D3DResize();
-            if (camera_.mode == ViewCamera::Plan && device_)
-                device_->SetOrthoProjection(camera_.distance);
-        }
     }
 
     // A box the step opened delivers ticks of its own: the step is never
