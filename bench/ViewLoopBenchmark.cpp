@@ -103,7 +103,8 @@ void HeadlessTick(benchmark::State& state)
             drawing += Clock::now() - ticked;
             outside += ticked - started;
         }
-        state.counters["per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+        state.counters["per_second"] =
+            benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
         state.counters["outside_drawing"] =
             benchmark::Counter(double(outside.count()) / double((outside + drawing).count()));
         document.RemoveView(&view);

@@ -74,8 +74,9 @@ Segment ParseSegment(std::string segment)
                   segment.end());
     Segment parsed;
     const std::size_t close = segment.find('}');
-    parsed.text = segment.size() > 1 ? segment.substr(1, close == std::string::npos ? std::string::npos : close - 1)
-                                     : std::string();
+    parsed.text = segment.size() > 1
+                      ? segment.substr(1, close == std::string::npos ? std::string::npos : close - 1)
+                      : std::string();
     std::string rest = close == std::string::npos ? std::string() : Trimmed(segment.substr(close + 1));
     std::replace(rest.begin(), rest.end(), ':', '.');
     TakeField(rest, ' ');
@@ -111,8 +112,8 @@ void DrawSegment(const Segment& segment, platform::gfx::Image& image)
 {
     if (segment.heightProportion == 0)
         return;
-    const int bandWidth =
-        std::min(TextTexture::Side, TextTexture::RowHeight * segment.widthProportion / segment.heightProportion + 2);
+    const int bandWidth = std::min(
+        TextTexture::Side, TextTexture::RowHeight * segment.widthProportion / segment.heightProportion + 2);
     if (bandWidth <= 0)
         return;
     const int top = TextTexture::RowHeight * segment.row;
@@ -169,7 +170,8 @@ std::vector<Segment> ParseSpecification(const std::string& specification)
     while (!rest.empty())
     {
         const std::size_t end = rest.find('>');
-        segments.push_back(ParseSegment(rest.substr(0, end == std::string::npos ? std::string::npos : end + 1)));
+        segments.push_back(
+            ParseSegment(rest.substr(0, end == std::string::npos ? std::string::npos : end + 1)));
         rest = end == std::string::npos ? std::string() : rest.substr(end + 1);
     }
     return segments;
@@ -180,10 +182,10 @@ std::string NameOf(const std::vector<Segment>& segments)
     std::string name = "#FF02FF";
     for (const Segment& segment : segments)
     {
-        name += platform::Format("%s%02x%02x%02x%02x%02x%02x", segment.text.c_str(), segment.textColour[0] & 0xFF,
-                                 segment.textColour[1] & 0xFF, segment.textColour[2] & 0xFF,
-                                 segment.background[0] & 0xFF, segment.background[1] & 0xFF,
-                                 segment.background[2] & 0xFF);
+        name += platform::Format("%s%02x%02x%02x%02x%02x%02x", segment.text.c_str(),
+                                 segment.textColour[0] & 0xFF, segment.textColour[1] & 0xFF,
+                                 segment.textColour[2] & 0xFF, segment.background[0] & 0xFF,
+                                 segment.background[1] & 0xFF, segment.background[2] & 0xFF);
     }
     return name;
 }
@@ -193,7 +195,8 @@ std::string NameOf(const std::vector<Segment>& segments)
 TextTexture RasteriseTextTexture(const std::string& specification)
 {
     const std::vector<Segment> segments = ParseSpecification(specification);
-    TextTexture texture{NameOf(segments), platform::gfx::Image(TextTexture::Side, TextTexture::Side, 0xFF000000)};
+    TextTexture texture{NameOf(segments),
+                        platform::gfx::Image(TextTexture::Side, TextTexture::Side, 0xFF000000)};
     for (const Segment& segment : segments)
         DrawSegment(segment, texture.image);
     return texture;

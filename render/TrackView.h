@@ -1,10 +1,10 @@
 #pragma once
 
 #include "render/CabHotspot.h"
-#include "render/ViewCamera.h"
-#include "render/ViewOptions.h"
 #include "render/LayoutView.h"
 #include "render/TickRate.h"
+#include "render/ViewCamera.h"
+#include "render/ViewOptions.h"
 
 #include "platform/gfx/Device.h"
 
@@ -178,7 +178,10 @@ private:
     void PlaceCameraForMode();
     void ShowCompass();
     void DeletePlanes();
-    xObject* MakeGroundPlane(float cellSize, float repeats, float normalY, const char* file, const char* name);
+    void RefreshGroundPlane(xObject*& plane, float tile, float repeats, float normalY, const char* file,
+                            const char* name);
+    xObject* MakeGroundPlane(float cellSize, float repeats, float normalY, const char* file,
+                             const char* name);
     void DrawGroundPlanes();
     void ReleaseCapture();
 

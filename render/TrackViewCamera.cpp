@@ -6,8 +6,8 @@
 #include "platform/core/Host.h"
 #include "render/Compass.h"
 #include "render/Device.h"
-#include "render/ViewWindow.h"
 #include "render/ViewKeys.h"
+#include "render/ViewWindow.h"
 #include "trains/Train.h"
 
 #include <algorithm>
@@ -231,7 +231,8 @@ void CTrackView::UpdateRunbyCamera(float x, float height, float y, const void* v
 {
     if (camera_.mode != ViewCamera::FixedRunby || followedTrain_ != nullptr)
         return;
-    const float d = vehicle != nullptr ? 0.0f : std::trunc(std::hypot(x - camera_.eye[0], y - camera_.eye[2]));
+    const float d =
+        vehicle != nullptr ? 0.0f : std::trunc(std::hypot(x - camera_.eye[0], y - camera_.eye[2]));
     if (camera_.runbyLastDistance > d)
     {
         camera_.runbyLastDistance = d;
@@ -286,7 +287,7 @@ int CTrackView::ScreenToGround(int screenX, int screenY, float& x, float& y, flo
         x = renderOrigin_[0] + static_cast<float>(px);
         y = renderOrigin_[2] + static_cast<float>(py);
         float nodeHeight = 0.0f;
-        height = nodeHeightAt(x, y, nodeHeight) ? nodeHeight
+        height = nodeHeightAt(x, y, nodeHeight)     ? nodeHeight
                  : camera_.mode == ViewCamera::Plan ? 0.0f
                                                     : focus_[2];
         return 0;
@@ -319,7 +320,8 @@ int CTrackView::ScreenToGround(int screenX, int screenY, float& x, float& y, flo
     return 0;
 }
 
-bool CTrackView::ProjectToScreen(float x, float y, float height, int& screenX, int& screenY, float& depth) const
+bool CTrackView::ProjectToScreen(float x, float y, float height, int& screenX, int& screenY,
+                                 float& depth) const
 {
     if (!device_)
         return false;

@@ -154,7 +154,8 @@ void CTrackView::DrawGroundPlanes()
         {
             for (int j = -1; j <= 1; ++j)
             {
-                waterPlane_->SetPosition(WaterTile * i - fx, document_->GetSeaPlaneLevel(), WaterTile * j - fz);
+                waterPlane_->SetPosition(WaterTile * i - fx, document_->GetSeaPlaneLevel(),
+                                         WaterTile * j - fz);
                 waterPlane_->Render(-1, nullptr, nullptr, false, 0.0f);
             }
         }
@@ -163,31 +164,32 @@ void CTrackView::DrawGroundPlanes()
 
 void CTrackView::CreateGrassPlane()
 {
-    if (grassPlane_ != nullptr && grassPlane_->IsReleased())
-    {
-        StopWorker();
-        delete grassPlane_;
-        grassPlane_ = nullptr;
-    }
-    if (grassPlane_ == nullptr)
-        grassPlane_ = MakeGroundPlane(GrassTile, 5.0f, 1.0f, "grass.bmp", "grass");
+    RefreshGroundPlane(grassPlane_, GrassTile, 5.0f, 1.0f, "grass.bmp", "grass");
 }
 
 void CTrackView::CreateWaterPlane()
 {
-    if (waterPlane_ != nullptr && waterPlane_->IsReleased())
+    RefreshGroundPlane(waterPlane_, WaterTile, 25.0f, 10.0f, "water.bmp", "water");
+}
+
+// A plane a device reset released is made anew.
+void CTrackView::RefreshGroundPlane(xObject*& plane, float tile, float repeats, float normalY, const char* file,
+                                    const char* name)
+{
+    if (plane != nullptr && plane->IsReleased())
     {
         StopWorker();
-        delete waterPlane_;
-        waterPlane_ = nullptr;
+        delete plane;
+        plane = nullptr;
     }
-    if (waterPlane_ == nullptr)
-        waterPlane_ = MakeGroundPlane(WaterTile, 25.0f, 10.0f, "water.bmp", "water");
+    if (plane == nullptr)
+        plane = MakeGroundPlane(tile, repeats, normalY, file, name);
 }
 
 // One strip of 51 rows a tile wide, the texture repeated `repeats` times
 // across it.
-xObject* CTrackView::MakeGroundPlane(float tile, float repeats, float normalY, const char* file, const char* name)
+xObject* CTrackView::MakeGroundPlane(float tile, float repeats, float normalY, const char* file,
+                                     const char* name)
 {
     xObject* plane = device_->NewObject();
     if (plane->CreateVertexBuffer(PlaneVertices, PlaneStride, PlaneFormat) != 0)
@@ -203,7 +205,8 @@ xObject* CTrackView::MakeGroundPlane(float tile, float repeats, float normalY, c
     {
         for (int k = 0; k <= PlaneRows; ++k)
         {
-            vertices[written++] = {(s + 1) * step, -0.5f, k * step, 0, normalY, 0, (s + 1) * uvStep, k * uvStep};
+            vertices[written++] = {(s + 1) * step, -0.5f, k * step,         0,
+                                   normalY,        0,     (s + 1) * uvStep, k * uvStep};
             vertices[written++] = {s * step, -0.5f, k * step, 0, normalY, 0, s * uvStep, k * uvStep};
         }
     }
@@ -231,7 +234,8 @@ void CTrackView::DrawStats()
     line(400, Yellow, platform::Format("xLights: %d", 0));
     line(400, Yellow, platform::Format("FPS %.1lffps", tickRate_.FramesPerSecond()));
     y = 22;
-    line(1000, Yellow, platform::Format("TexMem free: %d", static_cast<int>(device_->GetAvailableTextureMemory())));
+    line(1000, Yellow,
+         platform::Format("TexMem free: %d", static_cast<int>(device_->GetAvailableTextureMemory())));
     line(1000, Yellow, platform::Format("TexMem  max: %d", static_cast<int>(textureMemoryHighest_)));
     line(1000, Yellow, platform::Format("TexMem  min: %d", static_cast<int>(textureMemoryLowest_)));
     // Red while memory is short, turning white as it frees up.

@@ -163,8 +163,12 @@ int main(int argc, char** argv)
                      });
     // The view's ground planes.
     written &= Write(folder, "grass.bmp", 128, 128,
-                     [](int x, int y) { return Scaled({70, 120, 50}, Grain(x, y)); });
+                     [](int x, int y) {
+                         return Scaled({70, 120, 50}, Grain(x, y));
+                     });
     written &= Write(folder, "water.bmp", 128, 128,
-                     [](int x, int y) { return Scaled({40, 80, 120}, Grain(x / 8, y)); });
+                     [](int x, int y) {
+                         return Scaled({40, 80, 120}, Grain(x / 8, y));
+                     });
     return written ? 0 : 1;
 }

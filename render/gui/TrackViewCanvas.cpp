@@ -118,6 +118,8 @@ void TrackViewCanvas::ActivateWhenShown()
     if (activated_ || GetSurface() == nullptr)
         return;
     activated_ = true;
+    // The view's keys work without a click first.
+    SetFocus();
     const wxSize client = GetClientSize();
     const wxSize window = GetSize();
     view_.OnSize(client.x, client.y, window.x, window.y);
@@ -193,7 +195,8 @@ void TrackViewCanvas::OnRightUp(wxMouseEvent& event)
 void TrackViewCanvas::OnContextMenu(wxContextMenuEvent& event)
 {
     wxPoint point = event.GetPosition();
-    point = point == wxDefaultPosition ? wxPoint(GetClientSize().x / 2, GetClientSize().y / 2) : ScreenToClient(point);
+    point = point == wxDefaultPosition ? wxPoint(GetClientSize().x / 2, GetClientSize().y / 2)
+                                       : ScreenToClient(point);
     view_.OnContextMenu(point.x, point.y);
 }
 

@@ -46,10 +46,12 @@ std::unique_ptr<wxMenu> MakeViewContextMenu()
     AddDisabled(*signals, {"Reverse Signal", "New Lever Frame", "Edit Tag Mapping"});
     menu->AppendSubMenu(signals, "Signals");
     AddDisabled(*menu, {"Clear Section", "Link Points"});
-    AddSubmenu(*menu, "Stops and Reverse", {"Remove Stop", "Link Stop / Reversal", "New Stop", "New Reversal"});
+    AddSubmenu(*menu, "Stops and Reverse",
+               {"Remove Stop", "Link Stop / Reversal", "New Stop", "New Reversal"});
     AddDisabled(*menu, {"New Location Marker", "New Speed Limit"});
     AddSubmenu(*menu, "Track Features",
-               {"New Location Marker", "New Shunt", "New Uncouple", "New Turntable", "New Whistle", "New Reflector"});
+               {"New Location Marker", "New Shunt", "New Uncouple", "New Turntable", "New Whistle",
+                "New Reflector"});
     AddSubmenu(*menu, "Train Features", {"New Stock Change", "New Route Change", "New Pan Change"});
     AddSubmenu(*menu, "Scenery Features", {"Stitch terrain to track", "New Tunnel Mouth"});
     menu->AppendSeparator();

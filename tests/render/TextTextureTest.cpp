@@ -10,7 +10,8 @@ namespace
 constexpr std::uint32_t Opaque = 0xFF000000;
 
 // Pixels of the band's rectangle that are not the background.
-int CountInk(const platform::gfx::Image& image, int left, int top, int right, int bottom, std::uint32_t background)
+int CountInk(const platform::gfx::Image& image, int left, int top, int right, int bottom,
+             std::uint32_t background)
 {
     int ink = 0;
     for (int y = top; y < bottom; ++y)
@@ -62,7 +63,8 @@ TEST(TextTextureTest, TextTooWideShrinksIntoItsBand)
 
 TEST(TextTextureTest, OnTheKeyColourTheTextHasNoSmoothedEdges)
 {
-    const TextTexture texture = RasteriseTextTexture("{Signal 12} x 255.255.255 4.1 40 Liberation Sans/255.2.255.0");
+    const TextTexture texture =
+        RasteriseTextTexture("{Signal 12} x 255.255.255 4.1 40 Liberation Sans/255.2.255.0");
     int other = 0;
     for (int y = 0; y < 64; ++y)
     {

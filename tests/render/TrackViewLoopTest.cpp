@@ -19,8 +19,8 @@ TEST(TickSecondsTest, SpeedFactorMultipliesBeforeTheTwoSecondCap)
         int factor;
         float dt;
     };
-    for (const Case c : {Case{3000, 1, 2.0f}, Case{300, 5, 1.5f}, Case{500, 5, 2.0f}, Case{25, 1, 0.025f},
-                         Case{0, 2, 0.0f}})
+    for (const Case c :
+         {Case{3000, 1, 2.0f}, Case{300, 5, 1.5f}, Case{500, 5, 2.0f}, Case{25, 1, 0.025f}, Case{0, 2, 0.0f}})
     {
         EXPECT_FLOAT_EQ(TickSeconds(c.elapsed, c.factor), c.dt) << c.elapsed << " ms at " << c.factor;
     }
@@ -34,12 +34,12 @@ TEST(RunToDistanceTest, StopsOnTheTickWhoseMoveExceedsWhatIsLeft)
         bool stops;
     };
     for (const Case c : {
-             Case{90.0f, 101.0f, 100.0f, true},  // passed it going up
-             Case{110.0f, 99.0f, 100.0f, true},  // passed it going down
-             Case{90.0f, 96.0f, 100.0f, true},   // moved 6 with 4 left
-             Case{90.0f, 93.0f, 100.0f, false},  // moved 3 with 7 left
-             Case{90.0f, 91.0f, 50.0f, false},   // moving away from a target behind
-             Case{52.0f, 49.0f, 50.0f, true},    // reached the target behind
+             Case{90.0f, 101.0f, 100.0f, true}, // passed it going up
+             Case{110.0f, 99.0f, 100.0f, true}, // passed it going down
+             Case{90.0f, 96.0f, 100.0f, true},  // moved 6 with 4 left
+             Case{90.0f, 93.0f, 100.0f, false}, // moved 3 with 7 left
+             Case{90.0f, 91.0f, 50.0f, false},  // moving away from a target behind
+             Case{52.0f, 49.0f, 50.0f, true},   // reached the target behind
          })
     {
         EXPECT_EQ(PassesTarget(c.previous, c.now, c.target), c.stops) << c.previous << " -> " << c.now;
@@ -66,8 +66,9 @@ TEST_F(TrackViewTest, InitGivesEveryOptionAndTheCameraTheirDefaults)
     EXPECT_EQ(view.GetResizeCountdown(), -1);
     EXPECT_EQ(view.GetToolMode(), 0);
     const ViewOptions& options = view.GetOptions();
-    for (const std::int32_t on : {options.showTerrain, options.showScenery, options.showOhle, options.toDoMarkers,
-                                  options.labels, options.fogOn, std::int32_t{options.variableLighting}})
+    for (const std::int32_t on :
+         {options.showTerrain, options.showScenery, options.showOhle, options.toDoMarkers, options.labels,
+          options.fogOn, std::int32_t{options.variableLighting}})
     {
         EXPECT_EQ(on, 1);
     }
