@@ -3,6 +3,7 @@
 #include "app/TrackDoc.h"
 #include "common/ProgramLog.h"
 #include "platform/gfx/gl/GlDevice.h"
+#include "render/D3DLabelList.h"
 #include "render/Device.h"
 #include "render/DisplayRanges.h"
 #include "render/RenderObject.h"
@@ -71,6 +72,7 @@ void CTrackView::Init()
     fKeyStamp_ = 0;
     alertPopups_ = 0;
     ClearCabHotspots();
+    labels_ = std::make_unique<cD3DLabelList>();
     ResetDisplayRanges();
     DeletePlanes();
     LogTracePoint("/CTrackView::Init()", __LINE__);

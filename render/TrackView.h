@@ -12,8 +12,10 @@
 #include <cstdint>
 #include <memory>
 
+class cD3DLabelList;
 class cLink;
 class cNode;
+struct cD3DLabel;
 class cTrackDoc;
 class ViewWindow;
 class xDirectX;
@@ -91,6 +93,11 @@ public:
     void CreateWaterPlane();
     void DrawStats();
     void SetStatisticsShown(bool on) { statisticsShown_ = on; }
+    // An overlay item for the frame being drawn; the frame empties the list.
+    void AddLabel(std::unique_ptr<cD3DLabel> label);
+    cD3DLabelList* GetLabelList() const { return labels_.get(); }
+    // The Select Area tool's corners: x1, x2, y1, y2.
+    void SetSelectedArea(const std::array<float, 4>& corners) { selectedArea_ = corners; }
     void UpdateDaylight(int) override {}
     void Repaint() override { Redraw(); }
     int Redraw();
@@ -183,6 +190,7 @@ private:
     xObject* MakeGroundPlane(float cellSize, float repeats, float normalY, const char* file,
                              const char* name);
     void DrawGroundPlanes();
+    void OutlineSelectedArea();
     void ReleaseCapture();
 
     cTrackDoc* document_;
@@ -236,6 +244,8 @@ private:
     std::string cabInstruction_;
 
     // The frame.
+    std::unique_ptr<cD3DLabelList> labels_;
+    std::array<float, 4> selectedArea_{-1, -1, -1, -1};
     bool statisticsShown_ = false;
     float grassHeight_ = 0.0f;
     std::uint64_t textureMemoryLowest_ = 0;

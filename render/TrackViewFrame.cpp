@@ -8,6 +8,7 @@
 #include "platform/core/Host.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/core/Strings.h"
+#include "render/D3DLabelList.h"
 #include "render/Device.h"
 #include "render/RenderObject.h"
 #include "render/ViewWindow.h"
@@ -128,9 +129,52 @@ void CTrackView::RenderFrame()
     textureMemoryHighest_ = std::max(textureMemoryHighest_, memory);
     resourcePercentage_ = static_cast<int>(memory / std::max<std::uint64_t>(textureMemoryHighest_ / 100, 1));
     DrawStats();
+    OutlineSelectedArea();
+    if (labels_)
+        RenderLabels(*labels_, *device_);
 
     device_->EndFrame();
     frameTime_ = clock.HighResolutionCounter() - started;
+}
+
+void CTrackView::AddLabel(std::unique_ptr<cD3DLabel> label)
+{
+    if (labels_)
+        labels_->Add(std::move(label));
+}
+
+// The Select Area tool's rectangle on the ground, each edge whose two
+// corners are on screen.
+void CTrackView::OutlineSelectedArea()
+{
+    constexpr int SelectArea = 5;
+    if (toolMode_ != SelectArea || selectedArea_[0] <= 0.0f || document_ == nullptr)
+        return;
+    const auto [x1, x2, y1, y2] = selectedArea_;
+    const std::array<std::array<float, 2>, 4> corners = {{{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}}};
+    std::array<std::array<int, 2>, 4> screen{};
+    std::array<bool, 4> shown{};
+    for (std::size_t i = 0; i < corners.size(); ++i)
+    {
+        float height = 0.0f;
+        document_->GetTerrainHeight(corners[i][0], corners[i][1], height);
+        float depth = 0.0f;
+        shown[i] = ProjectToScreen(corners[i][0], corners[i][1], height, screen[i][0], screen[i][1], depth);
+    }
+    for (std::size_t i = 0; i < corners.size(); ++i)
+    {
+        const std::size_t next = (i + 1) % corners.size();
+        if (!shown[i] || !shown[next])
+            continue;
+        auto line = std::make_unique<cD3DLabel>();
+        line->kind = cD3DLabel::Line;
+        line->x1 = screen[i][0];
+        line->y1 = screen[i][1];
+        line->x2 = screen[next][0];
+        line->y2 = screen[next][1];
+        line->colour = 0xFFFF00FF;
+        AddLabel(std::move(line));
+    }
 }
 
 void CTrackView::DrawGroundPlanes()
@@ -173,8 +217,8 @@ void CTrackView::CreateWaterPlane()
 }
 
 // A plane a device reset released is made anew.
-void CTrackView::RefreshGroundPlane(xObject*& plane, float tile, float repeats, float normalY, const char* file,
-                                    const char* name)
+void CTrackView::RefreshGroundPlane(xObject*& plane, float tile, float repeats, float normalY,
+                                    const char* file, const char* name)
 {
     if (plane != nullptr && plane->IsReleased())
     {

@@ -158,4 +158,24 @@ TEST_F(TrackViewCameraTest, PointsOnScreenComeBackAsTheSamePlanPoint)
     EXPECT_FALSE(view.IsVisibleWithin(20900.0f, 20000.0f, 0.0f, 5000.0f));
 }
 
+TEST_F(TrackViewCameraTest, TheSelectedAreaIsOutlinedWhileItsToolIsOn)
+{
+    const auto outlines = [this]
+    {
+        Device().draws.clear();
+        view.OnDraw();
+        int lines = 0;
+        for (const platform::gfx::RecordingDevice::Draw& draw : Device().draws)
+            lines += draw.type == platform::gfx::PrimitiveType::LineList ? draw.primitiveCount : 0;
+        return lines;
+    };
+    view.SetSelectedArea({19990.0f, 20010.0f, 19990.0f, 20010.0f});
+    EXPECT_EQ(outlines(), 0);
+    view.SetToolMode(5);
+    EXPECT_EQ(outlines(), 4);
+    // An area whose first corner is at 0 or less is none.
+    view.SetSelectedArea({0.0f, 20010.0f, 19990.0f, 20010.0f});
+    EXPECT_EQ(outlines(), 0);
+}
+
 } // namespace
