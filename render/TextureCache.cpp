@@ -78,14 +78,38 @@ int xTextureCache::Load(const std::string& path, const std::string& name)
     {
         return -1;
     }
+    return Insert(std::move(*image), path, name);
+}
+
+int xTextureCache::LoadImage(platform::gfx::Image image, const std::string& name)
+{
+    {
+        const std::lock_guard lock(mutex_);
+        const auto found = FindName(entries_, name);
+        if (found != entries_.end())
+        {
+            ++found->references;
+            return found->index;
+        }
+    }
+    if (!device_ || !device_->GetDevice())
+    {
+        return -1;
+    }
+    return Insert(std::move(image), std::string(), name);
+}
+
+int xTextureCache::Insert(platform::gfx::Image image, const std::string& path, const std::string& name)
+{
+    platform::gfx::Device* device = device_->GetDevice();
     const std::uint32_t key = ColourKeyFor(name);
     if (key != 0)
     {
-        platform::gfx::ApplyColourKey(*image, key);
+        platform::gfx::ApplyColourKey(image, key);
     }
     // Keyed textures keep hard edges in their smaller levels too.
     auto texture = device->CreateTexture(platform::gfx::BuildMipChain(
-        std::move(*image), key != 0 ? platform::gfx::MipFilter::Point : platform::gfx::MipFilter::Box));
+        std::move(image), key != 0 ? platform::gfx::MipFilter::Point : platform::gfx::MipFilter::Box));
 
     const std::lock_guard lock(mutex_);
     // Another thread may have loaded the same name meanwhile; the first wins.

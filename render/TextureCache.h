@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/gfx/Image.h"
 #include "platform/gfx/Texture.h"
 
 #include <list>
@@ -39,6 +40,9 @@ public:
     // name is loaded from `path` (-1 when that has no '.', cannot be read or
     // the device is missing). Indices are never given twice.
     int Load(const std::string& path, const std::string& name);
+    // The same for a picture made in memory: held under `name`, with no
+    // file behind it.
+    int LoadImage(platform::gfx::Image image, const std::string& name);
     // No reference is added and nothing is loaded.
     int Find(const std::string& name) const;
     void AddRef(int index);
@@ -53,6 +57,10 @@ public:
     static std::uint32_t ColourKeyFor(const std::string& name);
 
 private:
+    // Keys, uploads and lists the picture; an entry that another thread
+    // added under the name meanwhile wins.
+    int Insert(platform::gfx::Image image, const std::string& path, const std::string& name);
+
     xDirectX* device_ = nullptr;
     mutable std::mutex mutex_;
     // Newest first.

@@ -1,10 +1,107 @@
 #include "render/TrackView.h"
 
+#include "app/TrackDoc.h"
+#include "common/ProgramLog.h"
+#include "platform/gfx/gl/GlDevice.h"
+#include "render/D3DLabelList.h"
+#include "render/Device.h"
 #include "render/DisplayRanges.h"
+#include "render/RenderObject.h"
+#include "render/ViewWindow.h"
 
-CTrackView::CTrackView(cTrackDoc* document) : document_(document) {}
+bool CameraChanged = false;
+
+CTrackView::CTrackView(cTrackDoc* document, platform::gfx::DeviceFactory* deviceFactory)
+    : document_(document), deviceFactory_(deviceFactory)
+{
+    if (deviceFactory_ == nullptr)
+    {
+        ownDeviceFactory_ = std::make_unique<platform::gfx::GlDeviceFactory>();
+        deviceFactory_ = ownDeviceFactory_.get();
+    }
+    LogTracePoint("CTrackView::CTrackView()", __LINE__);
+    Init();
+}
+
+CTrackView::~CTrackView()
+{
+    // The worker walks the render objects: it must be gone before any of
+    // them is deleted.
+    StopWorker();
+    ReleaseAll();
+    // The device detaches whatever render objects are still listed.
+    device_.reset();
+}
+
+void CTrackView::SetWindow(ViewWindow* window)
+{
+    if (window != window_ && device_)
+    {
+        StopWorker();
+        DeletePlanes();
+        device_.reset();
+    }
+    window_ = window;
+}
 
 void CTrackView::Init()
 {
+    LogTracePoint("CTrackView::Init()", __LINE__);
+    options_ = ViewOptions{};
+    camera_.yaw = 0.0;
+    camera_.pitch = 0.0;
+    camera_.distance = 25.0f;
+    camera_.heading = 0.0;
+    camera_.trackVelocity = {0, 0, 0};
+    focus_ = {20000, 20000, 0};
+    previousFocus_ = {-1, -1};
+    trackLayingSettings_ = TrackLayingSettings{};
+    speedFactor_ = 1;
+    resizeCountdown_ = -1;
+    paused_ = false;
+    fastForwarding_ = false;
+    runToDistance_ = false;
+    steeringActive_ = false;
+    ctrlHeld_ = false;
+    shiftHeld_ = false;
+    toolMode_ = 0;
+    selectedNode_ = nullptr;
+    selectedLink_ = nullptr;
+    followedTrain_ = nullptr;
+    fKeyFlag_ = false;
+    fKeyStamp_ = 0;
+    alertPopups_ = 0;
+    ClearCabHotspots();
+    labels_ = std::make_unique<cD3DLabelList>();
     ResetDisplayRanges();
+    DeletePlanes();
+    LogTracePoint("/CTrackView::Init()", __LINE__);
+}
+
+void CTrackView::ReleaseAll()
+{
+    StopWorker();
+    DeletePlanes();
+}
+
+void CTrackView::DeletePlanes()
+{
+    delete grassPlane_;
+    grassPlane_ = nullptr;
+    delete waterPlane_;
+    waterPlane_ = nullptr;
+}
+
+void CTrackView::SetFollowedTrain(CTrain* train)
+{
+    // A shunt move was set for the train followed until now.
+    if (train != followedTrain_ && document_ != nullptr)
+        document_->ClearTrackPath();
+    followedTrain_ = train;
+}
+
+void CTrackView::Invalidate()
+{
+    if (window_ != nullptr)
+        window_->Invalidate();
 }

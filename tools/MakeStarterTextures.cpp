@@ -161,5 +161,14 @@ int main(int argc, char** argv)
                      [](int x, int y) {
                          return Scaled({90, 100, 95}, Grain(x / 4, y / 16));
                      });
+    // The view's ground planes.
+    written &= Write(folder, "grass.bmp", 128, 128,
+                     [](int x, int y) {
+                         return Scaled({70, 120, 50}, Grain(x, y));
+                     });
+    written &= Write(folder, "water.bmp", 128, 128,
+                     [](int x, int y) {
+                         return Scaled({40, 80, 120}, Grain(x / 8, y));
+                     });
     return written ? 0 : 1;
 }

@@ -1,8 +1,13 @@
 #include "render/gui/TrackViewCanvas.h"
 
-#include "render/LayoutView.h"
+#include "render/TrackView.h"
+#include "render/gui/ScreenSaverPoke.h"
+#include "render/gui/ViewContextMenu.h"
+#include "render/gui/ViewKeyCodes.h"
 
 #include <wx/dcclient.h>
+#include <wx/menu.h>
+#include <wx/utils.h>
 
 namespace
 {
@@ -16,56 +21,188 @@ wxGLAttributes CanvasAttributes()
 
 } // namespace
 
-TrackViewCanvas::TrackViewCanvas(wxWindow* parent, LayoutView& view)
+TrackViewCanvas::TrackViewCanvas(wxWindow* parent, CTrackView& view)
     : wxGLCanvas(parent, CanvasAttributes(), wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                 wxFULL_REPAINT_ON_RESIZE),
+                 wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS),
       view_(view), context_(std::make_unique<wxGLContext>(this))
 {
     // Everything is drawn with GL; the toolkit must not clear underneath.
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &TrackViewCanvas::OnPaint, this);
     Bind(wxEVT_SIZE, &TrackViewCanvas::OnSize, this);
+    Bind(wxEVT_SHOW, &TrackViewCanvas::OnShow, this);
+    Bind(wxEVT_KEY_DOWN, &TrackViewCanvas::OnKeyDown, this);
+    Bind(wxEVT_KEY_UP, &TrackViewCanvas::OnKeyUp, this);
+    Bind(wxEVT_LEFT_DOWN, &TrackViewCanvas::OnLeftDown, this);
+    Bind(wxEVT_LEFT_UP, &TrackViewCanvas::OnLeftUp, this);
+    Bind(wxEVT_LEFT_DCLICK, &TrackViewCanvas::OnLeftDoubleClick, this);
+    Bind(wxEVT_RIGHT_UP, &TrackViewCanvas::OnRightUp, this);
+    Bind(wxEVT_CONTEXT_MENU, &TrackViewCanvas::OnContextMenu, this);
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, &TrackViewCanvas::OnCaptureLost, this);
+    timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { view_.OnTimer(); });
+    view_.SetWindow(this);
 }
 
-TrackViewCanvas::~TrackViewCanvas() = default;
-
-void TrackViewCanvas::SetSkyColour(std::uint32_t argb)
+TrackViewCanvas::~TrackViewCanvas()
 {
-    skyColour_ = argb;
+    timer_.Stop();
+    view_.SetWindow(nullptr);
+}
+
+int TrackViewCanvas::Width() const
+{
+    return (GetClientSize() * GetContentScaleFactor()).GetWidth();
+}
+
+int TrackViewCanvas::Height() const
+{
+    return (GetClientSize() * GetContentScaleFactor()).GetHeight();
+}
+
+void TrackViewCanvas::MakeCurrent()
+{
+    SetCurrent(*context_);
+}
+
+void TrackViewCanvas::Present()
+{
+    SwapBuffers();
+}
+
+platform::gfx::Surface* TrackViewCanvas::GetSurface()
+{
+    // GL can draw only into a window the display server shows.
+    return context_->IsOK() && IsShownOnScreen() ? this : nullptr;
+}
+
+void TrackViewCanvas::Invalidate()
+{
     Refresh(false);
 }
 
-bool TrackViewCanvas::Render()
+void TrackViewCanvas::StartTimer(int periodMilliseconds)
 {
-    if (!context_->IsOK() || !IsShownOnScreen() || !SetCurrent(*context_))
-    {
-        return false;
-    }
-    const wxSize size = GetClientSize() * GetContentScaleFactor();
-    glViewport(0, 0, size.x, size.y);
-    glClearColor(((skyColour_ >> 16) & 0xFF) / 255.0f, ((skyColour_ >> 8) & 0xFF) / 255.0f,
-                 (skyColour_ & 0xFF) / 255.0f, 1.0f);
-    glClearDepth(1.0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glFlush();
-    SwapBuffers();
-    return true;
+    timer_.Start(periodMilliseconds);
 }
 
-void TrackViewCanvas::StopWorker()
+void TrackViewCanvas::CaptureMouse()
 {
-    view_.StopWorker();
+    if (!wxGLCanvas::HasCapture())
+        wxGLCanvas::CaptureMouse();
+}
+
+void TrackViewCanvas::ReleaseMouse()
+{
+    if (wxGLCanvas::HasCapture())
+        wxGLCanvas::ReleaseMouse();
+}
+
+bool TrackViewCanvas::HasCapture() const
+{
+    return wxGLCanvas::HasCapture();
+}
+
+void TrackViewCanvas::TrackContextMenu(int x, int y)
+{
+    const std::unique_ptr<wxMenu> menu = MakeViewContextMenu();
+    PopupMenu(menu.get(), x, y);
+}
+
+void TrackViewCanvas::KeepScreenSaverAway()
+{
+    PokeScreenSaver();
+}
+
+void TrackViewCanvas::ActivateWhenShown()
+{
+    if (activated_ || GetSurface() == nullptr)
+        return;
+    activated_ = true;
+    // The view's keys work without a click first.
+    SetFocus();
+    const wxSize client = GetClientSize();
+    const wxSize window = GetSize();
+    view_.OnSize(client.x, client.y, window.x, window.y);
+    view_.OnActivateView(false);
 }
 
 void TrackViewCanvas::OnPaint(wxPaintEvent&)
 {
     wxPaintDC paint(this);
-    Render();
+    ActivateWhenShown();
+    view_.OnPaint();
 }
 
 void TrackViewCanvas::OnSize(wxSizeEvent& event)
 {
-    const wxPoint position = GetPosition();
-    view_.OnMove(position.x, position.y);
     event.Skip();
+    // Before the window shows there is nothing to make a device for.
+    if (!activated_)
+        return;
+    const wxSize client = GetClientSize();
+    const wxSize window = GetSize();
+    view_.OnSize(client.x, client.y, window.x, window.y);
+}
+
+void TrackViewCanvas::OnShow(wxShowEvent& event)
+{
+    event.Skip();
+    if (event.IsShown())
+        Refresh(false);
+}
+
+void TrackViewCanvas::OnKeyDown(wxKeyEvent& event)
+{
+    int flags = 0;
+    const int key = ViewKeyCode(event, flags);
+    if (key == 0)
+    {
+        event.Skip();
+        return;
+    }
+    view_.OnKeyDown(key, 1, flags);
+}
+
+void TrackViewCanvas::OnKeyUp(wxKeyEvent& event)
+{
+    int flags = 0;
+    view_.OnKeyUp(ViewKeyCode(event, flags));
+    event.Skip();
+}
+
+void TrackViewCanvas::OnLeftDown(wxMouseEvent& event)
+{
+    SetFocus();
+    view_.OnLButtonDown(event.GetX(), event.GetY());
+}
+
+void TrackViewCanvas::OnLeftUp(wxMouseEvent& event)
+{
+    view_.OnLButtonUp(event.GetX(), event.GetY());
+}
+
+void TrackViewCanvas::OnLeftDoubleClick(wxMouseEvent& event)
+{
+    view_.OnLButtonDblClk(event.GetX(), event.GetY());
+}
+
+void TrackViewCanvas::OnRightUp(wxMouseEvent& event)
+{
+    view_.OnRButtonUp(event.GetX(), event.GetY());
+    event.Skip();
+}
+
+void TrackViewCanvas::OnContextMenu(wxContextMenuEvent& event)
+{
+    wxPoint point = event.GetPosition();
+    point = point == wxDefaultPosition ? wxPoint(GetClientSize().x / 2, GetClientSize().y / 2)
+                                       : ScreenToClient(point);
+    view_.OnContextMenu(point.x, point.y);
+}
+
+void TrackViewCanvas::OnCaptureLost(wxMouseCaptureLostEvent&)
+{
+    // The toolkit took the mouse away; the view's drag ends with it.
+    const wxPoint point = ScreenToClient(wxGetMousePosition());
+    view_.OnLButtonUp(point.x, point.y);
 }

@@ -1,41 +1,61 @@
 #pragma once
 
-#include <wx/glcanvas.h>
+#include "platform/gfx/Surface.h"
+#include "render/ViewWindow.h"
 
-#include <cstdint>
+#include <wx/glcanvas.h>
+#include <wx/timer.h>
+
 #include <memory>
 
-class LayoutView;
+class CTrackView;
 
-// The window the 3D view draws into. Until the renderer draws the layout it
-// shows the sky alone; size changes are passed on to the view, which records
-// the window's size again.
-class TrackViewCanvas final : public wxGLCanvas
+// The window the 3D view shows in: it draws the view's frames with GL,
+// hands the view its timer ticks, sizes, keys and mouse buttons in the
+// view's own terms, and opens the view's context menu.
+class TrackViewCanvas final : public wxGLCanvas, public platform::gfx::Surface, public ViewWindow
 {
 public:
-    TrackViewCanvas(wxWindow* parent, LayoutView& view);
+    TrackViewCanvas(wxWindow* parent, CTrackView& view);
     ~TrackViewCanvas() override;
 
-    LayoutView& View() { return view_; }
+    CTrackView& View() { return view_; }
 
-    // 0xAARRGGBB, as the device keeps it.
-    std::uint32_t GetSkyColour() const { return skyColour_; }
-    void SetSkyColour(std::uint32_t argb);
+    // Surface
+    int Width() const override;
+    int Height() const override;
+    void MakeCurrent() override;
+    void Present() override;
 
-    // Draws a frame now; false while the window cannot be drawn into (not
-    // shown yet).
-    bool Render();
-
-    // The document stops the worker before it loads, saves, merges or
-    // clears; the view waits for it here.
-    void StopWorker();
+    // ViewWindow
+    platform::gfx::Surface* GetSurface() override;
+    void Invalidate() override;
+    void StartTimer(int periodMilliseconds) override;
+    void CaptureMouse() override;
+    void ReleaseMouse() override;
+    bool HasCapture() const override;
+    void ShowScrollBars(bool) override {}
+    void TrackContextMenu(int x, int y) override;
+    void KeepScreenSaverAway() override;
 
 private:
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
+    void OnShow(wxShowEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnKeyUp(wxKeyEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
+    void OnLeftUp(wxMouseEvent& event);
+    void OnLeftDoubleClick(wxMouseEvent& event);
+    void OnRightUp(wxMouseEvent& event);
+    void OnContextMenu(wxContextMenuEvent& event);
+    void OnCaptureLost(wxMouseCaptureLostEvent& event);
+    // The first time the window can be drawn into, the view makes its
+    // device and starts its loop.
+    void ActivateWhenShown();
 
-    LayoutView& view_;
+    CTrackView& view_;
     std::unique_ptr<wxGLContext> context_;
-    // The sky at full daylight, until the view's daylight sets it.
-    std::uint32_t skyColour_ = 0xFF0000FF;
+    wxTimer timer_;
+    bool activated_ = false;
 };

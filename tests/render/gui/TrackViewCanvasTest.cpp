@@ -1,48 +1,151 @@
 #include "render/gui/TrackViewCanvas.h"
-#include "tests/support/RecordingView.h"
+
+#include "app/ApplicationVersion.h"
+#include "app/LayoutGlobals.h"
+#include "app/TrackDoc.h"
+#include "platform/core/SettingsStore.h"
+#include "render/Device.h"
+#include "render/TrackView.h"
+#include "tests/support/ProgramUnderTest.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/ScriptedHost.h"
 #include "tests/support/gui/GuiTesting.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
+#include <wx/stopwatch.h>
 #include <wx/utils.h>
 
-#include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <functional>
 
 namespace
 {
 
-TEST(TrackViewCanvas, ClearsToTheSkyAndPassesOnSizesAndStops)
+// Generous: the suite runs in parallel on busy machines.
+constexpr long DeadlineMs = 20000;
+
+bool WaitFor(const std::function<bool()>& condition)
 {
-    RecordingView view;
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "View", wxDefaultPosition, wxSize(160, 120));
-    auto* canvas = new TrackViewCanvas(frame, view);
-    EXPECT_FALSE(canvas->Render());
-    frame->Show();
-    platform::PumpEvents();
-
-    canvas->SetSkyColour(0xFF2040C0);
-    ASSERT_TRUE(canvas->Render());
-    std::array<unsigned char, 4> pixel{};
-    glReadBuffer(GL_BACK);
-    glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
-    EXPECT_EQ(pixel, (std::array<unsigned char, 4>{0x20, 0x40, 0xC0, 0xFF}));
-
-    view.ClearRequests();
-    frame->SetClientSize(200, 150);
-    const std::vector<std::string>& requests = view.GetRequests();
-    // The new size arrives when the display server has applied it.
-    for (int i = 0; i < 100 && std::find(requests.begin(), requests.end(), "OnMove") == requests.end(); ++i)
+    wxStopWatch waited;
+    while (!condition() && waited.Time() < DeadlineMs)
     {
         platform::PumpEvents();
         wxMilliSleep(10);
     }
-    EXPECT_NE(std::find(requests.begin(), requests.end(), "OnMove"), requests.end());
-    canvas->StopWorker();
-    EXPECT_EQ(requests.back(), "StopWorker");
-    frame->Destroy();
-    platform::PumpEvents();
+    return condition();
+}
+
+struct Rgb
+{
+    int r, g, b;
+};
+
+// Reads what the last frame drew, from the bottom-left corner as GL counts.
+Rgb PixelAt(TrackViewCanvas& canvas, int x, int yFromTop)
+{
+    canvas.MakeCurrent();
+    std::array<unsigned char, 4> pixel{};
+    glReadBuffer(GL_BACK);
+    glReadPixels(x, canvas.Height() - 1 - yFromTop, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
+    return {pixel[0], pixel[1], pixel[2]};
+}
+
+bool IsSky(Rgb c)
+{
+    return std::abs(c.r - 0x80) <= 4 && std::abs(c.g - 0xA0) <= 4 && std::abs(c.b - 0xB0) <= 4;
+}
+
+// The grass texture is green above all.
+bool IsGrass(Rgb c)
+{
+    return c.g > c.r + 20 && c.g > c.b + 20;
+}
+
+void PressKey(TrackViewCanvas& canvas, int keyCode)
+{
+    wxKeyEvent press(wxEVT_KEY_DOWN);
+    press.m_keyCode = keyCode;
+    press.SetEventObject(&canvas);
+    canvas.ProcessWindowEvent(press);
+    wxKeyEvent release(wxEVT_KEY_UP);
+    release.m_keyCode = keyCode;
+    release.SetEventObject(&canvas);
+    canvas.ProcessWindowEvent(release);
+}
+
+class TrackViewCanvasTest : public ::testing::Test
+{
+protected:
+    TrackViewCanvasTest()
+    {
+        platform::ProgramSettingsStore() = platform::SettingsStore();
+        // The sample layout carries this build's number.
+        ReadProgramVersion();
+        document_.AddView(&view_);
+        frame_ = new wxFrame(nullptr, wxID_ANY, "View", wxDefaultPosition, wxSize(320, 240));
+        canvas_ = new TrackViewCanvas(frame_, view_);
+        frame_->Show();
+    }
+    ~TrackViewCanvasTest() override
+    {
+        document_.RemoveView(&view_);
+        frame_->Destroy();
+        platform::PumpEvents();
+        ProgramBuild = 0;
+        platform::ProgramSettingsStore() = platform::SettingsStore();
+    }
+
+    // Draws a frame now and reads it back.
+    void DrawFrame()
+    {
+        canvas_->MakeCurrent();
+        view_.OnDraw();
+    }
+
+    ScopedEnvironment home_{ProgramFolderVariable, VIREON_PROGRAM_FOLDER};
+    platform::ScriptedHost host_;
+    cTrackDoc document_;
+    CTrackView view_{&document_};
+    wxFrame* frame_ = nullptr;
+    TrackViewCanvas* canvas_ = nullptr;
+};
+
+TEST_F(TrackViewCanvasTest, TheSampleLayoutShowsGroundAndSkyAndTheKeysMoveTheCamera)
+{
+    ASSERT_TRUE(WaitFor([this] { return view_.GetDevice() != nullptr; }))
+        << "the view made no device once its window showed";
+    ASSERT_TRUE(document_.OpenLayout(VIREON_SAMPLE_LAYOUT)) << ::testing::PrintToString(host_.Messages());
+    EXPECT_TRUE(host_.Messages().empty()) << ::testing::PrintToString(host_.Messages());
+
+    // The layout opens looking straight down on its reference point.
+    EXPECT_EQ(view_.GetCabViewMode(), ViewCamera::Plan);
+    EXPECT_FLOAT_EQ(view_.GetCamera().distance, 200.0f);
+    DrawFrame();
+    const int w = canvas_->Width();
+    const int h = canvas_->Height();
+    EXPECT_TRUE(IsGrass(PixelAt(*canvas_, w / 2, h / 2)));
+
+    PressKey(*canvas_, '=');
+    EXPECT_NEAR(view_.GetCamera().distance, 200.0f / 1.3f, 0.01f);
+
+    // The run-by camera stands 2.5 m above the ground looking level: sky
+    // above the horizon, grass below it.
+    PressKey(*canvas_, '4');
+    EXPECT_EQ(view_.GetCabViewMode(), ViewCamera::FixedRunby);
+    DrawFrame();
+    const Rgb top = PixelAt(*canvas_, w / 2, 5);
+    const Rgb bottom = PixelAt(*canvas_, w / 2, h - 5);
+    EXPECT_TRUE(IsSky(top)) << top.r << "," << top.g << "," << top.b;
+    EXPECT_TRUE(IsGrass(bottom)) << bottom.r << "," << bottom.g << "," << bottom.b;
+
+    // Turning the camera keeps the horizon.
+    PressKey(*canvas_, WXK_LEFT);
+    EXPECT_NEAR(view_.GetCamera().yaw, -0.1, 1e-9);
+    DrawFrame();
+    EXPECT_TRUE(IsSky(PixelAt(*canvas_, w / 2, 5)));
 }
 
 } // namespace

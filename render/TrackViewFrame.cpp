@@ -1,0 +1,288 @@
+#include "render/TrackView.h"
+
+#include "app/ProgramSettings.h"
+#include "app/TrackDoc.h"
+#include "common/ProgramFolder.h"
+#include "common/ProgramLog.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Host.h"
+#include "platform/core/SettingsStore.h"
+#include "platform/core/Strings.h"
+#include "render/D3DLabelList.h"
+#include "render/Device.h"
+#include "render/RenderObject.h"
+#include "render/ViewWindow.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+
+// Position, normal and one texture coordinate pair.
+constexpr std::uint32_t PlaneFormat = 0x112;
+constexpr int PlaneStride = 32;
+constexpr int PlaneRows = 50;
+constexpr int PlaneVertices = 5212;
+constexpr float GrassTile = 100.0f;
+constexpr float WaterTile = 5000.0f;
+
+struct PlaneVertex
+{
+    float x, y, z;
+    float nx, ny, nz;
+    float u, v;
+};
+static_assert(sizeof(PlaneVertex) == PlaneStride);
+
+} // namespace
+
+void CTrackView::InitD3D(int)
+{
+    textureMemoryLowest_ = 1410065407;
+    textureMemoryHighest_ = 100;
+    if (window_ == nullptr)
+        platform::ShowMessage("Window handle error");
+    // A window not shown yet cannot be drawn into: the device is made when
+    // it shows.
+    platform::gfx::Surface* surface = window_ != nullptr ? window_->GetSurface() : nullptr;
+
+    if (!device_ && surface != nullptr)
+    {
+        device_ = std::make_unique<xDirectX>();
+        platform::SettingsStore& settings = platform::ProgramSettingsStore();
+        const bool soft = settings.GetInt("DX9", "SoftVP", 0) != 0;
+        device_->SetSoftwareVertexProcessing(soft);
+        if (device_->Create(*deviceFactory_, surface) == platform::gfx::result::Fail)
+        {
+            // The failed device stays: the message is not shown again.
+            platform::ShowMessage("Error creating DX9");
+            return;
+        }
+        if (device_->GetSoftwareVertexProcessing() && !soft)
+        {
+            platform::ShowMessage(
+                "Cannot enable hardware vertex processing:  switching to software vertex processing");
+            settings.SetInt("DX9", "SoftVP", 1);
+        }
+        if (ProgramSettings.bDisableTween == 0 && !device_->SupportsTweening())
+        {
+            platform::ShowMessage("Graphic device does not support tweening:  Disabling tweening");
+            ProgramSettings.bDisableTween = 1;
+            settings.SetInt("D3D", "bDisableTween", 1);
+        }
+        // The sky until daylight colours it.
+        device_->SetClearColour(0xFF000000u | options_.fogColour);
+        // The first device looks down on the layout.
+        camera_.mode = ViewCamera::Plan;
+    }
+    if (device_)
+    {
+        std::string status;
+        if (!device_->GetStatusText(status))
+            platform::ShowMessage(status);
+        device_->UpdateProjection();
+    }
+    if (followedTrain_ == nullptr)
+        SetCameraMode('5', 0, 0);
+}
+
+void CTrackView::D3DResize()
+{
+    LogTracePoint("CTrackView::D3DResize()", __LINE__);
+    platform::gfx::Surface* surface = window_ != nullptr ? window_->GetSurface() : nullptr;
+    if (device_ && surface != nullptr && surface->Width() > 0 && surface->Height() > 0)
+    {
+        StopWorker();
+        device_->ResetDevice(surface);
+        // A reset device projects in perspective again.
+        if (camera_.mode == ViewCamera::Plan)
+            device_->SetOrthoProjection(camera_.distance);
+    }
+    LogTracePoint("/CTrackView::D3DResize()", __LINE__);
+}
+
+void CTrackView::OnDraw()
+{
+    RenderFrame();
+}
+
+void CTrackView::RenderFrame()
+{
+    if (!device_ || device_->GetDevice() == nullptr)
+        return;
+    const platform::Clock& clock = platform::CurrentClock();
+    device_->SetCameraPosition(camera_.eye[0] - renderOrigin_[0], camera_.eye[1] - renderOrigin_[1],
+                               camera_.eye[2] - renderOrigin_[2]);
+    const std::int64_t started = clock.HighResolutionCounter();
+
+    device_->SetClearColour(0xFF000000u | options_.fogColour);
+    device_->BeginFrame();
+    grassHeight_ = std::min(grassHeight_, camera_.eye[1] - 5.0f);
+    CreateGrassPlane();
+    CreateWaterPlane();
+    DrawGroundPlanes();
+
+    const std::uint64_t memory = device_->GetAvailableTextureMemory();
+    textureMemoryLowest_ = std::min(textureMemoryLowest_, memory);
+    textureMemoryHighest_ = std::max(textureMemoryHighest_, memory);
+    resourcePercentage_ = static_cast<int>(memory / std::max<std::uint64_t>(textureMemoryHighest_ / 100, 1));
+    DrawStats();
+    OutlineSelectedArea();
+    if (labels_)
+        RenderLabels(*labels_, *device_);
+
+    device_->EndFrame();
+    frameTime_ = clock.HighResolutionCounter() - started;
+}
+
+void CTrackView::AddLabel(std::unique_ptr<cD3DLabel> label)
+{
+    if (labels_)
+        labels_->Add(std::move(label));
+}
+
+// The Select Area tool's rectangle on the ground, each edge whose two
+// corners are on screen.
+void CTrackView::OutlineSelectedArea()
+{
+    constexpr int SelectArea = 5;
+    if (toolMode_ != SelectArea || selectedArea_[0] <= 0.0f || document_ == nullptr)
+        return;
+    const auto [x1, x2, y1, y2] = selectedArea_;
+    const std::array<std::array<float, 2>, 4> corners = {{{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}}};
+    std::array<std::array<int, 2>, 4> screen{};
+    std::array<bool, 4> shown{};
+    for (std::size_t i = 0; i < corners.size(); ++i)
+    {
+        float height = 0.0f;
+        document_->GetTerrainHeight(corners[i][0], corners[i][1], height);
+        float depth = 0.0f;
+        shown[i] = ProjectToScreen(corners[i][0], corners[i][1], height, screen[i][0], screen[i][1], depth);
+    }
+    for (std::size_t i = 0; i < corners.size(); ++i)
+    {
+        const std::size_t next = (i + 1) % corners.size();
+        if (!shown[i] || !shown[next])
+            continue;
+        auto line = std::make_unique<cD3DLabel>();
+        line->kind = cD3DLabel::Line;
+        line->x1 = screen[i][0];
+        line->y1 = screen[i][1];
+        line->x2 = screen[next][0];
+        line->y2 = screen[next][1];
+        line->colour = 0xFFFF00FF;
+        AddLabel(std::move(line));
+    }
+}
+
+void CTrackView::DrawGroundPlanes()
+{
+    if (grassPlane_ != nullptr && document_ != nullptr && document_->GetShowGroundPlane())
+    {
+        for (int i = -5; i < 5; ++i)
+        {
+            for (int j = -5; j < 5; ++j)
+            {
+                grassPlane_->SetPosition(GrassTile * i, grassHeight_, GrassTile * j);
+                grassPlane_->Render(-1, nullptr, nullptr, false, 0.0f);
+            }
+        }
+    }
+    if (waterPlane_ != nullptr && document_ != nullptr && document_->GetSeaPlane())
+    {
+        const float fx = camera_.eye[0] - std::trunc(camera_.eye[0] / WaterTile) * WaterTile;
+        const float fz = camera_.eye[2] - std::trunc(camera_.eye[2] / WaterTile) * WaterTile;
+        for (int i = -1; i <= 1; ++i)
+        {
+            for (int j = -1; j <= 1; ++j)
+            {
+                waterPlane_->SetPosition(WaterTile * i - fx, document_->GetSeaPlaneLevel(),
+                                         WaterTile * j - fz);
+                waterPlane_->Render(-1, nullptr, nullptr, false, 0.0f);
+            }
+        }
+    }
+}
+
+void CTrackView::CreateGrassPlane()
+{
+    RefreshGroundPlane(grassPlane_, GrassTile, 5.0f, 1.0f, "grass.bmp", "grass");
+}
+
+void CTrackView::CreateWaterPlane()
+{
+    RefreshGroundPlane(waterPlane_, WaterTile, 25.0f, 10.0f, "water.bmp", "water");
+}
+
+// A plane a device reset released is made anew.
+void CTrackView::RefreshGroundPlane(xObject*& plane, float tile, float repeats, float normalY,
+                                    const char* file, const char* name)
+{
+    if (plane != nullptr && plane->IsReleased())
+    {
+        StopWorker();
+        delete plane;
+        plane = nullptr;
+    }
+    if (plane == nullptr)
+        plane = MakeGroundPlane(tile, repeats, normalY, file, name);
+}
+
+// One strip of 51 rows a tile wide, the texture repeated `repeats` times
+// across it.
+xObject* CTrackView::MakeGroundPlane(float tile, float repeats, float normalY, const char* file,
+                                     const char* name)
+{
+    xObject* plane = device_->NewObject();
+    if (plane->CreateVertexBuffer(PlaneVertices, PlaneStride, PlaneFormat) != 0)
+        return plane;
+    void* data = nullptr;
+    if (plane->LockBuffer(data, -1) != 0 || data == nullptr)
+        return plane;
+    auto* vertices = static_cast<PlaneVertex*>(data);
+    int written = 0;
+    const float step = tile / PlaneRows;
+    const float uvStep = repeats / PlaneRows;
+    for (int s = 0; s <= PlaneRows; ++s)
+    {
+        for (int k = 0; k <= PlaneRows; ++k)
+        {
+            vertices[written++] = {(s + 1) * step, -0.5f, k * step,         0,
+                                   normalY,        0,     (s + 1) * uvStep, k * uvStep};
+            vertices[written++] = {s * step, -0.5f, k * step, 0, normalY, 0, s * uvStep, k * uvStep};
+        }
+    }
+    plane->UnlockBuffer(-1);
+    plane->SetVertexCount(written);
+    plane->SetPrimitiveCount(written - 2);
+    plane->SetPrimitiveType(static_cast<int>(platform::gfx::PrimitiveType::TriangleStrip));
+    plane->SetTexture(GetProgramFolder() + "\\Textures\\" + file, name, 0);
+    return plane;
+}
+
+void CTrackView::DrawStats()
+{
+    if (!device_ || device_->GetDevice() == nullptr || !statisticsShown_)
+        return;
+    constexpr std::uint32_t Yellow = 0xFFFFFF00;
+    int y = 22;
+    const auto line = [this, &y](int x, std::uint32_t colour, const std::string& text)
+    {
+        device_->DrawText(x, y, colour, text);
+        y += 20;
+    };
+    line(400, Yellow, platform::Format("xObjects: %04d", device_->GetObjectCount()));
+    line(400, Yellow, platform::Format("xTextures: %d", device_->GetTextureCache().CountLoaded()));
+    line(400, Yellow, platform::Format("xLights: %d", 0));
+    line(400, Yellow, platform::Format("FPS %.1lffps", tickRate_.FramesPerSecond()));
+    y = 22;
+    line(1000, Yellow,
+         platform::Format("TexMem free: %d", static_cast<int>(device_->GetAvailableTextureMemory())));
+    line(1000, Yellow, platform::Format("TexMem  max: %d", static_cast<int>(textureMemoryHighest_)));
+    line(1000, Yellow, platform::Format("TexMem  min: %d", static_cast<int>(textureMemoryLowest_)));
+    // Red while memory is short, turning white as it frees up.
+    line(1000, 0xFFFF0000u + 0x202u * static_cast<std::uint32_t>(resourcePercentage_ % 128),
+         platform::Format("Resource   : %d%%", resourcePercentage_));
+}

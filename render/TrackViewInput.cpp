@@ -1,0 +1,279 @@
+#include "render/TrackView.h"
+
+#include "app/TrackDoc.h"
+#include "network/Node.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Host.h"
+#include "render/ViewKeys.h"
+#include "render/ViewWindow.h"
+#include "trains/Train.h"
+
+#include <cmath>
+
+namespace
+{
+
+// The tools that take the mouse while their button is down.
+bool ToolCapturesMouse(int toolMode)
+{
+    switch (toolMode)
+    {
+    case 1:
+    case 3:
+    case 5:
+    case 30:
+    case 35:
+    case 42:
+    case 44:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void CTrackView::OnSize(int clientWidth, int clientHeight, int windowWidth, int windowHeight)
+{
+    (void)clientWidth;
+    (void)clientHeight;
+    // The device is reset once the size has stopped changing.
+    resizeCountdown_ = 10;
+    if (windowWidth > 0 && windowHeight > 0)
+        InitD3D(0);
+}
+
+void CTrackView::OnActivateView(bool byAnotherView)
+{
+    if (byAnotherView)
+        InitD3D(0);
+    if (!paused_)
+        StartSimulation();
+}
+
+void CTrackView::OnPaint()
+{
+    if (steeringActive_ && camera_.mode != ViewCamera::Cab)
+    {
+        if (camera_.mode == ViewCamera::LeverFrame)
+        {
+            PlaceLeverFrameCamera();
+        }
+        else
+        {
+            focus_[0] += steeringRates_[0];
+            focus_[1] += steeringRates_[1];
+            if (document_ != nullptr)
+            {
+                if (const cNode* node = document_->FindNearestNodeAnywhere(focus_[0], focus_[1]))
+                    focus_[2] = node->GetHeight();
+            }
+            SetCamera(focus_[0], focus_[2] + camera_.distance, focus_[1], 0.0f, -100.0f, 0.0f);
+        }
+    }
+    OnDraw();
+}
+
+void CTrackView::SetSteering(bool active, float horizontalRate, float verticalRate)
+{
+    steeringActive_ = active;
+    steeringRates_[0] = horizontalRate;
+    steeringRates_[1] = verticalRate;
+}
+
+void CTrackView::OnLButtonDown(int x, int y)
+{
+    float px = 0, py = 0, ph = 0;
+    ScreenToGround(x, y, px, py, ph);
+    pressPoint_ = {px, py, ph};
+    mouseDown_ = {x, y};
+    if (document_ != nullptr)
+        selectedNode_ = document_->FindNearestNode(px, py, 2.0f);
+    if (toolMode_ == 50)
+        toolMode_ = 0;
+
+    if (camera_.IsCabMode() && followedTrain_ != nullptr && followedTrain_->HasCabDialog())
+    {
+        const int hotspot = cabHotspots_.FindNear(x, y);
+        if (hotspot >= 0)
+        {
+            dragState_ = Drag::CabLever;
+            draggedHotspot_ = hotspot;
+            if (window_ != nullptr)
+                window_->CaptureMouse();
+            return;
+        }
+    }
+    if (ToolCapturesMouse(toolMode_) && window_ != nullptr)
+        window_->CaptureMouse();
+}
+
+void CTrackView::ReleaseCapture()
+{
+    if (window_ != nullptr && window_->HasCapture())
+        window_->ReleaseMouse();
+}
+
+void CTrackView::OnLButtonUp(int x, int y)
+{
+    float px = 0, py = 0, ph = 0;
+    ScreenToGround(x, y, px, py, ph);
+    if (dragState_ == Drag::CabLever)
+    {
+        // The lever itself is set through the cab window, which settles a
+        // notched lever with SnapCabLever.
+        dragState_ = Drag::None;
+        ReleaseCapture();
+        return;
+    }
+    if (ToolCapturesMouse(toolMode_))
+        ReleaseCapture();
+    lastClicked_ = {px, py};
+    Invalidate();
+}
+
+void CTrackView::OnLButtonDblClk(int x, int y)
+{
+    if (followedTrain_ != nullptr && followedTrain_->HasCabDialog() && !paused_)
+        return;
+    const bool wasRunning = !paused_;
+    if (wasRunning)
+        PauseSimulation();
+    float px = lastClicked_[0], py = lastClicked_[1], ph = 0;
+    // Other code asks for the editor at the last clicked point with (0, 0).
+    if (x != 0 || y != 0)
+        ScreenToGround(x, y, px, py, ph);
+    if (document_ != nullptr)
+        selectedNode_ = document_->FindNearestNode(px, py, 2.0f);
+    lastClicked_ = {px, py};
+    Invalidate();
+    if (wasRunning)
+        RunSimulation();
+}
+
+void CTrackView::OnRButtonUp(int x, int y)
+{
+    float px = 0, py = 0, ph = 0;
+    ScreenToGround(x, y, px, py, ph);
+    previousClicked_ = {static_cast<int>(lastClicked_[0]), static_cast<int>(lastClicked_[1])};
+    lastClicked_ = {px, py};
+}
+
+void CTrackView::OnContextMenu(int x, int y)
+{
+    if (window_ == nullptr)
+        return;
+    const bool pausedHere = !paused_;
+    if (pausedHere)
+        PauseSimulation();
+    window_->TrackContextMenu(x, y);
+    if (pausedHere)
+        RunSimulation();
+}
+
+void CTrackView::OnKeyDown(int key, int repeat, int flags)
+{
+    if (key == vk::Subtract && (flags & vk::NumpadFlag) != 0)
+        key = vk::NumpadMinusCode;
+    switch (key)
+    {
+    case vk::Shift:
+        shiftHeld_ = true;
+        break;
+    case vk::Control:
+        ctrlHeld_ = true;
+        break;
+    case vk::Space:
+        if (followedTrain_ != nullptr)
+        {
+            followedTrain_->SoundHorn(device_.get());
+        }
+        else
+        {
+            lastClicked_[0] += 1.0f;
+            Redraw();
+        }
+        break;
+    case vk::Prior:
+    case vk::Next:
+    case vk::Up:
+    case vk::Down:
+        SetCameraMode(key, flags, repeat);
+        break;
+    case vk::Left:
+    case vk::Right:
+        if (ctrlHeld_ && selectedNode_ != nullptr)
+        {
+            selectedNode_->SlideAlongLink(key == vk::Left);
+            Invalidate();
+        }
+        else
+        {
+            SetCameraMode(key, flags, repeat);
+        }
+        break;
+    case vk::Home:
+        if (document_ != nullptr)
+        {
+            float x = 0, y = 0;
+            document_->GetReferencePoint(x, y);
+            SetViewCentre(x, y, 0.0f);
+        }
+        break;
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+    case '5':
+    case '6':
+    case '7':
+        // Ctrl with a number key recalls a camera preset of the tools.
+        if (!ctrlHeld_)
+            SetCameraMode(key, 0, 0);
+        break;
+    case vk::Add:
+    case vk::OemPlus:
+    case vk::OemMinus:
+    case vk::NumpadMinusCode:
+        SetCameraMode(key, flags, repeat);
+        break;
+    case 'F':
+    case 'f':
+        fKeyFlag_ = !fKeyFlag_;
+        fKeyStamp_ = platform::CurrentClock().HighResolutionCounter();
+        break;
+    default:
+        Redraw();
+        break;
+    }
+}
+
+void CTrackView::OnKeyUp(int key)
+{
+    if (key == vk::Control)
+        ctrlHeld_ = false;
+    if (key == vk::Shift)
+        shiftHeld_ = false;
+    steeringActive_ = false;
+}
+
+void CTrackView::OnVScroll(int code)
+{
+    float y = focus_[1];
+    if (code == 0 || code == 2)
+        y += 10.0f;
+    else if (code == 1 || code == 3)
+        y -= 10.0f;
+    SetViewCentre(focus_[0], y, 0.0f);
+    Redraw();
+}
+
+void CTrackView::OnHScroll(int code)
+{
+    static constexpr float Moves[4][2] = {{-1, 1}, {1, -1}, {-10, 20}, {10, -10}};
+    if (code < 0 || code > 3)
+        return;
+    focus_[0] += Moves[code][0];
+    focus_[1] += Moves[code][1];
+    Redraw();
+}

@@ -1,0 +1,166 @@
+#include "render/TrackView.h"
+
+#include "app/ProgramSettings.h"
+#include "app/StatusPanes.h"
+#include "app/TrackDoc.h"
+#include "network/Node.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Host.h"
+#include "platform/core/SettingsStore.h"
+#include "platform/core/Strings.h"
+#include "render/Device.h"
+#include "render/RunToDistance.h"
+#include "render/ViewWindow.h"
+#include "trains/Train.h"
+
+#include <algorithm>
+
+namespace
+{
+
+constexpr int DefaultTimerPeriod = 25;
+
+// Where the train stands on the track, in metres from the layout's zero
+// point: its link's start node's distance plus the way along the link.
+bool TrainDistanceFromZero(cTrackDoc& document, const CTrain& train, float& distance)
+{
+    const cNode* node = document.FindNearestNode(train.GetX(), train.GetY(), 0.1f);
+    if (node == nullptr || node->GetDistanceFromZero() == cNode::DistanceNotReached)
+        return false;
+    distance = node->GetDistanceFromZero() + train.GetTrackDistance();
+    return true;
+}
+
+} // namespace
+
+void CTrackView::StartSimulation()
+{
+    paused_ = false;
+    if (!timerStarted_ && window_ != nullptr)
+    {
+        window_->StartTimer(platform::ProgramSettingsStore().GetInt("Settings", "Timer", DefaultTimerPeriod));
+        timerStarted_ = true;
+    }
+    lastTickCount_ = platform::CurrentClock().TickCount();
+}
+
+void CTrackView::OnPause()
+{
+    paused_ = true;
+    // Ticks keep coming while paused; the next activation only restarts the
+    // timer's period.
+    timerStarted_ = false;
+}
+
+void CTrackView::OnRun()
+{
+    paused_ = false;
+}
+
+void CTrackView::RunToDistance(float target)
+{
+    runToDistance_ = true;
+    runToDistanceTarget_ = target;
+    if (followedTrain_ != nullptr && document_ != nullptr)
+        TrainDistanceFromZero(*document_, *followedTrain_, runToDistancePrevious_);
+}
+
+void CTrackView::OnTimer()
+{
+    ResetRunbyDistance();
+
+    const std::uint32_t now = platform::CurrentClock().TickCount();
+    // Unsigned: a wrap of the tick count still gives the right difference.
+    const float dt = TickSeconds(now - lastTickCount_, speedFactor_);
+    lastTickCount_ = now;
+
+    if (resizeCountdown_ != 0)
+    {
+        --resizeCountdown_;
+        if (resizeCountdown_ == 0)
+            D3DResize();
+    }
+
+    // A box the step opened delivers ticks of its own: the step is never
+    // entered twice and nothing is saved halfway through it.
+    if (!IsInStep())
+    {
+        if (document_ != nullptr && !paused_)
+        {
+            if (document_->IsSuspended())
+                OnPause();
+            StepSimulation(dt);
+        }
+        if (paused_ && document_ != nullptr)
+            document_->AutoSave();
+    }
+
+    if (steeringActive_)
+        Invalidate();
+    LookAroundCab(dt);
+    ShowStatusPanes();
+    tickRate_.Record(platform::CurrentClock().TickCount());
+    CheckRunToDistance();
+    KeepScreenSaverAway();
+}
+
+void CTrackView::StepSimulation(float dt)
+{
+    ++stepDepth_;
+    try
+    {
+        document_->AdvanceSimulation(this, dt, false);
+    }
+    catch (...)
+    {
+        --stepDepth_;
+        throw;
+    }
+    --stepDepth_;
+}
+
+void CTrackView::LookAroundCab(float dt)
+{
+    if (!camera_.IsCabMode() || followedTrain_ == nullptr || !steeringActive_)
+        return;
+    const auto clampHalf = [](double value) { return std::min(std::max(value, -0.5), 0.5); };
+    camera_.pitch = clampHalf(camera_.pitch + steeringRates_[1] * dt);
+    camera_.yaw = clampHalf(camera_.yaw + steeringRates_[0] * dt);
+}
+
+void CTrackView::ShowStatusPanes()
+{
+    platform::Host& host = platform::CurrentHost();
+    host.SetStatusText(StatusPane::IndexOf(StatusPane::FrameRateId),
+                       platform::Format("%.1lffps", tickRate_.FramesPerSecond()));
+    host.SetStatusText(StatusPane::IndexOf(StatusPane::PercentId),
+                       platform::Format("%d%%", resourcePercentage_));
+}
+
+void CTrackView::CheckRunToDistance()
+{
+    if (!runToDistance_ || followedTrain_ == nullptr || document_ == nullptr)
+        return;
+    float distance = 0.0f;
+    if (!TrainDistanceFromZero(*document_, *followedTrain_, distance))
+        return;
+    if (PassesTarget(runToDistancePrevious_, distance, runToDistanceTarget_))
+    {
+        platform::CurrentHost().Beep();
+        PauseSimulation();
+    }
+    runToDistancePrevious_ = distance;
+}
+
+void CTrackView::KeepScreenSaverAway()
+{
+    if (ProgramSettings.PreventSaver == 0 || window_ == nullptr)
+        return;
+    const std::int64_t seconds = platform::CurrentClock().TickCount() / 1000;
+    // Once a minute, on the first tick of the minute's first second.
+    if (seconds % 60 == 0 && seconds != lastScreenSaverMinute_)
+    {
+        lastScreenSaverMinute_ = seconds;
+        window_->KeepScreenSaverAway();
+    }
+}

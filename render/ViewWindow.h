@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/gfx/Surface.h"
+
+#include <string>
+
+// What the view asks of the window it shows in. The program's window is a
+// GL canvas; tests put a recorder in its place.
+class ViewWindow
+{
+public:
+    virtual ~ViewWindow() = default;
+
+    // What the device draws into; none while the window cannot be drawn.
+    virtual platform::gfx::Surface* GetSurface() = 0;
+    // Asks for a paint; the frame is drawn there.
+    virtual void Invalidate() = 0;
+    // Ticks of the view's timer arrive as CTrackView::OnTimer.
+    virtual void StartTimer(int periodMilliseconds) = 0;
+
+    virtual void CaptureMouse() = 0;
+    virtual void ReleaseMouse() = 0;
+    virtual bool HasCapture() const = 0;
+
+    virtual void ShowScrollBars(bool shown) = 0;
+
+    // Opens the view's context menu at the window point and returns once it
+    // has closed.
+    virtual void TrackContextMenu(int x, int y) = 0;
+    // Tells the desktop the user is present, so the screen saver stays off.
+    virtual void KeepScreenSaverAway() = 0;
+};

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "app/TrackDoc.h"
+#include "platform/core/Clock.h"
+#include "platform/core/SettingsStore.h"
+#include "platform/gfx/RecordingDevice.h"
+#include "render/Device.h"
+#include "render/TrackView.h"
+#include "render/ViewWindow.h"
+#include "tests/support/ScriptedHost.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+// A window of the view that draws nothing and records what the view asked.
+class RecordingViewWindow final : public ViewWindow
+{
+public:
+    platform::gfx::RecordingSurface surface{640, 480};
+    int invalidates = 0;
+    int timerPeriod = 0;
+    int screenSaverPokes = 0;
+    bool captured = false;
+    // Runs while the context menu is open.
+    std::function<void()> whileMenuOpen;
+
+    platform::gfx::Surface* GetSurface() override { return &surface; }
+    void Invalidate() override { ++invalidates; }
+    void StartTimer(int periodMilliseconds) override { timerPeriod = periodMilliseconds; }
+    void CaptureMouse() override { captured = true; }
+    void ReleaseMouse() override { captured = false; }
+    bool HasCapture() const override { return captured; }
+    void ShowScrollBars(bool) override {}
+    void TrackContextMenu(int, int) override
+    {
+        if (whileMenuOpen)
+            whileMenuOpen();
+    }
+    void KeepScreenSaverAway() override { ++screenSaverPokes; }
+};
+
+// The program's view on a recording device and a manual clock, with its
+// device made as the window's first showing makes it.
+class HeadlessTrackView : public ::testing::Test
+{
+protected:
+    HeadlessTrackView()
+    {
+        platform::ProgramSettingsStore() = platform::SettingsStore();
+        platform::SetCurrentClock(&clock);
+        document.AddView(&view);
+        view.SetWindow(&window);
+        view.InitD3D(0);
+        host.Clear();
+    }
+    ~HeadlessTrackView() override
+    {
+        document.RemoveView(&view);
+        view.SetWindow(nullptr);
+        platform::SetCurrentClock(nullptr);
+        platform::ProgramSettingsStore() = platform::SettingsStore();
+    }
+
+    platform::gfx::RecordingDevice& Device()
+    {
+        return static_cast<platform::gfx::RecordingDevice&>(*view.GetDevice()->GetDevice());
+    }
+    // One tick `ms` after the last.
+    void TickAfter(std::uint32_t ms)
+    {
+        clock.AdvanceMilliseconds(ms);
+        view.OnTimer();
+    }
+
+    platform::ScriptedHost host;
+    platform::ManualClock clock;
+    platform::gfx::RecordingDeviceFactory factory;
+    RecordingViewWindow window;
+    cTrackDoc document;
+    CTrackView view{&document, &factory};
+};

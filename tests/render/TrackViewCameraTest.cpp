@@ -1,0 +1,181 @@
+#include "app/StatusPanes.h"
+#include "render/CabHotspot.h"
+#include "render/Compass.h"
+#include "render/Device.h"
+#include "render/ViewKeys.h"
+#include "tests/render/HeadlessTrackView.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+
+TEST(CompassTest, NamesTheBearingOfTheLookDirection)
+{
+    struct Case
+    {
+        float x, y;
+        const char* text;
+    };
+    // The bearing is a little wide of the degrees (180 / 3.141 per radian),
+    // so due west falls just short of "W".
+    for (const Case c : {Case{0, 1, "N.   0\xB0 "}, Case{1, 0, "E.  90\xB0 "}, Case{0, -1, "S. 180\xB0 "},
+                         Case{-1, 0, "SW. 270\xB0 "}, Case{1, 2, "N.  27\xB0 "}})
+    {
+        EXPECT_EQ(CompassText(c.x, c.y), c.text) << c.x << ", " << c.y;
+    }
+}
+
+TEST(CabLeverTest, ANotchedLeverSettlesOnTheNearestNotch)
+{
+    struct Case
+    {
+        std::uint8_t value;
+        int snapped;
+    };
+    for (const Case c : {Case{50, 66}, Case{100, 99}, Case{16, 33}, Case{15, 0}, Case{0, 0}, Case{255, 100}})
+        EXPECT_EQ(SnapCabLever(c.value), c.snapped) << int(c.value);
+}
+
+TEST(CabHotspotTest, AHotspotTakesTheMouseWithin25Pixels)
+{
+    CabHotspots hotspots;
+    hotspots.count = 1;
+    hotspots.records[0].screenX = 100;
+    hotspots.records[0].screenY = 100;
+    EXPECT_EQ(hotspots.FindNear(124, 100), 0);
+    EXPECT_EQ(hotspots.FindNear(125, 100), -1);
+    hotspots.count = 0;
+    EXPECT_EQ(hotspots.FindNear(100, 100), -1);
+}
+
+using TrackViewCameraTest = HeadlessTrackView;
+
+TEST_F(TrackViewCameraTest, TheFirstDeviceLooksStraightDownOnTheFocusWithATargetOneMetreNorth)
+{
+    EXPECT_EQ(view.GetCabViewMode(), ViewCamera::Plan);
+    EXPECT_FLOAT_EQ(view.GetCamera().distance, 200.0f);
+    const std::array<float, 3> eye = view.GetCamera().eye;
+    EXPECT_EQ(eye, (std::array<float, 3>{20000, 200, 20000}));
+    // The render origin follows the eye; the device sees the eye above it.
+    EXPECT_EQ(view.GetRenderOrigin(), (std::array<float, 3>{20000, 0, 20000}));
+    double x = 0, y = 0, z = 0;
+    view.GetDevice()->GetCameraTarget(x, y, z);
+    EXPECT_DOUBLE_EQ(x, 0.0);
+    EXPECT_DOUBLE_EQ(z, 1.0);
+    EXPECT_LT(y, 200.0);
+}
+
+TEST_F(TrackViewCameraTest, ZoomKeysWorkInThePlanViewsOnly)
+{
+    const auto distance = [this] { return view.GetCamera().distance; };
+    view.OnKeyDown(vk::Add, 1, 0);
+    EXPECT_FLOAT_EQ(distance(), 200.0f / 1.3f);
+    view.OnKeyDown(vk::OemMinus, 1, 0);
+    EXPECT_FLOAT_EQ(distance(), 200.0f / 1.3f * 1.3f);
+
+    // At 10 or less '+' stops; '-' has no limit.
+    while (distance() > 10.0f)
+        view.OnKeyDown(vk::OemPlus, 1, 0);
+    const float closest = distance();
+    view.OnKeyDown(vk::OemPlus, 1, 0);
+    EXPECT_FLOAT_EQ(distance(), closest);
+    for (int i = 0; i < 60; ++i)
+        view.OnKeyDown(vk::Subtract, 1, vk::NumpadFlag);
+    EXPECT_GT(distance(), 1e6f);
+
+    // In the fixed run-by view the zoom keys do nothing, and Up with a
+    // repeat count comes that many metres closer.
+    view.OnKeyDown('4', 1, 0);
+    const float before = distance();
+    view.OnKeyDown(vk::Add, 1, 0);
+    EXPECT_FLOAT_EQ(distance(), before);
+    view.OnKeyDown(vk::Up, 3, 0);
+    EXPECT_FLOAT_EQ(distance(), before - 3.0f);
+}
+
+TEST_F(TrackViewCameraTest, NumberKeysChooseTheModes)
+{
+    struct Case
+    {
+        int key;
+        std::uint8_t mode;
+        float distance;
+    };
+    for (const Case c : {Case{'2', ViewCamera::Chase, 25.0f}, Case{'6', ViewCamera::PerspectivePlan, 200.0f},
+                         Case{'5', ViewCamera::Plan, 200.0f}, Case{'1', ViewCamera::Cab, 200.0f},
+                         Case{'3', ViewCamera::TrainBound, 200.0f}})
+    {
+        view.OnKeyDown(c.key, 1, 0);
+        EXPECT_EQ(view.GetCabViewMode(), c.mode) << char(c.key);
+        EXPECT_FLOAT_EQ(view.GetCamera().distance, c.distance) << char(c.key);
+    }
+    // Without a followed train key '1' always gives the first cab view, level.
+    view.OnKeyDown('1', 1, 0);
+    view.OnKeyDown('1', 1, 0);
+    EXPECT_EQ(view.GetCabViewMode(), ViewCamera::Cab);
+    EXPECT_DOUBLE_EQ(view.GetCamera().pitch, 0.0);
+    // Without a followed train the run-by camera stands 2.5 m above the
+    // ground where the eye is.
+    view.OnKeyDown('4', 1, 0);
+    EXPECT_EQ(view.GetCabViewMode(), ViewCamera::FixedRunby);
+    EXPECT_FLOAT_EQ(view.GetCamera().eye[1], 2.5f);
+}
+
+TEST_F(TrackViewCameraTest, ACameraJumpOfMoreThan5000MetresResetsTheDevice)
+{
+    const int before = Device().CountCalls("Reset");
+    view.SetCamera(20000.0f, 10.0f, 24000.0f, 0.0f, 0.0f, 100.0f);
+    EXPECT_EQ(Device().CountCalls("Reset"), before);
+    view.SetCamera(26000.0f, 10.0f, 24000.0f, 0.0f, 0.0f, 100.0f);
+    EXPECT_EQ(Device().CountCalls("Reset"), before + 1);
+}
+
+TEST_F(TrackViewCameraTest, EveryPlacementShowsTheCompass)
+{
+    view.SetCamera(20000.0f, 10.0f, 20000.0f, 100.0f, 0.0f, 0.0f);
+    const std::vector<std::string> texts = host.StatusTexts(StatusPane::IndexOf(StatusPane::ModeId));
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back(), "E.  90\xB0 ");
+    EXPECT_DOUBLE_EQ(view.GetCamera().heading, std::atan2(100.0, 0.0));
+}
+
+TEST_F(TrackViewCameraTest, PointsOnScreenComeBackAsTheSamePlanPoint)
+{
+    // Straight down, orthographic: a point projects and reads back.
+    int sx = 0, sy = 0;
+    ASSERT_TRUE(view.WorldToScreen(20030.0f, 19980.0f, 0.0f, sx, sy));
+    float x = 0, y = 0, h = -1;
+    view.ScreenToGround(sx, sy, x, y, h);
+    EXPECT_NEAR(x, 20030.0f, 0.5f);
+    EXPECT_NEAR(y, 19980.0f, 0.5f);
+    EXPECT_FLOAT_EQ(h, 0.0f);
+    // Beyond the range or off screen is not visible.
+    EXPECT_TRUE(view.IsVisibleWithin(20030.0f, 19980.0f, 0.0f, 500.0f));
+    EXPECT_FALSE(view.IsVisibleWithin(20030.0f, 19980.0f, 0.0f, 10.0f));
+    EXPECT_FALSE(view.IsVisibleWithin(20900.0f, 20000.0f, 0.0f, 5000.0f));
+}
+
+TEST_F(TrackViewCameraTest, TheSelectedAreaIsOutlinedWhileItsToolIsOn)
+{
+    const auto outlines = [this]
+    {
+        Device().draws.clear();
+        view.OnDraw();
+        int lines = 0;
+        for (const platform::gfx::RecordingDevice::Draw& draw : Device().draws)
+            lines += draw.type == platform::gfx::PrimitiveType::LineList ? draw.primitiveCount : 0;
+        return lines;
+    };
+    view.SetSelectedArea({19990.0f, 20010.0f, 19990.0f, 20010.0f});
+    EXPECT_EQ(outlines(), 0);
+    view.SetToolMode(5);
+    EXPECT_EQ(outlines(), 4);
+    // An area whose first corner is at 0 or less is none.
+    view.SetSelectedArea({0.0f, 20010.0f, 19990.0f, 20010.0f});
+    EXPECT_EQ(outlines(), 0);
+}
+
+} // namespace

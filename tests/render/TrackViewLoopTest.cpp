@@ -1,0 +1,241 @@
+#include "render/TickRate.h"
+
+#include "app/ProgramSettings.h"
+#include "app/StatusPanes.h"
+#include "render/RunToDistance.h"
+#include "script/LayoutScript.h"
+#include "tests/render/HeadlessTrackView.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+TEST(TickSecondsTest, SpeedFactorMultipliesBeforeTheTwoSecondCap)
+{
+    struct Case
+    {
+        std::uint32_t elapsed;
+        int factor;
+        float dt;
+    };
+    for (const Case c :
+         {Case{3000, 1, 2.0f}, Case{300, 5, 1.5f}, Case{500, 5, 2.0f}, Case{25, 1, 0.025f}, Case{0, 2, 0.0f}})
+    {
+        EXPECT_FLOAT_EQ(TickSeconds(c.elapsed, c.factor), c.dt) << c.elapsed << " ms at " << c.factor;
+    }
+}
+
+TEST(RunToDistanceTest, StopsOnTheTickWhoseMoveExceedsWhatIsLeft)
+{
+    struct Case
+    {
+        float previous, now, target;
+        bool stops;
+    };
+    for (const Case c : {
+             Case{90.0f, 101.0f, 100.0f, true}, // passed it going up
+             Case{110.0f, 99.0f, 100.0f, true}, // passed it going down
+             Case{90.0f, 96.0f, 100.0f, true},  // moved 6 with 4 left
+             Case{90.0f, 93.0f, 100.0f, false}, // moved 3 with 7 left
+             Case{90.0f, 91.0f, 50.0f, false},  // moving away from a target behind
+             Case{52.0f, 49.0f, 50.0f, true},   // reached the target behind
+         })
+    {
+        EXPECT_EQ(PassesTarget(c.previous, c.now, c.target), c.stops) << c.previous << " -> " << c.now;
+    }
+}
+
+using TrackViewTest = HeadlessTrackView;
+
+TEST_F(TrackViewTest, InitGivesEveryOptionAndTheCameraTheirDefaults)
+{
+    view.SetSpeedFactor(5);
+    view.Options().showTerrain = 0;
+    view.Options().fogColour = 0x123456;
+    view.SetViewCentre(1.0f, 2.0f, 3.0f);
+    view.SetToolMode(5);
+    view.OnSize(100, 100, 100, 100);
+
+    view.Init();
+
+    EXPECT_FLOAT_EQ(view.GetCamera().distance, 25.0f);
+    EXPECT_EQ(view.GetFocusPoint(), (std::array<float, 3>{20000, 20000, 0}));
+    EXPECT_EQ(view.GetSpeedFactor(), 1);
+    EXPECT_EQ(view.GetFogColour(), 0x80A0B0u);
+    EXPECT_EQ(view.GetResizeCountdown(), -1);
+    EXPECT_EQ(view.GetToolMode(), 0);
+    const ViewOptions& options = view.GetOptions();
+    for (const std::int32_t on :
+         {options.showTerrain, options.showScenery, options.showOhle, options.toDoMarkers, options.labels,
+          options.fogOn, std::int32_t{options.variableLighting}})
+    {
+        EXPECT_EQ(on, 1);
+    }
+    EXPECT_EQ(options.trackAids, 0);
+    EXPECT_EQ(options.headUpDisplay, 0);
+    // The device survives a reset.
+    EXPECT_NE(view.GetDevice(), nullptr);
+}
+
+TEST_F(TrackViewTest, TheDeviceIsResizedOnTheTenthTickAfterTheLastSizeChange)
+{
+    const int before = Device().CountCalls("Reset");
+    const auto resets = [this, before] { return Device().CountCalls("Reset") - before; };
+    view.OnSize(800, 600, 800, 600);
+    EXPECT_EQ(view.GetResizeCountdown(), 10);
+    for (int tick = 1; tick <= 9; ++tick)
+        TickAfter(25);
+    EXPECT_EQ(resets(), 0);
+    // A second size change within the count starts it again.
+    view.OnSize(700, 500, 700, 500);
+    for (int tick = 1; tick <= 9; ++tick)
+        TickAfter(25);
+    EXPECT_EQ(resets(), 0);
+    TickAfter(25);
+    EXPECT_EQ(resets(), 1);
+    // And only once.
+    for (int tick = 0; tick < 20; ++tick)
+        TickAfter(25);
+    EXPECT_EQ(resets(), 1);
+}
+
+TEST_F(TrackViewTest, PausedTicksFreezeTheClockAndRunningTicksAdvanceIt)
+{
+    view.StartSimulation();
+    EXPECT_EQ(window.timerPeriod, 25);
+    std::uint8_t hour = 0, minute = 0, second = 0;
+    document.GetClockHMS(hour, minute, second);
+    const int start = second;
+
+    TickAfter(1500);
+    document.GetClockHMS(hour, minute, second);
+    EXPECT_EQ(second, (start + 1) % 60);
+
+    view.PauseSimulation();
+    TickAfter(3000);
+    TickAfter(3000);
+    document.GetClockHMS(hour, minute, second);
+    EXPECT_EQ(second, (start + 1) % 60);
+    EXPECT_TRUE(view.IsPaused());
+
+    // The step after running again measures from the last tick, not from
+    // the pause.
+    view.RunSimulation();
+    TickAfter(600);
+    document.GetClockHMS(hour, minute, second);
+    EXPECT_EQ(second, (start + 2) % 60);
+}
+
+TEST_F(TrackViewTest, ATickDuringALoadPausesTheView)
+{
+    view.StartSimulation();
+    document.SetSuspended(true);
+    TickAfter(25);
+    EXPECT_TRUE(view.IsPaused());
+    document.SetSuspended(false);
+}
+
+TEST_F(TrackViewTest, StatusPanesShowTheFrameRateOfThePreviousTick)
+{
+    view.StartSimulation();
+    TickAfter(40);
+    TickAfter(40);
+    TickAfter(40);
+    const std::vector<std::string> rates = host.StatusTexts(StatusPane::IndexOf(StatusPane::FrameRateId));
+    ASSERT_FALSE(rates.empty());
+    EXPECT_EQ(rates.back(), "50.0fps");
+}
+
+// A script whose per-second event opens a box: while it is open the
+// toolkit delivers the view's timer ticks.
+class BoxOpeningScript final : public LayoutScript
+{
+public:
+    explicit BoxOpeningScript(std::function<void()> box) : box_(std::move(box)) {}
+    int events = 0;
+
+    void SetDocument(cTrackDoc*) override {}
+    void Load(const std::string&) override {}
+    void RunMacro(const std::string&) override {}
+    void RunFunction(const std::string&, CTrain*, const std::string&) override {}
+    void OnTimer() override
+    {
+        ++events;
+        box_();
+    }
+    void OnGlobalTrain(CTrain*) override {}
+    void SerializeVariables(platform::Archive&) override {}
+
+private:
+    std::function<void()> box_;
+};
+
+TEST_F(TrackViewTest, TicksWhileTheStepHasABoxOpenNeitherStepNorAutosave)
+{
+    bool sawStep = false;
+    auto script = std::make_unique<BoxOpeningScript>(
+        [&]
+        {
+            sawStep = view.IsInStep();
+            // Long enough that an autosave or another clock second would be
+            // due if the nested ticks ran the step.
+            for (int tick = 0; tick < 5; ++tick)
+                TickAfter(2000);
+        });
+    BoxOpeningScript& events = *script;
+    document.SetDocumentScript(std::move(script));
+    view.StartSimulation();
+
+    TickAfter(1500);
+
+    EXPECT_TRUE(sawStep);
+    EXPECT_EQ(events.events, 1);
+    EXPECT_FALSE(view.IsInStep());
+    // The next tick steps again.
+    TickAfter(1500);
+    EXPECT_EQ(events.events, 2);
+}
+
+TEST_F(TrackViewTest, TheScreenSaverIsKeptAwayOnceAMinuteWhenAsked)
+{
+    view.StartSimulation();
+    clock.SetTickCount(59000);
+    for (int tick = 0; tick < 120; ++tick)
+        TickAfter(25);
+    EXPECT_EQ(window.screenSaverPokes, 0);
+
+    ProgramSettings.PreventSaver = 1;
+    clock.SetTickCount(119000);
+    for (int tick = 0; tick < 120; ++tick)
+        TickAfter(25);
+    ProgramSettings.PreventSaver = 0;
+    EXPECT_EQ(window.screenSaverPokes, 1);
+}
+
+TEST_F(TrackViewTest, TheContextMenuPausesARunningSimulationWhileItIsOpen)
+{
+    bool pausedWhileOpen = false;
+    window.whileMenuOpen = [&] { pausedWhileOpen = view.IsPaused(); };
+    view.StartSimulation();
+    view.OnContextMenu(10, 10);
+    EXPECT_TRUE(pausedWhileOpen);
+    EXPECT_FALSE(view.IsPaused());
+
+    // A paused simulation stays paused.
+    view.PauseSimulation();
+    view.OnContextMenu(10, 10);
+    EXPECT_TRUE(view.IsPaused());
+}
+
+TEST_F(TrackViewTest, TheDeviceGoesWithItsWindow)
+{
+    ASSERT_NE(view.GetDevice(), nullptr);
+    view.SetWindow(nullptr);
+    EXPECT_EQ(view.GetDevice(), nullptr);
+    // A view without a window says so when asked for a device.
+    view.InitD3D(0);
+    EXPECT_EQ(host.Messages(), std::vector<std::string>{"Window handle error"});
+}
+
+} // namespace
