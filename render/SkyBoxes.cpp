@@ -84,8 +84,7 @@ void cSkyBoxes::Delete()
     }
 }
 
-bool cSkyBoxes::Create(xDirectX& device, const std::filesystem::path& texture,
-                       const std::function<void()>& stopWorker)
+bool cSkyBoxes::Create(xDirectX& device, const TextureSource& texture, const std::function<void()>& stopWorker)
 {
     if (day_ != nullptr && day_->IsReleased())
     {
@@ -96,14 +95,15 @@ bool cSkyBoxes::Create(xDirectX& device, const std::filesystem::path& texture,
         return true;
     if (device.GetDevice() == nullptr)
         return false;
-    day_ = MakeBox(device, texture, 0.5f, 0.25f);
-    twilight_ = MakeBox(device, texture, 0.75f, 0.5f);
-    night_ = MakeBox(device, texture, 1.0f, 0.75f);
+    const std::filesystem::path file = texture();
+    day_ = MakeBox(device, file, 0.5f, 0.25f);
+    twilight_ = MakeBox(device, file, 0.75f, 0.5f);
+    night_ = MakeBox(device, file, 1.0f, 0.75f);
     return true;
 }
 
-void cSkyBoxes::Update(xDirectX& device, const std::filesystem::path& texture,
-                       const std::function<void()>& stopWorker, int minutesOfDay, int start, int end)
+void cSkyBoxes::Update(xDirectX& device, const TextureSource& texture, const std::function<void()>& stopWorker,
+                       int minutesOfDay, int start, int end)
 {
     if (!Create(device, texture, stopWorker))
         return;

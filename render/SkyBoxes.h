@@ -20,10 +20,12 @@ public:
     // Makes the boxes when they are missing, or anew after a device reset
     // released them (stopping the worker first, which may be filling
     // them). True when the three exist afterwards.
-    bool Create(xDirectX& device, const std::filesystem::path& texture, const std::function<void()>& stopWorker);
+    // `texture` is asked for only when boxes are made.
+    using TextureSource = std::function<std::filesystem::path()>;
+    bool Create(xDirectX& device, const TextureSource& texture, const std::function<void()>& stopWorker);
     // Draws the boxes that show at this minute of the day, centred on the
     // camera.
-    void Update(xDirectX& device, const std::filesystem::path& texture, const std::function<void()>& stopWorker,
+    void Update(xDirectX& device, const TextureSource& texture, const std::function<void()>& stopWorker,
                 int minutesOfDay, int start, int end);
     // A new layout builds them from its own texture.
     void Delete();

@@ -38,7 +38,7 @@ void CTrackView::SetWindow(ViewWindow* window)
     if (window != window_ && device_)
     {
         StopWorker();
-        DeletePlanes();
+        DeleteGroundAndSky();
         device_.reset();
     }
     window_ = window;
@@ -74,22 +74,24 @@ void CTrackView::Init()
     ClearCabHotspots();
     labels_ = std::make_unique<cD3DLabelList>();
     ResetDisplayRanges();
-    DeletePlanes();
+    DeleteGroundAndSky();
     LogTracePoint("/CTrackView::Init()", __LINE__);
 }
 
 void CTrackView::ReleaseAll()
 {
     StopWorker();
-    DeletePlanes();
+    DeleteGroundAndSky();
 }
 
-void CTrackView::DeletePlanes()
+void CTrackView::DeleteGroundAndSky()
 {
     delete grassPlane_;
     grassPlane_ = nullptr;
     delete waterPlane_;
     waterPlane_ = nullptr;
+    // A new layout builds its sky from its own texture.
+    sky_.Delete();
 }
 
 void CTrackView::SetFollowedTrain(CTrain* train)

@@ -2,6 +2,7 @@
 
 #include "render/CabHotspot.h"
 #include "render/LayoutView.h"
+#include "render/SkyBoxes.h"
 #include "render/TickRate.h"
 #include "render/ViewCamera.h"
 #include "render/ViewOptions.h"
@@ -98,7 +99,11 @@ public:
     cD3DLabelList* GetLabelList() const { return labels_.get(); }
     // The Select Area tool's corners: x1, x2, y1, y2.
     void SetSelectedArea(const std::array<float, 4>& corners) { selectedArea_ = corners; }
-    void UpdateDaylight(int) override {}
+    // The sun, the fog and the sky follow the layout's clock.
+    void UpdateDaylight(int flag) override;
+    void SetSunByTime();
+    void SetFogColourByTime();
+    void UpdateSky();
     void Repaint() override { Redraw(); }
     int Redraw();
     std::uint32_t GetFogColour() const { return options_.fogColour; }
@@ -184,7 +189,7 @@ private:
     void ApplyCameraKey(int key, int repeat);
     void PlaceCameraForMode();
     void ShowCompass();
-    void DeletePlanes();
+    void DeleteGroundAndSky();
     void RefreshGroundPlane(xObject*& plane, float tile, float repeats, float normalY, const char* file,
                             const char* name);
     xObject* MakeGroundPlane(float cellSize, float repeats, float normalY, const char* file,
@@ -199,6 +204,7 @@ private:
     ViewWindow* window_ = nullptr;
     std::unique_ptr<xDirectX> device_;
     xObject* grassPlane_ = nullptr;
+    cSkyBoxes sky_;
     xObject* waterPlane_ = nullptr;
 
     ViewOptions options_;

@@ -72,8 +72,7 @@ void CTrackView::InitD3D(int)
             ProgramSettings.bDisableTween = 1;
             settings.SetInt("D3D", "bDisableTween", 1);
         }
-        // The sky until daylight colours it.
-        device_->SetClearColour(0xFF000000u | options_.fogColour);
+        SetFogColourByTime();
         // The first device looks down on the layout.
         camera_.mode = ViewCamera::Plan;
     }
@@ -83,6 +82,7 @@ void CTrackView::InitD3D(int)
         if (!device_->GetStatusText(status))
             platform::ShowMessage(status);
         device_->UpdateProjection();
+        SetSunByTime();
     }
     if (followedTrain_ == nullptr)
         SetCameraMode('5', 0, 0);
@@ -99,6 +99,7 @@ void CTrackView::D3DResize()
         // A reset device projects in perspective again.
         if (camera_.mode == ViewCamera::Plan)
             device_->SetOrthoProjection(camera_.distance);
+        SetSunByTime();
     }
     LogTracePoint("/CTrackView::D3DResize()", __LINE__);
 }
@@ -119,9 +120,12 @@ void CTrackView::RenderFrame()
 
     device_->SetClearColour(0xFF000000u | options_.fogColour);
     device_->BeginFrame();
+    UpdateSky();
     grassHeight_ = std::min(grassHeight_, camera_.eye[1] - 5.0f);
     CreateGrassPlane();
     CreateWaterPlane();
+    device_->SetDarkness(0);
+    device_->SetFillLight(0);
     DrawGroundPlanes();
 
     const std::uint64_t memory = device_->GetAvailableTextureMemory();

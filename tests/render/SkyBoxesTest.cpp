@@ -13,7 +13,7 @@ class SkyBoxesTest : public RecordingDirectX
 protected:
     void Update(int minutes)
     {
-        sky.Update(*directX, texture, [this] { ++workerStops; }, minutes, 6, 18);
+        sky.Update(*directX, [this] { return texture; }, [this] { ++workerStops; }, minutes, 6, 18);
     }
 
     cSkyBoxes sky;

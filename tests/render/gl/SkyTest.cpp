@@ -61,7 +61,7 @@ protected:
     std::uint32_t SkyAhead(int minutes)
     {
         EXPECT_EQ(directX->BeginFrame(), 0);
-        sky.Update(*directX, texture, [] {}, minutes, 6, 18);
+        sky.Update(*directX, [this] { return texture; }, [] {}, minutes, 6, 18);
         EXPECT_EQ(directX->EndFrame(), 0);
         return ReadPixel(*window, 48, 48);
     }
