@@ -2,11 +2,14 @@
 
 #include "platform/core/Strings.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <span>
 #include <string_view>
 
 namespace
@@ -16,6 +19,35 @@ bool IsDigitOrDot(char c)
 {
     return (c >= '0' && c <= '9') || c == '.';
 }
+
+// Expression texts are short and scanned many times over; a table lookup
+// per character beats the library's search for any of several characters.
+class CharacterSet
+{
+public:
+    constexpr explicit CharacterSet(std::string_view characters)
+    {
+        for (const char c : characters)
+            in_[static_cast<unsigned char>(c)] = true;
+    }
+    bool Contains(char c) const { return in_[static_cast<unsigned char>(c)]; }
+
+    std::size_t FindIn(const std::string& text) const
+    {
+        for (std::size_t at = 0; at < text.size(); ++at)
+        {
+            if (Contains(text[at]))
+                return at;
+        }
+        return std::string::npos;
+    }
+
+private:
+    std::array<bool, 256> in_{};
+};
+
+constexpr CharacterSet IntegerArithmetic("*/+<>%");
+constexpr CharacterSet FloatArithmetic("*/+<>");
 
 // An operand is a decimal number with an optional leading "-". A "-" that
 // follows a digit is the subtraction operator, not part of a number, so
@@ -41,9 +73,42 @@ std::size_t RightOperandEnd(const std::string& text, std::size_t begin)
     return end;
 }
 
+// Whole numbers, the commonest operands, are read directly; a whole number
+// of up to 15 digits is exact in a double, as the general reading gives it.
+std::optional<double> ReadWholeNumber(std::string_view number)
+{
+    const bool negative = number.starts_with('-');
+    std::size_t at = negative ? 1 : 0;
+    std::size_t end = at;
+    while (end < number.size() && number[end] >= '0' && number[end] <= '9')
+        ++end;
+    if (end == at || end - at > 15)
+        return std::nullopt;
+    if (end < number.size())
+    {
+        // Only a fraction of zeros may follow.
+        if (number[end] != '.')
+            return std::nullopt;
+        for (std::size_t zero = end + 1; zero < number.size(); ++zero)
+        {
+            if (number[zero] != '0')
+                return std::nullopt;
+        }
+    }
+    long long value = 0;
+    for (; at < end; ++at)
+        value = value * 10 + (number[at] - '0');
+    return static_cast<double>(negative ? -value : value);
+}
+
 double ReadNumber(const std::string& text, std::size_t begin, std::size_t end)
 {
-    return begin < end ? platform::ParseDouble(std::string_view(text).substr(begin, end - begin)) : 0.0;
+    if (begin >= end)
+        return 0.0;
+    const std::string_view number = std::string_view(text).substr(begin, end - begin);
+    if (const std::optional<double> whole = ReadWholeNumber(number))
+        return *whole;
+    return platform::ParseDouble(number);
 }
 
 int ReadInt(const std::string& text, std::size_t begin, std::size_t end)
@@ -207,21 +272,31 @@ int EvaluateIntText(std::string text, bool quoted)
     ResolveParentheses(text, [](const std::string& inner)
                        { return FormatInt(EvaluateIntText(inner, inner.find('"') != std::string::npos)); });
 
+    // The passes only ever write numbers, so an operator absent now stays
+    // absent.
+    std::array<bool, 256> present{};
+    for (const char c : text)
+        present[static_cast<unsigned char>(c)] = true;
+    const auto has = [&present](char c) { return present[static_cast<unsigned char>(c)]; };
+
     // From the last one back, so that "!!0" negates twice.
-    for (std::size_t at = text.rfind('!'); at != std::string::npos; at = at == 0 ? std::string::npos : text.rfind('!', at - 1))
+    for (std::size_t at = has('!') ? text.rfind('!') : std::string::npos; at != std::string::npos;
+         at = at == 0 ? std::string::npos : text.rfind('!', at - 1))
     {
         if (at + 1 < text.size() && text[at + 1] == '=')
             continue;
         const std::size_t end = RightOperandEnd(text, at + 1);
         text.replace(at, end - at, ReadInt(text, at + 1, end) == 0 ? "1" : "0");
     }
-    ReplaceBinary(text, ">=", [](const Operation& o, std::size_t) { return o.left >= o.right; });
-    ReplaceBinary(text, "<=", [](const Operation& o, std::size_t) { return o.left <= o.right; });
+    if (has('=') && has('>'))
+        ReplaceBinary(text, ">=", [](const Operation& o, std::size_t) { return o.left >= o.right; });
+    if (has('=') && has('<'))
+        ReplaceBinary(text, "<=", [](const Operation& o, std::size_t) { return o.left <= o.right; });
 
     if (!quoted)
     {
-        for (std::size_t at = text.find_first_of("*/+<>%"); at != std::string::npos;
-             at = text.find_first_of("*/+<>%"))
+        for (std::size_t at = IntegerArithmetic.FindIn(text); at != std::string::npos;
+             at = IntegerArithmetic.FindIn(text))
         {
             const Operation o = OperandsAround(text, at, 1);
             double result = 0.0;
@@ -243,14 +318,19 @@ int EvaluateIntText(std::string text, bool quoted)
         Subtract(text, FormatTruncated);
     }
 
-    Compare(text, "!=", false);
-    Compare(text, "==", true);
-    ReplaceBinary(text, "&&",
-                  [&text](const Operation& o, std::size_t at)
-                  { return ReadInt(text, o.start, at) != 0 && ReadInt(text, at + 2, o.end) != 0; });
-    ReplaceBinary(text, "||",
-                  [&text](const Operation& o, std::size_t at)
-                  { return ReadInt(text, o.start, at) != 0 || ReadInt(text, at + 2, o.end) != 0; });
+    if (has('='))
+    {
+        Compare(text, "!=", false);
+        Compare(text, "==", true);
+    }
+    if (has('&'))
+        ReplaceBinary(text, "&&",
+                      [&text](const Operation& o, std::size_t at)
+                      { return ReadInt(text, o.start, at) != 0 && ReadInt(text, at + 2, o.end) != 0; });
+    if (has('|'))
+        ReplaceBinary(text, "||",
+                      [&text](const Operation& o, std::size_t at)
+                      { return ReadInt(text, o.start, at) != 0 || ReadInt(text, at + 2, o.end) != 0; });
     return platform::ParseInt(text);
 }
 
@@ -273,7 +353,8 @@ double EvaluateFloatText(std::string text)
         {"atan", [](double x) { return std::atan(x); }},
         {"sqrt", [](double x) { return std::sqrt(x); }},
     }};
-    for (const Function& function : Functions)
+    const bool anyName = std::any_of(text.begin(), text.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    for (const Function& function : anyName ? std::span<const Function>(Functions) : std::span<const Function>())
     {
         std::size_t from = 0;
         for (std::size_t at = text.find(function.name, from); at != std::string::npos;
@@ -292,7 +373,7 @@ double EvaluateFloatText(std::string text)
         }
     }
 
-    for (std::size_t at = text.find_first_of("*/+<>"); at != std::string::npos; at = text.find_first_of("*/+<>"))
+    for (std::size_t at = FloatArithmetic.FindIn(text); at != std::string::npos; at = FloatArithmetic.FindIn(text))
     {
         const Operation o = OperandsAround(text, at, 1);
         double result = 0.0;
