@@ -150,8 +150,7 @@ Operation OperandsAround(const std::string& text, std::size_t at, std::size_t le
 
 // The innermost group first, each replaced by its value; an unclosed group
 // runs to the end of the text.
-template <typename Evaluate>
-void ResolveParentheses(std::string& text, Evaluate evaluate)
+template <typename Evaluate> void ResolveParentheses(std::string& text, Evaluate evaluate)
 {
     for (std::size_t first = text.find('('); first != std::string::npos; first = text.find('('))
     {
@@ -175,7 +174,8 @@ void Subtract(std::string& text, std::string (*format)(double))
             continue;
         }
         const Operation operation = OperandsAround(text, at, 1);
-        text.replace(operation.start, operation.end - operation.start, format(operation.left - operation.right));
+        text.replace(operation.start, operation.end - operation.start,
+                     format(operation.left - operation.right));
         from = operation.start + 1;
     }
 }
@@ -193,6 +193,41 @@ std::string FormatDefaultFloat(double value)
 double Quotient(double left, double right)
 {
     return right == 0.0 ? 0.0 : left / right;
+}
+
+// The leftmost of the operators first, all of equal rank. "%" divides the
+// operands as integers.
+void Arithmetic(std::string& text, const CharacterSet& operators, std::string (*format)(double))
+{
+    for (std::size_t at = operators.FindIn(text); at != std::string::npos; at = operators.FindIn(text))
+    {
+        const Operation o = OperandsAround(text, at, 1);
+        double result = 0.0;
+        switch (text[at])
+        {
+        case '*':
+            result = o.left * o.right;
+            break;
+        case '/':
+            result = Quotient(o.left, o.right);
+            break;
+        case '+':
+            result = o.left + o.right;
+            break;
+        case '<':
+            result = o.left < o.right ? 1.0 : 0.0;
+            break;
+        case '>':
+            result = o.left > o.right ? 1.0 : 0.0;
+            break;
+        default:
+        {
+            const long long divisor = Truncate(o.right);
+            result = divisor == 0 ? 0.0 : static_cast<double>(Truncate(o.left) % divisor);
+        }
+        }
+        text.replace(o.start, o.end - o.start, format(result));
+    }
 }
 
 // Compares two quoted strings when the operator stands between closing and
@@ -223,8 +258,7 @@ void Compare(std::string& text, std::string_view op, bool equal)
     }
 }
 
-template <typename Test>
-void ReplaceBinary(std::string& text, std::string_view op, Test test)
+template <typename Test> void ReplaceBinary(std::string& text, std::string_view op, Test test)
 {
     for (std::size_t at = text.find(op); at != std::string::npos; at = text.find(op))
     {
@@ -258,7 +292,8 @@ std::string FormatScriptFloat(double value, int decimals)
     if (decimals == 6 && value == std::trunc(value) && std::fabs(value) < 1e15)
     {
         std::array<char, 32> buffer{};
-        char* end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), static_cast<long long>(value)).ptr;
+        char* end =
+            std::to_chars(buffer.data(), buffer.data() + buffer.size(), static_cast<long long>(value)).ptr;
         std::string text(buffer.data(), end);
         text += ".000000";
         return text;
@@ -295,26 +330,7 @@ int EvaluateIntText(std::string text, bool quoted)
 
     if (!quoted)
     {
-        for (std::size_t at = IntegerArithmetic.FindIn(text); at != std::string::npos;
-             at = IntegerArithmetic.FindIn(text))
-        {
-            const Operation o = OperandsAround(text, at, 1);
-            double result = 0.0;
-            switch (text[at])
-            {
-            case '*': result = o.left * o.right; break;
-            case '/': result = Quotient(o.left, o.right); break;
-            case '+': result = o.left + o.right; break;
-            case '<': result = o.left < o.right ? 1.0 : 0.0; break;
-            case '>': result = o.left > o.right ? 1.0 : 0.0; break;
-            default:
-            {
-                const long long divisor = Truncate(o.right);
-                result = divisor == 0 ? 0.0 : static_cast<double>(Truncate(o.left) % divisor);
-            }
-            }
-            text.replace(o.start, o.end - o.start, FormatTruncated(result));
-        }
+        Arithmetic(text, IntegerArithmetic, FormatTruncated);
         Subtract(text, FormatTruncated);
     }
 
@@ -354,7 +370,8 @@ double EvaluateFloatText(std::string text)
         {"sqrt", [](double x) { return std::sqrt(x); }},
     }};
     const bool anyName = std::any_of(text.begin(), text.end(), [](char c) { return c >= 'a' && c <= 'z'; });
-    for (const Function& function : anyName ? std::span<const Function>(Functions) : std::span<const Function>())
+    for (const Function& function :
+         anyName ? std::span<const Function>(Functions) : std::span<const Function>())
     {
         std::size_t from = 0;
         for (std::size_t at = text.find(function.name, from); at != std::string::npos;
@@ -373,20 +390,7 @@ double EvaluateFloatText(std::string text)
         }
     }
 
-    for (std::size_t at = FloatArithmetic.FindIn(text); at != std::string::npos; at = FloatArithmetic.FindIn(text))
-    {
-        const Operation o = OperandsAround(text, at, 1);
-        double result = 0.0;
-        switch (text[at])
-        {
-        case '*': result = o.left * o.right; break;
-        case '/': result = Quotient(o.left, o.right); break;
-        case '+': result = o.left + o.right; break;
-        case '<': result = o.left < o.right ? 1.0 : 0.0; break;
-        default: result = o.left > o.right ? 1.0 : 0.0; break;
-        }
-        text.replace(o.start, o.end - o.start, FormatDefaultFloat(result));
-    }
+    Arithmetic(text, FloatArithmetic, FormatDefaultFloat);
     Subtract(text, FormatDefaultFloat);
     return platform::ParseDouble(text);
 }

@@ -25,11 +25,13 @@ enum class StatementResult
 // terrain point (the object as registered with ScriptObjects, or the point
 // index), a "Document." command, and an assignment to an object variable.
 // Commands that replace the layout are queued to run after the current step.
-StatementResult RunObjectMethod(const cScriptStatement& statement, cScript& script, void* object, int pointIndex);
+StatementResult RunObjectMethod(const cScriptStatement& statement, cScript& script, void* object,
+                                int pointIndex);
 StatementResult RunDocumentMethod(const cScriptStatement& statement, cScript& script);
 StatementResult AssignObject(const cScriptStatement& statement, cScript& script, char letter, int index);
 
 // An object found by a lookup in an expression ("s" a signal by position,
 // "p" a panel by name, ...), given its argument texts: the id it is known to
 // scripts by, 0 for none.
-std::uint64_t LookupObject(cScript& script, std::string_view lookup, const std::vector<std::string>& arguments);
+std::uint64_t LookupObject(cScript& script, std::string_view lookup,
+                           const std::vector<std::string>& arguments);

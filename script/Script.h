@@ -191,7 +191,8 @@ private:
     std::vector<std::string> variables_;
     std::unordered_map<std::string, int> variableIndex_;
     std::size_t longestName_ = 0;
-    std::array<std::shared_ptr<const ScriptFunction>, static_cast<std::size_t>(ScriptHandler::Count)> handlers_{};
+    std::array<std::shared_ptr<const ScriptFunction>, static_cast<std::size_t>(ScriptHandler::Count)>
+        handlers_{};
     cTrackDoc* document_ = nullptr;
     std::string name_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

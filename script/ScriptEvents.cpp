@@ -47,7 +47,8 @@ int cScript::Run(std::shared_ptr<const ScriptFunction> function, CTrain* context
     if (const auto found = variableIndex_.find("Location");
         found != variableIndex_.end() && variables_[found->second] == "Location/s")
     {
-        if (ScriptValue* cell = found->second < static_cast<int>(values_.size()) ? &values_[found->second] : nullptr)
+        if (ScriptValue* cell =
+                found->second < static_cast<int>(values_.size()) ? &values_[found->second] : nullptr)
             cell->text = location;
     }
     // The run may outlive the script: it holds the function and reads the

@@ -71,11 +71,16 @@ std::string TrainValue(CTrain& train, int code)
 {
     switch (code)
     {
-    case 1: return Quoted(train.GetType());
-    case 2: return train.GetNumber();
-    case 4: return Float(train.GetSpeed());
-    case 5: return Quoted(train.GetRoute());
-    case 6: return Float(train.GetSpeedLimit());
+    case 1:
+        return Quoted(train.GetType());
+    case 2:
+        return train.GetNumber();
+    case 4:
+        return Float(train.GetSpeed());
+    case 5:
+        return Quoted(train.GetRoute());
+    case 6:
+        return Float(train.GetSpeedLimit());
     case 13:
     {
         int count = 0;
@@ -83,8 +88,10 @@ std::string TrainValue(CTrain& train, int code)
             ++count;
         return std::to_string(count);
     }
-    case 14: return Float(train.GetMaxSpeed());
-    case 15: return std::to_string(train.GetDriveOnSight());
+    case 14:
+        return Float(train.GetMaxSpeed());
+    case 15:
+        return std::to_string(train.GetDriveOnSight());
     case 20:
     {
         // Hour and minute are bytes read as signed: unset (255) counts -1.
@@ -93,9 +100,12 @@ std::string TrainValue(CTrain& train, int code)
         train.GetStartTime(hour, minute);
         return std::to_string(static_cast<std::int8_t>(hour) * 60 + static_cast<std::int8_t>(minute));
     }
-    case 28: return Quoted(train.GetLocation());
-    case 33: return Float(train.GetTrainLength());
-    default: return std::to_string(TheScriptObjects().IdOf(Kind::Train, &train));
+    case 28:
+        return Quoted(train.GetLocation());
+    case 33:
+        return Float(train.GetTrainLength());
+    default:
+        return std::to_string(TheScriptObjects().IdOf(Kind::Train, &train));
     }
 }
 
@@ -104,9 +114,12 @@ std::string LinkValue(cLink& link, int code, const std::string& arguments)
     ScriptObjects& objects = TheScriptObjects();
     switch (code)
     {
-    case 6: return link.GetOhleTypeName();
-    case 7: return Float(link.GetCutWidth());
-    case 8: return std::to_string(objects.IdOf(Kind::Node, link.GetStartNode()));
+    case 6:
+        return link.GetOhleTypeName();
+    case 7:
+        return Float(link.GetCutWidth());
+    case 8:
+        return std::to_string(objects.IdOf(Kind::Node, link.GetStartNode()));
     case 9:
     {
         // A handle that names no node of the link finds no other end.
@@ -116,12 +129,18 @@ std::string LinkValue(cLink& link, int code, const std::string& arguments)
                                                    : nullptr;
         return std::to_string(objects.IdOf(Kind::Node, from ? other : nullptr));
     }
-    case 50: return std::to_string(link.GetDarkness());
-    case 51: return std::to_string(link.GetLit());
-    case 56: return Float(link.GetLimit());
-    case 57: return Float(link.GetPostSpacing());
-    case 58: return Float(link.GetLength());
-    default: return std::to_string(objects.IdOf(Kind::Link, &link));
+    case 50:
+        return std::to_string(link.GetDarkness());
+    case 51:
+        return std::to_string(link.GetLit());
+    case 56:
+        return Float(link.GetLimit());
+    case 57:
+        return Float(link.GetPostSpacing());
+    case 58:
+        return Float(link.GetLength());
+    default:
+        return std::to_string(objects.IdOf(Kind::Link, &link));
     }
 }
 
@@ -129,11 +148,16 @@ std::string NodeValue(cNode& node, int code)
 {
     switch (code)
     {
-    case 1: return Float(node.GetX());
-    case 2: return Float(node.GetY());
-    case 3: return Float(node.GetHeading());
-    case 5: return Float(node.GetZ());
-    default: return std::to_string(TheScriptObjects().IdOf(Kind::Node, &node));
+    case 1:
+        return Float(node.GetX());
+    case 2:
+        return Float(node.GetY());
+    case 3:
+        return Float(node.GetHeading());
+    case 5:
+        return Float(node.GetZ());
+    default:
+        return std::to_string(TheScriptObjects().IdOf(Kind::Node, &node));
     }
 }
 
@@ -141,10 +165,14 @@ std::string SignalValue(cSignal& signal, int code)
 {
     switch (code)
     {
-    case 4: return signal.IsOn() ? "128" : "0";
-    case 12: return signal.IsOn() ? "0" : "1";
-    case 22: return signal.GetName();
-    default: return std::to_string(TheScriptObjects().IdOf(Kind::Signal, &signal));
+    case 4:
+        return signal.IsOn() ? "128" : "0";
+    case 12:
+        return signal.IsOn() ? "0" : "1";
+    case 22:
+        return signal.GetName();
+    default:
+        return std::to_string(TheScriptObjects().IdOf(Kind::Signal, &signal));
     }
 }
 
@@ -158,7 +186,9 @@ std::string CallPanel(cPanel& panel, const std::string& arguments)
     const std::size_t open = arguments.find('"');
     const std::size_t close = open == std::string::npos ? std::string::npos : arguments.find('"', open + 1);
     const std::string name =
-        open == std::string::npos ? std::string{} : arguments.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
+        open == std::string::npos
+            ? std::string{}
+            : arguments.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
     const std::shared_ptr<const bool> alive = script->LifeToken();
     script->CallFunction(name, nullptr, {});
     return *alive ? Float(script->GetResultValue()) : "-1";
@@ -168,10 +198,14 @@ std::string PanelValue(cPanel& panel, int code, const std::string& arguments)
 {
     switch (code)
     {
-    case 10: return Quoted(panel.GetName());
-    case 11: return {};
-    case 12: return CallPanel(panel, arguments);
-    default: return std::to_string(TheScriptObjects().IdOf(Kind::Panel, &panel));
+    case 10:
+        return Quoted(panel.GetName());
+    case 11:
+        return {};
+    case 12:
+        return CallPanel(panel, arguments);
+    default:
+        return std::to_string(TheScriptObjects().IdOf(Kind::Panel, &panel));
     }
 }
 
@@ -235,9 +269,12 @@ std::string DocumentGetterValue(cScript& script, int code, const std::string& ar
         const LayoutView* view = document->GetTrackView();
         return view ? Float(view->GetTrackLayingSettings().doubleLineSpacing) : std::string{};
     }
-    case 11: return std::to_string(static_cast<std::int8_t>(hour));
-    case 12: return std::to_string(static_cast<std::int8_t>(minute));
-    case 13: return std::to_string(static_cast<std::int8_t>(second));
+    case 11:
+        return std::to_string(static_cast<std::int8_t>(hour));
+    case 12:
+        return std::to_string(static_cast<std::int8_t>(minute));
+    case 13:
+        return std::to_string(static_cast<std::int8_t>(second));
     case 58:
     {
         const std::vector<double> at = NumericArguments(arguments);
@@ -247,6 +284,7 @@ std::string DocumentGetterValue(cScript& script, int code, const std::string& ar
             height = 0.0f;
         return Float(height);
     }
-    default: return "0";
+    default:
+        return "0";
     }
 }

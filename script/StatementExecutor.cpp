@@ -36,8 +36,8 @@ VariableSlot ReadVariable(const std::string& slot)
     if (slot.size() < 3 || slot[0] != script_token::Open)
         return {};
     VariableSlot variable{slot[1], 0};
-    for (std::size_t at = 2; at < slot.size() && slot[at] >= '0' && slot[at] <= '9' && variable.index < 100000000;
-         ++at)
+    for (std::size_t at = 2;
+         at < slot.size() && slot[at] >= '0' && slot[at] <= '9' && variable.index < 100000000; ++at)
         variable.index = variable.index * 10 + (slot[at] - '0');
     return variable;
 }
@@ -46,6 +46,17 @@ ScriptValue* Cell(cScript& script, int index)
 {
     std::vector<ScriptValue>& values = script.Values();
     return index >= 0 && static_cast<std::size_t>(index) < values.size() ? &values[index] : nullptr;
+}
+
+// Stores a value just evaluated, unless evaluating it ended the script.
+template <typename Value, typename Store>
+StatementResult StoreInCell(ScriptExecution& execution, int index, Value value, Store store)
+{
+    if (!*execution.alive)
+        return StatementResult::End;
+    if (ScriptValue* cell = Cell(execution.script, index))
+        store(*cell, std::move(value));
+    return StatementResult::Next;
 }
 
 // Scripts count in 32 bits that wrap.
@@ -61,23 +72,11 @@ StatementResult Increment(const cScriptStatement& statement, ScriptExecution& ex
     switch (variable.letter)
     {
     case 'i':
-    {
-        const int value = script.EvaluateInt(statement.slots[0]);
-        if (!*execution.alive)
-            return StatementResult::End;
-        if (ScriptValue* cell = Cell(script, variable.index))
-            cell->integer = Step(value, by);
-        break;
-    }
+        return StoreInCell(execution, variable.index, script.EvaluateInt(statement.slots[0]),
+                           [by](ScriptValue& cell, int value) { cell.integer = Step(value, by); });
     case 'f':
-    {
-        const double value = script.EvaluateFloat(statement.slots[0]);
-        if (!*execution.alive)
-            return StatementResult::End;
-        if (ScriptValue* cell = Cell(script, variable.index))
-            cell->real = value + by;
-        break;
-    }
+        return StoreInCell(execution, variable.index, script.EvaluateFloat(statement.slots[0]),
+                           [by](ScriptValue& cell, double value) { cell.real = value + by; });
     case 't':
         if (ScriptValue* cell = Cell(script, variable.index))
         {
@@ -127,32 +126,14 @@ StatementResult Assign(const cScriptStatement& statement, ScriptExecution& execu
     {
     case 'i':
     case 'b':
-    {
-        const int value = script.EvaluateInt(statement.slots[1]);
-        if (!*execution.alive)
-            return StatementResult::End;
-        if (ScriptValue* cell = Cell(script, target.index))
-            cell->integer = value;
-        return StatementResult::Next;
-    }
+        return StoreInCell(execution, target.index, script.EvaluateInt(statement.slots[1]),
+                           [](ScriptValue& cell, int value) { cell.integer = value; });
     case 'f':
-    {
-        const double value = script.EvaluateFloat(statement.slots[1]);
-        if (!*execution.alive)
-            return StatementResult::End;
-        if (ScriptValue* cell = Cell(script, target.index))
-            cell->real = value;
-        return StatementResult::Next;
-    }
+        return StoreInCell(execution, target.index, script.EvaluateFloat(statement.slots[1]),
+                           [](ScriptValue& cell, double value) { cell.real = value; });
     case 's':
-    {
-        std::string value = script.EvaluateString(statement.slots[1]);
-        if (!*execution.alive)
-            return StatementResult::End;
-        if (ScriptValue* cell = Cell(script, target.index))
-            cell->text = std::move(value);
-        return StatementResult::Next;
-    }
+        return StoreInCell(execution, target.index, script.EvaluateString(statement.slots[1]),
+                           [](ScriptValue& cell, std::string value) { cell.text = std::move(value); });
     case 't':
     case 'n':
     case 'l':
@@ -175,11 +156,16 @@ MethodFrame FrameOf(StatementKind kind)
 {
     switch (kind)
     {
-    case StatementKind::TrainMethod: return {'t', ScriptObjects::Kind::Train, "Invalid use of Train."};
-    case StatementKind::SignalMethod: return {'x', ScriptObjects::Kind::Signal, "Invalid use of Signal."};
-    case StatementKind::NodeMethod: return {'n', ScriptObjects::Kind::Node, "Invalid use of Node."};
-    case StatementKind::LinkOrPanelMethod: return {'l', ScriptObjects::Kind::Link, "Invalid use of Link."};
-    default: return {'r', ScriptObjects::Kind::Node, "Invalid terrain point."};
+    case StatementKind::TrainMethod:
+        return {'t', ScriptObjects::Kind::Train, "Invalid use of Train."};
+    case StatementKind::SignalMethod:
+        return {'x', ScriptObjects::Kind::Signal, "Invalid use of Signal."};
+    case StatementKind::NodeMethod:
+        return {'n', ScriptObjects::Kind::Node, "Invalid use of Node."};
+    case StatementKind::LinkOrPanelMethod:
+        return {'l', ScriptObjects::Kind::Link, "Invalid use of Link."};
+    default:
+        return {'r', ScriptObjects::Kind::Node, "Invalid terrain point."};
     }
 }
 

@@ -250,7 +250,7 @@ std::string ValueSubstitution::Named(const std::vector<std::string_view>& parts)
         arguments.push_back(Run(parts[index]));
     if (emptied_)
         return {};
-    static constexpr std::string_view StringFunctions[] = {"strl",   "strr",  "strm1", "strln",
+    static constexpr std::string_view StringFunctions[] = {"strl",   "strr",  "strm1",  "strln",
                                                            "inputs", "instr", "inputf", "rand"};
     for (const std::string_view function : StringFunctions)
     {

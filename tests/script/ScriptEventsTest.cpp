@@ -10,8 +10,14 @@ namespace
 class ScriptEventsTest : public ::testing::Test
 {
 protected:
-    ScriptValue& Cell(cScript& script, std::string_view name) { return script.Values()[script.FindVariable(name)]; }
-    static std::uint64_t IdOf(CTrain* train) { return TheScriptObjects().IdOf(ScriptObjects::Kind::Train, train); }
+    ScriptValue& Cell(cScript& script, std::string_view name)
+    {
+        return script.Values()[script.FindVariable(name)];
+    }
+    static std::uint64_t IdOf(CTrain* train)
+    {
+        return TheScriptObjects().IdOf(ScriptObjects::Kind::Train, train);
+    }
 
     ScriptOutputCapture output_;
 };
@@ -31,9 +37,9 @@ TEST_F(ScriptEventsTest, AnswersWithoutAHandlerLetThingsHappen)
 // of the script left, 0 when there was none.
 TEST_F(ScriptEventsTest, AnswersComeFromTheResultValue)
 {
-    const std::unique_ptr<cScript> script =
-        LoadedScript("OnCanShunt()\n{\n}\nG()\n{\nreturn 7.9;\n}\nAccelerationForce()\n{\nif(0)\nreturn 3;\n}\n"
-                     "DragForce()\n{\nreturn 2.5;\n}");
+    const std::unique_ptr<cScript> script = LoadedScript(
+        "OnCanShunt()\n{\n}\nG()\n{\nreturn 7.9;\n}\nAccelerationForce()\n{\nif(0)\nreturn 3;\n}\n"
+        "DragForce()\n{\nreturn 2.5;\n}");
     CTrain train;
     EXPECT_EQ(script->OnCanShunt(&train, &train), 0);
     script->CallFunction("G()", nullptr, {});

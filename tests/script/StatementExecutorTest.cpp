@@ -87,7 +87,8 @@ TEST_F(StatementExecutorTest, AReturnInACalledFunctionEndsOnlyThatFunction)
 
 TEST_F(StatementExecutorTest, AssignmentsByType)
 {
-    Run("Init()\n{\nint i;\nfloat f;\nstring s;\nTerrainPoint p;\n}\nF()\n{\ni = 2+3*4;\nf = 7/2;\ns = \"n=\" + i;\np = 5;\n}");
+    Run("Init()\n{\nint i;\nfloat f;\nstring s;\nTerrainPoint p;\n}\nF()\n{\ni = 2+3*4;\nf = 7/2;\ns = "
+        "\"n=\" + i;\np = 5;\n}");
     std::vector<ScriptValue>& values = script_->Values();
     EXPECT_EQ(values[script_->FindVariable("i")].integer, 20);
     EXPECT_DOUBLE_EQ(values[script_->FindVariable("f")].real, 3.5);
@@ -120,7 +121,8 @@ TEST_F(StatementExecutorTest, AlertAndStatusGoThroughTheHost)
 {
     platform::ScriptedHost host;
     // The texts of alert( and status( are shown as written, without quotes.
-    Run("Init()\n{\nint n;\n}\nF()\n{\nn = 4;\nalert(\"n is\"+\" four\");\nstatus(\"done\");\nDisplay(\"n=\" + n);\n}");
+    Run("Init()\n{\nint n;\n}\nF()\n{\nn = 4;\nalert(\"n is\"+\" four\");\nstatus(\"done\");\nDisplay(\"n=\" "
+        "+ n);\n}");
     EXPECT_EQ(host.LastMessage().text, "n is four");
     EXPECT_EQ(host.StatusTexts(0), std::vector<std::string>{"done"});
     EXPECT_EQ(ScriptDisplayText(), "n=4");
@@ -179,7 +181,8 @@ TEST_F(StatementExecutorTest, EndlessRecursionStops)
 TEST_F(StatementExecutorTest, AScriptDestroyedWhileRunningEndsItsFunction)
 {
     CallbackHost host;
-    script_ = LoadedScript("Init()\n{\nint n;\n}\nF()\n{\nalert(\"bye\");\nn = 5;\ndebug.print(\"after\");\n}");
+    script_ =
+        LoadedScript("Init()\n{\nint n;\n}\nF()\n{\nalert(\"bye\");\nn = 5;\ndebug.print(\"after\");\n}");
     host.onMessage = [&](const std::string&) { script_.reset(); };
     cScript* running = script_.get();
     running->CallFunction("F()", nullptr, {});

@@ -49,7 +49,8 @@ TEST_F(ValueSubstitutionTest, ValuesAreNeverScannedForTokens)
 {
     Cell(5).integer = 7;
     Cell(7).text = std::string("{i5}\x01i5\x02");
-    EXPECT_EQ(script_->EvaluateString(CompileExpression("s+\"{a}\"", *script_)), std::string("{i5}\x01i5\x02{a}"));
+    EXPECT_EQ(script_->EvaluateString(CompileExpression("s+\"{a}\"", *script_)),
+              std::string("{i5}\x01i5\x02{a}"));
     EXPECT_EQ(script_->EvaluateString(CompileExpression("\"{q\"+a", *script_)), "{q7");
 }
 
@@ -61,10 +62,11 @@ TEST_F(ValueSubstitutionTest, StringFunctions)
         const char* expression;
         const char* expected;
     } cases[] = {
-        {"Left(s,3)", "\"hel\""},  {"Right(s,3)", "\"llo\""},  {"Mid(s,1)", "\"ello\""},
-        {"Len(s)", "5"},           {"InStr(s,\"z\")", "-1"},   {"InStr(s,\"l\")", "2"},
-        {"Left(s,99)", "\"hello\""}, {"Right(s,-2)", "\"\""},  {"Mid(s,9)", "\"\""},
-        {"Len(\"a,b\")", "1"},
+        {"Left(s,3)", "\"hel\""},    {"Right(s,3)", "\"llo\""},
+        {"Mid(s,1)", "\"ello\""},    {"Len(s)", "5"},
+        {"InStr(s,\"z\")", "-1"},    {"InStr(s,\"l\")", "2"},
+        {"Left(s,99)", "\"hello\""}, {"Right(s,-2)", "\"\""},
+        {"Mid(s,9)", "\"\""},        {"Len(\"a,b\")", "1"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Substitute(c.expression), c.expected) << c.expression;
@@ -102,12 +104,9 @@ TEST_F(ValueSubstitutionTest, MissingObjects)
         const char* message;
     } cases[] = {
         // A train method on no train empties the whole expression.
-        {"tr.GetSpeed()+1", "", "**Invalid use of Train.\r\n"},
-        {"tr", "0", ""},
-        {"nd.GetX()", "0", "Invalid use of node.\r\n"},
-        {"nd", "0", "Invalid use of node.\r\n"},
-        {"sg.IsOn()", "0", "Invalid use of Signal.\r\n"},
-        {"sg", "0", ""},
+        {"tr.GetSpeed()+1", "", "**Invalid use of Train.\r\n"}, {"tr", "0", ""},
+        {"nd.GetX()", "0", "Invalid use of node.\r\n"},         {"nd", "0", "Invalid use of node.\r\n"},
+        {"sg.IsOn()", "0", "Invalid use of Signal.\r\n"},       {"sg", "0", ""},
     };
     for (const auto& c : cases)
     {
