@@ -3,6 +3,10 @@
 #include "app/Cell.h"
 #include "app/TrackDoc.h"
 #include "script/LayoutScript.h"
+#include "script/ScriptObjects.h"
+#include "trains/Train.h"
+
+#include <vector>
 
 void cTrackDoc::ApplyAreaOperation(const AreaOperation& area)
 {
@@ -18,8 +22,17 @@ void cTrackDoc::ApplyAreaOperation(const AreaOperation& area)
 
     if (area.script)
     {
-        // By index: a script may change the train list.
-        for (std::size_t index = 0; index < trains_.size(); ++index)
-            area.script->OnGlobalTrain(trains_[index].get());
+        // The trains as they are now, each passed only while it still
+        // exists: a script may add to the list or remove trains from it.
+        ScriptObjects& objects = TheScriptObjects();
+        std::vector<std::uint64_t> trains;
+        trains.reserve(trains_.size());
+        for (const std::unique_ptr<CTrain>& train : trains_)
+            trains.push_back(objects.IdOf(ScriptObjects::Kind::Train, train.get()));
+        for (const std::uint64_t id : trains)
+        {
+            if (auto* train = static_cast<CTrain*>(objects.Find(ScriptObjects::Kind::Train, id)))
+                area.script->OnGlobalTrain(train);
+        }
     }
 }

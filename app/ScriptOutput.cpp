@@ -11,6 +11,12 @@ std::function<void(const std::string&)>& Display()
     return display;
 }
 
+std::string& DisplayText()
+{
+    static std::string text;
+    return text;
+}
+
 } // namespace
 
 void ScriptOutput::Append(std::string_view text)
@@ -42,4 +48,14 @@ void ClearScriptOutput()
 void SetScriptOutputDisplay(std::function<void(const std::string&)> display)
 {
     Display() = std::move(display);
+}
+
+const std::string& ScriptDisplayText()
+{
+    return DisplayText();
+}
+
+void SetScriptDisplayText(std::string text)
+{
+    DisplayText() = std::move(text);
 }

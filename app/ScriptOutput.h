@@ -28,3 +28,7 @@ void AppendScriptOutput(std::string_view text);
 void ClearScriptOutput();
 // Installed by the program's window side; empty for none.
 void SetScriptOutputDisplay(std::function<void(const std::string& text)> display);
+
+// The text scripts put on the screen with Display(); emptied with the layout.
+const std::string& ScriptDisplayText();
+void SetScriptDisplayText(std::string text);

@@ -75,6 +75,7 @@ void cTrackDoc::AdvanceSimulation(LayoutView* view, float dt, bool followedOnly)
         trains_[index]->RunFrameScripts(dt);
     for (std::size_t index = 0; index < activeFeatures_.size(); ++index)
         activeFeatures_[index]->Tick(view, dt);
+    RunQueuedLayoutCommands();
 }
 
 void cTrackDoc::AdvanceClock(int seconds)

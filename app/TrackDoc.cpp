@@ -4,6 +4,7 @@
 #include "app/LayoutGlobals.h"
 #include "app/OverlayPlan.h"
 #include "app/ProgramSettings.h"
+#include "app/ScriptOutput.h"
 #include "app/TrackPathSearch.h"
 #include "common/ProgramLog.h"
 #include "features/Feature.h"
@@ -94,6 +95,7 @@ void cTrackDoc::ClearLayout()
         view->StopWorker();
     }
     script_.reset();
+    SetScriptDisplayText({});
     DeleteAllTrains();
     DeleteLeverFramesAndRemovedFeatures();
     activeFeatures_.clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/LayoutCommandQueue.h"
 #include "app/UnkeptData.h"
 #include "app/VRNMap.h"
 #include "network/TrackLayingSettings.h"
@@ -386,6 +387,10 @@ public:
     // movement of the trains and the per-tick work of trains and features.
     // With `followedOnly` only the trains the view follows run.
     void AdvanceSimulation(LayoutView* view, float dt, bool followedOnly);
+    // Where scripts queue the commands that replace the layout; the step
+    // runs them once it is over.
+    LayoutCommandQueue& GetLayoutCommands() { return layoutCommands_; }
+    void RunQueuedLayoutCommands();
     void AdvanceClock(int seconds);
     void SetClock(int hour, int minute, bool reapplyRoutes);
     // "hh:mm"
@@ -468,6 +473,7 @@ private:
     std::string dutyDiagrams_;
     ScriptMaker scriptMaker_;
     std::unique_ptr<LayoutScript> script_;
+    LayoutCommandQueue layoutCommands_;
     std::string scriptText_;
     std::vector<cLink*> visibleLinks_;
     std::vector<std::unique_ptr<cFeature>> removedFeatures_;

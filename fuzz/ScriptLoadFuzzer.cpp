@@ -2,8 +2,9 @@
 // scripts folder of the fuzzer's own, holding a file that includes itself and
 // two that include each other), function splitting, blocks and statements.
 // The text is loaded into a fresh script and once more into the same script,
-// and the persistent variables are stored and read back. Nothing may crash,
-// hang, leak or raise anything.
+// every function it compiled is run, as are the events, under tight run
+// limits, and the persistent variables are stored and read back. Nothing may
+// crash, hang, leak or raise anything.
 
 #include "app/ProgramIdentity.h"
 #include "app/ScriptOutput.h"
@@ -11,6 +12,7 @@
 #include "platform/core/Archive.h"
 #include "platform/core/Host.h"
 #include "script/Script.h"
+#include "script/ScriptRun.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -30,6 +33,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     AnnounceProgramIdentity();
     ::setenv("VIREON_HOME", folder.c_str(), 1);
     platform::SetCurrentHost(&platform::QuietHost());
+    ScriptRun::SetLimits({.loopPasses = 20000, .milliseconds = 50, .callDepth = 32});
     return 0;
 }
 
@@ -39,6 +43,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     cScript script("fuzz");
     script.Load(text);
     script.Load(text);
+    std::vector<std::string> names;
+    for (const auto& function : script.GetFunctions())
+        names.push_back(function->name);
+    for (const std::string& name : names)
+        script.CallFunction(name, nullptr, {});
+    script.OnTimer();
+    script.OnCanShunt(nullptr, nullptr);
+    script.AccelerationForce(nullptr, nullptr);
+    script.OnGlobalTerrain(0);
+    script.RunFunction("OnReverse", nullptr, "here");
     platform::Archive stored = platform::Archive::StoreToMemory();
     script.SerializeVariables(stored);
     platform::Archive loaded = platform::Archive::LoadFromMemory(stored.Bytes());

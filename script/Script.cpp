@@ -50,7 +50,10 @@ cScript::cScript(std::string name) : name_(std::move(name))
     Reset();
 }
 
-cScript::~cScript() = default;
+cScript::~cScript()
+{
+    *alive_ = false;
+}
 
 void cScript::Reset()
 {
@@ -104,9 +107,9 @@ void cScript::Load(const std::string& source)
     // Every load starts the values afresh: persistent ones come back from the
     // stored block read after it.
     values_.assign(variables_.size() + 1, ScriptValue{});
-    if (const ScriptFunction* init = FindFunction("Init()"); init && init->chain)
-        RunChain(init->chain.get(), nullptr, {});
     CacheHandlers();
+    if (const std::shared_ptr<const ScriptFunction> init = FindFunction("Init()"))
+        Run(init, nullptr, {});
 }
 
 std::unique_ptr<cScriptStatement> cScript::CompileBlock(std::string_view& text, int depth)
@@ -177,25 +180,27 @@ std::unique_ptr<cScriptStatement> cScript::CompileBlock(std::string_view& text, 
 
 void cScript::SetFunction(std::string name, std::unique_ptr<cScriptStatement> chain)
 {
+    // A new entry in place of the old one: a run of the old block keeps it.
+    auto function = std::make_shared<ScriptFunction>(ScriptFunction{name, std::move(chain)});
     if (const auto found = functionIndex_.find(name); found != functionIndex_.end())
     {
-        functions_[found->second]->chain = std::move(chain);
+        functions_[found->second] = std::move(function);
         return;
     }
-    functionIndex_.emplace(name, functions_.size());
-    functions_.push_back(std::make_unique<ScriptFunction>(ScriptFunction{std::move(name), std::move(chain)}));
+    functionIndex_.emplace(std::move(name), functions_.size());
+    functions_.push_back(std::move(function));
 }
 
-const ScriptFunction* cScript::FindFunction(std::string_view name) const
+std::shared_ptr<const ScriptFunction> cScript::FindFunction(std::string_view name) const
 {
     const auto found = functionIndex_.find(std::string(name));
-    return found == functionIndex_.end() ? nullptr : functions_[found->second].get();
+    return found == functionIndex_.end() ? nullptr : functions_[found->second];
 }
 
 void cScript::CacheHandlers()
 {
     handlers_.fill(nullptr);
-    for (const std::unique_ptr<ScriptFunction>& function : functions_)
+    for (const std::shared_ptr<ScriptFunction>& function : functions_)
     {
         for (std::size_t slot = 0; slot < HandlerNames.size(); ++slot)
         {
@@ -203,9 +208,7 @@ void cScript::CacheHandlers()
             const bool matches =
                 handler.ends_with('(') ? function->name.starts_with(handler) : function->name == handler;
             if (matches)
-                handlers_[slot] = function->chain.get();
+                handlers_[slot] = function;
         }
     }
 }
-
-void cScript::RunChain(const cScriptStatement*, CTrain*, const std::string&) {}

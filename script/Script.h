@@ -1,19 +1,27 @@
 #pragma once
 
 #include "script/LayoutScript.h"
+#include "script/ScriptObjects.h"
 #include "script/ScriptStatement.h"
 #include "script/ScriptValue.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+class cLink;
+class cNode;
+class cPanel;
+class cSignal;
+
 // One function of a script: its full name as written before its block,
 // parameter list included ("OnTimer()", "OnLever(int n)"), and its compiled
-// block, null when the block is empty.
+// block, null when the block is empty. A run holds the function it runs, so
+// the block outlives a reload or the end of the script meanwhile.
 struct ScriptFunction
 {
     std::string name;
@@ -68,9 +76,68 @@ public:
     void Load(const std::string& text) override;
 
     void RunMacro(const std::string&) override {}
-    void RunFunction(const std::string&, CTrain*, const std::string&) override {}
-    void OnTimer() override {}
-    void OnGlobalTrain(CTrain*) override {}
+    // The handler named without its "()" ("OnReverse"), with the train as
+    // context and the location text.
+    void RunFunction(const std::string& handler, CTrain* train, const std::string& location) override;
+    void OnTimer() override;
+    void OnGlobalTrain(CTrain* train) override;
+
+    // Runs the function: the context, when given, goes into "Train" and the
+    // location into a declared "Location" string first. 1 when a "return"
+    // ended it.
+    int Run(std::shared_ptr<const ScriptFunction> function, CTrain* context, const std::string& location);
+    // Runs the function of that full name; 0 when there is none.
+    int CallFunction(std::string_view name, CTrain* context, const std::string& location);
+
+    // Events. Each binds the event's objects to the script's variables of
+    // the well-known names and runs its handler when the script has one.
+    // Those that ask answer with the script's result value, or let the
+    // thing happen when there is no handler.
+    void OnTrain(CTrain* train);
+    void OnSignal(cSignal* signal);
+    void OnSetLamps(cSignal* signal);
+    void OnStuck(CTrain* train);
+    void SetControls(CTrain* train);
+    void OnCouple(CTrain* train, CTrain* stock);
+    int OnCanShunt(CTrain* train, CTrain* other);
+    void OnFrame(CTrain* vehicle, float seconds);
+    // -1.0 unless the handler ends in a "return".
+    double AccelerationForce(CTrain* lead, CTrain* vehicle);
+    double DragForce(CTrain* lead, CTrain* vehicle);
+    double BrakeForce(CTrain* lead, CTrain* vehicle);
+    void OnLever(int lever, int position);
+    void OnLocation(CTrain* vehicle, const std::string& location);
+    void OnStop(CTrain* vehicle, const std::string& location);
+    void OnReverse(CTrain* train, const std::string& location);
+    void OnUncouple(CTrain* train, const std::string& location);
+    void OnGlobalLink(cLink* link);
+    void OnGlobalNode(cNode* node);
+    void OnGlobalSignal(cSignal* signal);
+    void OnGlobalTerrain(int point);
+    int OnSignalCanRouteTo(cSignal* signal, CTrain* train, cPanel* panel);
+    int OnSignalCanClear(cSignal* signal, CTrain* train, cPanel* panel, cSignal* farEnd);
+    void OnSignalOnTrain(cSignal* signal, CTrain* train, cPanel* panel);
+
+    // Binders for owners; nothing happens before the first load or for a
+    // variable the script does not declare.
+    void SetTrain(CTrain* train);
+    void SetSignal(cSignal* signal);
+    void SetPanel(cPanel* panel);
+    void SetObjectVariable(std::string_view name, ScriptObjects::Kind kind, void* object);
+    void SetVariable(std::string_view name, double value);
+
+    // Expression services of the statements: the text with the current
+    // values put in (floats with `decimals` decimals, six when below 0), and
+    // the three evaluators, which put the values in first.
+    std::string SubstituteValues(std::string_view text, int decimals);
+    int EvaluateInt(std::string_view text);
+    double EvaluateFloat(std::string_view text);
+    std::string EvaluateString(std::string_view text, int decimals = -1);
+
+    void SetResultValue(float value) { resultValue_ = value; }
+    // False from the moment the script is destroyed: a run that outlives it
+    // stops without touching it.
+    std::shared_ptr<const bool> LifeToken() const { return alive_; }
 
     // Variables: entries "name/letter"; the position of an entry is the index
     // of its value cell. The upper-case letters I, F and S mark persistent
@@ -89,11 +156,12 @@ public:
     // One cell per variable and a spare; empty until the first load.
     std::vector<ScriptValue>& Values() { return values_; }
 
-    const std::vector<std::unique_ptr<ScriptFunction>>& GetFunctions() const { return functions_; }
-    const ScriptFunction* FindFunction(std::string_view name) const;
+    const std::vector<std::shared_ptr<ScriptFunction>>& GetFunctions() const { return functions_; }
+    std::shared_ptr<const ScriptFunction> FindFunction(std::string_view name) const;
     const cScriptStatement* GetHandler(ScriptHandler handler) const
     {
-        return handlers_[static_cast<std::size_t>(handler)];
+        const auto& function = handlers_[static_cast<std::size_t>(handler)];
+        return function ? function->chain.get() : nullptr;
     }
 
     // The value a "return" statement left.
@@ -112,18 +180,20 @@ private:
     std::unique_ptr<cScriptStatement> CompileBlock(std::string_view& text, int depth);
     void SetFunction(std::string name, std::unique_ptr<cScriptStatement> chain);
     void CacheHandlers();
-    // Runs a compiled chain; statements are not run yet, so this does
-    // nothing.
-    void RunChain(const cScriptStatement* chain, CTrain* train, const std::string& location);
+    int RunHandler(ScriptHandler handler, CTrain* context, const std::string& location = {});
+    float ForceAnswer(ScriptHandler handler, CTrain* lead, CTrain* vehicle);
+    int Answer(std::string_view handler, CTrain* context);
 
     float resultValue_ = 0.0f;
-    std::vector<std::unique_ptr<ScriptFunction>> functions_;
+    std::vector<std::shared_ptr<ScriptFunction>> functions_;
     std::unordered_map<std::string, std::size_t> functionIndex_;
     std::vector<ScriptValue> values_;
     std::vector<std::string> variables_;
     std::unordered_map<std::string, int> variableIndex_;
     std::size_t longestName_ = 0;
-    std::array<const cScriptStatement*, static_cast<std::size_t>(ScriptHandler::Count)> handlers_{};
+    std::array<std::shared_ptr<const ScriptFunction>, static_cast<std::size_t>(ScriptHandler::Count)>
+        handlers_{};
     cTrackDoc* document_ = nullptr;
     std::string name_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -83,6 +83,11 @@ std::string caption;
 
 } // namespace
 
+std::optional<std::string> Host::AskText(const std::string&, const std::string&)
+{
+    return std::nullopt;
+}
+
 MessageAnswer SafestAnswer(MessageButtons buttons)
 {
     switch (buttons)

@@ -68,6 +68,10 @@ public:
     virtual std::string GetClipboardText() = 0;
 
     virtual void ShowHelp(const std::string& topic) = 0;
+
+    // A line the person types in answer to the prompt, in a modal box; none
+    // when they cancel. A host without a screen answers none.
+    virtual std::optional<std::string> AskText(const std::string& prompt, const std::string& caption);
 };
 
 // The answer that can do no harm: Cancel when offered, else No, else OK.

@@ -12,6 +12,7 @@
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/statusbr.h>
+#include <wx/textdlg.h>
 #include <wx/utils.h>
 
 namespace platform
@@ -228,6 +229,16 @@ void WxHost::ShowHelp(const std::string& topic)
         ShowMessage("The help page " + topic + " cannot be opened.", MessageCaption(), MessageButtons::Ok,
                     MessageIcon::Warning);
     }
+}
+
+std::optional<std::string> WxHost::AskText(const std::string& prompt, const std::string& caption)
+{
+    wxTextEntryDialog dialog(mainFrame_, ToWx(prompt), ToWx(caption));
+    if (RunModal(dialog) != wxID_OK)
+    {
+        return std::nullopt;
+    }
+    return FromWx(dialog.GetValue());
 }
 
 } // namespace platform

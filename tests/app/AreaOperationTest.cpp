@@ -99,6 +99,51 @@ TEST_F(AreaOperationTest, TheScriptMeetsEveryTrain)
     EXPECT_EQ(script.GetGlobalTrainRuns(), (std::vector<CTrain*>{first, second}));
 }
 
+// A global script that takes the other train off the layout, and destroys
+// it, when it meets the first.
+class TrainRemovingScript final : public LayoutScript
+{
+public:
+    TrainRemovingScript(cTrackDoc& document, CTrain* remover, CTrain* removed)
+        : document_(document), remover_(remover), removed_(removed)
+    {
+    }
+
+    std::vector<CTrain*> met;
+
+    void SetDocument(cTrackDoc*) override {}
+    void Load(const std::string&) override {}
+    void RunMacro(const std::string&) override {}
+    void RunFunction(const std::string&, CTrain*, const std::string&) override {}
+    void OnTimer() override {}
+    void OnGlobalTrain(CTrain* train) override
+    {
+        met.push_back(train);
+        if (train == remover_)
+            document_.UnlinkTrain(removed_).reset();
+    }
+    void SerializeVariables(platform::Archive&) override {}
+
+private:
+    cTrackDoc& document_;
+    CTrain* remover_;
+    CTrain* removed_;
+};
+
+TEST_F(AreaOperationTest, ATrainRemovedByTheScriptIsNotMetAfterwards)
+{
+    const std::vector<cNode*> line = Line(Base, Base, 2);
+    CTrain* first = PutTrainOn(line[0]->GetLink(0, 0), false);
+    CTrain* second = PutTrainOn(line[0]->GetLink(0, 0), true);
+    TrainRemovingScript script(Document(), first, second);
+    AreaOperation area = Area(0.0f, 1.0f, 0.0f, 1.0f);
+    area.script = &script;
+
+    Document().ApplyAreaOperation(area);
+
+    EXPECT_EQ(script.met, std::vector<CTrain*>{first});
+}
+
 class TreeBrushTest : public AreaOperationTest
 {
 protected:

@@ -231,6 +231,45 @@ TEST_F(SimulationStepTest, EachSecondStepsScriptTrainsPanelsAndFeaturesThenEachT
     EXPECT_FLOAT_EQ(feature.lastElapsed, 2.5f);
 }
 
+// A layout script that asks for the layout to be cleared from its timer
+// event, as a script command does.
+class ClearingScript final : public LayoutScript
+{
+public:
+    ClearingScript(cTrackDoc& document, std::size_t& trainsSeen) : document_(document), trainsSeen_(trainsSeen) {}
+
+    void SetDocument(cTrackDoc*) override {}
+    void Load(const std::string&) override {}
+    void RunMacro(const std::string&) override {}
+    void RunFunction(const std::string&, CTrain*, const std::string&) override {}
+    void OnTimer() override
+    {
+        document_.GetLayoutCommands().Push({LayoutCommandQueue::Kind::Clear, {}});
+        trainsSeen_ = document_.GetTrainList().size();
+    }
+    void OnGlobalTrain(CTrain*) override {}
+    void SerializeVariables(platform::Archive&) override {}
+
+private:
+    cTrackDoc& document_;
+    std::size_t& trainsSeen_;
+};
+
+TEST_F(SimulationStepTest, AClearAskedForDuringTheStepWaitsForItsEnd)
+{
+    std::size_t trainsSeen = 0;
+    doc_->SetDocumentScript(std::make_unique<ClearingScript>(*doc_, trainsSeen));
+    AddTrain();
+
+    doc_->AdvanceSimulation(&view_, 1.5f, false);
+
+    // The script and the trains were there for the whole step.
+    EXPECT_EQ(trainsSeen, 1u);
+    EXPECT_TRUE(doc_->GetTrainList().empty());
+    EXPECT_EQ(doc_->GetDocumentScript(), nullptr);
+    EXPECT_TRUE(doc_->GetLayoutCommands().Empty());
+}
+
 TEST_F(SimulationStepTest, RunningAheadSkipsThePanels)
 {
     CTrain& train = AddTrain();

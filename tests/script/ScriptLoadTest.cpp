@@ -27,7 +27,7 @@ std::string Shape(const cScriptStatement* statement)
 
 std::string FunctionShape(const cScript& script, const char* name)
 {
-    const ScriptFunction* function = script.FindFunction(name);
+    const auto function = script.FindFunction(name);
     return function ? Shape(function->chain.get()) : "missing";
 }
 

@@ -69,6 +69,10 @@ ScriptedHost::~ScriptedHost()
                    << (path ? '"' + *path + '"' : std::string("(cancelled)"));
         }
     }
+    for (const std::optional<std::string>& text : texts_)
+    {
+        unused << "\n  text answer " << (text ? '"' + *text + '"' : std::string("(cancelled)"));
+    }
     if (!unused.str().empty())
     {
         ADD_FAILURE() << "Queued answers were never asked for:" << unused.str();
@@ -307,6 +311,32 @@ void ScriptedHost::ShowHelp(const std::string& topic)
 {
     std::lock_guard lock(mutex_);
     helpTopics_.push_back(topic);
+}
+
+void ScriptedHost::QueueText(std::optional<std::string> text)
+{
+    std::lock_guard lock(mutex_);
+    texts_.push_back(std::move(text));
+}
+
+std::vector<std::string> ScriptedHost::TextPrompts() const
+{
+    std::lock_guard lock(mutex_);
+    return textPrompts_;
+}
+
+std::optional<std::string> ScriptedHost::AskText(const std::string& prompt, const std::string&)
+{
+    std::lock_guard lock(mutex_);
+    textPrompts_.push_back(prompt);
+    if (texts_.empty())
+    {
+        ADD_FAILURE() << "unexpected text prompt: " << prompt;
+        return std::nullopt;
+    }
+    std::optional<std::string> answer = std::move(texts_.front());
+    texts_.pop_front();
+    return answer;
 }
 
 } // namespace platform

@@ -57,6 +57,10 @@ public:
     void QueueOpenFile(std::optional<std::string> path);
     void QueueSaveFile(std::optional<std::string> path);
     void QueueFolder(std::optional<std::string> path);
+    // Answers to AskText; nullopt as if the person cancelled. A prompt with
+    // nothing queued fails the test and is answered as cancelled.
+    void QueueText(std::optional<std::string> text);
+    std::vector<std::string> TextPrompts() const;
 
     std::vector<RecordedMessage> RecordedMessages() const;
     std::vector<std::string> Messages() const;
@@ -88,6 +92,7 @@ public:
     void SetClipboardText(const std::string& text) override;
     std::string GetClipboardText() override;
     void ShowHelp(const std::string& topic) override;
+    std::optional<std::string> AskText(const std::string& prompt, const std::string& caption) override;
 
 private:
     struct ExpectedMessage
@@ -106,6 +111,8 @@ private:
     PickerQueue openFiles_;
     PickerQueue saveFiles_;
     PickerQueue folders_;
+    PickerQueue texts_;
+    std::vector<std::string> textPrompts_;
 
     std::vector<RecordedMessage> messages_;
     std::map<int, std::vector<std::string>> statusTexts_;

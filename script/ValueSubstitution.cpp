@@ -1,0 +1,323 @@
+#include "app/ScriptOutput.h"
+#include "platform/core/Host.h"
+#include "platform/core/Random.h"
+#include "platform/core/Strings.h"
+#include "script/ExpressionEvaluator.h"
+#include "script/ObjectStatements.h"
+#include "script/Script.h"
+#include "script/ScriptObjectValues.h"
+#include "script/ScriptRun.h"
+#include "script/ScriptTokens.h"
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+using script_token::Close;
+using script_token::Open;
+using script_token::Separator;
+
+// The position of the Close that ends the token opening at `open`, past any
+// token nested in its arguments; the end of the text when it is not closed.
+std::size_t TokenClose(std::string_view text, std::size_t open)
+{
+    int depth = 0;
+    for (std::size_t at = open; at < text.size(); ++at)
+    {
+        if (text[at] == Open)
+            ++depth;
+        else if (text[at] == Close && --depth == 0)
+            return at;
+    }
+    return text.size();
+}
+
+// The position of the ")" that closes the "(" at `open`, stepping over
+// quoted text and whole tokens; the end of the text when there is none.
+std::size_t MatchingParenthesis(std::string_view text, std::size_t open)
+{
+    int depth = 0;
+    for (std::size_t at = open; at < text.size(); ++at)
+    {
+        const char c = text[at];
+        if (c == Open)
+            at = TokenClose(text, at);
+        else if (c == '"')
+        {
+            const std::size_t close = text.find('"', at + 1);
+            if (close == std::string_view::npos)
+                return text.size();
+            at = close;
+        }
+        else if (c == '(')
+            ++depth;
+        else if (c == ')' && --depth == 0)
+            return at;
+    }
+    return text.size();
+}
+
+// The token's parts between its frame, split at the separators that belong
+// to it and not to a token nested in an argument.
+std::vector<std::string_view> SplitToken(std::string_view body)
+{
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    int depth = 0;
+    for (std::size_t at = 0; at < body.size(); ++at)
+    {
+        if (body[at] == Open)
+            ++depth;
+        else if (body[at] == Close)
+            --depth;
+        else if (body[at] == Separator && depth == 0)
+        {
+            parts.push_back(body.substr(start, at - start));
+            start = at + 1;
+        }
+    }
+    parts.push_back(body.substr(start));
+    return parts;
+}
+
+int ReadIndex(std::string_view text, std::size_t& at)
+{
+    int value = 0;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9' && value < 100000000)
+        value = value * 10 + (text[at++] - '0');
+    return value;
+}
+
+std::string_view WithoutQuotes(std::string_view text)
+{
+    if (text.starts_with('"'))
+        text.remove_prefix(1);
+    if (text.ends_with('"'))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::string Quoted(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    out.append(text);
+    out += '"';
+    return out;
+}
+
+// A number typed into an input box goes into the expression as the number
+// it begins with, so that no other typed character changes the expression.
+std::string TypedNumber(const std::optional<std::string>& typed)
+{
+    std::string_view text = typed ? std::string_view(*typed) : std::string_view{};
+    text = text.substr(std::min(text.find_first_not_of(" \t"), text.size()));
+    std::size_t end = text.starts_with('-') ? 1 : 0;
+    while (end < text.size() && ((text[end] >= '0' && text[end] <= '9') || text[end] == '.'))
+        ++end;
+    const std::string_view number = text.substr(0, end);
+    return number.empty() || number == "-" ? "0" : std::string(number);
+}
+
+std::optional<std::string> AskText(std::string_view prompt)
+{
+    ScriptModalPause pause;
+    return platform::CurrentHost().AskText(std::string(prompt), "Script Input");
+}
+
+class ValueSubstitution
+{
+public:
+    ValueSubstitution(cScript& script, int decimals)
+        : script_(script), alive_(script.LifeToken()), decimals_(decimals)
+    {
+    }
+
+    // Empty when a train method met no train.
+    std::string Run(std::string_view text);
+
+private:
+    void Token(std::string_view text, std::size_t& at, std::string& out);
+    std::string Variable(char letter, int index);
+    std::string Named(const std::vector<std::string_view>& parts);
+    std::string StringFunction(std::string_view name, std::string argument);
+
+    cScript& script_;
+    // A panel's Call runs script statements, which may end this script.
+    std::shared_ptr<const bool> alive_;
+    int decimals_;
+    bool emptied_ = false;
+};
+
+std::string ValueSubstitution::Run(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size() + 16);
+    std::size_t at = 0;
+    while (at < text.size() && !emptied_)
+    {
+        const std::size_t open = text.find(Open, at);
+        out.append(text.substr(at, open == std::string_view::npos ? std::string_view::npos : open - at));
+        if (open == std::string_view::npos)
+            break;
+        at = open;
+        Token(text, at, out);
+    }
+    if (emptied_)
+        out.clear();
+    return out;
+}
+
+void ValueSubstitution::Token(std::string_view text, std::size_t& at, std::string& out)
+{
+    const std::size_t close = TokenClose(text, at);
+    const std::string_view body = text.substr(at + 1, close - at - 1);
+    at = std::min(close + 1, text.size());
+    if (body.empty())
+        return;
+    const char letter = body[0];
+    if (letter == '#')
+    {
+        out += Named(SplitToken(body.substr(1)));
+        return;
+    }
+
+    std::size_t cursor = 1;
+    const int number = ReadIndex(body, cursor);
+    const bool method = cursor < body.size() && body[cursor] == '.';
+    int code = -1;
+    if (method)
+    {
+        ++cursor;
+        code = ReadIndex(body, cursor);
+    }
+    // The argument list of a method or a document getter belongs to the
+    // token.
+    std::string arguments;
+    if ((method || letter == 'D') && at < text.size() && text[at] == '(')
+    {
+        const std::size_t end = MatchingParenthesis(text, at);
+        arguments = Run(text.substr(at + 1, end - at - 1));
+        at = std::min(end + 1, text.size());
+    }
+    switch (letter)
+    {
+    case 'i':
+    case 'f':
+    case 's':
+        out += Variable(letter, number);
+        return;
+    case 'D':
+        out += DocumentGetterValue(script_, number, arguments);
+        return;
+    default:
+        break;
+    }
+    const std::optional<std::string> value =
+        ObjectTokenValue(script_, ObjectToken{letter, number, code, std::move(arguments)});
+    if (value && *alive_)
+        out += *value;
+    else
+        emptied_ = true;
+}
+
+std::string ValueSubstitution::Variable(char letter, int index)
+{
+    std::vector<ScriptValue>& values = script_.Values();
+    static const ScriptValue Empty;
+    const ScriptValue& cell = index < static_cast<int>(values.size()) ? values[index] : Empty;
+    if (letter == 'i')
+        return std::to_string(cell.integer);
+    if (letter == 'f')
+        return FormatScriptFloat(cell.real, decimals_);
+    if (!cell.text)
+    {
+        AppendScriptOutput("**String used without initialisation.");
+        AppendScriptOutput("\r\n");
+        return "\"\"";
+    }
+    return Quoted(*cell.text);
+}
+
+std::string ValueSubstitution::Named(const std::vector<std::string_view>& parts)
+{
+    const std::string_view name = parts[0];
+    std::vector<std::string> arguments;
+    for (std::size_t index = 1; index < parts.size(); ++index)
+        arguments.push_back(Run(parts[index]));
+    if (emptied_)
+        return {};
+    static constexpr std::string_view StringFunctions[] = {"strl",   "strr",  "strm1",  "strln",
+                                                           "inputs", "instr", "inputf", "rand"};
+    for (const std::string_view function : StringFunctions)
+    {
+        if (name == function)
+            return StringFunction(name, arguments.empty() ? std::string{} : std::move(arguments[0]));
+    }
+    return std::to_string(LookupObject(script_, name, arguments));
+}
+
+std::string ValueSubstitution::StringFunction(std::string_view name, std::string argument)
+{
+    if (name == "rand")
+    {
+        const int range = EvaluateIntText(argument, argument.find('"') != std::string::npos);
+        return std::to_string(range == 0 ? 0 : platform::ProgramRandom().Next() % range);
+    }
+    if (name == "inputf")
+        return TypedNumber(AskText(WithoutQuotes(argument)));
+
+    std::string_view text = argument;
+    std::string_view afterComma;
+    int count = 0;
+    if (const std::size_t comma = text.rfind(','); comma != std::string_view::npos)
+    {
+        afterComma = text.substr(comma + 1);
+        count = EvaluateIntText(std::string(afterComma), afterComma.find('"') != std::string_view::npos);
+        text = text.substr(0, comma);
+    }
+    text = WithoutQuotes(text);
+    if (name == "strln")
+        return std::to_string(text.size());
+    if (name == "instr")
+    {
+        const std::size_t found = text.find(WithoutQuotes(afterComma));
+        return found == std::string_view::npos ? "-1" : std::to_string(found);
+    }
+    if (name == "inputs")
+        return Quoted(AskText(text).value_or(std::string{}));
+    const std::size_t length = text.size();
+    const std::size_t n = count < 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(count), length);
+    if (name == "strl")
+        return Quoted(text.substr(0, n));
+    if (name == "strr")
+        return Quoted(text.substr(length - n));
+    return Quoted(text.substr(n));
+}
+
+} // namespace
+
+std::string cScript::SubstituteValues(std::string_view text, int decimals)
+{
+    if (text.find(Open) == std::string_view::npos)
+        return std::string(text);
+    return ValueSubstitution(*this, decimals).Run(text);
+}
+
+int cScript::EvaluateInt(std::string_view text)
+{
+    return EvaluateIntText(SubstituteValues(text, -1), text.find('"') != std::string_view::npos);
+}
+
+double cScript::EvaluateFloat(std::string_view text)
+{
+    return EvaluateFloatText(SubstituteValues(text, -1));
+}
+
+std::string cScript::EvaluateString(std::string_view text, int decimals)
+{
+    return EvaluateStringText(SubstituteValues(text, decimals));
+}

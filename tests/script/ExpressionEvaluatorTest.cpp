@@ -1,0 +1,119 @@
+#include "script/ExpressionEvaluator.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace
+{
+
+struct IntCase
+{
+    const char* text;
+    int expected;
+};
+
+TEST(ExpressionEvaluatorTest, IntegerPassesGiveTheirPrecedence)
+{
+    const IntCase cases[] = {
+        {"2+3*4", 20},
+        {"7/2*2", 6},
+        {"10/4", 2},
+        {"7%3", 1},
+        {"1+7%3", 2},
+        {"(1+(2*3))*2", 14},
+        {"!0", 1},
+        {"!5", 0},
+        {"5!=3", 1},
+        {"5!=5", 0},
+        {"3>=3", 1},
+        {"2<=1", 0},
+        {"4>3", 1},
+        {"2<1", 0},
+        {"1+1==2", 1},
+        {"1&&0", 0},
+        {"1||0", 1},
+        {"3>2&&2>1", 1},
+        {"", 0},
+        {"-5", -5},
+        // Differences split into their own operands.
+        {"1-2-3", -4},
+        {"3-2*4", -5},
+        {"-2-3", -5},
+        {"5--3", 8},
+        {"1*-2+3", 1},
+        // A zero divisor gives 0 and nothing stops.
+        {"5/0", 0},
+        {"7%0", 0},
+        {"1+(5/0)", 1},
+        // Text that is no number reads as 0, and never loops.
+        {"x-3", 0},
+        {"(1+2", 3},
+        {"1+2)", 3},
+        {"!!0", 0},
+        {"a<b>c", 0},
+        {"99999999999*99", 2147483647},
+    };
+    for (const IntCase& c : cases)
+        EXPECT_EQ(EvaluateIntText(c.text, false), c.expected) << c.text;
+}
+
+TEST(ExpressionEvaluatorTest, QuotedExpressionsCompareStringsOnly)
+{
+    const IntCase cases[] = {
+        {"\"abc\"==\"abc\"", 1},
+        {"\"abc\"==\"abd\"", 0},
+        {"\"abc\"!=\"abd\"", 1},
+        {"1&&\"abc\"==\"abc\"", 1},
+        // Blanks go before comparing.
+        {"\"a b\"==\"ab\"", 1},
+        {"\"\"==\"\"", 1},
+        // Arithmetic is skipped where the expression holds a string.
+        {"\"a\"==\"a\"&&2+3", 1},
+    };
+    for (const IntCase& c : cases)
+        EXPECT_EQ(EvaluateIntText(c.text, true), c.expected) << c.text;
+}
+
+TEST(ExpressionEvaluatorTest, FloatPasses)
+{
+    const struct
+    {
+        const char* text;
+        double expected;
+    } cases[] = {
+        {"7/2", 3.5},
+        {"sqrt(16)", 4.0},
+        {"asin(1)", std::numbers::pi / 2},
+        {"sin(0)+1", 1.0},
+        {"2-0.5", 1.5},
+        {"(1+2)*3", 9.0},
+        {"1/0", 0.0},
+        {"sqrt(-1)", 0.0},
+        {"0.5", 0.5},
+        {"10-2-3", 5.0},
+        {"3>2", 1.0},
+        {"", 0.0},
+        {"cos(0)*acos(1)", 0.0},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(EvaluateFloatText(c.text), c.expected, 1e-6) << c.text;
+}
+
+TEST(ExpressionEvaluatorTest, StringsJoinWithoutTheirQuotes)
+{
+    EXPECT_EQ(EvaluateStringText("\"abc\"+5"), "abc5");
+    EXPECT_EQ(EvaluateStringText("\"a+b\"+\"c\""), "a+bc");
+    EXPECT_EQ(EvaluateStringText(""), "");
+}
+
+TEST(ExpressionEvaluatorTest, FloatsAreWrittenWithTheDecimalsAsked)
+{
+    EXPECT_EQ(FormatScriptFloat(2.5), "2.500000");
+    EXPECT_EQ(FormatScriptFloat(2.5, 2), "2.50");
+    EXPECT_EQ(FormatScriptFloat(-3.0), "-3.000000");
+    EXPECT_EQ(FormatScriptFloat(1e20), "100000000000000000000.000000");
+}
+
+} // namespace
