@@ -1,6 +1,8 @@
 #pragma once
 
 #include "render/LayoutView.h"
+#include "render/LinkBuildQueue.h"
+#include "render/ViewWorker.h"
 
 class cTrackDoc;
 
@@ -19,7 +21,9 @@ public:
 
     void Init() override;
     void ReleaseAll() override {}
-    void StopWorker() override {}
+    void StopWorker() override { worker_.Stop(); }
+    ViewWorker& GetWorker() { return worker_; }
+    LinkBuildQueue& GetLinkBuildQueue() { return linkBuildQueue_; }
     void UpdateDaylight(int) override {}
     void Repaint() override {}
 
@@ -50,4 +54,7 @@ public:
 private:
     cTrackDoc* document_;
     TrackLayingSettings trackLayingSettings_;
+    LinkBuildQueue linkBuildQueue_;
+    // Last, so that it stops before anything it walks goes.
+    ViewWorker worker_;
 };
