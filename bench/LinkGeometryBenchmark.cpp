@@ -27,6 +27,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -146,14 +147,16 @@ std::unique_ptr<Layout> MakeLayout(int count)
     return layout;
 }
 
-bool AllFinished(const std::vector<cLink*>& links)
+// Runs the worker until it has made one whole pass over the objects, which
+// (nothing being deleted meanwhile) runs every task queued before it.
+void RunOnePass(ViewWorker& worker, xDirectX& directX)
 {
-    for (cLink* link : links)
-        for (const xObject* object = link->GetRenderState().mainObject; object;
-             object = object->GetNextPart())
-            if (object->GetTask())
-                return false;
-    return true;
+    std::atomic<int> passes{0};
+    worker.SetPassHook([&passes] { passes.fetch_add(1, std::memory_order_release); });
+    worker.Start(&directX);
+    while (passes.load(std::memory_order_acquire) == 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    worker.Stop();
 }
 
 void HandOver(const std::vector<cLink*>& links)
@@ -178,10 +181,7 @@ void BuildOnWorker(benchmark::State& state)
     {
         for (cLink* link : layout->links)
             BuildLinkGeometry(*link, layout->settings);
-        worker.Start(layout->directX.get());
-        while (!AllFinished(layout->links))
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        worker.Stop();
+        RunOnePass(worker, *layout->directX);
         HandOver(layout->links);
         state.PauseTiming();
         for (cLink* link : layout->links)
@@ -206,10 +206,7 @@ void HandOverOneTick(benchmark::State& state)
     {
         for (cLink* link : layout->links)
             BuildLinkGeometry(*link, layout->settings);
-        worker.Start(layout->directX.get());
-        while (!AllFinished(layout->links))
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        worker.Stop();
+        RunOnePass(worker, *layout->directX);
         const auto start = std::chrono::steady_clock::now();
         HandOver(layout->links);
         state.SetIterationTime(

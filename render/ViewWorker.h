@@ -17,7 +17,7 @@ class xObject;
 class ViewWorker
 {
 public:
-    // Called after each walk on the worker thread.
+    // Called after each walk on the worker thread; set while no worker runs.
     using PassHook = std::function<void()>;
 
     ViewWorker() = default;

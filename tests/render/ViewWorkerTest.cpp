@@ -1,7 +1,10 @@
 #include "render/ViewWorker.h"
 
+#include "common/ProgramLog.h"
 #include "tests/render/QueuedTask.h"
 #include "tests/render/RecordingDirectX.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <vector>
 
@@ -147,4 +150,28 @@ TEST_F(ViewWorkerTest, ObjectsComeAndGoWhileTheWorkerRuns)
     EXPECT_EQ(PendingGeometryTasks(), pendingBefore);
     EXPECT_FALSE(model->GetVertexBuffer()->IsLocked());
     delete model;
+}
+
+TEST_F(ViewWorkerTest, StartAndStopTraceTheWorkerState)
+{
+    TemporaryFolder home;
+    ScopedEnvironment programFolder("VIREON_HOME", home.Path().string());
+    SetLoggingEnabled(true);
+    worker.Start(directX.get());
+    worker.Stop();
+    worker.Stop();
+    SetLoggingEnabled(false);
+    const std::string logged = ReadWholeFile(ProgramLogPath());
+    const char* expected[] = {
+        "0\tThread Running", "StartWorker\t\tFALSE",  "StartWorker\tEnd\tTRUE",   "1\tThread Running",
+        "1\tThread Running", "StopWorker\t\t(TRUE)",  "StopWorker\tEnd\t(FALSE)", "0\tThread Running",
+        "0\tThread Running", "StopWorker\t\t(FALSE)", "StopWorker\tEnd\t(FALSE)", "0\tThread Running",
+    };
+    std::size_t at = 0;
+    for (const char* line : expected)
+    {
+        at = logged.find(line, at);
+        ASSERT_NE(at, std::string::npos) << "no " << line << " in order in\n" << logged;
+        at += std::string(line).size();
+    }
 }
