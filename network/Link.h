@@ -3,6 +3,7 @@
 #include "network/Bezier.h"
 #include "network/NetworkPool.h"
 #include "network/TrackLayingSettings.h"
+#include "render/LinkRenderState.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -234,6 +235,8 @@ public:
     // nodes made for the link are reported to it.
     bool Serialize(platform::Archive& archive, cTrackDoc* document, NodePositionIndex* ends = nullptr);
 
+    LinkRenderState& GetRenderState() { return renderState_; }
+
 private:
     // The walk of NearestPoint: true when a sample comes closer than
     // `tolerance`, with the sample's t and, when `walked` is given, the
@@ -313,4 +316,5 @@ private:
     bool registered_ = false;
     Curve registeredCurve_;
     cTrackDoc* registeredDocument_ = nullptr;
+    LinkRenderState renderState_;
 };

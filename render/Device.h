@@ -5,6 +5,7 @@
 #include "render/TextureCache.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -50,6 +51,8 @@ public:
     // Taken while the list is relinked and by the worker while it steps from
     // one object to the next, so it never follows a link being changed.
     std::mutex& GetObjectListMutex() { return objectListMutex_; }
+    // Signalled, with the list mutex, when the worker lets go of an object.
+    std::condition_variable& GetObjectIdleCondition() { return objectIdle_; }
     bool IsObjectListChanged() const { return objectListChanged_.load(std::memory_order_acquire); }
     void ClearObjectListChanged() { objectListChanged_.store(false, std::memory_order_release); }
 
@@ -164,6 +167,7 @@ private:
     bool multiPassTerrainTexture_ = false;
     std::atomic<bool> objectListChanged_{false};
     std::mutex objectListMutex_;
+    std::condition_variable objectIdle_;
 
     platform::gfx::Vector3 sunDirection_{0, 0, 0};
     int darkness_ = 0;

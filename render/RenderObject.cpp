@@ -69,13 +69,14 @@ xObject::xObject(xDirectX* device) : device_(device)
 
 xObject::~xObject()
 {
-    WaitUntilIdle();
-    ReleaseBuffers();
+    // Out of the worker's reach first: nothing of the object may go while
+    // the worker could still step onto it.
+    RemoveFromList();
     if (device_)
     {
         device_->OnObjectDeleted();
     }
-    Unlink();
+    ReleaseBuffers();
     ReleaseTextureReferences();
     // The chain is freed in a loop so its length never deepens the stack.
     xObject* part = nextPart_;
@@ -86,13 +87,6 @@ xObject::~xObject()
         part->nextPart_ = nullptr;
         delete part;
         part = after;
-    }
-}
-
-void xObject::WaitUntilIdle() const
-{
-    while (busy_.load(std::memory_order_acquire))
-    {
     }
 }
 
@@ -152,15 +146,16 @@ void xObject::InsertAfter(xObject* other)
 
 void xObject::Unlink()
 {
-    if (!listNext_ && !listPrevious_)
-    {
-        return;
-    }
     std::unique_lock<std::mutex> lock;
     if (device_)
     {
         lock = std::unique_lock(device_->GetObjectListMutex());
     }
+    UnlinkLocked();
+}
+
+void xObject::UnlinkLocked()
+{
     if (listPrevious_)
     {
         listPrevious_->listNext_ = listNext_;
@@ -171,6 +166,18 @@ void xObject::Unlink()
     }
     listNext_ = nullptr;
     listPrevious_ = nullptr;
+}
+
+void xObject::RemoveFromList()
+{
+    if (!device_)
+    {
+        UnlinkLocked();
+        return;
+    }
+    std::unique_lock lock(device_->GetObjectListMutex());
+    device_->GetObjectIdleCondition().wait(lock, [this] { return !busy_; });
+    UnlinkLocked();
 }
 
 // --- buffers ---
@@ -311,7 +318,8 @@ int xObject::UnlockIndexBuffer()
 
 void xObject::ReleaseBuffers()
 {
-    WaitUntilIdle();
+    // A task would go on writing into the buffers.
+    DropTask();
     vertexBuffer_.reset();
     indexBuffer_.reset();
     indexLocks_ = 0;
@@ -323,6 +331,10 @@ void xObject::ReleaseBuffers()
 
 void xObject::ReleaseTweenBuffers()
 {
+    if (!tweenBuffers_.empty())
+    {
+        DropTask();
+    }
     tweenBuffers_.clear();
 }
 
@@ -351,6 +363,140 @@ void xObject::DetachAll()
         object = next;
     }
     Detach();
+}
+
+// --- geometry tasks ---
+
+void xObject::QueueTask(std::unique_ptr<GeometryTask> task)
+{
+    DropTask();
+    task_ = std::move(task);
+    CountGeometryTask(1);
+    taskState_.store(TaskState::Pending, std::memory_order_release);
+}
+
+GeometryTask* xObject::GetTask() const
+{
+    return taskState_.load(std::memory_order_acquire) == TaskState::Pending ? task_.get() : nullptr;
+}
+
+bool xObject::HasTaskInChain() const
+{
+    for (const xObject* object = this; object; object = object->nextPart_)
+    {
+        if (object->HasTask())
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+void xObject::DoThreadTask()
+{
+    GeometryTask* task = GetTask();
+    if (!task)
+    {
+        return;
+    }
+    RunGeometryTask(*task);
+    // Every vertex and index is written before the UI thread may see the
+    // task finished and unlock the buffers.
+    taskState_.store(TaskState::Finished, std::memory_order_release);
+}
+
+std::unique_ptr<GeometryTask> xObject::TakeTask()
+{
+    if (!HasTask())
+    {
+        return nullptr;
+    }
+    std::unique_lock<std::mutex> lock;
+    if (device_)
+    {
+        lock = std::unique_lock(device_->GetObjectListMutex());
+        device_->GetObjectIdleCondition().wait(lock, [this] { return !busy_; });
+    }
+    taskState_.store(TaskState::None, std::memory_order_release);
+    return std::move(task_);
+}
+
+void xObject::UnlockTaskBuffers(const GeometryTask& task)
+{
+    if (task.kind == GeometryKind::SwitchBlades)
+    {
+        for (int frame = 0; frame < 4; ++frame)
+        {
+            UnlockBuffer(frame);
+        }
+        return;
+    }
+    UnlockBuffer(-1);
+    if (task.templateObject)
+    {
+        task.templateObject->UnlockBuffer(-1);
+        if (task.templateIndices)
+        {
+            task.templateObject->UnlockIndexBuffer();
+        }
+    }
+    if (indexLocks_ > 0)
+    {
+        UnlockIndexBuffer();
+    }
+}
+
+void xObject::ApplyTaskResult(const GeometryTask& task)
+{
+    const TaskResult& result = task.result;
+    if (result.primitiveType >= 0)
+    {
+        SetPrimitiveType(result.primitiveType);
+        SetPrimitiveCount(result.primitiveCount);
+    }
+    if (result.indexCount >= 0)
+    {
+        indexCount_ = result.indexCount;
+    }
+    if (result.scrolls)
+    {
+        SetTextureScroll(0.0, result.scrollV);
+    }
+    if (result.overflowed)
+    {
+        platform::CurrentHost().Beep();
+    }
+}
+
+void xObject::HandOverTask()
+{
+    if (taskState_.load(std::memory_order_acquire) != TaskState::Finished)
+    {
+        return;
+    }
+    const std::unique_ptr<GeometryTask> task = TakeTask();
+    UnlockTaskBuffers(*task);
+    ApplyTaskResult(*task);
+    CountGeometryTask(-1);
+}
+
+void xObject::DropTask()
+{
+    // The template model's buffers are unlocked too, or the model would keep
+    // drawing what it had before this task locked it.
+    if (const std::unique_ptr<GeometryTask> task = TakeTask())
+    {
+        UnlockTaskBuffers(*task);
+        CountGeometryTask(-1);
+    }
+}
+
+void xObject::HandOverChainTasks()
+{
+    for (xObject* object = this; object; object = object->nextPart_)
+    {
+        object->DropTask();
+    }
 }
 
 // --- textures ---
@@ -679,6 +825,8 @@ int xObject::Render(int alpha, VehicleRenderContext* context, xObject* root, boo
     {
         return -1;
     }
+    // A task still waiting for the worker keeps this part from drawing.
+    HandOverTask();
     if (!root)
     {
         root = this;
@@ -703,7 +851,7 @@ int xObject::Render(int alpha, VehicleRenderContext* context, xObject* root, boo
         device->SetTransform(gfx::TransformKind::World, world);
     }
 
-    if (device && vertexCount_ != 0)
+    if (device && vertexCount_ != 0 && !HasTask())
     {
         device_->CountDrawnObject();
         SetFixedState(*device, 1);
@@ -800,12 +948,14 @@ int xObject::RenderUntransformed(int alpha, VehicleRenderContext* context, xObje
     {
         return -1;
     }
+    // A task still waiting for the worker keeps this part from drawing.
+    HandOverTask();
     if (!root)
     {
         root = this;
     }
     gfx::Device* device = device_ ? device_->GetDevice() : nullptr;
-    if (device && vertexCount_ != 0)
+    if (device && vertexCount_ != 0 && !HasTask())
     {
         device_->CountDrawnObject();
         SetFixedState(*device, 1);
@@ -832,6 +982,7 @@ int xObject::RenderUntransformed(int alpha, VehicleRenderContext* context, xObje
 
 int xObject::RenderTween(int first, int second, float factor, int alpha)
 {
+    HandOverTask();
     const int count = GetTweenBufferCount();
     if (count < 2 || first < 0 || first >= count || second < 0 || second >= count)
     {
@@ -860,7 +1011,10 @@ int xObject::RenderTween(int first, int second, float factor, int alpha)
     device->SetVertexDeclaration(declaration_.get());
     device->SetStreamSource(0, tweenBuffers_[first].get(), stride_);
     device->SetStreamSource(1, tweenBuffers_[second].get(), stride_);
-    device->DrawPrimitive(gfx::PrimitiveType(primitiveType_), 0, primitiveCount_);
+    if (!HasTask())
+    {
+        device->DrawPrimitive(gfx::PrimitiveType(primitiveType_), 0, primitiveCount_);
+    }
     device->SetStreamSource(1, nullptr, 0);
     device->SetVertexDeclaration(nullptr);
 

@@ -2,6 +2,7 @@
 
 #include "platform/gfx/Buffer.h"
 #include "platform/gfx/Device.h"
+#include "render/GeometryTask.h"
 
 #include <array>
 #include <atomic>
@@ -107,9 +108,24 @@ public:
     void SetName(const std::string& name) { name_ = name; }
     const std::string& GetName() const { return name_; }
 
-    // --- worker hand-over ---
-    void SetBusy() { busy_.store(true, std::memory_order_release); }
-    void ClearBusy() { busy_.store(false, std::memory_order_release); }
+    // --- geometry tasks ---
+    // Attaches a task whose buffers are locked; the worker runs it.
+    void QueueTask(std::unique_ptr<GeometryTask> task);
+    // The task while it waits for the worker, else null.
+    GeometryTask* GetTask() const;
+    bool HasTask() const { return taskState_.load(std::memory_order_acquire) != TaskState::None; }
+    bool HasTaskInChain() const;
+    // Worker thread: runs a waiting task and marks it finished.
+    void DoThreadTask();
+    // UI thread: a finished task's buffers are unlocked, its results taken
+    // and the record freed; a task still waiting stays.
+    void HandOverTask();
+    // UI thread, before the object and its chain go: every task, finished or
+    // not, is taken from the worker and its buffers unlocked.
+    void HandOverChainTasks();
+    // Worker thread, holding the device's list mutex.
+    void SetBusy() { busy_ = true; }
+    void ClearBusy() { busy_ = false; }
 
     // --- drawing ---
     // Alpha -1 is opaque, 0..100 a percentage. 0 when drawn, -1 released.
@@ -128,7 +144,15 @@ public:
 
 private:
     platform::gfx::VertexBuffer* BufferAt(int index) const;
-    void WaitUntilIdle() const;
+    // Waits until the worker lets go of the object and takes its task away
+    // from it, so that the worker never sees the task again.
+    std::unique_ptr<GeometryTask> TakeTask();
+    void UnlockTaskBuffers(const GeometryTask& task);
+    // Unlocks and frees a task, finished or not.
+    void DropTask();
+    void UnlinkLocked();
+    void ApplyTaskResult(const GeometryTask& task);
+    void RemoveFromList();
     void Detach();
     void StoreStageTexture(int stage, int index);
     void ReleaseTextureReferences();
@@ -151,7 +175,17 @@ private:
     xObject* listNext_ = nullptr;
     xObject* listPrevious_ = nullptr;
     std::string labelText_;
-    std::atomic<bool> busy_{false};
+    // Guarded by the device's list mutex.
+    bool busy_ = false;
+    enum class TaskState : int
+    {
+        None,
+        Pending,
+        Finished,
+    };
+    // Published with release after the task or its buffers are written.
+    std::atomic<TaskState> taskState_{TaskState::None};
+    std::unique_ptr<GeometryTask> task_;
     bool numberSubstitution_ = false;
     double position_[3] = {0, 0, 0};
     double rotation_[3] = {0, 0, 0};

@@ -2,10 +2,12 @@
 
 #include "render/CabHotspot.h"
 #include "render/LayoutView.h"
+#include "render/LinkBuildQueue.h"
 #include "render/SkyBoxes.h"
 #include "render/TickRate.h"
 #include "render/ViewCamera.h"
 #include "render/ViewOptions.h"
+#include "render/ViewWorker.h"
 
 #include "platform/gfx/Device.h"
 
@@ -57,7 +59,9 @@ public:
     // --- lifecycle ---
     void Init() override;
     void ReleaseAll() override;
-    void StopWorker() override {}
+    void StopWorker() override { worker_.Stop(); }
+    ViewWorker& GetWorker() { return worker_; }
+    LinkBuildQueue& GetLinkBuildQueue() { return linkBuildQueue_; }
 
     // --- the main loop ---
     // Starts the timer when it is not running and measures the next time
@@ -258,4 +262,8 @@ private:
     std::uint64_t textureMemoryHighest_ = 100;
     int resourcePercentage_ = 0;
     std::int64_t frameTime_ = 0;
+
+    LinkBuildQueue linkBuildQueue_;
+    // Last, so that it stops before anything it walks goes.
+    ViewWorker worker_;
 };

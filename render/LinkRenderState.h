@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+
+class xObject;
+class cTrackType;
+class cOHLEType;
+
+// What the 3D view keeps with each link: the render objects built for it,
+// whether it waits in the view's build queue, the library types it was
+// built from and the state of the points at its ends.
+struct LinkRenderState
+{
+    // Head of the main chain; null while the link is not built.
+    xObject* mainObject = nullptr;
+    // Head of the rails drawn between the key frames of the points; null
+    // when no end is a junction or tweening is off.
+    xObject* junctionObject = nullptr;
+    bool buildRequested = false;
+    cTrackType* trackType = nullptr;
+    cOHLEType* ohleType = nullptr;
+    // Set when the link's track type was missing: the link is not queued
+    // again, nor the missing type reported again, until its type changes.
+    bool trackTypeMissing = false;
+    std::int32_t missingTrackTypeId = 0;
+
+    // Per end, start (0) and end (1).
+    bool junction[2] = {};
+    bool selected[2] = {};
+    bool divergesLeft[2] = {};
+    bool mainSlot[2] = {};
+};

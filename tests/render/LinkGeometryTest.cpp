@@ -1,0 +1,247 @@
+#include "render/LinkGeometry.h"
+
+#include "library/ModelPart.h"
+#include "library/OHLEList.h"
+#include "platform/core/SettingsStore.h"
+#include "platform/gfx/RecordingDevice.h"
+#include "render/Device.h"
+#include "render/GeometryTask.h"
+#include "render/LinkBuildQueue.h"
+#include "render/RenderObject.h"
+#include "tests/network/TrackNetworkFixture.h"
+#include "tests/support/ScriptedHost.h"
+
+#include <cmath>
+#include <memory>
+
+TEST(LinkGeometryMeasureTest, MastsSpansAndWireVerticesFollowTheLengthAndSpacing)
+{
+    struct Case
+    {
+        float length;
+        float spacing;
+        OhleLayout expected;
+    };
+    const Case cases[] = {
+        {100, 50, {3, 2, 5, 66}},
+        // At least one span, with one mast position.
+        {3, 50, {1, 1, 1, 2 * (1 + 4 + 1)}},
+        {175, 50, {5, 4, 4, 2 * (4 + 10 * 4 + 1)}},
+        // No spacing: one span over the whole link.
+        {30, 0, {2, 1, 3, 2 * (1 + 4 * 3 + 1)}},
+    };
+    for (const Case& c : cases)
+    {
+        const OhleLayout layout = MeasureOhle(c.length, c.spacing);
+        SCOPED_TRACE(testing::Message() << c.length << " m at " << c.spacing);
+        EXPECT_EQ(layout.posts, c.expected.posts);
+        EXPECT_EQ(layout.spans, c.expected.spans);
+        EXPECT_EQ(layout.subSegments, c.expected.subSegments);
+        EXPECT_EQ(layout.wireVertices, c.expected.wireVertices);
+    }
+}
+
+TEST(LinkGeometryMeasureTest, TextureNamesCarryTheirRepeatLength)
+{
+    struct Case
+    {
+        const char* registered;
+        const char* name;
+        float repeat;
+    };
+    const Case cases[] = {
+        {"4/Ballast.BMP", "ballast.bmp", 4.0f},
+        {"/textures/ballast.bmp", "/textures/ballast.bmp", 1.0f},
+        {"ballast.bmp", "ballast.bmp", 1.0f},
+        {"2.5/a/b.bmp", "a/b.bmp", 2.5f},
+    };
+    for (const Case& c : cases)
+    {
+        const TrackTexture texture = SplitTrackTexture(c.registered);
+        EXPECT_EQ(texture.name, c.name);
+        EXPECT_FLOAT_EQ(texture.repeat, c.repeat) << c.registered;
+    }
+    EXPECT_FLOAT_EQ(FitRepeatLength(30, 4), 3.75f);
+    EXPECT_TRUE(std::isinf(FitRepeatLength(1.5f, 4))) << "not even half a repeat fits";
+}
+
+namespace
+{
+
+// Links on a document, built on a recording device with track and overhead
+// line types of their own.
+class LinkGeometryTest : public TrackNetworkFixture
+{
+protected:
+    LinkGeometryTest()
+    {
+        platform::ProgramSettingsStore() = platform::SettingsStore();
+        platform::ProgramSettingsStore().SetInt("D3D", "TextureMemory", 1);
+    }
+    ~LinkGeometryTest() override
+    {
+        TrackTypeList.Clear();
+        OhleTypeList.Clear();
+        platform::ProgramSettingsStore() = platform::SettingsStore();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_EQ(directX->Create(factory, &window), 0);
+        settings.device = directX.get();
+        TrackTypeList.Clear();
+        trackTypeId = TrackTypeList.AddType("Test track");
+        cTrackType* type = TrackTypeList.FindById(trackTypeId);
+        type->SetGauge(1.435f);
+        for (const std::uint8_t kind :
+             {cModelPart::Fill, cModelPart::Rail, cModelPart::Rail, cModelPart::Sleeper})
+        {
+            std::unique_ptr<cModelPart> part = cModelPart::Create(0.0f);
+            part->kind = kind;
+            part->Corner(0)[0] = kind == cModelPart::Rail ? 0.7f : -1.5f;
+            part->Corner(1)[0] = kind == cModelPart::Rail ? 0.78f : 1.5f;
+            type->AddPart(std::move(part));
+        }
+    }
+
+    cLink* LayStraight(float length)
+    {
+        TrackLayingSettings laying;
+        laying.trackTypeId = trackTypeId;
+        return Lay(AddNode(Base, Base, AlongY), AddNode(Base, Base + length, AlongY), laying);
+    }
+
+    static GeometryTask* TaskOf(const xObject* object) { return object ? object->GetTask() : nullptr; }
+
+    // Every object of the chain with a task, in order.
+    static std::vector<GeometryTask*> Tasks(const xObject* head)
+    {
+        std::vector<GeometryTask*> tasks;
+        for (const xObject* object = head; object; object = object->GetNextPart())
+            if (GeometryTask* task = TaskOf(object))
+                tasks.push_back(task);
+        return tasks;
+    }
+
+    static void FreeBuilt(cLink* link)
+    {
+        LinkRenderState& state = link->GetRenderState();
+        delete state.mainObject;
+        delete state.junctionObject;
+        state.mainObject = state.junctionObject = nullptr;
+    }
+
+    platform::ScriptedHost host;
+    platform::gfx::RecordingSurface window{640, 480};
+    platform::gfx::RecordingDeviceFactory factory;
+    std::unique_ptr<xDirectX> directX = std::make_unique<xDirectX>();
+    LinkBuildSettings settings;
+    std::int32_t trackTypeId = 0;
+};
+
+} // namespace
+
+TEST_F(LinkGeometryTest, PlainTrackExtrudesEveryProfilePartAndHasNoJunctionChain)
+{
+    cLink* link = LayStraight(50);
+    BuildLinkGeometry(*link, settings);
+    const LinkRenderState& state = link->GetRenderState();
+    ASSERT_NE(state.mainObject, nullptr);
+    EXPECT_EQ(state.junctionObject, nullptr);
+    const std::vector<GeometryTask*> tasks = Tasks(state.mainObject);
+    ASSERT_EQ(tasks.size(), 1u);
+    EXPECT_EQ(tasks[0]->kind, GeometryKind::TrackStrips);
+    EXPECT_EQ(tasks[0]->parts.size(), 4u);
+    const int segments = link->GetSegmentCount();
+    EXPECT_EQ(tasks[0]->count, 4 * 4 * segments);
+    EXPECT_EQ(tasks[0]->indexCapacity, 4 * 6 * segments);
+    EXPECT_NEAR(tasks[0]->curve.y[3], 50.0f, 1e-3);
+
+    // Run on this thread as the worker would, then draw: handed over.
+    state.mainObject->DoThreadTask();
+    state.mainObject->Render(-1, nullptr, nullptr, false, 0.0f);
+    EXPECT_FALSE(state.mainObject->HasTask());
+    EXPECT_EQ(state.mainObject->GetIndexCount(), 4 * 6 * segments);
+    EXPECT_EQ(state.mainObject->GetPrimitiveCount(), 4 * 2 * segments);
+    FreeBuilt(link);
+}
+
+TEST_F(LinkGeometryTest, RailsAtAJunctionEndGoToTheKeyFramesUnlessTweeningIsOff)
+{
+    const Junction junction = LayJunction();
+    cLink* link = junction.straightLink;
+    link->SetType(trackTypeId);
+    BuildLinkGeometry(*link, settings);
+    LinkRenderState& state = link->GetRenderState();
+    EXPECT_TRUE(state.junction[0]);
+    EXPECT_FALSE(state.junction[1]);
+    ASSERT_EQ(Tasks(state.mainObject).size(), 1u);
+    EXPECT_EQ(Tasks(state.mainObject)[0]->parts.size(), 2u) << "rails left to the junction chain";
+    const std::vector<GeometryTask*> rails = Tasks(state.junctionObject);
+    ASSERT_EQ(rails.size(), 2u);
+    EXPECT_EQ(rails[0]->kind, GeometryKind::SwitchBlades);
+    EXPECT_TRUE(rails[0]->junctionAtStart);
+    EXPECT_FLOAT_EQ(rails[0]->value1, 1.435f);
+    EXPECT_EQ(state.junctionObject->GetTweenBufferCount(), 4);
+    FreeBuilt(link);
+
+    settings.disableTween = true;
+    BuildLinkGeometry(*link, settings);
+    EXPECT_EQ(state.junctionObject, nullptr);
+    EXPECT_EQ(Tasks(state.mainObject)[0]->parts.size(), 4u);
+    FreeBuilt(link);
+}
+
+TEST_F(LinkGeometryTest, OverheadWiresAreSizedForTheirSpans)
+{
+    OhleTypeList.AddType(cOHLEList::NoneName);
+    const std::int32_t ohleId = OhleTypeList.AddType("Test wire");
+    OhleTypeList.FindById(ohleId)->SetParam(170, 1.5f);
+    TrackLayingSettings laying;
+    laying.trackTypeId = trackTypeId;
+    laying.ohle = true;
+    laying.ohleTypeId = ohleId;
+    laying.postSpacing = 50;
+    cLink* link = Lay(AddNode(Base, Base, AlongY), AddNode(Base, Base + 100, AlongY), laying);
+    BuildLinkGeometry(*link, settings);
+    const std::vector<GeometryTask*> tasks = Tasks(link->GetRenderState().mainObject);
+    ASSERT_EQ(tasks.size(), 2u);
+    const GeometryTask& wires = *tasks[1];
+    EXPECT_EQ(wires.kind, GeometryKind::Wires);
+    EXPECT_EQ(wires.secondCount, 2);
+    EXPECT_EQ(wires.count, 5);
+    EXPECT_EQ(wires.capacity, 66);
+    EXPECT_FLOAT_EQ(wires.value1, 0.25f);
+    EXPECT_FLOAT_EQ(wires.value2, 1.5f);
+    EXPECT_FLOAT_EQ(wires.value3, 1.5f) << "the link's own type is wired at both nodes";
+    EXPECT_FLOAT_EQ(wires.value4, 1.5f);
+    FreeBuilt(link);
+
+    settings.showOhle = false;
+    BuildLinkGeometry(*link, settings);
+    EXPECT_EQ(Tasks(link->GetRenderState().mainObject).size(), 1u);
+    FreeBuilt(link);
+}
+
+TEST_F(LinkGeometryTest, AMissingTrackTypeIsReportedOnceUntilTheTypeChanges)
+{
+    cLink* link = LayStraight(20);
+    link->SetType(trackTypeId + 100);
+    LinkBuildQueue queue;
+    for (int draw = 0; draw < 3; ++draw)
+    {
+        queue.QueueLinkBuild(link);
+        queue.Process(
+            50, [&](cLink& built) { BuildLinkGeometry(built, settings); }, [](cLink&) { return false; });
+    }
+    EXPECT_EQ(host.Messages(), std::vector<std::string>{"Null TrackSym"});
+    EXPECT_EQ(link->GetRenderState().mainObject, nullptr);
+
+    link->SetType(trackTypeId);
+    queue.QueueLinkBuild(link);
+    queue.Process(
+        50, [&](cLink& built) { BuildLinkGeometry(built, settings); }, [](cLink&) { return false; });
+    EXPECT_NE(link->GetRenderState().mainObject, nullptr);
+    EXPECT_EQ(host.Messages().size(), 1u);
+    FreeBuilt(link);
+}
