@@ -176,7 +176,7 @@ const std::vector<std::string>* cModelCompiler::ModelFileLines(const std::string
     std::ifstream file;
     if (!disk.empty())
         file.open(disk, std::ios::binary);
-    if (!file)
+    if (!file.is_open())
         return nullptr;
     std::vector<std::string>& lines = fileLines_[path];
     std::string line;
