@@ -2,6 +2,8 @@
 
 #include "library/ModelCacheFile.h"
 #include "library/ModelCompiler.h"
+#include "library/ModelText.h"
+#include "platform/core/Strings.h"
 #include "tests/library/LibraryFixture.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 // Compiles models written in the test into a stock model file of the test's
 // program folder; every model the text names is indexed.
@@ -23,8 +26,8 @@ protected:
         std::string index;
         for (std::string line; std::getline(lines, line);)
         {
-            if (line.rfind("name ", 0) == 0)
-                index += line.substr(5) + "\t" + path + "\n";
+            if (line.size() > 4 && platform::EqualsNoCase(line.substr(0, 4), "name"))
+                index += TrimmedText(line.substr(4)) + "\t" + path + "\n";
         }
         EXPECT_TRUE(StockIndex.ReadIndexText(index));
         return path;
@@ -37,6 +40,12 @@ protected:
         const std::optional<std::string> bytes = compiler.CompileToBytes(path, name);
         EXPECT_TRUE(bytes.has_value());
         return bytes.value_or(std::string());
+    }
+
+    // The blocks of the main model.
+    std::vector<cPartPlacement> Placements(const std::string& text, const std::string& name = "T")
+    {
+        return Compile(text, name).main.placements;
     }
 
     cModelCache Compile(const std::string& text, const std::string& name = "T")
