@@ -77,6 +77,18 @@ cMeshGroup& cMeshGroupList::Link(cMeshGroup group)
     return groups_.emplace_front(std::move(group));
 }
 
+std::size_t cMeshGroupList::SectionSize() const
+{
+    std::size_t size = 4;
+    for (const cMeshGroup& group : groups_)
+    {
+        if (!group.vertices.empty())
+            size += 8 * 4 + group.text.size() + group.vertices.size() * model_cache::VertexStride + 4 +
+                    group.indices.size() * 2;
+    }
+    return size;
+}
+
 void cMeshGroupList::WriteSection(cModelCacheWriter& writer, bool subModel) const
 {
     std::int32_t count = 0;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <list>
 #include <string>
 #include <vector>
@@ -21,8 +22,9 @@ struct cMeshGroup
     // Indexed groups keep their vertices in the order they were read. The
     // others list their triangles from the last made to the first, each in
     // its own order: they are kept here the other way round, last vertex
-    // first, and written backwards.
-    std::vector<CompiledVertex> vertices;
+    // first, and written backwards. A deque grows in small blocks and never
+    // moves what it holds, which matters for models of many triangles.
+    std::deque<CompiledVertex> vertices;
     // Three vertex numbers a triangle, for an indexed group.
     std::vector<std::uint16_t> indices;
     std::int32_t primitiveCount = 0;
@@ -51,6 +53,8 @@ public:
     // groups, transparent groups. A sub-model writes its opaque groups in
     // one run.
     void WriteSection(cModelCacheWriter& writer, bool subModel) const;
+    // What WriteSection will write.
+    std::size_t SectionSize() const;
     void Clear() { groups_.clear(); }
     const std::list<cMeshGroup>& Groups() const { return groups_; }
 

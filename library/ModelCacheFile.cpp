@@ -5,6 +5,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Strings.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <fstream>
@@ -15,6 +16,21 @@ namespace
 
 constexpr char Magic[4] = {'V', 'R', 'N', 'S'};
 constexpr std::size_t GroupHeaderSize = 8 * 4;
+
+void DecodeVertices(const unsigned char* at, std::vector<CompiledVertex>& vertices)
+{
+    for (CompiledVertex& vertex : vertices)
+    {
+        for (std::size_t i = 0; i < 3; ++i)
+        {
+            vertex.position[i] = GetFloat(at + 4 * i);
+            vertex.normal[i] = GetFloat(at + 12 + 4 * i);
+        }
+        vertex.word6 = static_cast<std::uint32_t>(GetLittleEndian(at + 24, 4));
+        vertex.word7 = static_cast<std::uint32_t>(GetLittleEndian(at + 28, 4));
+        at += model_cache::VertexStride;
+    }
+}
 
 } // namespace
 
@@ -66,8 +82,15 @@ void cModelCacheWriter::WriteGroupStart(const cMeshGroupHeader& header, std::str
     bytes_.append(text);
 }
 
+static_assert(sizeof(CompiledVertex) == model_cache::VertexStride);
+
 void cModelCacheWriter::WriteVertex(const CompiledVertex& vertex)
 {
+    if constexpr (std::endian::native == std::endian::little)
+    {
+        bytes_.append(reinterpret_cast<const char*>(&vertex), sizeof vertex);
+        return;
+    }
     unsigned char bytes[model_cache::VertexStride];
     for (std::size_t i = 0; i < 3; ++i)
     {
@@ -172,16 +195,14 @@ bool cModelCacheReader::ReadGroup(cCachedGroup& group)
     group.text.assign(reinterpret_cast<const char*>(at), static_cast<std::size_t>(textLength));
     Take(static_cast<std::size_t>(vertexBytes), at);
     group.vertices.resize(header.vertexCount);
-    for (CompiledVertex& vertex : group.vertices)
+    if constexpr (std::endian::native == std::endian::little)
     {
-        for (std::size_t i = 0; i < 3; ++i)
-        {
-            vertex.position[i] = GetFloat(at + 4 * i);
-            vertex.normal[i] = GetFloat(at + 12 + 4 * i);
-        }
-        vertex.word6 = static_cast<std::uint32_t>(GetLittleEndian(at + 24, 4));
-        vertex.word7 = static_cast<std::uint32_t>(GetLittleEndian(at + 28, 4));
-        at += model_cache::VertexStride;
+        if (vertexBytes > 0)
+            std::memcpy(group.vertices.data(), at, static_cast<std::size_t>(vertexBytes));
+    }
+    else
+    {
+        DecodeVertices(at, group.vertices);
     }
     std::int32_t indexCount = 0;
     TakeInt32(indexCount);
@@ -296,10 +317,13 @@ std::optional<cModelCache> ParseModelCache(std::string_view bytes)
 
 std::optional<cModelCache> ReadModelCacheFile(const std::filesystem::path& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    if (!file.is_open())
         return std::nullopt;
-    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::string bytes(static_cast<std::size_t>(std::max<std::streamoff>(file.tellg(), 0)), '\0');
+    file.seekg(0);
+    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(file.gcount()));
     return ParseModelCache(bytes);
 }
 

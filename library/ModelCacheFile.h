@@ -78,7 +78,11 @@ public:
     void WriteSubModelStart(std::string_view name);
     void WriteEnd();
 
+    // Room for that many more bytes, so that a large model's cache is not
+    // copied as it grows.
+    void Reserve(std::size_t more) { bytes_.reserve(bytes_.size() + more); }
     const std::string& Bytes() const { return bytes_; }
+    std::string TakeBytes() { return std::move(bytes_); }
 
 private:
     std::string bytes_;

@@ -98,6 +98,7 @@ std::optional<std::string> cModelCompiler::CompileToBytes(const std::string& mod
     writer.WriteHeader();
     const auto writeSection = [&](bool subModel)
     {
+        writer.Reserve(groups_.SectionSize() + 4 + placements_.size() * cPartPlacement::BlockSize);
         groups_.WriteSection(writer, subModel);
         groups_.Clear();
         writer.WriteInt32(static_cast<std::int32_t>(placements_.size()));
@@ -121,7 +122,7 @@ std::optional<std::string> cModelCompiler::CompileToBytes(const std::string& mod
     fileLines_.clear();
     if (failed_)
         return std::nullopt;
-    return writer.Bytes();
+    return writer.TakeBytes();
 }
 
 void cModelCompiler::Reset(const std::string& modelFilePath)
@@ -167,25 +168,33 @@ std::string cModelCompiler::FindModelFile(const std::string& name) const
     return TrimmedText(path);
 }
 
-const std::vector<std::string>* cModelCompiler::ModelFileLines(const std::string& path)
+const std::vector<std::string_view>* cModelCompiler::ModelFileLines(const std::string& path)
 {
     const auto cached = fileLines_.find(path);
     if (cached != fileLines_.end())
-        return &cached->second;
+        return &cached->second.lines;
     const std::filesystem::path disk = DiskPathOf(path);
     std::ifstream file;
     if (!disk.empty())
-        file.open(disk, std::ios::binary);
+        file.open(disk, std::ios::binary | std::ios::ate);
     if (!file.is_open())
         return nullptr;
-    std::vector<std::string>& lines = fileLines_[path];
-    std::string line;
-    while (std::getline(file, line))
-        lines.push_back(std::move(line));
-    return &lines;
+    ModelFile& model = fileLines_[path];
+    model.text.resize(static_cast<std::size_t>(std::max<std::streamoff>(file.tellg(), 0)));
+    file.seekg(0);
+    file.read(model.text.data(), static_cast<std::streamsize>(model.text.size()));
+    model.text.resize(static_cast<std::size_t>(file.gcount()));
+    const std::string_view text = model.text;
+    for (std::size_t start = 0; start < text.size();)
+    {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        model.lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return &model.lines;
 }
 
-const std::string* cModelCompiler::NextLine(Definition& definition)
+const std::string_view* cModelCompiler::NextLine(Definition& definition)
 {
     if (definition.next >= definition.lines->size())
         return nullptr;
@@ -218,7 +227,7 @@ void cModelCompiler::ParseModelDefinition(const std::string& name, const Vector&
         return;
     }
     bool found = false;
-    while (const std::string* line = NextLine(definition))
+    while (const std::string_view* line = NextLine(definition))
     {
         const std::string trimmed = TrimmedText(*line);
         if (trimmed.size() >= 4 && platform::EqualsNoCase(std::string_view(trimmed).substr(0, 4), "name") &&
@@ -242,9 +251,9 @@ void cModelCompiler::ParseModelDefinition(const std::string& name, const Vector&
 
 void cModelCompiler::ReadDefinitionBody(Definition& definition)
 {
-    while (const std::string* raw = NextLine(definition))
+    while (const std::string_view* raw = NextLine(definition))
     {
-        std::string line = WithoutComment(*raw);
+        std::string line = WithoutComment(std::string(*raw));
         StripKeyword(line, "<.");
         line = TrimmedText(platform::ToLower(line));
         if (line == "[end]" || line.compare(0, 3, "arm") == 0 || line == "lamp")

@@ -42,7 +42,7 @@ private:
     {
         std::string name;
         std::string path;
-        const std::vector<std::string>* lines = nullptr;
+        const std::vector<std::string_view>* lines = nullptr;
         std::size_t next = 0;
         double unitScale = 0.03048;
         double length = 0.0;
@@ -72,9 +72,9 @@ private:
     void ReadDefinitionBody(Definition& definition);
     void Dispatch(Definition& definition, std::string& rest);
     void ApplyColourMacros(std::string& line) const;
-    const std::vector<std::string>* ModelFileLines(const std::string& path);
+    const std::vector<std::string_view>* ModelFileLines(const std::string& path);
     // The next line of the definition's file, or nothing at its end.
-    static const std::string* NextLine(Definition& definition);
+    static const std::string_view* NextLine(Definition& definition);
 
     void ReadSkin(const Definition& definition, std::string& rest);
     void ReadLength(Definition& definition, const std::string& rest);
@@ -129,7 +129,14 @@ private:
     // The definitions being read, innermost last, so that a model that
     // includes itself is caught.
     std::vector<std::string> definitionStack_;
-    std::map<std::string, std::vector<std::string>> fileLines_;
+    // The model files read so far, each read once, as lines without their
+    // line feeds.
+    struct ModelFile
+    {
+        std::string text;
+        std::vector<std::string_view> lines;
+    };
+    std::map<std::string, ModelFile> fileLines_;
 };
 
 // The cache of a library model, compiled with the program's compiler.

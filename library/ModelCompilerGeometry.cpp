@@ -114,7 +114,7 @@ CompiledVertex cModelCompiler::MakeVertex(std::uint32_t vertexFormat, const Corn
 
 void cModelCompiler::ReadVertexBuffer(Definition& definition)
 {
-    const std::string* raw = NextLine(definition);
+    const std::string_view* raw = NextLine(definition);
     bool coloured = false;
     if (raw != nullptr && platform::ToLower(TrimmedText(*raw)) == "coloured")
     {
@@ -168,7 +168,7 @@ void cModelCompiler::ReadIndexedTriangles(Definition& definition)
 {
     if (definition.vertexBufferGroup == nullptr)
         definition.vertexBufferGroup = &AddMeshGroup(model_cache::TexturedFormat, true, false, true, skin_, 0);
-    while (const std::string* raw = NextLine(definition))
+    while (const std::string_view* raw = NextLine(definition))
     {
         std::string line = TrimmedText(*raw);
         if (BeginsWithNoCase(line, "</indexedtrianglelist>"))
@@ -457,7 +457,7 @@ void cModelCompiler::ReadStrip(Definition& definition, std::string& rest)
                                                        false, gloss);
     std::array<Corner, 3> window;
     int points = 0;
-    while (const std::string* raw = NextLine(definition))
+    while (const std::string_view* raw = NextLine(definition))
     {
         std::string line = TrimmedText(*raw);
         if (platform::EqualsNoCase(line, "[end]") || BeginsWithNoCase(line, "endstrip"))
