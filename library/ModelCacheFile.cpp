@@ -285,8 +285,10 @@ bool cModelCacheReader::ReadSubModelStart(std::optional<std::string>& name)
         return true;
     const unsigned char* at = nullptr;
     const void* terminator = nullptr;
+    // At most 127 characters, as the compiler writes them: the terminator
+    // stands within the first 128 bytes of the field.
     if (!Take(model_cache::SubModelNameSize, at) ||
-        (terminator = std::memchr(at, 0, model_cache::SubModelNameSize)) == nullptr)
+        (terminator = std::memchr(at, 0, cPartPlacement::MaxNameLength + 1)) == nullptr)
     {
         position_ = start;
         return false;

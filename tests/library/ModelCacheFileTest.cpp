@@ -166,6 +166,7 @@ TEST_F(ModelCacheFileTest, CountsAndValuesThatDoNotFitTheFileAreRefused)
         {"placement count", PlacementCount, I32(0x01000000)},
         {"placement name without its end", Block + 100, std::string(128, 'n')},
         {"sub-model name without its end", Block + 240 + 4, std::string(129, 'n')},
+        {"sub-model name of 128 characters", Block + 240 + 4, std::string(128, 'n')},
     };
     for (const Case& c : cases)
     {
