@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <bit>
 #include <chrono>
 #include <cstdint>
@@ -232,6 +234,28 @@ TEST_F(ModelCacheFileTest, EntryCompilesOnFirstUseAndRemakesACacheItCannotRead)
     EXPECT_EQ(again->main.groups.size(), 1u);
     EXPECT_EQ(std::filesystem::file_size(cache), 8 + 4 + 32 + 6 * 32 + 4 + 4 + 4u);
     EXPECT_EQ(host_.StatusTexts(0).size(), 4u);
+}
+
+TEST_F(ModelCacheFileTest, AnInstalledProgramKeepsItsCachesInTheCacheFolder)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "every folder can be written to by root";
+    const TemporaryFolder cacheHome;
+    const ScopedEnvironment xdg("XDG_CACHE_HOME", cacheHome.Path().string());
+    WriteModels("name C\nfill 0 0 0 10 0 0 10 0 10 0 0 10 1 2 3 $\n", "Stock/Coaches/c.stk");
+    cLibraryEntry* entry = StockIndex.FindModel("C");
+    ASSERT_NE(entry, nullptr);
+    const auto writable = std::filesystem::status(folder_.Path()).permissions();
+    const auto readOnly = std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec;
+    std::filesystem::permissions(folder_.Path(), readOnly);
+    std::filesystem::permissions(folder_.Path() / "Stock/Coaches", readOnly);
+    const std::string cache = entry->CompileModelCache();
+    const bool compiled = ReadModelCacheFile(cacheHome.Path() / "Tallowind/Stock/Coaches/C.VRNS").has_value();
+    std::filesystem::permissions(folder_.Path() / "Stock/Coaches", writable);
+    std::filesystem::permissions(folder_.Path(), writable);
+    EXPECT_TRUE(compiled);
+    EXPECT_EQ(cache, StoredPathText(cacheHome.Path() / "Tallowind/Stock/Coaches/C.VRNS"));
+    EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "Stock/Coaches/C.VRNS"));
 }
 
 TEST_F(ModelCacheFileTest, AModelFileThatCannotBeReadLeavesNoCache)
