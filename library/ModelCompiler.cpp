@@ -223,6 +223,7 @@ void cModelCompiler::ParseModelDefinition(const std::string& name, const Vector&
     definition.lines = ModelFileLines(definition.path);
     if (definition.lines == nullptr)
     {
+        LogDiagnostic("Can't read the model file " + definition.path + " of model " + name);
         failed_ = true;
         return;
     }
