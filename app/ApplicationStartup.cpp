@@ -11,6 +11,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/core/Strings.h"
+#include "trains/ExtensionModule.h"
 
 #include <ctime>
 #include <filesystem>
@@ -64,6 +65,7 @@ void BeginStartup()
     // wrote what follows.
     if (LoggingEnabled())
         AppendLog("Vireon " + ProgramFileVersion + " started");
+    LoadExtensionModule();
 }
 
 void ApplyReducedEdition(const CommandLine& commandLine)
@@ -97,5 +99,6 @@ bool OpenFirstDocument(cTrackDoc& document, const CommandLine& commandLine)
 
 void EndProgram()
 {
+    UnloadExtensionModule();
     SaveSettings();
 }

@@ -226,6 +226,18 @@ public:
     // Whether the timetable of `route` lists a departure from the feature's
     // label: the "{timetabled}" word of route filters.
     bool TimetableAllows(const cFeature& feature, const std::string& route) const;
+    // The timetable of the train's route; empty when it has none.
+    std::string GetTimetableText(const CTrain& train) const;
+    // The timetable as a text file. A file that cannot be opened or read is
+    // said and changes nothing; importing replaces the whole timetable.
+    bool ExportTimetable(const std::string& file);
+    bool ImportTimetable(const std::string& file);
+    // Ask for the file first.
+    void OnExportTimetable();
+    void OnImportTimetable();
+    // The centre of the 10 m cell whose label is `text` (letter case
+    // ignored); x and y stay as they were when no cell has it.
+    bool FindLabelPosition(const std::string& text, float& x, float& y) { return map_.FindLabelPosition(text, x, y); }
     // Makes the layout's scripts, bound to this document: the program's
     // own unless a test has put its recorder in their place.
     using ScriptMaker = std::function<std::unique_ptr<LayoutScript>(const std::string& name)>;

@@ -336,6 +336,13 @@ std::string cLibraryEntry::FindTextureFile(const std::string& textureName, const
     return found.empty() ? name : found;
 }
 
+void cLibraryEntry::ListTextureFile(std::string& list, const std::string& textureName, const std::string& modelPath)
+{
+    const std::string line = FindTextureFile(textureName, modelPath) + "\n";
+    if (list.find(line) == std::string::npos)
+        list += line;
+}
+
 std::string cLibraryEntry::CompileModelCache()
 {
     const std::filesystem::path model = DiskPathOf(path_);
@@ -484,9 +491,7 @@ void cLibraryEntry::ListTextures(std::string& list)
         const std::size_t slash = name.find('/');
         if (slash != std::string::npos && slash > 0)
             name.erase(0, slash + 1);
-        const std::string line = FindTextureFile(name, path_) + "\n";
-        if (list.find(line) == std::string::npos)
-            list += line;
+        ListTextureFile(list, name, path_);
     };
     for (const cModelPart* part = parts_.First(); part != nullptr; part = part->next)
     {

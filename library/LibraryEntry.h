@@ -225,6 +225,9 @@ public:
     // then in the program's Textures folder; the name itself when neither
     // holds it, or when it would reach outside them.
     static std::string FindTextureFile(const std::string& textureName, const std::string& modelPath);
+    // Appends the file of a texture, found as above, and a line break unless
+    // the list holds that line already.
+    static void ListTextureFile(std::string& list, const std::string& textureName, const std::string& modelPath);
 
     // Where the compiled cache of this model lies: beside the model file
     // (below the cache folder for an installed program), named after the

@@ -3,6 +3,7 @@
 #include "common/MapFileView.h"
 #include "common/TextureRegistry.h"
 #include "library/IncludedScript.h"
+#include "library/LibraryEntry.h"
 #include "library/LibraryPaths.h"
 #include "library/ModelText.h"
 #include "platform/core/Host.h"
@@ -345,6 +346,56 @@ void cSignalType::ListIncludedScripts(std::string& list) const
             if (list.find(stored) == std::string::npos)
                 list += "\r\n" + stored;
         }
+    }
+}
+
+void cSignalType::ListComponentTypes(std::string& list, std::string& textureList) const
+{
+    std::set<const cSignalType*> visited;
+    ListComponentTypes(list, textureList, visited);
+}
+
+void cSignalType::ListComponentTypes(std::string& list, std::string& textureList,
+                                     std::set<const cSignalType*>& visited) const
+{
+    // Types that place each other are listed once each, not for ever.
+    if (!visited.insert(this).second)
+        return;
+    for (const cModelPart* part = parts_.First(); part != nullptr; part = part->next)
+    {
+        if (part->kind != cModelPart::Component)
+            continue;
+        std::string name = part->name;
+        if (!name.empty() && name.front() == '!')
+            name.erase(0, 1);
+        const cSignalType* component = SignalTypeList.FindByName(name);
+        if (component == nullptr)
+            continue;
+        // Each file once: a type placed twice, or a file already in the list
+        // under a name written in other letters, is not listed again.
+        const std::string line = "\r\n" + component->path_;
+        if (list.find(line) != std::string::npos)
+            continue;
+        list += line;
+        component->ListTextureFiles(textureList);
+        component->ListComponentTypes(list, textureList, visited);
+    }
+}
+
+void cSignalType::ListTextureFiles(std::string& textureList) const
+{
+    const auto listTexture = [&](int id)
+    {
+        const std::string name = TheTextureRegistry().GetName(static_cast<std::uint16_t>(id));
+        if (!name.empty())
+            cLibraryEntry::ListTextureFile(textureList, name, path_);
+    };
+    if (skinTexture_ != 0)
+        listTexture(-skinTexture_);
+    for (const cModelPart* part = parts_.First(); part != nullptr; part = part->next)
+    {
+        if (part->texture != TextureRegistry::NoTexture)
+            listTexture(part->texture);
     }
 }
 

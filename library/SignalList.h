@@ -41,6 +41,12 @@ public:
     // program's scripts folder. Names that would reach outside those
     // folders, and files that are not there, are left out.
     void ListIncludedScripts(std::string& list) const;
+    // For a layout package: appends "\r\n" and the file of every type
+    // placed in this one (and in those, and so on) that the list does not
+    // hold yet, with their textures into `textureList`.
+    void ListComponentTypes(std::string& list, std::string& textureList) const;
+    // Appends the files of the skin and part textures, each once.
+    void ListTextureFiles(std::string& textureList) const;
 
     const std::string& GetName() const { return name_; }
     // As it stands: signals find their type by it, blanks and all.
@@ -70,6 +76,8 @@ private:
     // False when the text ended inside the quoted name.
     bool ReadSkin(const char*& cursor, const char* end);
     int ResolveComponents(std::set<const cSignalType*>& visited) const;
+    void ListComponentTypes(std::string& list, std::string& textureList,
+                            std::set<const cSignalType*>& visited) const;
 
     std::string name_;
     std::string credit_;

@@ -2,6 +2,7 @@
 
 #include "common/MapFileView.h"
 #include "common/TextureRegistry.h"
+#include "library/LibraryIndex.h"
 #include "library/LibraryPaths.h"
 #include "library/ModelText.h"
 #include "library/PolygonFill.h"
@@ -311,6 +312,26 @@ cTrackType* cTrackType::Get3DTrackType()
     if (trackType3D_ == nullptr && !trackType3DName_.empty())
         trackType3D_ = TrackTypeList.FindByName(trackType3DName_);
     return trackType3D_ != nullptr ? trackType3D_ : this;
+}
+
+void cTrackType::ListUsedModels(std::string& list, std::string& textureList)
+{
+    for (const std::string* name : {&switchBarName_, &switchToeName_, &leftWingRailName_, &rightWingRailName_})
+    {
+        if (name->empty())
+            continue;
+        cLibraryEntry* model = SceneryIndex.FindModel(*name);
+        if (model == nullptr)
+            continue;
+        const std::string line = model->GetName() + '\t' + model->GetPath();
+        if (list.find(line) != std::string::npos)
+            continue;
+        if (!list.empty())
+            list += '\n';
+        list += line;
+        model->ListTextures(textureList);
+        model->ListUsedModels(list, textureList);
+    }
 }
 
 void cTrackType::AddSavedId(std::int32_t id)

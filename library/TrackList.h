@@ -59,6 +59,12 @@ public:
     // The track type drawn in 3D for this one, or this one itself.
     cTrackType* Get3DTrackType();
 
+    // For a layout package: the scenery models of the switch bar, switch
+    // toe and wing rails as "name<TAB>path" lines, each once, with the
+    // textures and models they use in turn. Sleepers and the 3D type are
+    // not listed.
+    void ListUsedModels(std::string& list, std::string& textureList);
+
 private:
     void ReadTrackSection(const char*& cursor, const char* end, float unitScale);
     // False when the text ended inside the quoted name.

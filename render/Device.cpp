@@ -38,6 +38,7 @@ xDirectX::xDirectX()
 xDirectX::~xDirectX()
 {
     font_.reset();
+    DeleteBuiltInObjects();
     // Objects of layout elements outlive the device; they are cut loose and
     // lose their buffers now, while the device that made them still exists.
     head_->DetachAll();
@@ -101,6 +102,7 @@ gfx::Result xDirectX::ResetDevice(gfx::Surface* window)
     {
         return -1;
     }
+    DeleteBuiltInObjects();
     for (xObject* object = head_; object; object = object->GetListNext())
     {
         object->UnlockBuffer(-1);

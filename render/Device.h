@@ -85,6 +85,7 @@ public:
 
     bool GetStatusText(std::string& text) const;
     bool SupportsTweening() const;
+    // The statistics overlay shows this; it has always been 0.
     int GetLightCount() const { return 0; }
     void SetOverlayMode(bool on);
     platform::gfx::Caps GetCaps() const;
@@ -98,7 +99,47 @@ public:
     bool GetMultiPassTerrainTexture() const { return multiPassTerrainTexture_; }
     void SetMultiPassTerrainTexture(bool on) { multiPassTerrainTexture_ = on; }
 
+    // --- scene lighting, fog and clip plane ---
+    // Light 0 and the ambient level from the sun's brightness, place and
+    // ambient grey, dimmed by the darkness percentage.
+    void SetSunLight(float brightness, float azimuth, float elevation, int ambient, int darkness);
+    void SetDarkness(int darkness);
+    int GetDarkness() const { return darkness_; }
+    const platform::gfx::Vector3& GetSunDirection() const { return sunDirection_; }
+    // Light 1, a grey light from above; 0 or less switches it off.
+    void SetFillLight(int percent);
+    // Softens the sun for every device from its next update.
+    static void SetLightHardness(int percent);
+    // An object light (lamps, headlights) in the first free index 5..22;
+    // 0 when all are taken.
+    int CreateLight(platform::gfx::LightType type);
+    void SetLightColours(int index, float diffuseRed, float diffuseGreen, float diffuseBlue, float ambientRed,
+                         float ambientGreen, float ambientBlue, float specularRed, float specularGreen,
+                         float specularBlue);
+    void SetLightCone(int index, float range, float outerAngle, float innerAngle, float falloff);
+    // Fails for a light that is not enabled.
+    platform::gfx::Result PlaceLight(int index, double x, double y, double z, double dx, double dy, double dz);
+    void DisableLight(int index);
+    // Density 0 switches fog off; otherwise linear fog from 10000 / density
+    // to 50000 / density.
+    void SetFog(int density, std::uint32_t colour);
+    void SetClipPlane(double x, double z, double angle, double tilt);
+    void DisableClipPlane();
+
+    // --- built-in meshes, made on first use ---
+    // 0, or -1 when a render object could not be made.
+    int BuildMarkerObjects();
+    // The full-size red arrow, or the small green one.
+    xObject* GetMarkerObject(bool full);
+    int DrawMarker(double x, double y, double z, double heading, bool small);
+    // The smoke puff; the texture is taken on the first call only.
+    int DrawPuff(double x, double y, double z, double scale, int texture);
+    // A filled rectangle in window pixels; -1 when its buffer cannot be
+    // written.
+    int DrawScreenRect(int left, int top, int right, int bottom, std::uint32_t colour);
+
 private:
+    void DeleteBuiltInObjects();
     void ResetCamera();
     void UpdateViewMatrix();
     float AspectRatio() const;
@@ -123,4 +164,18 @@ private:
     bool multiPassTerrainTexture_ = false;
     std::atomic<bool> objectListChanged_{false};
     std::mutex objectListMutex_;
+
+    platform::gfx::Vector3 sunDirection_{0, 0, 0};
+    int darkness_ = 0;
+    int fillLight_ = 0;
+    int sunAmbient_ = 0;
+    float sunBrightness_ = 0.0f;
+    float sunAzimuth_ = 0.0f;
+    float sunElevation_ = 0.0f;
+
+    xObject* markerArrow_ = nullptr;
+    xObject* smallWhiteMarker_ = nullptr;
+    xObject* smallGreenMarker_ = nullptr;
+    xObject* puffMesh_ = nullptr;
+    xObject* screenRect_ = nullptr;
 };

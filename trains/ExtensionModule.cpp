@@ -1,22 +1,86 @@
 #include "trains/ExtensionModule.h"
 
+#include "platform/core/Paths.h"
+#include "platform/proc/SharedModule.h"
+
 namespace
 {
 
-// The module's entry points, bound when a module is loaded.
-void (*moduleClose)() = nullptr;
-void (*moduleTrainStop)(CTrain*, std::uint16_t, std::uint16_t) = nullptr;
+using EntryPoint = void();
+using CallbackRegistration = void(std::int32_t (*)(std::int16_t, std::int32_t, std::int32_t));
+
+// The binding, one for the whole run.
+struct ModuleBinding
+{
+    platform::SharedModule module;
+    EntryPoint* terminate = nullptr;
+    EntryPoint* close = nullptr;
+    // A module is looked for once: a program folder without one does not
+    // grow one while the program runs.
+    bool attempted = false;
+};
+
+ModuleBinding& Binding()
+{
+    static ModuleBinding binding;
+    return binding;
+}
 
 } // namespace
 
-void ExtModuleClose()
+void LoadExtensionModule()
 {
-    if (moduleClose)
-        moduleClose();
+    LoadExtensionModule(platform::ProgramFolder());
 }
 
-void ExtModuleTrainStop(CTrain* train, std::uint16_t x, std::uint16_t y)
+void LoadExtensionModule(const std::filesystem::path& folder)
 {
-    if (moduleTrainStop)
-        moduleTrainStop(train, x, y);
+    ModuleBinding& binding = Binding();
+    if (binding.attempted || folder.empty())
+        return;
+    binding.attempted = true;
+    const std::filesystem::path file = folder / ExtensionModuleFileName;
+    std::error_code error;
+    if (!file.is_absolute() || !std::filesystem::is_regular_file(file, error))
+        return;
+    binding.module = platform::SharedModule(file);
+    if (!binding.module.IsLoaded())
+        return;
+    auto* init = binding.module.Function<EntryPoint>("VRNEMInit");
+    binding.terminate = binding.module.Function<EntryPoint>("VRNEMTerminate");
+    binding.close = binding.module.Function<EntryPoint>("VRNEMClose");
+    auto* registerCallback = binding.module.Function<CallbackRegistration>("VRNEMRegisterCallback");
+    if (init)
+        init();
+    if (registerCallback)
+        registerCallback(&ExtModuleCallback);
+}
+
+void UnloadExtensionModule()
+{
+    ModuleBinding& binding = Binding();
+    if (binding.terminate)
+        binding.terminate();
+    binding.module = platform::SharedModule();
+    binding.terminate = nullptr;
+    binding.close = nullptr;
+    binding.attempted = false;
+}
+
+bool IsExtensionModuleLoaded()
+{
+    return Binding().module.IsLoaded();
+}
+
+void ExtModuleClose()
+{
+    if (ModuleBinding& binding = Binding(); binding.close)
+        binding.close();
+}
+
+void ExtModuleTrainStop(CTrain*, std::uint16_t, std::uint16_t) {}
+
+std::int32_t ExtModuleCallback(std::int16_t, std::int32_t, std::int32_t)
+{
+    return -1;
 }

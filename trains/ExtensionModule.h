@@ -1,13 +1,28 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 
 class CTrain;
 
-// The optional outside module that the program hands its layout to. Nothing
-// loads it yet, so every call below finds no module and does nothing.
+// The optional outside module: a shared library of this name beside the
+// program, loaded once at start-up by its full path and freed at exit. A
+// missing module, or a missing entry point, skips the call silently.
+inline constexpr const char* ExtensionModuleFileName = "VRNEM.so";
 
-// Drops the document the module was given and tells the module so.
+// Loads the module from the program folder (or `folder` in tests), once per
+// run, initialises it and hands it the program's callback.
+void LoadExtensionModule();
+void LoadExtensionModule(const std::filesystem::path& folder);
+// Terminates and frees the module; a later load may bind one again.
+void UnloadExtensionModule();
+bool IsExtensionModuleLoaded();
+
+// Tells the module that the open layout is being discarded.
 void ExtModuleClose();
-// Tells the module that the train stopped at (x, y), whole metres.
+// The module learns nothing of stopping trains: kept for the stopping
+// features that report a stop, and without effect.
 void ExtModuleTrainStop(CTrain* train, std::uint16_t x, std::uint16_t y);
+
+// What the module may call back; it answers -1 to anything.
+extern "C" std::int32_t ExtModuleCallback(std::int16_t code, std::int32_t first, std::int32_t second);

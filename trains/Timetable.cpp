@@ -4,7 +4,12 @@
 #include "common/StatusText.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Strings.h"
+#include "app/TrackDoc.h"
+#include "trains/Train.h"
 
+#include <cctype>
+#include <istream>
+#include <ostream>
 #include <string_view>
 
 namespace
@@ -41,7 +46,106 @@ void EraseComments(std::string& text)
     }
 }
 
+// The departures of a location's line: what follows the location on the
+// line found at `found`, to the line's end, without "[up]" and "[dn]".
+std::string DepartureList(const std::string& text, int found, const std::string& location)
+{
+    std::string_view line(text);
+    line.remove_prefix(static_cast<std::size_t>(found));
+    while (!line.empty() && IsBlank(line.front()))
+        line.remove_prefix(1);
+    line.remove_prefix(std::min(location.size(), line.size()));
+    std::string departures(line.substr(0, line.find('\n')));
+    EraseAll(departures, "[up]");
+    EraseAll(departures, "[dn]");
+    return departures;
+}
+
+// A decimal number at the start of the text, after blanks, as the C
+// library reads one; 0 when there is none.
+int LeadingNumber(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '-' || text.front() == '+'))
+    {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    long value = 0;
+    while (!text.empty() && std::isdigit(static_cast<unsigned char>(text.front())) && value < 100000)
+    {
+        value = value * 10 + (text.front() - '0');
+        text.remove_prefix(1);
+    }
+    return static_cast<int>(negative ? -value : value);
+}
+
+// The number after the first `mark`; 0 when there is no mark.
+int NumberAfter(std::string_view text, char mark)
+{
+    const std::size_t at = text.find(mark);
+    return at == std::string_view::npos ? 0 : LeadingNumber(text.substr(at + 1));
+}
+
+// The text after the first `mark`, or all of it when there is none.
+std::string_view AfterOrWhole(std::string_view text, char mark)
+{
+    const std::size_t at = text.find(mark);
+    return at == std::string_view::npos ? text : text.substr(at + 1);
+}
+
+std::string WithoutLineEnd(std::string line)
+{
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return line;
+}
+
 } // namespace
+
+NextDepartureTime NextDeparture(const std::string& itemText, int clockMinutes)
+{
+    NextDepartureTime next;
+    const std::string_view item = TrimBlanks(itemText);
+    if (!item.empty() && item.front() == '{')
+        return next;
+    int firstHour = 0;
+    int lastHour = 23;
+    int minute = 0;
+    if (!item.empty() && item.front() == '[')
+    {
+        firstHour = LeadingNumber(item.substr(1));
+        lastHour = NumberAfter(item, '~');
+        minute = NumberAfter(item, ':');
+    }
+    else if (item.starts_with("*:") || item.starts_with("xx:"))
+    {
+        minute = NumberAfter(item, ':');
+    }
+    else
+    {
+        firstHour = lastHour = LeadingNumber(item);
+        minute = LeadingNumber(AfterOrWhole(item, ':'));
+    }
+    const std::size_t allowanceMark = item.find('[', 1);
+    if (allowanceMark != std::string_view::npos)
+        next.allowance = LeadingNumber(item.substr(allowanceMark + 1));
+    next.minute = minute;
+    for (int hour = firstHour; hour <= lastHour; ++hour)
+    {
+        int wait = hour * 60 + minute - clockMinutes;
+        if (wait < 0 && wait <= -next.allowance)
+            wait += 1440;
+        if (wait < next.minutes)
+        {
+            next.minutes = wait;
+            next.hour = hour;
+        }
+    }
+    return next;
+}
 
 cTimetable::cTimetable(std::string routeName) : routeName_(std::move(routeName)) {}
 
@@ -62,20 +166,142 @@ bool cTimetable::HasEntry(const std::string& route, const std::string& location)
     const int found = FindTimetableLine(entry->text_, location);
     if (found < 0)
         return false;
-
-    // The line as FindTimetableLine matched it: blanks and line ends before
-    // it skipped, then the location itself.
-    std::string_view line(entry->text_);
-    line.remove_prefix(static_cast<std::size_t>(found));
-    while (!line.empty() && IsBlank(line.front()))
-        line.remove_prefix(1);
-    line.remove_prefix(location.size());
-    line = line.substr(0, line.find('\n'));
-    std::string departures(line);
-    EraseAll(departures, "[up]");
-    EraseAll(departures, "[dn]");
+    std::string departures = DepartureList(entry->text_, found, location);
     EraseComments(departures);
     return !TrimBlanks(departures).empty();
+}
+
+std::string cTimetable::GetText(const std::string& route) const
+{
+    for (const cTimetable* entry = this; entry; entry = entry->next_)
+    {
+        if (platform::EqualsNoCase(entry->routeName_, route))
+            return entry->text_;
+    }
+    return {};
+}
+
+void cTimetable::Apply(cTrackDoc& document, CTrain& train, const std::string& location) const
+{
+    if (location.empty())
+        return;
+    const std::string route = train.GetRoute();
+    const cTimetable* entry = this;
+    while (entry && !platform::EqualsNoCase(entry->routeName_, route))
+        entry = entry->next_;
+    if (!entry)
+        return;
+    const std::string direction = train.GetDirection() != 0 ? "[up]" : "[dn]";
+    int found = FindTimetableLine(entry->text_, location + " " + direction);
+    if (found < 0)
+        found = FindTimetableLine(entry->text_, location + "\t" + direction);
+    if (found < 0)
+        found = FindTimetableLine(entry->text_, location);
+    if (found < 0)
+        return;
+
+    std::uint8_t hour = 0;
+    std::uint8_t minute = 0;
+    document.GetClock(hour, minute);
+    const int now = hour * 60 + minute;
+    const std::string departures(TrimBlanks(DepartureList(entry->text_, found, location)));
+    int best = 9999;
+    std::size_t start = 0;
+    while (start < departures.size())
+    {
+        if (departures[start] == ',' || IsBlank(departures[start]))
+        {
+            ++start;
+            continue;
+        }
+        std::size_t end = start;
+        while (end < departures.size() && departures[end] != ',' && !IsBlank(departures[end]))
+            ++end;
+        const NextDepartureTime next = NextDeparture(departures.substr(start, end - start), now);
+        if (next.minutes < best && !document.IsTrainAtLocation(route, location, next.hour, next.minute))
+        {
+            best = next.minutes;
+            train.SetStartTime(next.hour, next.minute, next.allowance);
+        }
+        start = end;
+    }
+}
+
+bool cTimetable::Rename(const std::string& oldName, const std::string& newName)
+{
+    for (cTimetable* entry = this; entry; entry = entry->next_)
+    {
+        if (platform::EqualsNoCase(entry->routeName_, oldName))
+        {
+            entry->routeName_ = newName;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool cTimetable::Copy(const std::string& name, const std::string& newName)
+{
+    for (cTimetable* entry = this; entry; entry = entry->next_)
+    {
+        if (platform::EqualsNoCase(entry->routeName_, name))
+        {
+            auto* copy = new cTimetable(newName);
+            copy->text_ = entry->text_;
+            copy->next_ = entry->next_;
+            entry->next_ = copy;
+            return true;
+        }
+    }
+    return false;
+}
+
+cTimetable& cTimetable::EntryFor(const std::string& route)
+{
+    cTimetable* entry = this;
+    while (!platform::EqualsNoCase(entry->routeName_, route))
+    {
+        if (!entry->next_)
+            entry->next_ = new cTimetable(route);
+        entry = entry->next_;
+    }
+    return *entry;
+}
+
+void cTimetable::WriteText(std::ostream& out) const
+{
+    for (const cTimetable* entry = this; entry; entry = entry->next_)
+        out << entry->routeName_ << "\r\n" << entry->text_ << "\r\n" << TimetableSeparator << "\r\n";
+}
+
+void cTimetable::ReadText(std::istream& in)
+{
+    const std::string separator = WithoutLineEnd(std::string(TimetableSeparator).substr(0, 35));
+    cTimetable* entry = this;
+    for (;;)
+    {
+        std::string line;
+        std::getline(in, line);
+        entry->routeName_ = std::string(TrimBlanks(line));
+        entry->text_.clear();
+        // Lines keep their own ends, whatever their length; the line end
+        // that writing put after the text is not part of it.
+        while (std::getline(in, line) && WithoutLineEnd(line) != separator)
+        {
+            entry->text_ += line;
+            if (!in.eof())
+                entry->text_ += '\n';
+        }
+        if (entry->text_.ends_with("\r\n"))
+            entry->text_.resize(entry->text_.size() - 2);
+        else if (entry->text_.ends_with('\n'))
+            entry->text_.pop_back();
+        std::getline(in, line);
+        if (!in || in.peek() == std::char_traits<char>::eof())
+            return;
+        entry->next_ = new cTimetable("");
+        entry = entry->next_;
+    }
 }
 
 void cTimetable::Serialize(platform::Archive& archive)

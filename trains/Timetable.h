@@ -1,5 +1,6 @@
 #pragma once
 
+#include <iosfwd>
 #include <string>
 #include <utility>
 
@@ -7,6 +8,27 @@ namespace platform
 {
 class Archive;
 }
+
+class CTrain;
+class cTrackDoc;
+
+// The lateness a departure allows, in minutes, when its item names none.
+inline constexpr int DefaultLatenessAllowance = 5;
+// Ends each entry of a timetable text file.
+inline constexpr const char* TimetableSeparator = "###################################\r\n";
+
+// When a departure item next leaves, from a clock time in minutes since
+// midnight: the minutes until then, the hour and minute it leaves and the
+// lateness it allows. A departure less than its allowance ago is still due
+// (a small negative wait); 9999 when the item names no departure.
+struct NextDepartureTime
+{
+    int minutes = 9999;
+    int hour = 0;
+    int minute = 0;
+    int allowance = DefaultLatenessAllowance;
+};
+NextDepartureTime NextDeparture(const std::string& item, int clockMinutes);
 
 // One entry of the layout's timetable. The entries form a chain, and each
 // entry owns the entries behind it.
@@ -31,6 +53,27 @@ public:
     // location, with "[up]", "[dn]" and comments in braces taken out, is not
     // empty. Asked of the first entry; an empty location has no line.
     bool HasEntry(const std::string& route, const std::string& location) const;
+
+    // The text of the entry of that route (letter case ignored); empty when
+    // there is none. Asked of the first entry.
+    std::string GetText(const std::string& route) const;
+    // Gives the train the start time of its next departure from the
+    // location, as its route's timetable lists it, unless another train of
+    // that route stands there with that time already.
+    void Apply(cTrackDoc& document, CTrain& train, const std::string& location) const;
+    // Renames the first entry of that name; false when there is none.
+    bool Rename(const std::string& oldName, const std::string& newName);
+    // Puts a copy of an entry's text under a new name right after it; false
+    // when there is no entry of that name.
+    bool Copy(const std::string& name, const std::string& newName);
+    // The entry of that route, made at the end of the list when missing.
+    cTimetable& EntryFor(const std::string& route);
+
+    // The text file: every entry from this one as its name, its text and a
+    // separator line, each ended by CR LF, and an empty line.
+    void WriteText(std::ostream& out) const;
+    // Reads entries in that form into this entry and new ones after it.
+    void ReadText(std::istream& in);
 
     // Storing writes the chain from this entry. Loading appends the stored
     // entries at the end of the chain: into the last entry while it has no

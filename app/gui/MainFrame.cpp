@@ -40,7 +40,7 @@ struct DocumentCommand
     bool startsGroup;
 };
 
-constexpr std::array<DocumentCommand, 7> DocumentCommands = {{
+constexpr std::array<DocumentCommand, 9> DocumentCommands = {{
     {"Save Area...", &cTrackDoc::OnSaveArea, true},
     {"Save Fixed objects", &cTrackDoc::OnSaveFixedObjects, false},
     {"Merge File...", &cTrackDoc::OnMergeFile, false},
@@ -48,6 +48,8 @@ constexpr std::array<DocumentCommand, 7> DocumentCommands = {{
     {"Load Position", &cTrackDoc::OnLoadPosition, false},
     {"Save Differential File", &cTrackDoc::OnSaveDifferential, true},
     {"Merge Differential File", &cTrackDoc::OnMergeDifferential, false},
+    {"Export Timetable", &cTrackDoc::OnExportTimetable, true},
+    {"Import Timetable", &cTrackDoc::OnImportTimetable, false},
 }};
 
 // The texts that size the panes, left to right.

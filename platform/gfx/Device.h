@@ -257,7 +257,10 @@ public:
     virtual void SetTexture(int stage, Texture* texture) = 0;
     virtual void SetMaterial(const Material& material) = 0;
     virtual void SetLight(int index, const Light& light) = 0;
+    // The light last set at that index; a light never set is all zero.
+    virtual Light GetLight(int index) const = 0;
     virtual void LightEnable(int index, bool on) = 0;
+    virtual bool IsLightEnabled(int index) const = 0;
     virtual void SetClipPlane(int index, const Plane& plane) = 0;
 
     virtual void SetStreamSource(int stream, VertexBuffer* buffer, int stride) = 0;

@@ -174,10 +174,11 @@ Result RecordingDevice::DrawIndexedPrimitive(PrimitiveType type, int, int, int, 
     return Record(type, primitiveCount, true);
 }
 
-void RecordingDevice::DrawScreenImage(const Image& image, int, int)
+void RecordingDevice::DrawScreenImage(const Image& image, int x, int y)
 {
     calls.push_back("DrawScreenImage");
     screenImages.push_back(image);
+    screenImagePlaces.emplace_back(x, y);
 }
 
 std::unique_ptr<Device> RecordingDeviceFactory::CreateDevice(Surface& window, VertexProcessing processing,

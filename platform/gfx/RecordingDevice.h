@@ -43,6 +43,7 @@ public:
     std::vector<std::string> calls;
     std::vector<Draw> draws;
     std::vector<Image> screenImages;
+    std::vector<std::pair<int, int>> screenImagePlaces;
     Material material;
     std::map<RenderState, std::uint32_t> renderStates;
     std::map<std::pair<int, TextureStageState>, std::uint32_t> stageStates;
@@ -78,7 +79,17 @@ public:
     void SetTexture(int stage, Texture* texture) override;
     void SetMaterial(const Material& m) override { material = m; }
     void SetLight(int index, const Light& light) override { lights[index] = light; }
+    Light GetLight(int index) const override
+    {
+        const auto found = lights.find(index);
+        return found != lights.end() ? found->second : Light{};
+    }
     void LightEnable(int index, bool on) override { lightsEnabled[index] = on; }
+    bool IsLightEnabled(int index) const override
+    {
+        const auto found = lightsEnabled.find(index);
+        return found != lightsEnabled.end() && found->second;
+    }
     void SetClipPlane(int index, const Plane& plane) override { clipPlanes[index] = plane; }
     void SetStreamSource(int stream, VertexBuffer* buffer, int stride) override;
     void SetFVF(std::uint32_t format) override { format_ = format; }

@@ -259,3 +259,25 @@ TEST_F(SignalListTest, UnreadableFileIsSaidOnceAndLeavesAnEmptyType)
 }
 
 } // namespace
+
+TEST_F(SignalListTest, ComponentTypesAndTexturesAreListedOnceEachForAPackage)
+{
+    // The gantry places the head twice, once reversed; the head places the
+    // gantry back, which must end.
+    folder_.Write("signals/gantry.sig", "name Gantry\ninclude 0 0 0 Head\ninclude 0 5 0 !Head\n");
+    folder_.Write("signals/head.sig", "name Head\nskin \"Lens\"\ninclude 0 0 0 Gantry\n");
+    folder_.Write("signals/lens.bmp", "L");
+    SignalTypeList.Load();
+    const cSignalType* gantry = SignalTypeList.FindByName("Gantry");
+    ASSERT_NE(gantry, nullptr);
+
+    std::string types;
+    std::string textures;
+    gantry->ListComponentTypes(types, textures);
+    EXPECT_EQ(types, "\r\n" + Stored("signals/head.sig") + "\r\n" + Stored("signals/gantry.sig"));
+    EXPECT_EQ(textures, (folder_.Path() / "signals/lens.bmp").string() + "\n");
+
+    std::string again = textures;
+    SignalTypeList.FindByName("Head")->ListTextureFiles(again);
+    EXPECT_EQ(again, textures);
+}

@@ -1,5 +1,7 @@
 #include "library/TrackList.h"
 
+#include "tests/library/LibraryFixture.h"
+
 #include "platform/core/Archive.h"
 
 #include <gtest/gtest.h>
@@ -192,3 +194,25 @@ TEST(TrackListTest, LayoutWithoutDefaultTakesConcrete)
 }
 
 } // namespace
+
+class TrackTypePackageTest : public LibraryFixture
+{
+};
+
+TEST_F(TrackTypePackageTest, PointModelsAreListedOnceWithWhatTheyUse)
+{
+    folder_.Write("Scenery/bar.stc", "name Bar\nskin \"Steel\"\ninclude 0 0 0 Bolt\n[end]\n"
+                                     "name Bolt\nskin \"Steel\"\n[end]\n");
+    folder_.Write("Textures/steel.bmp", "S");
+    const std::string bar = Stored("Scenery/bar.stc");
+    ASSERT_TRUE(SceneryIndex.ReadIndexText("Bar\t" + bar + "\nBolt\t" + bar + "\n"));
+    const std::unique_ptr<cTrackType> type =
+        ReadType("name Points\nSwitchBar Bar\nSwitchToe Bar\nSwitchWingL Missing\n"
+                 "<track>\nsleeper Bolt\n</track>\n");
+
+    std::string models;
+    std::string textures;
+    type->ListUsedModels(models, textures);
+    EXPECT_EQ(models, "Bar\t" + bar + "\r\nBolt\t\\Scenery\\bar.stc");
+    EXPECT_EQ(textures, (folder_.Path() / "Textures/steel.bmp").string() + "\n");
+}

@@ -512,10 +512,22 @@ void GlDevice::SetLight(int index, const Light& light)
     worldSpaceStateChanged_ = true;
 }
 
+Light GlDevice::GetLight(int index) const
+{
+    const auto found = lights_.find(index);
+    return found != lights_.end() ? found->second : Light{};
+}
+
 void GlDevice::LightEnable(int index, bool on)
 {
     lightsEnabled_[index] = on;
     worldSpaceStateChanged_ = true;
+}
+
+bool GlDevice::IsLightEnabled(int index) const
+{
+    const auto found = lightsEnabled_.find(index);
+    return found != lightsEnabled_.end() && found->second;
 }
 
 void GlDevice::SetClipPlane(int index, const Plane& plane)
@@ -610,55 +622,97 @@ void GlDevice::ApplyTextureStage()
     LoadMatrix(GL_TEXTURE, textureMatrix);
 }
 
+std::vector<int> GlDevice::ChooseBoundLights() const
+{
+    // Fixed-function GL lights at most eight at once where the scene may
+    // enable more: the scene lights below index 5 (sun and fill) always,
+    // then the object lights nearest to the object being drawn.
+    constexpr std::size_t glLightSlots = 8;
+    constexpr int firstObjectLight = 5;
+    std::vector<int> chosen;
+    std::vector<std::pair<float, int>> objectLights;
+    const Matrix& world = GetTransform(TransformKind::World);
+    for (const auto& [index, on] : lightsEnabled_)
+    {
+        if (!on || lights_.find(index) == lights_.end())
+            continue;
+        if (index < firstObjectLight)
+        {
+            chosen.push_back(index);
+            continue;
+        }
+        const Vector3& at = lights_.at(index).position;
+        const float dx = at.x - world[3][0];
+        const float dy = at.y - world[3][1];
+        const float dz = at.z - world[3][2];
+        objectLights.emplace_back(dx * dx + dy * dy + dz * dz, index);
+    }
+    if (chosen.size() + objectLights.size() > glLightSlots)
+        std::sort(objectLights.begin(), objectLights.end());
+    for (const auto& [distance, index] : objectLights)
+    {
+        if (chosen.size() == glLightSlots)
+            break;
+        chosen.push_back(index);
+    }
+    return chosen;
+}
+
+void GlDevice::BindLight(unsigned int id, const Light& light)
+{
+    glEnable(id);
+    GLfloat colour[4];
+    ToArray(light.diffuse, colour);
+    glLightfv(id, GL_DIFFUSE, colour);
+    ToArray(light.specular, colour);
+    glLightfv(id, GL_SPECULAR, colour);
+    ToArray(light.ambient, colour);
+    glLightfv(id, GL_AMBIENT, colour);
+    if (light.type == LightType::Directional)
+    {
+        const GLfloat towards[4] = {-light.direction.x, -light.direction.y, -light.direction.z, 0.0f};
+        glLightfv(id, GL_POSITION, towards);
+        glLightf(id, GL_SPOT_CUTOFF, 180.0f);
+        return;
+    }
+    const GLfloat position[4] = {light.position.x, light.position.y, light.position.z, 1.0f};
+    glLightfv(id, GL_POSITION, position);
+    glLightf(id, GL_CONSTANT_ATTENUATION, light.attenuation0);
+    glLightf(id, GL_LINEAR_ATTENUATION, light.attenuation1);
+    glLightf(id, GL_QUADRATIC_ATTENUATION, light.attenuation2);
+    if (light.type == LightType::Spot)
+    {
+        glLightfv(id, GL_SPOT_DIRECTION, &light.direction.x);
+        glLightf(id, GL_SPOT_CUTOFF, std::min(90.0f, light.phi * 90.0f / 3.14159265f));
+        glLightf(id, GL_SPOT_EXPONENT, std::clamp(light.falloff, 0.0f, 128.0f));
+    }
+    else
+    {
+        glLightf(id, GL_SPOT_CUTOFF, 180.0f);
+    }
+}
+
 void GlDevice::ApplyWorldSpaceState()
 {
+    std::vector<int> chosen = ChooseBoundLights();
+    if (chosen != boundLights_)
+        worldSpaceStateChanged_ = true;
     if (!worldSpaceStateChanged_)
     {
         return;
     }
     worldSpaceStateChanged_ = false;
+    boundLights_ = std::move(chosen);
     // Lights and planes are given in world coordinates; GL takes them
     // through the model-view matrix in force, so that is the view alone.
     LoadMatrix(GL_MODELVIEW, GetTransform(TransformKind::View));
-    for (const auto& [index, light] : lights_)
+    for (std::size_t slot = 0; slot < 8; ++slot)
     {
-        if (index >= 8)
-        {
-            continue;
-        }
-        const GLenum id = GL_LIGHT0 + index;
-        const auto enabled = lightsEnabled_.find(index);
-        const bool on = enabled != lightsEnabled_.end() && enabled->second;
-        on ? glEnable(id) : glDisable(id);
-        GLfloat colour[4];
-        ToArray(light.diffuse, colour);
-        glLightfv(id, GL_DIFFUSE, colour);
-        ToArray(light.specular, colour);
-        glLightfv(id, GL_SPECULAR, colour);
-        ToArray(light.ambient, colour);
-        glLightfv(id, GL_AMBIENT, colour);
-        if (light.type == LightType::Directional)
-        {
-            const GLfloat towards[4] = {-light.direction.x, -light.direction.y, -light.direction.z, 0.0f};
-            glLightfv(id, GL_POSITION, towards);
-            glLightf(id, GL_SPOT_CUTOFF, 180.0f);
-            continue;
-        }
-        const GLfloat position[4] = {light.position.x, light.position.y, light.position.z, 1.0f};
-        glLightfv(id, GL_POSITION, position);
-        glLightf(id, GL_CONSTANT_ATTENUATION, light.attenuation0);
-        glLightf(id, GL_LINEAR_ATTENUATION, light.attenuation1);
-        glLightf(id, GL_QUADRATIC_ATTENUATION, light.attenuation2);
-        if (light.type == LightType::Spot)
-        {
-            glLightfv(id, GL_SPOT_DIRECTION, &light.direction.x);
-            glLightf(id, GL_SPOT_CUTOFF, std::min(90.0f, light.phi * 90.0f / 3.14159265f));
-            glLightf(id, GL_SPOT_EXPONENT, std::clamp(light.falloff, 0.0f, 128.0f));
-        }
+        const GLenum id = GL_LIGHT0 + static_cast<GLenum>(slot);
+        if (slot < boundLights_.size())
+            BindLight(id, lights_.at(boundLights_[slot]));
         else
-        {
-            glLightf(id, GL_SPOT_CUTOFF, 180.0f);
-        }
+            glDisable(id);
     }
     for (const auto& [index, plane] : clipPlanes_)
     {

@@ -59,7 +59,9 @@ public:
     void SetTexture(int stage, Texture* texture) override;
     void SetMaterial(const Material& material) override;
     void SetLight(int index, const Light& light) override;
+    Light GetLight(int index) const override;
     void LightEnable(int index, bool on) override;
+    bool IsLightEnabled(int index) const override;
     void SetClipPlane(int index, const Plane& plane) override;
     void SetStreamSource(int stream, VertexBuffer* buffer, int stride) override;
     void SetFVF(std::uint32_t format) override { format_ = format; }
@@ -81,6 +83,10 @@ private:
     void ApplyMaterial();
     void ApplyTextureStage();
     void ApplyWorldSpaceState();
+    // The enabled lights GL's eight slots take for a draw at the world
+    // transform in force.
+    std::vector<int> ChooseBoundLights() const;
+    void BindLight(unsigned int id, const Light& light);
     void ApplyTransforms(bool transformed);
     bool BindVertices(int baseVertex, int vertexCount);
 
@@ -95,6 +101,7 @@ private:
     Material material_;
     std::map<int, Light> lights_;
     std::map<int, bool> lightsEnabled_;
+    std::vector<int> boundLights_;
     std::map<int, Plane> clipPlanes_;
     bool worldSpaceStateChanged_ = true;
     Stream streams_[2];

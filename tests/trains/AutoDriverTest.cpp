@@ -1,0 +1,271 @@
+#include "trains/AutoDriver.h"
+
+#include "tests/trains/TestStocks.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+
+AutoDriverInputs Running(float speed, float cap)
+{
+    AutoDriverInputs in;
+    in.speed = speed;
+    in.cap = cap;
+    in.maxSpeed = 40.0f;
+    in.reservoir = 100.0f;
+    in.brakePipe = 105.0f;
+    in.dt = 0.1f;
+    return in;
+}
+
+AutoDriverState WithPower(int power)
+{
+    AutoDriverState state;
+    state.controls = TrainMotion::InitialControls();
+    state.controls[CabControl::Power] = static_cast<std::uint8_t>(power);
+    return state;
+}
+
+TEST(AutoDriverTest, ElectricOverTheCapShutsOffAndBrakes)
+{
+    struct Case
+    {
+        float speed;
+        float cap;
+        float pipe;
+        int brake;
+    };
+    const Case cases[] = {
+        {10.0f, 9.5f, 105.0f, 50}, // pipe above 50: (105 - 50) x 5 + 20 capped at 100, halved
+        {10.0f, 9.9f, 92.0f, 15},  // pipe above 90: (92 - 90) x 5 + 20 = 30, halved
+        {10.0f, 9.9f, 87.0f, 1},   // within 5 below: first step
+        {10.0f, 9.9f, 80.0f, 0},    {1.0f, 0.0f, 0.0f, 100}, // told to stop
+        {-1.0f, -2.0f, 105.0f, 75},                          // rolling back
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "speed " << c.speed << " cap " << c.cap << " pipe " << c.pipe);
+        AutoDriverInputs in = Running(c.speed, c.cap);
+        in.brakePipe = c.pipe;
+        const AutoDriverState state = DriveAutomatically(ElectricStock(), WithPower(40), in);
+        EXPECT_EQ(state.controls[CabControl::Power], 0);
+        EXPECT_EQ(state.controls[CabControl::Brake], c.brake);
+        EXPECT_EQ(state.controls[CabControl::IndependentBrake], 0);
+    }
+
+    AutoDriverInputs single = Running(10.0f, 9.5f);
+    single.singleVehicle = true;
+    EXPECT_EQ(
+        DriveAutomatically(ElectricStock(), WithPower(40), single).controls[CabControl::IndependentBrake],
+        50);
+}
+
+TEST(AutoDriverTest, ElectricStartsAsTheReservoirAllowsThenClimbs)
+{
+    AutoDriverInputs in = Running(0.0f, 20.0f);
+    in.reservoir = 60.0f;
+    AutoDriverState state = DriveAutomatically(ElectricStock(), WithPower(0), in);
+    EXPECT_EQ(state.controls[CabControl::Power], 32);
+
+    in.reservoir = 90.0f;
+    state = DriveAutomatically(ElectricStock(), state, in);
+    EXPECT_EQ(state.controls[CabControl::Power], 33);
+    state = DriveAutomatically(ElectricStock(), state, in);
+    EXPECT_EQ(state.controls[CabControl::Power], 34);
+
+    // Close to the cap the power eases back.
+    state = DriveAutomatically(ElectricStock(), WithPower(34), Running(19.8f, 20.0f));
+    EXPECT_EQ(state.controls[CabControl::Power], 33);
+
+    // Slipping wheels cap the power by the slip ratio.
+    in = Running(5.0f, 20.0f);
+    in.slipRatio = 2.0f;
+    state = DriveAutomatically(ElectricStock(), WithPower(60), in);
+    EXPECT_EQ(state.controls[CabControl::Power], 59);
+}
+
+TEST(AutoDriverTest, BrakeBelowTheCapByValve)
+{
+    AutoDriverState braking = WithPower(50);
+    braking.controls[CabControl::Brake] = 40; // decided afresh each tick
+    EXPECT_EQ(DriveAutomatically(ElectricStock(), braking, Running(5.0f, 20.0f)).controls[CabControl::Brake],
+              0);
+
+    StockDynamics graduated = ElectricStock();
+    graduated.graduatedBrake = true;
+    AutoDriverInputs in = Running(5.0f, 20.0f);
+    EXPECT_EQ(DriveAutomatically(graduated, braking, in).controls[CabControl::Brake], 0);
+    in.reservoirsCharged = true;
+    EXPECT_EQ(DriveAutomatically(graduated, braking, in).controls[CabControl::Brake], 20);
+
+    EXPECT_EQ(DriveAutomatically(ElectricStock(), braking, Running(-0.6f, 20.0f)).controls[CabControl::Brake],
+              100);
+}
+
+TEST(AutoDriverTest, CutOffAndCombinedLeverOfOtherStock)
+{
+    StockDynamics stock = ElectricStock();
+    stock.combinedLever = true;
+    AutoDriverState state = DriveAutomatically(stock, WithPower(50), Running(23.0f, 30.0f));
+    EXPECT_EQ(state.controls[CabControl::CutOff], 80 - 25);
+    EXPECT_EQ(state.controls[CabControl::CombinedLever], 51 / 2 + 50);
+
+    stock.chimney = true;
+    state = DriveAutomatically(stock, WithPower(50), Running(23.0f, 30.0f));
+    EXPECT_EQ(state.controls[CabControl::CutOff], 51 * (55 - 30) / 100 + 30);
+
+    state = DriveAutomatically(stock, WithPower(50), Running(10.0f, 9.5f));
+    EXPECT_EQ(state.controls[CabControl::CombinedLever], 50 - 25);
+
+    // A train of no maximum speed keeps the longest cut-off.
+    AutoDriverInputs unlimited = Running(23.0f, 30.0f);
+    unlimited.maxSpeed = 0.0f;
+    EXPECT_EQ(DriveAutomatically(ElectricStock(), WithPower(50), unlimited).controls[CabControl::CutOff], 80);
+}
+
+TEST(AutoDriverTest, SteamRegulator)
+{
+    struct Case
+    {
+        float speed;
+        float cap;
+        float slip;
+        int power;
+        int after;
+    };
+    const Case cases[] = {
+        {0.0f, 0.3f, 0.0f, 10, 11},                                 // a low cap still opens the regulator
+        {5.0f, 20.0f, 0.0f, 100, 100}, {5.0f, 20.0f, 1.2f, 50, 49}, // slipping: ease off
+        {5.0f, 20.0f, 1.2f, 5, 6},                                  // but not to nothing
+        {19.9f, 20.0f, 0.0f, 50, 49},                               // near the cap
+        {20.5f, 20.0f, 0.0f, 50, 45},                               // just over
+        {20.7f, 20.0f, 0.0f, 50, 0},                                // over by more than 3 %
+        {20.2f, 20.0f, 0.0f, 4, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "speed " << c.speed << " cap " << c.cap << " slip " << c.slip);
+        AutoDriverInputs in = Running(c.speed, c.cap);
+        in.slipRatio = c.slip;
+        EXPECT_EQ(DriveAutomatically(SteamStock(), WithPower(c.power), in).controls[CabControl::Power],
+                  c.after);
+    }
+}
+
+TEST(AutoDriverTest, SteamCutOffFollowsSpeedUpToTheStocksLongest)
+{
+    // From rest the cut-off wants 80 but the stock allows 75.
+    AutoDriverState state = WithPower(0);
+    state.controls[CabControl::CutOff] = 74;
+    state = DriveAutomatically(SteamStock(), state, Running(0.0f, 20.0f));
+    EXPECT_EQ(state.controls[CabControl::CutOff], 75);
+    state = DriveAutomatically(SteamStock(), state, Running(0.0f, 20.0f));
+    EXPECT_EQ(state.controls[CabControl::CutOff], 75);
+
+    // At 15 m/s of 30 it wants 55.
+    state = DriveAutomatically(SteamStock(), state, Running(15.0f, 20.0f));
+    EXPECT_EQ(state.controls[CabControl::CutOff], 74);
+
+    AutoDriverInputs overspeed = Running(21.0f, 20.0f);
+    EXPECT_EQ(DriveAutomatically(SteamStock(), WithPower(50), overspeed).controls[CabControl::Brake], 100);
+    overspeed.brakePipe = 60.0f; // a lower pipe asks for less
+    EXPECT_EQ(DriveAutomatically(SteamStock(), WithPower(50), overspeed).controls[CabControl::Brake], 80);
+}
+
+// Runs the driver until the gear lever rests, at most `ticks` times.
+AutoDriverState UntilLeverRests(const StockDynamics& stock, AutoDriverState state, const AutoDriverInputs& in,
+                                int ticks)
+{
+    for (int tick = 0; tick < ticks; ++tick)
+    {
+        const std::uint8_t lever = state.controls[CabControl::GearLever];
+        const bool dwelling = state.gearDwell > 0.0f;
+        state = DriveAutomatically(stock, state, in);
+        if (!dwelling && state.controls[CabControl::GearLever] == lever)
+            break;
+    }
+    return state;
+}
+
+TEST(AutoDriverTest, DieselMechanicalCoastsInItsCoastingGear)
+{
+    StockDynamics stock = DieselMechanicalStock();
+    stock.coastInGear = 2.0f;
+    const AutoDriverState state = UntilLeverRests(stock, WithPower(0), Running(6.0f, 3.0f), 200);
+    EXPECT_EQ(state.controls[CabControl::GearLever], 66);
+    EXPECT_EQ(state.controls[CabControl::Power], 0);
+
+    // Slow, it coasts in neutral.
+    const AutoDriverState slow = UntilLeverRests(stock, state, Running(4.0f, 3.0f), 200);
+    EXPECT_EQ(slow.controls[CabControl::GearLever], 0);
+}
+
+TEST(AutoDriverTest, DieselMechanicalChangesGearForTheEngineSpeed)
+{
+    const StockDynamics stock = DieselMechanicalStock();
+    // At 5 m/s: gear 1 turns 900 rpm (45 %), gear 2 600, gear 3 300; the
+    // band is 50 % to 90 %, so gear 1 is nearest.
+    AutoDriverInputs in = Running(5.0f, 20.0f);
+    in.revolutions = 30.0f;
+    AutoDriverState state = DriveAutomatically(stock, WithPower(60), in);
+    EXPECT_EQ(state.controls[CabControl::GearLever], 5);
+    EXPECT_FLOAT_EQ(state.gearDwell, 0.5f - 0.1f);
+    EXPECT_EQ(state.controls[CabControl::Power], 30); // halved during the change
+
+    // At 8 m/s gear 1 turns 1440 rpm, within the band; a lever in its gear stays.
+    in = Running(8.0f, 20.0f);
+    in.revolutions = 72.0f;
+    state = WithPower(60);
+    state.controls[CabControl::GearLever] = 33;
+    state = DriveAutomatically(stock, state, in);
+    EXPECT_EQ(state.controls[CabControl::GearLever], 33);
+    EXPECT_EQ(state.controls[CabControl::Power], 61);
+
+    // Out of the band at 16 m/s: gear 2 turns 1920 rpm, gear 3 960; gear 3
+    // is nearest.
+    in = Running(16.0f, 20.0f);
+    in.revolutions = 95.0f;
+    state.controls[CabControl::GearLever] = 66;
+    state = UntilLeverRests(stock, state, in, 200);
+    EXPECT_EQ(state.controls[CabControl::GearLever], 100);
+
+    // Within the band the lever stays on its gear.
+    in.revolutions = 70.0f;
+    state = WithPower(60);
+    state.controls[CabControl::GearLever] = 66;
+    EXPECT_EQ(DriveAutomatically(stock, state, in).controls[CabControl::GearLever], 66);
+}
+
+TEST(AutoDriverTest, RunAutoDriverReadsAndWritesTheTrain)
+{
+    StockDynamics stock = ElectricStock();
+    std::vector<VehicleDynamics> vehicles(2);
+    for (VehicleDynamics& vehicle : vehicles)
+    {
+        vehicle.stock = &stock;
+        vehicle.Param(VehicleParam::Reservoir) = 100.0f;
+        vehicle.Param(VehicleParam::BrakePipe) = 105.0f;
+    }
+    std::vector<VehicleDynamics*> consist{&vehicles[0], &vehicles[1]};
+    TrainMotion train;
+    train.speed = 10.0f;
+    train.maxSpeed = 40.0f;
+    train.controls[CabControl::Power] = 40;
+    RunAutoDriver(train, consist, 9.5f, 0.1f);
+    EXPECT_EQ(train.controls[CabControl::Power], 0);
+    EXPECT_EQ(train.controls[CabControl::Brake], 50);
+    EXPECT_EQ(train.controls[CabControl::IndependentBrake], 0);
+
+    vehicles[1].Param(VehicleParam::Reservoir) = 95.0f;
+    stock.graduatedBrake = true;
+    RunAutoDriver(train, consist, 20.0f, 0.1f);
+    EXPECT_EQ(train.controls[CabControl::Brake], 0);
+    vehicles[1].Param(VehicleParam::Reservoir) = 100.0f;
+    RunAutoDriver(train, consist, 20.0f, 0.1f);
+    EXPECT_EQ(train.controls[CabControl::Brake], 20);
+}
+
+} // namespace

@@ -1,0 +1,100 @@
+#include "trains/BrakeValve.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+BrakeValveInputs Lever(int lever, int awsCount = 0, int multiplier = 1)
+{
+    BrakeValveInputs in;
+    in.lever = lever;
+    in.awsCount = awsCount;
+    in.step = {0.1f, multiplier};
+    return in;
+}
+
+struct ValveCase
+{
+    int lever;
+    int awsCount;
+    int multiplier;
+    float pipe;
+    float reservoir;
+};
+
+TEST(BrakeValveTest, GraduatedValveWorksByLeverBand)
+{
+    // From pipe and reservoir at 50, one tick of 0.1 s.
+    const ValveCase cases[] = {
+        {0, 0, 1, 52.5f, 50.0f},   // release
+        {9, 0, 10, 75.0f, 55.0f},  // release, ten times as fast; the reservoir recharges
+        {10, 0, 1, 50.0f, 50.0f},  // lap
+        {19, 0, 10, 50.0f, 50.0f}, // lap
+        {20, 0, 1, 49.9f, 49.5f},  // lightest application
+        {90, 0, 1, 48.5f, 49.5f},  // heaviest application
+        {91, 0, 1, 25.0f, 49.5f},  // emergency: at once
+        {91, 0, 10, 25.0f, 45.0f}, // emergency does not scale with the step
+        {15, 7, 1, 25.0f, 49.5f},  // an unacknowledged AWS warning
+        {15, 6, 1, 50.0f, 50.0f},
+    };
+    for (const ValveCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << "lever " << c.lever << " aws " << c.awsCount << " x" << c.multiplier);
+        const BrakeState brake =
+            UpdateGraduatedBrake({50.0f, 50.0f, 100.0f}, Lever(c.lever, c.awsCount, c.multiplier));
+        EXPECT_NEAR(brake.pipe, c.pipe, 1e-4);
+        EXPECT_NEAR(brake.reservoir, c.reservoir, 1e-4);
+    }
+}
+
+TEST(BrakeValveTest, PipeStaysWithinItsRange)
+{
+    EXPECT_FLOAT_EQ(UpdateGraduatedBrake({104.0f, 100.0f, 100.0f}, Lever(0, 0, 10)).pipe, 105.0f);
+    EXPECT_FLOAT_EQ(UpdateGraduatedBrake({10.0f, 100.0f, 100.0f}, Lever(100)).pipe, 0.0f);
+    EXPECT_FLOAT_EQ(UpdateSelfLappingBrake({104.5f, 100.0f, 100.0f}, Lever(0, 0, 10)).pipe, 105.0f);
+}
+
+TEST(BrakeValveTest, SelfLappingValveSeeksThePipeLevelOfTheLever)
+{
+    const ValveCase cases[] = {
+        {0, 0, 1, 51.0f, 50.0f},   // target 105
+        {55, 0, 1, 50.0f, 50.0f},  // target 50: held
+        {100, 0, 1, 49.0f, 49.5f}, // target 5
+        {0, 7, 1, 49.0f, 49.5f},   // AWS: target 0
+    };
+    for (const ValveCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "lever " << c.lever << " aws " << c.awsCount);
+        const BrakeState brake = UpdateSelfLappingBrake({50.0f, 50.0f, 100.0f}, Lever(c.lever, c.awsCount));
+        EXPECT_NEAR(brake.pipe, c.pipe, 1e-4);
+        EXPECT_NEAR(brake.reservoir, c.reservoir, 1e-4);
+    }
+}
+
+TEST(BrakeValveTest, BrakeFactorScalesTheRates)
+{
+    BrakeValveInputs in = Lever(0);
+    in.brakeFactor = 1.5; // rounded up to 2 for the release rate
+    EXPECT_NEAR(UpdateGraduatedBrake({50.0f, 50.0f, 100.0f}, in).pipe, 55.0f, 1e-4);
+    in.lever = 50;
+    EXPECT_NEAR(UpdateGraduatedBrake({50.0f, 50.0f, 100.0f}, in).pipe, 50.0f - 0.1f * 1.5f * 35.0f / 5.0f,
+                1e-4);
+}
+
+TEST(BrakeValveTest, HeadLocoBrakeStepsTowardsItsLevelOthersFollowThePipe)
+{
+    BrakeValveInputs in = Lever(15);
+    in.isHead = true;
+    EXPECT_FLOAT_EQ(UpdateGraduatedBrake({105.0f, 100.0f, 80.0f}, in).locoBrake, 85.0f);
+    in.independentBrake = 60; // allows no more than 40
+    EXPECT_FLOAT_EQ(UpdateGraduatedBrake({105.0f, 100.0f, 80.0f}, in).locoBrake, 75.0f);
+    EXPECT_FLOAT_EQ(UpdateSelfLappingBrake({30.0f, 100.0f, 80.0f}, in).locoBrake, 75.0f);
+
+    in.isHead = false;
+    EXPECT_FLOAT_EQ(UpdateGraduatedBrake({64.0f, 100.0f, 80.0f}, in).locoBrake, 64.0f);
+    EXPECT_FLOAT_EQ(UpdateGraduatedBrake({105.0f, 100.0f, 80.0f}, in).locoBrake, 100.0f);
+}
+
+} // namespace

@@ -1,0 +1,211 @@
+#include "trains/ConsistDynamics.h"
+
+#include "tests/trains/TestStocks.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+
+VehicleDynamics Released(const StockDynamics& stock)
+{
+    VehicleDynamics vehicle;
+    vehicle.stock = &stock;
+    vehicle.Param(VehicleParam::Reservoir) = 100.0f;
+    vehicle.Param(VehicleParam::BrakePipe) = 105.0f;
+    vehicle.Param(VehicleParam::LocoBrake) = 100.0f;
+    return vehicle;
+}
+
+TEST(ConsistDynamicsTest, MasslessTrainGainsOneMetrePerSecondATick)
+{
+    TrainMotion train;
+    train.speed = 3.0f;
+    VehicleDynamics head;
+    IntegrateSpeed(train, head, {0.1f, 10}, {500.0, 20.0, 900.0, -40.0});
+    EXPECT_FLOAT_EQ(train.speed, 4.0f);
+    EXPECT_FLOAT_EQ(head.Param(VehicleParam::SpeedCopy), 3.0f);
+}
+
+TEST(ConsistDynamicsTest, RetardingForcesStopTheTrainButNeverReverseIt)
+{
+    struct Case
+    {
+        float speed;
+        ForceSums forces;
+        float after;
+    };
+    // 100 t, 0.1 s: 10 kN change the speed by 0.01 m/s.
+    const Case cases[] = {
+        {5.0f, {0.0, 10.0, 0.0, 0.0}, 4.99f},   {0.005f, {0.0, 10.0, 0.0, 0.0}, 0.0f},
+        {-5.0f, {0.0, 10.0, 0.0, 0.0}, -4.99f}, {-0.005f, {0.0, 0.0, 10.0, 0.0}, 0.0f},
+        {0.0f, {0.0, 10.0, 10.0, 0.0}, 0.0f},   {0.0f, {30.0, 10.0, 0.0, 0.0}, 0.02f},
+        {0.0f, {0.0, 10.0, 0.0, 30.0}, -0.02f}, // rolling back downhill
+        {2.0f, {0.0, 0.0, 0.0, -10.0}, 2.01f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "speed " << c.speed);
+        TrainMotion train;
+        train.totalMass = 100000;
+        train.speed = c.speed;
+        VehicleDynamics head;
+        IntegrateSpeed(train, head, {0.1f, 1}, c.forces);
+        EXPECT_NEAR(train.speed, c.after, 1e-6);
+    }
+}
+
+TEST(ConsistDynamicsTest, CoastingTrainSlowsByResistanceAlone)
+{
+    const StockDynamics loco = ElectricStock(2000);
+    const StockDynamics coach = CoachStock();
+    std::vector<VehicleDynamics> vehicles{Released(loco), Released(coach), Released(coach)};
+    std::vector<VehicleDynamics*> consist{&vehicles[0], &vehicles[1], &vehicles[2]};
+    TrainMotion train;
+    train.totalMass = 180000;
+    train.speed = 2.0f;
+    float last = train.speed;
+    for (int tick = 0; tick < 20000 && train.speed > 0.0f; ++tick)
+    {
+        StepConsistDynamics(train, consist, {0.1f, 1});
+        EXPECT_LE(train.speed, last);
+        last = train.speed;
+    }
+    EXPECT_EQ(train.speed, 0.0f);
+    StepConsistDynamics(train, consist, {0.1f, 1});
+    EXPECT_EQ(train.speed, 0.0f);
+}
+
+TEST(ConsistDynamicsTest, PoweredTrainAcceleratesAndHeadKeepsTheLargestSlip)
+{
+    const StockDynamics loco = ElectricStock(2000);
+    const StockDynamics coach = CoachStock();
+    std::vector<VehicleDynamics> vehicles{Released(loco), Released(coach), Released(loco)};
+    std::vector<VehicleDynamics*> consist{&vehicles[0], &vehicles[1], &vehicles[2]};
+    TrainMotion train;
+    train.totalMass = 210000;
+    train.maxSpeed = 40.0f;
+    train.speed = 5.0f;
+    train.controls[CabControl::Power] = 100;
+    StepConsistDynamics(train, consist, {0.1f, 1});
+    EXPECT_GT(train.speed, 5.0f);
+    // Each loco: 2000 kW / 6 = 333 kN against 196 kN of adhesion.
+    EXPECT_GT(vehicles[2].Param(VehicleParam::SlipRatio), 1.0f);
+    EXPECT_FLOAT_EQ(vehicles[0].Param(VehicleParam::SlipRatio), vehicles[2].Param(VehicleParam::SlipRatio));
+    EXPECT_NEAR(vehicles[0].Param(VehicleParam::PowerReadout), 2000.0f / 6.0f * 5.0f, 1e-2);
+}
+
+TEST(ConsistDynamicsTest, TractionByStockAndAws)
+{
+    TrainMotion train;
+    train.speed = 10.0f;
+    train.maxSpeed = 40.0f;
+    train.controls[CabControl::Power] = 100;
+
+    VehicleDynamics unbound;
+    EXPECT_EQ(ComputeTraction(train, unbound, unbound, 0.1f), 1.0);
+
+    StockDynamics stock = ElectricStock(2000);
+    VehicleDynamics head = Released(stock);
+    EXPECT_NEAR(ComputeTraction(train, head, head, 0.1f), 2000.0 / 11.0, 1e-6);
+
+    head.Param(VehicleParam::AwsCount) = 7.5f;
+    EXPECT_NEAR(ComputeTraction(train, head, head, 0.1f), 2000.0 / 11.0, 1e-6);
+    stock.awsCutsPower = true;
+    EXPECT_EQ(ComputeTraction(train, head, head, 0.1f), 0.0);
+
+    stock = ElectricStock(2000);
+    stock.masterController = true; // selector at 66: neutral
+    head.Param(VehicleParam::AwsCount) = 0.0f;
+    EXPECT_EQ(ComputeTraction(train, head, head, 0.1f), 0.0);
+
+    stock.maxSpeed = 0.0f;
+    head.Param(VehicleParam::SlipRatio) = 3.0f;
+    EXPECT_EQ(ComputeTraction(train, head, head, 0.1f), 0.0);
+    EXPECT_EQ(head.Param(VehicleParam::SlipRatio), 0.0f);
+}
+
+TEST(ConsistDynamicsTest, BrakeForces)
+{
+    TrainMotion train;
+    StockDynamics stock = CoachStock();
+    const StockDynamics locoStock = ElectricStock(2000);
+    VehicleDynamics head = Released(locoStock);
+    VehicleDynamics coach = Released(stock);
+    coach.Param(VehicleParam::Reservoir) = 50.0f;
+    EXPECT_NEAR(ComputeBraking(train, head, coach), 5.0, 1e-9);
+    EXPECT_NEAR(coach.Param(VehicleParam::SlipRatio), -5.0f / 122.5f, 1e-6);
+
+    // The head brakes by the stronger of its train and loco brakes.
+    VehicleDynamics loco = Released(stock);
+    loco.Param(VehicleParam::Reservoir) = 80.0f;
+    loco.Param(VehicleParam::LocoBrake) = 0.0f;
+    EXPECT_NEAR(ComputeBraking(train, loco, loco), 10.0, 1e-9);
+
+    // Never beyond what the wheels hold.
+    coach.brakeFactor = 10.0;
+    EXPECT_NEAR(ComputeBraking(train, head, coach), 122.5, 1e-4);
+    coach.brakeFactor = 1.0;
+
+    // A simple brake scales by the brake weight, without a limit.
+    stock.brakeWeight = 25000.0f;
+    coach.Param(VehicleParam::SimpleBrake) = 1.0f;
+    EXPECT_NEAR(ComputeBraking(train, head, coach), 2.5, 1e-9);
+
+    stock.brakeWeight = -1.0f;
+    EXPECT_EQ(ComputeBraking(train, head, coach), 0.0);
+
+    // Lever-proportional brakes work from the brake control alone.
+    stock.brakeWeight = 20000.0f;
+    stock.leverBrake = true;
+    train.controls[CabControl::Brake] = 70;
+    EXPECT_NEAR(ComputeBraking(train, head, coach), 100.0, 1e-9);
+    train.controls[CabControl::Brake] = 15;
+    EXPECT_EQ(ComputeBraking(train, head, coach), 0.0);
+
+    VehicleDynamics unbound;
+    EXPECT_EQ(ComputeBraking(train, head, unbound), 0.0);
+}
+
+TEST(ConsistDynamicsTest, ResistanceAndGradient)
+{
+    const StockDynamics stock = CoachStock();
+    VehicleDynamics coach = Released(stock);
+    TrainMotion train;
+    train.speed = 10.0f;
+    EXPECT_NEAR(ComputeResistance(train, coach),
+                50000.0 * ((10.0 / 9.8787 + 2.5 + 100.0 / 220.78) * 0.004378) / 1000.0, 1e-9);
+    EXPECT_EQ(ComputeResistance(train, VehicleDynamics{}), 1.0);
+
+    coach.gradient = 100; // 1 in 100
+    EXPECT_NEAR(ComputeGradient(coach), 4.9, 1e-9);
+    coach.gradient = -100;
+    EXPECT_NEAR(ComputeGradient(coach), -4.9, 1e-9);
+    EXPECT_EQ(ComputeGradient(VehicleDynamics{}), 0.0);
+}
+
+TEST(ConsistDynamicsTest, ControlStepRunsTheValveOfTheStock)
+{
+    StockDynamics stock = CoachStock();
+    VehicleDynamics head = Released(stock);
+    VehicleDynamics coach = Released(stock);
+    coach.Param(VehicleParam::SlipRatio) = 2.0f;
+    TrainMotion train;
+    train.speed = 7.0f;
+    train.controls[CabControl::Brake] = 15;
+
+    UpdateControls(train, head, coach, {0.1f, 1});
+    EXPECT_EQ(coach.Param(VehicleParam::SpeedCopy), 7.0f);
+    EXPECT_EQ(head.Param(VehicleParam::SpeedCopy), 7.0f);
+    EXPECT_EQ(coach.Param(VehicleParam::SlipRatio), 0.0f);
+    EXPECT_FLOAT_EQ(coach.Param(VehicleParam::BrakePipe), 104.0f); // self-lapping towards 90
+
+    stock.graduatedBrake = true;
+    coach.Param(VehicleParam::BrakePipe) = 105.0f;
+    UpdateControls(train, head, coach, {0.1f, 1});
+    EXPECT_FLOAT_EQ(coach.Param(VehicleParam::BrakePipe), 105.0f); // lap
+}
+
+} // namespace

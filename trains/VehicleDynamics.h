@@ -1,0 +1,119 @@
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+// The state the train dynamics read and write, as plain values: what each
+// vehicle keeps from tick to tick, and what the head keeps for the whole
+// train. The dynamics are functions of these and of the stock's figures
+// (StockDynamics), so that they run and test without a layout.
+
+// Entries of a vehicle's parameter array that the dynamics use. The array is
+// stored with the train and reachable from scripts by number.
+namespace VehicleParam
+{
+constexpr int SpeedCopy = 0;
+constexpr int Reservoir = 1;
+constexpr int BrakePipe = 2;
+constexpr int ShuntDistance = 4;
+constexpr int SimpleBrake = 5;
+constexpr int SlipRatio = 6;
+// Diesel: revolutions in percent; electric: notch follower; steam: fire.
+constexpr int Revolutions = 7;
+constexpr int BoilerPressure = 8;
+// Steam: expansion loss of the last effort; diesel-mechanical: gear dwell.
+constexpr int ExpansionLoss = 9;
+constexpr int GearDwell = 9;
+constexpr int AwsIndicator = 20;
+constexpr int Ammeter = 21;
+constexpr int AwsCount = 22;
+constexpr int LocoBrake = 23;
+constexpr int PowerReadout = 24;
+constexpr int EffortReadout = 25;
+constexpr int Count = 30;
+} // namespace VehicleParam
+
+// The head's cab controls, each a byte 0..100 percent.
+namespace CabControl
+{
+constexpr int Power = 0;
+constexpr int Brake = 1;
+constexpr int CutOff = 3;
+constexpr int IndependentBrake = 4;
+// Power above 50, brake below 50, on one lever.
+constexpr int CombinedLever = 5;
+// 66 is neutral.
+constexpr int Direction = 6;
+constexpr int GearLever = 8;
+constexpr int Count = 16;
+} // namespace CabControl
+
+using CabControls = std::array<std::uint8_t, CabControl::Count>;
+
+struct StockDynamics;
+
+struct VehicleDynamics
+{
+    std::array<float, VehicleParam::Count> parameters{};
+    double brakeFactor = 1.0;
+    // Rise per run in 1/10000, positive uphill in the direction of travel.
+    std::int16_t gradient = 0;
+    // None when the vehicle is not bound to a stock model.
+    const StockDynamics* stock = nullptr;
+
+    float Param(int n) const { return parameters[static_cast<std::size_t>(n)]; }
+    float& Param(int n) { return parameters[static_cast<std::size_t>(n)]; }
+};
+
+// What the head keeps for the whole train.
+struct TrainMotion
+{
+    // Metres per second, signed by the direction selector only.
+    float speed = 0.0f;
+    // The train's own maximum speed, metres per second.
+    float maxSpeed = 0.0f;
+    // Kilograms.
+    std::uint32_t totalMass = 0;
+    CabControls controls = InitialControls();
+
+    static constexpr CabControls InitialControls()
+    {
+        CabControls controls{};
+        controls[CabControl::CutOff] = 50;
+        controls[CabControl::Direction] = 66;
+        return controls;
+    }
+    int Control(int n) const { return controls[static_cast<std::size_t>(n)]; }
+};
+
+// The length of one tick and the simulation's step multiplier, which scales
+// the speed change and the rates of the brake controls.
+struct TickStep
+{
+    float dt = 0.0f;
+    int multiplier = 1;
+};
+
+// The whole number towards zero; NaN gives 0 and values beyond int's range
+// its ends, where a plain conversion would be undefined.
+inline int TruncatedInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value <= static_cast<double>(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    if (value >= static_cast<double>(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    return static_cast<int>(value);
+}
+
+// The AWS count of the head: whole seconds since an unacknowledged warning.
+inline int AwsCountOf(const VehicleDynamics& head)
+{
+    return TruncatedInt(head.Param(VehicleParam::AwsCount));
+}
+
+// From this count on, the brakes apply fully and AWS-fitted stock loses power.
+constexpr int AwsPenaltyCount = 7;
