@@ -8,6 +8,7 @@
 #include "library/IncludedScript.h"
 #include "library/LibraryIndex.h"
 #include "library/LibraryPaths.h"
+#include "library/ModelCompiler.h"
 #include "library/ModelParser.h"
 #include "library/ModelText.h"
 #include "platform/core/FileTimes.h"
@@ -74,23 +75,10 @@ std::string WithoutReverseMark(const std::string& name)
     return !name.empty() && name[0] == '!' ? name.substr(1) : name;
 }
 
-// Caches older than this are made again.
-constexpr std::int32_t OldestCacheVersion = 30;
-
 std::function<void(const std::string&, const std::string&)>& CacheCompiler()
 {
     static std::function<void(const std::string&, const std::string&)> compiler;
     return compiler;
-}
-
-std::int32_t CacheVersion(const std::filesystem::path& cache)
-{
-    std::ifstream file(cache, std::ios::binary);
-    unsigned char bytes[8] = {};
-    if (!file.read(reinterpret_cast<char*>(bytes), sizeof bytes))
-        return -1;
-    return static_cast<std::int32_t>(bytes[4] | (bytes[5] << 8) | (bytes[6] << 16) |
-                                     (static_cast<std::uint32_t>(bytes[7]) << 24));
 }
 
 } // namespace
@@ -357,30 +345,35 @@ void cLibraryEntry::ListTextureFile(std::string& list, const std::string& textur
 
 std::string cLibraryEntry::CompileModelCache()
 {
-    // The model's name comes from the model file: it must not lead the
-    // cache out of the model's folder, so separators and drive marks in it
-    // become "~" as "/" always did.
-    std::string fileName = name_ + ".VRNS";
-    for (char& c : fileName)
-    {
-        if (c == '/' || c == '\\' || c == ':')
-            c = '~';
-    }
-    const std::string cachePath = StoredFolderOf(path_) + fileName;
     const std::filesystem::path model = DiskPathOf(path_);
-    const auto modelTime = model.empty() ? std::nullopt : platform::FileModificationTime(model);
-    if (!modelTime)
-        return cachePath;
-    const std::filesystem::path cache = model.parent_path() / platform::Cp1252ToUtf8(fileName);
-    const auto cacheTime = platform::FileModificationTime(cache);
-    const bool stale = !cacheTime || *modelTime > *cacheTime || CacheVersion(cache) < OldestCacheVersion;
-    if (stale && CacheCompiler())
+    if (model.empty() || !platform::FileModificationTime(model))
+        return StoredFolderOf(path_) + ModelCacheFileName(name_);
+    const std::filesystem::path cache = ModelCachePath(model, name_);
+    if (IsModelCacheStale(model, cache))
     {
         ShowStatus("Compiling " + name_);
-        CacheCompiler()(path_, name_);
+        if (CacheCompiler())
+            CacheCompiler()(path_, name_);
+        else
+            CompileModel(path_, name_, cache);
         ShowStatus("");
     }
-    return cachePath;
+    if (cache.parent_path() == model.parent_path())
+        return StoredFolderOf(path_) + ModelCacheFileName(name_);
+    return StoredPathText(cache);
+}
+
+std::optional<cModelCache> cLibraryEntry::ReadCompiledModel()
+{
+    const std::string stored = CompileModelCache();
+    const std::filesystem::path cache = DiskPathOf(stored);
+    if (cache.empty())
+        return std::nullopt;
+    if (std::optional<cModelCache> compiled = ReadModelCacheFile(cache))
+        return compiled;
+    std::error_code ignored;
+    std::filesystem::remove(cache, ignored);
+    return ReadModelCacheFile(DiskPathOf(CompileModelCache()));
 }
 
 void cLibraryEntry::SetName(const std::string& name)

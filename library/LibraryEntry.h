@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/ModelCacheFile.h"
 #include "library/ModelPart.h"
 #include "platform/core/MappedFile.h"
 
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,8 +59,8 @@ public:
     virtual std::unique_ptr<cModelObject> MakeFromCache(const std::string& cachePath) = 0;
 };
 
-// Makes the compiled cache of one model, given its stored model path and
-// its name; without one, stale caches stay as they are.
+// Replaces the model compiler that makes the compiled cache of one model,
+// given its stored model path and its name (null: the program's compiler).
 void SetModelCacheCompiler(
     std::function<void(const std::string& modelPath, const std::string& name)> compiler);
 
@@ -227,10 +229,15 @@ public:
     // the list holds that line already.
     static void ListTextureFile(std::string& list, const std::string& textureName, const std::string& modelPath);
 
-    // Where the compiled cache of this model lies: beside the model file,
-    // named after the model, made anew first when the model file is newer
-    // or the cache is missing or of an older version.
+    // Where the compiled cache of this model lies: beside the model file
+    // (below the cache folder for an installed program), named after the
+    // model, made anew first when the model file is newer or the cache is
+    // missing or of an older version.
     std::string CompileModelCache();
+    // The compiled model, made first when needed. A cache that cannot be
+    // read as it stands is deleted and made once more; nothing when that
+    // one cannot be read either.
+    std::optional<cModelCache> ReadCompiledModel();
 
     int hasHashTexture = 0;
     int isRoad = 0;

@@ -88,21 +88,6 @@ std::string WithoutDrive(const std::string& path)
     return path.size() >= 2 && path[1] == ':' ? path.substr(2) : path;
 }
 
-// Where an installed program, whose folder cannot be written to, keeps the
-// index file instead; empty for a program folder that can be written to.
-std::filesystem::path CacheCopyOf(const std::string& fileName)
-{
-    if (::access(platform::ProgramFolder().c_str(), W_OK) == 0)
-        return {};
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    if (cache != nullptr && *cache != '\0')
-        return std::filesystem::path(cache) / "Tallowind" / fileName;
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || *home == '\0')
-        return {};
-    return std::filesystem::path(home) / ".cache" / "Tallowind" / fileName;
-}
-
 std::string ReadWholeFile(const std::filesystem::path& path, bool& opened)
 {
     std::ifstream file(path, std::ios::binary | std::ios::ate);

@@ -3,7 +3,9 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Strings.h"
 
+#include <cstdlib>
 #include <system_error>
+#include <unistd.h>
 
 std::string StoredPathText(const std::filesystem::path& path)
 {
@@ -56,4 +58,17 @@ std::optional<std::filesystem::path> RegularFileUnder(const std::filesystem::pat
     if (found && !std::filesystem::is_regular_file(*found, error))
         return std::nullopt;
     return found;
+}
+
+std::filesystem::path CacheCopyOf(const std::string& fileName)
+{
+    if (::access(platform::ProgramFolder().c_str(), W_OK) == 0)
+        return {};
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    if (cache != nullptr && *cache != '\0')
+        return std::filesystem::path(cache) / "Tallowind" / fileName;
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || *home == '\0')
+        return {};
+    return std::filesystem::path(home) / ".cache" / "Tallowind" / fileName;
 }

@@ -24,3 +24,9 @@ std::string StoredFolderOf(const std::string& stored);
 // that would leave the folder refused): a folder of that name would open and
 // then fail on the first read.
 std::optional<std::filesystem::path> RegularFileUnder(const std::filesystem::path& folder, const std::string& name);
+
+// Where an installed program, whose folder cannot be written to, keeps a file
+// that belongs below the program folder at that relative path: the same path
+// below $XDG_CACHE_HOME/Tallowind (~/.cache for an unset XDG_CACHE_HOME).
+// Empty for a program folder that can be written to.
+std::filesystem::path CacheCopyOf(const std::string& fileName);
