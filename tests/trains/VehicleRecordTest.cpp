@@ -3,7 +3,10 @@
 #include "app/TrackDoc.h"
 #include "platform/core/Archive.h"
 #include "tests/app/CellMapSupport.h"
+#include "tests/app/LayoutBytes.h"
+#include "tests/app/ProgramSandbox.h"
 #include "tests/library/LibraryFixture.h"
+#include "tests/trains/VehicleRecordBytes.h"
 #include "trains/Train.h"
 
 #include <gtest/gtest.h>
@@ -16,165 +19,6 @@
 
 namespace
 {
-
-// One vehicle record written field by field in file order, as a program of
-// format version `v` stored it. The values are those of a new vehicle unless
-// a test changes them; for versions that stored speeds as whole numbers the
-// speed fields hold the stored numbers.
-struct VehicleFields
-{
-    std::uint16_t flags = 0;
-    bool showInRoster = true;
-    float maxSpeed = 0.0f;
-    float centreX = 0.0f;
-    float centreY = 0.0f;
-    std::string stock;
-    std::int32_t attachedToPrevious = 0;
-    std::int32_t attachedToNext = 0;
-    float speed = 0.0f;
-    std::int16_t routeTargetX = -1;
-    std::int16_t routeTargetY = -1;
-    std::int16_t stateCode = -1;
-    std::array<float, 60> pathHistory{};
-    float pathExtent = 0.0f;
-    std::string route;
-    std::string note;
-    std::string destination = "Destination";
-    std::string shuntDestination;
-    std::array<float, 4> signalPositions{};
-    std::array<float, 2> waitSignal{-1.0f, -1.0f};
-    std::int16_t routeTargetValue = 0;
-    std::array<float, 8> bogiesAndEnds{};
-    std::array<float, 2> endHeights{};
-    std::array<float, 4> attitude{};
-    float speedLimit = 0.0f;
-    std::uint8_t startHour = 255;
-    std::uint8_t startMinute = 255;
-    std::uint8_t startWindow = 255;
-    std::string location;
-    std::int32_t upDown = 0;
-    std::int16_t gradient = 0;
-    std::array<std::int32_t, 4> pantographs{0, 0, 1, 1};
-    std::array<std::int32_t, 3> stopAndDoors{};
-    bool doorsOpen = false;
-    bool advice = false;
-    float nodeX = 0.0f;
-    float nodeY = 0.0f;
-    float distance = 0.0f;
-    std::uint8_t side = 0;
-    std::uint8_t slot = 0;
-    std::string number;
-    std::string script;
-    std::uint16_t unitId = 0;
-    std::uint8_t driveOnSight = 0;
-    std::array<float, 5> targetSpeeds{-1.0f, -1.0f, -1.0f, -1.0f, -1.0f};
-    std::uint16_t moduleId = 0;
-    std::int32_t diagramLine = -1;
-    std::string diagramText;
-
-    // Fields 1 to 59, up to the chain marker.
-    void Write(platform::Archive& out, int v, bool head) const
-    {
-        out << flags;
-        if (v < 55)
-            out << std::uint8_t{9};
-        if (v > 112)
-            out << showInRoster;
-        WriteSpeed(out, v, maxSpeed);
-        out << centreX << centreY << stock;
-        if (v > 20)
-            out << attachedToPrevious << attachedToNext;
-        WriteSpeed(out, v, speed);
-        out << routeTargetX << routeTargetY << stateCode;
-        if (v < 20)
-            out << std::uint8_t{1} << 1.0f << 2.0f << 3.0f;
-        else if (head)
-        {
-            for (float value : pathHistory)
-                out << value;
-            out << pathExtent;
-        }
-        out << route;
-        if (v > 53)
-            out << note;
-        if (v > 92)
-            out << destination;
-        if (v > 98)
-            out << shuntDestination;
-        for (float value : signalPositions)
-            out << value;
-        if (v > 124)
-            out << waitSignal[0] << waitSignal[1];
-        out << routeTargetValue;
-        for (float value : bogiesAndEnds)
-            out << value;
-        if (v > 21)
-            out << endHeights[0] << endHeights[1];
-        if (v > 35)
-            for (float value : attitude)
-                out << value;
-        if (v < 60)
-            out << static_cast<std::int16_t>(speedLimit);
-        else
-            out << speedLimit;
-        out << startHour << startMinute << startWindow << location;
-        if (v > 30)
-            out << upDown;
-        out << gradient;
-        if (v > 87)
-            out << pantographs[0] << pantographs[1];
-        if (v > 111)
-            out << pantographs[2] << pantographs[3];
-        if (v > 131)
-            out << stopAndDoors[0] << stopAndDoors[1] << stopAndDoors[2] << doorsOpen << advice;
-        out << nodeX << nodeY << distance << side << slot << number;
-        if (v > 65)
-            out << script;
-        if (v < 56)
-            out << 0.0f << 0.0f;
-        out << unitId;
-        if (v < 47)
-            out << static_cast<std::int32_t>(driveOnSight);
-        else
-            out << driveOnSight;
-        for (float target : targetSpeeds)
-        {
-            if (v < 60)
-                out << static_cast<std::int16_t>(target);
-            else
-                out << target;
-            out << 0.0f << 0.0f;
-        }
-        out << moduleId;
-        if (diagramLine >= 0)
-            out << std::uint8_t{'d'} << diagramText << diagramLine << std::uint16_t{0} << std::uint16_t{0}
-                << std::string() << std::int32_t{0};
-    }
-
-    static void WriteSpeed(platform::Archive& out, int v, float value)
-    {
-        if (v < 60)
-            out << static_cast<std::uint16_t>(value);
-        else
-            out << value;
-    }
-};
-
-void WriteParameters(platform::Archive& out, const std::vector<float>& values)
-{
-    out << static_cast<std::uint8_t>(values.size());
-    for (float value : values)
-        out << value;
-}
-
-std::vector<float> NewParameters()
-{
-    std::vector<float> values(CTrain::ParameterCount, 0.0f);
-    values[7] = 80.0f;
-    values[14] = 2.0f;
-    values[23] = 100.0f;
-    return values;
-}
 
 // A head vehicle loaded from the bytes with the given format version.
 std::unique_ptr<CTrain> Load(const std::string& bytes, int version, std::uint64_t* left = nullptr)
@@ -474,6 +318,62 @@ TEST_F(VehicleRecordTest, UnknownStockTakesTheDefaultModelSilently)
     const auto train = Load(out.Bytes(), CurrentLayoutFileVersion);
     EXPECT_TRUE(host_.RecordedMessages().empty());
     EXPECT_EQ(train->GetLibraryEntry(), StockIndex.FindModel("default"));
+}
+
+class TrainLayoutTest : public ProgramSandbox
+{
+};
+
+TEST_F(TrainLayoutTest, LayoutsCarryTheirTrainsAndRefuseEveryCutOfThem)
+{
+    const auto document = cTrackDoc::MakeTemporary();
+    CTrain* engine =
+        document->AddTrain(std::make_unique<CTrain>(document.get(), "Engine$D1", 0.0f, 0.0f, 30.0f));
+    auto* coach = new CTrain(document.get(), "Coach", 0.0f, 0.0f, 0.0f);
+    engine->SetNextVehicle(coach);
+    coach->SetPrevVehicle(engine);
+    coach->SetDiagram("shed Down", 0);
+    document->AddTrain(std::make_unique<CTrain>(document.get(), "Railbus", 0.0f, 0.0f, 20.0f));
+    platform::Archive out = platform::Archive::StoreToMemory();
+    ASSERT_TRUE(document->SerializeLayout(out, false));
+    const std::string bytes = out.Bytes();
+
+    const auto loaded = cTrackDoc::MakeTemporary();
+    platform::Archive in = platform::Archive::LoadFromMemory(bytes);
+    ASSERT_TRUE(loaded->SerializeLayout(in, false));
+    ASSERT_EQ(loaded->GetTrainList().size(), 2u);
+    EXPECT_EQ(loaded->GetTrainList()[0]->GetComposition(), "Engine+Coach");
+    EXPECT_EQ(loaded->GetTrainList()[0]->GetNumber(), "D1");
+    EXPECT_EQ(loaded->GetTrainList()[0]->GetNextVehicle()->GetDiagram(), "shed Down");
+    EXPECT_EQ(loaded->GetTrainList()[1]->GetMaxSpeed(), 20.0f);
+
+    for (std::size_t size = 0; size < bytes.size(); ++size)
+    {
+        const auto cut = cTrackDoc::MakeTemporary();
+        platform::Archive part = platform::Archive::LoadFromMemory(bytes.substr(0, size));
+        EXPECT_THROW(cut->SerializeLayout(part, false), platform::ArchiveError) << size;
+    }
+}
+
+TEST_F(TrainLayoutTest, OlderLayoutsReadTheirTrainRecords)
+{
+    for (int version : {38, 59, 99, 105, int{CurrentLayoutFileVersion}})
+    {
+        LayoutBytes file;
+        file.version = version;
+        file.trainSection = TrainSectionBytes(version);
+        const auto document = cTrackDoc::MakeTemporary();
+        platform::Archive in = platform::Archive::LoadFromMemory(file.Bytes());
+        ASSERT_TRUE(document->SerializeLayout(in, false)) << version;
+        ASSERT_EQ(document->GetTrainList().size(), 1u) << version;
+        const CTrain& engine = *document->GetTrainList().front();
+        EXPECT_EQ(engine.GetComposition(), "Engine+Coach") << version;
+        EXPECT_EQ(engine.GetPendingLabel(), version > 49 ? "Joined" : "") << version;
+        // The stored line 1 is a character offset, in the first line, before
+        // version 106.
+        EXPECT_EQ(engine.GetNextVehicle()->GetDiagramLine(), version < 106 ? "06:00 Up" : "shed Down")
+            << version;
+    }
 }
 
 } // namespace
