@@ -73,6 +73,7 @@ CTrain::CTrain(cTrackDoc* document, const std::string& text, float x, float y, f
     if (maxSpeed != 0.0f)
         maxSpeed_ = maxSpeed;
     parameters_[ShuntModeParam] = 2.0f;
+    ResetSoundSlots();
     SetStock(stockName_);
 }
 
@@ -913,6 +914,18 @@ void CTrain::SoundHorn(xDirectX* device)
 bool CTrain::IsHornPending() const
 {
     return GetHead()->hornPending_ != 0;
+}
+
+void CTrain::SetSoundSlot(int n, int slot, std::uint8_t state)
+{
+    soundSlots_.at(n) = slot;
+    soundStates_.at(n) = state;
+}
+
+void CTrain::ResetSoundSlots()
+{
+    soundSlots_.fill(-1);
+    soundStates_.fill(255);
 }
 
 CTrain* CTrain::FindCabVehicle()

@@ -68,6 +68,7 @@ public:
     static constexpr int PathHistoryLength = 30;
     static constexpr int ParameterCount = 30;
     static constexpr int ControlCount = 16;
+    static constexpr int SoundSlotCount = 16;
     // A vehicle held at a signal longer than this many seconds is stuck.
     static constexpr int StuckSeconds = 120;
 
@@ -186,6 +187,9 @@ public:
     // This vehicle, every following one and their component vehicles show
     // the destination; their labels are drawn again.
     void SetDestination(const std::string& text);
+    // Combiners and dividers describe the train they made here.
+    const std::string& GetFormationText() const { return formation_; }
+    void SetFormationText(const std::string& text) { formation_ = text; }
     const std::string& GetShuntDestination() const { return shuntDestination_; }
     void SetShuntDestination(const std::string& text) { shuntDestination_ = text; }
     // The head's.
@@ -454,6 +458,12 @@ public:
     float GetParam(int n) const { return parameters_.at(n); }
     void SetParam(int n, float value) { parameters_.at(n) = value; }
     cModelState& GetModelState() { return modelState_; }
+    // The device's sound slots the vehicle plays in (-1 none) and their
+    // states (255 none).
+    int GetSoundSlot(int n) const { return soundSlots_.at(n); }
+    void SetSoundSlot(int n, int slot, std::uint8_t state);
+    std::uint8_t GetSoundState(int n) const { return soundStates_.at(n); }
+    void ResetSoundSlots();
     std::uint16_t GetModuleId() const { return moduleId_; }
     void SetModuleId(std::uint16_t id) { moduleId_ = id; }
     void CentreView(LayoutView* view);
@@ -627,6 +637,9 @@ private:
     CTrain* cabVehicle_ = nullptr;
     CTrain* cabComponent_ = nullptr;
     cModelState modelState_;
+    std::string formation_;
+    std::array<int, SoundSlotCount> soundSlots_{};
+    std::array<std::uint8_t, SoundSlotCount> soundStates_{};
 
     std::string diagramText_;
     std::int32_t diagramLine_ = -1;
