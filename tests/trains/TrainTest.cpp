@@ -419,6 +419,26 @@ TEST_F(TrainStockTest, TotalsAverageTheBrakesOverEveryVehicle)
     EXPECT_EQ(loco->GetCabVehicle(), nullptr);
 }
 
+TEST_F(TrainStockTest, PartsBecomeComponentVehiclesEvenOfAModelThatNamesItself)
+{
+    folder_.Write("Stock/twin.stk", "name Twin\nsubunit 100 Car\nsubunit 300 !Car\n");
+    folder_.Write("Stock/car.stk", "name Car\nlength 10\n");
+    folder_.Write("Stock/loop.stk", "name Loop\nsubunit 0 Loop\n");
+    StockIndex.Load();
+
+    CTrain* twin = Consist({"Twin"});
+    ASSERT_EQ(twin->GetComponents().size(), 2u);
+    EXPECT_NE(twin->GetComponents()[0].reversed, twin->GetComponents()[1].reversed);
+    EXPECT_EQ(twin->GetComponents()[1].vehicle->GetType(), "Car");
+
+    int depth = 0;
+    for (const CTrain* vehicle = Consist({"Loop"}); !vehicle->GetComponents().empty();
+         vehicle = vehicle->GetComponents().front().vehicle.get())
+        ++depth;
+    EXPECT_GT(depth, 0);
+    EXPECT_LT(depth, 10);
+}
+
 TEST_F(TrainStockTest, NumbersComeFromTheFormatAndAreUniqueInTheLayout)
 {
     folder_.Write("Stock/loco.stk", "name Loco\nnumber 5-5 D%d\n");
