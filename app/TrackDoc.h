@@ -287,6 +287,7 @@ public:
     const std::string& GetToDoFilePath() const { return toDoFilePath_; }
     const std::string& GetReadme() const { return readme_; }
     const std::string& GetDutyDiagrams() const { return dutyDiagrams_; }
+    void SetDutyDiagrams(const std::string& notes) { dutyDiagrams_ = notes; }
     const std::string& GetDocumentScriptText() const { return scriptText_; }
     std::uint32_t GetLastAutosaveSecond() const { return lastAutosaveSecond_; }
 

@@ -2,11 +2,17 @@
 
 #include "app/TrackDoc.h"
 #include "common/DeleteChain.h"
+#include "library/LibraryIndex.h"
 #include "network/Link.h"
 #include "network/Node.h"
 #include "network/PlanGeometry.h"
+#include "platform/core/Host.h"
+#include "platform/core/Random.h"
+#include "platform/core/Strings.h"
 #include "script/LayoutScript.h"
 #include "script/ScriptObjects.h"
+#include "trains/DiagramEditor.h"
+#include "trains/StockNumbering.h"
 
 #include <cmath>
 #include <utility>
@@ -22,9 +28,34 @@ constexpr float StoppedSpeed = 0.01f;
 constexpr float StationaryMaxSpeed = 1.0f;
 constexpr float EngineChangeSeconds = 10.0f;
 constexpr float NodeSearchDistance = 2.0f;
+constexpr int HeldLongState = 5;
+constexpr float StopSignalSpeed = 0.1f;
+// Cab forwardness of a component starts below any real one.
+constexpr float NoCabForwardness = -100.0f;
+// A model whose parts name one another in a circle would make component
+// vehicles for ever; real articulated sets nest one or two deep.
+constexpr int MaxComponentDepth = 4;
+int componentDepth = 0;
+
+// Parameter slots that binding a stock model sets.
+constexpr int RevolutionsParam = 7;
+constexpr int BoilerPressureParam = 8;
+constexpr int ShuntModeParam = 14;
+constexpr int LocoBrakeParam = 23;
+constexpr std::uint8_t BoilerPressureKey = 'f';
+constexpr std::uint8_t DrivableKey = 2;
+constexpr std::uint8_t UnitNumberKey = 10;
+
+// The entry with its header values read.
+cLibraryEntry* Loaded(cLibraryEntry* entry)
+{
+    if (entry && !entry->IsLoaded())
+        entry->LoadModelFile(false);
+    return entry;
+}
 } // namespace
 
-CTrain::CTrain() = default;
+CTrain::CTrain() : CTrain(nullptr, "", 0.0f, 0.0f, 0.0f) {}
 
 CTrain::CTrain(cTrackDoc* document, const std::string& text, float x, float y, float maxSpeed)
     : document_(document), stockName_(text)
@@ -41,6 +72,8 @@ CTrain::CTrain(cTrackDoc* document, const std::string& text, float x, float y, f
     pathHistory_.fill({x, y});
     if (maxSpeed != 0.0f)
         maxSpeed_ = maxSpeed;
+    parameters_[ShuntModeParam] = 2.0f;
+    ResetSoundSlots();
     SetStock(stockName_);
 }
 
@@ -48,11 +81,6 @@ CTrain::~CTrain()
 {
     TheScriptObjects().Forget(this);
     DeleteChain(next_, &CTrain::next_);
-}
-
-void CTrain::Serialize(platform::Archive&)
-{
-    throw platform::ArchiveError("Train records cannot be read or written by this version.");
 }
 
 void CTrain::SetFlag(std::uint16_t bit, bool on)
@@ -100,6 +128,36 @@ const CTrain* CTrain::GetHead() const
     return head;
 }
 
+int CTrain::CountConsistVehicles() const
+{
+    int count = 0;
+    for (const CTrain* vehicle = GetHead(); vehicle; vehicle = vehicle->next_)
+        ++count;
+    return count;
+}
+
+std::string CTrain::GetComposition() const
+{
+    std::string composition;
+    for (const CTrain* vehicle = this; vehicle; vehicle = vehicle->next_)
+    {
+        if (vehicle != this)
+            composition += '+';
+        if (vehicle->IsVehicleReversed())
+            composition += '!';
+        composition += vehicle->stockName_;
+    }
+    return composition;
+}
+
+void CTrain::ForgetTrain(const CTrain* train)
+{
+    if (followTarget_ == train)
+        followTarget_ = nullptr;
+    if (cabVehicle_ == train)
+        cabVehicle_ = nullptr;
+}
+
 int CTrain::CountVehicles() const
 {
     int count = 0;
@@ -115,6 +173,7 @@ void CTrain::AddComponent(const std::string& stockName, float offset, bool rever
 {
     auto vehicle = std::make_unique<CTrain>(document_, stockName, 0.0f, 0.0f, 0.0f);
     vehicle->number_ = number_;
+    vehicle->displayedNumber_ = displayedNumber_;
     components_.insert(components_.begin(), Component{std::move(vehicle), offset, reversed});
 }
 
@@ -155,10 +214,115 @@ void CTrain::AssignNumber()
         AssignNumberFromStock(document_, stock_);
 }
 
-void CTrain::AssignNumberFromStock(cTrackDoc*, const cLibraryEntry*)
+void CTrain::AssignNumberFromStock(cTrackDoc* document, const cLibraryEntry* entry)
 {
-    // Numbers come from the stock's number format; no vehicle is bound to a
-    // stock model yet, so there is no format to draw a number from.
+    // The entry is the index's own; reading its header changes no value a
+    // caller holds.
+    cLibraryEntry* stock = Loaded(const_cast<cLibraryEntry*>(entry));
+    if (!stock)
+        return;
+    if (stock->numberText.empty())
+    {
+        number_ = GetNumber();
+        displayedNumber_ = stock->LookupName(number_);
+        return;
+    }
+
+    const int first = stock->numberRange[0];
+    const int last = stock->numberRange[1];
+    long long n = first;
+    if (first < last)
+        n += platform::ProgramRandom().Next() % (static_cast<long long>(last) - first);
+    const auto takenByAnother = [&](const std::string& candidate)
+    {
+        if (!document)
+            return false;
+        for (const std::unique_ptr<CTrain>& train : document->GetTrainList())
+        {
+            for (CTrain* vehicle = train.get(); vehicle; vehicle = vehicle->next_)
+            {
+                if (vehicle != this && vehicle->GetNumber() == candidate)
+                    return true;
+            }
+        }
+        return false;
+    };
+    std::string previous;
+    std::string candidate;
+    for (;;)
+    {
+        candidate = WithCheckDigit(FormatStockNumber(stock->numberText, n));
+        if (candidate == previous)
+        {
+            platform::ShowMessage("Non unique number found");
+            number_.clear();
+            return;
+        }
+        previous = candidate;
+        ++n;
+        if (!takenByAnother(candidate))
+            break;
+    }
+    number_ = candidate;
+    displayedNumber_ = stock->LookupName(number_);
+    if (stock->GetParam(UnitNumberKey, 0.0f) != 0.0f)
+    {
+        for (CTrain* vehicle = this; vehicle->attachedToNext_ && vehicle->next_; vehicle = vehicle->next_)
+        {
+            vehicle->next_->number_ = number_;
+            vehicle->next_->displayedNumber_ = displayedNumber_;
+        }
+    }
+    for (Component& component : components_)
+    {
+        component.vehicle->number_ = number_;
+        component.vehicle->displayedNumber_ = displayedNumber_;
+    }
+}
+
+void CTrain::ClearNumbers()
+{
+    for (CTrain* vehicle = this; vehicle; vehicle = vehicle->next_)
+        vehicle->number_.clear();
+}
+
+void CTrain::SetDestination(const std::string& text)
+{
+    for (CTrain* vehicle = this; vehicle; vehicle = vehicle->next_)
+    {
+        vehicle->destination_ = text;
+        vehicle->labelTexture_ = -1;
+        for (Component& component : vehicle->components_)
+        {
+            component.vehicle->destination_ = text;
+            component.vehicle->labelTexture_ = -1;
+        }
+    }
+}
+
+std::string CTrain::GetNote() const
+{
+    return GetHead()->note_;
+}
+
+void CTrain::SetNote(const std::string& text)
+{
+    GetHead()->note_ = text;
+}
+
+void CTrain::LoadScripts(const std::string& text)
+{
+    script_.reset();
+    if (!text.empty())
+        scriptText_ = text;
+    const std::string stockScript = stock_ ? Loaded(stock_)->GetScript() : std::string();
+    if ((stockScript.empty() && scriptText_.empty()) || !document_)
+        return;
+    script_ = document_->MakeScript(platform::Format("Train %s: %s", stockName_.c_str(), number_.c_str()));
+    if (!stockScript.empty())
+        script_->Load(stockScript);
+    if (!scriptText_.empty())
+        script_->Load(scriptText_);
 }
 
 void CTrain::SetLocation(const std::string& text)
@@ -175,12 +339,31 @@ void CTrain::SetLocationAndDirection(const std::string& text, int direction)
 
 // --- stock ---
 
-void CTrain::SetStock(const std::string&)
+void CTrain::SetStock(const std::string& name)
 {
-    // The stock library index is not there to look the name up in: the
-    // vehicle stays unbound, and so has none of the parts a model defines.
-    stock_ = nullptr;
+    script_.reset();
+    stock_ = StockIndex.FindModel(name);
+    moduleId_ = 0;
+    if (!stock_)
+        stock_ = StockIndex.FindModel("default");
+
     components_.clear();
+    if (stock_ && componentDepth < MaxComponentDepth)
+    {
+        ++componentDepth;
+        stock_->AttachSubUnits([this](const std::string& model, float offset, bool reversed)
+                               { AddComponent(model, offset, reversed); });
+        --componentDepth;
+    }
+    if (!components_.empty())
+        SetDestination(destination_);
+
+    LoadScripts("");
+    if (stock_)
+        parameters_[BoilerPressureParam] = stock_->GetParam(BoilerPressureKey, 0.0f);
+    parameters_[RevolutionsParam] = 80.0f;
+    parameters_[LocoBrakeParam] = 100.0f;
+    adviceBytes_ = {};
 }
 
 void CTrain::RefreshStock()
@@ -192,42 +375,66 @@ void CTrain::RefreshStock()
 
 void CTrain::UpdateConsistTotals()
 {
-    // Mass, power, effort and brakes are the stock models' figures, and no
-    // vehicle has a stock model bound.
     totalMass_ = 0;
     totalPower_ = 0;
     totalTractiveEffort_ = 0;
-    brakeFactor_ = 0.0;
+    int vehicles = 0;
+    int brakes = 0;
+    for (const CTrain* vehicle = GetHead(); vehicle; vehicle = vehicle->next_)
+    {
+        ++vehicles;
+        if (cLibraryEntry* stock = Loaded(vehicle->stock_))
+        {
+            totalMass_ += stock->GetMassKG();
+            totalPower_ += stock->GetPowerKW();
+            totalTractiveEffort_ += stock->GetTractiveEffort();
+            brakes += stock->brakeRate;
+        }
+    }
+    brakeFactor_ = static_cast<double>(brakes) / vehicles;
 }
 
 int CTrain::GetStockPower() const
 {
-    return 0;
+    return stock_ ? stock_->GetPowerKW() : 0;
 }
 
 bool CTrain::IsRoadVehicle() const
 {
-    return false;
+    return stock_ && Loaded(stock_)->isRoad != 0;
 }
 
 int CTrain::IsLoco() const
 {
-    return 0;
+    return stock_ ? Loaded(stock_)->isLoco : 0;
 }
 
 int CTrain::IsTender() const
 {
-    return 0;
+    return stock_ ? Loaded(stock_)->isTender : 0;
 }
 
 float CTrain::GetVehicleLength() const
 {
-    return 0.0f;
+    return stock_ ? stock_->GetLength() : 0.0f;
 }
 
 float CTrain::GetWheelbase() const
 {
-    return 0.0f;
+    return stock_ ? stock_->GetWheelbase() : 0.0f;
+}
+
+CTrain* CTrain::FindDrivableVehicle()
+{
+    const auto drivable = [](const CTrain* vehicle)
+    { return vehicle && vehicle->stock_ && Loaded(vehicle->stock_)->GetParam(DrivableKey, 0.0f) != 0.0f; };
+    if (drivable(this))
+        return this;
+    if (attachedToPrevious_ && drivable(prev_))
+        return prev_;
+    if (attachedToNext_ && drivable(next_))
+        return next_;
+    return nullptr;
 }
 
 float CTrain::GetTrainLength() const
@@ -442,6 +649,31 @@ void CTrain::ResetStateCode()
     GetHead()->stateCode_ = StateStabled;
 }
 
+bool CTrain::IsWaiting() const
+{
+    return GetHead()->stateCode_ != StateRunning;
+}
+
+bool CTrain::IsHeldLong() const
+{
+    return GetHead()->stateCode_ > HeldLongState;
+}
+
+bool CTrain::IsDueToRun() const
+{
+    const CTrain* head = GetHead();
+    const bool unset =
+        static_cast<std::int8_t>(head->startHour_) < 0 || static_cast<std::int8_t>(head->startMinute_) < 0;
+    return unset && head->stateCode_ >= StateRunning && head->stateCode_ <= StateWaiting;
+}
+
+bool CTrain::IsWaitingAtStopSignal() const
+{
+    const CTrain* head = GetHead();
+    return (head->flags_ & StopPointFromSignal) != 0 && head->targetPoint_.x > 0.0f &&
+           head->targetPoint_.y > 0.0f && !head->HasCabDialog() && head->speed_ < StopSignalSpeed;
+}
+
 bool CTrain::IsStopped() const
 {
     return GetHead()->speed_ < StoppedSpeed;
@@ -556,6 +788,24 @@ void CTrain::ResetRouteAtSignal()
     // waits at yet; it keeps waiting as it is.
 }
 
+void CTrain::PassSignalAtDanger(cFeature* signal)
+{
+    for (CTrain* vehicle = this; vehicle; vehicle = vehicle->prev_)
+    {
+        vehicle->flags_ |= PassAtDanger;
+        vehicle->authorisedSignal_ = signal;
+        vehicle->stateCode_ = StateRunning;
+        vehicle->targetPoint_ = {};
+        vehicle->targets_[0].speed = -1.0f;
+        vehicle->SetFlag(HeldAtSignal, false);
+    }
+}
+
+cFeature* CTrain::GetAuthorisedSignal() const
+{
+    return GetHead()->authorisedSignal_;
+}
+
 void CTrain::SetDriveOnSight(int on, int mode)
 {
     driveOnSight_ = static_cast<std::uint8_t>((on & 1) | ((mode & 1) << 1));
@@ -666,10 +916,58 @@ bool CTrain::IsHornPending() const
     return GetHead()->hornPending_ != 0;
 }
 
+void CTrain::SetSoundSlot(int n, int slot, std::uint8_t state)
+{
+    soundSlots_.at(n) = slot;
+    soundStates_.at(n) = state;
+}
+
+void CTrain::ResetSoundSlots()
+{
+    soundSlots_.fill(-1);
+    soundStates_.fill(255);
+}
+
 CTrain* CTrain::FindCabVehicle()
 {
-    // A cab is a property of the stock model, and no vehicle has one bound.
-    return nullptr;
+    CTrain* head = GetHead();
+    head->cabVehicle_ = nullptr;
+    head->cabComponent_ = nullptr;
+    for (CTrain* vehicle = head; vehicle && vehicle->stock_; vehicle = vehicle->next_)
+    {
+        if (Loaded(vehicle->stock_)->hasCab)
+        {
+            head->cabVehicle_ = vehicle;
+            break;
+        }
+        const float halfLength = vehicle->GetVehicleLength() / 2.0f;
+        CTrain* furthest = nullptr;
+        float forwardness = NoCabForwardness;
+        for (const Component& component : vehicle->components_)
+        {
+            cLibraryEntry* stock = Loaded(component.vehicle->stock_);
+            if (!stock || !stock->hasCab)
+                continue;
+            const float ahead =
+                vehicle->IsVehicleReversed() ? halfLength - component.offset : component.offset - halfLength;
+            if (ahead > forwardness)
+            {
+                forwardness = ahead;
+                furthest = component.vehicle.get();
+            }
+        }
+        if (furthest)
+        {
+            if (!furthest->document_)
+                furthest->document_ = vehicle->document_;
+            head->cabComponent_ = furthest;
+            break;
+        }
+    }
+    // The head drives itself.
+    if (head->cabVehicle_ == head)
+        head->cabVehicle_ = nullptr;
+    return head->cabVehicle_ ? head->cabVehicle_ : head->cabComponent_;
 }
 
 void CTrain::CentreView(LayoutView*)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Archive.h"
+#include "trains/ModelState.h"
 
 #include <array>
 #include <cstdint>
@@ -15,6 +16,7 @@ class cLink;
 class LayoutScript;
 class LayoutView;
 class cTrackDoc;
+class DiagramEditor;
 class CVRNMap;
 class dDriveTrain;
 class xDirectX;
@@ -26,8 +28,9 @@ class xDirectX;
 // time) is read from the head whichever vehicle is asked; SetSpeed and the
 // state code act on the vehicle asked.
 //
-// Vehicles are not bound to the model library's stock models yet: every
-// stock-derived value (power, length, loco and tender flags) reads as 0.
+// Each vehicle is bound to a model of the stock library, which gives its
+// length, mass, power, cab, number format, parts and script; a vehicle whose
+// model is missing is bound to the model "default", or to none.
 class CTrain : public platform::Serializable
 {
 public:
@@ -42,9 +45,13 @@ public:
     static constexpr std::uint16_t RouteOnCouple = 0x0002;
     static constexpr std::uint16_t QueryPending = 0x0008;
     static constexpr std::uint16_t Shunting = 0x0020;
+    static constexpr std::uint16_t PassAtDanger = 0x0040;
+    static constexpr std::uint16_t EndOfTrack = 0x0080;
     static constexpr std::uint16_t StopPointFromSignal = 0x0100;
     static constexpr std::uint16_t FollowedByView = 0x0200;
+    static constexpr std::uint16_t ReverseRequested = 0x0400;
     static constexpr std::uint16_t VehicleReversed = 0x0800;
+    static constexpr std::uint16_t HeldAtSignal = 0x1000;
     static constexpr std::uint16_t Propelling = 0x2000;
     static constexpr std::uint16_t Combining = 0x4000;
     static constexpr std::uint16_t HeldByRoundhouse = 0x8000;
@@ -59,6 +66,11 @@ public:
 
     static constexpr int SpeedTargetCount = 5;
     static constexpr int PathHistoryLength = 30;
+    static constexpr int ParameterCount = 30;
+    static constexpr int ControlCount = 16;
+    static constexpr int SoundSlotCount = 16;
+    // A vehicle held at a signal longer than this many seconds is stuck.
+    static constexpr int StuckSeconds = 120;
 
     // One slot of the head's speed-target table; a speed below 0 marks the
     // slot free. Slot 0 belongs to the look-ahead, the others to AddTarget.
@@ -96,7 +108,11 @@ public:
     CTrain& operator=(const CTrain&) = delete;
 
     const platform::RuntimeClass& GetRuntimeClass() const override { return Class; }
-    // No train record can be read or written yet: raises ArchiveError.
+    // The vehicle's record in layout and position files, followed by the
+    // records of the vehicles behind it: storing writes the whole consist
+    // from this vehicle on, loading reads it and builds the vehicles behind.
+    // Records of older format versions are read by LayoutFileVersion. A
+    // damaged record raises ArchiveError.
     void Serialize(platform::Archive& archive) override;
 
     // --- document, script, consist links ---
@@ -115,6 +131,13 @@ public:
     void SetPrevVehicle(CTrain* vehicle) { prev_ = vehicle; }
     CTrain* GetHead();
     const CTrain* GetHead() const;
+    // Vehicles from the head to the last, each counted.
+    int CountConsistVehicles() const;
+    // The stock names from this vehicle on, joined by "+", a reversed
+    // vehicle's marked by a leading "!".
+    std::string GetComposition() const;
+    // The document tells every train that `train` goes away.
+    void ForgetTrain(const CTrain* train);
 
     // A vehicle joined to its neighbour as one unit (engine and tender) is
     // not counted on its own.
@@ -141,6 +164,11 @@ public:
     // the nearest vehicle of its unit that has one.
     std::string GetNumber();
     void SetNumber(const std::string& number) { number_ = number; }
+    std::string CopyNumber() const { return number_; }
+    // The stock's display form of the number.
+    const std::string& GetDisplayedNumber() const { return displayedNumber_; }
+    // This vehicle and every following one lose their numbers.
+    void ClearNumbers();
     std::uint16_t GetUnitId() const { return unitId_; }
     void SetUnitId(std::uint16_t unitId) { unitId_ = unitId; }
     // A new number from the stock's number format when the vehicle has none.
@@ -155,9 +183,30 @@ public:
     // Kept with the train and read on the head when trains couple.
     void SetPendingLabel(const std::string& text) { pendingLabel_ = text; }
     const std::string& GetPendingLabel() const { return pendingLabel_; }
+    const std::string& GetDestinationIndicator() const { return destination_; }
+    // This vehicle, every following one and their component vehicles show
+    // the destination; their labels are drawn again.
+    void SetDestination(const std::string& text);
+    // Combiners and dividers describe the train they made here.
+    const std::string& GetFormationText() const { return formation_; }
+    void SetFormationText(const std::string& text) { formation_ = text; }
+    const std::string& GetShuntDestination() const { return shuntDestination_; }
+    void SetShuntDestination(const std::string& text) { shuntDestination_ = text; }
+    // The head's.
+    std::string GetNote() const;
+    void SetNote(const std::string& text);
+    // The vehicle's own script text, compiled after the stock's script.
+    const std::string& GetScriptText() const { return scriptText_; }
+    // Makes the vehicle's script anew from the stock's script and its own
+    // text; a non-empty `text` replaces the vehicle's own.
+    void LoadScripts(const std::string& text);
+    std::int32_t GetLabelTexture() const { return labelTexture_; }
+    void SetLabelTexture(std::int32_t texture) { labelTexture_ = texture; }
 
     // --- stock ---
 
+    // Binds the vehicle to the stock model of that name, else to the model
+    // "default", else to none; the model's parts become component vehicles.
     void SetStock(const std::string& name);
     void RefreshStock();
     void UpdateConsistTotals();
@@ -165,7 +214,10 @@ public:
     int GetTotalPower() const { return totalPower_; }
     int GetTotalTractiveEffort() const { return totalTractiveEffort_; }
     double GetBrakeFactor() const { return brakeFactor_; }
-    const cLibraryEntry* GetLibraryEntry() const { return stock_; }
+    cLibraryEntry* GetLibraryEntry() const { return stock_; }
+    // The vehicle whose stock can be driven: this one, else the one joined
+    // ahead, else the one joined behind; none when neither can.
+    CTrain* FindDrivableVehicle();
     int GetStockPower() const;
     bool IsRoadVehicle() const;
     // The stock's loco and tender flags; 0 without stock.
@@ -182,6 +234,10 @@ public:
     void GetPosition(float& x, float& y) const;
     float GetX() const { return nodeX_; }
     float GetY() const { return nodeY_; }
+    // The mean of the two bogie heights.
+    float GetZ() const { return (bogieHeights_[0] + bogieHeights_[1]) / 2.0f; }
+    std::int16_t GetGradient() const { return gradient_; }
+    void SetGradient(std::int16_t gradient) { gradient_ = gradient; }
     // Node end and connection slot of the current link at that node.
     void GetNodeSlots(int& side, int& slot) const;
     float GetTrackDistance() const { return distance_; }
@@ -257,6 +313,11 @@ public:
     void SetQueryFlag(bool on);
     bool GetQueryFlag() const;
     void SetShuntMode(bool on, bool propel);
+    void SetCombinerNumbered(int on) { SetFlag(RouteOnCouple, on != 0); }
+    void SetVehicleReversed(bool on) { SetFlag(VehicleReversed, on); }
+    // The train's next update turns it round.
+    void RequestReverse() { flags_ |= ReverseRequested; }
+    bool IsHeldAtSignal() const { return (flags_ & HeldAtSignal) != 0; }
     bool IsShunting() const { return (flags_ & Shunting) != 0; }
     bool IsPropelling() const { return (flags_ & Propelling) != 0; }
     std::uint16_t GetFlags() const { return flags_; }
@@ -281,6 +342,16 @@ public:
     void SetSpeedLimit(float metresPerSecond) { speedLimit_ = metresPerSecond; }
 
     std::int16_t GetStateCode() const { return stateCode_; }
+    // The head's state code is not 0, or above 5.
+    bool IsWaiting() const;
+    bool IsHeldLong() const;
+    // The head's start time is unset and its state code is 0 to 10.
+    bool IsDueToRun() const;
+    // The head stands at the signal that set its stop point, no cab driving.
+    bool IsWaitingAtStopSignal() const;
+    std::int16_t GetStoppedCount() const { return stoppedCount_; }
+    void SetStoppedCount(std::int16_t seconds) { stoppedCount_ = seconds; }
+    bool IsStuck() const { return stoppedCount_ > StuckSeconds; }
     void SetStateCode(std::int16_t code) { stateCode_ = code; }
     void SetRunning() { stateCode_ = StateRunning; }
     // The head becomes stabled.
@@ -318,6 +389,14 @@ public:
     void GetStoppedSignalPos(float& x, float& y) const;
     void GetSecondSignalPos(float& x, float& y) const;
     void ResetRouteAtSignal();
+
+    // Authorises this vehicle and every one ahead to pass `signal` at
+    // danger: the stop point and the look-ahead's own target are freed.
+    void PassSignalAtDanger(cFeature* signal);
+    // The head's.
+    cFeature* GetAuthorisedSignal() const;
+    float GetTargetSpeed(int slot) const { return targets_.at(slot).speed; }
+    float GetTargetDistance(int slot) const { return targets_.at(slot).distance; }
 
     // Bit 0 on, bit 1 mode.
     std::uint8_t GetDriveOnSight() const { return driveOnSight_; }
@@ -364,7 +443,29 @@ public:
     bool IsHornPending() const;
     dDriveTrain* GetCabDialog() const { return nullptr; }
     bool HasCabDialog() const { return GetCabDialog() != nullptr; }
+    // On the head: the vehicle, or the component vehicle, that carries the
+    // driving cab, when it is not the head itself.
     CTrain* FindCabVehicle();
+    CTrain* GetCabVehicle() const { return cabVehicle_; }
+    CTrain* GetCabPart() const { return cabComponent_; }
+
+    // --- controls, parameters, model state ---
+
+    // Percent; n in 0 .. 15.
+    std::uint8_t GetControl(int n) const { return cabControls_.at(n); }
+    void SetControl(int n, std::uint8_t percent) { cabControls_.at(n) = percent; }
+    // The 30 numbers the dynamics and the scripts share; n in 0 .. 29.
+    float GetParam(int n) const { return parameters_.at(n); }
+    void SetParam(int n, float value) { parameters_.at(n) = value; }
+    cModelState& GetModelState() { return modelState_; }
+    // The device's sound slots the vehicle plays in (-1 none) and their
+    // states (255 none).
+    int GetSoundSlot(int n) const { return soundSlots_.at(n); }
+    void SetSoundSlot(int n, int slot, std::uint8_t state);
+    std::uint8_t GetSoundState(int n) const { return soundStates_.at(n); }
+    void ResetSoundSlots();
+    std::uint16_t GetModuleId() const { return moduleId_; }
+    void SetModuleId(std::uint16_t id) { moduleId_ = id; }
     void CentreView(LayoutView* view);
 
     // --- consist operations ---
@@ -384,10 +485,35 @@ public:
 
     // --- simulation ---
 
-    // Advances the train's working diagram with the text at the clock. Until
-    // diagrams are run, the train only keeps the last text.
-    void RunTrainDiagram(const std::string& text) { lastDiagramText_ = text; }
-    const std::string& GetLastDiagramText() const { return lastDiagramText_; }
+    // --- working diagram ---
+
+    // The diagram text ("DOCUMENT:" and a section name for one of the
+    // layout notes) and its current line; a negative line means none.
+    const std::string& GetDiagram() const { return diagramText_; }
+    void SetDiagram(const std::string& text, int line = 0);
+    int GetDiagramLineNumber() const { return diagramLine_; }
+    bool IsDiagramWaiting() const { return diagramWait_ == 1; }
+    // Runs the diagram one step for the clock and, when `routeEvent` is not
+    // empty, for the train being given that route.
+    void RunTrainDiagram(const std::string& routeEvent);
+    // The current line, trimmed.
+    std::string GetDiagramLine();
+    // The next line becomes current; after the last, the first.
+    void AdvanceDiagramLine();
+    // The current line waits when its time has already passed.
+    void SyncDiagramWait();
+    // Opens the diagram editor, or closes it when it is open.
+    void EditDiagram();
+    void CloseDiagramEditor();
+    DiagramEditor* GetDiagramEditor() const { return diagramEditor_.get(); }
+    void SetDiagramEditor(std::unique_ptr<DiagramEditor> editor);
+    // 0 takes the open editor's fields into the train, 1 shows the train's
+    // diagram in it.
+    void UpdateDiagramEditor(int direction);
+    // The editor's "Next".
+    void StepDiagram();
+    // The vehicle of the consist whose diagram a call on this one works.
+    CTrain* FindDiagramHolder();
 
     // The train's work once each whole simulated second.
     void SecondTick(bool fastForward);
@@ -407,6 +533,13 @@ public:
 
 private:
     void SetFlag(std::uint16_t bit, bool on);
+    void StoreRecord(platform::Archive& archive);
+    // Reads this vehicle's fields up to its chain marker; answers whether the
+    // next vehicle's record follows.
+    bool LoadRecord(platform::Archive& archive);
+    void BindStockOrReport();
+    // The diagram line number, converting a stored character offset first.
+    int DiagramLineIndex(const std::string& text);
 
     cTrackDoc* document_ = nullptr;
     CTrain* next_ = nullptr;
@@ -418,7 +551,7 @@ private:
     CTrain* followTarget_ = nullptr;
 
     std::string stockName_;
-    const cLibraryEntry* stock_ = nullptr;
+    cLibraryEntry* stock_ = nullptr;
     std::string number_;
     std::string route_;
     std::string location_;
@@ -480,7 +613,42 @@ private:
     int totalTractiveEffort_ = 0;
     double brakeFactor_ = 1.0;
 
-    std::string lastDiagramText_;
+    std::string destination_ = "Destination";
+    std::string note_;
+    std::string shuntDestination_;
+    std::string displayedNumber_;
+    std::string scriptText_;
+    std::int32_t labelTexture_ = 0;
+    std::uint16_t moduleId_ = 0;
+    std::int16_t gradient_ = 0;
+    std::int16_t routeTargetX_ = -1;
+    std::int16_t routeTargetY_ = -1;
+    std::int16_t routeTargetValue_ = 0;
+    std::array<float, 2> cant_{};
+    float pathHistoryExtent_ = 0.0f;
+    float waitSignalX_ = 0.0f;
+    float waitSignalY_ = 0.0f;
+    cFeature* authorisedSignal_ = nullptr;
+    std::int16_t stoppedCount_ = 0;
+    std::uint8_t adviceFlag_ = 0;
+    std::array<std::uint8_t, 2> adviceBytes_{};
+    std::array<std::uint8_t, ControlCount> cabControls_{0, 0, 0, 50, 0, 0, 66};
+    std::array<float, ParameterCount> parameters_{};
+    CTrain* cabVehicle_ = nullptr;
+    CTrain* cabComponent_ = nullptr;
+    cModelState modelState_;
+    std::string formation_;
+    std::array<int, SoundSlotCount> soundSlots_{};
+    std::array<std::uint8_t, SoundSlotCount> soundStates_{};
+
+    std::string diagramText_;
+    std::int32_t diagramLine_ = -1;
+    std::uint16_t diagramValueA_ = 0;
+    std::uint16_t diagramValueB_ = 0;
+    std::string diagramLabel_;
+    std::int32_t diagramWait_ = 0;
+    std::unique_ptr<DiagramEditor> diagramEditor_;
+
     int secondTicks_ = 0;
     bool lastFastForward_ = false;
     int ticks_ = 0;

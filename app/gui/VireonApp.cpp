@@ -13,6 +13,7 @@
 #include "library/LibraryLists.h"
 #include "render/TrackView.h"
 #include "render/gui/TrackViewCanvas.h"
+#include "trains/gui/DiagramDialog.h"
 
 #include "platform/core/Host.h"
 #include "platform/core/Strings.h"
@@ -100,6 +101,7 @@ bool CVireonApp::OnInit()
     frame_->Show();
 
     InstallScriptOutputWindow();
+    InstallDiagramEditor();
     instance_->Listen([this](const std::string& path) { frame_->OnDropFiles({path}); });
     ScheduleScreenshot();
     return true;

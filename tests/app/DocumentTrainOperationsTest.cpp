@@ -118,8 +118,14 @@ TEST_F(DocumentTrainOperationsTest, TheStartTimeFillsTheRoutePlaceholder)
         Document().SetTrainRoute(*train, "Bristol");
 
         EXPECT_EQ(train->GetRoute(), c.expected) << c.route;
-        EXPECT_EQ(train->GetLastDiagramText(), "Bristol");
     }
+
+    // The route the train's diagram gives it for the event is filled in.
+    CTrain* train = AddTrain("Loco", "up");
+    train->SetStartTime(7, 5);
+    train->SetDiagram("Bristol %T down");
+    Document().SetTrainRoute(*train, "Bristol");
+    EXPECT_EQ(train->GetRoute(), "07:05 down");
 }
 
 TEST_F(DocumentTrainOperationsTest, StockChangesTurnEveryVehicleOfAType)

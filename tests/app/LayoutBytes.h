@@ -72,6 +72,8 @@ struct LayoutBytes
     float referenceY = 22000.0f;
     float zeroX = 23000.0f;
     float zeroY = 24000.0f;
+    // The trains section as it stands in the file; empty for none.
+    std::string trainSection;
     std::vector<std::pair<std::string, std::string>> timetable = {{"Up", "Station 10:00"},
                                                                   {"Down", "Station 11:00"}};
     std::vector<std::string> sceneryTypes = {"Shed", "Signal box"};
@@ -158,7 +160,10 @@ struct LayoutBytes
         out << second << minute << hour << referenceX << referenceY;
         if (v >= LayoutVersion::ZeroPoint)
             out << zeroX << zeroY;
-        out.WriteCount(0);
+        if (trainSection.empty())
+            out.WriteCount(0);
+        else
+            out.Write(trainSection.data(), trainSection.size());
         for (std::size_t entry = 0; entry < timetable.size(); ++entry)
         {
             out << std::uint8_t{1} << timetable[entry].second << timetable[entry].first

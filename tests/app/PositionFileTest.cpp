@@ -252,9 +252,8 @@ TEST_F(PositionFileTest, DamagedFileIsReportedAndTheSimulationRunsOn)
 TEST_F(PositionFileTest, FailedSaveIsReportedAndLeavesNoFile)
 {
     const Junction junction = LayJunction();
-    // Train records cannot be written by this build.
     PutTrainOn(junction.toeLink, false);
-    const std::string path = (folder_.Path() / "trains.trkp").string();
+    const std::string path = (folder_.Path() / "missing" / "trains.trkp").string();
 
     EXPECT_FALSE(Document().SavePosition(path, "Trains"));
 

@@ -336,22 +336,26 @@ TEST_F(SimulationStepTest, TrainMovementIsTimedForTheProfilingDisplay)
 
 TEST_F(SimulationStepTest, SettingTheClockRedrawsAndReappliesStoppedTrainsRoutes)
 {
+    // Each train's diagram takes a new route at each of its two lines.
+    const std::string diagram = "Northgate First\nSouthgate First\nNorthgate Second\nSouthgate Second";
     CTrain& stopped = AddTrain();
     stopped.SetLocation("Northgate");
+    stopped.SetDiagram(diagram);
     CTrain& moving = AddTrain();
     moving.SetLocation("Southgate");
     moving.SetSpeed(12.0f);
+    moving.SetDiagram(diagram, 1);
     SetClockHMS(10, 10, 10);
 
     doc_->SetClock(6, 45, true);
 
     EXPECT_EQ(ClockHMS(), "06:45:00");
     EXPECT_EQ(view_.GetRequests(), (std::vector<std::string>{"UpdateDaylight 1", "Repaint"}));
-    EXPECT_EQ(stopped.GetLastDiagramText(), "Northgate");
-    EXPECT_EQ(moving.GetLastDiagramText(), "");
+    EXPECT_EQ(stopped.GetRoute(), "First");
+    EXPECT_NE(moving.GetRoute(), "First");
 
     doc_->SetClock(7, 0, false);
-    EXPECT_EQ(stopped.GetLastDiagramText(), "Northgate");
+    EXPECT_EQ(stopped.GetRoute(), "First");
 }
 
 } // namespace

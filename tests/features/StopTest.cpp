@@ -167,10 +167,13 @@ TEST_F(StopTest, ArrivalGivesLocationDoorsAndRouteText)
     stop->SetLabel("Hillside");
     stop->SetUpDirection(1);
     stop->SetDoors(0, 1);
-    CTrain* train = Arrive(*stop);
+    CTrain* train = PlaceTrain(Document(), Base, Base, "Local");
+    train->SetDiagram("Hillside Onward");
+    stop->OnTrain(train, 1, 1, nullptr);
     EXPECT_EQ(train->GetLocation(), "Hillside");
     EXPECT_EQ(train->GetDirection(), 1);
-    EXPECT_EQ(train->GetLastDiagramText(), "Hillside");
+    // The location is the train's route event: its diagram acts on it.
+    EXPECT_EQ(train->GetRoute(), "Onward");
     int left = -1;
     int right = -1;
     train->GetDoorSides(left, right);

@@ -1,6 +1,7 @@
 #include "trains/Train.h"
 
 #include "app/TrackDoc.h"
+#include "tests/library/LibraryFixture.h"
 #include "tests/network/NetworkFixture.h"
 
 #include <gtest/gtest.h>
@@ -332,6 +333,128 @@ TEST(TrainTest, SplittingIsRefusedUntilConsistsCanBeSplit)
     EXPECT_EQ(head.Divide(nullptr, 1, "A", "B", "Here", false, false, false), nullptr);
     EXPECT_EQ(head.Uncouple(nullptr, 1, false, false), nullptr);
     EXPECT_EQ(head.CountVehicles(), 4);
+}
+
+TEST(TrainTest, VehiclesOfAUnitBorrowTheNearestNumber)
+{
+    CTrain head;
+    const auto vehicles = AppendVehicles(head, 2);
+    vehicles[2]->SetNumber("47401");
+    EXPECT_EQ(vehicles[1]->GetNumber(), "");
+    for (CTrain* vehicle : vehicles)
+        vehicle->SetUnitId(5);
+    EXPECT_EQ(head.GetNumber(), "47401");
+    EXPECT_EQ(head.CopyNumber(), "47401");
+    head.ClearNumbers();
+    EXPECT_EQ(vehicles[2]->CopyNumber(), "");
+}
+
+TEST(TrainTest, PassingASignalAtDangerMarksTheVehiclesFromTheHead)
+{
+    CTrain head;
+    const auto vehicles = AppendVehicles(head, 3);
+    head.SetStateCode(10);
+    head.SetSignalStop(1, 5.0f, 5.0f);
+    int signal = 0;
+    auto* authorised = reinterpret_cast<cFeature*>(&signal);
+
+    vehicles[2]->PassSignalAtDanger(authorised);
+
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ((vehicles[i]->GetFlags() & CTrain::PassAtDanger) != 0, i < 3) << i;
+    EXPECT_EQ(vehicles[3]->GetAuthorisedSignal(), authorised);
+    EXPECT_EQ(head.GetStateCode(), 0);
+    float x = 1.0f;
+    float y = 1.0f;
+    head.GetTargetPoint(x, y);
+    EXPECT_EQ(x, 0.0f);
+    EXPECT_EQ(head.GetTargetSpeed(0), -1.0f);
+}
+
+class TrainStockTest : public LibraryFixture
+{
+protected:
+    // A consist of the given stock names, head first, in the document.
+    CTrain* Consist(std::initializer_list<const char*> stocks)
+    {
+        CTrain* head = nullptr;
+        CTrain* last = nullptr;
+        for (const char* stock : stocks)
+        {
+            auto vehicle = std::make_unique<CTrain>(document_.get(), stock, 0.0f, 0.0f, 0.0f);
+            if (!head)
+            {
+                head = last = document_->AddTrain(std::move(vehicle));
+                continue;
+            }
+            last->SetNextVehicle(vehicle.get());
+            vehicle->SetPrevVehicle(last);
+            last = vehicle.release();
+        }
+        return head;
+    }
+
+    std::unique_ptr<cTrackDoc> document_ = cTrackDoc::MakeTemporary();
+};
+
+TEST_F(TrainStockTest, TotalsAverageTheBrakesOverEveryVehicle)
+{
+    folder_.Write("Stock/loco.stk", "name Loco\nweight 80 tonnes\npower 1000 kw\nbrakerate 3\nloco\ncab\n");
+    folder_.Write("Stock/coach.stk", "name Coach\nweight 30 tonnes\nbrakerate 5\nlength 20\n");
+    StockIndex.Load();
+
+    CTrain* train = Consist({"Coach", "Loco", "Unknown"});
+    train->UpdateConsistTotals();
+
+    EXPECT_EQ(train->GetTotalMass(), 110000);
+    EXPECT_EQ(train->GetTotalPower(), 1000);
+    EXPECT_DOUBLE_EQ(train->GetBrakeFactor(), 8.0 / 3.0);
+    EXPECT_EQ(train->GetNextVehicle()->GetNextVehicle()->GetLibraryEntry(), nullptr);
+    EXPECT_EQ(train->GetParam(7), 80.0f);
+
+    // The cab is in the second vehicle; a head with a cab drives itself.
+    EXPECT_EQ(train->FindCabVehicle(), train->GetNextVehicle());
+    CTrain* loco = Consist({"Loco", "Coach"});
+    EXPECT_EQ(loco->FindCabVehicle(), nullptr);
+    EXPECT_EQ(loco->GetCabVehicle(), nullptr);
+}
+
+TEST_F(TrainStockTest, PartsBecomeComponentVehiclesEvenOfAModelThatNamesItself)
+{
+    folder_.Write("Stock/twin.stk", "name Twin\nsubunit 100 Car\nsubunit 300 !Car\n");
+    folder_.Write("Stock/car.stk", "name Car\nlength 10\n");
+    folder_.Write("Stock/loop.stk", "name Loop\nsubunit 0 Loop\n");
+    StockIndex.Load();
+
+    CTrain* twin = Consist({"Twin"});
+    ASSERT_EQ(twin->GetComponents().size(), 2u);
+    EXPECT_NE(twin->GetComponents()[0].reversed, twin->GetComponents()[1].reversed);
+    EXPECT_EQ(twin->GetComponents()[1].vehicle->GetType(), "Car");
+
+    int depth = 0;
+    for (const CTrain* vehicle = Consist({"Loop"}); !vehicle->GetComponents().empty();
+         vehicle = vehicle->GetComponents().front().vehicle.get())
+        ++depth;
+    EXPECT_GT(depth, 0);
+    EXPECT_LT(depth, 10);
+}
+
+TEST_F(TrainStockTest, NumbersComeFromTheFormatAndAreUniqueInTheLayout)
+{
+    folder_.Write("Stock/loco.stk", "name Loco\nnumber 5-5 D%d\n");
+    folder_.Write("Stock/fixed.stk", "name Fixed\nnumber 1-1 Pilot\n");
+    StockIndex.Load();
+
+    Consist({"Loco"})->SetNumber("D5");
+    CTrain* loco = Consist({"Loco"});
+    loco->AssignNumber();
+    EXPECT_EQ(loco->GetNumber(), "D6");
+
+    Consist({"Fixed"})->SetNumber("Pilot");
+    CTrain* fixed = Consist({"Fixed"});
+    fixed->AssignNumber();
+    EXPECT_EQ(host_.Messages(), std::vector<std::string>{"Non unique number found"});
+    EXPECT_EQ(fixed->GetNumber(), "");
 }
 
 class TrainOnTrackTest : public NetworkFixture
