@@ -81,9 +81,11 @@ int Joystick::Poll()
     const int axes = std::min<int>(SDL_JoystickNumAxes(joystick_), static_cast<int>(state_.axes.size()));
     for (int axis = 0; axis < axes; ++axis)
         state_.axes[static_cast<std::size_t>(axis)] = ScaleAxis(SDL_JoystickGetAxis(joystick_, axis));
-    const int buttons = std::min<int>(SDL_JoystickNumButtons(joystick_), static_cast<int>(state_.buttons.size()));
+    const int buttons =
+        std::min<int>(SDL_JoystickNumButtons(joystick_), static_cast<int>(state_.buttons.size()));
     for (int button = 0; button < buttons; ++button)
-        state_.buttons[static_cast<std::size_t>(button)] = SDL_JoystickGetButton(joystick_, button) ? 0x80 : 0;
+        state_.buttons[static_cast<std::size_t>(button)] =
+            SDL_JoystickGetButton(joystick_, button) ? 0x80 : 0;
     return 0;
 }
 

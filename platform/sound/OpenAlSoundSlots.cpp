@@ -203,7 +203,8 @@ void OpenAlSoundSlots::FadeSounds()
     for (int slot = 0; slot < SoundSlotCount; ++slot)
     {
         if (Slot* held = Occupied(slot))
-            SetSoundVolume(slot, static_cast<float>(held->volume > SilentVolume ? held->volume - 25 : held->volume));
+            SetSoundVolume(
+                slot, static_cast<float>(held->volume > SilentVolume ? held->volume - 25 : held->volume));
     }
 }
 
@@ -224,8 +225,9 @@ void OpenAlSoundSlots::OrientListener(double frontX, double frontY, double front
 {
     if (!output_)
         return;
-    const float orientation[] = {static_cast<float>(frontX), static_cast<float>(frontY), static_cast<float>(-frontZ),
-                                 static_cast<float>(upX),    static_cast<float>(upY),    static_cast<float>(-upZ)};
+    const float orientation[] = {static_cast<float>(frontX),  static_cast<float>(frontY),
+                                 static_cast<float>(-frontZ), static_cast<float>(upX),
+                                 static_cast<float>(upY),     static_cast<float>(-upZ)};
     alListenerfv(AL_ORIENTATION, orientation);
 }
 

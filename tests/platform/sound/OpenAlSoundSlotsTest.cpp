@@ -54,8 +54,8 @@ protected:
     {
         auto output = SoundOutput::OpenLoopback(OutputRate);
         ASSERT_NE(output, nullptr) << "OpenAL Soft's loopback device is missing";
-        slots_ = std::make_unique<OpenAlSoundSlots>(std::move(output),
-                                                    [this](const std::string& text) { status_.push_back(text); });
+        slots_ = std::make_unique<OpenAlSoundSlots>(std::move(output), [this](const std::string& text)
+                                                    { status_.push_back(text); });
         ASSERT_TRUE(WriteMonoWaveFile(Path("tone.wav"), 22050, Sine(441.0, 22050, 1.0)));
         ASSERT_TRUE(WriteMonoWaveFile(Path("short.wav"), 22050, Sine(441.0, 22050, 0.05)));
     }
@@ -80,7 +80,9 @@ protected:
             const float r = buffer[static_cast<std::size_t>(2 * i + 1)];
             result.left += l * l;
             result.right += r * r;
-            if (i > 0 && buffer[static_cast<std::size_t>(2 * i - 2)] + buffer[static_cast<std::size_t>(2 * i - 1)] < 0 &&
+            if (i > 0 &&
+                buffer[static_cast<std::size_t>(2 * i - 2)] + buffer[static_cast<std::size_t>(2 * i - 1)] <
+                    0 &&
                 l + r >= 0)
                 ++crossings;
         }
@@ -103,7 +105,8 @@ TEST(SoundVolumeTest, GainIsTenToTheVolumeOverTwoThousand)
     {
         int volume;
         float gain;
-    } cases[] = {{0, 1.0f}, {-2000, 0.1f}, {-6000, 0.001f}, {-9999, 1.00115e-5f}, {-10000, 0.0f}, {-20000, 0.0f}};
+    } cases[] = {{0, 1.0f},      {-2000, 0.1f}, {-6000, 0.001f}, {-9999, 1.00115e-5f},
+                 {-10000, 0.0f}, {-20000, 0.0f}};
     for (const auto& c : cases)
         EXPECT_NEAR(GainOfVolume(c.volume), c.gain, c.gain * 1e-3f) << c.volume;
 }
