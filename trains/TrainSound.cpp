@@ -46,6 +46,12 @@ int Number(const cXmlNode& node, std::string_view name)
     return platform::ParseInt(node.GetValue(name));
 }
 
+// The slot states keep a file's number in a byte, with NoFile above them.
+int FileCount(const cXmlNode& node)
+{
+    return std::min(Number(node, "numsounds"), static_cast<int>(TrainSound::NoFile));
+}
+
 std::string Lower(const cXmlNode& node, std::string_view name)
 {
     return platform::ToLower(node.GetValue(name));
@@ -216,7 +222,7 @@ void TrainSound::RunStream(int index, const cXmlNode& node, float dt, TrainSound
 {
     s.scheme = Lower(node, "scheme");
     s.set = node.GetValue("set");
-    s.count = Number(node, "numsounds");
+    s.count = FileCount(node);
     s.noZero = Number(node, "nozero") != 0;
     s.beat = Has(node, "beat") ? static_cast<float>(node.GetNumber("beat"))
                                : std::numeric_limits<float>::quiet_NaN();
@@ -287,7 +293,7 @@ void TrainSound::RunStream(int index, const cXmlNode& node, float dt, TrainSound
         if (const cXmlNode* mode = rack ? rackNode : node.FindChild("adhesion"))
         {
             s.set = mode->GetValue("set");
-            s.count = Number(*mode, "numsounds");
+            s.count = FileCount(*mode);
         }
         if (rack != (Param(in, 12) != 0.0f))
         {

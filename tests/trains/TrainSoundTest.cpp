@@ -76,6 +76,14 @@ TEST_F(TrainSoundTest, TwoChannelStreamCrossFadesNeighbouringFiles)
     Update();
     EXPECT_EQ(Channel(0)->volume, 0);
     EXPECT_EQ(Channel(1)->volume, -2000);
+
+    // More files than a slot state can name: the last one it can stands in.
+    UseSection("<sound><stream><scheme>speed</scheme><set>run</set><numsounds>1000</numsounds></stream></sound>");
+    in_.speed = 40.0f;
+    Update();
+    Update();
+    EXPECT_EQ(File(0), "run254.wav");
+    EXPECT_EQ(device_.PlayCount("run254.wav"), 2);
 }
 
 TEST_F(TrainSoundTest, StreamsWithoutFilesOrSpeedRangeStaySilent)
