@@ -13,6 +13,7 @@
 // "--load-once=" prints the peak of a process with an empty document.
 
 #include "app/Cell.h"
+#include "app/LayoutGlobals.h"
 #include "app/TrackDoc.h"
 #include "bench/InterleavedRuns.h"
 #include "bench/RateReporter.h"
@@ -299,6 +300,9 @@ bool RunSingleStep(const std::string& argument)
 int main(int argc, char** argv)
 {
     platform::SetCurrentHost(&platform::QuietHost());
+    // A layout file carries the build that wrote it, and a load refuses a
+    // file of no known build: the benchmark stands in for a program build.
+    ProgramBuild = LowestProgramBuild;
     if (argc == 2 && RunSingleStep(argv[1]))
     {
         return EXIT_SUCCESS;
