@@ -144,6 +144,25 @@ void cNode::AddConnection(cLink* link)
 
 void cNode::CompactConnections()
 {
+    // Deleting a connection changes no other connection's far node, so each
+    // is asked once.
+    const cNode* farNodes[EndCount][SlotCount] = {};
+    int connected = 0;
+    for (int end = 0; end < EndCount; ++end)
+    {
+        for (int slot = 0; slot < SlotCount; ++slot)
+        {
+            if (const cNodeConnection* connection = connections_[end][slot])
+            {
+                farNodes[end][slot] = connection->GetFarNode(this);
+                ++connected;
+            }
+        }
+    }
+    if (connected == 0)
+    {
+        return;
+    }
     for (int end = 0; end < EndCount; ++end)
     {
         for (int slot = 0; slot < SlotCount; ++slot)
@@ -153,7 +172,7 @@ void cNode::CompactConnections()
             {
                 continue;
             }
-            const cNode* far = connection->GetFarNode(this);
+            const cNode* far = farNodes[end][slot];
             if (far == this)
             {
                 LogDiagnostic("Compact links error");
@@ -168,7 +187,7 @@ void cNode::CompactConnections()
                 for (int otherSlot = 0; otherSlot < SlotCount && !duplicate; ++otherSlot)
                 {
                     const cNodeConnection* other = connections_[otherEnd][otherSlot];
-                    duplicate = other != nullptr && other != connection && other->GetFarNode(this) == far;
+                    duplicate = other != nullptr && other != connection && farNodes[otherEnd][otherSlot] == far;
                 }
             }
             if (duplicate)
@@ -184,6 +203,17 @@ void cNode::CompactConnections()
     for (int end = 0; end < EndCount; ++end)
     {
         cNodeConnection** slots = connections_[end];
+        // Nearly every end is packed already: filled slots, then empty ones.
+        int filled = 0;
+        while (filled < SlotCount && slots[filled] != nullptr)
+        {
+            ++filled;
+        }
+        if (std::all_of(slots + filled, slots + SlotCount,
+                        [](const cNodeConnection* connection) { return connection == nullptr; }))
+        {
+            continue;
+        }
         for (int gap = 0; gap < SlotCount - 1; ++gap)
         {
             auto occupiedAbove = [&]
