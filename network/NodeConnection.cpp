@@ -8,6 +8,7 @@
 #include "platform/core/Host.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -144,57 +145,52 @@ void cNode::AddConnection(cLink* link)
 
 void cNode::CompactConnections()
 {
-    // Deleting a connection changes no other connection's far node, so each
-    // is asked once.
-    const cNode* farNodes[EndCount][SlotCount] = {};
-    int connected = 0;
-    for (int end = 0; end < EndCount; ++end)
+    // The connections held, in slot order, each with its far node: deleting
+    // a connection changes no other one's, so each is asked once.
+    struct Held
     {
-        for (int slot = 0; slot < SlotCount; ++slot)
+        cNodeConnection** connection;
+        const cNode* far;
+    };
+    std::array<Held, EndCount * SlotCount> held{};
+    std::size_t heldCount = 0;
+    for (auto& end : connections_)
+    {
+        for (cNodeConnection*& connection : end)
         {
-            if (const cNodeConnection* connection = connections_[end][slot])
+            if (connection != nullptr)
             {
-                farNodes[end][slot] = connection->GetFarNode(this);
-                ++connected;
+                held[heldCount++] = {&connection, connection->GetFarNode(this)};
             }
         }
     }
-    if (connected == 0)
+    if (heldCount == 0)
     {
         return;
     }
-    for (int end = 0; end < EndCount; ++end)
+    for (std::size_t i = 0; i < heldCount; ++i)
     {
-        for (int slot = 0; slot < SlotCount; ++slot)
+        cNodeConnection*& connection = *held[i].connection;
+        const cNode* far = held[i].far;
+        if (far == this)
         {
-            cNodeConnection*& connection = connections_[end][slot];
-            if (connection == nullptr)
-            {
-                continue;
-            }
-            const cNode* far = farNodes[end][slot];
-            if (far == this)
-            {
-                LogDiagnostic("Compact links error");
-            }
-            if (far == nullptr)
-            {
-                continue;
-            }
-            bool duplicate = false;
-            for (int otherEnd = 0; otherEnd < EndCount && !duplicate; ++otherEnd)
-            {
-                for (int otherSlot = 0; otherSlot < SlotCount && !duplicate; ++otherSlot)
-                {
-                    const cNodeConnection* other = connections_[otherEnd][otherSlot];
-                    duplicate = other != nullptr && other != connection && farNodes[otherEnd][otherSlot] == far;
-                }
-            }
-            if (duplicate)
-            {
-                delete connection;
-                connection = nullptr;
-            }
+            LogDiagnostic("Compact links error");
+        }
+        if (far == nullptr)
+        {
+            continue;
+        }
+        // Of two connections to one node, the first in slot order goes.
+        const bool duplicate = std::any_of(held.begin(), held.begin() + static_cast<std::ptrdiff_t>(heldCount),
+                                           [&](const Held& other)
+                                           {
+                                               return *other.connection != nullptr &&
+                                                      *other.connection != connection && other.far == far;
+                                           });
+        if (duplicate)
+        {
+            delete connection;
+            connection = nullptr;
         }
     }
 
