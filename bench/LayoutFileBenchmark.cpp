@@ -50,7 +50,7 @@ constexpr int SmallLayout = 100000;
 constexpr int LargeLayout = 2 * SmallLayout;
 // One link in five has a stop at its end.
 constexpr int LinksPerFeature = 5;
-constexpr double LoadRateWanted = 1.0e6;
+constexpr double LoadRateWanted = 3.0e6;
 
 // Track is laid as lines of links 50 units long that wander a little, one
 // link to every 100 x 100 units of a square, as in the network benchmark.
