@@ -45,7 +45,7 @@ public:
 
     void Load(platform::Archive& archive, cTrackDoc* document)
     {
-        first_ = new cNode(document, -1.0f, -1.0f);
+        first_ = cNode::MakeForRecord(document);
         // The node reads the continuation bytes and the nodes that follow.
         first_->Serialize(archive, document);
     }

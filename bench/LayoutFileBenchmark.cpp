@@ -13,6 +13,7 @@
 // "--load-once=" prints the peak of a process with an empty document.
 
 #include "app/Cell.h"
+#include "app/LayoutGlobals.h"
 #include "app/TrackDoc.h"
 #include "bench/InterleavedRuns.h"
 #include "bench/RateReporter.h"
@@ -49,7 +50,7 @@ constexpr int SmallLayout = 100000;
 constexpr int LargeLayout = 2 * SmallLayout;
 // One link in five has a stop at its end.
 constexpr int LinksPerFeature = 5;
-constexpr double LoadRateWanted = 1.0e6;
+constexpr double LoadRateWanted = 3.0e6;
 
 // Track is laid as lines of links 50 units long that wander a little, one
 // link to every 100 x 100 units of a square, as in the network benchmark.
@@ -299,6 +300,9 @@ bool RunSingleStep(const std::string& argument)
 int main(int argc, char** argv)
 {
     platform::SetCurrentHost(&platform::QuietHost());
+    // A layout file carries the build that wrote it, and a load refuses a
+    // file of no known build: the benchmark stands in for a program build.
+    ProgramBuild = LowestProgramBuild;
     if (argc == 2 && RunSingleStep(argv[1]))
     {
         return EXIT_SUCCESS;

@@ -245,22 +245,16 @@ void cLink::CalcGeometry(cTrackDoc* document)
 
     // The bend sums the turns at t = 0.4, 0.6 and 0.8 of a five-step walk.
     double bend = 0.0;
-    double t = 0.0;
     double previousAngle = 0.0;
     float previousX = 0.0f;
     float previousY = 0.0f;
-    while (t < 1.0)
+    // The walk's last step, into the end node, turns into nothing.
+    for (double t = 0.2; t < 1.0; t += 0.2)
     {
-        t += 0.2;
-        float x = curve.x[3];
-        float y = curve.y[3];
-        if (t <= 1.0)
-        {
-            x = BezierPoint(t, curve.x[0], curve.x[1], curve.x[2], curve.x[3]);
-            y = BezierPoint(t, curve.y[0], curve.y[1], curve.y[2], curve.y[3]);
-        }
+        const float x = BezierPoint(t, curve.x[0], curve.x[1], curve.x[2], curve.x[3]);
+        const float y = BezierPoint(t, curve.y[0], curve.y[1], curve.y[2], curve.y[3]);
         const double angle = Bearing(previousX, previousY, x, y);
-        if (t > 0.3 && t < 1.0)
+        if (t > 0.3)
         {
             double turn = std::fabs(angle - previousAngle);
             if (turn > 3.141)

@@ -18,6 +18,18 @@ cNode::cNode(cTrackDoc* document, float x, float y) : x_(x), y_(y), document_(do
     Update();
 }
 
+// A new node without links computes a level gradient; at (-1, -1) with its
+// heading unset, that is the angle of a rise of 0 over a positive run.
+cNode::cNode(cTrackDoc* document, RecordFollows)
+    : x_(-1.0f), y_(-1.0f), gradientAngle_(-0.0), document_(document)
+{
+}
+
+cNode* cNode::MakeForRecord(cTrackDoc* document)
+{
+    return new cNode(document, RecordFollows{});
+}
+
 cNode::~cNode()
 {
     TheScriptObjects().Forget(this);

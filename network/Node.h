@@ -34,6 +34,9 @@ public:
     static constexpr float DistanceNotReached = -1.0f;
 
     cNode(cTrackDoc* document, float x, float y);
+    // A node whose stored record is read next, at (-1, -1) until then. The
+    // record gives it every value the update of a new node would compute.
+    static cNode* MakeForRecord(cTrackDoc* document);
     // Frees the connections, the chain behind and the features only while the
     // whole layout is cleared (BulkDeleteFlag); at any other time the node
     // refuses with "Node delete error" and is only detached.
@@ -255,6 +258,11 @@ public:
     void RemoveLink(const cLink* link);
 
 private:
+    struct RecordFollows
+    {
+    };
+    cNode(cTrackDoc* document, RecordFollows);
+
     // What loading one cell's chain of node records keeps: the nodes read so
     // far, and the links the old format made, undone when the chain fails.
     struct ChainLoad;

@@ -8,6 +8,7 @@
 #include "platform/core/Host.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -144,38 +145,52 @@ void cNode::AddConnection(cLink* link)
 
 void cNode::CompactConnections()
 {
-    for (int end = 0; end < EndCount; ++end)
+    // The connections held, in slot order, each with its far node: deleting
+    // a connection changes no other one's, so each is asked once.
+    struct Held
     {
-        for (int slot = 0; slot < SlotCount; ++slot)
+        cNodeConnection** connection;
+        const cNode* far;
+    };
+    std::array<Held, EndCount * SlotCount> held{};
+    std::size_t heldCount = 0;
+    for (auto& end : connections_)
+    {
+        for (cNodeConnection*& connection : end)
         {
-            cNodeConnection*& connection = connections_[end][slot];
-            if (connection == nullptr)
+            if (connection != nullptr)
             {
-                continue;
+                held[heldCount++] = {&connection, connection->GetFarNode(this)};
             }
-            const cNode* far = connection->GetFarNode(this);
-            if (far == this)
-            {
-                LogDiagnostic("Compact links error");
-            }
-            if (far == nullptr)
-            {
-                continue;
-            }
-            bool duplicate = false;
-            for (int otherEnd = 0; otherEnd < EndCount && !duplicate; ++otherEnd)
-            {
-                for (int otherSlot = 0; otherSlot < SlotCount && !duplicate; ++otherSlot)
-                {
-                    const cNodeConnection* other = connections_[otherEnd][otherSlot];
-                    duplicate = other != nullptr && other != connection && other->GetFarNode(this) == far;
-                }
-            }
-            if (duplicate)
-            {
-                delete connection;
-                connection = nullptr;
-            }
+        }
+    }
+    if (heldCount == 0)
+    {
+        return;
+    }
+    for (std::size_t i = 0; i < heldCount; ++i)
+    {
+        cNodeConnection*& connection = *held[i].connection;
+        const cNode* far = held[i].far;
+        if (far == this)
+        {
+            LogDiagnostic("Compact links error");
+        }
+        if (far == nullptr)
+        {
+            continue;
+        }
+        // Of two connections to one node, the first in slot order goes.
+        const bool duplicate = std::any_of(held.begin(), held.begin() + static_cast<std::ptrdiff_t>(heldCount),
+                                           [&](const Held& other)
+                                           {
+                                               return *other.connection != nullptr &&
+                                                      *other.connection != connection && other.far == far;
+                                           });
+        if (duplicate)
+        {
+            delete connection;
+            connection = nullptr;
         }
     }
 
@@ -184,6 +199,17 @@ void cNode::CompactConnections()
     for (int end = 0; end < EndCount; ++end)
     {
         cNodeConnection** slots = connections_[end];
+        // Nearly every end is packed already: filled slots, then empty ones.
+        int filled = 0;
+        while (filled < SlotCount && slots[filled] != nullptr)
+        {
+            ++filled;
+        }
+        if (std::all_of(slots + filled, slots + SlotCount,
+                        [](const cNodeConnection* connection) { return connection == nullptr; }))
+        {
+            continue;
+        }
         for (int gap = 0; gap < SlotCount - 1; ++gap)
         {
             auto occupiedAbove = [&]

@@ -235,7 +235,7 @@ void cNode::Serialize(platform::Archive& archive, cTrackDoc* document)
             {
                 return;
             }
-            auto* next = new cNode(document, -1.0f, -1.0f);
+            auto* next = cNode::MakeForRecord(document);
             next->nextInCell_ = node->nextInCell_;
             node->nextInCell_ = next;
             node = next;

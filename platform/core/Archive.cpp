@@ -339,6 +339,13 @@ void Archive::FillBuffer()
 
 void Archive::Write(const void* data, std::size_t size)
 {
+    // Texts are short: most fit in the buffer's room.
+    if (HasRoom(size))
+    {
+        std::memcpy(buffer_.data() + bufferEnd_, data, size);
+        bufferEnd_ += size;
+        return;
+    }
     RequireStoring();
     if (size == 0)
     {
