@@ -697,42 +697,20 @@ bool CTrain::IsWaitingForDeparture() const
     return hour >= 0 && minute >= 0 && GetHead()->stateCode_ > 0;
 }
 
-void CTrain::Halt(int code, bool onlyIfMoved)
-{
-    if (onlyIfMoved && hasHalted_ && nodeX_ == lastStopX_ && nodeY_ == lastStopY_)
-        return;
-    // From the head back to this vehicle, so that the head halts first.
-    std::vector<CTrain*> ahead;
-    for (CTrain* vehicle = this; vehicle; vehicle = vehicle->prev_)
-        ahead.push_back(vehicle);
-    for (auto vehicle = ahead.rbegin(); vehicle != ahead.rend(); ++vehicle)
-    {
-        CTrain& halted = **vehicle;
-        halted.speed_ = 0.0f;
-        if (code != 0 && halted.stateCode_ == StateRunning)
-            halted.stateCode_ = static_cast<std::int16_t>(code);
-        halted.lastStopX_ = halted.nodeX_;
-        halted.lastStopY_ = halted.nodeY_;
-        halted.hasHalted_ = true;
-    }
-}
-
 // --- targets, stop point, signals ---
 
 void CTrain::AddTarget(float speed, float x, float y, const std::string& name)
 {
+    // Slot by slot: a free slot ahead of a duplicate takes the target.
     auto& targets = GetHead()->targets_;
     for (int slot = 1; slot < SpeedTargetCount; ++slot)
     {
-        const SpeedTarget& target = targets[slot];
+        SpeedTarget& target = targets[slot];
         if (target.speed == speed && PlanDistance(target.x, target.y, x, y) < AddTargetTolerance)
             return;
-    }
-    for (int slot = 1; slot < SpeedTargetCount; ++slot)
-    {
-        if (targets[slot].speed < 0.0f)
+        if (target.speed < 0.0f)
         {
-            targets[slot] = SpeedTarget{speed, x, y, 0.0f, name};
+            target = SpeedTarget{speed, x, y, 0.0f, name};
             return;
         }
     }
@@ -1075,26 +1053,7 @@ void CTrain::TurnRound()
     head->RegisterConsistOnTrack(true);
 }
 
-CTrain* CTrain::Uncouple(LayoutView*, int, bool, bool)
-{
-    // Splitting a consist is the consist operations' work, which is not there
-    // yet: nothing is detached.
-    return nullptr;
-}
-
-CTrain* CTrain::Divide(LayoutView*, int, const std::string&, const std::string&, const std::string&, bool,
-                       bool, bool)
-{
-    return nullptr;
-}
-
 // --- simulation ---
-
-void CTrain::SecondTick(bool fastForward)
-{
-    ++secondTicks_;
-    lastFastForward_ = fastForward;
-}
 
 int CTrain::TrainTick(LayoutView*, CVRNMap&, float)
 {

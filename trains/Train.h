@@ -13,6 +13,8 @@
 class cFeature;
 class cLibraryEntry;
 class cLink;
+class cNode;
+class cSignal;
 class LayoutScript;
 class LayoutView;
 class cTrackDoc;
@@ -364,8 +366,20 @@ public:
 
     // Stops the train and gives it `code` as its state unless it has one.
     // With `onlyIfMoved` nothing happens while the train stands where it last
-    // halted.
+    // halted. A consist with neither power nor a drivable vehicle is stabled.
     void Halt(int code, bool onlyIfMoved = false);
+    // On the head: a waiting train runs at once.
+    void StartNow();
+    // The Run command: the route target is forgotten and the signal ahead
+    // asked for a route.
+    void Resume();
+    // Changed with each halt.
+    std::int16_t GetRandomNumber() const { return randomNumber_; }
+    // Seconds left of a wait that the movement reads.
+    std::int32_t GetCountdown() const { return countdown_; }
+    void SetCountdown(std::int32_t seconds) { countdown_ = seconds; }
+    // The clock time the train came to be held at a signal.
+    void GetHeldSince(int& hour, int& minute) const;
 
     // --- targets, stop point, signals ---
 
@@ -478,9 +492,13 @@ public:
     CTrain* ReverseVehicles();
     void TurnRound();
     // Answer the detached part, or none when the train cannot be split there.
+    // `count` counts vehicles not joined to the one behind them (from the
+    // front) or ahead of them (from the rear). The detached part is added
+    // to the document's train list; without a document the caller owns it.
     CTrain* Uncouple(LayoutView* view, int count, bool keepRearRunning, bool fromRear);
-    CTrain* Divide(LayoutView* view, int count, const std::string& routeOfRemaining,
-                   const std::string& routeOfDetached, const std::string& location, bool reverseRemaining,
+    // A count below 1 takes -count vehicles from the rear.
+    CTrain* Divide(LayoutView* view, int count, const std::string& routeOfDetached,
+                   const std::string& routeOfRemaining, const std::string& location, bool reverseRemaining,
                    bool reverseDetached, bool continueMoving);
 
     // --- simulation ---
@@ -533,6 +551,22 @@ public:
 
 private:
     void SetFlag(std::uint16_t bit, bool on);
+    CTrain* FindCutVehicle(int count, bool fromRear);
+    // Cuts the vehicles behind `cut` loose as a train of their own.
+    CTrain* DetachAfter(CTrain* cut);
+    // Answers whether a stop lies ahead.
+    bool FindStopAhead();
+    void RunStopEvents();
+    void RunScriptEvent(const std::string& handler, CTrain* train, const std::string& text);
+    // The track node within 2.0 of (x, y), if any.
+    cNode* FindNodeNear(float x, float y) const;
+    // The first "signal" feature of the node near (x, y), if any.
+    cSignal* FindSignalNear(float x, float y) const;
+    void RequestRouteAtNextStop();
+    void RunSecondScripts();
+    void HoldAtSignal(bool fastForward);
+    void FollowTarget();
+    void CountDownWait();
     void StoreRecord(platform::Archive& archive);
     // Reads this vehicle's fields up to its chain marker; answers whether the
     // next vehicle's record follows.
@@ -630,6 +664,10 @@ private:
     float waitSignalY_ = 0.0f;
     cFeature* authorisedSignal_ = nullptr;
     std::int16_t stoppedCount_ = 0;
+    std::uint8_t heldSinceHour_ = 0;
+    std::uint8_t heldSinceMinute_ = 0;
+    std::int32_t countdown_ = 0;
+    std::int16_t randomNumber_ = 0;
     std::uint8_t adviceFlag_ = 0;
     std::array<std::uint8_t, 2> adviceBytes_{};
     std::array<std::uint8_t, ControlCount> cabControls_{0, 0, 0, 50, 0, 0, 66};

@@ -90,12 +90,15 @@ TEST_F(ReverseTest, MatchingTrainWaitsAndTurnsRound)
     EXPECT_EQ(last->GetDriveOnSight(), 0);
     EXPECT_EQ(last->GetDirection(), 1);
     EXPECT_LT(last->GetSpeedTarget(1).speed, 0.0f);
+    // The layout script hears the halt before the reversal.
+    ASSERT_EQ(scripts[1]->GetFunctionRuns().size(), 2u);
+    EXPECT_EQ(scripts[1]->GetFunctionRuns()[0].handler, "OnStop");
     for (const RecordingScript* script : scripts)
     {
-        ASSERT_EQ(script->GetFunctionRuns().size(), 1u);
-        EXPECT_EQ(script->GetFunctionRuns()[0].handler, "OnReverse");
-        EXPECT_EQ(script->GetFunctionRuns()[0].train, last);
-        EXPECT_EQ(script->GetFunctionRuns()[0].location, "Terminus");
+        ASSERT_FALSE(script->GetFunctionRuns().empty());
+        EXPECT_EQ(script->GetFunctionRuns().back().handler, "OnReverse");
+        EXPECT_EQ(script->GetFunctionRuns().back().train, last);
+        EXPECT_EQ(script->GetFunctionRuns().back().location, "Terminus");
     }
 }
 

@@ -326,15 +326,6 @@ TEST(TrainTest, ReverseMakesTheLastVehicleTheHeadOfTheDocumentsTrain)
     EXPECT_EQ(oldHead->CountVehicles(), 3);
 }
 
-TEST(TrainTest, SplittingIsRefusedUntilConsistsCanBeSplit)
-{
-    CTrain head;
-    AppendVehicles(head, 3);
-    EXPECT_EQ(head.Divide(nullptr, 1, "A", "B", "Here", false, false, false), nullptr);
-    EXPECT_EQ(head.Uncouple(nullptr, 1, false, false), nullptr);
-    EXPECT_EQ(head.CountVehicles(), 4);
-}
-
 TEST(TrainTest, VehiclesOfAUnitBorrowTheNearestNumber)
 {
     CTrain head;

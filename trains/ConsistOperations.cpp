@@ -1,0 +1,290 @@
+#include "trains/Train.h"
+
+#include "app/TrackDoc.h"
+#include "features/Feature.h"
+#include "network/Node.h"
+#include "platform/core/Random.h"
+#include "script/LayoutScript.h"
+#include "signalling/Signal.h"
+
+#include <memory>
+
+namespace
+{
+constexpr float NodeReach = 2.0f;
+constexpr std::int16_t DetachedRunningState = 15;
+constexpr const char* OutOfServiceRoute = "~";
+constexpr float StartSpeed = 1.0f;
+// Parameters of the engine's own state, which a divided part does not take
+// over from the train it leaves.
+constexpr int FirstOwnEngineParam = 7;
+constexpr int LastOwnEngineParam = 9;
+constexpr int DivideWaitBase = 15;
+constexpr int DivideWaitSpread = 10;
+} // namespace
+
+cNode* CTrain::FindNodeNear(float x, float y) const
+{
+    if (!document_)
+        return nullptr;
+    cNode* node = nullptr;
+    float reach = NodeReach;
+    document_->GetMap().FindNearestNodeInTree(x, y, reach, node);
+    return node;
+}
+
+cSignal* CTrain::FindSignalNear(float x, float y) const
+{
+    cNode* node = FindNodeNear(x, y);
+    if (!node)
+        return nullptr;
+    for (cFeature* feature = node->GetFirstFeature(); feature; feature = feature->GetNext())
+    {
+        if (auto* signal = dynamic_cast<cSignal*>(feature))
+            return signal;
+    }
+    return nullptr;
+}
+
+void CTrain::RunScriptEvent(const std::string& handler, CTrain* train, const std::string& text)
+{
+    if (script_)
+        script_->RunFunction(handler, train, text);
+}
+
+void CTrain::RunStopEvents()
+{
+    RunScriptEvent("OnStop", this, location_);
+    if (document_ && document_->GetDocumentScript())
+        document_->GetDocumentScript()->RunFunction("OnStop", this, location_);
+}
+
+bool CTrain::FindStopAhead()
+{
+    // The walk over the track ahead for the next signal belongs to the
+    // look-ahead of moving trains; until it exists the next stop already
+    // known stands.
+    const CTrain* head = GetHead();
+    return head->secondSignal_.x != 0.0f || head->secondSignal_.y != 0.0f;
+}
+
+void CTrain::RequestRouteAtNextStop()
+{
+    // Signals cannot yet be asked to set a route for a train; the train
+    // waits until the signal clears by other means.
+}
+
+CTrain* CTrain::FindCutVehicle(int count, bool fromRear)
+{
+    if (count < 1)
+        return nullptr;
+    if (!fromRear)
+    {
+        for (CTrain* vehicle = this; vehicle; vehicle = vehicle->next_)
+        {
+            if (vehicle->attachedToNext_ == 0 && --count == 0)
+                return vehicle;
+        }
+        return nullptr;
+    }
+    CTrain* vehicle = this;
+    while (vehicle->next_)
+        vehicle = vehicle->next_;
+    while (count > 0)
+    {
+        if (!vehicle->prev_)
+            return nullptr;
+        if (vehicle->attachedToPrevious_ == 0)
+            --count;
+        vehicle = vehicle->prev_;
+    }
+    return vehicle;
+}
+
+CTrain* CTrain::DetachAfter(CTrain* cut)
+{
+    std::unique_ptr<CTrain> detached(cut->next_);
+    cut->next_ = nullptr;
+    detached->prev_ = nullptr;
+    if (document_)
+        return document_->AddTrain(std::move(detached));
+    return detached.release();
+}
+
+CTrain* CTrain::Uncouple(LayoutView*, int count, bool keepRearRunning, bool fromRear)
+{
+    if (!next_)
+        return nullptr;
+    CTrain* cut = FindCutVehicle(count, fromRear);
+    if (!cut || !cut->next_)
+        return nullptr;
+
+    const auto history = pathHistory_;
+    CTrain* detached = nullptr;
+    if (keepRearRunning)
+    {
+        maxSpeed_ = 0.0f;
+        detached = DetachAfter(cut);
+        detached->stateCode_ = DetachedRunningState;
+        detached->SetRoute(route_);
+        ResetStateCode();
+        SetFlag(ReverseOnCouple, false);
+        SetRoute(OutOfServiceRoute);
+        detached->SetFlag(QueryPending, (flags_ & QueryPending) != 0);
+        detached->pendingLabel_ = pendingLabel_;
+        if ((flags_ & FollowedByView) != 0)
+        {
+            SetFlag(FollowedByView, false);
+            detached->SetFlag(FollowedByView, true);
+        }
+        for (int i = 0; i + 1 < PathHistoryLength; ++i)
+            detached->pathHistory_[i] = history[i + 1];
+        detached->Reverse();
+        detached = detached->GetHead();
+        detached->FindStopAhead();
+    }
+    else
+    {
+        detached = DetachAfter(cut);
+        detached->pendingLabel_ = pendingLabel_;
+        for (CTrain* vehicle = detached; vehicle; vehicle = vehicle->next_)
+            vehicle->SetFlag(FollowedByView, false);
+        detached->stateCode_ = StateStabled;
+        detached->SetFlag(ReverseOnCouple, false);
+        detached->SetRoute(OutOfServiceRoute);
+        detached->doorSide_ = doorSide_;
+        if (!FindStopAhead())
+            SetDriveOnSight(1, 1);
+        for (int i = 1; i < PathHistoryLength; ++i)
+            detached->pathHistory_[i] = history[i];
+        // Placing the detached part on the link under it needs the track
+        // geometry of moving trains; it keeps the position it stands at.
+    }
+    UpdateConsistTotals();
+    FindCabVehicle();
+    return detached;
+}
+
+CTrain* CTrain::Divide(LayoutView* view, int count, const std::string& routeOfDetached,
+                       const std::string& routeOfRemaining, const std::string& location, bool reverseRemaining,
+                       bool reverseDetached, bool continueMoving)
+{
+    CTrain* detached = count < 1 ? Uncouple(view, -count, false, true) : Uncouple(view, count, false, false);
+    if (!detached)
+        return nullptr;
+    if (!routeOfDetached.empty())
+        detached->SetRoute(routeOfDetached);
+    if (!routeOfRemaining.empty())
+        SetRoute(routeOfRemaining);
+    detached->maxSpeed_ = maxSpeed_;
+    detached->speedLimit_ = speedLimit_;
+    detached->stateCode_ = StateRunning;
+    if (continueMoving)
+    {
+        detached->speed_ = speed_;
+        detached->cabControls_ = cabControls_;
+        for (int n = 0; n < ParameterCount; ++n)
+        {
+            if (n < FirstOwnEngineParam || n > LastOwnEngineParam)
+                detached->parameters_[n] = parameters_[n];
+        }
+    }
+    else
+    {
+        detached->Halt(DivideWaitBase + platform::ProgramRandom().Next() % DivideWaitSpread);
+    }
+    // Cab driving, which would hand the driven mark to the detached part,
+    // is not there yet.
+    for (CTrain* vehicle = detached; vehicle; vehicle = vehicle->next_)
+        vehicle->SetFlag(FollowedByView, false);
+
+    detached->SetLocation(location);
+    UpdateConsistTotals();
+    detached->UpdateConsistTotals();
+
+    if (reverseDetached)
+    {
+        detached->Reverse();
+        detached = detached->GetHead();
+    }
+    else if (!continueMoving)
+    {
+        detached->SetFollowTarget(this);
+        detached->targetPoint_ = secondSignal_;
+        detached->secondSignal_ = secondSignal_;
+    }
+    CTrain* remaining = this;
+    if (reverseRemaining)
+    {
+        Reverse();
+        remaining = GetHead();
+        remaining->SetFollowTarget(detached);
+        remaining->SetDriveOnSight(1, 1);
+    }
+    if (!continueMoving && document_)
+    {
+        document_->SetTrainRoute(*remaining, remaining->GetRoute());
+        document_->SetTrainRoute(*detached, detached->GetRoute());
+    }
+    return detached;
+}
+
+void CTrain::Halt(int code, bool onlyIfMoved)
+{
+    if (onlyIfMoved && hasHalted_ && nodeX_ == lastStopX_ && nodeY_ == lastStopY_)
+        return;
+    if (prev_)
+        prev_->Halt(code, false);
+    speed_ = 0.0f;
+    if (code != 0 && stateCode_ == StateRunning)
+        stateCode_ = static_cast<std::int16_t>(code);
+    lastStopX_ = nodeX_;
+    lastStopY_ = nodeY_;
+    hasHalted_ = true;
+    for (CTrain* vehicle = this; vehicle; vehicle = vehicle->next_)
+        vehicle->randomNumber_ = static_cast<std::int16_t>(platform::ProgramRandom().Next());
+    RunStopEvents();
+
+    // A consist that nothing can drive is taken out of service. One bound to
+    // no stock model at all has no known power, and is left as it is.
+    CTrain* head = GetHead();
+    if (head->totalPower_ != 0)
+        return;
+    bool bound = false;
+    for (CTrain* vehicle = head; vehicle; vehicle = vehicle->next_)
+    {
+        if (vehicle->FindDrivableVehicle())
+            return;
+        bound = bound || vehicle->stock_;
+    }
+    if (!bound)
+        return;
+    head->stateCode_ = StateStabled;
+    head->SetRoute(OutOfServiceRoute);
+}
+
+void CTrain::StartNow()
+{
+    CTrain* head = GetHead();
+    head->UpdateConsistTotals();
+    if (head->stateCode_ == StateRunning)
+        return;
+    head->stateCode_ = StateRunning;
+    head->speed_ = StartSpeed;
+    head->ClearStartTime();
+    head->RequestRouteAtNextStop();
+}
+
+void CTrain::Resume()
+{
+    CTrain* head = GetHead();
+    head->routeTargetX_ = -1;
+    head->routeTargetY_ = -1;
+    head->RequestRouteAtNextStop();
+}
+
+void CTrain::GetHeldSince(int& hour, int& minute) const
+{
+    hour = heldSinceHour_;
+    minute = heldSinceMinute_;
+}
