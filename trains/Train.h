@@ -320,6 +320,7 @@ public:
     // The train's next update turns it round.
     void RequestReverse() { flags_ |= ReverseRequested; }
     bool IsHeldAtSignal() const { return (flags_ & HeldAtSignal) != 0; }
+    void SetHeldAtSignal(bool held) { SetFlag(HeldAtSignal, held); }
     bool IsShunting() const { return (flags_ & Shunting) != 0; }
     bool IsPropelling() const { return (flags_ & Propelling) != 0; }
     std::uint16_t GetFlags() const { return flags_; }
