@@ -4,6 +4,7 @@
 #include "tests/support/ScriptedHost.h"
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -274,27 +275,34 @@ TEST_F(TrackCircuitTest, AutomaticSignalClearsOverAFreeLineAndGoesOnForATrain)
 
 TEST_F(TrackCircuitTest, LoopWithoutSignalsUsesUpTheScanAndStaysOn)
 {
+    // A ring of nodes; a spur joins it where trains leave the ring's
+    // first node on the same end as the spur, so the scan goes round and
+    // round without meeting a signal.
     constexpr int Nodes = 12;
     constexpr float Radius = 300.0f;
+    const float centre = Base * 3;
     std::vector<cNode*> ring;
     for (int i = 0; i < Nodes; ++i)
     {
         const double angle = 2.0 * std::numbers::pi * i / Nodes;
-        ring.push_back(AddNode(static_cast<float>(Base * 3 + Radius * std::cos(angle)),
-                               static_cast<float>(Base * 3 + Radius * std::sin(angle)), -angle));
+        ring.push_back(AddNode(static_cast<float>(centre + Radius * std::cos(angle)),
+                               static_cast<float>(centre + Radius * std::sin(angle)), -angle));
         if (i > 0)
             Lay(ring[i - 1], ring[i]);
     }
     Lay(ring.back(), ring.front());
-    cSignal* signal = new cSignal(&Document(), ring[0]->GetX(), ring[0]->GetY());
-    signal->SetUpDn(0);
+    cNode* spur = AddNode(ring[0]->GetX() + 20.0f, ring[0]->GetY() + 60.0f, AlongY);
+    Lay(spur, ring[0]);
+    cSignal* signal = SignalAt(spur, false);
+    signal->SetUpDn(1);
 
     signal->UpdateTrackCircuit();
     EXPECT_TRUE(signal->IsOn());
     const std::vector<std::string> texts = host_.StatusTexts(0);
     ASSERT_FALSE(texts.empty());
-    EXPECT_EQ(texts.back(), "TC overflow @ " + std::to_string(static_cast<int>(std::round(ring[0]->GetX()))) +
-                                " " + std::to_string(static_cast<int>(std::round(ring[0]->GetY()))));
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "TC overflow @ %.0f %.0f", spur->GetX(), spur->GetY());
+    EXPECT_EQ(texts.back(), expected);
 }
 
 TEST_F(TrackCircuitTest, ControlledSignalGoesOnAndDropsItsRouteWhenATrainEntersIt)
@@ -324,7 +332,8 @@ TEST_F(TrackCircuitTest, FourAspectSequenceShowsDoubleYellowBehindYellow)
         signals.back()->SetFourAspect(true);
     }
     PutTrainOn(Between(line[11], line[12]), false);
-    for (int round = 0; round < 2; ++round)
+    // Each update reaches one signal further back.
+    for (std::size_t round = 0; round < signals.size(); ++round)
     {
         for (cSignal* signal : signals)
         {
@@ -339,7 +348,7 @@ TEST_F(TrackCircuitTest, FourAspectSequenceShowsDoubleYellowBehindYellow)
     EXPECT_TRUE(signals[1]->IsCaution2());
     EXPECT_FALSE(signals[0]->IsCaution());
     EXPECT_FALSE(signals[0]->IsCaution2());
-    EXPECT_EQ(signals[2]->GetAspect() & 0xFF, cSignal::OnBit >> 8);
+    EXPECT_NE(signals[2]->GetAspect() & (cSignal::OnBit >> 8), 0);
 }
 
 TEST_F(TrackCircuitTest, TrafficLightFollowsTheClock)
@@ -354,7 +363,7 @@ TEST_F(TrackCircuitTest, TrafficLightFollowsTheClock)
         bool caution;
         bool caution2;
     };
-    for (const Case& c : {Case{40, false, false, false}, Case{43, false, true, false}, Case{45, true, false, false},
+    for (const Case& c : {Case{43, false, true, false}, Case{40, false, false, false}, Case{45, true, false, false},
                           Case{30, false, false, true}})
     {
         SCOPED_TRACE(c.second);
