@@ -86,7 +86,8 @@ void SetAndCancelRoutes(benchmark::State& state)
             signal->CancelRoute();
         }
     }
-    state.counters["per_second"] = benchmark::Counter(static_cast<double>(routes), benchmark::Counter::kIsRate);
+    state.counters["per_second"] =
+        benchmark::Counter(static_cast<double>(routes), benchmark::Counter::kIsRate);
     state.counters["signals"] = static_cast<double>(network.signals.size());
 }
 
@@ -115,7 +116,8 @@ int main(int argc, char** argv)
 {
     RateReporter reporter;
     const int exitCode = RunInterleaved(argc, argv, reporter);
-    reporter.PrintRatio("UpdateSignals/" + std::to_string(SmallNetwork), "UpdateSignals/" + std::to_string(LargeNetwork),
+    reporter.PrintRatio("UpdateSignals/" + std::to_string(SmallNetwork),
+                        "UpdateSignals/" + std::to_string(LargeNetwork),
                         static_cast<double>(LargeNetwork) / SmallNetwork);
     return exitCode;
 }

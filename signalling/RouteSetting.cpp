@@ -139,7 +139,8 @@ void cSignal::RequestRoute(const std::string& routeName, CTrain* train, int dept
     --depth;
     if (depth != 0 && next != nullptr && !IsOn() && next != this)
     {
-        const bool otherRouteHeld = routeName != routeName_ && IsControlled() && routeName_ != ManualRouteName;
+        const bool otherRouteHeld =
+            routeName != routeName_ && IsControlled() && routeName_ != ManualRouteName;
         if (!otherRouteHeld)
         {
             if (!IsSemaphore())
@@ -238,9 +239,7 @@ int cSignal::SetRoute(std::string routeName, CTrain* train, int forced)
     // The route ends at the point count given: keeps the walked points up to
     // it, reserves and sets the route unless forced.
     auto keepPoints = [&](int count)
-    {
-        routePoints_.assign(walked.begin(), walked.begin() + std::clamp(count, 0, MaxRoutePoints));
-    };
+    { routePoints_.assign(walked.begin(), walked.begin() + std::clamp(count, 0, MaxRoutePoints)); };
     // The answer of a route that ends with `crossingText` refused at a level
     // crossing; 1 when it was refused there.
     auto refusedAtCrossing = [&](const char* crossingText)
@@ -313,7 +312,8 @@ int cSignal::SetRoute(std::string routeName, CTrain* train, int forced)
             }
             for (int mark = 0; mark < 2; ++mark)
             {
-                if (HasJunctionMark(mark) && junctionMarks_[mark][0] == walkX && junctionMarks_[mark][1] == walkY)
+                if (HasJunctionMark(mark) && junctionMarks_[mark][0] == walkX &&
+                    junctionMarks_[mark][1] == walkY)
                     SetBit(mark == 0 ? JunctionBit : Junction2Bit, true);
             }
             walked[i] = {walkX, walkY};
@@ -333,7 +333,8 @@ int cSignal::SetRoute(std::string routeName, CTrain* train, int forced)
                 return 0;
             }
             cLink* exitLink = node->GetLink(end, slot);
-            CTrain* occupant = occupying != nullptr && exitLink != nullptr ? exitLink->FirstOccupant(false) : nullptr;
+            CTrain* occupant =
+                occupying != nullptr && exitLink != nullptr ? exitLink->FirstOccupant(false) : nullptr;
             if (occupant != nullptr)
             {
                 if ((IsShuntSignal() && shuntMatch != 0) || shuntPath != 0)
@@ -375,7 +376,8 @@ int cSignal::SetRoute(std::string routeName, CTrain* train, int forced)
                 return 0;
             }
 
-            for (cFeature* feature = node->GetFirstFeature(); feature != nullptr; feature = feature->GetNext())
+            for (cFeature* feature = node->GetFirstFeature(); feature != nullptr;
+                 feature = feature->GetNext())
             {
                 feature->OnLookAhead(walkX, walkY, train, end, routeName);
                 if (feature->IsType("dos"))
@@ -396,7 +398,8 @@ int cSignal::SetRoute(std::string routeName, CTrain* train, int forced)
                     if (next == nullptr || feature->GetUpDn() != end || next->IsRepeater())
                         continue;
                     const bool setWithIt =
-                        (next->GetLockThrough() != 0 && next->GetLeverFrame() == nullptr) || next->IsDistantOnly();
+                        (next->GetLockThrough() != 0 && next->GetLeverFrame() == nullptr) ||
+                        next->IsDistantOnly();
                     if (!next->CanRouteTo(train))
                     {
                         keepPoints(i - 1);
@@ -464,8 +467,8 @@ int cSignal::SetRoute(std::string routeName, CTrain* train, int forced)
                     float reservedY = 0.0f;
                     exitLink->GetReservation(reservedX, reservedY, false);
                     const cNode* at = NodeAt(reservedX, reservedY);
-                    for (cFeature* feature = at != nullptr ? at->GetFirstFeature() : nullptr; feature != nullptr;
-                         feature = feature->GetNext())
+                    for (cFeature* feature = at != nullptr ? at->GetFirstFeature() : nullptr;
+                         feature != nullptr; feature = feature->GetNext())
                     {
                         if (feature->IsType("levelcrossing"))
                             crossing = true;
@@ -475,8 +478,8 @@ int cSignal::SetRoute(std::string routeName, CTrain* train, int forced)
                 float reservedX = 0.0f;
                 float reservedY = 0.0f;
                 exitLink->GetReservation(reservedX, reservedY, false);
-                const bool shuntMoveLink =
-                    reservedX == ShuntMoveReservation && reservedY == ShuntMoveReservation && IsFollowed(train);
+                const bool shuntMoveLink = reservedX == ShuntMoveReservation &&
+                                           reservedY == ShuntMoveReservation && IsFollowed(train);
                 if (!shuntMoveLink)
                 {
                     char text[64];
@@ -492,8 +495,8 @@ int cSignal::SetRoute(std::string routeName, CTrain* train, int forced)
                 {
                     const cNode* far = exitLink->OtherNode(node);
                     bool framed = false;
-                    for (cFeature* feature = far != nullptr ? far->GetFirstFeature() : nullptr; feature != nullptr;
-                         feature = feature->GetNext())
+                    for (cFeature* feature = far != nullptr ? far->GetFirstFeature() : nullptr;
+                         feature != nullptr; feature = feature->GetNext())
                     {
                         auto* signal = feature->IsType("signal") ? dynamic_cast<cSignal*>(feature) : nullptr;
                         framed = framed || (signal != nullptr && signal->GetLeverFrame() != nullptr);
@@ -566,7 +569,8 @@ void cSignal::CommitRoute()
         return;
     auto takeLimit = [this](const cLink* link)
     {
-        if (link != nullptr && link->GetLimit() > 0.0f && (routeLimit_ == 0.0f || link->GetLimit() < routeLimit_))
+        if (link != nullptr && link->GetLimit() > 0.0f &&
+            (routeLimit_ == 0.0f || link->GetLimit() < routeLimit_))
             routeLimit_ = link->GetLimit();
     };
     int end = 0;
@@ -644,7 +648,8 @@ void cSignal::CancelRoute()
     // Only the points of this route are read: a shorter walk leaves none
     // of a longer one behind it.
     for (std::size_t i = 0; i + 1 < routePoints_.size() && i + 1 < MaxRoutePoints; ++i)
-        ReleaseLinkToward(routePoints_[i][0], routePoints_[i][1], routePoints_[i + 1][0], routePoints_[i + 1][1]);
+        ReleaseLinkToward(routePoints_[i][0], routePoints_[i][1], routePoints_[i + 1][0],
+                          routePoints_[i + 1][1]);
     routePoints_.clear();
 }
 
@@ -683,7 +688,8 @@ void cSignal::TraceRoute()
         for (cFeature* feature = other->GetFirstFeature(); feature != nullptr; feature = feature->GetNext())
         {
             auto* signal = feature->IsType("signal") ? dynamic_cast<cSignal*>(feature) : nullptr;
-            signalAhead = signalAhead || (signal != nullptr && signal->GetUpDn() == end && !signal->IsRepeater());
+            signalAhead =
+                signalAhead || (signal != nullptr && signal->GetUpDn() == end && !signal->IsRepeater());
         }
         if (signalAhead)
             break;

@@ -76,7 +76,8 @@ bool SetShuntMove(cTrackDoc& document, CTrain& train, float x, float y)
     {
         const cNode* node = step->FindNode(document);
         const cNode* parent = step->GetParent()->FindNode(document);
-        cLink* link = node != nullptr && parent != nullptr ? node->LinkToward(parent->GetX(), parent->GetY()) : nullptr;
+        cLink* link =
+            node != nullptr && parent != nullptr ? node->LinkToward(parent->GetX(), parent->GetY()) : nullptr;
         if (link != nullptr)
             link->Reserve(ShuntMoveReservation, ShuntMoveReservation, 0);
     }

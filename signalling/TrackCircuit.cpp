@@ -117,9 +117,9 @@ void cSignal::UpdateTrackCircuit()
             }
             const cLink* link = node->LinkToward(routePoints_[i + 1][0], routePoints_[i + 1][1]);
             const auto& occupants = link != nullptr ? link->GetOccupants() : std::vector<CTrain*>{};
-            const auto counting =
-                std::find_if(occupants.begin(), occupants.end(),
-                             [this](const CTrain* train) { return !(IsShuntSignal() && train->IsStationary()); });
+            const auto counting = std::find_if(occupants.begin(), occupants.end(),
+                                               [this](const CTrain* train)
+                                               { return !(IsShuntSignal() && train->IsStationary()); });
             if (counting != occupants.end())
             {
                 SetShuntBit(false);
@@ -223,14 +223,16 @@ void cSignal::RunPeriodicUpdate(int secondsPerStep)
         }
     }
 
-    const std::array<float, 2>& ahead = nextSignal_[0] != 0.0f && nextSignal_[1] != 0.0f ? nextSignal_ : stopTarget_;
+    const std::array<float, 2>& ahead =
+        nextSignal_[0] != 0.0f && nextSignal_[1] != 0.0f ? nextSignal_ : stopTarget_;
     const cNode* node = ahead[0] != 0.0f && ahead[1] != 0.0f ? NodeAt(ahead[0], ahead[1]) : nullptr;
     if (node == nullptr)
         SetCaution(true);
     else
     {
         bool found = false;
-        for (cFeature* feature = node->GetFirstFeature(); feature != nullptr && !found; feature = feature->GetNext())
+        for (cFeature* feature = node->GetFirstFeature(); feature != nullptr && !found;
+             feature = feature->GetNext())
         {
             if (auto* next = feature->IsType("signal") ? dynamic_cast<cSignal*>(feature) : nullptr)
             {

@@ -32,7 +32,10 @@ protected:
         return train;
     }
 
-    static cLink* Between(const cNode* from, const cNode* to) { return from->LinkToward(to->GetX(), to->GetY()); }
+    static cLink* Between(const cNode* from, const cNode* to)
+    {
+        return from->LinkToward(to->GetX(), to->GetY());
+    }
 };
 
 TEST_F(RouteSettingTest, RouteToTheNextSignalReservesEveryLinkAndTakesTheLowestLimit)
@@ -114,10 +117,10 @@ TEST_F(RouteSettingTest, DeadEndBeyondPointsIsBackedOutOfAndTheOtherRoadTaken)
     EXPECT_TRUE(junction.toeLink->IsReservedBy(junction.toe->GetX(), junction.toe->GetY()));
     ASSERT_FALSE(signal->GetRoutePoints().empty());
     EXPECT_EQ(signal->GetRoutePoints().back()[0], junction.diverging->GetX());
-    EXPECT_EQ(junction.points->GetSelectedSlot(0), junction.points->FindConnection(junction.divergingLink) ==
-                                                           junction.points->GetConnection(0, 1)
-                                                       ? 1
-                                                       : 0);
+    EXPECT_EQ(junction.points->GetSelectedSlot(0),
+              junction.points->FindConnection(junction.divergingLink) == junction.points->GetConnection(0, 1)
+                  ? 1
+                  : 0);
 }
 
 TEST_F(RouteSettingTest, RefusedWalkReleasesEverythingItReserved)
@@ -363,8 +366,8 @@ TEST_F(TrackCircuitTest, TrafficLightFollowsTheClock)
         bool caution;
         bool caution2;
     };
-    for (const Case& c : {Case{43, false, true, false}, Case{40, false, false, false}, Case{45, true, false, false},
-                          Case{30, false, false, true}})
+    for (const Case& c : {Case{43, false, true, false}, Case{40, false, false, false},
+                          Case{45, true, false, false}, Case{30, false, false, true}})
     {
         SCOPED_TRACE(c.second);
         Document().SetClock(9, 0, false);

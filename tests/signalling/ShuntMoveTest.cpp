@@ -29,7 +29,9 @@ protected:
 
     bool MarkedForShunting(int from) const
     {
-        return line_[from]->LinkToward(line_[from + 1]->GetX(), line_[from + 1]->GetY())->IsReservedBy(-2.0f, -2.0f);
+        return line_[from]
+            ->LinkToward(line_[from + 1]->GetX(), line_[from + 1]->GetY())
+            ->IsReservedBy(-2.0f, -2.0f);
     }
 
     std::vector<cNode*> line_;
