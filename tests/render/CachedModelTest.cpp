@@ -164,7 +164,7 @@ TEST_F(CachedModelTest, EachGroupBecomesOnePartOfTheChainWithItsOwnBuffersAndTex
     }
 }
 
-TEST_F(CachedModelTest, TexturesComeFromBesideTheCacheThenTheTexturesFolderNeverTheCurrentFolder)
+TEST_F(CachedModelTest, TextureNamesResolveBesideTheCacheThenInTheTexturesFolderNeverTheCurrentFolder)
 {
     WriteTexture("brick.bmp", 0xFF0000);
     std::filesystem::rename(WriteTexture("stone.bmp", 0x00FF00),
@@ -178,6 +178,7 @@ TEST_F(CachedModelTest, TexturesComeFromBesideTheCacheThenTheTexturesFolderNever
     {
         const char* text;
         const char* held; // empty: not found
+        bool numbered = false;
     } cases[] = {
         {"brick.bmp", "brick.bmp"},
         {"Skins/brick.bmp", "brick.bmp"},
@@ -186,6 +187,8 @@ TEST_F(CachedModelTest, TexturesComeFromBesideTheCacheThenTheTexturesFolderNever
         {"here.bmp", ""},
         {"..\\current\\here.bmp", ""},
         {"missing.bmp", ""},
+        {"loco%n.bmp", "", true},
+        {"%nloco.bmp", ""},
     };
     for (const auto& c : cases)
     {
@@ -193,6 +196,7 @@ TEST_F(CachedModelTest, TexturesComeFromBesideTheCacheThenTheTexturesFolderNever
         const std::unique_ptr<xCachedModel> model = Load(Compile({{{c.text}}, {}}));
         ASSERT_NE(model, nullptr);
         EXPECT_EQ(TextureOf(model->GetRoot()), c.held);
+        EXPECT_EQ(model->GetRoot().HasNumberSubstitution(), c.numbered);
     }
     EXPECT_EQ(std::filesystem::current_path(), folder.Path() / "current")
         << "loading leaves the current folder";
