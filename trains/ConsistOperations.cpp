@@ -68,10 +68,19 @@ bool CTrain::FindStopAhead()
     return head->secondSignal_.x != 0.0f || head->secondSignal_.y != 0.0f;
 }
 
+void CTrain::RequestRouteFrom(cSignal& signal)
+{
+    signal.RequestRoute(route_, this, signal.IsFourAspect() ? 3 : 2);
+}
+
 void CTrain::RequestRouteAtNextStop()
 {
-    // Signals cannot yet be asked to set a route for a train; the train
-    // waits until the signal clears by other means.
+    const bool nextStopKnown = secondSignal_.x != 0.0f && secondSignal_.y != 0.0f;
+    const bool noStopSignal = targetPoint_.x <= 0.0f && targetPoint_.y <= 0.0f;
+    if (!nextStopKnown || !noStopSignal)
+        return;
+    if (cSignal* signal = FindSignalNear(secondSignal_.x, secondSignal_.y))
+        RequestRouteFrom(*signal);
 }
 
 CTrain* CTrain::FindCutVehicle(int count, bool fromRear)

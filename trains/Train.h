@@ -563,6 +563,9 @@ private:
     cNode* FindNodeNear(float x, float y) const;
     // The first "signal" feature of the node near (x, y), if any.
     cSignal* FindSignalNear(float x, float y) const;
+    // Asks the signal for a route for the train's route.
+    void RequestRouteFrom(cSignal& signal);
+    // The signal at the next stop, when no stop signal is recorded.
     void RequestRouteAtNextStop();
     void RunSecondScripts();
     void HoldAtSignal(bool fastForward);

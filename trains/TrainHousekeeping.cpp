@@ -200,7 +200,7 @@ void CTrain::CountDownWait()
             targets_[0].speed = -1.0f;
             return;
         }
-        RequestRouteAtNextStop();
+        RequestRouteFrom(*signal);
         if (!signal->IsOn() || authorisedSignal_ == signal)
             return;
         const int reachX = std::abs(static_cast<int>(stopSignal.x) - static_cast<int>(centreX_));
