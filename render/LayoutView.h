@@ -5,6 +5,7 @@
 #include <string>
 
 class CTrain;
+class cLink;
 enum class LibraryKind;
 
 // The view as the layout document and its subsystems see it: what they ask
@@ -21,6 +22,8 @@ public:
     virtual void ReleaseAll() = 0;
     // Returns once the worker thread has stopped.
     virtual void StopWorker() = 0;
+    // A link about to be freed: the view keeps no pointer to it.
+    virtual void ForgetLink(cLink*) {}
     // The sun and the sky follow the clock; 1 forces a full recomputation.
     virtual void UpdateDaylight(int flag) = 0;
     virtual void Repaint() = 0;

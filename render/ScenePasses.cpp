@@ -27,19 +27,9 @@ std::uint16_t CellIndex(float coordinate)
     return static_cast<std::uint16_t>(static_cast<int>(std::trunc(coordinate / CVRNMap::CellSize)));
 }
 
-float CellCentre(std::uint16_t index)
-{
-    return (index + 0.5f) * CVRNMap::CellSize;
-}
-
 float RangeOf(DisplayRanges::Index index)
 {
     return static_cast<float>(DisplayRangesInForce.metres[index]);
-}
-
-bool InTrackRange(const cNode& node, float eyeX, float eyeY)
-{
-    return std::hypot(node.GetX() - eyeX, node.GetY() - eyeY) <= RangeOf(DisplayRanges::Track);
 }
 
 // Times one pass with the high-resolution counter.
@@ -94,11 +84,10 @@ void ScenePasses::RenderScene(CTrackView& view, cTrackDoc& document)
 
     {
         PassTimer timer(timings_[NodeFetch]);
+        // Nodes tell no view when they are freed: the set holds this
+        // frame's nodes only.
+        nodes_.Clear();
         FetchRenderNodes(view, document);
-    }
-    {
-        PassTimer timer(timings_[NodeRender]);
-        PruneRenderNodes(view);
     }
     {
         PassTimer timer(timings_[Links]);
@@ -150,16 +139,6 @@ void ScenePasses::CollectNodeLinks(CTrackView& view, cNode& node, bool visible)
                 links_.Add(link);
         }
     }
-}
-
-void ScenePasses::PruneRenderNodes(const CTrackView& view)
-{
-    const float x1 = CellCentre(rect_.x1), y1 = CellCentre(rect_.y1);
-    const float x2 = CellCentre(rect_.x2), y2 = CellCentre(rect_.y2);
-    float eyeX = 0, eyeHeight = 0, eyeY = 0;
-    view.GetCameraPosition(eyeX, eyeHeight, eyeY);
-    nodes_.Prune([&](cNode* node)
-                 { return !node->IsInRect(x1, y1, x2, y2) || !InTrackRange(*node, eyeX, eyeY); });
 }
 
 void ScenePasses::RenderRenderLinks(CTrackView& view)

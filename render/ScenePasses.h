@@ -73,7 +73,6 @@ public:
     enum Pass
     {
         NodeFetch,
-        NodeRender,
         Links,
         Count
     };
@@ -85,7 +84,6 @@ public:
     void Clear();
     // A link or node about to be freed.
     void Forget(cLink* link) { links_.Remove(link); }
-    void Forget(cNode* node) { nodes_.Remove(node); }
 
     const RenderList<cNode>& GetNodes() const { return nodes_; }
     const RenderList<cLink>& GetLinks() const { return links_; }
@@ -98,7 +96,6 @@ public:
 private:
     void FetchRenderNodes(CTrackView& view, cTrackDoc& document);
     void CollectNodeLinks(CTrackView& view, cNode& node, bool visible);
-    void PruneRenderNodes(const CTrackView& view);
     void RenderRenderLinks(CTrackView& view);
 
     RenderList<cNode> nodes_;

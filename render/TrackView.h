@@ -61,6 +61,7 @@ public:
     void Init() override;
     void ReleaseAll() override;
     void StopWorker() override { worker_.Stop(); }
+    void ForgetLink(cLink* link) override;
     ViewWorker& GetWorker() { return worker_; }
     LinkBuildQueue& GetLinkBuildQueue() { return linkBuildQueue_; }
     ScenePasses& GetScenePasses() { return scenePasses_; }

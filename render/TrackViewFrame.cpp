@@ -152,6 +152,12 @@ void CTrackView::RenderFrame()
     frameSinceBuild_ = true;
 }
 
+void CTrackView::ForgetLink(cLink* link)
+{
+    scenePasses_.Forget(link);
+    linkBuildQueue_.UnqueueLinkBuild(link);
+}
+
 bool CTrackView::ProcessLinkBuilds()
 {
     LinkBuildSettings settings;

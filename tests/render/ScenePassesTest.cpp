@@ -170,3 +170,15 @@ TEST_F(ScenePassesTest, ALinkFarOutsideTheViewIsNotInView)
     LookAlongY(Base + 3, Base + 298);
     EXPECT_TRUE(IsLinkInView(*link, view)) << "an end right by the camera, though behind it";
 }
+
+TEST_F(ScenePassesTest, AFreedLinkLeavesTheListAndTheBuildQueue)
+{
+    cLink* link = Lay(AddNode(Base, Base + 10), AddNode(Base, Base + 60));
+    LookAlongY(Base, Base);
+    view.RenderFrame();
+    ASSERT_TRUE(Passes().GetLinks().Contains(link));
+    delete link;
+    EXPECT_EQ(Passes().GetLinks().Count(), 0);
+    EXPECT_EQ(view.GetLinkBuildQueue().GetBuildQueueCount(), 0);
+    view.RenderFrame();
+}
