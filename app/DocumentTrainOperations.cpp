@@ -193,7 +193,10 @@ void cTrackDoc::ClearAllRoutes(bool quick)
         auto* signal = feature->IsType("signal") ? dynamic_cast<cSignal*>(feature) : nullptr;
         if (signal && signal->IsControlled())
         {
+            // Cancelling leaves the aspect alone; the signals go to danger
+            // at once rather than at their next track circuit.
             signal->CancelRoute();
+            signal->PutOn();
             signal->ResetHoldCount();
         }
     }

@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the compiled model cache reader. The reader
 // refuses what the renderer could not draw and nothing else: any crash,
 // sanitizer report or leak is a fault, and so is a cache it accepts whose
-// groups name vertices or primitives the group does not hold.
+// groups name vertices or primitives the group does not hold. An accepted
+// cache is then made into a render object on a recording device.
 //
 // "model_cache_fuzzer --write-seeds=<folder>" with VIREON_HOME naming a
 // program folder writes the caches of every model of its library there.
@@ -14,10 +15,14 @@
 #include "library/OHLEList.h"
 #include "library/SignalList.h"
 #include "platform/core/Host.h"
+#include "platform/gfx/RecordingDevice.h"
+#include "render/CachedModel.h"
+#include "render/Device.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -62,6 +67,18 @@ bool Drawable(const cCachedSection& section)
     return true;
 }
 
+xDirectX& RecordingDirectX()
+{
+    static platform::gfx::RecordingSurface window(64, 64);
+    static platform::gfx::RecordingDeviceFactory factory;
+    static const std::unique_ptr<xDirectX> directX = [] {
+        auto made = std::make_unique<xDirectX>();
+        made->Create(factory, &window);
+        return made;
+    }();
+    return *directX;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -86,5 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!Drawable(subModel.section) || subModel.name.size() > 127)
             __builtin_trap();
     }
+    // Textures are looked for beside a cache that is not there, so only
+    // names that the program's Textures folder holds are read.
+    if (!xCachedModel::Load(RecordingDirectX(), *cache, "/nonexistent/model.VRNS"))
+        __builtin_trap();
     return 0;
 }

@@ -323,7 +323,11 @@ cModelObject* cLibraryEntry::GetObject(cModelObjectMaker& maker)
     if (object_ && object_->IsReleased())
         object_.reset();
     if (!object_)
-        object_ = maker.MakeFromCache(CompileModelCache());
+    {
+        std::filesystem::path cacheFile;
+        if (const std::optional<cModelCache> compiled = ReadCompiledModel(&cacheFile))
+            object_ = maker.MakeFromCache(*compiled, cacheFile);
+    }
     return object_.get();
 }
 
@@ -363,17 +367,22 @@ std::string cLibraryEntry::CompileModelCache()
     return StoredPathText(cache);
 }
 
-std::optional<cModelCache> cLibraryEntry::ReadCompiledModel()
+std::optional<cModelCache> cLibraryEntry::ReadCompiledModel(std::filesystem::path* cacheFile)
 {
     const std::string stored = CompileModelCache();
     const std::filesystem::path cache = DiskPathOf(stored);
     if (cache.empty())
         return std::nullopt;
+    if (cacheFile)
+        *cacheFile = cache;
     if (std::optional<cModelCache> compiled = ReadModelCacheFile(cache))
         return compiled;
     std::error_code ignored;
     std::filesystem::remove(cache, ignored);
-    return ReadModelCacheFile(DiskPathOf(CompileModelCache()));
+    const std::filesystem::path remade = DiskPathOf(CompileModelCache());
+    if (cacheFile)
+        *cacheFile = remade;
+    return ReadModelCacheFile(remade);
 }
 
 void cLibraryEntry::SetName(const std::string& name)

@@ -56,7 +56,10 @@ class cModelObjectMaker
 {
 public:
     virtual ~cModelObjectMaker() = default;
-    virtual std::unique_ptr<cModelObject> MakeFromCache(const std::string& cachePath) = 0;
+    // Null when the renderer cannot make the drawing. `cacheFile` is where
+    // the cache lies on disk; its folder is the first place for textures.
+    virtual std::unique_ptr<cModelObject> MakeFromCache(const cModelCache& compiled,
+                                                        const std::filesystem::path& cacheFile) = 0;
 };
 
 // Replaces the model compiler that makes the compiled cache of one model,
@@ -154,7 +157,7 @@ public:
     const std::vector<std::string>* GetNames() const { return names_.get(); }
 
     // The render object, made from the compiled cache when there is none or
-    // the renderer released it.
+    // the renderer released it; null when the cache cannot be read or drawn.
     cModelObject* GetObject(cModelObjectMaker& maker);
     void ReleaseObject() { object_.reset(); }
 
@@ -236,8 +239,9 @@ public:
     std::string CompileModelCache();
     // The compiled model, made first when needed. A cache that cannot be
     // read as it stands is deleted and made once more; nothing when that
-    // one cannot be read either.
-    std::optional<cModelCache> ReadCompiledModel();
+    // one cannot be read either. `cacheFile`, when given, receives where the
+    // cache read lies.
+    std::optional<cModelCache> ReadCompiledModel(std::filesystem::path* cacheFile = nullptr);
 
     int hasHashTexture = 0;
     int isRoad = 0;

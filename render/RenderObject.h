@@ -80,6 +80,7 @@ public:
     }
     std::string CollectLabelTexts() const;
     void SetNumberSubstitution(bool on) { numberSubstitution_ = on; }
+    bool HasNumberSubstitution() const { return numberSubstitution_; }
 
     // --- placement and appearance ---
     xObject* SetPosition(double x, double y, double z);

@@ -250,13 +250,6 @@ void cSignal::SetAws(bool aws)
     awsRampCache_[0] = -1.0f;
 }
 
-void cSignal::CancelRoute()
-{
-    PutOn();
-    routeName_.clear();
-    routePoints_.clear();
-}
-
 float cSignal::GetRouteLimit() const
 {
     return routeLimit_ * MetresPerSecondPerMph;
@@ -307,7 +300,7 @@ void cSignal::AddPanel(cPanel* panel)
 
 void cSignal::AddRoutePoint(float x, float y)
 {
-    if (routePoints_.size() < MaxRoutePoints)
+    if ((x != x_ || y != y_) && routePoints_.size() < MaxRoutePoints)
         routePoints_.push_back({x, y});
 }
 

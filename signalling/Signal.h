@@ -11,6 +11,7 @@
 class cLeverFrame;
 class cLibraryEntry;
 class cLink;
+class cNode;
 class cPanel;
 class cScript;
 class cSignalType;
@@ -18,6 +19,9 @@ class cXmlNode;
 class xDirectX;
 class xObject;
 struct SignalDrawContext;
+
+// What the last route setting or tracing answered ("Set OK", "Held", ...).
+std::string& RouteResultText();
 
 // A signal standing at a track node: it faces one direction of travel, shows
 // an aspect, takes its lamps and default options from a signal type, and is
@@ -165,9 +169,51 @@ public:
     void SetHidden(bool hidden) { hidden_ = hidden ? 1 : 0; }
     int GetTrafficLightPhase() const { return trafficLightPhase_; }
 
-    // Routes and their state.
-    // Releases the signal's route, which leaves it at danger.
+    // Routes and their state. See RouteSetting.cpp.
+    // Route names that mark a route set by hand, which requests for other
+    // routes leave in place.
+    static constexpr const char* ManualRouteName = "xxxxMANSETROUTExxxx";
+    // Asks for a route for the train and, while depth lasts, the signals
+    // beyond.
+    void RequestRoute(const std::string& routeName, CTrain* train, int depth);
+    // Walks the track to the next signal or route end, reserving and setting
+    // the points; 1 when the route is set. The reason is left in
+    // RouteResultText().
+    virtual int SetRoute(std::string routeName, CTrain* train, int forced);
+    // Releases the signal's route and the route of a cleared signal ahead;
+    // the aspect is left to the track circuit.
     void CancelRoute();
+    // Reserves the first link, sets the points along the route points and
+    // works out the route's limit and label.
+    void CommitRoute();
+    // Records the route as the points lie, then sets them.
+    void TraceRoute();
+    void ApplyRoutePoints();
+    // Removes an equal point, else appends it.
+    void ToggleRoutePoint(float x, float y);
+    cSignal* GetNextSignal() const;
+    bool CanRouteTo(CTrain* train);
+    const std::string& GetTagMapping() const { return tagMapping_; }
+    void SetTagMapping(const std::string& mapping) { tagMapping_ = mapping; }
+    void ApplyTagMapping();
+    int GetRouteTimeout() const { return routeTimeout_; }
+    bool HasTrainPassed() const { return trainPassed_ != 0; }
+    void SetPermissive(bool permissive) { permissive_ = permissive ? 1 : 0; }
+    void SetLockThroughOption(bool lockThrough) { lockThrough_ = lockThrough ? 1 : 0; }
+    void SetFourAspect(bool fourAspect) { fourAspect_ = fourAspect ? 1 : 0; }
+    void SetHold(bool hold) { hold_ = hold ? 1 : 0; }
+    void SetTrafficLight(bool trafficLight, int phase);
+
+    // Track circuit and the once-a-second update. See TrackCircuit.cpp.
+    void Tick(LayoutView* view, float elapsedSeconds) override;
+    void PeriodicUpdate(LayoutView* view) override;
+    // The track circuit of an automatic signal: clears it when the line up
+    // to the next signal is free.
+    void ScanTrackCircuit();
+    void UpdateTrackCircuit();
+    // Simulated seconds one periodic update stands for.
+    void RunPeriodicUpdate(int secondsPerStep);
+    void RecheckRouteAfterLoad();
     // Trains still to be held; the track circuit counts releases.
     int GetHoldCount() const { return holdCount_; }
     void ResetHoldCount() { holdCount_ = 0; }
@@ -197,7 +243,8 @@ public:
     // The first link at the signal's node on its own end, or on the other.
     cLink* GetExitLink(bool own) const;
     void AddPanel(cPanel* panel);
-    // Up to MaxRoutePoints; those beyond are not kept.
+    // Up to MaxRoutePoints; those beyond are not kept. Ignored at the
+    // signal's own position.
     void AddRoutePoint(float x, float y);
     const std::vector<std::array<float, 2>>& GetRoutePoints() const { return routePoints_; }
     bool NeedsRecheckAfterLoad() const { return recheckAfterLoad_ != 0; }
@@ -229,6 +276,14 @@ public:
     AwsRampPlacement PlaceAwsRamp() const;
 
 protected:
+    // The node within 2.0 of (x, y).
+    cNode* NodeAt(float x, float y) const;
+    // The first signal feature at the node within 2.0 of (x, y).
+    cSignal* SignalAt(float x, float y) const;
+    // Releases the link from the node at `from` toward `to` when this signal
+    // holds it.
+    void ReleaseLinkToward(float fromX, float fromY, float toX, float toY);
+    void SetRouteNameFor(const std::string& routeName, const CTrain* train);
     bool HasBit(std::uint16_t bit) const { return (GetAspect() & bit) != 0; }
     void SetBit(std::uint16_t bit, bool set);
     void ClearBit(std::uint16_t bit) { SetBit(bit, false); }

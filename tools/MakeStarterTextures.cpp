@@ -1,13 +1,18 @@
 // Draws the textures of the starter library into a folder: plain patterns
 // (planks, bricks, tiles, bark, leaves, panels with windows) computed pixel
-// by pixel, written as 24-bit bitmap files. Usage:
-//   make_starter_textures <folder>
+// by pixel, written as 24-bit bitmap files; and the layouts' default sky,
+// a JPEG in the sky folder. Usage:
+//   make_starter_textures <textures folder> <sky folder>
 
 #include "common/BitmapFile.h"
 #include "platform/core/Bitmap.h"
 
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -79,13 +84,62 @@ Painter CarriageSide(Colour body, int windows)
     };
 }
 
+Colour Blend(Colour from, Colour to, int step, int steps)
+{
+    const auto mix = [&](int a, int b) { return a + (b - a) * step / (steps - 1); };
+    return {mix(from.r, to.r), mix(from.g, to.g), mix(from.b, to.b)};
+}
+
+// The sky boxes take one quarter band each, top to bottom: unused, day,
+// twilight and night; within a band the top of the sky is the band's top
+// and the horizon its bottom.
+bool WriteSky(const std::filesystem::path& folder)
+{
+    constexpr int width = 256;
+    constexpr int band = 64;
+    struct Band
+    {
+        Colour top;
+        Colour horizon;
+    };
+    const Band bands[4] = {{{70, 120, 200}, {70, 120, 200}},
+                           {{90, 140, 215}, {195, 215, 235}},
+                           {{60, 55, 110}, {235, 145, 85}},
+                           {{4, 5, 18}, {22, 28, 55}}};
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * band * 4 * 3);
+    for (int y = 0; y < band * 4; ++y)
+    {
+        const Band& b = bands[y / band];
+        for (int x = 0; x < width; ++x)
+        {
+            Colour c = Blend(b.top, b.horizon, y % band, band);
+            // A few stars in the night sky.
+            if (y / band == 3 && y % band < band * 2 / 3 && Grain(x, y) == 90 && (x * 7 + y * 13) % 11 == 0)
+                c = {220, 220, 230};
+            std::uint8_t* pixel = &pixels[(static_cast<std::size_t>(y) * width + x) * 3];
+            pixel[0] = static_cast<std::uint8_t>(c.r);
+            pixel[1] = static_cast<std::uint8_t>(c.g);
+            pixel[2] = static_cast<std::uint8_t>(c.b);
+        }
+    }
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    const std::string path = (folder / "Sky0.jpg").string();
+    if (stbi_write_jpg(path.c_str(), width, band * 4, 3, pixels.data(), 90) == 0)
+    {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc != 3)
     {
-        std::fprintf(stderr, "usage: make_starter_textures <folder>\n");
+        std::fprintf(stderr, "usage: make_starter_textures <textures folder> <sky folder>\n");
         return 2;
     }
     const std::filesystem::path folder = argv[1];
@@ -170,5 +224,6 @@ int main(int argc, char** argv)
                      [](int x, int y) {
                          return Scaled({40, 80, 120}, Grain(x / 8, y));
                      });
+    written &= WriteSky(argv[2]);
     return written ? 0 : 1;
 }

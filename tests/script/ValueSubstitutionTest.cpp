@@ -122,6 +122,8 @@ TEST_F(ValueSubstitutionTest, ObjectGetters)
     CTrain train;
     Cell(10).object = TheScriptObjects().IdOf(ScriptObjects::Kind::Signal, &signal);
     Cell(8).object = TheScriptObjects().IdOf(ScriptObjects::Kind::Train, &train);
+    // A signal made without a layout starts with no aspect at all.
+    signal.SetOn(true);
     EXPECT_EQ(Substitute("sg.IsOn()"), "128");
     signal.SetOn(false);
     EXPECT_EQ(Substitute("sg.IsOn()"), "0");

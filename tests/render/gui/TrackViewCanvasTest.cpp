@@ -53,9 +53,10 @@ Rgb PixelAt(TrackViewCanvas& canvas, int x, int yFromTop)
     return {pixel[0], pixel[1], pixel[2]};
 }
 
+// The day sky is blue above all.
 bool IsSky(Rgb c)
 {
-    return std::abs(c.r - 0x80) <= 4 && std::abs(c.g - 0xA0) <= 4 && std::abs(c.b - 0xB0) <= 4;
+    return c.b > c.r + 20 && c.b >= c.g;
 }
 
 // The grass texture is green above all.

@@ -1,0 +1,409 @@
+#include "features/FeatureFactory.h"
+#include "signalling/Signal.h"
+#include "tests/network/TrackNetworkFixture.h"
+#include "tests/support/ScriptedHost.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+class RouteSettingTest : public TrackNetworkFixture
+{
+protected:
+    // A signal facing along +y at the node.
+    cSignal* SignalAt(const cNode* node, bool controlled)
+    {
+        auto* signal = new cSignal(&Document(), node->GetX(), node->GetY());
+        signal->SetUpDn(0);
+        signal->SetControlled(controlled);
+        return signal;
+    }
+
+    std::unique_ptr<CTrain> TrainFor(const std::string& route)
+    {
+        auto train = std::make_unique<CTrain>(&Document(), "Loco", 0.0f, 0.0f, 20.0f);
+        train->SetRoute(route);
+        return train;
+    }
+
+    static cLink* Between(const cNode* from, const cNode* to)
+    {
+        return from->LinkToward(to->GetX(), to->GetY());
+    }
+};
+
+TEST_F(RouteSettingTest, RouteToTheNextSignalReservesEveryLinkAndTakesTheLowestLimit)
+{
+    std::vector<cNode*> line = Line(Base, Base, 8);
+    cSignal* signal = SignalAt(line[1], true);
+    SignalAt(line[6], true);
+    Between(line[2], line[3])->SetLimit(60.0f);
+    Between(line[4], line[5])->SetLimit(40.0f);
+
+    ASSERT_EQ(signal->SetRoute("Down", nullptr, 0), 1);
+    EXPECT_EQ(RouteResultText(), "Set OK");
+    ASSERT_EQ(signal->GetRoutePoints().size(), 5u);
+    EXPECT_EQ(signal->GetRoutePoints().back()[1], line[6]->GetY());
+    float x = 0.0f;
+    float y = 0.0f;
+    signal->GetNextSignalPosition(x, y);
+    EXPECT_EQ(y, line[6]->GetY());
+    for (int i = 1; i < 6; ++i)
+        EXPECT_TRUE(Between(line[i], line[i + 1])->IsReservedBy(line[1]->GetX(), line[1]->GetY())) << i;
+    EXPECT_FALSE(Between(line[6], line[7])->IsReserved(true));
+    EXPECT_EQ(signal->GetRouteName(), "Down");
+    EXPECT_NEAR(signal->GetRouteLimit(), 40.0f * 0.44704f, 1e-4f);
+
+    signal->CancelRoute();
+    EXPECT_TRUE(signal->GetRoutePoints().empty());
+    EXPECT_EQ(signal->GetRouteName(), "");
+    for (int i = 1; i < 6; ++i)
+        EXPECT_FALSE(Between(line[i], line[i + 1])->IsReserved(true)) << i;
+}
+
+TEST_F(RouteSettingTest, RefusalsLeaveTheirTextAndReserveNothing)
+{
+    struct Case
+    {
+        const char* name;
+        bool controlled;
+        bool held;
+        int manual;
+        int routePause;
+        int answer;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"automatic", false, false, 0, 0, 1, "Not Control"},
+        {"held", true, true, 0, 0, 0, "Held"},
+        {"route pause", true, false, 0, 10, 0, "Timing"},
+        {"manual", true, false, 1, 0, 0, "Manual"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<cNode*> line = Line(Base + 100.0f * static_cast<float>(&c - cases), Base, 4);
+        cSignal* signal = SignalAt(line[0], c.controlled);
+        SignalAt(line[3], true);
+        signal->SetHold(c.held);
+        signal->SetManualControl(c.manual);
+        Document().StartRouteReleaseCountdown(c.routePause);
+        EXPECT_EQ(signal->SetRoute("Down", nullptr, 0), c.answer);
+        EXPECT_EQ(RouteResultText(), c.text);
+        EXPECT_FALSE(Between(line[1], line[2])->IsReserved(true));
+    }
+}
+
+TEST_F(RouteSettingTest, DeadEndBeyondPointsIsBackedOutOfAndTheOtherRoadTaken)
+{
+    Junction junction = LayJunction(0);
+    // The straight road ends one link on; only the diverging road leads to a
+    // signal.
+    junction.points->GetConnection(1, 0)->conditions[cNodeConnection::FreeRoute] = "Down";
+    cSignal* signal = SignalAt(junction.toe, true);
+    SignalAt(junction.diverging, true);
+    auto train = TrainFor("Down");
+
+    ASSERT_EQ(signal->SetRoute("Down", train.get(), 0), 1);
+    EXPECT_EQ(RouteResultText(), "Set OK");
+    EXPECT_FALSE(junction.straightLink->IsReserved(true));
+    EXPECT_TRUE(junction.divergingLink->IsReservedBy(junction.toe->GetX(), junction.toe->GetY()));
+    EXPECT_TRUE(junction.toeLink->IsReservedBy(junction.toe->GetX(), junction.toe->GetY()));
+    ASSERT_FALSE(signal->GetRoutePoints().empty());
+    EXPECT_EQ(signal->GetRoutePoints().back()[0], junction.diverging->GetX());
+    EXPECT_EQ(junction.points->GetSelectedSlot(0),
+              junction.points->FindConnection(junction.divergingLink) == junction.points->GetConnection(0, 1)
+                  ? 1
+                  : 0);
+}
+
+TEST_F(RouteSettingTest, RefusedWalkReleasesEverythingItReserved)
+{
+    std::vector<cNode*> line = Line(Base, Base, 5);
+    cSignal* signal = SignalAt(line[0], true);
+
+    EXPECT_EQ(signal->SetRoute("Down", nullptr, 0), 0);
+    EXPECT_EQ(RouteResultText(), "OUT OF TRACK");
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(Between(line[i], line[i + 1])->IsReserved(true)) << i;
+    EXPECT_TRUE(signal->GetRoutePoints().empty());
+}
+
+TEST_F(RouteSettingTest, ShorterWalkAfterALongerOneReleasesOnlyItsOwnLinks)
+{
+    std::vector<cNode*> line = Line(Base, Base, 8);
+    cSignal* signal = SignalAt(line[0], true);
+    SignalAt(line[6], true);
+    ASSERT_EQ(signal->SetRoute("Down", nullptr, 0), 1);
+    signal->CancelRoute();
+
+    // A second signal nearer now ends the walk; the link beyond it holds
+    // another signal's route, which the cancel must leave alone.
+    SignalAt(line[3], true);
+    Between(line[3], line[4])->Reserve(5.0f, 5.0f, 0);
+    ASSERT_EQ(signal->SetRoute("Down", nullptr, 0), 1);
+    ASSERT_EQ(signal->GetRoutePoints().size(), 3u);
+    signal->CancelRoute();
+    EXPECT_TRUE(Between(line[3], line[4])->IsReservedBy(5.0f, 5.0f));
+    EXPECT_FALSE(Between(line[2], line[3])->IsReserved(true));
+}
+
+TEST_F(RouteSettingTest, RouteLockedByAnotherSignalIsRefusedAndReleased)
+{
+    std::vector<cNode*> line = Line(Base, Base, 6);
+    cSignal* signal = SignalAt(line[0], true);
+    SignalAt(line[5], true);
+    Between(line[3], line[4])->Reserve(7.0f, 7.0f, 0);
+
+    EXPECT_EQ(signal->SetRoute("Down", nullptr, 0), 0);
+    EXPECT_EQ(RouteResultText(), "Route locked @ " + std::to_string(static_cast<int>(Base)) + " " +
+                                     std::to_string(static_cast<int>(line[3]->GetY())));
+    EXPECT_FALSE(Between(line[1], line[2])->IsReserved(true));
+    EXPECT_FALSE(Between(line[2], line[3])->IsReserved(true));
+    EXPECT_TRUE(Between(line[3], line[4])->IsReservedBy(7.0f, 7.0f));
+}
+
+TEST_F(RouteSettingTest, ManualRouteSurvivesARequestForAnotherRoute)
+{
+    std::vector<cNode*> line = Line(Base, Base, 5);
+    cSignal* signal = SignalAt(line[0], true);
+    SignalAt(line[4], true);
+    ASSERT_EQ(signal->SetRoute(cSignal::ManualRouteName, nullptr, 0), 1);
+    signal->SetRouteName(cSignal::ManualRouteName);
+
+    signal->RequestRoute("Down", nullptr, 1);
+    EXPECT_EQ(signal->GetRouteName(), cSignal::ManualRouteName);
+    EXPECT_EQ(signal->GetRoutePoints().size(), 4u);
+}
+
+TEST_F(RouteSettingTest, TagOnTheRouteGivesTheMappedLabel)
+{
+    struct Case
+    {
+        const char* tag;
+        const char* label;
+    };
+    const Case cases[] = {{"P1", "Platform 1"}, {"P2", "Platform 2"}, {"P3", "P3"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.tag);
+        std::vector<cNode*> line = Line(Base + 100.0f * static_cast<float>(&c - cases), Base, 5);
+        cSignal* signal = SignalAt(line[0], true);
+        SignalAt(line[4], true);
+        signal->SetTagMapping("P1>Platform 1\n  P2>Platform 2  \nno arrow");
+        std::unique_ptr<cFeature> tag = CreateFeatureForTag("tag", &Document()).feature;
+        tag->SetLabel(c.tag);
+        line[2]->AddFeature(tag.release());
+
+        ASSERT_EQ(signal->SetRoute("Down", nullptr, 0), 1);
+        EXPECT_EQ(signal->GetRouteLabel(), c.label);
+    }
+}
+
+TEST_F(RouteSettingTest, TraceRouteStopsAtTheNextSignalFacingTheSameWay)
+{
+    std::vector<cNode*> line = Line(Base, Base, 8);
+    cSignal* signal = SignalAt(line[0], true);
+    SignalAt(line[4], true);
+
+    signal->TraceRoute();
+    ASSERT_EQ(signal->GetRoutePoints().size(), 3u);
+    EXPECT_EQ(signal->GetRoutePoints().front()[1], line[2]->GetY());
+    EXPECT_EQ(signal->GetRoutePoints().back()[1], line[4]->GetY());
+}
+
+TEST_F(RouteSettingTest, ToggleRoutePointRemovesAnEqualPointAndIgnoresTheSignal)
+{
+    std::vector<cNode*> line = Line(Base, Base, 2);
+    cSignal* signal = SignalAt(line[0], true);
+    signal->ToggleRoutePoint(1.0f, 1.0f);
+    signal->ToggleRoutePoint(2.0f, 2.0f);
+    signal->ToggleRoutePoint(line[0]->GetX(), line[0]->GetY());
+    signal->ToggleRoutePoint(1.0f, 1.0f);
+    ASSERT_EQ(signal->GetRoutePoints().size(), 1u);
+    EXPECT_EQ(signal->GetRoutePoints()[0][0], 2.0f);
+}
+
+TEST_F(RouteSettingTest, CancelOfAClearSignalCancelsTheClearSignalAhead)
+{
+    std::vector<cNode*> line = Line(Base, Base, 8);
+    cSignal* first = SignalAt(line[0], true);
+    cSignal* second = SignalAt(line[3], true);
+    SignalAt(line[6], true);
+    ASSERT_EQ(first->SetRoute("Down", nullptr, 0), 1);
+    ASSERT_EQ(second->SetRoute("Down", nullptr, 0), 1);
+    first->ClearOn();
+    second->ClearOn();
+
+    first->CancelRoute();
+    EXPECT_TRUE(second->GetRoutePoints().empty());
+    EXPECT_FALSE(Between(line[4], line[5])->IsReserved(true));
+
+    // A next signal that is the signal itself cancels nothing more.
+    ASSERT_EQ(second->SetRoute("Down", nullptr, 0), 1);
+    first->SetNextSignalPosition(line[0]->GetX(), line[0]->GetY());
+    first->CancelRoute();
+    EXPECT_EQ(second->GetRoutePoints().size(), 3u);
+}
+
+class TrackCircuitTest : public RouteSettingTest
+{
+protected:
+    platform::ScriptedHost host_;
+};
+
+TEST_F(TrackCircuitTest, AutomaticSignalClearsOverAFreeLineAndGoesOnForATrain)
+{
+    std::vector<cNode*> line = Line(Base, Base, 13);
+    cSignal* signal = SignalAt(line[1], false);
+    SignalAt(line[11], false);
+
+    signal->UpdateTrackCircuit();
+    EXPECT_FALSE(signal->IsOn());
+    float x = 0.0f;
+    float y = 0.0f;
+    signal->GetNextSignalPosition(x, y);
+    EXPECT_EQ(y, line[11]->GetY());
+
+    PutTrainOn(Between(line[7], line[8]), true);
+    signal->UpdateTrackCircuit();
+    EXPECT_TRUE(signal->IsOn());
+}
+
+TEST_F(TrackCircuitTest, LoopWithoutSignalsUsesUpTheScanAndStaysOn)
+{
+    // A ring of nodes; a spur joins it where trains leave the ring's
+    // first node on the same end as the spur, so the scan goes round and
+    // round without meeting a signal.
+    constexpr int Nodes = 12;
+    constexpr float Radius = 300.0f;
+    const float centre = Base * 3;
+    std::vector<cNode*> ring;
+    for (int i = 0; i < Nodes; ++i)
+    {
+        const double angle = 2.0 * std::numbers::pi * i / Nodes;
+        ring.push_back(AddNode(static_cast<float>(centre + Radius * std::cos(angle)),
+                               static_cast<float>(centre + Radius * std::sin(angle)), -angle));
+        if (i > 0)
+            Lay(ring[i - 1], ring[i]);
+    }
+    Lay(ring.back(), ring.front());
+    cNode* spur = AddNode(ring[0]->GetX() + 20.0f, ring[0]->GetY() + 60.0f, AlongY);
+    Lay(spur, ring[0]);
+    cSignal* signal = SignalAt(spur, false);
+    signal->SetUpDn(1);
+
+    signal->UpdateTrackCircuit();
+    EXPECT_TRUE(signal->IsOn());
+    const std::vector<std::string> texts = host_.StatusTexts(0);
+    ASSERT_FALSE(texts.empty());
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "TC overflow @ %.0f %.0f", spur->GetX(), spur->GetY());
+    EXPECT_EQ(texts.back(), expected);
+}
+
+TEST_F(TrackCircuitTest, ControlledSignalGoesOnAndDropsItsRouteWhenATrainEntersIt)
+{
+    std::vector<cNode*> line = Line(Base, Base, 7);
+    cSignal* signal = SignalAt(line[0], true);
+    SignalAt(line[5], true);
+    ASSERT_EQ(signal->SetRoute("Down", nullptr, 0), 1);
+    signal->UpdateTrackCircuit();
+    EXPECT_FALSE(signal->IsOn());
+
+    PutTrainOn(Between(line[2], line[3]), true);
+    signal->UpdateTrackCircuit();
+    EXPECT_TRUE(signal->IsOn());
+    EXPECT_TRUE(signal->GetRoutePoints().empty());
+    EXPECT_FALSE(Between(line[3], line[4])->IsReserved(true));
+}
+
+TEST_F(TrackCircuitTest, FourAspectSequenceShowsDoubleYellowBehindYellow)
+{
+    // Four automatic signals in a row; a train stands beyond the last one.
+    std::vector<cNode*> line = Line(Base, Base, 14);
+    std::vector<cSignal*> signals;
+    for (int at : {1, 4, 7, 10})
+    {
+        signals.push_back(SignalAt(line[at], false));
+        signals.back()->SetFourAspect(true);
+    }
+    PutTrainOn(Between(line[11], line[12]), false);
+    // Each update reaches one signal further back.
+    for (std::size_t round = 0; round < signals.size(); ++round)
+    {
+        for (cSignal* signal : signals)
+        {
+            signal->UpdateTrackCircuit();
+            signal->RunPeriodicUpdate(1);
+        }
+    }
+    EXPECT_TRUE(signals[3]->IsOn());
+    EXPECT_TRUE(signals[2]->IsCaution());
+    EXPECT_FALSE(signals[2]->IsCaution2());
+    EXPECT_FALSE(signals[1]->IsCaution());
+    EXPECT_TRUE(signals[1]->IsCaution2());
+    EXPECT_FALSE(signals[0]->IsCaution());
+    EXPECT_FALSE(signals[0]->IsCaution2());
+    EXPECT_NE(signals[2]->GetAspect() & (cSignal::OnBit >> 8), 0);
+}
+
+TEST_F(TrackCircuitTest, TrafficLightFollowsTheClock)
+{
+    std::vector<cNode*> line = Line(Base, Base, 2);
+    cSignal* light = SignalAt(line[0], false);
+    light->SetTrafficLight(true, 2);
+    struct Case
+    {
+        int second;
+        bool on;
+        bool caution;
+        bool caution2;
+    };
+    for (const Case& c : {Case{43, false, true, false}, Case{40, false, false, false},
+                          Case{45, true, false, false}, Case{30, false, false, true}})
+    {
+        SCOPED_TRACE(c.second);
+        Document().SetClock(9, 0, false);
+        Document().AdvanceClock(c.second);
+        light->RunPeriodicUpdate(1);
+        EXPECT_EQ(light->IsOn(), c.on);
+        EXPECT_EQ(light->IsCaution(), c.caution);
+        EXPECT_EQ(light->IsCaution2(), c.caution2);
+    }
+}
+
+TEST_F(TrackCircuitTest, PermissiveCountdownPutsTheSignalOnWhenItRunsOut)
+{
+    struct Case
+    {
+        int secondsPerStep;
+        int updates;
+    };
+    for (const Case& c : {Case{1, 10}, Case{10, 1}})
+    {
+        SCOPED_TRACE(c.secondsPerStep);
+        std::vector<cNode*> line = Line(Base + 100.0f * c.secondsPerStep, Base, 5);
+        cSignal* signal = SignalAt(line[0], true);
+        SignalAt(line[4], true);
+        ASSERT_EQ(signal->SetRoute("Down", nullptr, 0), 1);
+        signal->ClearOn();
+        signal->SetPermissiveBit(true);
+        signal->SetPassCountdown(10);
+        for (int i = 0; i < c.updates - 1; ++i)
+            signal->RunPeriodicUpdate(c.secondsPerStep);
+        EXPECT_FALSE(signal->IsOn());
+        signal->RunPeriodicUpdate(c.secondsPerStep);
+        EXPECT_EQ(signal->GetPassCountdown(), 0);
+        EXPECT_TRUE(signal->IsOn());
+        EXPECT_TRUE(signal->GetRoutePoints().empty());
+    }
+}
+
+} // namespace
