@@ -22,8 +22,6 @@ public:
     virtual void ReleaseAll() = 0;
     // Returns once the worker thread has stopped.
     virtual void StopWorker() = 0;
-    // A link about to be freed: the view keeps no pointer to it.
-    virtual void ForgetLink(cLink*) {}
     // The sun and the sky follow the clock; 1 forces a full recomputation.
     virtual void UpdateDaylight(int flag) = 0;
     virtual void Repaint() = 0;
@@ -77,4 +75,6 @@ public:
 
     // The train the view follows; none when it follows none.
     virtual void SetFollowedTrain(CTrain* train) = 0;
+    // A link about to be freed: the view keeps no pointer to it.
+    virtual void ForgetLink(cLink*) {}
 };
