@@ -116,6 +116,7 @@ cLink::~cLink()
     if (view_ != nullptr)
     {
         view_->StopWorker();
+        view_->ForgetLink(this);
     }
     DeleteScenery();
     startNode_ = nullptr;

@@ -5,6 +5,7 @@
 #include <string>
 
 class CTrain;
+class cLink;
 enum class LibraryKind;
 
 // The view as the layout document and its subsystems see it: what they ask
@@ -74,4 +75,6 @@ public:
 
     // The train the view follows; none when it follows none.
     virtual void SetFollowedTrain(CTrain* train) = 0;
+    // A link about to be freed: the view keeps no pointer to it.
+    virtual void ForgetLink(cLink*) {}
 };

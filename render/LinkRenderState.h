@@ -29,4 +29,12 @@ struct LinkRenderState
     bool selected[2] = {};
     bool divergesLeft[2] = {};
     bool mainSlot[2] = {};
+
+    // Which key frame of the junction chain shows the points: bit 0 set
+    // when the start end is a junction set against the link, bit 1 the
+    // same at the end end. While the points move, the previous shape is
+    // weighted by the fade, which falls from 1 to 0 over 80 draws.
+    std::int32_t routeSetState = 0;
+    std::int32_t previousRouteSetState = 0;
+    float routeSetFade = 0.0f;
 };

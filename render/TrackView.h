@@ -3,6 +3,7 @@
 #include "render/CabHotspot.h"
 #include "render/LayoutView.h"
 #include "render/LinkBuildQueue.h"
+#include "render/ScenePasses.h"
 #include "render/SkyBoxes.h"
 #include "render/TickRate.h"
 #include "render/ViewCamera.h"
@@ -60,8 +61,16 @@ public:
     void Init() override;
     void ReleaseAll() override;
     void StopWorker() override { worker_.Stop(); }
+    void ForgetLink(cLink* link) override;
     ViewWorker& GetWorker() { return worker_; }
     LinkBuildQueue& GetLinkBuildQueue() { return linkBuildQueue_; }
+    ScenePasses& GetScenePasses() { return scenePasses_; }
+    // One tick of the link build queue: builds waiting links and frees
+    // what was discarded. True while links wait.
+    bool ProcessLinkBuilds();
+    // A frame was drawn since the last build and the worker has no task
+    // left: what the view shows is complete.
+    bool IsSceneSettled() const;
 
     // --- the main loop ---
     // Starts the timer when it is not running and measures the next time
@@ -264,6 +273,8 @@ private:
     std::int64_t frameTime_ = 0;
 
     LinkBuildQueue linkBuildQueue_;
+    ScenePasses scenePasses_;
+    bool frameSinceBuild_ = false;
     // Last, so that it stops before anything it walks goes.
     ViewWorker worker_;
 };

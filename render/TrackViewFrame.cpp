@@ -9,6 +9,8 @@
 #include "platform/core/SettingsStore.h"
 #include "platform/core/Strings.h"
 #include "render/D3DLabelList.h"
+#include "render/LinkDrawing.h"
+#include "render/LinkGeometry.h"
 #include "render/Device.h"
 #include "render/RenderObject.h"
 #include "render/ViewWindow.h"
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 namespace
 {
@@ -84,6 +87,8 @@ void CTrackView::InitD3D(int)
         device_->UpdateProjection();
         SetSunByTime();
     }
+    // Whatever was listed belongs to the device that went.
+    scenePasses_.Clear();
     if (followedTrain_ == nullptr)
         SetCameraMode('5', 0, 0);
 }
@@ -91,6 +96,7 @@ void CTrackView::InitD3D(int)
 void CTrackView::D3DResize()
 {
     LogTracePoint("CTrackView::D3DResize()", __LINE__);
+    linkBuildQueue_.ClearBuildQueues();
     platform::gfx::Surface* surface = window_ != nullptr ? window_->GetSurface() : nullptr;
     if (device_ && surface != nullptr && surface->Width() > 0 && surface->Height() > 0)
     {
@@ -117,6 +123,8 @@ void CTrackView::RenderFrame()
     device_->SetCameraPosition(camera_.eye[0] - renderOrigin_[0], camera_.eye[1] - renderOrigin_[1],
                                camera_.eye[2] - renderOrigin_[2]);
     const std::int64_t started = clock.HighResolutionCounter();
+    if (!worker_.IsRunning())
+        worker_.Start(device_.get());
 
     device_->SetClearColour(0xFF000000u | options_.fogColour);
     device_->BeginFrame();
@@ -127,6 +135,8 @@ void CTrackView::RenderFrame()
     device_->SetDarkness(0);
     device_->SetFillLight(0);
     DrawGroundPlanes();
+    if (document_ != nullptr)
+        scenePasses_.RenderScene(*this, *document_);
 
     const std::uint64_t memory = device_->GetAvailableTextureMemory();
     textureMemoryLowest_ = std::min(textureMemoryLowest_, memory);
@@ -139,6 +149,46 @@ void CTrackView::RenderFrame()
 
     device_->EndFrame();
     frameTime_ = clock.HighResolutionCounter() - started;
+    frameSinceBuild_ = true;
+}
+
+void CTrackView::ForgetLink(cLink* link)
+{
+    scenePasses_.Forget(link);
+    linkBuildQueue_.UnqueueLinkBuild(link);
+}
+
+bool CTrackView::ProcessLinkBuilds()
+{
+    LinkBuildSettings settings;
+    settings.device = device_.get();
+    settings.showOhle = IsShowOhle();
+    settings.disableTween = ProgramSettings.bDisableTween != 0;
+    settings.resourcePercentage = resourcePercentage_;
+    const bool building = linkBuildQueue_.Process(
+        resourcePercentage_, [&settings](cLink& link) { BuildLinkGeometry(link, settings); },
+        [this](cLink& link) { return CheckLinkDiscard(link, *this); });
+    if (building)
+    {
+        frameSinceBuild_ = false;
+        Invalidate();
+    }
+    return building;
+}
+
+bool CTrackView::IsSceneSettled() const
+{
+    if (!frameSinceBuild_ || linkBuildQueue_.GetBuildQueueCount() != 0 || !device_)
+        return false;
+    // A task is handed over when its object is drawn: none left means the
+    // worker is idle and the last frame showed what it built.
+    const std::lock_guard lock(device_->GetObjectListMutex());
+    for (const xObject* object = device_->GetFirstObject(); object != nullptr; object = object->GetListNext())
+    {
+        if (object->HasTask())
+            return false;
+    }
+    return true;
 }
 
 void CTrackView::AddLabel(std::unique_ptr<cD3DLabel> label)

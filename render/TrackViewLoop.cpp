@@ -95,6 +95,7 @@ void CTrackView::OnTimer()
             document_->AutoSave();
     }
 
+    ProcessLinkBuilds();
     if (steeringActive_)
         Invalidate();
     LookAroundCab(dt);

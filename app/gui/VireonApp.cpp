@@ -22,6 +22,7 @@
 #include <wx/dcscreen.h>
 #include <wx/timer.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -29,7 +30,10 @@
 namespace
 {
 
-constexpr int ScreenshotDelayMs = 1500;
+// The screenshot waits for the view to show the layout built, looking this
+// often and giving up waiting after the deadline.
+constexpr int ScreenshotPollMs = 100;
+constexpr int ScreenshotDeadlineMs = 60000;
 
 std::string ExecutablePath()
 {
@@ -142,9 +146,14 @@ void CVireonApp::ScheduleScreenshot()
         return;
     const std::string path = target;
     screenshotTimer_ = std::make_unique<wxTimer>();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScreenshotDeadlineMs);
     screenshotTimer_->Bind(wxEVT_TIMER,
-                           [this, path](wxTimerEvent&)
+                           [this, path, deadline](wxTimerEvent&)
                            {
+                               if (view_ && !view_->IsSceneSettled() &&
+                                   std::chrono::steady_clock::now() < deadline)
+                                   return;
+                               screenshotTimer_->Stop();
                                frame_->Raise();
                                frame_->Update();
                                const wxRect area = frame_->GetScreenRect();
@@ -160,5 +169,5 @@ void CVireonApp::ScheduleScreenshot()
                                document_->SetModifiedFlag(false);
                                frame_->Close(true);
                            });
-    screenshotTimer_->StartOnce(ScreenshotDelayMs);
+    screenshotTimer_->Start(ScreenshotPollMs);
 }

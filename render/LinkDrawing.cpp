@@ -1,0 +1,163 @@
+#include "render/LinkDrawing.h"
+
+#include "network/Link.h"
+#include "network/Node.h"
+#include "render/Device.h"
+#include "render/DisplayRanges.h"
+#include "render/LinkBuildQueue.h"
+#include "render/RenderObject.h"
+#include "render/TrackView.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+constexpr float FadeStep = 0.0125f;
+constexpr int DimAlpha = 50;
+constexpr float DimDrop = 0.1f;
+constexpr float CurveSampleSpacing = 2.0f;
+
+float TrackDrawingDistance()
+{
+    return static_cast<float>(DisplayRangesInForce.metres[DisplayRanges::Track]);
+}
+
+float PlanDistance(const cNode& node, float x, float y)
+{
+    return std::hypot(node.GetX() - x, node.GetY() - y);
+}
+
+// Positions a chain whose geometry is relative to `node`; the device puts
+// the height second.
+void PlaceAtNode(xObject& object, const CTrackView& view, float x, float y, float height)
+{
+    const auto& origin = view.GetRenderOrigin();
+    object.SetPosition(x - origin[0], height - origin[1], y - origin[2]);
+}
+
+} // namespace
+
+void UpdateRouteSetState(cLink& link)
+{
+    LinkRenderState& state = link.GetRenderState();
+    const std::int32_t now = (state.junction[0] && !state.selected[0] ? 1 : 0) +
+                             (state.junction[1] && !state.selected[1] ? 2 : 0);
+    if (now != state.routeSetState)
+    {
+        state.previousRouteSetState = state.routeSetState;
+        state.routeSetState = now;
+        state.routeSetFade = 1.0f;
+    }
+    if (state.routeSetFade > 0.0f)
+        state.routeSetFade = std::max(state.routeSetFade - FadeStep, 0.0f);
+}
+
+void ReleaseStaleLinkObjects(cLink& link, CTrackView& view)
+{
+    LinkRenderState& state = link.GetRenderState();
+    LinkBuildQueue& queue = view.GetLinkBuildQueue();
+    if (state.mainObject != nullptr && state.mainObject->IsReleased())
+    {
+        queue.QueueObjectDelete(state.mainObject);
+        state.mainObject = nullptr;
+        state.buildRequested = false;
+    }
+    if (state.junctionObject != nullptr && state.junctionObject->IsReleased())
+    {
+        queue.QueueObjectDelete(state.junctionObject);
+        state.junctionObject = nullptr;
+    }
+}
+
+void DiscardLinkRenderObjects(cLink& link, CTrackView& view)
+{
+    LinkRenderState& state = link.GetRenderState();
+    LinkBuildQueue& queue = view.GetLinkBuildQueue();
+    queue.UnqueueLinkBuild(&link);
+    state.buildRequested = false;
+    queue.QueueObjectDelete(state.mainObject);
+    state.mainObject = nullptr;
+    queue.QueueObjectDelete(state.junctionObject);
+    state.junctionObject = nullptr;
+}
+
+bool CheckLinkDiscard(cLink& link, CTrackView& view)
+{
+    float eyeX = 0, eyeHeight = 0, eyeY = 0;
+    view.GetCameraPosition(eyeX, eyeHeight, eyeY);
+    const float range = TrackDrawingDistance();
+    for (const cNode* node : {link.GetStartNode(), link.GetEndNode()})
+    {
+        if (node != nullptr && PlanDistance(*node, eyeX, eyeY) < range)
+            return false;
+    }
+    DiscardLinkRenderObjects(link, view);
+    return true;
+}
+
+bool IsLinkInView(const cLink& link, const CTrackView& view)
+{
+    float eyeX = 0, eyeHeight = 0, eyeY = 0;
+    view.GetCameraPosition(eyeX, eyeHeight, eyeY);
+    const float range = TrackDrawingDistance();
+    const cNode* start = link.GetStartNode();
+    const cNode* end = link.OtherNode(start);
+    for (const cNode* node : {start, end})
+    {
+        if (node == nullptr)
+            continue;
+        if (view.IsVisibleWithin(node->GetX(), node->GetY(), node->GetHeight(), range))
+            return true;
+        if (PlanDistance(*node, eyeX, eyeY) < 8.0f && std::fabs(node->GetHeight() - eyeHeight) < 10.0f)
+            return true;
+    }
+    if (start == nullptr || end == nullptr)
+        return false;
+    const float length = link.GetLength();
+    if (length <= PlanDistance(*start, eyeX, eyeY) && length <= PlanDistance(*end, eyeX, eyeY))
+        return false;
+    const int count = static_cast<int>(length / CurveSampleSpacing);
+    for (int i = 1; i < count; ++i)
+    {
+        float x = 0, y = 0, height = 0;
+        link.PositionAtDistance(start, length * i / count, x, y, height);
+        if (view.IsVisibleWithin(x, y, height, range))
+            return true;
+    }
+    return false;
+}
+
+void RenderLink(cLink& link, CTrackView& view, bool dim, bool noDarkness)
+{
+    ReleaseStaleLinkObjects(link, view);
+    LinkRenderState& state = link.GetRenderState();
+    if (state.mainObject == nullptr && !state.buildRequested)
+    {
+        view.GetLinkBuildQueue().QueueLinkBuild(&link);
+        state.buildRequested = true;
+    }
+    xDirectX* device = view.GetDevice();
+    if (device == nullptr)
+        return;
+    device->SetDarkness(noDarkness ? 0 : link.GetDarkness());
+    device->SetFillLight(noDarkness ? 0 : link.GetLit());
+
+    const cNode* start = link.GetStartNode();
+    if (start == nullptr)
+        return;
+    if (state.mainObject != nullptr)
+    {
+        PlaceAtNode(*state.mainObject, view, start->GetX(), start->GetY(),
+                    start->GetHeight() - (dim ? DimDrop : 0.0f));
+        state.mainObject->Render(dim ? DimAlpha : -1, nullptr, nullptr, false, 0.0f);
+    }
+    if (state.junctionObject != nullptr)
+    {
+        UpdateRouteSetState(link);
+        PlaceAtNode(*state.junctionObject, view, start->GetX(), start->GetY(), start->GetHeight());
+        state.junctionObject->RenderTween(state.routeSetState, state.previousRouteSetState,
+                                          state.routeSetFade, -1);
+    }
+}

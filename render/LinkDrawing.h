@@ -1,0 +1,32 @@
+#pragma once
+
+class CTrackView;
+class cLink;
+
+// Drawing a link in the 3D view: its main chain at the start node and the
+// rails of its junction ends blended between the settings of the points.
+
+// Queues a link without geometry for building (once), then draws what it
+// has. `dim` draws the main chain half transparent and 0.1 lower;
+// `noDarkness` draws it fully lit whatever the link's darkness.
+void RenderLink(cLink& link, CTrackView& view, bool dim, bool noDarkness);
+
+// Whether the link is drawn this frame: an end is visible within the track
+// drawing distance or right by the camera, or, when the camera is closer to
+// an end than the link is long, a point of the curve every 2 m is.
+bool IsLinkInView(const cLink& link, const CTrackView& view);
+
+// Throws the link's render objects away when both ends lie at or beyond the
+// track drawing distance (plan) from the camera; true when it did.
+bool CheckLinkDiscard(cLink& link, CTrackView& view);
+// Takes the link off the build queue and hands both chains to the delete
+// queue.
+void DiscardLinkRenderObjects(cLink& link, CTrackView& view);
+// Hands chains a device reset released to the delete queue, so that the
+// link is built again.
+void ReleaseStaleLinkObjects(cLink& link, CTrackView& view);
+
+// Follows the points at the link's ends: a new setting becomes the current
+// key frame and restarts the fade from the old one; each call advances the
+// fade by one step.
+void UpdateRouteSetState(cLink& link);

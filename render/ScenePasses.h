@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+class CTrackView;
+class cLink;
+class cNode;
+class cTrackDoc;
+class xDirectX;
+
+// The square of 10 m cells around the camera that the passes walk,
+// inclusive, cut at the edges of the map.
+struct CellRect
+{
+    std::uint16_t x1 = 0;
+    std::uint16_t y1 = 0;
+    std::uint16_t x2 = 0;
+    std::uint16_t y2 = 0;
+};
+// `radius` cells on every side of the cell holding the plan point.
+CellRect CellRectAround(float x, float y, int radius);
+
+// Elements kept in order of arrival, each once.
+template <typename T> class RenderList
+{
+public:
+    // False when already listed.
+    bool Add(T* item)
+    {
+        if (!listed_.insert(item).second)
+            return false;
+        items_.push_back(item);
+        return true;
+    }
+    // Drops every item `drop` answers true for.
+    template <typename Drop> void Prune(Drop&& drop)
+    {
+        std::erase_if(items_,
+                      [&](T* item)
+                      {
+                          if (!drop(item))
+                              return false;
+                          listed_.erase(item);
+                          return true;
+                      });
+    }
+    void Remove(T* item)
+    {
+        Prune([item](T* listed) { return listed == item; });
+    }
+    bool Contains(T* item) const { return listed_.contains(item); }
+    void Clear()
+    {
+        items_.clear();
+        listed_.clear();
+    }
+    const std::vector<T*>& Items() const { return items_; }
+    int Count() const { return static_cast<int>(items_.size()); }
+
+private:
+    std::vector<T*> items_;
+    std::unordered_set<T*> listed_;
+};
+
+// The view's half of drawing the layout: which nodes and links are near
+// enough to draw, carried from frame to frame, and the passes that draw
+// them in order, each timed.
+class ScenePasses
+{
+public:
+    enum Pass
+    {
+        NodeFetch,
+        Links,
+        Count
+    };
+
+    // Draws the document's part of the frame.
+    void RenderScene(CTrackView& view, cTrackDoc& document);
+    // What was listed goes: a new device, or a layout that changed under
+    // the lists.
+    void Clear();
+    // A link or node about to be freed.
+    void Forget(cLink* link) { links_.Remove(link); }
+
+    const RenderList<cNode>& GetNodes() const { return nodes_; }
+    const RenderList<cLink>& GetLinks() const { return links_; }
+    const CellRect& GetCellRect() const { return rect_; }
+    // Counter ticks of the last frame's pass.
+    std::int64_t GetTiming(Pass pass) const { return timings_[pass]; }
+    // Smoothed over frames: 0.9 of the last value and 0.1 of the new.
+    double GetSmoothedTiming(Pass pass) const { return smoothed_[pass]; }
+
+private:
+    void FetchRenderNodes(CTrackView& view, cTrackDoc& document);
+    void CollectNodeLinks(CTrackView& view, cNode& node, bool visible);
+    void RenderRenderLinks(CTrackView& view);
+
+    RenderList<cNode> nodes_;
+    RenderList<cLink> links_;
+    CellRect rect_;
+    std::int64_t timings_[Count] = {};
+    double smoothed_[Count] = {};
+};

@@ -1,0 +1,184 @@
+#include "render/ScenePasses.h"
+
+#include "app/Cell.h"
+#include "network/Link.h"
+#include "network/Node.h"
+#include "network/TrackLayingSettings.h"
+#include "render/DisplayRanges.h"
+#include "render/LinkDrawing.h"
+#include "render/RenderObject.h"
+#include "tests/render/HeadlessTrackView.h"
+
+TEST(CellRectTest, SpansTheRadiusAroundTheCameraCellCutAtTheMapEdges)
+{
+    struct Case
+    {
+        float x, y;
+        int radius;
+        CellRect expected;
+    };
+    const Case cases[] = {
+        {20000, 30000, 200, {1800, 2800, 2200, 3200}},
+        // Near the origin the square is cut at cell 0.
+        {1005, 15, 200, {0, 0, 300, 201}},
+        {2005, 2005, 200, {0, 0, 400, 400}},
+        {655300, 20000, 200, {65330, 1800, 65535, 2200}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        const CellRect rect = CellRectAround(c.x, c.y, c.radius);
+        EXPECT_EQ(rect.x1, c.expected.x1);
+        EXPECT_EQ(rect.y1, c.expected.y1);
+        EXPECT_EQ(rect.x2, c.expected.x2);
+        EXPECT_EQ(rect.y2, c.expected.y2);
+    }
+}
+
+TEST(RouteSetStateTest, PointsSetAgainstALinkFadeOverEightyDraws)
+{
+    cLink link(nullptr);
+    LinkRenderState& state = link.GetRenderState();
+    state.junction[0] = true;
+    state.selected[0] = false;
+    UpdateRouteSetState(link);
+    EXPECT_EQ(state.routeSetState, 1);
+    EXPECT_EQ(state.previousRouteSetState, 0);
+    EXPECT_FLOAT_EQ(state.routeSetFade, 0.9875f);
+    for (int draw = 1; draw < 80; ++draw)
+        UpdateRouteSetState(link);
+    EXPECT_NEAR(state.routeSetFade, 0.0f, 1e-4f);
+    UpdateRouteSetState(link);
+    EXPECT_EQ(state.routeSetFade, 0.0f) << "never below 0";
+
+    // A change during the blend blends from the state it was heading for.
+    state.selected[0] = true;
+    UpdateRouteSetState(link);
+    for (int draw = 0; draw < 10; ++draw)
+        UpdateRouteSetState(link);
+    state.junction[1] = true;
+    state.selected[0] = false;
+    UpdateRouteSetState(link);
+    EXPECT_EQ(state.routeSetState, 3) << "set against the link at both ends";
+    EXPECT_EQ(state.previousRouteSetState, 0);
+    EXPECT_FLOAT_EQ(state.routeSetFade, 0.9875f);
+}
+
+namespace
+{
+
+// A layout on the headless view with a short track drawing distance, and a
+// camera looking along +y from a point in the layout.
+class ScenePassesTest : public HeadlessTrackView
+{
+protected:
+    static constexpr float Base = 20000.0f;
+    static constexpr float Range = 100.0f;
+
+    ScenePassesTest() { DisplayRangesInForce.metres[DisplayRanges::Track] = static_cast<int>(Range); }
+    ~ScenePassesTest() override { ResetDisplayRanges(); }
+
+    cNode* AddNode(float x, float y)
+    {
+        auto* node = new cNode(&document, x, y);
+        document.GetCell(x, y, true)->AddNode(node);
+        return node;
+    }
+    cLink* Lay(cNode* start, cNode* end) { return new cLink(&document, TrackLayingSettings{}, start, end); }
+
+    void LookAlongY(float x, float y) { view.SetCamera(x, 2.0f, y, 0.0f, 0.0f, 100.0f); }
+    const ScenePasses& Passes() { return view.GetScenePasses(); }
+};
+
+} // namespace
+
+TEST_F(ScenePassesTest, DefaultRangesDrawFourHundredAndOneCellsAroundTheCamera)
+{
+    ResetDisplayRanges();
+    LookAlongY(Base + 3, Base + 7);
+    view.RenderFrame();
+    const CellRect& rect = Passes().GetCellRect();
+    EXPECT_EQ(rect.x2 - rect.x1 + 1, 401);
+    EXPECT_EQ(rect.y2 - rect.y1 + 1, 401);
+    EXPECT_EQ(rect.x1, 1800);
+    EXPECT_EQ(rect.y1, 1800);
+    EXPECT_TRUE(view.GetWorker().IsRunning()) << "the frame starts the worker";
+}
+
+TEST_F(ScenePassesTest, ALinkStaysListedWhileInViewAfterItsEndsLeaveTheRange)
+{
+    cNode* near = AddNode(Base, Base - 150);
+    cNode* far = AddNode(Base, Base + 150);
+    cLink* link = Lay(near, far);
+
+    // The near end is in view: the fetch lists it and its link.
+    LookAlongY(Base, Base - 200);
+    view.RenderFrame();
+    EXPECT_TRUE(Passes().GetNodes().Contains(near));
+    EXPECT_FALSE(Passes().GetNodes().Contains(far));
+    ASSERT_TRUE(Passes().GetLinks().Contains(link));
+
+    // Both ends out of range, the middle of the link ahead.
+    LookAlongY(Base, Base - 40);
+    ASSERT_TRUE(IsLinkInView(*link, view));
+    view.RenderFrame();
+    EXPECT_FALSE(Passes().GetNodes().Contains(near)) << "out of range";
+    EXPECT_TRUE(Passes().GetLinks().Contains(link));
+
+    // Out of view: the first link pass drops it.
+    LookAlongY(Base + 1000, Base);
+    view.RenderFrame();
+    EXPECT_EQ(Passes().GetLinks().Count(), 0);
+}
+
+TEST_F(ScenePassesTest, ALinkDrawnTwiceBeforeItsBuildIsQueuedOnce)
+{
+    cLink* link = Lay(AddNode(Base, Base + 10), AddNode(Base, Base + 60));
+    LookAlongY(Base, Base);
+    view.RenderFrame();
+    view.RenderFrame();
+    EXPECT_EQ(view.GetLinkBuildQueue().GetBuildQueueCount(), 1);
+    EXPECT_TRUE(link->GetRenderState().buildRequested);
+}
+
+TEST_F(ScenePassesTest, LinksAreDiscardedOnlyWhenBothEndsAreOutOfRange)
+{
+    cNode* start = AddNode(Base, Base);
+    cNode* end = AddNode(Base, Base + 500);
+    cLink* link = Lay(start, end);
+    LinkRenderState& state = link->GetRenderState();
+    state.mainObject = view.GetDevice()->NewObject();
+    state.buildRequested = true;
+
+    // The middle is far; the start end is near.
+    LookAlongY(Base + 50, Base);
+    EXPECT_FALSE(CheckLinkDiscard(*link, view));
+    EXPECT_NE(state.mainObject, nullptr);
+
+    LookAlongY(Base + 50, Base + 250);
+    EXPECT_TRUE(CheckLinkDiscard(*link, view));
+    EXPECT_EQ(state.mainObject, nullptr);
+    EXPECT_FALSE(state.buildRequested);
+    EXPECT_EQ(view.GetLinkBuildQueue().GetDeleteQueueCount(), 1);
+}
+
+TEST_F(ScenePassesTest, ALinkFarOutsideTheViewIsNotInView)
+{
+    cLink* link = Lay(AddNode(Base, Base + 300), AddNode(Base, Base + 320));
+    LookAlongY(Base, Base);
+    EXPECT_FALSE(IsLinkInView(*link, view)) << "ends beyond the range and farther than its length";
+    LookAlongY(Base + 3, Base + 298);
+    EXPECT_TRUE(IsLinkInView(*link, view)) << "an end right by the camera, though behind it";
+}
+
+TEST_F(ScenePassesTest, AFreedLinkLeavesTheListAndTheBuildQueue)
+{
+    cLink* link = Lay(AddNode(Base, Base + 10), AddNode(Base, Base + 60));
+    LookAlongY(Base, Base);
+    view.RenderFrame();
+    ASSERT_TRUE(Passes().GetLinks().Contains(link));
+    delete link;
+    EXPECT_EQ(Passes().GetLinks().Count(), 0);
+    EXPECT_EQ(view.GetLinkBuildQueue().GetBuildQueueCount(), 0);
+    view.RenderFrame();
+}
