@@ -26,9 +26,9 @@ namespace
 // The layout's reference point, where the view looks first.
 constexpr float CentreX = 20000.0f;
 constexpr float CentreY = 20000.0f;
-constexpr float HalfStraight = 80.0f;
-constexpr float Radius = 60.0f;
-constexpr float StraightStep = 40.0f;
+constexpr float HalfStraight = 40.0f;
+constexpr float Radius = 40.0f;
+constexpr float StraightStep = 20.0f;
 constexpr int ArcSegments = 12;
 
 using Point = std::pair<float, float>;
@@ -102,7 +102,7 @@ int main(int argc, char** argv)
     // The siding leaves the south straight westbound and runs beside it.
     const Point junction{CentreX + StraightStep, CentreY - Radius};
     const Point sidingStart{CentreX, CentreY - Radius - 4.0f};
-    const Point sidingEnd{CentreX - 60.0f, CentreY - Radius - 4.0f};
+    const Point sidingEnd{CentreX - 50.0f, CentreY - Radius - 4.0f};
     laid &= Lay(*document, settings, junction, sidingStart);
     laid &= Lay(*document, settings, sidingStart, sidingEnd);
 
