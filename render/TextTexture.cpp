@@ -163,10 +163,10 @@ void DrawSegment(const Segment& segment, platform::gfx::Image& image)
     }
 }
 
-std::vector<Segment> ParseSpecification(const std::string& specification)
+std::vector<Segment> ParseSegments(const std::string& labelText)
 {
     std::vector<Segment> segments;
-    std::string rest = specification;
+    std::string rest = labelText;
     while (!rest.empty())
     {
         const std::size_t end = rest.find('>');
@@ -192,9 +192,9 @@ std::string NameOf(const std::vector<Segment>& segments)
 
 } // namespace
 
-TextTexture RasteriseTextTexture(const std::string& specification)
+TextTexture RasteriseTextTexture(const std::string& labelText)
 {
-    const std::vector<Segment> segments = ParseSpecification(specification);
+    const std::vector<Segment> segments = ParseSegments(labelText);
     TextTexture texture{NameOf(segments),
                         platform::gfx::Image(TextTexture::Side, TextTexture::Side, 0xFF000000)};
     for (const Segment& segment : segments)
@@ -202,15 +202,15 @@ TextTexture RasteriseTextTexture(const std::string& specification)
     return texture;
 }
 
-int MakeTextTexture(xDirectX& device, const std::string& specification)
+int MakeTextTexture(xDirectX& device, const std::string& labelText)
 {
     xTextureCache& cache = device.GetTextureCache();
-    const int known = cache.Find(NameOf(ParseSpecification(specification)));
+    const int known = cache.Find(NameOf(ParseSegments(labelText)));
     if (known >= 0)
     {
         cache.AddRef(known);
         return known;
     }
-    TextTexture texture = RasteriseTextTexture(specification);
+    TextTexture texture = RasteriseTextTexture(labelText);
     return cache.LoadImage(std::move(texture.image), texture.name);
 }

@@ -7,7 +7,7 @@
 class xDirectX;
 
 // Labels drawn as a texture: vehicle names, lever frame plates, name boards.
-// The specification holds one or more segments, each ending with '>':
+// The label text holds one or more segments, each ending with '>':
 //   {text} word r.g.b width.height fontHeight face/r.g.b.row
 // Each segment fills its band of the 1024 x 1024 texture: 64 pixels high in
 // row `row` (0..15), 64 x width / height + 2 pixels wide, in the background
@@ -26,8 +26,8 @@ struct TextTexture
 };
 
 // Rasterised in memory; nothing goes through a file.
-TextTexture RasteriseTextTexture(const std::string& specification);
+TextTexture RasteriseTextTexture(const std::string& labelText);
 
 // The texture-cache index of the label's texture, made when the cache does
 // not hold it yet; -1 without a device.
-int MakeTextTexture(xDirectX& device, const std::string& specification);
+int MakeTextTexture(xDirectX& device, const std::string& labelText);
