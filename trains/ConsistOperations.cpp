@@ -25,12 +25,8 @@ constexpr int DivideWaitSpread = 10;
 
 cNode* CTrain::FindNodeNear(float x, float y) const
 {
-    if (!document_)
-        return nullptr;
-    cNode* node = nullptr;
-    float reach = NodeReach;
-    document_->GetMap().FindNearestNodeInTree(x, y, reach, node);
-    return node;
+    // The cells around the point only: the movement asks every tick.
+    return document_ ? document_->FindNearestNode(x, y, NodeReach) : nullptr;
 }
 
 cSignal* CTrain::FindSignalNear(float x, float y) const
@@ -175,8 +171,8 @@ CTrain* CTrain::Uncouple(LayoutView*, int count, bool keepRearRunning, bool from
 }
 
 CTrain* CTrain::Divide(LayoutView* view, int count, const std::string& routeOfDetached,
-                       const std::string& routeOfRemaining, const std::string& location, bool reverseRemaining,
-                       bool reverseDetached, bool continueMoving)
+                       const std::string& routeOfRemaining, const std::string& location,
+                       bool reverseRemaining, bool reverseDetached, bool continueMoving)
 {
     CTrain* detached = count < 1 ? Uncouple(view, -count, false, true) : Uncouple(view, count, false, false);
     if (!detached)

@@ -42,6 +42,18 @@ bool PathWalk::Advance()
     return true;
 }
 
+void PathWalk::LinkAt(float distance, Point& point)
+{
+    while (link_ && distance > base_ + link_->GetLength())
+    {
+        if (!Advance())
+            break;
+    }
+    point.link = link_;
+    point.from = node_;
+    point.along = std::max(distance - base_, 0.0f);
+}
+
 bool PathWalk::At(float distance, Point& point)
 {
     while (link_ && distance > base_ + link_->GetLength())

@@ -23,6 +23,8 @@ class LayoutView;
 class cTrackDoc;
 class DiagramEditor;
 class CVRNMap;
+class PathWalk;
+struct PathPoint;
 class dDriveTrain;
 class xDirectX;
 
@@ -614,7 +616,8 @@ private:
     // Cuts the vehicles behind `cut` loose as a train of their own.
     CTrain* DetachAfter(CTrain* cut);
     // Lays this vehicle with its front end `start` back along the walk.
-    void PlaceOnPath(class PathWalk& walk, float start, bool noEnds, float axleSpacing);
+    // `end` comes as its front end and goes as its rear end.
+    void PlaceOnPath(PathWalk& walk, float start, PathPoint& end, bool noEnds, float axleSpacing);
     static bool IsSet(PlanPoint point) { return point.x != 0.0f || point.y != 0.0f; }
     // The far node of (end, slot) at `node`, and there the exit this train
     // takes; (0, 0) where the known track ends.

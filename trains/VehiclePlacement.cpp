@@ -67,6 +67,10 @@ void CTrain::PlaceVehicles(LayoutView* view, float dt, bool noEnds)
     PathWalk walk(*document_, *this, i, *node);
     const float headAxles = stock_ ? stock_->bogieWheelbase : FollowerAxleSpacing;
     float start = d;
+    // Vehicles follow without gaps: each one's rear end is the next one's
+    // front.
+    PathWalk::Point end;
+    walk.At(start, end);
     for (CTrain* vehicle = this; vehicle; vehicle = vehicle->next_)
     {
         float axles = headAxles;
@@ -79,27 +83,26 @@ void CTrain::PlaceVehicles(LayoutView* view, float dt, bool noEnds)
             const float turn = motion_.speed * dt;
             vehicle->runningDistance_ += vehicle->IsVehicleReversed() ? -turn : turn;
         }
-        vehicle->PlaceOnPath(walk, start, noEnds, axles);
+        vehicle->PlaceOnPath(walk, start, end, noEnds, axles);
         start += vehicle->GetVehicleLength();
     }
 }
 
-void CTrain::PlaceOnPath(PathWalk& walk, float start, bool noEnds, float axleSpacing)
+void CTrain::PlaceOnPath(PathWalk& walk, float start, PathWalk::Point& end, bool noEnds, float axleSpacing)
 {
     const float length = GetVehicleLength();
     const float wheelbase = std::min(GetWheelbase(), length);
     const float overhang = (length - wheelbase) / 2.0f;
 
-    PathWalk::Point front;
+    const PathWalk::Point front = end;
     PathWalk::Point frontBogie;
     PathWalk::Point middle;
     PathWalk::Point rearBogie;
-    PathWalk::Point rear;
-    walk.At(start, front);
     walk.At(start + overhang, frontBogie);
-    walk.At(start + overhang + wheelbase / 2.0f, middle);
+    walk.LinkAt(start + overhang + wheelbase / 2.0f, middle);
     walk.At(start + overhang + wheelbase, rearBogie);
-    walk.At(start + length, rear);
+    walk.At(start + length, end);
+    const PathWalk::Point& rear = end;
 
     if (!noEnds)
     {
