@@ -107,6 +107,7 @@ public:
     void CreateWaterPlane();
     void DrawStats();
     void SetStatisticsShown(bool on) { statisticsShown_ = on; }
+    bool IsStatisticsShown() const { return statisticsShown_; }
     // An overlay item for the frame being drawn; the frame empties the list.
     void AddLabel(std::unique_ptr<cD3DLabel> label);
     cD3DLabelList* GetLabelList() const { return labels_.get(); }

@@ -1,6 +1,7 @@
 #include "render/ScenePasses.h"
 
 #include "app/Cell.h"
+#include "features/Feature.h"
 #include "network/Link.h"
 #include "network/Node.h"
 #include "network/TrackLayingSettings.h"
@@ -8,6 +9,8 @@
 #include "render/LinkDrawing.h"
 #include "render/RenderObject.h"
 #include "tests/render/HeadlessTrackView.h"
+
+#include <algorithm>
 
 TEST(CellRectTest, SpansTheRadiusAroundTheCameraCellCutAtTheMapEdges)
 {
@@ -181,4 +184,59 @@ TEST_F(ScenePassesTest, AFreedLinkLeavesTheListAndTheBuildQueue)
     EXPECT_EQ(Passes().GetLinks().Count(), 0);
     EXPECT_EQ(view.GetLinkBuildQueue().GetBuildQueueCount(), 0);
     view.RenderFrame();
+}
+
+namespace
+{
+
+// Notes how many draws the device had seen when the node pass reached it.
+class DrawCountingFeature final : public cFeature
+{
+public:
+    DrawCountingFeature(cTrackDoc* document, const platform::gfx::RecordingDevice& device)
+        : cFeature(document), device_(device)
+    {
+    }
+    void BuildGeometry(LayoutView*, xDirectX*, int, cNode*) override { drawsSeen = device_.draws.size(); }
+    std::size_t drawsSeen = 0;
+
+private:
+    const platform::gfx::RecordingDevice& device_;
+};
+
+} // namespace
+
+TEST_F(ScenePassesTest, NodesDrawBeforeLinksAndTheStatisticsFollowThePasses)
+{
+    cNode* start = AddNode(Base, Base + 10);
+    cLink* link = Lay(start, AddNode(Base, Base + 60));
+    auto* feature = new DrawCountingFeature(&document, Device());
+    start->AddFeature(feature);
+    // A built link of one triangle, told apart from the ground by its size.
+    xObject* object = view.GetDevice()->NewObject();
+    ASSERT_EQ(object->CreateVertexBuffer(3, 32, 0x112), 0);
+    object->SetPrimitiveType(static_cast<int>(platform::gfx::PrimitiveType::TriangleList));
+    object->SetPrimitiveCount(1);
+    link->GetRenderState().mainObject = object;
+    link->GetRenderState().buildRequested = true;
+
+    view.SetStatisticsShown(true);
+    LookAlongY(Base, Base);
+    view.RenderFrame();
+
+    const auto& draws = Device().draws;
+    const auto linkDraw = std::find_if(draws.begin(), draws.end(),
+                                       [](const platform::gfx::RecordingDevice::Draw& draw)
+                                       {
+                                           return draw.type == platform::gfx::PrimitiveType::TriangleList &&
+                                                  draw.primitiveCount == 1;
+                                       });
+    ASSERT_NE(linkDraw, draws.end());
+    EXPECT_GT(feature->drawsSeen, 0u) << "the ground is drawn before the scene";
+    EXPECT_LE(feature->drawsSeen, static_cast<std::size_t>(linkDraw - draws.begin()));
+
+    // The rectangle, the lists and five timings.
+    const auto& places = Device().screenImagePlaces;
+    for (const std::pair<int, int> place : {std::pair{600, 22}, {600, 82}, {240, 22}, {240, 102}})
+        EXPECT_NE(std::find(places.begin(), places.end(), place), places.end()) << place.first << "," << place.second;
 }
