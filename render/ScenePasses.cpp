@@ -6,10 +6,10 @@
 #include "network/Link.h"
 #include "network/Node.h"
 #include "platform/core/Clock.h"
-#include "render/Device.h"
-#include "render/DisplayRanges.h"
 #include "platform/core/Strings.h"
 #include "render/D3DLabelList.h"
+#include "render/Device.h"
+#include "render/DisplayRanges.h"
 #include "render/LinkDrawing.h"
 #include "render/NodeDrawing.h"
 #include "render/TrackView.h"
@@ -74,7 +74,8 @@ CellRect CellRectAround(float x, float y, int radius)
 {
     const std::uint16_t cx = CellIndex(x);
     const std::uint16_t cy = CellIndex(y);
-    const auto low = [radius](int centre) { return static_cast<std::uint16_t>(centre > radius ? centre - radius : 0); };
+    const auto low = [radius](int centre)
+    { return static_cast<std::uint16_t>(centre > radius ? centre - radius : 0); };
     const auto high = [radius](int centre)
     { return static_cast<std::uint16_t>(centre < MapEdge - radius ? centre + radius : MapEdge); };
     return {low(cx), low(cy), high(cx), high(cy)};
@@ -103,10 +104,10 @@ void ScenePasses::RenderScene(CTrackView& view, cTrackDoc& document)
     xDirectX* device = view.GetDevice();
     if (device == nullptr)
         return;
-    const int radius = static_cast<std::int16_t>(
-        std::max({RangeOf(DisplayRanges::Track), RangeOf(DisplayRanges::Scenery),
-                  RangeOf(DisplayRanges::OverheadLine)}) /
-        CVRNMap::CellSize);
+    const int radius =
+        static_cast<std::int16_t>(std::max({RangeOf(DisplayRanges::Track), RangeOf(DisplayRanges::Scenery),
+                                            RangeOf(DisplayRanges::OverheadLine)}) /
+                                  CVRNMap::CellSize);
     view.SetFogColourByTime();
     view.ClearCabHotspots();
     float eyeX = 0, eyeHeight = 0, eyeY = 0;
@@ -124,20 +125,6 @@ void ScenePasses::RenderScene(CTrackView& view, cTrackDoc& document)
           });
     Timed(Scenery, [&] { RenderScenery(view, document); });
     Timed(NodeRender, [&] { RenderNodes(view); });
-    Timed(Terrain,
-          [&]
-          {
-              if (document.GetTerrain() != nullptr && view.IsShowTerrain())
-              {
-                  device->SetDarkness(0);
-                  device->SetFillLight(0);
-              }
-          });
-    if (view.IsShowScenery())
-    {
-        device->SetDarkness(0);
-        device->SetFillLight(0);
-    }
     Timed(Links, [&] { RenderRenderLinks(view); });
     // The signals' flags draw here.
     Timed(SignalFlags, [] {});
@@ -149,7 +136,7 @@ void ScenePasses::RenderScene(CTrackView& view, cTrackDoc& document)
     for (int pass = 0; pass < Count; ++pass)
         smoothed_[pass] = 0.9 * smoothed_[pass] + 0.1 * static_cast<double>(timings_[pass]);
     if (view.IsStatisticsShown())
-        DrawStatistics(view, *device);
+        DrawStatistics(*device);
 }
 
 // Walks only the map nodes over the rectangle, so the cost follows the
@@ -157,20 +144,20 @@ void ScenePasses::RenderScene(CTrackView& view, cTrackDoc& document)
 void ScenePasses::FetchRenderNodes(CTrackView& view, cTrackDoc& document)
 {
     const float range = RangeOf(DisplayRanges::Track);
-    document.GetMap().ForEachCellNear(WalkArea(rect_),
-                                      [&](cCell& cell, std::uint16_t, std::uint16_t)
-                                      {
-                                          for (cNode* node = cell.GetFirstNode(); node != nullptr;
-                                               node = node->GetNextInCell())
-                                          {
-                                              const bool visible = view.IsVisibleWithin(
-                                                  node->GetX(), node->GetY(), node->GetHeight(), range);
-                                              if (visible)
-                                                  nodes_.Add(node);
-                                              CollectNodeLinks(view, *node, visible);
-                                          }
-                                          return true;
-                                      });
+    document.GetMap().ForEachCellNear(
+        WalkArea(rect_),
+        [&](cCell& cell, std::uint16_t, std::uint16_t)
+        {
+            for (cNode* node = cell.GetFirstNode(); node != nullptr; node = node->GetNextInCell())
+            {
+                const bool visible =
+                    view.IsVisibleWithin(node->GetX(), node->GetY(), node->GetHeight(), range);
+                if (visible)
+                    nodes_.Add(node);
+                CollectNodeLinks(view, *node, visible);
+            }
+            return true;
+        });
 }
 
 void ScenePasses::CollectNodeLinks(CTrackView& view, cNode& node, bool visible)
@@ -191,37 +178,36 @@ void ScenePasses::RenderScenery(CTrackView& view, cTrackDoc& document)
 {
     if (!view.IsShowLabels())
         return;
-    document.GetMap().ForEachCellNear(
-        WalkArea(rect_),
-        [&](cCell& cell, std::uint16_t cx, std::uint16_t cy)
-        {
-            if (!cell.HasLabel())
-                return true;
-            const float x = (cx + 0.5f) * CVRNMap::CellSize;
-            const float y = (cy + 0.5f) * CVRNMap::CellSize;
-            float height = 0.0f;
-            if (const cNode* node = cell.GetFirstNode())
-            {
-                height = node->GetHeight();
-            }
-            else if (!document.GetTerrainHeight(x, y, height) || height == 0.0f)
-            {
-                const cNode* nearest = document.FindNearestNodeAnywhere(x, y);
-                height = nearest != nullptr ? nearest->GetHeight() : 0.0f;
-            }
-            int sx = 0, sy = 0;
-            if (view.WorldToScreen(x, y, height, sx, sy))
-            {
-                auto label = std::make_unique<cD3DLabel>();
-                label->kind = cD3DLabel::Text;
-                label->x1 = sx;
-                label->y1 = sy;
-                label->text = cell.GetLabel();
-                label->colour = CellLabelColour;
-                view.AddLabel(std::move(label));
-            }
-            return true;
-        });
+    document.GetMap().ForEachCellNear(WalkArea(rect_),
+                                      [&](cCell& cell, std::uint16_t cx, std::uint16_t cy)
+                                      {
+                                          if (!cell.HasLabel())
+                                              return true;
+                                          const float x = (cx + 0.5f) * CVRNMap::CellSize;
+                                          const float y = (cy + 0.5f) * CVRNMap::CellSize;
+                                          float height = 0.0f;
+                                          if (const cNode* node = cell.GetFirstNode())
+                                          {
+                                              height = node->GetHeight();
+                                          }
+                                          else if (!document.GetTerrainHeight(x, y, height) || height == 0.0f)
+                                          {
+                                              const cNode* nearest = document.FindNearestNodeAnywhere(x, y);
+                                              height = nearest != nullptr ? nearest->GetHeight() : 0.0f;
+                                          }
+                                          int sx = 0, sy = 0;
+                                          if (view.WorldToScreen(x, y, height, sx, sy))
+                                          {
+                                              auto label = std::make_unique<cD3DLabel>();
+                                              label->kind = cD3DLabel::Text;
+                                              label->x1 = sx;
+                                              label->y1 = sy;
+                                              label->text = cell.GetLabel();
+                                              label->colour = CellLabelColour;
+                                              view.AddLabel(std::move(label));
+                                          }
+                                          return true;
+                                      });
 }
 
 void ScenePasses::RenderNodes(CTrackView& view)
@@ -240,7 +226,7 @@ void ScenePasses::RenderRenderLinks(CTrackView& view)
         RenderLink(*link, view, false, false);
 }
 
-void ScenePasses::DrawStatistics(CTrackView&, xDirectX& device) const
+void ScenePasses::DrawStatistics(xDirectX& device) const
 {
     constexpr std::uint32_t Counts = 0xFF00FFFF;
     int y = StatisticsTop;

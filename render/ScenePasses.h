@@ -82,7 +82,8 @@ private:
 class ScenePasses
 {
 public:
-    // In drawing order.
+    // In drawing order. Terrain, trees and smoke have no render objects
+    // yet: their passes keep a time of nothing.
     enum Pass
     {
         NodeFetch,
@@ -123,7 +124,7 @@ private:
     void RenderScenery(CTrackView& view, cTrackDoc& document);
     void RenderNodes(CTrackView& view);
     void RenderRenderLinks(CTrackView& view);
-    void DrawStatistics(CTrackView& view, xDirectX& device) const;
+    void DrawStatistics(xDirectX& device) const;
 
     RenderList<cNode> nodes_;
     RenderList<cLink> links_;

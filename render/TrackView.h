@@ -142,6 +142,8 @@ public:
     void GetCameraDistance(float& distance) const { distance = camera_.distance; }
     // The render origin all positions handed to the device are taken from.
     const std::array<float, 3>& GetRenderOrigin() const { return renderOrigin_; }
+    // Plan x, height, plan y; a preview draws round its own origin.
+    void SetRenderOrigin(const std::array<float, 3>& origin) { renderOrigin_ = origin; }
 
     // --- window messages and input (Windows key codes and flags) ---
     void OnSize(int clientWidth, int clientHeight, int windowWidth, int windowHeight);

@@ -229,8 +229,7 @@ TEST_F(ScenePassesTest, NodesDrawBeforeLinksAndTheStatisticsFollowThePasses)
 
     const auto& draws = Device().draws;
     const auto linkDraw = std::find_if(draws.begin(), draws.end(),
-                                       [](const platform::gfx::RecordingDevice::Draw& draw)
-                                       {
+                                       [](const platform::gfx::RecordingDevice::Draw& draw) {
                                            return draw.type == platform::gfx::PrimitiveType::TriangleList &&
                                                   draw.primitiveCount == 1;
                                        });
@@ -240,8 +239,9 @@ TEST_F(ScenePassesTest, NodesDrawBeforeLinksAndTheStatisticsFollowThePasses)
 
     // The rectangle, the lists and five timings.
     const auto& places = Device().screenImagePlaces;
-    for (const std::pair<int, int> place : {std::pair{600, 22}, {600, 82}, {240, 22}, {240, 102}})
-        EXPECT_NE(std::find(places.begin(), places.end(), place), places.end()) << place.first << "," << place.second;
+    for (const std::pair<int, int>& place : {std::pair{600, 22}, {600, 82}, {240, 22}, {240, 102}})
+        EXPECT_NE(std::find(places.begin(), places.end(), place), places.end())
+            << place.first << "," << place.second;
 }
 
 TEST_F(ScenePassesTest, PointsThrownUnderTheViewFadeTheJunctionRails)
@@ -271,7 +271,8 @@ TEST_F(ScenePassesTest, PointsThrownUnderTheViewFadeTheJunctionRails)
 
     draw(roads[0]);
     draw(roads[1]);
-    const int before[2] = {roads[0]->GetRenderState().routeSetState, roads[1]->GetRenderState().routeSetState};
+    const int before[2] = {roads[0]->GetRenderState().routeSetState,
+                           roads[1]->GetRenderState().routeSetState};
     // Exactly one road is set against; which bit depends on the link's sense.
     ASSERT_TRUE((before[0] == 0) != (before[1] == 0)) << before[0] << " " << before[1];
 
