@@ -115,7 +115,7 @@ int main(int argc, char** argv)
     RateReporter reporter;
     const int exitCode = RunInterleaved(argc, argv, reporter);
     // The same view: a frame should cost the same over both layouts.
-    reporter.PrintRatio("ScenePass/" + std::to_string(SmallLayout), "ScenePass/" + std::to_string(LargeLayout),
-                        1.0);
+    reporter.PrintRatio("ScenePass/" + std::to_string(SmallLayout),
+                        "ScenePass/" + std::to_string(LargeLayout), 1.0);
     return exitCode;
 }

@@ -2,8 +2,8 @@
 
 #include "network/Link.h"
 #include "network/Node.h"
-#include "render/Device.h"
 #include "render/D3DLabelList.h"
+#include "render/Device.h"
 #include "render/DisplayRanges.h"
 #include "render/GeometryTask.h"
 #include "render/LinkBuildQueue.h"
@@ -49,8 +49,8 @@ void PlaceAtNode(xObject& object, const CTrackView& view, float x, float y, floa
 void UpdateRouteSetState(cLink& link)
 {
     LinkRenderState& state = link.GetRenderState();
-    const std::int32_t now = (state.junction[0] && !state.selected[0] ? 1 : 0) +
-                             (state.junction[1] && !state.selected[1] ? 2 : 0);
+    const std::int32_t now =
+        (state.junction[0] && !state.selected[0] ? 1 : 0) + (state.junction[1] && !state.selected[1] ? 2 : 0);
     if (now != state.routeSetState)
     {
         state.previousRouteSetState = state.routeSetState;

@@ -108,8 +108,9 @@ void AddTrackAids(cNode& node, CTrackView& view, int sx, int sy, float distance)
                 return static_cast<int>((vertical ? sy : sx) +
                                         ClickRingRadius * (vertical ? std::cos(angle) : std::sin(angle)));
             };
-            AddTriangle(view, {sx, sy, corner(i, false), corner(i, true), corner(i + 1, false), corner(i + 1, true)},
-                        ClickRingColour);
+            AddTriangle(
+                view, {sx, sy, corner(i, false), corner(i, true), corner(i + 1, false), corner(i + 1, true)},
+                ClickRingColour);
         }
     }
     if (node.IsHeightLocked() != 0)
@@ -139,8 +140,8 @@ void AddDeadEndAndGuides(cNode& node, CTrackView& view, bool onScreen, int sx, i
         // Offsets lie at right angles to the heading.
         const float ox = node.GetX() + dy * offset;
         const float oy = node.GetY() - dx * offset;
-        AddProjectedLine(view, ox - dx * GuideHalfLength, oy - dy * GuideHalfLength, ox + dx * GuideHalfLength,
-                         oy + dy * GuideHalfLength, node.GetHeight(),
+        AddProjectedLine(view, ox - dx * GuideHalfLength, oy - dy * GuideHalfLength,
+                         ox + dx * GuideHalfLength, oy + dy * GuideHalfLength, node.GetHeight(),
                          offset == 0.0f ? GuideColour : SnapGuideColour);
     }
 }

@@ -65,8 +65,8 @@ protected:
         RenderNode(node, view, 7);
         std::vector<Seen> seen;
         for (const cD3DLabel* label = view.GetLabelList()->GetFirst(); label; label = label->next.get())
-            seen.insert(seen.begin(), {label->kind, label->text, label->colour, label->x1, label->y1, label->x2,
-                                       label->y2, label->x3, label->y3});
+            seen.insert(seen.begin(), {label->kind, label->text, label->colour, label->x1, label->y1,
+                                       label->x2, label->y2, label->x3, label->y3});
         return seen;
     }
 
