@@ -195,6 +195,7 @@ public:
 private:
     void Invalidate();
     void StepSimulation(float dt);
+    void ApplyJoystick();
     void LookAroundCab(float dt);
     void ShowStatusPanes();
     void CheckRunToDistance();

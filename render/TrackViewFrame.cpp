@@ -149,6 +149,7 @@ void CTrackView::RenderFrame()
 
     device_->EndFrame();
     frameTime_ = clock.HighResolutionCounter() - started;
+    xDirectX::PollJoystick();
     frameSinceBuild_ = true;
 }
 
