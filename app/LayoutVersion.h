@@ -68,6 +68,8 @@ inline constexpr int Daylight = 41;
 inline constexpr int TrafficLights = 42;
 inline constexpr int LocationDirection = 45;
 inline constexpr int SignalPermissive = 46;
+// Drive on sight: the "with stops and reverses" option.
+inline constexpr int DriveOnSightStops = 47;
 // Signals: junction marks in place of four unused ints.
 inline constexpr int JunctionMarks = 48;
 inline constexpr int ToDoList = 49;
@@ -117,6 +119,7 @@ inline constexpr int NodeWireHeightAsFloat = 91;
 // Smoke on a link no longer darkens it.
 inline constexpr int SmokeApartFromDark = 92;
 inline constexpr int DocumentScript = 93;
+inline constexpr int ReflectLabel = 94;
 inline constexpr int ScriptVariables = 95;
 inline constexpr int PanelScript = 96;
 inline constexpr int LinkSpeedLimit = 97;

@@ -8,6 +8,15 @@
 #include "platform/core/Archive.h"
 #include "platform/core/Strings.h"
 #include "signalling/PointIndicator.h"
+#include "features/Alert.h"
+#include "features/DrvOSght.h"
+#include "features/Incline.h"
+#include "features/Increment.h"
+#include "features/PanChange.h"
+#include "features/Reflect.h"
+#include "features/Release.h"
+#include "features/RouteChange.h"
+#include "features/StockChange.h"
 
 #include <array>
 #include <new>
@@ -27,12 +36,12 @@ struct FactoryEntry
 
 // Tried in this order.
 const std::array<FactoryEntry, 31> Factory = {{
-    {"dos", nullptr},
+    {"dos", &cDrvOSght::Create},
     {"traffic", nullptr},
     {"stop",
      [](cTrackDoc* document) -> std::unique_ptr<cFeature>
      { return std::make_unique<cStop>(document, ReadingRecord{}); }},
-    {"panchange", nullptr},
+    {"panchange", &cPanChange::Create},
     // Signals take their document as their record is read.
     {"signal",
      [](cTrackDoc*) -> std::unique_ptr<cFeature> { return std::make_unique<cSignal>(nullptr, 0.0f, 0.0f); }},
@@ -42,7 +51,7 @@ const std::array<FactoryEntry, 31> Factory = {{
      [](cTrackDoc*) -> std::unique_ptr<cFeature> { return std::make_unique<cPointIndicator>(nullptr, 0.0f, 0.0f); }},
     {"turntable", nullptr},
     {"roundhouse", nullptr},
-    {"stockchange", nullptr},
+    {"stockchange", &cStockChange::Create},
     {"levelcrossing", nullptr},
     {"gate",
      [](cTrackDoc* document) -> std::unique_ptr<cFeature>
@@ -51,16 +60,16 @@ const std::array<FactoryEntry, 31> Factory = {{
     {"reverse",
      [](cTrackDoc* document) -> std::unique_ptr<cFeature>
      { return std::make_unique<cReverse>(document, ReadingRecord{}); }},
-    {"reflect", nullptr},
+    {"reflect", &cReflect::Create},
     {"location",
      [](cTrackDoc* document) -> std::unique_ptr<cFeature>
      { return std::make_unique<cLocation>(document, false, ReadingRecord{}); }},
     {"tag",
      [](cTrackDoc* document) -> std::unique_ptr<cFeature>
      { return std::make_unique<cLocation>(document, true, ReadingRecord{}); }},
-    {"alert", nullptr},
-    {"incline", nullptr},
-    {"increment", nullptr},
+    {"alert", &cAlert::Create},
+    {"incline", &cIncline::Create},
+    {"increment", &cIncrement::Create},
     {"speed", nullptr},
     {"gradient", nullptr},
     {"whistle", nullptr},
@@ -68,8 +77,8 @@ const std::array<FactoryEntry, 31> Factory = {{
     {"tunnel",
      [](cTrackDoc* document) -> std::unique_ptr<cFeature>
      { return std::make_unique<cTunnel>(document, 0.0f, 0.0f); }},
-    {"release", nullptr},
-    {"routechange", nullptr},
+    {"release", &cRelease::Create},
+    {"routechange", &cRouteChange::Create},
     {"uncouple", nullptr},
     {"combiner", nullptr},
     {"divider", nullptr},

@@ -60,3 +60,22 @@ void cLocation::SerializeBody(platform::Archive& archive, cTrackDoc*)
         archive >> x_;
     archive >> y_;
 }
+
+LocationPage cLocation::OpenPage()
+{
+    if (label_.empty() && ownerDocument_)
+        label_ = ownerDocument_->GetLabelNear(x_, y_);
+    return {IsType("tag"), label_, updn_, false};
+}
+
+bool cLocation::ClosePage(const LocationPage& page, bool ok)
+{
+    if (ok)
+    {
+        label_ = page.label;
+        updn_ = page.updn;
+        if (ownerDocument_)
+            ownerDocument_->SetModifiedFlag();
+    }
+    return page.remove;
+}

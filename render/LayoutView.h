@@ -35,6 +35,9 @@ public:
     virtual void RunSimulation() = 0;
     // Running the simulation ahead to a chosen time.
     virtual bool IsFastForwarding() const = 0;
+    // "Enable Pop-up alert boxes": alert features ask whether to jump to the
+    // train instead of beeping.
+    virtual bool IsAlertPopupsEnabled() const = 0;
 
     // What the driver of a cab is told to do next, shown until train
     // movement clears it with an empty text.

@@ -177,7 +177,7 @@ public:
     bool IsShowScenery() const { return options_.showScenery != 0; }
     bool IsShowOhle() const { return options_.showOhle != 0; }
     bool IsShowLabels() const { return options_.labels != 0; }
-    bool IsAlertPopupsEnabled() const { return alertPopups_ != 0; }
+    bool IsAlertPopupsEnabled() const override { return alertPopups_ != 0; }
     int GetToolMode() const { return toolMode_; }
     void SetToolMode(int mode) { toolMode_ = mode; }
     cNode* GetCurrentNode() const { return selectedNode_; }

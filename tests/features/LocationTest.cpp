@@ -99,4 +99,31 @@ TEST_F(LocationTest, BodyRoundTripsAndOldBodiesCarryThePosition)
     LayoutFileVersion = CurrentLayoutFileVersion;
 }
 
+TEST_F(LocationTest, PageFindsAMissingLabelAndEditsLabelAndDirection)
+{
+    cLocation marker(&Document(), 1000.0f, 1000.0f, false);
+    EXPECT_EQ(marker.GetLabel(), "");
+    Document().GetCell(1005.0f, 1005.0f, true)->SetLabel("Northfield");
+    LocationPage page = marker.OpenPage();
+    EXPECT_FALSE(page.tag);
+    EXPECT_EQ(page.label, "Northfield");
+
+    page.label = "North Junction";
+    page.updn = 0;
+    EXPECT_FALSE(marker.ClosePage(page, true));
+    EXPECT_EQ(marker.GetLabel(), "North Junction");
+    EXPECT_EQ(marker.GetUpDn(), 0);
+    EXPECT_TRUE(Document().IsModified());
+
+    Document().SetModifiedFlag(false);
+    page.label = "Elsewhere";
+    page.remove = true;
+    EXPECT_TRUE(marker.ClosePage(page, false));
+    EXPECT_EQ(marker.GetLabel(), "North Junction");
+    EXPECT_FALSE(Document().IsModified());
+
+    cLocation tag(&Document(), 1000.0f, 1000.0f, true);
+    EXPECT_TRUE(tag.OpenPage().tag);
+}
+
 } // namespace

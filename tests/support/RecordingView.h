@@ -35,6 +35,8 @@ public:
     void RunSimulation() override { requests_.push_back("RunSimulation"); }
     bool IsFastForwarding() const override { return fastForwarding_; }
     void SetFastForwarding(bool fastForwarding) { fastForwarding_ = fastForwarding; }
+    bool IsAlertPopupsEnabled() const override { return alertPopups_; }
+    void SetAlertPopupsEnabled(bool enabled) { alertPopups_ = enabled; }
 
     void SetCabInstruction(const std::string& text) override { cabInstruction_ = text; }
     const std::string& GetCabInstruction() const { return cabInstruction_; }
@@ -68,6 +70,7 @@ public:
 private:
     std::vector<std::string> requests_;
     bool fastForwarding_ = false;
+    bool alertPopups_ = false;
     bool layoutMapOpen_ = false;
     TrackLayingSettings trackLayingSettings_;
     std::string cabInstruction_;
