@@ -2,10 +2,12 @@
 
 #include "network/TrackLayingSettings.h"
 
+#include <array>
 #include <string>
 
 class CTrain;
 class cLink;
+class xDirectX;
 enum class LibraryKind;
 
 // The view as the layout document and its subsystems see it: what they ask
@@ -80,4 +82,12 @@ public:
     virtual void SetFollowedTrain(CTrain* train) = 0;
     // A link about to be freed: the view keeps no pointer to it.
     virtual void ForgetLink(cLink*) {}
+    // The device the view draws and plays sound through; none before it is
+    // made.
+    virtual xDirectX* GetDevice() const { return nullptr; }
+    virtual CTrain* GetFollowedTrain() const { return nullptr; }
+    // Where the camera stands: (x, height, plan y).
+    virtual std::array<float, 3> GetCameraEye() const { return {0.0f, 0.0f, 0.0f}; }
+    // The camera rides in the followed train's cab.
+    virtual bool IsCabCamera() const { return false; }
 };

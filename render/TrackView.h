@@ -55,7 +55,7 @@ public:
     ViewWindow* GetWindow() const { return window_; }
 
     cTrackDoc* GetDocument() const { return document_; }
-    xDirectX* GetDevice() const { return device_.get(); }
+    xDirectX* GetDevice() const override { return device_.get(); }
 
     // --- lifecycle ---
     void Init() override;
@@ -182,7 +182,9 @@ public:
     void SetToolMode(int mode) { toolMode_ = mode; }
     cNode* GetCurrentNode() const { return selectedNode_; }
     cLink* GetSelectedLink() const { return selectedLink_; }
-    CTrain* GetFollowedTrain() const { return followedTrain_; }
+    CTrain* GetFollowedTrain() const override { return followedTrain_; }
+    std::array<float, 3> GetCameraEye() const override { return camera_.eye; }
+    bool IsCabCamera() const override { return camera_.mode == ViewCamera::Cab; }
     void SetFollowedTrain(CTrain* train) override;
 
     void SetCabInstruction(const std::string& text) override { cabInstruction_ = text; }

@@ -73,12 +73,13 @@ CTrain::CTrain(cTrackDoc* document, const std::string& text, float x, float y, f
     if (maxSpeed != 0.0f)
         motion_.maxSpeed = maxSpeed;
     dynamics_.parameters[ShuntModeParam] = 2.0f;
-    ResetSoundSlots();
     SetStock(stockName_);
 }
 
 CTrain::~CTrain()
 {
+    // A looping sound would otherwise play on after its vehicle has gone.
+    ReleaseVehicleSound(nullptr);
     TheScriptObjects().Forget(this);
     DeleteChain(next_, &CTrain::next_);
 }
@@ -868,30 +869,6 @@ void CTrain::SetFollowTarget(CTrain* train)
         vehicle->followTarget_ = train;
 }
 
-void CTrain::SoundHorn(xDirectX* device)
-{
-    // With a device the horn would play at once; there is no sound output
-    // yet, so only the request without one is kept for the sound step.
-    if (!device)
-        GetHead()->hornPending_ = 1;
-}
-
-bool CTrain::IsHornPending() const
-{
-    return GetHead()->hornPending_ != 0;
-}
-
-void CTrain::SetSoundSlot(int n, int slot, std::uint8_t state)
-{
-    soundSlots_.at(n) = slot;
-    soundStates_.at(n) = state;
-}
-
-void CTrain::ResetSoundSlots()
-{
-    soundSlots_.fill(-1);
-    soundStates_.fill(255);
-}
 
 CTrain* CTrain::FindCabVehicle()
 {

@@ -4,6 +4,7 @@
 #include "trains/ModelState.h"
 #include "trains/StockDynamics.h"
 #include "trains/TimetableStopLookup.h"
+#include "trains/TrainSound.h"
 #include "trains/VehicleDynamics.h"
 
 #include <array>
@@ -75,7 +76,6 @@ public:
     static constexpr int PathHistoryLength = 30;
     static constexpr int ParameterCount = 30;
     static constexpr int ControlCount = 16;
-    static constexpr int SoundSlotCount = 16;
     // A vehicle held at a signal longer than this many seconds is stuck.
     static constexpr int StuckSeconds = 120;
 
@@ -516,10 +516,18 @@ public:
     cModelState& GetModelState() { return modelState_; }
     // The device's sound slots the vehicle plays in (-1 none) and their
     // states (255 none).
-    int GetSoundSlot(int n) const { return soundSlots_.at(n); }
-    void SetSoundSlot(int n, int slot, std::uint8_t state);
-    std::uint8_t GetSoundState(int n) const { return soundStates_.at(n); }
-    void ResetSoundSlots();
+    int GetSoundSlot(int n) const { return sound_.GetSlot(n); }
+    std::uint8_t GetSoundState(int n) const { return sound_.GetSlotState(n); }
+    void ResetSoundSlots() { sound_.ResetSlots(); }
+    // The engine and running sounds of this vehicle and the ones behind it;
+    // nothing without a device.
+    void UpdateEngineSound(float dt, LayoutView* view, xDirectX* device);
+    // A one-shot (or looping) sound of this vehicle; without a device the
+    // first view's is used.
+    void PlayTrainSound(xDirectX* device, TrainSoundKind kind, bool loop);
+    void AWSIndication(xDirectX* device, bool caution);
+    // Silences and frees the slots of this and the following vehicles.
+    void ReleaseSounds(xDirectX* device);
     std::uint16_t GetModuleId() const { return moduleId_; }
     void SetModuleId(std::uint16_t id) { moduleId_ = id; }
     void CentreView(LayoutView* view);
@@ -611,6 +619,9 @@ public:
     void SetTickResult(int result) { tickResult_ = result; }
 
 private:
+    // What the sound schemes read of this vehicle, its train and the view.
+    TrainSoundInputs SoundInputs(LayoutView* view);
+    void ReleaseVehicleSound(xDirectX* device);
     void SetFlag(std::uint16_t bit, bool on);
     CTrain* FindCutVehicle(int count, bool fromRear);
     // Cuts the vehicles behind `cut` loose as a train of their own.
@@ -743,7 +754,6 @@ private:
     float pantographDelay_ = 0.0f;
     int engineOff_ = 0;
     float engineChangeTimer_ = 0.0f;
-    int hornPending_ = 0;
 
     int totalPower_ = 0;
     int totalTractiveEffort_ = 0;
@@ -786,8 +796,9 @@ private:
     PlanPoint lastToldNode_{-1.0f, -1.0f};
     PlanPoint previousNode_;
     std::string formation_;
-    std::array<int, SoundSlotCount> soundSlots_{};
-    std::array<std::uint8_t, SoundSlotCount> soundStates_{};
+    TrainSound sound_;
+    // The brake application sound has played since the pipe fell.
+    bool brakeApplySounded_ = false;
 
     std::string diagramText_;
     std::int32_t diagramLine_ = -1;

@@ -54,6 +54,8 @@ int CTrain::TrainTick(LayoutView* view, CVRNMap&, float dt)
     UpdateDoors(dt, stateCode_);
     if (stateCode_ == StateStabled)
         return 0;
+    if (view != nullptr && !view->IsFastForwarding())
+        UpdateEngineSound(dt, view, view->GetDevice());
 
     UpdateSignalRequests();
     if (motion_.totalMass == 0)
@@ -95,7 +97,7 @@ int CTrain::TrainTick(LayoutView* view, CVRNMap&, float dt)
     return result;
 }
 
-int CTrain::DriverStep(LayoutView*, float dt)
+int CTrain::DriverStep(LayoutView* view, float dt)
 {
     const bool cab = HasCabDialog() || (cabComponent_ && cabComponent_->HasCabDialog());
     CabControls& controls = motion_.controls;
@@ -149,8 +151,21 @@ int CTrain::DriverStep(LayoutView*, float dt)
         return 0;
     }
 
+    const std::uint8_t previousBrake = controls[CabControl::Brake];
     if (const int r = UpdateTargets(dt); r != 0)
+    {
+        UpdateEngineSound(dt, view, view != nullptr ? view->GetDevice() : nullptr);
         return r;
+    }
+    const float pipe = dynamics_.parameters[VehicleParam::BrakePipe];
+    if (controls[CabControl::Brake] < 10 && previousBrake >= 10 && pipe < 75.0f)
+        PlayTrainSound(view != nullptr ? view->GetDevice() : nullptr, TrainSoundKind::BrakeRelease, false);
+    // Once as the pipe falls below the reservoir: played again every tick
+    // the sound would never get past its start.
+    const bool applying = pipe < dynamics_.parameters[VehicleParam::Reservoir];
+    if (applying && !brakeApplySounded_)
+        PlayTrainSound(view != nullptr ? view->GetDevice() : nullptr, TrainSoundKind::BrakeApply, false);
+    brakeApplySounded_ = applying;
     if (controls[CabControl::Power] > 0 && selector < 100)
         selector = static_cast<std::uint8_t>(std::min(selector + 10, 100));
     return 0;
