@@ -61,9 +61,9 @@ std::vector<Point> OvalPoints()
     return points;
 }
 
-// The Pacific and its tender lead three coaches eastwards from the west end
-// of the south straight, its tail on the curve behind, running at up to
-// 15 m/s.
+// The Pacific and its tender lead three coaches westwards from the east end
+// of the north straight, towards the station, their tail on the curve
+// behind, running at up to 15 m/s.
 bool AddTrain(cTrackDoc& document, Point from, Point toward)
 {
     CTrain* head = document.AddTrain(
@@ -139,7 +139,10 @@ int main(int argc, char** argv)
     if (!laid || platformNode == nullptr)
         return 1;
     platformNode->AddFeature(new cStop(document.get(), CentreX, CentreY + Radius));
-    if (!AddTrain(*document, oval[0], oval[1]))
+    // The south straight's points, then the east end's: the north straight
+    // starts at its east end.
+    const auto northEast = static_cast<std::size_t>(2.0f * HalfStraight / StraightStep) + ArcSegments;
+    if (!AddTrain(*document, oval[northEast], oval[northEast + 1]))
     {
         std::fprintf(stderr, "cannot put the train on the oval\n");
         return 1;

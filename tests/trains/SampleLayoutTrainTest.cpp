@@ -56,14 +56,14 @@ TEST_F(SampleLayoutTrainTest, ItsTrainRunsRoundTheOval)
     const CTrain* train = document_->GetTrainList().front().get();
     EXPECT_EQ(train->CountConsistVehicles(), 5);
 
-    // A lap: the train reaches each end of the oval and the far straight,
-    // and comes back to the near one.
-    bool east = false;
-    bool north = false;
+    // A lap: from the north straight the train reaches the west end, the
+    // south straight, the east end and comes back to the north straight.
     bool west = false;
-    bool backSouth = false;
+    bool south = false;
+    bool east = false;
+    bool backNorth = false;
     float fastest = 0.0f;
-    for (int tick = 0; tick < 3000 && !backSouth; ++tick)
+    for (int tick = 0; tick < 4000 && !backNorth; ++tick)
     {
         document_->AdvanceSimulation(nullptr, 0.05f, false);
         train = document_->GetTrainList().front().get();
@@ -71,13 +71,13 @@ TEST_F(SampleLayoutTrainTest, ItsTrainRunsRoundTheOval)
         float y = 0.0f;
         float z = 0.0f;
         train->GetCentre(x, y, z);
-        east = east || x > CentreX + 60.0f;
-        north = north || (east && y > CentreY + 30.0f);
-        west = west || (north && x < CentreX - 60.0f);
-        backSouth = west && y < CentreY - 30.0f;
+        west = west || x < CentreX - 60.0f;
+        south = south || (west && y < CentreY - 30.0f);
+        east = east || (south && x > CentreX + 60.0f);
+        backNorth = east && y > CentreY + 30.0f;
         fastest = std::max(fastest, train->GetSpeed());
     }
-    EXPECT_TRUE(backSouth) << east << north << west;
+    EXPECT_TRUE(backNorth) << west << south << east;
     EXPECT_GT(fastest, 5.0f);
     EXPECT_LE(fastest, 15.5f);
 }

@@ -3,6 +3,11 @@
 #include "app/ApplicationVersion.h"
 #include "app/LayoutGlobals.h"
 #include "app/TrackDoc.h"
+#include "library/LibraryIndex.h"
+#include "library/LibraryLists.h"
+#include "library/OHLEList.h"
+#include "library/SignalList.h"
+#include "library/TrackList.h"
 #include "platform/core/SettingsStore.h"
 #include "render/Device.h"
 #include "render/TrackView.h"
@@ -83,8 +88,10 @@ protected:
     TrackViewCanvasTest()
     {
         platform::ProgramSettingsStore() = platform::SettingsStore();
-        // The sample layout carries this build's number.
+        // The sample layout carries this build's number, and its train the
+        // starter library's stock, which the program loads at start-up.
         ReadProgramVersion();
+        LoadLibraryLists();
         document_.AddView(&view_);
         frame_ = new wxFrame(nullptr, wxID_ANY, "View", wxDefaultPosition, wxSize(320, 240));
         canvas_ = new TrackViewCanvas(frame_, view_);
@@ -96,6 +103,14 @@ protected:
         frame_->Destroy();
         platform::PumpEvents();
         ProgramBuild = 0;
+        for (cLibraryIndex* index : {&StockIndex, &SceneryIndex})
+        {
+            index->Clear();
+            index->ReleaseRetired();
+        }
+        OhleTypeList.Clear();
+        TrackTypeList.Clear();
+        SignalTypeList.Clear();
         platform::ProgramSettingsStore() = platform::SettingsStore();
     }
 
