@@ -105,6 +105,11 @@ void CTrackView::D3DResize()
     {
         StopWorker();
         device_->ResetDevice(surface);
+        // The reset let go of every link's buffers: what the view showed is
+        // gone until a frame has queued the links again, and the reset may
+        // come from the timer, with no paint on its way.
+        frameSinceBuild_ = false;
+        Invalidate();
         // A reset device projects in perspective again.
         if (camera_.mode == ViewCamera::Plan)
             device_->SetOrthoProjection(camera_.distance);
