@@ -14,8 +14,8 @@
 #include "platform/core/Clock.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/gfx/RecordingDevice.h"
+#include "render/SurfaceViewWindow.h"
 #include "render/TrackView.h"
-#include "render/ViewWindow.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,24 +33,6 @@ constexpr float LineSpacing = 10.0f;
 constexpr float Centre = 20000.0f;
 // Beyond the default ranges (2 000 m) and the cells they take in.
 constexpr float FarAway = 6000.0f;
-
-class BenchWindow final : public ViewWindow
-{
-public:
-    explicit BenchWindow(platform::gfx::Surface& surface) : surface_(surface) {}
-    platform::gfx::Surface* GetSurface() override { return &surface_; }
-    void Invalidate() override {}
-    void StartTimer(int) override {}
-    void CaptureMouse() override {}
-    void ReleaseMouse() override {}
-    bool HasCapture() const override { return false; }
-    void ShowScrollBars(bool) override {}
-    void TrackContextMenu(int, int) override {}
-    void KeepScreenSaverAway() override {}
-
-private:
-    platform::gfx::Surface& surface_;
-};
 
 // Lines of 100 links eastward from (x, y), one line every 10 m northward.
 void LayLines(cTrackDoc& document, float x, float y, int links)
@@ -72,7 +54,7 @@ void ScenePass(benchmark::State& state)
     platform::SetCurrentClock(&clock);
     platform::gfx::RecordingSurface surface(1024, 768);
     platform::gfx::RecordingDeviceFactory factory;
-    BenchWindow window(surface);
+    SurfaceViewWindow window(surface);
     cTrackDoc document;
     const float west = Centre - LinksPerLine * LinkLength / 2;
     LayLines(document, west, Centre - 50.0f, SmallLayout);

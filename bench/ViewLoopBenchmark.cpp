@@ -19,8 +19,8 @@
 #include "platform/gfx/gl/EglSurface.h"
 #include "platform/gfx/gl/GlDevice.h"
 #include "render/Device.h"
+#include "render/SurfaceViewWindow.h"
 #include "render/TrackView.h"
-#include "render/ViewWindow.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,25 +38,6 @@ constexpr int LinksPerLine = 100;
 constexpr float LinkLength = 20.0f;
 constexpr float LineSpacing = 10.0f;
 constexpr std::uint32_t TimerPeriod = 25;
-
-// A window that shows whatever surface it is given.
-class BenchWindow final : public ViewWindow
-{
-public:
-    explicit BenchWindow(platform::gfx::Surface& surface) : surface_(surface) {}
-    platform::gfx::Surface* GetSurface() override { return &surface_; }
-    void Invalidate() override {}
-    void StartTimer(int) override {}
-    void CaptureMouse() override {}
-    void ReleaseMouse() override {}
-    bool HasCapture() const override { return false; }
-    void ShowScrollBars(bool) override {}
-    void TrackContextMenu(int, int) override {}
-    void KeepScreenSaverAway() override {}
-
-private:
-    platform::gfx::Surface& surface_;
-};
 
 void LayGrid(cTrackDoc& document)
 {
@@ -80,7 +61,7 @@ void HeadlessTick(benchmark::State& state)
     platform::SetCurrentClock(&clock);
     platform::gfx::RecordingSurface surface(1024, 768);
     platform::gfx::RecordingDeviceFactory factory;
-    BenchWindow window(surface);
+    SurfaceViewWindow window(surface);
     cTrackDoc document;
     LayGrid(document);
     {
@@ -129,7 +110,7 @@ void SampleLayoutFrame(benchmark::State& state)
         return;
     }
     platform::gfx::GlDeviceFactory factory;
-    BenchWindow window(*surface);
+    SurfaceViewWindow window(*surface);
     cTrackDoc document;
     {
         CTrackView view(&document, &factory);

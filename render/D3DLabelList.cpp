@@ -120,3 +120,26 @@ void RenderLabels(cD3DLabelList& list, xDirectX& device)
                                    label->y2, BoxTextColour, label->text});
     }
 }
+
+std::unique_ptr<cD3DLabel> TextLabel(int x, int y, std::string text, std::uint32_t colour)
+{
+    auto label = std::make_unique<cD3DLabel>();
+    label->kind = cD3DLabel::Text;
+    label->x1 = x;
+    label->y1 = y;
+    label->text = std::move(text);
+    label->colour = colour;
+    return label;
+}
+
+std::unique_ptr<cD3DLabel> LineLabel(int x1, int y1, int x2, int y2, std::uint32_t colour)
+{
+    auto label = std::make_unique<cD3DLabel>();
+    label->kind = cD3DLabel::Line;
+    label->x1 = x1;
+    label->y1 = y1;
+    label->x2 = x2;
+    label->y2 = y2;
+    label->colour = colour;
+    return label;
+}

@@ -50,6 +50,10 @@ private:
     std::unique_ptr<cD3DLabel> head_;
 };
 
+// A text with its top left corner at a window point, and a line between two.
+std::unique_ptr<cD3DLabel> TextLabel(int x, int y, std::string text, std::uint32_t colour);
+std::unique_ptr<cD3DLabel> LineLabel(int x1, int y1, int x2, int y2, std::uint32_t colour);
+
 // Draws the lines, then the filled boxes and triangles, then the texts, and
 // empties the list. A labelled box is a leader line to a 150 x 50 box whose
 // bottom edge is centred on its second point, with its text in black.

@@ -153,14 +153,8 @@ void DrawReservationLine(const cLink& link, CTrackView& view, bool occupied)
                                               start->GetHeight() + static_cast<float>(point.z), sx, sy);
         if (shown && previousShown)
         {
-            auto line = std::make_unique<cD3DLabel>();
-            line->kind = cD3DLabel::Line;
-            line->x1 = previousX;
-            line->y1 = previousY;
-            line->x2 = sx;
-            line->y2 = sy;
-            line->colour = occupied ? OccupiedColour : ReservedColour;
-            view.AddLabel(std::move(line));
+            view.AddLabel(
+                LineLabel(previousX, previousY, sx, sy, occupied ? OccupiedColour : ReservedColour));
         }
         previousShown = shown;
         previousX = sx;

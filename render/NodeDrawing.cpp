@@ -34,29 +34,6 @@ constexpr std::uint32_t LockColour = 0xFF00FFFF;
 constexpr std::uint32_t GuideColour = 0xFF00FF00;
 constexpr std::uint32_t SnapGuideColour = 0xFFFFFF00;
 
-void AddText(CTrackView& view, int x, int y, std::string text, std::uint32_t colour)
-{
-    auto label = std::make_unique<cD3DLabel>();
-    label->kind = cD3DLabel::Text;
-    label->x1 = x;
-    label->y1 = y;
-    label->text = std::move(text);
-    label->colour = colour;
-    view.AddLabel(std::move(label));
-}
-
-void AddLine(CTrackView& view, int x1, int y1, int x2, int y2, std::uint32_t colour)
-{
-    auto label = std::make_unique<cD3DLabel>();
-    label->kind = cD3DLabel::Line;
-    label->x1 = x1;
-    label->y1 = y1;
-    label->x2 = x2;
-    label->y2 = y2;
-    label->colour = colour;
-    view.AddLabel(std::move(label));
-}
-
 void AddTriangle(CTrackView& view, const int (&corners)[6], std::uint32_t colour)
 {
     auto label = std::make_unique<cD3DLabel>();
@@ -77,7 +54,7 @@ void AddProjectedLine(CTrackView& view, float x1, float y1, float x2, float y2, 
 {
     int sx1 = 0, sy1 = 0, sx2 = 0, sy2 = 0;
     if (view.WorldToScreen(x1, y1, height, sx1, sy1) && view.WorldToScreen(x2, y2, height, sx2, sy2))
-        AddLine(view, sx1, sy1, sx2, sy2, colour);
+        view.AddLabel(LineLabel(sx1, sy1, sx2, sy2, colour));
 }
 
 void AddTrackAids(cNode& node, CTrackView& view, int sx, int sy, float distance)
@@ -93,7 +70,7 @@ void AddTrackAids(cNode& node, CTrackView& view, int sx, int sy, float distance)
         int y = sy;
         for (cFeature* feature = node.GetFirstFeature(); feature != nullptr; feature = feature->GetNext())
         {
-            AddText(view, sx, y, feature->GetTypeName(), FeatureNameColour);
+            view.AddLabel(TextLabel(sx, y, feature->GetTypeName(), FeatureNameColour));
             y += FeatureNameStep;
         }
     }
@@ -127,8 +104,8 @@ void AddDeadEndAndGuides(cNode& node, CTrackView& view, bool onScreen, int sx, i
         node.GetLink(0, 0) == nullptr || (node.GetLink(1, 0) == nullptr && distance < DetailRange);
     if (deadEnd && onScreen)
     {
-        AddLine(view, sx + 10, sy + 10, sx - 10, sy - 10, AidLineColour);
-        AddLine(view, sx + 10, sy - 10, sx - 10, sy + 10, AidLineColour);
+        view.AddLabel(LineLabel(sx + 10, sy + 10, sx - 10, sy - 10, AidLineColour));
+        view.AddLabel(LineLabel(sx + 10, sy - 10, sx - 10, sy + 10, AidLineColour));
     }
     if (distance >= DetailRange)
         return;
@@ -161,9 +138,11 @@ void RenderNode(cNode& node, CTrackView& view, int pass)
     if (onScreen && distance < AnnotationRange)
     {
         if (options.coordinates != 0)
-            AddText(view, sx, sy, platform::Format("%.0f,%0.f", node.GetX(), node.GetY()), CoordinatesColour);
+            view.AddLabel(TextLabel(sx, sy, platform::Format("%.0f,%0.f", node.GetX(), node.GetY()),
+                                    CoordinatesColour));
         if (options.showDistanceFromZero != 0 && node.GetDistanceFromZero() >= 0)
-            AddText(view, sx, sy, platform::Format("%.0f", node.GetDistanceFromZero()), DistanceColour);
+            view.AddLabel(
+                TextLabel(sx, sy, platform::Format("%.0f", node.GetDistanceFromZero()), DistanceColour));
         if (options.trackAids != 0)
             AddTrackAids(node, view, sx, sy, distance);
     }

@@ -198,13 +198,8 @@ void ScenePasses::RenderScenery(CTrackView& view, cTrackDoc& document)
                                           int sx = 0, sy = 0;
                                           if (view.WorldToScreen(x, y, height, sx, sy))
                                           {
-                                              auto label = std::make_unique<cD3DLabel>();
-                                              label->kind = cD3DLabel::Text;
-                                              label->x1 = sx;
-                                              label->y1 = sy;
-                                              label->text = cell.GetLabel();
-                                              label->colour = CellLabelColour;
-                                              view.AddLabel(std::move(label));
+                                              view.AddLabel(
+                                                  TextLabel(sx, sy, cell.GetLabel(), CellLabelColour));
                                           }
                                           return true;
                                       });

@@ -105,6 +105,11 @@ void CTrackView::D3DResize()
     {
         StopWorker();
         device_->ResetDevice(surface);
+        // The reset let go of every link's buffers: what the view showed is
+        // gone until a frame has queued the links again, and the reset may
+        // come from the timer, with no paint on its way.
+        frameSinceBuild_ = false;
+        Invalidate();
         // A reset device projects in perspective again.
         if (camera_.mode == ViewCamera::Plan)
             device_->SetOrthoProjection(camera_.distance);
@@ -236,14 +241,7 @@ void CTrackView::OutlineSelectedArea()
         const std::size_t next = (i + 1) % corners.size();
         if (!shown[i] || !shown[next])
             continue;
-        auto line = std::make_unique<cD3DLabel>();
-        line->kind = cD3DLabel::Line;
-        line->x1 = screen[i][0];
-        line->y1 = screen[i][1];
-        line->x2 = screen[next][0];
-        line->y2 = screen[next][1];
-        line->colour = 0xFFFF00FF;
-        AddLabel(std::move(line));
+        AddLabel(LineLabel(screen[i][0], screen[i][1], screen[next][0], screen[next][1], 0xFFFF00FF));
     }
 }
 

@@ -325,3 +325,15 @@ TEST_F(ScenePassesTest, TheReservationLineFollowsTheOptionAndBreaksBehindTheCame
     EXPECT_GE(ahead.size(), 4u);
     EXPECT_LE(ahead.size(), 5u);
 }
+
+TEST_F(ScenePassesTest, AResizedDeviceIsNotSettledUntilAFrameIsDrawnAgain)
+{
+    LookAlongY(Base, Base);
+    view.RenderFrame();
+    ASSERT_TRUE(view.IsSceneSettled());
+    // The reset drops every link's buffers; they are queued by the next frame.
+    view.D3DResize();
+    EXPECT_FALSE(view.IsSceneSettled());
+    view.RenderFrame();
+    EXPECT_TRUE(view.IsSceneSettled());
+}

@@ -10,8 +10,8 @@
 #include "platform/core/SettingsStore.h"
 #include "platform/gfx/gl/GlDevice.h"
 #include "render/Device.h"
+#include "render/SurfaceViewWindow.h"
 #include "render/TrackView.h"
-#include "render/ViewWindow.h"
 #include "tests/support/OffscreenGl.h"
 #include "tests/support/ProgramUnderTest.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -29,26 +29,6 @@ namespace
 {
 
 constexpr auto Deadline = std::chrono::seconds(30);
-
-// The view's window as an off-screen surface.
-class OffscreenViewWindow final : public ViewWindow
-{
-public:
-    explicit OffscreenViewWindow(gfx::Surface* surface) : surface_(surface) {}
-
-    gfx::Surface* GetSurface() override { return surface_; }
-    void Invalidate() override {}
-    void StartTimer(int) override {}
-    void CaptureMouse() override {}
-    void ReleaseMouse() override {}
-    bool HasCapture() const override { return false; }
-    void ShowScrollBars(bool) override {}
-    void TrackContextMenu(int, int) override {}
-    void KeepScreenSaverAway() override {}
-
-private:
-    gfx::Surface* surface_;
-};
 
 struct Rgb
 {
@@ -84,7 +64,7 @@ protected:
         platform::ProgramSettingsStore() = platform::SettingsStore();
         ReadProgramVersion();
         LoadLibraryLists();
-        window = std::make_unique<OffscreenViewWindow>(surface.get());
+        window = std::make_unique<SurfaceViewWindow>(*surface);
         document.AddView(&view);
         view.SetWindow(window.get());
         view.InitD3D(0);
@@ -134,7 +114,7 @@ protected:
     ScopedEnvironment home{ProgramFolderVariable, VIREON_PROGRAM_FOLDER};
     platform::ScriptedHost host;
     std::unique_ptr<gfx::EglSurface> surface;
-    std::unique_ptr<OffscreenViewWindow> window;
+    std::unique_ptr<SurfaceViewWindow> window;
     gfx::GlDeviceFactory factory;
     cTrackDoc document;
     CTrackView view{&document, &factory};
