@@ -93,6 +93,7 @@ void ScenePasses::RenderScene(CTrackView& view, cTrackDoc& document)
         PassTimer timer(timings_[Links]);
         RenderRenderLinks(view);
     }
+    signals_.Render(view, nodes_.Items());
     device->SetDarkness(0);
     device->SetFillLight(0);
     device->SetFog(0, view.GetFogColour());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "render/SignalPass.h"
+
 #include <cstdint>
 #include <unordered_set>
 #include <vector>
@@ -100,6 +102,7 @@ private:
 
     RenderList<cNode> nodes_;
     RenderList<cLink> links_;
+    SignalPass signals_;
     CellRect rect_;
     std::int64_t timings_[Count] = {};
     double smoothed_[Count] = {};
