@@ -1,6 +1,7 @@
 // Lays the sample layout on the starter library and writes it as a layout
 // file: an oval of timber track with a junction into a siding on its south
-// straight and a station stop on its north straight. The program's own
+// straight and a station stop on its north straight, worked by automatic
+// colour light signals in both directions. The program's own
 // document writes it, so the file follows the layout format as it grows.
 // Usage:
 //   make_sample_layout <program folder> <layout file>
@@ -9,8 +10,10 @@
 #include "app/ProgramIdentity.h"
 #include "app/TrackDoc.h"
 #include "features/Stop.h"
+#include "library/SignalList.h"
 #include "library/TrackList.h"
 #include "network/Node.h"
+#include "signalling/Signal.h"
 
 #include <cmath>
 #include <cstdio>
@@ -57,6 +60,33 @@ std::vector<Point> OvalPoints()
     return points;
 }
 
+// Oval corners with an automatic signal for each direction of travel: every
+// eighth corner, the two directions on different nodes, since a node's first
+// signal is the one the signal behind reads.
+constexpr int SignalSpacing = 8;
+constexpr int AnticlockwiseFirst = 1;
+constexpr int ClockwiseFirst = 6;
+
+// A signal at oval corner `at` facing the neighbouring corner `toward`.
+bool PlaceSignal(cTrackDoc& document, Point at, Point toward)
+{
+    cNode* node = document.FindNearestNode(at.first, at.second, 0.5f);
+    for (int end = 0; node != nullptr && end < 2; ++end)
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        if (node->GetFarNodePosition(x, y, end, 0) && std::hypot(x - toward.first, y - toward.second) < 0.5f)
+        {
+            auto* signal = new cSignal(&document, at.first, at.second);
+            signal->SetUpDn(end);
+            return true;
+        }
+    }
+    std::fprintf(stderr, "no signal can face from (%.1f, %.1f) to (%.1f, %.1f)\n", at.first, at.second,
+                 toward.first, toward.second);
+    return false;
+}
+
 bool Lay(cTrackDoc& document, const TrackLayingSettings& settings, Point from, Point to)
 {
     if (document.LayLink(from.first, from.second, 0.0f, to.first, to.second, 0.0f, settings, false) > 0.0f)
@@ -80,6 +110,7 @@ int main(int argc, char** argv)
     // The layout carries this build's number, which a load compares.
     ReadProgramVersion();
     TrackTypeList.Load();
+    SignalTypeList.Load();
 
     auto document = cTrackDoc::MakeTemporary();
     TrackLayingSettings settings;
@@ -110,6 +141,21 @@ int main(int argc, char** argv)
     if (!laid || platformNode == nullptr)
         return 1;
     platformNode->AddFeature(new cStop(document.get(), CentreX, CentreY + Radius));
+
+    if (SignalTypeList.FindByName("Colour Light") == nullptr)
+    {
+        std::fprintf(stderr, "the starter library has no signal type \"Colour Light\" under %s\n", argv[1]);
+        return 1;
+    }
+    document->SetDefaultSignalType("Colour Light");
+    const std::size_t corners = oval.size();
+    bool signalled = true;
+    for (std::size_t i = AnticlockwiseFirst; i < corners; i += SignalSpacing)
+        signalled &= PlaceSignal(*document, oval[i], oval[(i + 1) % corners]);
+    for (std::size_t i = ClockwiseFirst; i < corners; i += SignalSpacing)
+        signalled &= PlaceSignal(*document, oval[i], oval[(i + corners - 1) % corners]);
+    if (!signalled)
+        return 1;
 
     return document->SaveLayout(argv[2]) ? 0 : 1;
 }
