@@ -295,6 +295,8 @@ public:
     void PlaceVehicles(LayoutView* view, int mode, float offset, int option, float value, int flag);
     void FindSignalAtPosition();
     cFeature* GetWaitSignal() const { return waitSignal_; }
+    // The signal the train passed last.
+    void SetWaitSignal(cFeature* signal) { waitSignal_ = signal; }
 
     // --- flags ---
 
