@@ -14,6 +14,10 @@
 // model, a type gives a signal its option codes, a script of its own and the
 // lamp script that turns the signal's aspect into lamp colours and arm
 // angles.
+class cLibraryEntry;
+class cModelObject;
+class cModelObjectMaker;
+
 class cSignalType : public cTypeListLinks<cSignalType>
 {
 public:
@@ -67,6 +71,10 @@ public:
     // The lamp script as the function the signal runs when its aspect
     // changes; empty when the type has no lamp script.
     std::string GetLampProgramText() const;
+    // The body the type's file models, drawn from its compiled cache, which
+    // is made first when missing or older than the file; none when it
+    // cannot be made. See SignalTypeBody.cpp.
+    cModelObject* GetObject(cModelObjectMaker& maker) const;
 
 private:
     void ReadScript(const char*& cursor, const char* end);
@@ -91,6 +99,7 @@ private:
     cModelPartList parts_;
     std::string scriptText_;
     std::string lampScript_;
+    mutable std::unique_ptr<cLibraryEntry> body_;
 };
 
 // The signal types of the library: every ".sig" file below the "signals"

@@ -126,8 +126,7 @@ void ScenePasses::RenderScene(CTrackView& view, cTrackDoc& document)
     Timed(Scenery, [&] { RenderScenery(view, document); });
     Timed(NodeRender, [&] { RenderNodes(view); });
     Timed(Links, [&] { RenderRenderLinks(view); });
-    // The signals' flags draw here.
-    Timed(SignalFlags, [] {});
+    Timed(SignalFlags, [&] { signals_.Render(view, nodes_.Items()); });
     Timed(Trains, [&] { DrawTrains(view, document); });
     device->SetDarkness(0);
     device->SetFillLight(0);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "render/SignalPass.h"
+
 #include <cstdint>
 #include <unordered_set>
 #include <vector>
@@ -128,6 +130,7 @@ private:
 
     RenderList<cNode> nodes_;
     RenderList<cLink> links_;
+    SignalPass signals_;
     CellRect rect_;
     WorldRect area_;
     std::int64_t timings_[Count] = {};

@@ -97,8 +97,8 @@ void CTrackView::DeleteGroundAndSky()
 void CTrackView::SetFollowedTrain(CTrain* train)
 {
     // A shunt move was set for the train followed until now.
-    if (train != followedTrain_ && document_ != nullptr)
-        document_->ClearTrackPath();
+    if (train != followedTrain_)
+        ClearShuntMove();
     followedTrain_ = train;
 }
 

@@ -185,6 +185,15 @@ public:
     CTrain* GetFollowedTrain() const override { return followedTrain_; }
     std::array<float, 3> GetCameraEye() const override { return camera_.eye; }
     bool IsCabCamera() const override { return camera_.mode == ViewCamera::Cab; }
+    // "Set Shunt Move": sends the followed train through the signals ahead
+    // to the point last clicked, or drops the move that is pending. See
+    // TrackViewShuntMove.cpp.
+    void SetShuntMove();
+    // The command is checked while a move is pending, and offered then or
+    // while a train is followed and a node or link is selected.
+    void OnUpdateSetShuntMove(bool& enabled, bool& checked) const;
+    void ClearShuntMove();
+    const std::array<float, 3>& GetShuntMovePoint() const { return shuntMovePoint_; }
     void SetFollowedTrain(CTrain* train) override;
 
     void SetCabInstruction(const std::string& text) override { cabInstruction_ = text; }
@@ -262,6 +271,8 @@ private:
     std::array<float, 3> pressPoint_{0, 0, 0};
     std::array<float, 2> lastClicked_{0, 0};
     std::array<int, 2> previousClicked_{0, 0};
+    // Below 0 while no shunt move is pending.
+    std::array<float, 3> shuntMovePoint_{-1.0f, -1.0f, 0.0f};
     bool fKeyFlag_ = false;
     std::int64_t fKeyStamp_ = 0;
     int alertPopups_ = 0;

@@ -9,3 +9,8 @@ cLeverFrame::cLeverFrame(cTrackDoc* document, float x, float y) : cFeature(docum
     if (document_)
         document_->AddActiveFeature(this);
 }
+
+int cLeverFrame::OfferTrain(cSignal*, CTrain*, cSignal*, int)
+{
+    return 0;
+}

@@ -2,12 +2,23 @@
 
 #include "features/Feature.h"
 
+class cSignal;
+
 // The lever frame of a signal box. It stands in no node's chain: the
 // document's active-feature list owns it.
 class cLeverFrame : public cFeature
 {
 public:
     cLeverFrame(cTrackDoc* document, float x, float y);
+
+    // Block working for a train that `calling` sends toward the frame's
+    // signal `next`: with a negative minute the train is offered; with the
+    // minute of an offer, whether the signalman accepted it. Offers are
+    // answered only while the frame is worked from its window, which the
+    // frame does not have yet: the answer is always 0.
+    int OfferTrain(cSignal* next, CTrain* train, cSignal* calling, int offerMinute);
+    // Whether the user works the frame from its window.
+    bool IsWorkedByUser() const { return false; }
 
     const std::string& GetName() const { return name_; }
     void SetName(const std::string& name) { name_ = name; }

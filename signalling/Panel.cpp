@@ -2,6 +2,7 @@
 
 #include "common/DeleteChain.h"
 #include "script/LayoutScript.h"
+#include "script/Script.h"
 #include "script/ScriptObjects.h"
 
 cPanel::cPanel(cTrackDoc* document, std::string name) : document_(document), name_(std::move(name)) {}
@@ -47,4 +48,22 @@ void cPanel::RedrawAll()
 {
     for (cPanel* panel = this; panel; panel = panel->next_)
         ++panel->redrawRequests_;
+}
+
+bool cPanel::CanRouteTo(CTrain* train, cSignal* signal)
+{
+    auto* script = dynamic_cast<cScript*>(script_.get());
+    return script == nullptr || script->OnSignalCanRouteTo(signal, train, this) != 0;
+}
+
+bool cPanel::CanClear(CTrain* train, cSignal* signal, cSignal* signalTo)
+{
+    auto* script = dynamic_cast<cScript*>(script_.get());
+    return script == nullptr || script->OnSignalCanClear(signal, train, this, signalTo) != 0;
+}
+
+void cPanel::OnSignalOnTrain(CTrain* train, cSignal* signal)
+{
+    if (auto* script = dynamic_cast<cScript*>(script_.get()))
+        script->OnSignalOnTrain(signal, train, this);
 }

@@ -9,7 +9,9 @@ namespace platform
 class Archive;
 }
 
+class CTrain;
 class LayoutScript;
+class cSignal;
 class cTrackDoc;
 
 // A signalling panel of the layout. The document's panels form a chain, and
@@ -41,6 +43,14 @@ public:
     LayoutScript* GetScript() const { return script_.get(); }
     // Runs the panel script's timer event; nothing without a script.
     void RunTimerEvent();
+    // What the panel's script says of a signal it shows: whether a route may
+    // end at the signal for the train, whether the signal may clear toward
+    // `signalTo`; a panel without a script allows both.
+    bool CanRouteTo(CTrain* train, cSignal* signal);
+    bool CanClear(CTrain* train, cSignal* signal, cSignal* signalTo);
+    // The train passes the signal.
+    void OnSignalOnTrain(CTrain* train, cSignal* signal);
+
     // Asks for this panel's window and those of the panels behind it to be
     // drawn again.
     void RedrawAll();

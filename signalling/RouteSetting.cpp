@@ -1,6 +1,9 @@
 #include "app/TrackDoc.h"
 #include "network/Link.h"
 #include "network/Node.h"
+#include "script/Script.h"
+#include "signalling/LeverFrame.h"
+#include "signalling/Panel.h"
 #include "signalling/Signal.h"
 #include "trains/Train.h"
 
@@ -24,6 +27,9 @@ constexpr int RouteTimeoutSeconds = 300;
 constexpr float ShuntMoveReservation = -2.0f;
 constexpr float ApproachDistance = 100.0f;
 constexpr float ApproachShuntDistance = 30.0f;
+constexpr int BlockOfferMinutes = 10;
+// Walks beyond the route's own look at most this many links.
+constexpr int ScanBudget = 250;
 
 float DistanceToMidPoint(const CTrain& train, float x, float y)
 {
@@ -397,22 +403,29 @@ int cSignal::SetRoute(std::string routeName, CTrain* train, int forced)
                     auto* next = dynamic_cast<cSignal*>(feature);
                     if (next == nullptr || feature->GetUpDn() != end || next->IsRepeater())
                         continue;
-                    const bool setWithIt =
-                        (next->GetLockThrough() != 0 && next->GetLeverFrame() == nullptr) ||
-                        next->IsDistantOnly();
-                    if (!next->CanRouteTo(train))
+                    // Refuses the route short of the next signal.
+                    auto refuse = [&](const char* text)
                     {
                         keepPoints(i - 1);
                         CancelRoute();
-                        result = "Panel script route blocked";
+                        result = text;
                         return 0;
+                    };
+                    if (next->GetLeverFrame() != nullptr && leverFrame_ == nullptr && frameWorked_ == 0)
+                    {
+                        if (!OfferBlock(*next, routeName, train))
+                            return refuse("Lock through, no set");
                     }
-                    if (setWithIt && !crossing && next != this && next->SetRoute(routeName, train, 0) == 0)
+                    else
                     {
-                        keepPoints(i - 1);
-                        CancelRoute();
-                        result = "Lock through, no set";
-                        return 0;
+                        const bool setWithIt =
+                            (next->GetLockThrough() != 0 && next->GetLeverFrame() == nullptr) ||
+                            next->IsDistantOnly();
+                        if (!next->CanRouteTo(train))
+                            return refuse("Panel script route blocked");
+                        if (setWithIt && !crossing && next != this &&
+                            next->SetRoute(routeName, train, 0) == 0)
+                            return refuse("Lock through, no set");
                     }
                     if (stockWarning != 0)
                     {
@@ -425,6 +438,13 @@ int cSignal::SetRoute(std::string routeName, CTrain* train, int forced)
                     stopTarget_ = {walkX, walkY};
                     trainPassed_ = 0;
                     SetRouteNameFor(routeName, train);
+                    if (IsStop())
+                    {
+                        if (!CanClear(train, next))
+                            return refuse("Panel script can't clear");
+                        if (!next->CanRouteTo(train))
+                            return refuse("Panel script route blocked");
+                    }
                     if (refusedAtCrossing("Crossing"))
                         return 2;
                     commit();
@@ -720,8 +740,104 @@ void cSignal::ToggleRoutePoint(float x, float y)
         routePoints_.push_back({x, y});
 }
 
-bool cSignal::CanRouteTo(CTrain* /*train*/)
+bool cSignal::OfferBlock(cSignal& next, const std::string& routeName, CTrain* train)
 {
-    // Signal and panel scripts are not consulted yet; every signal accepts.
+    cLeverFrame& frame = *next.GetLeverFrame();
+    std::uint8_t hour = 0;
+    std::uint8_t minute = 0;
+    std::uint8_t second = 0;
+    if (document_ != nullptr)
+        document_->GetClockHMS(hour, minute, second);
+    if (blockOfferMinute_ >= 0)
+    {
+        int elapsed = minute - blockOfferMinute_;
+        if (elapsed < 0)
+            elapsed += 60;
+        // An offer not taken up within ten minutes lapses.
+        if (elapsed >= BlockOfferMinutes)
+            blockOfferMinute_ = -1;
+        bool accepted = frame.OfferTrain(&next, train, this, blockOfferMinute_) != 0;
+        if (!frame.IsWorkedByUser() && (next.GetLockThrough() != 0 || next.IsDistantOnly()))
+        {
+            if (next.SetRoute(routeName, train, 0) == 0)
+                return false;
+            accepted = true;
+        }
+        return accepted;
+    }
+    bool offer = true;
+    if (next.IsDistantOnly() && next.SetRoute(routeName, train, 1) == 0)
+    {
+        next.CancelRoute();
+        offer = false;
+    }
+    if (!IsOn() && routedTrain_ == train)
+        return true;
+    if (offer)
+    {
+        frame.OfferTrain(&next, train, this, -1);
+        blockOfferMinute_ = static_cast<std::int8_t>(minute);
+    }
+    return false;
+}
+
+bool cSignal::CanRouteTo(CTrain* train)
+{
+    if (blockIntermediate_ != 0 && !IsBlockSectionFree(train))
+        return false;
+    if (script_ && script_->OnSignalCanRouteTo(this, train, nullptr) == 0)
+        return false;
+    return std::all_of(panels_.begin(), panels_.end(),
+                       [&](cPanel* panel) { return panel->CanRouteTo(train, this); });
+}
+
+bool cSignal::CanClear(CTrain* train, cSignal* next)
+{
+    if (script_ && script_->OnSignalCanClear(this, train, nullptr, next) == 0)
+        return false;
+    return std::all_of(panels_.begin(), panels_.end(),
+                       [&](cPanel* panel) { return panel->CanClear(train, this, next); });
+}
+
+bool cSignal::IsBlockSectionFree(CTrain* train) const
+{
+    const cNode* left = NodeAt(x_, y_);
+    const cLink* link = left != nullptr ? left->GetLink(updn_ != 0 ? 1 : 0, 0) : nullptr;
+    for (int steps = 0; link != nullptr && steps < ScanBudget; ++steps)
+    {
+        for (const CTrain* occupant : link->GetOccupants())
+        {
+            if (occupant->GetPrevVehicle() == nullptr &&
+                (occupant->GetX() != left->GetX() || occupant->GetY() != left->GetY()))
+                return false;
+        }
+        const cNode* reached = link->OtherNode(left);
+        if (reached == nullptr)
+            return true;
+        int end = 0;
+        int slot = 0;
+        if (!reached->ChooseExit(train, left->GetX(), left->GetY(), end, slot))
+            return true;
+        for (cFeature* feature = reached->GetFirstFeature(); feature != nullptr; feature = feature->GetNext())
+        {
+            auto* signal = feature->IsType("signal") ? dynamic_cast<cSignal*>(feature) : nullptr;
+            if (signal == nullptr)
+                continue;
+            if (signal->GetUpDn() != end)
+            {
+                if (!signal->IsOn() && !signal->IsDistantOnly())
+                    return false;
+                continue;
+            }
+            if (signal->IsDistantOnly() || signal->blockIntermediate_ != 0)
+                continue;
+            if (!signal->IsOn())
+                return true;
+            const cLink* exit = signal->GetExitLink(true);
+            return exit == nullptr || !exit->IsReserved(false);
+        }
+        left = reached;
+        link = reached->GetLink(end, slot);
+    }
     return true;
 }

@@ -155,6 +155,7 @@ public:
     bool IsDistant() const { return distant_ != 0; }
     bool IsStop() const { return stop_ != 0; }
     bool IsSection() const { return section_ != 0; }
+    void SetSection(bool section) { section_ = section ? 1 : 0; }
     bool IsTrafficLight() const { return trafficLight_ != 0; }
     bool IsFourAspect() const { return fourAspect_ != 0; }
     bool IsApproachControl() const { return approachControl_ != 0; }
@@ -192,7 +193,12 @@ public:
     // Removes an equal point, else appends it.
     void ToggleRoutePoint(float x, float y);
     cSignal* GetNextSignal() const;
+    // Whether a route may end at this signal for the train: the block ahead
+    // of a block intermediate signal is free, and the signal's script and
+    // panels allow it.
     bool CanRouteTo(CTrain* train);
+    // Whether the signal's script and panels let it clear toward `next`.
+    bool CanClear(CTrain* train, cSignal* next);
     const std::string& GetTagMapping() const { return tagMapping_; }
     void SetTagMapping(const std::string& mapping) { tagMapping_ = mapping; }
     void ApplyTagMapping();
@@ -204,6 +210,14 @@ public:
     void SetHold(bool hold) { hold_ = hold ? 1 : 0; }
     void SetTrafficLight(bool trafficLight, int phase);
 
+    // A train at the signal: scripts and panels hear of it, the route is
+    // asked for, and the train is stopped at danger or given the point it
+    // must be able to stop at. 1 only when a train driven from its cab was
+    // stopped. See SignalPassing.cpp.
+    int OnTrain(CTrain* train, int arriving, int upDown, LayoutView* view) override;
+    // Speed targets of the links up to the next signal for the train.
+    void AddSectionTargets(const std::string& routeName, CTrain* train);
+
     // Track circuit and the once-a-second update. See TrackCircuit.cpp.
     void Tick(LayoutView* view, float elapsedSeconds) override;
     void PeriodicUpdate(LayoutView* view) override;
@@ -214,6 +228,12 @@ public:
     // Simulated seconds one periodic update stands for.
     void RunPeriodicUpdate(int secondsPerStep);
     void RecheckRouteAfterLoad();
+    // A semaphore distant arm shows caution until the signals ahead are off
+    // up to the end of the section.
+    void UpdateDistantArm();
+    // Off, or for a semaphore within a section, whether the signals ahead
+    // are off up to the end of the section.
+    bool IsSectionClearAhead() const;
     // Trains still to be held; the track circuit counts releases.
     int GetHoldCount() const { return holdCount_; }
     void ResetHoldCount() { holdCount_ = 0; }
@@ -284,6 +304,13 @@ protected:
     // holds it.
     void ReleaseLinkToward(float fromX, float fromY, float toX, float toY);
     void SetRouteNameFor(const std::string& routeName, const CTrain* train);
+    // Block working toward `next`, whose lever frame works it: offers the
+    // train, or sees whether an earlier offer was taken up; true when the
+    // route may go on.
+    bool OfferBlock(cSignal& next, const std::string& routeName, CTrain* train);
+    // From the signal along its direction up to the next stop signal: no
+    // train stands in the block and no signal beyond holds a route into it.
+    bool IsBlockSectionFree(CTrain* train) const;
     bool HasBit(std::uint16_t bit) const { return (GetAspect() & bit) != 0; }
     void SetBit(std::uint16_t bit, bool set);
     void ClearBit(std::uint16_t bit) { SetBit(bit, false); }

@@ -6,6 +6,7 @@
 
 class SignalLampSymbols;
 class cLibraryEntry;
+class cSignalType;
 class xDirectX;
 
 // What drawing signals needs of the view for one frame.
@@ -17,6 +18,10 @@ struct SignalDrawContext
     double targetX = 0.0;
     double targetY = 0.0;
     double targetHeight = 0.0;
+    // What the device's positions are relative to: plan position and height.
+    double originX = 0.0;
+    double originY = 0.0;
+    double originHeight = 0.0;
     // Bearing the camera looks along in the plan, as atan2 of the first and
     // third components of its target vector.
     double viewDirection = 0.0;
@@ -32,6 +37,11 @@ struct SignalDrawContext
     // AWS ramps are placed once and kept (the view's ramp cache switch)
     // instead of being looked for along the track every frame.
     bool cacheAwsRamps = false;
+    // Draws the type's body at (x, height, z) relative to the render origin,
+    // turned by the heading; false when the body lies off the screen, and
+    // then the signal is not drawn further. A type without a body answers
+    // true: its lamps are still drawn.
+    std::function<bool(const cSignalType& type, double x, double height, double z, double heading)> drawBody;
     // Draws a scenery model at (x, height, z) relative to the render origin.
     std::function<void(cLibraryEntry& model, double x, double height, double z, double heading)> drawModel;
 };

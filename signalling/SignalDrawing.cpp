@@ -89,6 +89,11 @@ void cSignal::Render(const SignalDrawContext& context)
         if (off < -std::numbers::pi / 2.0 || off > std::numbers::pi / 2.0)
             return;
     }
+    const double relativeX = x_ - context.originX;
+    const double relativeHeight = height_ - context.originHeight;
+    const double relativeZ = y_ - context.originY;
+    if (type_ && context.drawBody && !context.drawBody(*type_, relativeX, relativeHeight, relativeZ, heading))
+        return;
     if (type_ && context.showSignalFlags && distance < NearDistance && context.addLabel)
         context.addLabel(FlagLabel(), screenX, screenY, LabelColour);
 
@@ -111,9 +116,9 @@ void cSignal::Render(const SignalDrawContext& context)
         drawing.device = context.device;
         drawing.symbols = context.symbols;
         drawing.aspect = static_cast<std::uint16_t>(lampState);
-        drawing.x = x_ - context.targetX;
-        drawing.height = height_ - context.targetHeight;
-        drawing.z = y_ - context.targetY;
+        drawing.x = relativeX;
+        drawing.height = relativeHeight;
+        drawing.z = relativeZ;
         drawing.heading = heading;
         drawing.overrides = &lampOverrides_;
         drawing.arms.table = &armAngles_;
@@ -160,6 +165,6 @@ void cSignal::DrawAwsRamp(const SignalDrawContext& context)
         ramp = {awsRampCache_[0], awsRampCache_[1], awsRampCache_[2], awsRampCache_[3], awsRampModel_};
     }
     if (ramp.model && context.drawModel)
-        context.drawModel(*ramp.model, ramp.x - context.targetX, ramp.height - context.targetHeight,
-                          ramp.y - context.targetY, ramp.heading);
+        context.drawModel(*ramp.model, ramp.x - context.originX, ramp.height - context.originHeight,
+                          ramp.y - context.originY, ramp.heading);
 }

@@ -144,6 +144,8 @@ void cSignal::UpdateTrackCircuit()
         routeName_.clear();
         routePoints_.clear();
     }
+    if (IsSemaphore() && IsDistant())
+        UpdateDistantArm();
 }
 
 void cSignal::RunPeriodicUpdate(int secondsPerStep)
@@ -237,7 +239,14 @@ void cSignal::RunPeriodicUpdate(int secondsPerStep)
             if (auto* next = feature->IsType("signal") ? dynamic_cast<cSignal*>(feature) : nullptr)
             {
                 aspectLow_ = static_cast<std::uint8_t>(next->GetAspect() >> 8);
-                if (next->IsOn())
+                if (IsSemaphore())
+                {
+                    if (next->IsSectionClearAhead())
+                        SetCaution2Bit(false);
+                    else
+                        SetCaution(true);
+                }
+                else if (next->IsOn())
                     SetCaution(true);
                 else if (IsFourAspect())
                     SetCaution2Bit(next->IsCaution());
@@ -251,6 +260,51 @@ void cSignal::RunPeriodicUpdate(int secondsPerStep)
     }
     if (IsOn())
         routedTrain_ = nullptr;
+    if (IsSemaphore() && IsDistant())
+        UpdateDistantArm();
+}
+
+void cSignal::UpdateDistantArm()
+{
+    if (!IsStop())
+        ClearOn();
+    else if (IsOn())
+    {
+        SetCaution(true);
+        return;
+    }
+    SetCaution(true);
+    std::array<float, 2> ahead = nextSignal_;
+    for (int count = 0; count < ScanBudget; ++count)
+    {
+        const cSignal* signal = SignalAt(ahead[0], ahead[1]);
+        if (signal == nullptr || signal->IsOn())
+            return;
+        if (signal->IsSection())
+        {
+            SetCaution(false);
+            return;
+        }
+        signal->GetNextSignalPosition(ahead[0], ahead[1]);
+    }
+}
+
+bool cSignal::IsSectionClearAhead() const
+{
+    const cSignal* signal = this;
+    // Signals that name each other round a loop end the walk.
+    for (int count = 0; count < ScanBudget; ++count)
+    {
+        if (!signal->IsSemaphore() || signal->IsSection())
+            return !signal->IsOn();
+        const cSignal* next = signal->nextSignal_[0] != 0.0f && signal->nextSignal_[1] != 0.0f
+                                  ? signal->GetNextSignal()
+                                  : nullptr;
+        if (next == nullptr || next == signal)
+            return false;
+        signal = next;
+    }
+    return false;
 }
 
 void cSignal::RecheckRouteAfterLoad()

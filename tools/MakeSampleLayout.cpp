@@ -1,7 +1,8 @@
 // Lays the sample layout on the starter library and writes it as a layout
 // file: an oval of timber track with a junction into a siding on its south
-// straight and a station stop on its north straight, and a train of the
-// starter stock that runs round the oval when the layout runs. The program's own
+// straight and a station stop on its north straight, worked by automatic
+// colour light signals in both directions, and a train of the starter stock
+// that runs round the oval when the layout runs. The program's own
 // document writes it, so the file follows the layout format as it grows.
 // Usage:
 //   make_sample_layout <program folder> <layout file>
@@ -11,8 +12,10 @@
 #include "app/TrackDoc.h"
 #include "features/Stop.h"
 #include "library/LibraryIndex.h"
+#include "library/SignalList.h"
 #include "library/TrackList.h"
 #include "network/Node.h"
+#include "signalling/Signal.h"
 #include "trains/Train.h"
 
 #include <cmath>
@@ -83,6 +86,31 @@ bool AddTrain(cTrackDoc& document, Point from, Point toward)
     head->UpdateConsistTotals();
     head->SetRunning();
     return head->PutOnTrack(toward.first, toward.second, 10.0f);
+// Oval corners with an automatic signal for each direction of travel: every
+// eighth corner, the two directions on different nodes, since a node's first
+// signal is the one the signal behind reads.
+constexpr int SignalSpacing = 8;
+constexpr int AnticlockwiseFirst = 1;
+constexpr int ClockwiseFirst = 6;
+
+// A signal at oval corner `at` facing the neighbouring corner `toward`.
+bool PlaceSignal(cTrackDoc& document, Point at, Point toward)
+{
+    cNode* node = document.FindNearestNode(at.first, at.second, 0.5f);
+    for (int end = 0; node != nullptr && end < 2; ++end)
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        if (node->GetFarNodePosition(x, y, end, 0) && std::hypot(x - toward.first, y - toward.second) < 0.5f)
+        {
+            auto* signal = new cSignal(&document, at.first, at.second);
+            signal->SetUpDn(end);
+            return true;
+        }
+    }
+    std::fprintf(stderr, "no signal can face from (%.1f, %.1f) to (%.1f, %.1f)\n", at.first, at.second,
+                 toward.first, toward.second);
+    return false;
 }
 
 bool Lay(cTrackDoc& document, const TrackLayingSettings& settings, Point from, Point to)
@@ -109,6 +137,7 @@ int main(int argc, char** argv)
     ReadProgramVersion();
     TrackTypeList.Load();
     StockIndex.Load();
+    SignalTypeList.Load();
 
     auto document = cTrackDoc::MakeTemporary();
     TrackLayingSettings settings;
@@ -147,6 +176,21 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot put the train on the oval\n");
         return 1;
     }
+
+    if (SignalTypeList.FindByName("Colour Light") == nullptr)
+    {
+        std::fprintf(stderr, "the starter library has no signal type \"Colour Light\" under %s\n", argv[1]);
+        return 1;
+    }
+    document->SetDefaultSignalType("Colour Light");
+    const std::size_t corners = oval.size();
+    bool signalled = true;
+    for (std::size_t i = AnticlockwiseFirst; i < corners; i += SignalSpacing)
+        signalled &= PlaceSignal(*document, oval[i], oval[(i + 1) % corners]);
+    for (std::size_t i = ClockwiseFirst; i < corners; i += SignalSpacing)
+        signalled &= PlaceSignal(*document, oval[i], oval[(i + corners - 1) % corners]);
+    if (!signalled)
+        return 1;
 
     return document->SaveLayout(argv[2]) ? 0 : 1;
 }

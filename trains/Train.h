@@ -330,6 +330,8 @@ public:
     float CheckShuntContact();
     void FindSignalAtPosition();
     cFeature* GetWaitSignal() const { return waitSignal_; }
+    // The signal the train passed last.
+    void SetWaitSignal(cFeature* signal) { waitSignal_ = signal; }
 
     // --- flags ---
 

@@ -105,7 +105,16 @@ bool TrackViewCanvas::HasCapture() const
 void TrackViewCanvas::TrackContextMenu(int x, int y)
 {
     const std::unique_ptr<wxMenu> menu = MakeViewContextMenu();
-    PopupMenu(menu.get(), x, y);
+    bool enabled = false;
+    bool checked = false;
+    view_.OnUpdateSetShuntMove(enabled, checked);
+    if (wxMenuItem* item = menu->FindItem(SetShuntMoveCommand))
+    {
+        item->Enable(enabled);
+        item->Check(checked);
+    }
+    if (GetPopupMenuSelectionFromUser(*menu, x, y) == SetShuntMoveCommand)
+        view_.SetShuntMove();
 }
 
 void TrackViewCanvas::KeepScreenSaverAway()

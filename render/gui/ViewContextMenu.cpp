@@ -60,6 +60,7 @@ std::unique_ptr<wxMenu> MakeViewContextMenu()
     AddDisabled(*menu, {"Insert Node", "Smooth Node", "Delete Node", "Delete Link", "Blend out node",
                         "Swap track \"side\""});
     menu->AppendSeparator();
-    AddDisabled(*menu, {"Delete Scenery Item", "Set Shunt Move"});
+    AddDisabled(*menu, {"Delete Scenery Item"});
+    menu->AppendCheckItem(SetShuntMoveCommand, "Set Shunt Move")->Enable(false);
     return menu;
 }

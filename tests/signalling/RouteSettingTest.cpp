@@ -1,4 +1,5 @@
 #include "features/FeatureFactory.h"
+#include "signalling/LeverFrame.h"
 #include "signalling/Signal.h"
 #include "tests/network/TrackNetworkFixture.h"
 #include "tests/support/ScriptedHost.h"
@@ -403,6 +404,207 @@ TEST_F(TrackCircuitTest, PermissiveCountdownPutsTheSignalOnWhenItRunsOut)
         EXPECT_EQ(signal->GetPassCountdown(), 0);
         EXPECT_TRUE(signal->IsOn());
         EXPECT_TRUE(signal->GetRoutePoints().empty());
+    }
+}
+
+TEST_F(RouteSettingTest, ScriptsBlockWorkingAndTheBlockAheadDecideWhereARouteMayEnd)
+{
+    struct Case
+    {
+        const char* name;
+        const char* script;
+        bool leverFrame;
+        bool blockIntermediate;
+        bool trainInBlock;
+        int answer;
+        const char* text;
+    };
+    const char* refuse = "OnSignalCanRouteTo()\n{\nreturn 0;\n}\n";
+    const char* refuseClear = "OnSignalCanClear()\n{\nreturn 0;\n}\n";
+    const Case cases[] = {
+        {"free", nullptr, false, false, false, 1, "Set OK"},
+        {"next signal's script refuses", refuse, false, false, false, 0, "Panel script route blocked"},
+        {"own script refuses to clear", refuseClear, false, false, false, 0, "Panel script can't clear"},
+        {"block not offered", nullptr, true, false, false, 0, "Lock through, no set"},
+        {"block ahead free", nullptr, false, true, false, 1, "Set OK"},
+        {"train in the block ahead", nullptr, false, true, true, 0, "Panel script route blocked"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<cNode*> line = Line(Base + 100.0f * static_cast<float>(&c - cases), Base, 9);
+        cSignal* signal = SignalAt(line[0], true);
+        cSignal* next = SignalAt(line[3], true);
+        SignalAt(line[7], true);
+        if (c.script != nullptr)
+        {
+            cSignal* scripted = std::string(c.script).find("Clear") != std::string::npos ? signal : next;
+            scripted->SetOwnScript(c.script);
+            scripted->ApplyType();
+        }
+        if (c.leverFrame)
+            next->SetLeverFrame(new cLeverFrame(&Document(), line[3]->GetX(), line[3]->GetY()));
+        if (c.blockIntermediate)
+            next->UnpackFlags(next->PackFlags() | cSignal::BlockIntermediateFlag);
+        if (c.trainInBlock)
+        {
+            CTrain* train = PutTrainOn(Between(line[5], line[6]), false);
+            train->SetStartPlacement(line[5]->GetX(), line[5]->GetY() + 10.0f, 0, 0, 10.0f);
+        }
+
+        EXPECT_EQ(signal->SetRoute("Down", nullptr, 0), c.answer);
+        EXPECT_EQ(RouteResultText(), c.text);
+        EXPECT_EQ(Between(line[1], line[2])->IsReserved(true), c.answer == 1);
+    }
+}
+
+class SignalPassingTest : public RouteSettingTest
+{
+protected:
+    // A train whose head stands `distance` along the link at the node.
+    CTrain* TrainAt(const cNode* node, float distance)
+    {
+        CTrain* train = Document().AddTrain(TrainFor("Down"));
+        train->SetStartPlacement(node->GetX(), node->GetY(), 0, 0, distance);
+        train->SetRunning();
+        train->SetSpeed(10.0f);
+        return train;
+    }
+};
+
+TEST_F(SignalPassingTest, TrainAtTheSignalIsHeldAtDangerOrToldWhereToStop)
+{
+    struct Case
+    {
+        const char* name;
+        int upDown;
+        float distance;
+        bool clear;
+        bool caution;
+        bool passed;
+        bool halted;
+        bool brakesForNext;
+    };
+    const Case cases[] = {
+        {"on", 0, 0.0f, false, false, true, true, false},
+        {"facing the other way", 1, 0.0f, false, false, false, false, false},
+        {"not there yet", 0, 120.0f, false, false, true, false, false},
+        {"clear", 0, 0.0f, true, false, true, false, false},
+        {"caution", 0, 0.0f, true, true, true, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<cNode*> line = Line(Base + 100.0f * static_cast<float>(&c - cases), Base, 7);
+        cSignal* signal = SignalAt(line[1], false);
+        SignalAt(line[5], false);
+        signal->SetNextSignalPosition(line[5]->GetX(), line[5]->GetY());
+        signal->SetOn(!c.clear);
+        signal->SetCaution(c.caution);
+        CTrain* train = TrainAt(line[1], c.distance);
+
+        EXPECT_EQ(signal->OnTrain(train, 1, c.upDown, nullptr), 0);
+        EXPECT_EQ(train->GetWaitSignal() == signal, c.passed);
+        EXPECT_EQ(train->GetSpeed() == 0.0f, c.halted);
+        float x = 0.0f;
+        float y = 0.0f;
+        train->GetStoppedSignalPos(x, y);
+        if (c.halted)
+        {
+            EXPECT_EQ(y, line[1]->GetY());
+        }
+        else if (c.clear)
+        {
+            EXPECT_EQ(y, line[5]->GetY()) << "the train next stands at the next signal";
+        }
+        EXPECT_EQ(train->IsSignalStopPoint(), c.brakesForNext);
+        if (c.brakesForNext)
+        {
+            train->GetTargetPoint(x, y);
+            EXPECT_EQ(y, line[5]->GetY());
+        }
+    }
+}
+
+TEST_F(SignalPassingTest, ClearedSemaphoreKeepsItsArmOffWhileTheTrainPasses)
+{
+    std::vector<cNode*> line = Line(Base, Base, 5);
+    cSignal* signal = SignalAt(line[1], false);
+    signal->UnpackFlags(cSignal::SemaphoreFlag | cSignal::StopFlag);
+    signal->ClearOn();
+    CTrain* train = TrainAt(line[1], 0.0f);
+
+    signal->OnTrain(train, 1, 0, nullptr);
+    EXPECT_EQ(signal->GetPassCountdown(), 3);
+}
+
+TEST_F(SignalPassingTest, SectionTargetsTakeTheLimitsUpToTheNextSignal)
+{
+    std::vector<cNode*> line = Line(Base, Base, 8);
+    cSignal* signal = SignalAt(line[0], false);
+    SignalAt(line[4], false);
+    Between(line[0], line[1])->SetLimit(30.0f);
+    Between(line[2], line[3])->SetLimit(20.0f);
+    // The link leaving the next signal gives the last target; those beyond
+    // belong to the next section.
+    Between(line[4], line[5])->SetLimit(50.0f);
+    Between(line[5], line[6])->SetLimit(10.0f);
+    CTrain* train = TrainAt(line[0], 0.0f);
+
+    signal->AddSectionTargets("Down", train);
+    std::vector<std::pair<float, float>> targets;
+    for (int slot = 1; slot < CTrain::SpeedTargetCount; ++slot)
+    {
+        const CTrain::SpeedTarget& target = train->GetSpeedTarget(slot);
+        if (target.speed >= 0.0f)
+            targets.emplace_back(target.y, target.speed);
+    }
+    const std::vector<std::pair<float, float>> expected = {{line[0]->GetY(), 30.0f * 0.44704f},
+                                                           {line[2]->GetY(), 20.0f * 0.44704f},
+                                                           {line[4]->GetY(), 50.0f * 0.44704f}};
+    ASSERT_EQ(targets.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+    {
+        EXPECT_EQ(targets[i].first, expected[i].first) << i;
+        EXPECT_NEAR(targets[i].second, expected[i].second, 1e-3f) << i;
+    }
+}
+
+TEST_F(TrackCircuitTest, SemaphoreDistantShowsCautionUntilTheSectionAheadIsOff)
+{
+    std::vector<cNode*> line = Line(Base, Base, 10);
+    cSignal* distant = SignalAt(line[0], false);
+    distant->UnpackFlags(cSignal::SemaphoreFlag | cSignal::DistantFlag);
+    cSignal* home = SignalAt(line[3], true);
+    home->UnpackFlags(cSignal::SemaphoreFlag | cSignal::StopFlag);
+    cSignal* starter = SignalAt(line[6], true);
+    starter->UnpackFlags(cSignal::SemaphoreFlag | cSignal::StopFlag);
+    distant->SetNextSignalPosition(line[3]->GetX(), line[3]->GetY());
+    home->SetNextSignalPosition(line[6]->GetX(), line[6]->GetY());
+    starter->SetNextSignalPosition(line[9]->GetX(), line[9]->GetY());
+
+    struct Case
+    {
+        bool homeOn;
+        bool homeSection;
+        bool starterOn;
+        bool caution;
+    };
+    for (const Case& c : {Case{true, false, false, true}, Case{false, false, true, true},
+                          Case{false, false, false, false}, Case{false, true, true, false}})
+    {
+        SCOPED_TRACE(testing::Message() << c.homeOn << c.homeSection << c.starterOn);
+        home->SetOn(c.homeOn);
+        home->UnpackFlags(cSignal::SemaphoreFlag | cSignal::StopFlag);
+        if (c.homeSection)
+            home->SetSection(true);
+        else
+            home->SetSection(false);
+        starter->SetOn(c.starterOn);
+        starter->SetSection(true);
+        distant->UpdateDistantArm();
+        EXPECT_FALSE(distant->IsOn()) << "a distant arm has no danger";
+        EXPECT_EQ(distant->IsCaution(), c.caution);
     }
 }
 

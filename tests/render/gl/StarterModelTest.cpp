@@ -1,4 +1,3 @@
-#include "common/BitmapFile.h"
 #include "library/LibraryEntry.h"
 #include "library/LibraryIndex.h"
 #include "platform/core/SettingsStore.h"
@@ -7,6 +6,7 @@
 #include "render/Device.h"
 #include "tests/library/LibraryFixture.h"
 #include "tests/support/OffscreenGl.h"
+#include "tests/support/SolidTexture.h"
 
 #include <gtest/gtest.h>
 
@@ -55,18 +55,7 @@ protected:
 
     void WriteTexture(const std::string& file, std::uint32_t rgb)
     {
-        platform::Bitmap bitmap(8, 8, 24);
-        for (int y = 0; y < 8; ++y)
-        {
-            for (int x = 0; x < 8; ++x)
-            {
-                std::uint8_t* pixel = bitmap.Row(y) + 3 * x;
-                pixel[0] = rgb & 0xFF;
-                pixel[1] = (rgb >> 8) & 0xFF;
-                pixel[2] = (rgb >> 16) & 0xFF;
-            }
-        }
-        ASSERT_TRUE(SaveBitmapFile(bitmap, (folder_.Path() / "Textures" / file).string()));
+        ASSERT_TRUE(WriteSolidTexture(folder_.Path() / "Textures" / file, rgb));
     }
 
     std::uint32_t PixelAt(const std::array<float, 3>& point)

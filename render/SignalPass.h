@@ -1,0 +1,21 @@
+#pragma once
+
+#include "signalling/SignalLampDrawing.h"
+
+#include <vector>
+
+class CTrackView;
+class cNode;
+
+// The signals of the frame: every signal standing at a node the scene passes
+// listed draws its type's body, lamps and arms, its option letters and its
+// AWS ramp; the signal decides for itself whether it can be seen.
+class SignalPass
+{
+public:
+    void Render(CTrackView& view, const std::vector<cNode*>& nodes);
+
+private:
+    // Made once for each lamp definition and kept while the device lives.
+    SignalLampSymbols symbols_;
+};
