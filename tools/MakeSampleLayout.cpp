@@ -1,6 +1,7 @@
 // Lays the sample layout on the starter library and writes it as a layout
 // file: an oval of timber track with a junction into a siding on its south
-// straight and a station stop on its north straight. The program's own
+// straight, a station stop on its north straight and a road crossing the
+// north straight west of the station at a level crossing. The program's own
 // document writes it, so the file follows the layout format as it grows.
 // Usage:
 //   make_sample_layout <program folder> <layout file>
@@ -8,6 +9,7 @@
 #include "app/ApplicationVersion.h"
 #include "app/ProgramIdentity.h"
 #include "app/TrackDoc.h"
+#include "features/LevelCrossing.h"
 #include "features/Stop.h"
 #include "library/TrackList.h"
 #include "network/Node.h"
@@ -110,6 +112,18 @@ int main(int argc, char** argv)
     if (!laid || platformNode == nullptr)
         return 1;
     platformNode->AddFeature(new cStop(document.get(), CentreX, CentreY + Radius));
+
+    // The crossing puts its gates on the road's nodes when the layout loads.
+    TrackLayingSettings road = settings;
+    road.trackTypeId = TrackTypeList.GetIdByName("Road");
+    const Point roadSouth{CentreX - 30.0f, CentreY + Radius - 20.0f};
+    const Point roadNorth{CentreX - 30.0f, CentreY + Radius + 20.0f};
+    if (road.trackTypeId == 0 || !Lay(*document, road, roadSouth, roadNorth))
+        return 1;
+    cNode* roadNode = document->FindNearestNode(roadSouth.first, roadSouth.second, 0.5f);
+    if (roadNode == nullptr)
+        return 1;
+    roadNode->AddFeature(new cLevelCrossing(document.get(), roadSouth.first, roadSouth.second));
 
     return document->SaveLayout(argv[2]) ? 0 : 1;
 }
