@@ -9,6 +9,7 @@
 #include "render/Device.h"
 #include "render/DisplayRanges.h"
 #include "render/LinkDrawing.h"
+#include "render/NodeFeatureDrawing.h"
 #include "render/TrackView.h"
 
 #include <algorithm>
@@ -93,6 +94,7 @@ void ScenePasses::RenderScene(CTrackView& view, cTrackDoc& document)
         PassTimer timer(timings_[Links]);
         RenderRenderLinks(view);
     }
+    BuildNodeFeatures(view, nodes_.Items());
     device->SetDarkness(0);
     device->SetFillLight(0);
     device->SetFog(0, view.GetFogColour());
