@@ -9,7 +9,6 @@
 #include "render/Device.h"
 #include "render/DisplayRanges.h"
 #include "render/LinkDrawing.h"
-#include "render/NodeFeatureDrawing.h"
 #include "render/TrackView.h"
 
 #include <algorithm>
@@ -94,7 +93,6 @@ void ScenePasses::RenderScene(CTrackView& view, cTrackDoc& document)
         PassTimer timer(timings_[Links]);
         RenderRenderLinks(view);
     }
-    BuildNodeFeatures(view, nodes_.Items());
     device->SetDarkness(0);
     device->SetFillLight(0);
     device->SetFog(0, view.GetFogColour());
