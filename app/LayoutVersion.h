@@ -114,6 +114,8 @@ inline constexpr int ActiveLeverFrame = 86;
 inline constexpr int PanelSignalFringe = 87;
 // Lever frames lose the float after their position.
 inline constexpr int LeverFrameSpareDropped = 89;
+// Level crossings: gate models, interlocking and their running state.
+inline constexpr int LevelCrossingModels = 90;
 // Nodes hold their wire height as a float, not a double.
 inline constexpr int NodeWireHeightAsFloat = 91;
 // Smoke on a link no longer darkens it.
@@ -130,8 +132,16 @@ inline constexpr int TimetableWindow = 101;
 inline constexpr int SpeedLimitInMph = 102;
 inline constexpr int DutyDiagrams = 104;
 inline constexpr int BlockIntermediate = 105;
+// Roundhouses: overhead wires over the roads.
+inline constexpr int RoundHouseOhle = 107;
+// Roundhouses: leaving forwards and its exception list.
+inline constexpr int RoundHouseLeaveForwards = 108;
+// Roundhouses: the state of the movement.
+inline constexpr int RoundHouseState = 109;
 // Links: dark and lit levels of their own, no longer bits of the flags.
 inline constexpr int LinkLightLevels = 110;
+// Level crossings: track and road spacing.
+inline constexpr int LevelCrossingSpacing = 111;
 // Default speed sign, gradient board and whistle board.
 inline constexpr int SignBoards = 114;
 inline constexpr int MetricFlag = 115;

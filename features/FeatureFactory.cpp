@@ -1,22 +1,25 @@
 #include "features/FeatureFactory.h"
 
-#include "features/CrossingGate.h"
-#include "features/Location.h"
-#include "features/Reverse.h"
-#include "features/Stop.h"
-#include "features/Tunnel.h"
-#include "platform/core/Archive.h"
-#include "platform/core/Strings.h"
-#include "signalling/PointIndicator.h"
 #include "features/Alert.h"
 #include "features/DrvOSght.h"
 #include "features/Incline.h"
 #include "features/Increment.h"
+#include "features/LevelCrossing.h"
+#include "features/Location.h"
 #include "features/PanChange.h"
 #include "features/Reflect.h"
 #include "features/Release.h"
+#include "features/Reverse.h"
+#include "features/RoundHouse.h"
 #include "features/RouteChange.h"
 #include "features/StockChange.h"
+#include "features/Stop.h"
+#include "features/Tunnel.h"
+#include "features/TurnTable.h"
+#include "platform/core/Archive.h"
+#include "platform/core/Strings.h"
+#include "signalling/CrossingGate.h"
+#include "signalling/PointIndicator.h"
 
 #include <array>
 #include <new>
@@ -49,13 +52,19 @@ const std::array<FactoryEntry, 31> Factory = {{
     {"source", nullptr},
     {"pointind",
      [](cTrackDoc*) -> std::unique_ptr<cFeature> { return std::make_unique<cPointIndicator>(nullptr, 0.0f, 0.0f); }},
-    {"turntable", nullptr},
-    {"roundhouse", nullptr},
-    {"stockchange", &cStockChange::Create},
-    {"levelcrossing", nullptr},
-    {"gate",
+    {"turntable",
+     [](cTrackDoc* document) -> std::unique_ptr<cFeature> { return std::make_unique<cTurnTable>(document); }},
+    {"roundhouse",
      [](cTrackDoc* document) -> std::unique_ptr<cFeature>
-     { return std::make_unique<cCrossingGate>(document, 0.0f, 0.0f, 0); },
+     { return std::make_unique<cRoundHouse>(document); }},
+    {"stockchange", &cStockChange::Create},
+    {"levelcrossing",
+     [](cTrackDoc* document) -> std::unique_ptr<cFeature>
+     { return std::make_unique<cLevelCrossing>(document, 0.0f, 0.0f); }},
+    {"gate",
+     // Made without a document, so that it joins no node.
+     [](cTrackDoc*) -> std::unique_ptr<cFeature>
+     { return std::make_unique<cCrossingGate>(nullptr, 0.0f, 0.0f, 0); },
      true},
     {"reverse",
      [](cTrackDoc* document) -> std::unique_ptr<cFeature>

@@ -357,6 +357,8 @@ protected:
     std::vector<cPanel*> panels_;
     std::vector<std::pair<int, std::uint32_t>> lampOverrides_;
     std::array<float, 10> armAngles_{};
+    // The arms are drawn at the angle kept in the first slot of armAngles_.
+    bool armsFrozen_ = false;
     CTrain* routedTrain_ = nullptr;
     std::int32_t shuntSignal_ = 0;
     std::int32_t hidden_ = 0;

@@ -122,6 +122,7 @@ void cSignal::Render(const SignalDrawContext& context)
         drawing.heading = heading;
         drawing.overrides = &lampOverrides_;
         drawing.arms.table = &armAngles_;
+        drawing.arms.frozen = armsFrozen_;
         drawing.tickMilliseconds = context.tickMilliseconds;
         ApplySignalAspect(*type_, drawing);
     }

@@ -1,8 +1,9 @@
 // Lays the sample layout on the starter library and writes it as a layout
 // file: an oval of timber track with a junction into a siding on its south
-// straight and a station stop on its north straight, worked by automatic
-// colour light signals in both directions, and a train of the starter stock
-// that runs round the oval when the layout runs. The program's own
+// straight, a station stop on its north straight, a road crossing the north
+// straight west of the station at a level crossing, automatic colour light
+// signals in both directions, and a train of the starter stock that runs
+// round the oval when the layout runs. The program's own
 // document writes it, so the file follows the layout format as it grows.
 // Usage:
 //   make_sample_layout <program folder> <layout file>
@@ -10,6 +11,7 @@
 #include "app/ApplicationVersion.h"
 #include "app/ProgramIdentity.h"
 #include "app/TrackDoc.h"
+#include "features/LevelCrossing.h"
 #include "features/Stop.h"
 #include "library/LibraryIndex.h"
 #include "library/SignalList.h"
@@ -191,6 +193,18 @@ int main(int argc, char** argv)
         signalled &= PlaceSignal(*document, oval[i], oval[(i + corners - 1) % corners]);
     if (!signalled)
         return 1;
+
+    // The crossing puts its gates on the road's nodes when the layout loads.
+    TrackLayingSettings road = settings;
+    road.trackTypeId = TrackTypeList.GetIdByName("Road");
+    const Point roadSouth{CentreX - 30.0f, CentreY + Radius - 20.0f};
+    const Point roadNorth{CentreX - 30.0f, CentreY + Radius + 20.0f};
+    if (road.trackTypeId == 0 || !Lay(*document, road, roadSouth, roadNorth))
+        return 1;
+    cNode* roadNode = document->FindNearestNode(roadSouth.first, roadSouth.second, 0.5f);
+    if (roadNode == nullptr)
+        return 1;
+    roadNode->AddFeature(new cLevelCrossing(document.get(), roadSouth.first, roadSouth.second));
 
     return document->SaveLayout(argv[2]) ? 0 : 1;
 }

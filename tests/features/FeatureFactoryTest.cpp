@@ -1,7 +1,7 @@
 #include "features/FeatureFactory.h"
 
 #include "app/LayoutGlobals.h"
-#include "features/CrossingGate.h"
+#include "signalling/CrossingGate.h"
 #include "features/Location.h"
 #include "features/Reverse.h"
 #include "features/Stop.h"
@@ -125,11 +125,14 @@ TEST_F(FeatureFactoryTest, AShortBodyLeavesNothingBehind)
 TEST_F(FeatureFactoryTest, AGateRecordIsReadAndDropped)
 {
     cNode* node = AddNode(100.0f, 100.0f);
-    cCrossingGate gate(&Document(), 100.0f, 100.0f, 1);
+    // A gate joins the node it stands on, which then owns it.
+    cNode* road = AddNode(200.0f, 200.0f);
+    auto* gate = new cCrossingGate(&Document(), 200.0f, 200.0f, 1);
+    ASSERT_EQ(road->GetFirstFeature(), gate);
     cLocation location(&Document(), 100.0f, 100.0f, false);
     location.SetLabel("Northfield");
 
-    LoadRecords(StoreRecords({&gate, &location, &gate}, node), node);
+    LoadRecords(StoreRecords({gate, &location, gate}, node), node);
     ASSERT_EQ(ChainTypes(node), (std::vector<std::string>{"location"}));
     EXPECT_EQ(node->GetFirstFeature()->GetLabel(), "Northfield");
 }

@@ -1,0 +1,222 @@
+#include "features/TurnTable.h"
+
+#include "app/LayoutGlobals.h"
+#include "app/TrackDoc.h"
+#include "features/TableMotion.h"
+#include "network/Node.h"
+#include "render/LayoutView.h"
+#include "trains/Train.h"
+
+#include <numbers>
+
+const platform::RuntimeClass
+    cTurnTable::Class("cTurnTable", 1, []() -> platform::Serializable* { return new cTurnTable(nullptr); });
+
+namespace
+{
+
+constexpr float NodeRadius = 2.0f;
+// Metres a second on and off the table, radians a second turning.
+constexpr float DriveSpeed = 1.0f / 3.0f;
+constexpr float TurnSpeed = 1.0f / 10.0f;
+constexpr float PauseSeconds = 5.0f;
+constexpr std::int16_t HeldOnTable = -10;
+constexpr std::int16_t HandedBack = 10;
+constexpr float Pi = std::numbers::pi_v<float>;
+
+} // namespace
+
+cTurnTable::cTurnTable(cTrackDoc* document) : cFeature(document)
+{
+    typeName_ = "TurnTable";
+    if (document_)
+        document_->AddActiveFeature(this);
+}
+
+cTurnTable::~cTurnTable() = default;
+
+int cTurnTable::OnTrain(CTrain* train, int arriving, int upDown, LayoutView*)
+{
+    if (!train)
+        return 0;
+    train->SetLocation(label_);
+    if (!arriving || !MatchRoute(train->GetRoute(), upDown, train))
+        return 0;
+    // The table holds one train; another would be left off the track for
+    // good, so it is sent back the way it came.
+    if (train_)
+    {
+        train->Reverse();
+        return 0;
+    }
+
+    train_ = train->GetHead();
+    train_->GetPosition(x_, y_);
+    const cNode* node = document_ ? document_->FindNearestNode(x_, y_, NodeRadius) : nullptr;
+    heading_ = node ? static_cast<float>(node->GetHeading()) : 0.0f;
+
+    train_->SetSpeed(0.0f);
+    float targetX = 0.0f;
+    float targetY = 0.0f;
+    train_->GetTargetPoint(targetX, targetY);
+    train_->SetTargetPoint(1.0f, targetY);
+    train_->Halt(0);
+    train_->SetStateCode(HeldOnTable);
+    train_->UnregisterFromTrack();
+
+    state_ = DrivingOn;
+    travelOffset_ = (train_->GetTrainLength() - train_->GetVehicleLength()) / 2.0f;
+    return 1;
+}
+
+void cTurnTable::OnLookAhead(float x, float y, CTrain* train, int upDown, const std::string& route)
+{
+    AddTrainTarget(0, x, y, train, upDown, route, "");
+}
+
+void cTurnTable::Tick(LayoutView* view, float elapsedSeconds)
+{
+    if (!train_)
+        return;
+    const float turn = elapsedSeconds * TurnSpeed;
+    switch (state_)
+    {
+    case DrivingOn:
+    {
+        const float step = elapsedSeconds * DriveSpeed;
+        travelOffset_ -= step;
+        MoveTrainAlong(*train_, heading_, step);
+        PlaceTrainOnTable();
+        if (step > travelOffset_)
+        {
+            travelOffset_ = 0.0f;
+            state_ = Pausing;
+            timer_ = PauseSeconds;
+        }
+        break;
+    }
+    case Pausing:
+        timer_ -= elapsedSeconds;
+        if (timer_ < 0.0f)
+            state_ = angle_ > Pi / 2.0f ? TurningToWhole : TurningToHalf;
+        return;
+    case TurningToHalf:
+        angle_ += turn;
+        PlaceTrainOnTable();
+        if (angle_ >= Pi)
+        {
+            angle_ = Pi;
+            state_ = HandingBack;
+        }
+        break;
+    case TurningToWhole:
+        angle_ += turn;
+        PlaceTrainOnTable();
+        if (angle_ >= 2.0f * Pi)
+        {
+            angle_ = 0.0f;
+            state_ = HandingBack;
+        }
+        break;
+    case HandingBack:
+        HandBack();
+        break;
+    default:
+        return;
+    }
+    if (view)
+        view->Repaint();
+}
+
+void cTurnTable::PlaceTrainOnTable()
+{
+    if (train_)
+        PlaceTrainOnLine(*train_, x_, y_, heading_ + angle_, travelOffset_, false);
+}
+
+void cTurnTable::HandBack()
+{
+    state_ = Idle;
+    cNode* node = document_ ? document_->FindNearestNode(x_, y_, NodeRadius) : nullptr;
+    for (CTrain* vehicle = train_; vehicle; vehicle = vehicle->GetNextVehicle())
+        LeaveNodeLinks(*vehicle, node);
+    train_->SetStateCode(HandedBack);
+    train_->SetDocument(document_);
+    train_->SetDriveOnSight(1, 0);
+    float x = 0.0f;
+    float y = 0.0f;
+    int side = 0;
+    int slot = 0;
+    train_->GetPosition(x, y);
+    train_->GetNodeSlots(side, slot);
+    train_->SetStartPlacement(x, y, 1 - side, slot, train_->GetTrackDistance());
+    train_->RebuildPathHistory();
+    train_->Halt(HandedBack);
+    train_->RegisterOnTrack(true);
+    train_ = nullptr;
+}
+
+void cTurnTable::ForgetTrain(CTrain* train)
+{
+    if (train && train_ == train->GetHead())
+    {
+        train_ = nullptr;
+        state_ = Idle;
+    }
+}
+
+void cTurnTable::SerializeBody(platform::Archive& archive, cTrackDoc*)
+{
+    if (archive.IsStoring())
+    {
+        // An area save carries no trains and no running state.
+        const bool withTrain = train_ && !SaveAreaOnly;
+        archive << updn_ << x_ << y_;
+        archive << static_cast<std::uint8_t>(withTrain ? 1 : 0);
+        if (withTrain)
+            train_->Serialize(archive);
+        archive << (SaveAreaOnly ? 0.0f : timer_) << (SaveAreaOnly ? 0.0f : angle_)
+                << static_cast<std::uint8_t>(SaveAreaOnly ? 0 : state_);
+        return;
+    }
+    archive >> updn_ >> x_ >> y_;
+    std::uint8_t withTrain = 0;
+    archive >> withTrain;
+    if (withTrain == 1)
+    {
+        // The document reads its own copy of the train with its trains, and
+        // that copy is the one on the layout: this one is read to stay in
+        // step with the file and then dropped.
+        auto stored = std::make_unique<CTrain>();
+        stored->Serialize(archive);
+    }
+    // Without its train the table has nothing to move: the stored state is
+    // not taken up.
+    std::uint8_t storedState = 0;
+    archive >> timer_ >> angle_ >> storedState;
+    state_ = Idle;
+}
+
+TurnTablePage& cTurnTable::AddPage()
+{
+    if (label_.empty() && document_)
+        label_ = document_->GetLabelNear(x_, y_);
+    openPage_ = std::make_unique<TurnTablePage>();
+    openPage_->updn = updn_;
+    return *openPage_;
+}
+
+bool cTurnTable::ClosePage(bool ok)
+{
+    if (!openPage_)
+        return false;
+    if (ok)
+    {
+        updn_ = openPage_->updn;
+        if (document_)
+            document_->SetModifiedFlag();
+    }
+    const bool remove = openPage_->remove;
+    openPage_.reset();
+    return remove;
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "features/Feature.h"
+
+#include <cstdint>
+#include <memory>
+
+// What the turntable's page edits besides the common ones.
+struct TurnTablePage
+{
+    int updn = 0;
+    bool remove = false;
+};
+
+// A turntable at a track node. A train that arrives in its direction and
+// passes its route filter is taken off the track, driven on until its middle
+// is at the centre, turned through half a revolution and handed back to the
+// track at the same node, facing the way it came. The table always turns
+// the same way: from 0 to half a turn, then on round to 0.
+class cTurnTable : public cFeature
+{
+public:
+    static const platform::RuntimeClass Class;
+
+    enum State : std::int32_t
+    {
+        Idle = 0,
+        DrivingOn = 2,
+        Pausing = 3,
+        TurningToHalf = 4,
+        TurningToWhole = 5,
+        HandingBack = 6,
+    };
+
+    explicit cTurnTable(cTrackDoc* document);
+    ~cTurnTable() override;
+
+    const platform::RuntimeClass& GetRuntimeClass() const override { return Class; }
+    // 1 when the train is taken on.
+    int OnTrain(CTrain* train, int arriving, int upDown, LayoutView* view) override;
+    void SerializeBody(platform::Archive& archive, cTrackDoc* document) override;
+    // Trains the filter lets through are asked to stop at the centre.
+    void OnLookAhead(float x, float y, CTrain* train, int upDown, const std::string& route) override;
+    void Tick(LayoutView* view, float elapsedSeconds) override;
+    void ForgetTrain(CTrain* train) override;
+
+    TurnTablePage& AddPage();
+    // Answers whether the page asked for the table to be removed.
+    bool ClosePage(bool ok);
+
+    void PlaceTrainOnTable();
+    CTrain* GetTrain() const { return train_; }
+    std::int32_t GetState() const { return state_; }
+    // Radians.
+    float GetAngle() const { return angle_; }
+    float GetTravelOffset() const { return travelOffset_; }
+    float GetTimer() const { return timer_; }
+
+private:
+    void HandBack();
+
+    std::unique_ptr<TurnTablePage> openPage_;
+    // The head of the train on the table.
+    CTrain* train_ = nullptr;
+    // Seconds of the pause before turning.
+    float timer_ = 0.0f;
+    float angle_ = 0.0f;
+    // The node's.
+    float heading_ = 0.0f;
+    // Of the train's middle from the centre, along the table.
+    float travelOffset_ = 0.0f;
+    std::int32_t state_ = Idle;
+};

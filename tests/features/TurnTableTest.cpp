@@ -1,0 +1,137 @@
+#include "features/TurnTable.h"
+
+#include "app/LayoutGlobals.h"
+#include "tests/features/TableFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace
+{
+
+constexpr float Pi = std::numbers::pi_v<float>;
+
+// A turntable on the node at the end of a short line running north; trains
+// arrive with up/down value 1.
+class TurnTableTest : public TableFixture
+{
+protected:
+    void SetUp() override
+    {
+        line_ = Line(Base, Base, 2);
+        table_ = new cTurnTable(&Document());
+        table_->SetPosition(Base, Base);
+        table_->SetLabel("Shed");
+        line_[0]->AddFeature(table_);
+    }
+
+    void Step() { table_->Tick(&view_, Frame); }
+
+    // Runs the table until it is idle again; the frames it took.
+    int RunUntilIdle()
+    {
+        return FramesUntil([this] { Step(); }, [this] { return table_->GetState() == cTurnTable::Idle; });
+    }
+
+    std::vector<cNode*> line_;
+    cTurnTable* table_ = nullptr;
+};
+
+} // namespace
+
+TEST_F(TurnTableTest, TheTrainIsDrivenToTheMiddleTurnedHalfRoundAndHandedBack)
+{
+    CTrain* train = Consist({"Loco", "Coach"}, Base, Base, 1);
+    ASSERT_EQ(train->GetTrainLength(), 40.0f);
+
+    ASSERT_EQ(table_->OnTrain(train, 1, 1, &view_), 1);
+    EXPECT_EQ(train->GetStateCode(), -10);
+    EXPECT_EQ(table_->GetTravelOffset(), 10.0f) << "half of what is behind the head";
+    EXPECT_EQ(train->GetLocation(), "Shed");
+
+    const int drivingOn =
+        FramesUntil([this] { Step(); }, [this] { return table_->GetState() == cTurnTable::Pausing; });
+    EXPECT_NEAR(drivingOn, 750, 2) << "10 m at a third of a metre a second, 25 frames a second";
+    EXPECT_NEAR(TrainMiddle(*train).x, Base, 1e-3f);
+    EXPECT_NEAR(TrainMiddle(*train).y, Base, 1e-3f);
+
+    EXPECT_GT(RunUntilIdle(), 0);
+    EXPECT_FLOAT_EQ(table_->GetAngle(), Pi);
+    EXPECT_EQ(table_->GetTrain(), nullptr);
+    EXPECT_EQ(train->GetStateCode(), 10);
+    EXPECT_EQ(train->GetDriveOnSight(), 1);
+    EXPECT_EQ(train->GetUpDown(), 0) << "it leaves the way it came";
+    EXPECT_NEAR(train->GetEndPoint(0).y, Base - 20.0f, 1e-3f) << "its front now faces south";
+    EXPECT_NEAR(train->GetNextVehicle()->GetEndPoint(1).y, Base + 20.0f, 1e-3f);
+
+    CTrain* second = Consist({"Coach"}, Base, Base, 1);
+    ASSERT_EQ(table_->OnTrain(second, 1, 1, &view_), 1);
+    EXPECT_EQ(table_->GetTravelOffset(), 0.0f);
+    EXPECT_GT(RunUntilIdle(), 0);
+    EXPECT_EQ(table_->GetAngle(), 0.0f) << "on round in the same sense, back to 0";
+}
+
+TEST_F(TurnTableTest, TrainsTheTableIsNotForPassWithOnlyTheirLocationTold)
+{
+    table_->SetOnly(1);
+    table_->SetRouteList("shunt");
+    struct Case
+    {
+        const char* route;
+        int arriving;
+        int upDown;
+    };
+    for (const Case& passing : {Case{"express", 1, 1}, Case{"shunt", 1, 0}, Case{"shunt", 0, 1}})
+    {
+        CTrain* train = Consist({"Loco"}, Base, Base, passing.upDown, passing.route);
+        EXPECT_EQ(table_->OnTrain(train, passing.arriving, passing.upDown, &view_), 0) << passing.route;
+        EXPECT_EQ(train->GetLocation(), "Shed");
+        EXPECT_EQ(table_->GetTrain(), nullptr);
+        EXPECT_EQ(table_->GetState(), cTurnTable::Idle);
+    }
+}
+
+TEST_F(TurnTableTest, ABusyTableSendsTheNextTrainBack)
+{
+    CTrain* first = Consist({"Loco"}, Base, Base, 1);
+    ASSERT_EQ(table_->OnTrain(first, 1, 1, &view_), 1);
+    CTrain* second = Consist({"Loco", "Coach"}, Base, Base, 1);
+    CTrain* tail = second->GetNextVehicle();
+    EXPECT_EQ(table_->OnTrain(second, 1, 1, &view_), 0);
+    EXPECT_EQ(tail->GetHead(), tail) << "reversed";
+    EXPECT_EQ(table_->GetTrain(), first);
+}
+
+TEST_F(TurnTableTest, AnAreaSaveStoresNoTrainAndNoRunningState)
+{
+    LayoutFileVersion = CurrentLayoutFileVersion;
+    CTrain* train = Consist({"Loco"}, Base, Base, 1);
+    ASSERT_EQ(table_->OnTrain(train, 1, 1, &view_), 1);
+    for (int frame = 0; frame < 100; ++frame)
+        Step();
+
+    SaveAreaOnly = true;
+    platform::Archive area = platform::Archive::StoreToMemory();
+    table_->SerializeBody(area, &Document());
+    SaveAreaOnly = false;
+    platform::Archive expected = platform::Archive::StoreToMemory();
+    expected << std::int32_t{1} << Base << Base << std::uint8_t{0} << 0.0f << 0.0f << std::uint8_t{0};
+    EXPECT_EQ(area.Bytes(), expected.Bytes());
+
+    // A whole save carries the train's record, which reading steps over.
+    platform::Archive whole = platform::Archive::StoreToMemory();
+    table_->SerializeBody(whole, &Document());
+    whole << std::int32_t{12345};
+    ASSERT_GT(whole.Bytes().size(), expected.Bytes().size() + 4);
+    EXPECT_EQ(whole.Bytes()[12], 1);
+    cTurnTable read(nullptr);
+    platform::Archive loading = platform::Archive::LoadFromMemory(whole.Bytes());
+    read.SerializeBody(loading, nullptr);
+    std::int32_t after = 0;
+    loading >> after;
+    EXPECT_EQ(after, 12345);
+    EXPECT_EQ(read.GetTrain(), nullptr);
+    EXPECT_EQ(read.GetState(), cTurnTable::Idle);
+}
