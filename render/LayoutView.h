@@ -2,10 +2,12 @@
 
 #include "network/TrackLayingSettings.h"
 
+#include <array>
 #include <string>
 
 class CTrain;
 class cLink;
+class cNode;
 enum class LibraryKind;
 
 // The view as the layout document and its subsystems see it: what they ask
@@ -77,4 +79,11 @@ public:
     virtual void SetFollowedTrain(CTrain* train) = 0;
     // A link about to be freed: the view keeps no pointer to it.
     virtual void ForgetLink(cLink*) {}
+
+    // What the view's tools have picked, as scripts read it: the selected
+    // node, the plan position of marker 1 or 2 ((-1, -1) while it is not
+    // set) and the corners of the selected area (x1, x2, y1, y2, as drawn).
+    virtual cNode* GetCurrentNode() const { return nullptr; }
+    virtual std::array<float, 2> GetMarker(int) const { return {-1.0f, -1.0f}; }
+    virtual std::array<float, 4> GetSelectedArea() const { return {-1.0f, -1.0f, -1.0f, -1.0f}; }
 };
