@@ -4,6 +4,7 @@
 #include "script/ObjectMethods.h"
 #include "script/Script.h"
 #include "script/ScriptStatement.h"
+#include "script/ScriptTokens.h"
 #include "signalling/Signal.h"
 #include "trains/Train.h"
 
@@ -103,9 +104,10 @@ StatementResult ObjectAssignment::Train()
 
 StatementResult ObjectAssignment::Node()
 {
-    // Any token: a node variable, a method that answers a node's reference
-    // or a node lookup.
-    if (token_ || !lookup_.empty())
+    // Any token: a node variable, a method or a variable that answers a
+    // node's reference, or a node lookup. A reference of anything but a
+    // node the layout holds finds none.
+    if (value_.starts_with(script_token::Open))
         return StoreLookup(Kind::Node);
     ReportScriptError("Invalid use of Node.");
     return StatementResult::Next;
