@@ -39,8 +39,6 @@ public:
     int Int(std::size_t index);
     double Float(std::size_t index);
     std::string Text(std::size_t index);
-    // The piece as compiled.
-    const std::string& Raw(std::size_t index) const { return pieces_.at(index); }
     bool Ended() const { return !*alive_; }
 
 private:
