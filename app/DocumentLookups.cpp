@@ -212,6 +212,19 @@ cLink* cTrackDoc::FindLinkNear(float x, float y, const cLink* excluded, bool cut
     return nullptr;
 }
 
+cLink* cTrackDoc::FindLinkNearWithHeight(float x, float y, float height)
+{
+    const CVRNMap::LinkList* links = map_.GetLinkList(x, y);
+    if (!links)
+        return nullptr;
+    for (cLink* link : *links)
+    {
+        if (link->SearchDistance3D(*this, x, y, height, nullptr, false) > -0.5f)
+            return link;
+    }
+    return nullptr;
+}
+
 bool cTrackDoc::GetTerrainHeight(float, float, float&) const
 {
     // The terrain surface keeps no triangles yet, so no point is covered.

@@ -4,6 +4,18 @@
 #include "app/TrackDoc.h"
 #include "platform/core/Archive.h"
 
+namespace
+{
+
+// The scripts that asked for the command read how it went in their output.
+void ReportCommandFailure(const std::string& message)
+{
+    AppendScriptOutput(message);
+    AppendScriptOutput("\r\n");
+}
+
+} // namespace
+
 void cTrackDoc::RunQueuedLayoutCommands()
 {
     for (const LayoutCommandQueue::Command& command : layoutCommands_.Take())
@@ -17,19 +29,20 @@ void cTrackDoc::RunQueuedLayoutCommands()
         case LayoutCommandQueue::Kind::Load:
             try
             {
-                LoadFromFile(command.path);
+                if (!LoadFromFile(command.path))
+                    ReportCommandFailure("Layout not loaded: " + command.path);
             }
             catch (const platform::ArchiveError& error)
             {
                 // Nothing half-read stays.
                 ClearLayout();
                 InitNewLayout();
-                AppendScriptOutput("Layout not loaded: " + command.path + ": " + error.what());
-                AppendScriptOutput("\r\n");
+                ReportCommandFailure("Layout not loaded: " + command.path + ": " + error.what());
             }
             break;
         case LayoutCommandQueue::Kind::Merge:
-            MergeFile(command.path);
+            if (!MergeFile(command.path))
+                ReportCommandFailure("Layout not merged: " + command.path);
             break;
         }
     }

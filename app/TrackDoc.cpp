@@ -15,6 +15,7 @@
 #include "platform/core/SettingsStore.h"
 #include "render/LayoutView.h"
 #include "script/Script.h"
+#include "script/ScriptObjects.h"
 #include "signalling/Panel.h"
 #include "terrain/SceneryTypeTable.h"
 #include "terrain/Terrain.h"
@@ -270,8 +271,12 @@ void cTrackDoc::DeleteAllTrains()
 
 void cTrackDoc::KeepRemovedTrain(std::unique_ptr<CTrain> train)
 {
-    if (train && !Holds(removedTrains_, train.get()))
-        removedTrains_.push_back(std::move(train));
+    if (!train || Holds(removedTrains_, train.get()))
+        return;
+    // Off the layout, the vehicles are no longer there for scripts.
+    for (const CTrain* vehicle = train.get(); vehicle; vehicle = vehicle->GetNextVehicle())
+        TheScriptObjects().Forget(vehicle);
+    removedTrains_.push_back(std::move(train));
 }
 
 void cTrackDoc::AddActiveFeature(cFeature* feature)
@@ -292,20 +297,30 @@ int cTrackDoc::RemoveActiveFeature(cFeature* feature)
 
 void cTrackDoc::KeepDeletedNode(cNode* node)
 {
-    if (node && keptNetworkElements_.insert(node).second)
-        deletedNodes_.emplace_back(node);
+    if (!node || !keptNetworkElements_.insert(node).second)
+        return;
+    // The node and what stood at it are gone for scripts.
+    TheScriptObjects().Forget(node);
+    for (const cFeature* feature = node->GetFirstFeature(); feature; feature = feature->GetNext())
+        TheScriptObjects().Forget(dynamic_cast<const void*>(feature));
+    deletedNodes_.emplace_back(node);
 }
 
 void cTrackDoc::KeepRemovedLink(cLink* link)
 {
-    if (link && keptNetworkElements_.insert(link).second)
-        removedLinks_.emplace_back(link);
+    if (!link || !keptNetworkElements_.insert(link).second)
+        return;
+    TheScriptObjects().Forget(link);
+    removedLinks_.emplace_back(link);
 }
 
 void cTrackDoc::KeepRemovedFeature(cFeature* feature)
 {
     if (!BulkDeleteFlag && feature && !Holds(removedFeatures_, feature))
+    {
+        TheScriptObjects().Forget(dynamic_cast<const void*>(feature));
         removedFeatures_.emplace_back(feature);
+    }
 }
 
 void cTrackDoc::ForgetRemovedFeature(cFeature* feature)

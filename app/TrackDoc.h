@@ -180,6 +180,9 @@ public:
     // of the curve found.
     cLink* FindLinkNear(float x, float y, const cLink* excluded, bool cutLinksOnly = false,
                         LinkSearchResult* result = nullptr);
+    // As FindLinkNear, measured with the three-dimensional search distance
+    // (cLink::SearchDistance3D) with `height` as its margin.
+    cLink* FindLinkNearWithHeight(float x, float y, float height);
     // The ground height of the live terrain at (x, y); false, with `z`
     // untouched, where no terrain triangle covers the point.
     bool GetTerrainHeight(float x, float y, float& z) const;
@@ -279,6 +282,7 @@ public:
     const std::string& GetGrassTextureName() const { return grassTexture_; }
     const std::string& GetSkyTextureName() const { return skyTexture_; }
     const TrackLayingSettings& GetTrackLayingDefaults() const { return trackLayingDefaults_; }
+    void SetDefaultTrackType(std::int32_t trackTypeId) { trackLayingDefaults_.trackTypeId = trackTypeId; }
 
     void GetZeroPoint(float& x, float& y) const;
     void GetReferencePoint(float& x, float& y) const;

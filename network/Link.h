@@ -221,6 +221,9 @@ public:
     void SetType(std::int32_t trackTypeId) { trackTypeId_ = trackTypeId; }
     void SetOHLE(bool ohle) { ohle_ = ohle ? 1 : 0; }
     void SetCutWidth(float width) { cutWidth_ = width; }
+    // Per cent.
+    void SetDarkness(std::uint8_t darkness) { dark_ = darkness; }
+    void SetLit(std::uint8_t lit) { lit_ = lit; }
 
     // The link record of the layout file. Storing writes the marker byte 1
     // and the record, and answers true. Loading reads the record that

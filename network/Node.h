@@ -88,6 +88,13 @@ public:
     float GetZ() const { return z_; }
     void GetPositionXY(float& x, float& y) const;
     void GetPosition(float& x, float& y, float& z) const;
+    // Moves the node in plan without taking it to another cell or bending
+    // its links: for scripts, which rebuild what they need themselves.
+    void SetPlanPosition(float x, float y)
+    {
+        x_ = x;
+        y_ = y;
+    }
     cTrackDoc* GetDocument() const { return document_; }
     float GetHeight() const { return z_; }
     // Without an update: for loaders and moves that update afterwards.

@@ -7,6 +7,7 @@
 
 class CTrain;
 class cLink;
+class cNode;
 class xDirectX;
 enum class LibraryKind;
 
@@ -90,4 +91,11 @@ public:
     virtual std::array<float, 3> GetCameraEye() const { return {0.0f, 0.0f, 0.0f}; }
     // The camera rides in the followed train's cab.
     virtual bool IsCabCamera() const { return false; }
+
+    // What the view's tools have picked, as scripts read it: the selected
+    // node, the plan position of marker 1 or 2 ((-1, -1) while it is not
+    // set) and the corners of the selected area (x1, x2, y1, y2, as drawn).
+    virtual cNode* GetCurrentNode() const { return nullptr; }
+    virtual std::array<float, 2> GetMarker(int) const { return {-1.0f, -1.0f}; }
+    virtual std::array<float, 4> GetSelectedArea() const { return {-1.0f, -1.0f, -1.0f, -1.0f}; }
 };

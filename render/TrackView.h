@@ -113,6 +113,7 @@ public:
     cD3DLabelList* GetLabelList() const { return labels_.get(); }
     // The Select Area tool's corners: x1, x2, y1, y2.
     void SetSelectedArea(const std::array<float, 4>& corners) { selectedArea_ = corners; }
+    std::array<float, 4> GetSelectedArea() const override { return selectedArea_; }
     // The sun, the fog and the sky follow the layout's clock.
     void UpdateDaylight(int flag) override;
     void SetSunByTime();
@@ -180,7 +181,7 @@ public:
     bool IsAlertPopupsEnabled() const override { return alertPopups_ != 0; }
     int GetToolMode() const { return toolMode_; }
     void SetToolMode(int mode) { toolMode_ = mode; }
-    cNode* GetCurrentNode() const { return selectedNode_; }
+    cNode* GetCurrentNode() const override { return selectedNode_; }
     cLink* GetSelectedLink() const { return selectedLink_; }
     CTrain* GetFollowedTrain() const override { return followedTrain_; }
     std::array<float, 3> GetCameraEye() const override { return camera_.eye; }

@@ -31,6 +31,42 @@ std::string Named(std::string_view name, std::initializer_list<std::string_view>
     return token;
 }
 
+std::size_t TokenClose(std::string_view text, std::size_t open)
+{
+    int depth = 0;
+    for (std::size_t at = open; at < text.size(); ++at)
+    {
+        if (text[at] == Open)
+            ++depth;
+        else if (text[at] == Close && --depth == 0)
+            return at;
+    }
+    return text.size();
+}
+
+std::size_t MatchingParenthesis(std::string_view text, std::size_t open)
+{
+    int depth = 0;
+    for (std::size_t at = open; at < text.size(); ++at)
+    {
+        const char c = text[at];
+        if (c == Open)
+            at = TokenClose(text, at);
+        else if (c == '"')
+        {
+            const std::size_t close = text.find('"', at + 1);
+            if (close == std::string_view::npos)
+                return text.size();
+            at = close;
+        }
+        else if (c == '(')
+            ++depth;
+        else if (c == ')' && --depth == 0)
+            return at;
+    }
+    return text.size();
+}
+
 } // namespace script_token
 
 std::string WithoutControlCharacters(std::string text)

@@ -31,6 +31,13 @@ std::string DocumentGetter(int code);
 // `name` without its '#': "s", "nc", "strl", ...
 std::string Named(std::string_view name, std::initializer_list<std::string_view> arguments);
 
+// The position of the Close that ends the token opening at `open`, past any
+// token nested in its arguments; the end of the text when it is not closed.
+std::size_t TokenClose(std::string_view text, std::size_t open);
+// The position of the ")" that closes the "(" at `open`, stepping over
+// quoted text and whole tokens; the end of the text when there is none.
+std::size_t MatchingParenthesis(std::string_view text, std::size_t open);
+
 } // namespace script_token
 
 // Blanks in place of every control character but tab, line feed and carriage

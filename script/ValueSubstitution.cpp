@@ -16,48 +16,10 @@ namespace
 {
 
 using script_token::Close;
+using script_token::MatchingParenthesis;
 using script_token::Open;
 using script_token::Separator;
-
-// The position of the Close that ends the token opening at `open`, past any
-// token nested in its arguments; the end of the text when it is not closed.
-std::size_t TokenClose(std::string_view text, std::size_t open)
-{
-    int depth = 0;
-    for (std::size_t at = open; at < text.size(); ++at)
-    {
-        if (text[at] == Open)
-            ++depth;
-        else if (text[at] == Close && --depth == 0)
-            return at;
-    }
-    return text.size();
-}
-
-// The position of the ")" that closes the "(" at `open`, stepping over
-// quoted text and whole tokens; the end of the text when there is none.
-std::size_t MatchingParenthesis(std::string_view text, std::size_t open)
-{
-    int depth = 0;
-    for (std::size_t at = open; at < text.size(); ++at)
-    {
-        const char c = text[at];
-        if (c == Open)
-            at = TokenClose(text, at);
-        else if (c == '"')
-        {
-            const std::size_t close = text.find('"', at + 1);
-            if (close == std::string_view::npos)
-                return text.size();
-            at = close;
-        }
-        else if (c == '(')
-            ++depth;
-        else if (c == ')' && --depth == 0)
-            return at;
-    }
-    return text.size();
-}
+using script_token::TokenClose;
 
 // The token's parts between its frame, split at the separators that belong
 // to it and not to a token nested in an argument.

@@ -306,6 +306,8 @@ void cSignal::AddRoutePoint(float x, float y)
 
 void cSignal::SetLampOverride(int id, std::uint32_t value)
 {
+    if (id == 0)
+        return;
     for (auto& [overrideId, overrideValue] : lampOverrides_)
     {
         if (overrideId == id)
@@ -315,4 +317,9 @@ void cSignal::SetLampOverride(int id, std::uint32_t value)
         }
     }
     lampOverrides_.emplace_back(id, value);
+}
+
+void cSignal::ClearLampOverride(int id)
+{
+    std::erase_if(lampOverrides_, [id](const auto& entry) { return entry.first == id; });
 }

@@ -276,7 +276,10 @@ public:
     int GetLastLampState() const { return lastLampState_; }
     // Values scripts set for a lamp (flash, red, green, blue from the top
     // byte down) or an arm (whole degrees, 0 to 359) of that ID.
+    // ID 0 is never kept.
     void SetLampOverride(int id, std::uint32_t value);
+    // The lamp or arm shows its own state again.
+    void ClearLampOverride(int id);
     const std::vector<std::pair<int, std::uint32_t>>& GetLampOverrides() const { return lampOverrides_; }
     // Draws the signal, refreshes its lamps when its aspect changed and
     // draws its AWS ramp. See SignalDrawing.cpp.

@@ -61,6 +61,9 @@ public:
     }
     const std::vector<PortalPoint>& GetPortalPoints() const { return portalPoints_; }
     const std::vector<PointRecord>& GetPointRecords() const { return pointRecords_; }
+    // Every user point closer than 5.0 to (x, y) in plan becomes an
+    // automatic point, which the next regeneration drops.
+    void ErasePointsNear(float x, float y);
 
 private:
     std::vector<PortalPoint> portalPoints_;

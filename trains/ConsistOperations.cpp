@@ -293,3 +293,32 @@ void CTrain::GetHeldSince(int& hour, int& minute) const
     hour = heldSinceHour_;
     minute = heldSinceMinute_;
 }
+
+CTrain* CTrain::DetachFollowing()
+{
+    CTrain* following = next_;
+    if (!following)
+        return nullptr;
+    next_ = nullptr;
+    following->prev_ = nullptr;
+    return following;
+}
+
+void CTrain::AddVehicles(const std::string& text, int count)
+{
+    CTrain* last = this;
+    while (last->next_)
+        last = last->next_;
+    for (int i = 0; i < count; ++i)
+    {
+        // The last vehicle's speed stands as the new vehicle's maximum.
+        auto* vehicle = new CTrain(document_, text, last->centreX_, last->centreY_, last->speed_);
+        vehicle->SetCentre(last->centreX_, last->centreY_, last->centreZ_);
+        last->next_ = vehicle;
+        vehicle->prev_ = last;
+        last = vehicle;
+    }
+    CTrain* head = GetHead();
+    head->UpdateConsistTotals();
+    head->FindCabVehicle();
+}

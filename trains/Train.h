@@ -482,6 +482,17 @@ public:
     // command; a zero delay keeps the delay running.
     void SetPantographs(int state, float delay, int manual);
     int GetPantographWanted(int index) const { return pantographWanted_.at(index); }
+    // This vehicle's own wish, front and rear.
+    void SetPans(int front, int rear) { pantographWanted_ = {front, rear}; }
+    // A sound a script asked the vehicle to play, kept with its request
+    // flag; nothing plays it yet.
+    void PlaySound(const std::string& name)
+    {
+        requestedSound_ = name;
+        soundRequested_ = 1;
+    }
+    const std::string& GetRequestedSound() const { return requestedSound_; }
+    bool IsSoundRequested() const { return soundRequested_ != 0; }
     bool IsPantographManual() const { return pantographManual_ != 0; }
     bool IsPantographLoweredByCommand() const { return pantographLowered_ != 0; }
     float GetPantographDelay() const { return pantographDelay_; }
@@ -552,6 +563,13 @@ public:
     CTrain* Divide(LayoutView* view, int count, const std::string& routeOfDetached,
                    const std::string& routeOfRemaining, const std::string& location, bool reverseRemaining,
                    bool reverseDetached, bool continueMoving);
+
+    // Cuts the vehicles behind this one loose and answers the first of them,
+    // which the caller then owns; none when this is the last vehicle.
+    CTrain* DetachFollowing();
+    // Adds `count` vehicles made from the stock text (as for the
+    // constructor) behind the last vehicle of the consist.
+    void AddVehicles(const std::string& text, int count);
 
     // --- simulation ---
 
@@ -755,6 +773,8 @@ private:
     int pantographLowered_ = 0;
     float pantographDelay_ = 0.0f;
     int engineOff_ = 0;
+    std::string requestedSound_;
+    std::int32_t soundRequested_ = 0;
     float engineChangeTimer_ = 0.0f;
 
     int totalPower_ = 0;

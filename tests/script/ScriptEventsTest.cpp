@@ -102,7 +102,7 @@ TEST_F(ScriptEventsTest, LocationIsFilledOnEveryRun)
 TEST_F(ScriptEventsTest, AnIncrementPastTheLastVehicleLeavesNoTrain)
 {
     const std::unique_ptr<cScript> script =
-        LoadedScript("Init()\n{\ntrain t;\n}\nF()\n{\nt++;\nt.Reverse();\n}");
+        LoadedScript("Init()\n{\ntrain t;\n}\nF()\n{\nt++;\nt.SetNote(\"x\");\n}");
     CTrain head;
     auto* last = new CTrain;
     head.SetNextVehicle(last);

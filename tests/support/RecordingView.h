@@ -67,6 +67,14 @@ public:
     void SetFollowedTrain(CTrain* train) override { followedTrain_ = train; }
     CTrain* GetFollowedTrain() const { return followedTrain_; }
 
+    cNode* GetCurrentNode() const override { return currentNode_; }
+    void SetCurrentNode(cNode* node) { currentNode_ = node; }
+    // Markers 1 and 2.
+    std::array<float, 2> GetMarker(int number) const override { return markers_[number == 2 ? 1 : 0]; }
+    void SetMarker(int number, float x, float y) { markers_[number == 2 ? 1 : 0] = {x, y}; }
+    std::array<float, 4> GetSelectedArea() const override { return selectedArea_; }
+    void SetSelectedArea(const std::array<float, 4>& corners) { selectedArea_ = corners; }
+
 private:
     std::vector<std::string> requests_;
     bool fastForwarding_ = false;
@@ -77,4 +85,7 @@ private:
     std::array<float, 3> viewCentre_{};
     CTrain* followedTrain_ = nullptr;
     float snapRadius_ = 0.0f;
+    cNode* currentNode_ = nullptr;
+    std::array<std::array<float, 2>, 2> markers_{{{-1.0f, -1.0f}, {-1.0f, -1.0f}}};
+    std::array<float, 4> selectedArea_{-1.0f, -1.0f, -1.0f, -1.0f};
 };
