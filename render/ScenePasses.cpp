@@ -9,7 +9,9 @@
 #include "render/Device.h"
 #include "render/DisplayRanges.h"
 #include "render/LinkDrawing.h"
+#include "render/SmokePuff.h"
 #include "render/TrackView.h"
+#include "render/TrainDrawing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -93,6 +95,8 @@ void ScenePasses::RenderScene(CTrackView& view, cTrackDoc& document)
         PassTimer timer(timings_[Links]);
         RenderRenderLinks(view);
     }
+    RenderTrains(view, document);
+    RenderSmoke(view);
     device->SetDarkness(0);
     device->SetFillLight(0);
     device->SetFog(0, view.GetFogColour());

@@ -13,6 +13,7 @@
 #include "render/LinkGeometry.h"
 #include "render/Device.h"
 #include "render/RenderObject.h"
+#include "render/TrainOverlays.h"
 #include "render/ViewWindow.h"
 
 #include <algorithm>
@@ -143,6 +144,7 @@ void CTrackView::RenderFrame()
     textureMemoryHighest_ = std::max(textureMemoryHighest_, memory);
     resourcePercentage_ = static_cast<int>(memory / std::max<std::uint64_t>(textureMemoryHighest_ / 100, 1));
     DrawStats();
+    DrawTrainOverlays(*this);
     OutlineSelectedArea();
     if (labels_)
         RenderLabels(*labels_, *device_);

@@ -2,6 +2,7 @@
 
 #include "platform/core/Archive.h"
 #include "trains/ModelState.h"
+#include "trains/VehicleDrawState.h"
 
 #include <array>
 #include <cstdint>
@@ -473,6 +474,8 @@ public:
     float GetParam(int n) const { return parameters_.at(n); }
     void SetParam(int n, float value) { parameters_.at(n) = value; }
     cModelState& GetModelState() { return modelState_; }
+    VehicleDrawState& GetDrawState() { return drawState_; }
+    const VehicleDrawState& GetDrawState() const { return drawState_; }
     // The device's sound slots the vehicle plays in (-1 none) and their
     // states (255 none).
     int GetSoundSlot(int n) const { return soundSlots_.at(n); }
@@ -679,6 +682,7 @@ private:
     CTrain* cabVehicle_ = nullptr;
     CTrain* cabComponent_ = nullptr;
     cModelState modelState_;
+    VehicleDrawState drawState_;
     std::string formation_;
     std::array<int, SoundSlotCount> soundSlots_{};
     std::array<std::uint8_t, SoundSlotCount> soundStates_{};
