@@ -23,6 +23,10 @@ constexpr double TwoPi = 2.0 * Pi;
 constexpr std::uint32_t FirstEdgeColour = 0xC8006400;
 constexpr std::uint32_t SecondEdgeColour = 0xC8640000;
 constexpr std::uint32_t MarkerRestColour = 0xC8000000;
+// Sub-objects nest as deep as a model file makes them; one that names
+// itself or an ancestor would nest for ever.
+constexpr int MaxNesting = 16;
+int nesting = 0;
 
 struct Vec
 {
@@ -476,8 +480,15 @@ void RenderAnimatedParts(const xCachedModel& model, int section, const xObject& 
                          VehicleRenderContext* context, bool partFlag)
 {
     const auto& records = section < 0 ? model.GetPlacements() : model.GetSubObjects()[section].placements;
-    if (records.empty())
+    if (records.empty() || nesting >= MaxNesting)
         return;
+    struct Nested
+    {
+        Nested() { ++nesting; }
+        ~Nested() { --nesting; }
+        Nested(const Nested&) = delete;
+        Nested& operator=(const Nested&) = delete;
+    } nested;
     xDirectX& device = walked.GetDirectX();
     for (std::size_t i = 0; i < records.size(); ++i)
     {

@@ -9,12 +9,15 @@
 #include "app/ProgramIdentity.h"
 #include "app/TrackDoc.h"
 #include "features/Stop.h"
+#include "library/LibraryIndex.h"
 #include "library/TrackList.h"
 #include "network/Node.h"
+#include "trains/Train.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <utility>
@@ -66,6 +69,47 @@ bool Lay(cTrackDoc& document, const TrackLayingSettings& settings, Point from, P
     return false;
 }
 
+// A train of the starter stock standing eastbound on the north straight,
+// its engine at the platform; the vehicles are placed end to end with their
+// bogies a little inside their ends.
+void AddStandingTrain(cTrackDoc& document)
+{
+    constexpr float BogieInset = 2.5f;
+    const char* const stocks[] = {"Tallow Pacific", "Tallow Pacific Tender", "Green Coach", "Green Coach"};
+    const float y = CentreY + Radius;
+    float front = CentreX + 10.0f;
+    CTrain* last = nullptr;
+    for (const char* stock : stocks)
+    {
+        auto vehicle = std::make_unique<CTrain>(&document, stock, front, y, 0.0f);
+        const float length = vehicle->GetVehicleLength();
+        const float rear = front - length;
+        vehicle->SetEndPoint(0, front, y);
+        vehicle->SetEndPoint(1, rear, y);
+        vehicle->SetBogiePoint(0, front - BogieInset, y, 0.0f);
+        vehicle->SetBogiePoint(1, rear + BogieInset, y, 0.0f);
+        vehicle->SetCentre((front + rear) / 2.0f, y, 0.0f);
+        front = rear;
+        CTrain* added = vehicle.get();
+        if (last == nullptr)
+        {
+            document.AddTrain(std::move(vehicle));
+        }
+        else
+        {
+            last->SetNextVehicle(vehicle.release());
+            added->SetPrevVehicle(last);
+        }
+        // The engine and its tender are one unit.
+        if (added->IsTender() != 0 && last != nullptr)
+        {
+            last->SetAttachedToNext(true);
+            added->SetAttachedToPrevious(true);
+        }
+        last = added;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -80,6 +124,7 @@ int main(int argc, char** argv)
     // The layout carries this build's number, which a load compares.
     ReadProgramVersion();
     TrackTypeList.Load();
+    StockIndex.Load();
 
     auto document = cTrackDoc::MakeTemporary();
     TrackLayingSettings settings;
@@ -110,6 +155,7 @@ int main(int argc, char** argv)
     if (!laid || platformNode == nullptr)
         return 1;
     platformNode->AddFeature(new cStop(document.get(), CentreX, CentreY + Radius));
+    AddStandingTrain(*document);
 
     return document->SaveLayout(argv[2]) ? 0 : 1;
 }

@@ -1,12 +1,17 @@
 #include "render/AnimatedParts.h"
 
+#include "library/ModelCacheFile.h"
 #include "library/PartPlacement.h"
+#include "render/CachedModel.h"
 #include "render/VehicleRenderContext.h"
+#include "tests/render/RecordingDirectX.h"
 #include "trains/Train.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -112,6 +117,87 @@ TEST(AnimatedPartsTest, SlidingDoorsPushOutThenSlideOnlyOnAnOpenSide)
     }
     context.doorsOpen = {false, true};
     EXPECT_NEAR(SlidingDoorOffset(context, 2, 2.0, 3.0).across, 2.0, 1e-9) << "any side but 0 is side 1";
+}
+
+// A model of one triangle per object whose objects carry the given part
+// records; each sub-object is named as its records' owner.
+class AnimatedModelTest : public RecordingDirectX
+{
+protected:
+    using Records = std::vector<cPartPlacement>;
+
+    static cPartPlacement Record(int kind, const char* name, double radius = 0.0)
+    {
+        cPartPlacement record;
+        record.kind = static_cast<std::uint8_t>(kind);
+        record.parameters[0] = radius;
+        record.SetName(name);
+        return record;
+    }
+
+    std::unique_ptr<xCachedModel> Load(const Records& main, const std::vector<std::pair<std::string, Records>>& subs)
+    {
+        cModelCacheWriter writer;
+        writer.WriteHeader();
+        const auto section = [&writer](const Records& records)
+        {
+            writer.WriteInt32(1);
+            cMeshGroupHeader header;
+            header.vertexFormat = model_cache::TexturedFormat;
+            header.primitiveCount = 1;
+            header.vertexCount = 3;
+            writer.WriteGroupStart(header, "");
+            for (int i = 0; i < 3; ++i)
+                writer.WriteVertex(CompiledVertex::Textured({float(i), 0, 0}, {0, 0, 1}, 0, 0));
+            writer.WriteIndices({});
+            writer.WriteInt32(static_cast<std::int32_t>(records.size()));
+            for (const cPartPlacement& record : records)
+                writer.WritePlacement(record);
+        };
+        section(main);
+        for (const auto& [name, records] : subs)
+        {
+            writer.WriteSubModelStart(name);
+            section(records);
+        }
+        writer.WriteEnd();
+        const std::optional<cModelCache> compiled = ParseModelCache(writer.Bytes());
+        EXPECT_TRUE(compiled);
+        return xCachedModel::Load(*directX, compiled.value_or(cModelCache{}), folder.Path() / "Model.VRNS");
+    }
+};
+
+TEST_F(AnimatedModelTest, PartsAreDrawnOnlyWithAContextAndChildrenSeeTheirParentsTurn)
+{
+    const auto model = Load({Record(cPartPlacement::Wheel, "wheel", 0.5)},
+                            {{"wheel", {Record(cPartPlacement::Motion1, "level")}}, {"level", {}}});
+    ASSERT_TRUE(model);
+    ASSERT_EQ(directX->BeginFrame(), 0);
+    model->GetRoot().Render(-1, nullptr, nullptr, false, 0.0f);
+    EXPECT_EQ(Device().draws.size(), 1u) << "without a context only the body is drawn";
+
+    VehicleRenderContext context;
+    context.distance = static_cast<float>(Pi / 4);
+    context.length = 10.0f;
+    Device().draws.clear();
+    model->GetRoot().Render(-1, &context, nullptr, false, 0.0f);
+    EXPECT_EQ(Device().draws.size(), 3u);
+    EXPECT_NEAR(model->FindSubObject("wheel")->GetRotation(0), Pi / 2, 1e-6);
+    EXPECT_NEAR(model->FindSubObject("level")->GetRotation(0), -Pi / 2, 1e-6) << "kept level against the wheel";
+    EXPECT_EQ(context.accumulatedAngle, 0.0f) << "the working values are put back";
+    directX->EndFrame();
+}
+
+TEST_F(AnimatedModelTest, ASubObjectThatMovesItselfEndsItsNesting)
+{
+    const auto model =
+        Load({Record(cPartPlacement::IncludeLit, "loop")}, {{"loop", {Record(cPartPlacement::IncludeLit, "loop")}}});
+    ASSERT_TRUE(model);
+    VehicleRenderContext context;
+    ASSERT_EQ(directX->BeginFrame(), 0);
+    EXPECT_EQ(model->GetRoot().Render(-1, &context, nullptr, false, 0.0f), 0);
+    EXPECT_LE(Device().draws.size(), 20u);
+    directX->EndFrame();
 }
 
 } // namespace

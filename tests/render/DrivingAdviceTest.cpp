@@ -23,6 +23,7 @@ protected:
         train_.SetCentre(0.0f, 0.0f, 0.0f);
     }
 
+    // The layout counts in miles per hour.
     DrivingAdvicePanel Advise() { return GiveDrivingAdvice(train_, *document_, nullptr, report_); }
 
     std::unique_ptr<cTrackDoc> document_ = cTrackDoc::MakeTemporary();
@@ -36,8 +37,8 @@ TEST_F(DrivingAdviceTest, OverspeedWarnsEveryFrameAndReportsEachQuarterMetrePerS
     const DrivingAdvicePanel panel = Advise();
     EXPECT_EQ(panel.fill, DrivingAdvicePanel::Warning);
     ASSERT_EQ(panel.messages.size(), 1u);
-    EXPECT_EQ(panel.messages[0], "Overspeed!  Max speed: 90 kph");
-    EXPECT_NE(report_.GetRows().find("Overspeed!  Speed: 108 kph / Max 90 kph"), std::string::npos);
+    EXPECT_EQ(panel.messages[0], "Overspeed!  Max speed: 56 mph");
+    EXPECT_NE(report_.GetRows().find("Overspeed!  Speed: 67 mph / Max 56 mph"), std::string::npos);
     EXPECT_NEAR(report_.GetScore(), -0.05, 1e-6);
 
     const std::string rows = report_.GetRows();
@@ -88,7 +89,7 @@ TEST_F(DrivingAdviceTest, ARestrictionAheadWarnsWithItsNameOrItsSpeed)
     train_.AddTarget(10.0f, 0.0f, 400.0f, "");
     DrivingAdvicePanel panel = Advise();
     ASSERT_EQ(panel.messages.size(), 1u);
-    EXPECT_EQ(panel.messages[0], "Speed 36 in 400.0 metres");
+    EXPECT_EQ(panel.messages[0], "Speed 22 in 400.0 metres");
     EXPECT_EQ(panel.fill, DrivingAdvicePanel::Warning);
 
     train_.AddTarget(5.0f, 0.0f, 300.0f, "Bridge");

@@ -5,6 +5,7 @@
 #include "library/LibraryIndex.h"
 #include "platform/core/Random.h"
 #include "tests/library/LibraryFixture.h"
+#include "tests/render/HeadlessTrackView.h"
 #include "trains/Train.h"
 
 #include <gtest/gtest.h>
@@ -173,6 +174,31 @@ TEST_F(TrainCameraTest, ANewLinesideSpotIsTheEntryAfterTheFirstBeyond400Counting
     // the spot, entry 7's distance plus 50 the re-pick distance.
     EXPECT_NEAR(placed.eye[2], 1000.0f - 800.0f, 10.0f);
     EXPECT_FLOAT_EQ(camera_.GetRepickDistance(), 750.0f);
+}
+
+} // namespace
+
+namespace
+{
+
+class FollowedTrainCameraTest : public HeadlessTrackView
+{
+};
+
+TEST_F(FollowedTrainCameraTest, TheViewsCameraMovesWithTheTrainItFollows)
+{
+    CTrain* train = document.AddTrain(std::make_unique<CTrain>(&document, "Anything", 0.0f, 0.0f, 0.0f));
+    PlaceNorthbound(*train, 500.0f, 500.0f, 0.0f);
+    view.SetFollowedTrain(train);
+    view.SetCameraMode('2', 0, 0);
+    TickAfter(25);
+    const std::array<float, 3> before = view.GetCamera().eye;
+    EXPECT_NEAR(before[0], 500.0f, 6.0f) << "a little to the side";
+    EXPECT_NEAR(before[2], 510.0f - 25.0f, 1.0f) << "behind the train";
+
+    PlaceNorthbound(*train, 540.0f, 500.0f, 0.0f);
+    TickAfter(25);
+    EXPECT_NEAR(view.GetCamera().eye[0] - before[0], 40.0f, 1.0f);
 }
 
 } // namespace

@@ -77,7 +77,7 @@ protected:
         view->InitD3D(0);
         ASSERT_NE(view->GetDevice(), nullptr);
         view->GetDevice()->SetClearColour(0xFF0000FF);
-        view->GetDevice()->SetSunLight(1.0f, 0.0f, float(HalfPi), 100, 0);
+        view->GetDevice()->SetSunLight(1.0f, 0.0f, float(HalfPi), 200, 0);
     }
 
     void TearDown() override
