@@ -11,6 +11,7 @@
 #include "features/Stop.h"
 #include "library/LibraryIndex.h"
 #include "library/TrackList.h"
+#include "network/Link.h"
 #include "network/Node.h"
 #include "trains/Train.h"
 
@@ -70,18 +71,39 @@ bool Lay(cTrackDoc& document, const TrackLayingSettings& settings, Point from, P
 }
 
 // A train of the starter stock standing eastbound on the north straight,
-// its engine at the platform; the vehicles are placed end to end with their
-// bogies a little inside their ends.
-void AddStandingTrain(cTrackDoc& document)
+// its engine just past the platform node; the vehicles are placed end to
+// end with their bogies a little inside their ends.
+bool AddStandingTrain(cTrackDoc& document, cNode& platform)
 {
     constexpr float BogieInset = 2.5f;
+    constexpr float MaxSpeed = 40.0f;
+    constexpr float AheadOfPlatform = 10.0f;
+    // The track position: the platform node, its link eastwards, and how
+    // far along it the engine's front stands.
+    int side = -1, slot = -1;
+    for (int end = 0; end < 2 && side < 0; ++end)
+    {
+        for (int s = 0; s < 4 && side < 0; ++s)
+        {
+            const cLink* link = platform.GetLink(end, s);
+            const cNode* other = link != nullptr ? link->OtherNode(&platform) : nullptr;
+            if (other != nullptr && other->GetX() > platform.GetX())
+            {
+                side = end;
+                slot = s;
+            }
+        }
+    }
+    if (side < 0)
+        return false;
+
     const char* const stocks[] = {"Tallow Pacific", "Tallow Pacific Tender", "Green Coach", "Green Coach"};
-    const float y = CentreY + Radius;
-    float front = CentreX + 10.0f;
+    const float y = platform.GetY();
+    float front = platform.GetX() + AheadOfPlatform;
     CTrain* last = nullptr;
     for (const char* stock : stocks)
     {
-        auto vehicle = std::make_unique<CTrain>(&document, stock, front, y, 0.0f);
+        auto vehicle = std::make_unique<CTrain>(&document, stock, front, y, MaxSpeed);
         const float length = vehicle->GetVehicleLength();
         const float rear = front - length;
         vehicle->SetEndPoint(0, front, y);
@@ -93,6 +115,7 @@ void AddStandingTrain(cTrackDoc& document)
         CTrain* added = vehicle.get();
         if (last == nullptr)
         {
+            added->SetStartPlacement(platform.GetX(), platform.GetY(), side, slot, AheadOfPlatform);
             document.AddTrain(std::move(vehicle));
         }
         else
@@ -108,6 +131,7 @@ void AddStandingTrain(cTrackDoc& document)
         }
         last = added;
     }
+    return true;
 }
 
 } // namespace
@@ -155,7 +179,8 @@ int main(int argc, char** argv)
     if (!laid || platformNode == nullptr)
         return 1;
     platformNode->AddFeature(new cStop(document.get(), CentreX, CentreY + Radius));
-    AddStandingTrain(*document);
+    if (!AddStandingTrain(*document, *platformNode))
+        return 1;
 
     return document->SaveLayout(argv[2]) ? 0 : 1;
 }

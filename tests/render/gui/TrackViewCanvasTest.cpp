@@ -3,6 +3,7 @@
 #include "app/ApplicationVersion.h"
 #include "app/LayoutGlobals.h"
 #include "app/TrackDoc.h"
+#include "library/LibraryIndex.h"
 #include "platform/core/SettingsStore.h"
 #include "render/Device.h"
 #include "render/TrackView.h"
@@ -85,6 +86,8 @@ protected:
         platform::ProgramSettingsStore() = platform::SettingsStore();
         // The sample layout carries this build's number.
         ReadProgramVersion();
+        // Its train is of the starter stock.
+        StockIndex.Load();
         document_.AddView(&view_);
         frame_ = new wxFrame(nullptr, wxID_ANY, "View", wxDefaultPosition, wxSize(320, 240));
         canvas_ = new TrackViewCanvas(frame_, view_);
@@ -96,6 +99,7 @@ protected:
         frame_->Destroy();
         platform::PumpEvents();
         ProgramBuild = 0;
+        StockIndex.Clear();
         platform::ProgramSettingsStore() = platform::SettingsStore();
     }
 
