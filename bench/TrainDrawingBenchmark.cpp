@@ -4,6 +4,7 @@
 // frames per second over interleaved repetitions (wall and CPU), and the
 // CPU time each vehicle adds to a frame; it never fails on noise.
 
+#include "app/ProgramIdentity.h"
 #include "app/TrackDoc.h"
 #include "bench/InterleavedRuns.h"
 #include "bench/RateReporter.h"
@@ -51,8 +52,7 @@ private:
     platform::gfx::Surface& surface_;
 };
 
-// A program folder with one stock model: a box with a lamp sub-object,
-// so that each vehicle also walks its animated parts.
+// A program folder with one stock model: an open box, one mesh group.
 const std::filesystem::path& ProgramFolder()
 {
     static const std::filesystem::path folder = []
@@ -116,6 +116,11 @@ void DrawTrains(benchmark::State& state)
     }
     state.counters["per_second"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    // What one frame draws, so that a pass that culls everything shows.
+    scene.view->GetDevice()->BeginFrame();
+    RenderTrains(*scene.view, *scene.document);
+    scene.view->GetDevice()->EndFrame();
+    state.counters["draws"] = double(device.draws.size());
 }
 
 } // namespace
@@ -124,6 +129,7 @@ BENCHMARK(DrawTrains)->Arg(0)->Arg(Vehicles)->Unit(benchmark::kMicrosecond)->Use
 
 int main(int argc, char** argv)
 {
+    AnnounceProgramIdentity();
     platform::ProgramSettingsStore() = platform::SettingsStore();
     RateReporter reporter;
     const int exitCode = RunInterleaved(argc, argv, reporter);
