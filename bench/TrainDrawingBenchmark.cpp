@@ -99,7 +99,7 @@ struct Scene
     }
 };
 
-void DrawTrains(benchmark::State& state)
+void DrawTrainPass(benchmark::State& state)
 {
     ProgramFolder();
     const int vehicles = static_cast<int>(state.range(0));
@@ -109,7 +109,7 @@ void DrawTrains(benchmark::State& state)
     for (auto _ : state)
     {
         scene.view->GetDevice()->BeginFrame();
-        RenderTrains(*scene.view, *scene.document);
+        DrawTrains(*scene.view, *scene.document);
         scene.view->GetDevice()->EndFrame();
         device.calls.clear();
         device.draws.clear();
@@ -118,14 +118,14 @@ void DrawTrains(benchmark::State& state)
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     // What one frame draws, so that a pass that culls everything shows.
     scene.view->GetDevice()->BeginFrame();
-    RenderTrains(*scene.view, *scene.document);
+    DrawTrains(*scene.view, *scene.document);
     scene.view->GetDevice()->EndFrame();
     state.counters["draws"] = double(device.draws.size());
 }
 
 } // namespace
 
-BENCHMARK(DrawTrains)->Arg(0)->Arg(Vehicles)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(DrawTrainPass)->Arg(0)->Arg(Vehicles)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
@@ -133,8 +133,8 @@ int main(int argc, char** argv)
     platform::ProgramSettingsStore() = platform::SettingsStore();
     RateReporter reporter;
     const int exitCode = RunInterleaved(argc, argv, reporter);
-    const std::optional<Spread> empty = reporter.RateOf("DrawTrains/0");
-    const std::optional<Spread> full = reporter.RateOf("DrawTrains/" + std::to_string(Vehicles));
+    const std::optional<Spread> empty = reporter.RateOf("DrawTrainPass/0");
+    const std::optional<Spread> full = reporter.RateOf("DrawTrainPass/" + std::to_string(Vehicles));
     if (empty && full && empty->median > 0 && full->median > 0)
         std::printf("Each vehicle adds %.3f us of CPU time to a frame (median frame rates, %d vehicles)\n",
                     (1.0 / full->median - 1.0 / empty->median) * 1e6 / Vehicles, Vehicles);

@@ -430,7 +430,7 @@ void RenderTrain(CTrackView& view, CTrain& first, bool isPart)
     }
 }
 
-void RenderTrains(CTrackView& view, cTrackDoc& document)
+void DrawTrains(CTrackView& view, cTrackDoc& document)
 {
     CTrain* followed = view.GetFollowedTrain();
     bool followedListed = false;

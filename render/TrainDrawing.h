@@ -25,8 +25,9 @@ struct VehicleLighting
 
 VehicleLighting GetVehicleLighting(CTrain& vehicle, cTrackDoc* document);
 
-// Draws every train of the document, the one the view follows last.
-void RenderTrains(CTrackView& view, cTrackDoc& document);
+// The trains pass of the scene: every train of the document near enough to
+// the camera draws its vehicles, the one the view follows last.
+void DrawTrains(CTrackView& view, cTrackDoc& document);
 
 // Draws the vehicle and those behind it, the articulated parts of each with
 // them. A vehicle beyond the draw distance or, far off, behind the camera

@@ -99,7 +99,7 @@ protected:
     void DrawFrame()
     {
         ASSERT_EQ(view->GetDevice()->BeginFrame(), 0);
-        RenderTrains(*view, *document);
+        DrawTrains(*view, *document);
         ASSERT_EQ(view->GetDevice()->EndFrame(), 0);
     }
 
