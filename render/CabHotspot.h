@@ -20,6 +20,12 @@ struct CabHotspots
     int count = 0;
     std::array<CabHotspot, Capacity> records{};
 
+    // Ignored once the frame holds as many as it can.
+    void Add(const CabHotspot& hotspot)
+    {
+        if (count < Capacity)
+            records[count++] = hotspot;
+    }
     // The first hotspot nearer than 25 pixels to the point; -1 for none.
     int FindNear(int x, int y) const;
 };

@@ -117,6 +117,9 @@ std::unique_ptr<xCachedModel> xCachedModel::Load(xDirectX& device, const cModelC
         if (!FillSection(section, subModel.section, textures, cacheFile))
             return nullptr;
     }
+    model->main_.object->SetAnimatedParts(model.get(), -1);
+    for (std::size_t i = 0; i < model->subObjects_.size(); ++i)
+        model->subObjects_[i].object->SetAnimatedParts(model.get(), static_cast<int>(i));
     return model;
 }
 

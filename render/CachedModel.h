@@ -43,6 +43,7 @@ public:
 
     xObject& GetRoot() const { return *main_.object; }
     std::vector<Placement>& GetPlacements() { return main_.placements; }
+    const std::vector<Placement>& GetPlacements() const { return main_.placements; }
     const std::vector<Section>& GetSubObjects() const { return subObjects_; }
     // The sub-object of that name, or null.
     xObject* FindSubObject(std::string_view name) const;

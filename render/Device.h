@@ -113,6 +113,7 @@ public:
     const platform::gfx::Vector3& GetSunDirection() const { return sunDirection_; }
     // Light 1, a grey light from above; 0 or less switches it off.
     void SetFillLight(int percent);
+    int GetFillLight() const { return fillLight_; }
     // Softens the sun for every device from its next update.
     static void SetLightHardness(int percent);
     // An object light (lamps, headlights) in the first free index 5..22;

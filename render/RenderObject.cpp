@@ -4,6 +4,7 @@
 #include "library/LibraryEntry.h"
 #include "platform/core/Host.h"
 #include "platform/core/Strings.h"
+#include "render/AnimatedParts.h"
 #include "render/Device.h"
 #include "render/VehicleRenderContext.h"
 #include "trains/Train.h"
@@ -849,6 +850,15 @@ int xObject::Render(int alpha, VehicleRenderContext* context, xObject* root, boo
             world = gfx::Multiply(gfx::Translation(0, 0, heightOffset), world);
         }
         device->SetTransform(gfx::TransformKind::World, world);
+    }
+    if (partsModel_ != nullptr && !chainedPart_)
+    {
+        // The parts are placed inside this object's transform, which they
+        // leave for the object's own geometry.
+        const gfx::Matrix own = device ? device->GetTransform(gfx::TransformKind::World) : gfx::Identity();
+        RenderAnimatedParts(*partsModel_, partsSection_, *this, alpha, context, partFlag);
+        if (device)
+            device->SetTransform(gfx::TransformKind::World, own);
     }
 
     if (device && vertexCount_ != 0 && !HasTask())

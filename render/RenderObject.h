@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class xCachedModel;
 class xDirectX;
 struct VehicleRenderContext;
 
@@ -85,6 +86,7 @@ public:
     // --- placement and appearance ---
     xObject* SetPosition(double x, double y, double z);
     xObject* SetRotation(double ax, double ay, double az);
+    double GetRotation(int axis) const { return rotation_[axis]; }
     void SetExtraRotation(double angle) { extraRotation_ = angle; }
     void SetScale(double scale) { scale_ = scale; }
     void SetRelativeTransform(bool on) { relativeTransform_ = on; }
@@ -106,6 +108,14 @@ public:
     void AdvanceTextureScroll(double seconds);
     double GetTextureOffsetU() const { return textureOffset_[0]; }
     double GetTextureOffsetV() const { return textureOffset_[1]; }
+    xDirectX& GetDirectX() const { return *device_; }
+    // The model whose part records move sub-objects inside this object's
+    // transform: its head object's records (-1) or sub-object n's.
+    void SetAnimatedParts(const xCachedModel* model, int section)
+    {
+        partsModel_ = model;
+        partsSection_ = section;
+    }
     void SetName(const std::string& name) { name_ = name; }
     const std::string& GetName() const { return name_; }
 
@@ -188,6 +198,8 @@ private:
     std::atomic<TaskState> taskState_{TaskState::None};
     std::unique_ptr<GeometryTask> task_;
     bool numberSubstitution_ = false;
+    const xCachedModel* partsModel_ = nullptr;
+    int partsSection_ = -1;
     double position_[3] = {0, 0, 0};
     double rotation_[3] = {0, 0, 0};
     double extraRotation_ = 0;

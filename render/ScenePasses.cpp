@@ -12,6 +12,7 @@
 #include "render/DisplayRanges.h"
 #include "render/LinkDrawing.h"
 #include "render/NodeDrawing.h"
+#include "render/SmokePuff.h"
 #include "render/TrackView.h"
 #include "render/TrainDrawing.h"
 
@@ -128,6 +129,7 @@ void ScenePasses::RenderScene(CTrackView& view, cTrackDoc& document)
     Timed(Links, [&] { RenderRenderLinks(view); });
     Timed(SignalFlags, [&] { signals_.Render(view, nodes_.Items()); });
     Timed(Trains, [&] { DrawTrains(view, document); });
+    Timed(Smoke, [&] { RenderSmoke(view); });
     device->SetDarkness(0);
     device->SetFillLight(0);
     device->SetFog(0, view.GetFogColour());

@@ -82,6 +82,7 @@ void CTrackView::ReleaseAll()
 {
     StopWorker();
     DeleteGroundAndSky();
+    smokePuffs_.Clear();
 }
 
 void CTrackView::DeleteGroundAndSky()

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "render/CabHotspot.h"
+#include "render/DriveReport.h"
 #include "render/LayoutView.h"
 #include "render/LinkBuildQueue.h"
 #include "render/ScenePasses.h"
 #include "render/SkyBoxes.h"
+#include "render/SmokePuff.h"
 #include "render/TickRate.h"
 #include "render/ViewCamera.h"
 #include "render/ViewOptions.h"
@@ -138,6 +140,7 @@ public:
     bool IsVisibleWithin(float x, float y, float height, float distance) const;
     const ViewCamera& GetCamera() const { return camera_; }
     int GetCabViewMode() const { return camera_.mode; }
+    void SetCabViewMode(int mode) { camera_.mode = static_cast<std::uint8_t>(mode); }
     void GetCameraPosition(float& x, float& height, float& y) const;
     void GetCameraTarget(float& x, float& height, float& y) const;
     void GetCameraDistance(float& distance) const { distance = camera_.distance; }
@@ -164,6 +167,9 @@ public:
     CabHotspots& GetCabHotspots() { return cabHotspots_; }
     void ClearCabHotspots() { cabHotspots_.count = 0; }
     Drag GetDragState() const { return dragState_; }
+    // Exhaust puffs, stepped every tick and drawn by the smoke pass.
+    SmokePuffs& GetSmokePuffs() { return smokePuffs_; }
+    DriveReport& GetDriveReport() { return driveReport_; }
 
     // --- placement helpers ---
     void SetViewCentre(float x, float y, float height) override;
@@ -266,6 +272,8 @@ private:
     Drag dragState_ = Drag::None;
     int draggedHotspot_ = -1;
     CabHotspots cabHotspots_;
+    SmokePuffs smokePuffs_;
+    DriveReport driveReport_;
     cNode* selectedNode_ = nullptr;
     cLink* selectedLink_ = nullptr;
     std::array<int, 2> mouseDown_{0, 0};

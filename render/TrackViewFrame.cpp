@@ -15,6 +15,7 @@
 #include "render/LinkDrawing.h"
 #include "render/LinkGeometry.h"
 #include "render/RenderObject.h"
+#include "render/TrainOverlays.h"
 #include "render/ViewWindow.h"
 
 #include <algorithm>
@@ -151,6 +152,7 @@ void CTrackView::RenderFrame()
     textureMemoryHighest_ = std::max(textureMemoryHighest_, memory);
     resourcePercentage_ = static_cast<int>(memory / std::max<std::uint64_t>(textureMemoryHighest_ / 100, 1));
     DrawStats();
+    DrawTrainOverlays(*this);
     OutlineSelectedArea();
     if (labels_)
         RenderLabels(*labels_, *device_);

@@ -10,6 +10,7 @@
 #include "platform/core/Strings.h"
 #include "render/Device.h"
 #include "render/RunToDistance.h"
+#include "render/TrainCamera.h"
 #include "render/ViewWindow.h"
 #include "trains/Train.h"
 
@@ -129,6 +130,9 @@ void CTrackView::StepSimulation(float dt)
     try
     {
         document_->AdvanceSimulation(this, dt, false);
+        smokePuffs_.Advance(dt);
+        if (followedTrain_ != nullptr)
+            UpdateViewCamera(*this, *followedTrain_);
     }
     catch (...)
     {

@@ -24,6 +24,8 @@ struct ViewCamera
     double pitch = 0.0; // radians
     float distance = 25.0f;
     float cabLookAngle = 0.0f;
+    // Metres the driver's head is moved across the footplate.
+    float headOffset = 0.0f;
     // (x, height, plan y), as the device takes points.
     std::array<float, 3> eye{0, 0, 0};
     std::array<float, 3> look{0, 0, 0};

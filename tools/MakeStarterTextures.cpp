@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 #include <filesystem>
 #include <functional>
@@ -248,6 +249,12 @@ int main(int argc, char** argv)
     written &= Write(folder, "water.bmp", 128, 128,
                      [](int x, int y) {
                          return Scaled({40, 80, 120}, Grain(x / 8, y));
+                     });
+    // Exhaust puffs: pale grey, darker towards the middle.
+    written &= Write(folder, "$smoke.bmp", 64, 64,
+                     [](int x, int y) {
+                         const int reach = std::abs(x - 32) + std::abs(y - 32);
+                         return Scaled({210, 210, 205}, 70 + reach / 2);
                      });
     written &= WriteSky(argv[2]);
     return written ? 0 : 1;

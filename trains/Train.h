@@ -6,6 +6,7 @@
 #include "trains/TimetableStopLookup.h"
 #include "trains/TrainSound.h"
 #include "trains/VehicleDynamics.h"
+#include "trains/VehicleDrawState.h"
 
 #include <array>
 #include <cstdint>
@@ -527,6 +528,8 @@ public:
     float GetParam(int n) const { return dynamics_.parameters.at(n); }
     void SetParam(int n, float value) { dynamics_.parameters.at(n) = value; }
     cModelState& GetModelState() { return modelState_; }
+    VehicleDrawState& GetDrawState() { return drawState_; }
+    const VehicleDrawState& GetDrawState() const { return drawState_; }
     // The device's sound slots the vehicle plays in (-1 none) and their
     // states (255 none).
     int GetSoundSlot(int n) const { return sound_.GetSlot(n); }
@@ -817,6 +820,7 @@ private:
     // The node whose features were last told about the train.
     PlanPoint lastToldNode_{-1.0f, -1.0f};
     PlanPoint previousNode_;
+    VehicleDrawState drawState_;
     std::string formation_;
     TrainSound sound_;
     // The brake application sound has played since the pipe fell.

@@ -1,0 +1,203 @@
+#include "render/AnimatedParts.h"
+
+#include "library/ModelCacheFile.h"
+#include "library/PartPlacement.h"
+#include "render/CachedModel.h"
+#include "render/VehicleRenderContext.h"
+#include "tests/render/RecordingDirectX.h"
+#include "trains/Train.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+constexpr double Pi = 3.14159265358979323846;
+
+TEST(AnimatedPartsTest, AWheelTurnsWithTheDistanceWithinOneTurn)
+{
+    struct Case
+    {
+        double distance;
+        double phase;
+        bool flag;
+        double angle;
+    } const cases[] = {
+        {Pi / 4, 0.0, false, Pi / 2}, {static_cast<float>(Pi), 0.0, false, 0.0},
+        {Pi / 4, 90.0, false, Pi},    {Pi / 4, 0.0, true, -Pi / 2},
+        {0.0, 0.0, false, 0.0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.distance);
+        EXPECT_NEAR(WheelAngle(c.distance, 0.5, c.phase, c.flag), c.angle, 1e-6);
+    }
+    EXPECT_EQ(WheelAngle(10.0, 0.0, 0.0, false), 0.0) << "a wheel without a radius stays put";
+}
+
+TEST(AnimatedPartsTest, ARodMeetsItsLineAtItsLengthAndARodTooShortStaysFinite)
+{
+    // Pin at the origin, rod 5 long, line height = 3.
+    const RodEnd end = SolveRodEnd(0.0, 0.0, 5.0, 0.0, 3.0);
+    EXPECT_NEAR(end.along, 4.0, 1e-9);
+    EXPECT_NEAR(end.height, 3.0, 1e-9);
+
+    const RodEnd short_ = SolveRodEnd(0.0, 0.0, 1.0, 0.0, 3.0);
+    ASSERT_TRUE(std::isfinite(short_.along));
+    EXPECT_NEAR(short_.along, 0.0, 1e-9) << "the nearest point of the line";
+    EXPECT_NEAR(short_.height, 3.0, 1e-9);
+}
+
+// Head lamps light only at the leading end of the leading vehicle, tail
+// lamps only at the trailing end of the last; the ends swap on a reversed
+// vehicle.
+TEST(AnimatedPartsTest, LampsShowOnlyAtTheTrainsEnds)
+{
+    CTrain head;
+    auto* second = new CTrain;
+    head.SetNextVehicle(second);
+    second->SetPrevVehicle(&head);
+    const double length = 20.0, front = 15.0, rear = 5.0;
+    struct Case
+    {
+        int kind;
+        const CTrain* vehicle;
+        bool reversed;
+        double y;
+        bool shown;
+    } const cases[] = {
+        {cPartPlacement::Headlight, &head, false, front, true},
+        {cPartPlacement::Headlight, &head, false, rear, false},
+        {cPartPlacement::Headlight, &head, true, front, false},
+        {cPartPlacement::Headlight, &head, true, rear, true},
+        {cPartPlacement::Headlight, second, false, front, false},
+        {cPartPlacement::Headlight, second, true, rear, false},
+        {cPartPlacement::Taillight, second, false, rear, true},
+        {cPartPlacement::Taillight, second, false, front, false},
+        {cPartPlacement::Taillight, second, true, front, true},
+        {cPartPlacement::Taillight, &head, false, rear, false},
+        {cPartPlacement::Headlight, nullptr, false, rear, true},
+        {cPartPlacement::IncludeLit, second, false, rear, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << c.kind << " " << (c.vehicle == &head) << " " << c.reversed << " " << c.y);
+        EXPECT_EQ(IsLampShown(c.kind, c.vehicle, c.reversed, c.y, length), c.shown);
+    }
+}
+
+TEST(AnimatedPartsTest, SlidingDoorsPushOutThenSlideOnlyOnAnOpenSide)
+{
+    VehicleRenderContext context;
+    context.doorsOpen = {true, false};
+    struct Case
+    {
+        int side;
+        float progress;
+        double across;
+        double along;
+    } const cases[] = {
+        {0, 20.0f, -0.8 * 2.0, 0.0},
+        {0, 100.0f, -2.0, 3.0},
+        {0, 0.0f, 0.0, 0.0},
+        {1, 100.0f, 0.0, 0.0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.side << " " << c.progress);
+        context.doorProgress = c.progress;
+        const DoorOffset offset = SlidingDoorOffset(context, c.side, 2.0, 3.0);
+        EXPECT_NEAR(offset.across, c.across, 1e-9);
+        EXPECT_NEAR(offset.along, c.along, 1e-9);
+    }
+    context.doorsOpen = {false, true};
+    EXPECT_NEAR(SlidingDoorOffset(context, 2, 2.0, 3.0).across, 2.0, 1e-9) << "any side but 0 is side 1";
+}
+
+// A model of one triangle per object whose objects carry the given part
+// records; each sub-object is named as its records' owner.
+class AnimatedModelTest : public RecordingDirectX
+{
+protected:
+    using Records = std::vector<cPartPlacement>;
+
+    static cPartPlacement Record(int kind, const char* name, double radius = 0.0)
+    {
+        cPartPlacement record;
+        record.kind = static_cast<std::uint8_t>(kind);
+        record.parameters[0] = radius;
+        record.SetName(name);
+        return record;
+    }
+
+    std::unique_ptr<xCachedModel> Load(const Records& main, const std::vector<std::pair<std::string, Records>>& subs)
+    {
+        cModelCacheWriter writer;
+        writer.WriteHeader();
+        const auto section = [&writer](const Records& records)
+        {
+            writer.WriteInt32(1);
+            cMeshGroupHeader header;
+            header.vertexFormat = model_cache::TexturedFormat;
+            header.primitiveCount = 1;
+            header.vertexCount = 3;
+            writer.WriteGroupStart(header, "");
+            for (int i = 0; i < 3; ++i)
+                writer.WriteVertex(CompiledVertex::Textured({float(i), 0, 0}, {0, 0, 1}, 0, 0));
+            writer.WriteIndices({});
+            writer.WriteInt32(static_cast<std::int32_t>(records.size()));
+            for (const cPartPlacement& record : records)
+                writer.WritePlacement(record);
+        };
+        section(main);
+        for (const auto& [name, records] : subs)
+        {
+            writer.WriteSubModelStart(name);
+            section(records);
+        }
+        writer.WriteEnd();
+        const std::optional<cModelCache> compiled = ParseModelCache(writer.Bytes());
+        EXPECT_TRUE(compiled);
+        return xCachedModel::Load(*directX, compiled.value_or(cModelCache{}), folder.Path() / "Model.VRNS");
+    }
+};
+
+TEST_F(AnimatedModelTest, PartsAreDrawnOnlyWithAContextAndChildrenSeeTheirParentsTurn)
+{
+    const auto model = Load({Record(cPartPlacement::Wheel, "wheel", 0.5)},
+                            {{"wheel", {Record(cPartPlacement::Motion1, "level")}}, {"level", {}}});
+    ASSERT_TRUE(model);
+    ASSERT_EQ(directX->BeginFrame(), 0);
+    model->GetRoot().Render(-1, nullptr, nullptr, false, 0.0f);
+    EXPECT_EQ(Device().draws.size(), 1u) << "without a context only the body is drawn";
+
+    VehicleRenderContext context;
+    context.distance = static_cast<float>(Pi / 4);
+    context.length = 10.0f;
+    Device().draws.clear();
+    model->GetRoot().Render(-1, &context, nullptr, false, 0.0f);
+    EXPECT_EQ(Device().draws.size(), 3u);
+    EXPECT_NEAR(model->FindSubObject("wheel")->GetRotation(0), Pi / 2, 1e-6);
+    EXPECT_NEAR(model->FindSubObject("level")->GetRotation(0), -Pi / 2, 1e-6) << "kept level against the wheel";
+    EXPECT_EQ(context.accumulatedAngle, 0.0f) << "the working values are put back";
+    directX->EndFrame();
+}
+
+TEST_F(AnimatedModelTest, ASubObjectThatMovesItselfEndsItsNesting)
+{
+    const auto model =
+        Load({Record(cPartPlacement::IncludeLit, "loop")}, {{"loop", {Record(cPartPlacement::IncludeLit, "loop")}}});
+    ASSERT_TRUE(model);
+    VehicleRenderContext context;
+    ASSERT_EQ(directX->BeginFrame(), 0);
+    EXPECT_EQ(model->GetRoot().Render(-1, &context, nullptr, false, 0.0f), 0);
+    EXPECT_LE(Device().draws.size(), 20u);
+    directX->EndFrame();
+}
+
+} // namespace
