@@ -88,6 +88,8 @@ bool AddTrain(cTrackDoc& document, Point from, Point toward)
     head->UpdateConsistTotals();
     head->SetRunning();
     return head->PutOnTrack(toward.first, toward.second, 10.0f);
+}
+
 // Oval corners with an automatic signal for each direction of travel: every
 // eighth corner, the two directions on different nodes, since a node's first
 // signal is the one the signal behind reads.

@@ -312,7 +312,7 @@ void CTrain::AddVehicles(const std::string& text, int count)
     for (int i = 0; i < count; ++i)
     {
         // The last vehicle's speed stands as the new vehicle's maximum.
-        auto* vehicle = new CTrain(document_, text, last->centreX_, last->centreY_, last->speed_);
+        auto* vehicle = new CTrain(document_, text, last->centreX_, last->centreY_, last->GetSpeed());
         vehicle->SetCentre(last->centreX_, last->centreY_, last->centreZ_);
         last->next_ = vehicle;
         vehicle->prev_ = last;
