@@ -3,8 +3,8 @@
 #include "app/TrackDoc.h"
 #include "trains/Train.h"
 
-const platform::RuntimeClass cSink::Class("cSink", 1,
-                                          []() -> platform::Serializable* { return new cSink(nullptr, 0.0f, 0.0f); });
+const platform::RuntimeClass
+    cSink::Class("cSink", 1, []() -> platform::Serializable* { return new cSink(nullptr, 0.0f, 0.0f); });
 
 cSink::cSink(cTrackDoc* document, float x, float y) : ownerDocument_(document)
 {

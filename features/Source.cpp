@@ -149,7 +149,8 @@ void cSource::PeriodicUpdate(LayoutView*)
         {
             const std::size_t lineFeed = waiting.find('\n');
             const std::string line = waiting.substr(0, lineFeed);
-            waiting = lineFeed == std::string::npos ? std::string() : TrimmedText(waiting.substr(lineFeed + 1));
+            waiting =
+                lineFeed == std::string::npos ? std::string() : TrimmedText(waiting.substr(lineFeed + 1));
             if (TrimmedText(line).empty())
                 continue;
             const std::size_t colon = line.find(':');

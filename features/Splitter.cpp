@@ -19,7 +19,8 @@ bool CanMoveItself(CTrain& head)
     for (const CTrain* vehicle = &head; vehicle; vehicle = vehicle->GetNextVehicle())
     {
         // Reading the power loads the model, and with it the cab mark.
-        if (vehicle->GetStockPower() > 0 || (vehicle->GetLibraryEntry() && vehicle->GetLibraryEntry()->hasCab))
+        if (vehicle->GetStockPower() > 0 ||
+            (vehicle->GetLibraryEntry() && vehicle->GetLibraryEntry()->hasCab))
             return true;
     }
     return head.FindCabVehicle() != nullptr;
@@ -85,7 +86,8 @@ void cSplitter::SerializeBody(platform::Archive& archive, cTrackDoc* document)
 {
     if (archive.IsStoring())
     {
-        archive << except_ << only_ << routeList_ << uncoupleAt_ << rearRoute_ << fromRear_ << label_ << updn_;
+        archive << except_ << only_ << routeList_ << uncoupleAt_ << rearRoute_ << fromRear_ << label_
+                << updn_;
         return;
     }
     archive >> except_ >> only_ >> routeList_ >> uncoupleAt_ >> rearRoute_ >> fromRear_ >> label_ >> updn_;
