@@ -5,6 +5,7 @@
 #include "features/FeatureFactory.h"
 #include "platform/core/Archive.h"
 #include "tests/features/ArrivingTrain.h"
+#include "tests/features/FeatureBody.h"
 #include "tests/network/NetworkFixture.h"
 
 #include <gtest/gtest.h>
@@ -128,12 +129,8 @@ TEST_F(CombinerTest, OlderLayoutsLackTheDirectionAndTheDoors)
             out << std::int32_t{0} << std::int32_t{1};
 
         LayoutFileVersion = static_cast<std::int16_t>(c.version);
-        FeatureCreation created = CreateFeatureForTag("Combiner", &Document());
-        auto* loaded = dynamic_cast<cCombiner*>(created.feature.get());
+        const auto loaded = LoadBody<cCombiner>("Combiner", out.Bytes(), &Document());
         ASSERT_NE(loaded, nullptr);
-        platform::Archive in = platform::Archive::LoadFromMemory(out.Bytes());
-        loaded->SerializeBody(in, &Document());
-        EXPECT_EQ(in.BytesLeft(), 0u);
         EXPECT_EQ(loaded->GetOnly(), 1);
         EXPECT_EQ(loaded->GetRouteList(), "Stopper");
         EXPECT_EQ(loaded->GetLabel(), "Platform 2");
@@ -143,10 +140,8 @@ TEST_F(CombinerTest, OlderLayoutsLackTheDirectionAndTheDoors)
         EXPECT_EQ(loaded->GetDoorRight(), c.doors ? 1 : 0);
 
         LayoutFileVersion = CurrentLayoutFileVersion;
-        platform::Archive again = platform::Archive::StoreToMemory();
-        loaded->SerializeBody(again, &Document());
         if (c.doors)
-            EXPECT_EQ(again.Bytes(), out.Bytes());
+            EXPECT_EQ(StoreBody(*loaded, &Document()), out.Bytes());
     }
 }
 

@@ -5,6 +5,7 @@
 #include "features/FeatureFactory.h"
 #include "platform/core/Archive.h"
 #include "tests/features/ArrivingTrain.h"
+#include "tests/features/FeatureBody.h"
 #include "tests/network/NetworkFixture.h"
 
 #include <gtest/gtest.h>
@@ -148,12 +149,8 @@ TEST_F(DividerTest, OlderLayoutsLackTheDirectionAndTheDoors)
             out << std::int32_t{1} << std::int32_t{1};
 
         LayoutFileVersion = static_cast<std::int16_t>(c.version);
-        FeatureCreation created = CreateFeatureForTag("divider", &Document());
-        auto* loaded = dynamic_cast<cDivider*>(created.feature.get());
+        const auto loaded = LoadBody<cDivider>("divider", out.Bytes(), &Document());
         ASSERT_NE(loaded, nullptr);
-        platform::Archive in = platform::Archive::LoadFromMemory(out.Bytes());
-        loaded->SerializeBody(in, &Document());
-        EXPECT_EQ(in.BytesLeft(), 0u);
         EXPECT_EQ(loaded->GetExcept(), 1);
         EXPECT_EQ(loaded->GetRouteList(), "Express");
         EXPECT_EQ(loaded->GetUncoupleAt(), -2);
@@ -168,10 +165,8 @@ TEST_F(DividerTest, OlderLayoutsLackTheDirectionAndTheDoors)
 
         // Written again in the current form.
         LayoutFileVersion = CurrentLayoutFileVersion;
-        platform::Archive again = platform::Archive::StoreToMemory();
-        loaded->SerializeBody(again, &Document());
         if (c.doors)
-            EXPECT_EQ(again.Bytes(), out.Bytes());
+            EXPECT_EQ(StoreBody(*loaded, &Document()), out.Bytes());
     }
 }
 

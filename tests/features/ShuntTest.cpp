@@ -3,6 +3,7 @@
 #include "app/LayoutGlobals.h"
 #include "features/FeatureFactory.h"
 #include "platform/core/Archive.h"
+#include "tests/features/FeatureBody.h"
 #include "tests/features/FeatureFixture.h"
 
 #include <gtest/gtest.h>
@@ -60,21 +61,17 @@ TEST_F(ShuntTest, PropelOptionIsReadFromLayoutsThatHaveIt)
     stored.SetRouteList("Express");
     stored.SetUpDn(0);
     stored.SetPropelAfterCouple(1);
-    platform::Archive out = platform::Archive::StoreToMemory();
-    stored.SerializeBody(out, &Document());
+    const std::string body = StoreBody(stored, &Document());
 
     for (const int version : {73, 74})
     {
         SCOPED_TRACE(version);
         LayoutFileVersion = static_cast<std::int16_t>(version);
-        FeatureCreation created = CreateFeatureForTag("shunt", &Document());
-        auto* loaded = dynamic_cast<cShunt*>(created.feature.get());
+        // Older layouts end where the option would be.
+        const auto loaded = LoadBody<cShunt>("shunt", body, &Document(), version > 73 ? 0u : 4u);
         ASSERT_NE(loaded, nullptr);
-        platform::Archive in = platform::Archive::LoadFromMemory(out.Bytes());
-        loaded->SerializeBody(in, &Document());
         EXPECT_TRUE(loaded->IsEqual(stored));
         EXPECT_EQ(loaded->GetPropelAfterCouple(), version > 73 ? 1 : 0);
-        EXPECT_EQ(in.BytesLeft(), version > 73 ? 0u : 4u);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "features/FeatureFactory.h"
 #include "platform/core/Archive.h"
 #include "tests/features/ArrivingTrain.h"
+#include "tests/features/FeatureBody.h"
 #include "tests/network/NetworkFixture.h"
 
 #include <gtest/gtest.h>
@@ -71,14 +72,8 @@ TEST_F(SinkTest, AVehicleBehindTheHeadTakesItsWholeTrainAway)
 
 TEST_F(SinkTest, BodyKeepsPositionAndDirection)
 {
-    platform::Archive out = platform::Archive::StoreToMemory();
-    sink_->SerializeBody(out, &Document());
-    FeatureCreation created = CreateFeatureForTag("Sink", &Document());
-    auto* loaded = dynamic_cast<cSink*>(created.feature.get());
+    const auto loaded = LoadBody<cSink>("Sink", StoreBody(*sink_, &Document()), &Document());
     ASSERT_NE(loaded, nullptr);
-    platform::Archive in = platform::Archive::LoadFromMemory(out.Bytes());
-    loaded->SerializeBody(in, &Document());
-    EXPECT_EQ(in.BytesLeft(), 0u);
     float x = 0.0f;
     float y = 0.0f;
     loaded->GetPosition(x, y);

@@ -2,6 +2,7 @@
 
 #include "features/FeatureFactory.h"
 #include "platform/core/Random.h"
+#include "tests/features/FeatureBody.h"
 #include "tests/features/StockFeatureFixture.h"
 
 #include <gtest/gtest.h>
@@ -307,26 +308,23 @@ TEST_F(SourceTest, BodyKeepsListsAndRoadModeByVersion)
     StepAt(7, 30, 0);
     source_->SetRoadMode(1);
     source_->SetUpDn(0);
-    platform::Archive out = platform::Archive::StoreToMemory();
-    source_->SerializeBody(out, &Document());
+    const std::string body = StoreBody(*source_, &Document());
 
     for (const int version : {116, 117, int{CurrentLayoutFileVersion}})
     {
         SCOPED_TRACE(version);
         LayoutFileVersion = static_cast<std::int16_t>(version);
-        cSource loaded(nullptr, 0.0f, 0.0f);
-        platform::Archive in = platform::Archive::LoadFromMemory(out.Bytes());
-        loaded.SerializeBody(in, &Document());
+        // Older files end where the road mode byte would be.
+        const auto loaded = LoadBody<cSource>("source", body, &Document(), version > 116 ? 0u : 1u);
+        ASSERT_NE(loaded, nullptr);
         float x = 0.0f;
         float y = 0.0f;
-        loaded.GetPosition(x, y);
+        loaded->GetPosition(x, y);
         EXPECT_EQ(x, Base);
-        EXPECT_EQ(loaded.GetUpDn(), 0);
-        EXPECT_EQ(loaded.GetDepartures(), "07:30\tUp\tMk2");
-        EXPECT_EQ(loaded.GetHeldDepartures(), "*:*\tUp\tMk2\t0/0kph\n");
-        EXPECT_EQ(loaded.GetRoadMode(), version > 116 ? 1 : 0);
-        // Older files end where the road mode byte would be.
-        EXPECT_EQ(in.BytesLeft(), version > 116 ? 0u : 1u);
+        EXPECT_EQ(loaded->GetUpDn(), 0);
+        EXPECT_EQ(loaded->GetDepartures(), "07:30\tUp\tMk2");
+        EXPECT_EQ(loaded->GetHeldDepartures(), "*:*\tUp\tMk2\t0/0kph\n");
+        EXPECT_EQ(loaded->GetRoadMode(), version > 116 ? 1 : 0);
     }
 }
 

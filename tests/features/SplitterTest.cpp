@@ -2,6 +2,7 @@
 
 #include "features/FeatureFactory.h"
 #include "platform/core/Archive.h"
+#include "tests/features/FeatureBody.h"
 #include "tests/features/StockFeatureFixture.h"
 #include "tests/support/RecordingScript.h"
 #include "tests/support/RecordingView.h"
@@ -117,15 +118,8 @@ TEST_F(SplitterTest, BodyRoundTripsAndTheFactoryMakesIt)
     splitter_->SetUncoupleAt(3);
     splitter_->SetRearRoute("Down");
     splitter_->SetFromRear(true);
-    platform::Archive out = platform::Archive::StoreToMemory();
-    splitter_->SerializeBody(out, &Document());
-
-    FeatureCreation created = CreateFeatureForTag("Splitter", &Document());
-    auto* loaded = dynamic_cast<cSplitter*>(created.feature.get());
+    const auto loaded = LoadBody<cSplitter>("Splitter", StoreBody(*splitter_, &Document()), &Document());
     ASSERT_NE(loaded, nullptr);
-    platform::Archive in = platform::Archive::LoadFromMemory(out.Bytes());
-    loaded->SerializeBody(in, &Document());
-    EXPECT_EQ(in.BytesLeft(), 0u);
     EXPECT_TRUE(loaded->IsEqual(*splitter_));
     EXPECT_EQ(loaded->GetUncoupleAt(), 3);
     EXPECT_EQ(loaded->GetRearRoute(), "Down");

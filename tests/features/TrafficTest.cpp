@@ -2,6 +2,7 @@
 
 #include "features/FeatureFactory.h"
 #include "platform/core/Archive.h"
+#include "tests/features/FeatureBody.h"
 #include "tests/features/FeatureFixture.h"
 
 #include <gtest/gtest.h>
@@ -32,12 +33,8 @@ TEST_F(TrafficTest, BodiesOfBothSchemasReadTheirFields)
     for (const std::uint8_t schema : {std::uint8_t{1}, std::uint8_t{2}})
     {
         SCOPED_TRACE(schema);
-        FeatureCreation created = CreateFeatureForTag("TRAFFIC", &Document());
-        auto* flow = dynamic_cast<cTraffic*>(created.feature.get());
+        const auto flow = LoadBody<cTraffic>("TRAFFIC", Body(schema), &Document());
         ASSERT_NE(flow, nullptr);
-        platform::Archive in = platform::Archive::LoadFromMemory(Body(schema));
-        flow->SerializeBody(in, &Document());
-        EXPECT_EQ(in.BytesLeft(), 0u);
 
         float x = 0.0f;
         float y = 0.0f;
@@ -58,9 +55,7 @@ TEST_F(TrafficTest, BodiesOfBothSchemasReadTheirFields)
         EXPECT_EQ(flow->IsFreight(), schema > 1);
 
         // Stored again, always with the freight fields.
-        platform::Archive out = platform::Archive::StoreToMemory();
-        flow->SerializeBody(out, &Document());
-        EXPECT_EQ(out.Bytes(), schema > 1 ? Body(2) : Body(2, "", 0));
+        EXPECT_EQ(StoreBody(*flow, &Document()), schema > 1 ? Body(2) : Body(2, "", 0));
     }
 }
 

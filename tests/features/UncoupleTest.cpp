@@ -4,6 +4,7 @@
 #include "features/FeatureFactory.h"
 #include "platform/core/Archive.h"
 #include "tests/features/ArrivingTrain.h"
+#include "tests/features/FeatureBody.h"
 #include "tests/network/NetworkFixture.h"
 #include "tests/support/RecordingScript.h"
 
@@ -152,14 +153,8 @@ TEST_F(UncoupleTest, BodyRoundTripsAndAnEmptyLabelIsFilledOnLoading)
     {
         SCOPED_TRACE(label);
         uncoupler_->SetLabel(label);
-        platform::Archive out = platform::Archive::StoreToMemory();
-        uncoupler_->SerializeBody(out, &Document());
-        FeatureCreation created = CreateFeatureForTag("Uncouple", &Document());
-        auto* loaded = dynamic_cast<cUncouple*>(created.feature.get());
+        const auto loaded = LoadBody<cUncouple>("Uncouple", StoreBody(*uncoupler_, &Document()), &Document());
         ASSERT_NE(loaded, nullptr);
-        platform::Archive in = platform::Archive::LoadFromMemory(out.Bytes());
-        loaded->SerializeBody(in, &Document());
-        EXPECT_EQ(in.BytesLeft(), 0u);
         EXPECT_EQ(loaded->GetLabel(), "Sidings");
         EXPECT_EQ(loaded->GetExcept(), 1);
         EXPECT_EQ(loaded->GetRouteList(), "Express");
