@@ -129,6 +129,12 @@ TEST_F(SourceTest, OccupiedExitHoldsTheDepartureUntilAHalfMinuteWithTheExitFree)
     // The held line keeps the speeds in whole kilometres per hour.
     EXPECT_NEAR(made[0]->GetSpeed(), 72 * 0.625 * 0.44704, 1e-4);
     EXPECT_NEAR(made[0]->GetMaxSpeed(), 97 * 0.625 * 0.44704, 1e-4);
+
+    // The half minute serves as well as the whole one.
+    BlockExit(true);
+    EXPECT_TRUE(StepAt(7, 30, 0).empty());
+    BlockExit(false);
+    EXPECT_EQ(StepAt(7, 30, 30).size(), 1u);
 }
 
 TEST_F(SourceTest, SpeedOptionsGiveStartingAndTopSpeeds)
