@@ -934,7 +934,7 @@ void LayoutFileSections::End(bool autosave)
             }
             if (loading)
             {
-                train->PlaceVehicles(view, 0, 0.0f, 0, 0.0f, 1);
+                train->PlaceVehicles(view, 0.0f, true);
             }
             train->FindSignalAtPosition();
         }

@@ -346,7 +346,7 @@ void PositionFileBody::Finish(bool loaded)
             }
             if (loaded)
             {
-                train->PlaceVehicles(view, 0, 0.0f, 0, 1.0f, 0);
+                train->PlaceVehicles(view, 1.0f, false);
             }
         }
     }

@@ -40,6 +40,8 @@ public:
     void Add(std::unique_ptr<cD3DLabel> label);
     int GetCount() const;
     bool IsEmpty() const { return head_ == nullptr; }
+    // The newest label; each leads to the one added before it.
+    const cD3DLabel* GetFirst() const { return head_.get(); }
 
 private:
     friend void RenderLabels(cD3DLabelList& list, xDirectX& device);

@@ -78,6 +78,8 @@ gfx::Result xDirectX::Create(gfx::DeviceFactory& factory, gfx::Surface* window)
     ResetCamera();
     ApplyDefaultStates();
     device_->SetRenderState(gfx::RenderState::AlphaTestEnable, 1);
+    if (!IsJoystickOpen())
+        ToggleJoystick();
     return gfx::result::Ok;
 }
 
@@ -143,10 +145,14 @@ void xDirectX::SetCameraPosition(double x, double y, double z)
 {
     eye_ = {float(x), float(y), float(z)};
     UpdateViewMatrix();
+    // Sound positions are relative to the eye: the listener stays at the
+    // origin and only turns with the camera.
+    PlaceListener(0.0, 0.0, 0.0);
 }
 
 void xDirectX::SetCameraTarget(double x, double y, double z)
 {
+    OrientListener(x, y, z);
     lookAt_ = {float(x), float(y), float(z)};
     UpdateViewMatrix();
 }

@@ -2,6 +2,8 @@
 
 #include "platform/gfx/Device.h"
 #include "platform/gfx/Font.h"
+#include "platform/input/Joystick.h"
+#include "platform/sound/OpenAlSoundSlots.h"
 #include "render/TextureCache.h"
 
 #include <atomic>
@@ -141,7 +143,28 @@ public:
     // written.
     int DrawScreenRect(int left, int top, int right, int bottom, std::uint32_t colour);
 
+    // --- sound slots and the game controller ---
+    // Opens the sound output (the default device when none is given) with
+    // its 30 slots; without an output the slots stay silent.
+    void InitSound(std::unique_ptr<platform::sound::SoundOutput> output = nullptr);
+    // The slots lever frames and trains play through; opened on first use.
+    platform::sound::OpenAlSoundSlots& GetSound();
+    bool SoundEnabled() const { return true; }
+    // Every occupied slot a quarter of a decibel quieter; once a tick while
+    // the simulation is paused.
+    void FadeSounds();
+    // Opens the first game controller, or closes the open one: 0, or -1
+    // when none could be opened.
+    static int ToggleJoystick();
+    static bool IsJoystickOpen();
+    static bool JoystickActive() { return IsJoystickOpen(); }
+    static int PollJoystick();
+    static float GetJoystickAxis(int axis);
+    static bool GetJoystickButton(int button);
+
 private:
+    void PlaceListener(double x, double y, double z);
+    void OrientListener(double x, double y, double z);
     void DeleteBuiltInObjects();
     void ResetCamera();
     void UpdateViewMatrix();
@@ -176,6 +199,8 @@ private:
     float sunBrightness_ = 0.0f;
     float sunAzimuth_ = 0.0f;
     float sunElevation_ = 0.0f;
+
+    std::unique_ptr<platform::sound::OpenAlSoundSlots> sound_;
 
     xObject* markerArrow_ = nullptr;
     xObject* smallWhiteMarker_ = nullptr;

@@ -376,7 +376,9 @@ void RunStripTask(GeometryTask& task)
             }
             const int r = written - 1;
             const int p = 2 * perSegment;
-            for (const int index : {r - 1, r, r - p, r - p - 1, r - 1, r - p})
+            // Wound as the switch-blade strips are, so that both face the
+            // camera above the track and survive back-face culling.
+            for (const int index : {r - 1, r - p, r, r - p - 1, r - p, r - 1})
             {
                 task.outputIndices[indices++] = static_cast<std::uint16_t>(index);
             }

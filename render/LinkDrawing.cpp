@@ -2,14 +2,18 @@
 
 #include "network/Link.h"
 #include "network/Node.h"
+#include "render/D3DLabelList.h"
 #include "render/Device.h"
 #include "render/DisplayRanges.h"
+#include "render/GeometryTask.h"
 #include "render/LinkBuildQueue.h"
+#include "render/LinkGeometry.h"
 #include "render/RenderObject.h"
 #include "render/TrackView.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace
 {
@@ -18,6 +22,9 @@ constexpr float FadeStep = 0.0125f;
 constexpr int DimAlpha = 50;
 constexpr float DimDrop = 0.1f;
 constexpr float CurveSampleSpacing = 2.0f;
+constexpr int ReservationLineSteps = 10;
+constexpr std::uint32_t OccupiedColour = 0x80FF0000;
+constexpr std::uint32_t ReservedColour = 0x8000FF00;
 
 float TrackDrawingDistance()
 {
@@ -42,8 +49,8 @@ void PlaceAtNode(xObject& object, const CTrackView& view, float x, float y, floa
 void UpdateRouteSetState(cLink& link)
 {
     LinkRenderState& state = link.GetRenderState();
-    const std::int32_t now = (state.junction[0] && !state.selected[0] ? 1 : 0) +
-                             (state.junction[1] && !state.selected[1] ? 2 : 0);
+    const std::int32_t now =
+        (state.junction[0] && !state.selected[0] ? 1 : 0) + (state.junction[1] && !state.selected[1] ? 2 : 0);
     if (now != state.routeSetState)
     {
         state.previousRouteSetState = state.routeSetState;
@@ -129,6 +136,38 @@ bool IsLinkInView(const cLink& link, const CTrackView& view)
     return false;
 }
 
+void DrawReservationLine(const cLink& link, CTrackView& view, bool occupied)
+{
+    const cNode* start = link.GetStartNode();
+    if (start == nullptr || link.GetEndNode() == nullptr)
+        return;
+    const TaskCurve curve = LinkCurve(link);
+    bool previousShown = false;
+    int previousX = 0, previousY = 0;
+    for (int i = 0; i <= ReservationLineSteps; ++i)
+    {
+        const TaskCurve::Point point = curve.At(double(i) / ReservationLineSteps);
+        int sx = 0, sy = 0;
+        const bool shown = view.WorldToScreen(start->GetX() + static_cast<float>(point.x),
+                                              start->GetY() + static_cast<float>(point.y),
+                                              start->GetHeight() + static_cast<float>(point.z), sx, sy);
+        if (shown && previousShown)
+        {
+            auto line = std::make_unique<cD3DLabel>();
+            line->kind = cD3DLabel::Line;
+            line->x1 = previousX;
+            line->y1 = previousY;
+            line->x2 = sx;
+            line->y2 = sy;
+            line->colour = occupied ? OccupiedColour : ReservedColour;
+            view.AddLabel(std::move(line));
+        }
+        previousShown = shown;
+        previousX = sx;
+        previousY = sy;
+    }
+}
+
 void RenderLink(cLink& link, CTrackView& view, bool dim, bool noDarkness)
 {
     ReleaseStaleLinkObjects(link, view);
@@ -153,8 +192,15 @@ void RenderLink(cLink& link, CTrackView& view, bool dim, bool noDarkness)
                     start->GetHeight() - (dim ? DimDrop : 0.0f));
         state.mainObject->Render(dim ? DimAlpha : -1, nullptr, nullptr, false, 0.0f);
     }
+    const bool occupied = link.FirstOccupant(true) != nullptr;
+    float reservedX = 0, reservedY = 0;
+    link.GetReservation(reservedX, reservedY, true);
+    if (view.GetOptions().signalLockingAndRouting != 0 && (occupied || reservedX != 0 || reservedY != 0))
+        DrawReservationLine(link, view, occupied);
     if (state.junctionObject != nullptr)
     {
+        // However the points were moved, the key frame follows them.
+        UpdateJunctionState(link);
         UpdateRouteSetState(link);
         PlaceAtNode(*state.junctionObject, view, start->GetX(), start->GetY(), start->GetHeight());
         state.junctionObject->RenderTween(state.routeSetState, state.previousRouteSetState,

@@ -11,6 +11,11 @@ class cLink;
 // `noDarkness` draws it fully lit whatever the link's darkness.
 void RenderLink(cLink& link, CTrackView& view, bool dim, bool noDarkness);
 
+// The overlay line along the link of "Signal locking and routing": red
+// when occupied, green when reserved; broken where the curve leaves the
+// screen.
+void DrawReservationLine(const cLink& link, CTrackView& view, bool occupied);
+
 // Whether the link is drawn this frame: an end is visible within the track
 // drawing distance or right by the camera, or, when the camera is closer to
 // an end than the link is long, a point of the curve every 2 m is.

@@ -469,7 +469,7 @@ StripPart StripPartOf(const cModelPart& part)
     return strip;
 }
 
-void DescribeLinkForTask(const cLink& link, GeometryTask& task)
+TaskCurve LinkCurve(const cLink& link)
 {
     const cNode* start = link.GetStartNode();
     const cNode* end = link.GetEndNode();
@@ -477,7 +477,7 @@ void DescribeLinkForTask(const cLink& link, GeometryTask& task)
     const float endArm = end->GetControlArm(&link);
     const double h0 = start->GetHeading();
     const double h1 = end->GetHeading();
-    TaskCurve& curve = task.curve;
+    TaskCurve curve;
     curve.x[1] = static_cast<float>(startArm * std::sin(h0));
     curve.y[1] = static_cast<float>(startArm * std::cos(h0));
     curve.z[1] = static_cast<float>(startArm * std::sin(start->GetGradientAngle()));
@@ -487,8 +487,16 @@ void DescribeLinkForTask(const cLink& link, GeometryTask& task)
     curve.x[2] = static_cast<float>(curve.x[3] + endArm * std::sin(h1));
     curve.y[2] = static_cast<float>(curve.y[3] + endArm * std::cos(h1));
     curve.z[2] = static_cast<float>(curve.z[3] + endArm * std::sin(end->GetGradientAngle()));
-    task.startHeading = h0;
-    task.endHeading = h1;
+    return curve;
+}
+
+void DescribeLinkForTask(const cLink& link, GeometryTask& task)
+{
+    const cNode* start = link.GetStartNode();
+    const cNode* end = link.GetEndNode();
+    task.curve = LinkCurve(link);
+    task.startHeading = start->GetHeading();
+    task.endHeading = end->GetHeading();
     task.leavesStartAtEndOne = start->EndOfLink(&link) == 1;
     task.startCant = start->CantForLink(&link);
     task.endCant = -end->CantForLink(&link);

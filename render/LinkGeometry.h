@@ -12,6 +12,7 @@ class xDirectX;
 class xObject;
 struct GeometryTask;
 struct StripPart;
+struct TaskCurve;
 
 // How many masts, wire spans and catenary sub-segments a link gets, and the
 // vertices its wires need.
@@ -59,6 +60,10 @@ void BuildLinkGeometry(cLink& link, const LinkBuildSettings& settings);
 
 // Reads the eight per-end flags of the link from its nodes.
 void UpdateJunctionState(cLink& link);
+
+// The link's cubic curve from its nodes, relative to the start node; both
+// nodes must exist.
+TaskCurve LinkCurve(const cLink& link);
 
 // Copies what the worker needs of the link and its nodes into the task.
 void DescribeLinkForTask(const cLink& link, GeometryTask& task);

@@ -22,6 +22,18 @@ struct CellRect
 // `radius` cells on every side of the cell holding the plan point.
 CellRect CellRectAround(float x, float y, int radius);
 
+// The plan area from the centre of the rectangle's first cell to the centre
+// of its last: x1, x2, y1, y2 in metres.
+struct WorldRect
+{
+    float x1 = 0;
+    float x2 = 0;
+    float y1 = 0;
+    float y2 = 0;
+    bool Contains(float x, float y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
+};
+WorldRect CellCentres(const CellRect& rect);
+
 // Elements kept in order of arrival, each once.
 template <typename T> class RenderList
 {
@@ -66,14 +78,24 @@ private:
 
 // The view's half of drawing the layout: which nodes and links are near
 // enough to draw, carried from frame to frame, and the passes that draw
-// them in order, each timed.
+// them in a fixed order, each timed.
 class ScenePasses
 {
 public:
+    // In drawing order. Terrain, trees and smoke have no render objects
+    // yet: their passes keep a time of nothing.
     enum Pass
     {
         NodeFetch,
+        Scenery,
+        NodeRender,
+        Terrain,
+        TreeBlocks,
+        TreeBillboards,
         Links,
+        SignalFlags,
+        Trains,
+        Smoke,
         Count
     };
 
@@ -88,19 +110,26 @@ public:
     const RenderList<cNode>& GetNodes() const { return nodes_; }
     const RenderList<cLink>& GetLinks() const { return links_; }
     const CellRect& GetCellRect() const { return rect_; }
+    const WorldRect& GetWorldRect() const { return area_; }
     // Counter ticks of the last frame's pass.
     std::int64_t GetTiming(Pass pass) const { return timings_[pass]; }
     // Smoothed over frames: 0.9 of the last value and 0.1 of the new.
     double GetSmoothedTiming(Pass pass) const { return smoothed_[pass]; }
 
 private:
+    // Runs one pass and keeps its time.
+    template <typename Draw> void Timed(Pass pass, Draw&& draw);
     void FetchRenderNodes(CTrackView& view, cTrackDoc& document);
     void CollectNodeLinks(CTrackView& view, cNode& node, bool visible);
+    void RenderScenery(CTrackView& view, cTrackDoc& document);
+    void RenderNodes(CTrackView& view);
     void RenderRenderLinks(CTrackView& view);
+    void DrawStatistics(xDirectX& device) const;
 
     RenderList<cNode> nodes_;
     RenderList<cLink> links_;
     CellRect rect_;
+    WorldRect area_;
     std::int64_t timings_[Count] = {};
     double smoothed_[Count] = {};
 };

@@ -107,6 +107,7 @@ public:
     void CreateWaterPlane();
     void DrawStats();
     void SetStatisticsShown(bool on) { statisticsShown_ = on; }
+    bool IsStatisticsShown() const { return statisticsShown_; }
     // An overlay item for the frame being drawn; the frame empties the list.
     void AddLabel(std::unique_ptr<cD3DLabel> label);
     cD3DLabelList* GetLabelList() const { return labels_.get(); }
@@ -141,6 +142,8 @@ public:
     void GetCameraDistance(float& distance) const { distance = camera_.distance; }
     // The render origin all positions handed to the device are taken from.
     const std::array<float, 3>& GetRenderOrigin() const { return renderOrigin_; }
+    // Plan x, height, plan y; a preview draws round its own origin.
+    void SetRenderOrigin(const std::array<float, 3>& origin) { renderOrigin_ = origin; }
 
     // --- window messages and input (Windows key codes and flags) ---
     void OnSize(int clientWidth, int clientHeight, int windowWidth, int windowHeight);
@@ -195,6 +198,7 @@ public:
 private:
     void Invalidate();
     void StepSimulation(float dt);
+    void ApplyJoystick();
     void LookAroundCab(float dt);
     void ShowStatusPanes();
     void CheckRunToDistance();

@@ -4,14 +4,16 @@
 #include "app/TrackDoc.h"
 #include "common/ProgramFolder.h"
 #include "common/ProgramLog.h"
+#include "library/LibraryIndex.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Host.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/core/Strings.h"
+#include "render/CachedModel.h"
 #include "render/D3DLabelList.h"
+#include "render/Device.h"
 #include "render/LinkDrawing.h"
 #include "render/LinkGeometry.h"
-#include "render/Device.h"
 #include "render/RenderObject.h"
 #include "render/ViewWindow.h"
 
@@ -19,6 +21,7 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 namespace
 {
@@ -149,6 +152,7 @@ void CTrackView::RenderFrame()
 
     device_->EndFrame();
     frameTime_ = clock.HighResolutionCounter() - started;
+    xDirectX::PollJoystick();
     frameSinceBuild_ = true;
 }
 
@@ -165,6 +169,18 @@ bool CTrackView::ProcessLinkBuilds()
     settings.showOhle = IsShowOhle();
     settings.disableTween = ProgramSettings.bDisableTween != 0;
     settings.resourcePercentage = resourcePercentage_;
+    std::optional<xCachedModelMaker> models;
+    if (device_)
+    {
+        // Sleepers, masts and arms are copied from library models' drawings.
+        models.emplace(*device_);
+        settings.modelObject = [&models](cLibraryEntry& entry) -> xObject*
+        {
+            auto* drawing = static_cast<xCachedModel*>(entry.GetObject(*models));
+            return drawing != nullptr ? &drawing->GetRoot() : nullptr;
+        };
+        settings.findSceneryModel = [](const std::string& name) { return SceneryIndex.FindModel(name); };
+    }
     const bool building = linkBuildQueue_.Process(
         resourcePercentage_, [&settings](cLink& link) { BuildLinkGeometry(link, settings); },
         [this](cLink& link) { return CheckLinkDiscard(link, *this); });

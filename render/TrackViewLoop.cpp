@@ -19,6 +19,8 @@ namespace
 {
 
 constexpr int DefaultTimerPeriod = 25;
+// The controller button that sounds the followed train's horn.
+constexpr int JoystickHornButton = 5;
 
 // Where the train stands on the track, in metres from the layout's zero
 // point: its link's start node's distance plus the way along the link.
@@ -80,6 +82,7 @@ void CTrackView::OnTimer()
         if (resizeCountdown_ == 0)
             D3DResize();
     }
+    ApplyJoystick();
 
     // A box the step opened delivers ticks of its own: the step is never
     // entered twice and nothing is saved halfway through it.
@@ -91,8 +94,13 @@ void CTrackView::OnTimer()
                 OnPause();
             StepSimulation(dt);
         }
-        if (paused_ && document_ != nullptr)
-            document_->AutoSave();
+        if (paused_)
+        {
+            if (device_)
+                device_->FadeSounds();
+            if (document_ != nullptr)
+                document_->AutoSave();
+        }
     }
 
     ProcessLinkBuilds();
@@ -103,6 +111,16 @@ void CTrackView::OnTimer()
     tickRate_.Record(platform::CurrentClock().TickCount());
     CheckRunToDistance();
     KeepScreenSaverAway();
+}
+
+void CTrackView::ApplyJoystick()
+{
+    // The cab window's sliders would follow the axes here; the horn button
+    // works with or without one.
+    if (followedTrain_ == nullptr || !xDirectX::IsJoystickOpen())
+        return;
+    if (xDirectX::GetJoystickButton(JoystickHornButton))
+        followedTrain_->SoundHorn(device_.get());
 }
 
 void CTrackView::StepSimulation(float dt)

@@ -1,6 +1,7 @@
 // Lays the sample layout on the starter library and writes it as a layout
 // file: an oval of timber track with a junction into a siding on its south
-// straight and a station stop on its north straight. The program's own
+// straight and a station stop on its north straight, and a train of the
+// starter stock that runs round the oval when the layout runs. The program's own
 // document writes it, so the file follows the layout format as it grows.
 // Usage:
 //   make_sample_layout <program folder> <layout file>
@@ -9,12 +10,15 @@
 #include "app/ProgramIdentity.h"
 #include "app/TrackDoc.h"
 #include "features/Stop.h"
+#include "library/LibraryIndex.h"
 #include "library/TrackList.h"
 #include "network/Node.h"
+#include "trains/Train.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <utility>
@@ -57,6 +61,30 @@ std::vector<Point> OvalPoints()
     return points;
 }
 
+// The Pacific and its tender lead three coaches eastwards from the west end
+// of the south straight, its tail on the curve behind, running at up to
+// 15 m/s.
+bool AddTrain(cTrackDoc& document, Point from, Point toward)
+{
+    CTrain* head = document.AddTrain(
+        std::make_unique<CTrain>(&document, "Tallow Pacific", from.first, from.second, 0.0f));
+    CTrain* last = head;
+    for (const char* stock : {"Tallow Pacific Tender", "Green Coach", "Maroon Coach", "Green Coach"})
+    {
+        auto* vehicle = new CTrain(&document, stock, from.first, from.second, 0.0f);
+        last->SetNextVehicle(vehicle);
+        vehicle->SetPrevVehicle(last);
+        last = vehicle;
+    }
+    head->SetAttachedToNext(true);
+    head->GetNextVehicle()->SetAttachedToPrevious(true);
+    head->SetRoute("Oval");
+    head->SetMaxSpeed(15.0f);
+    head->UpdateConsistTotals();
+    head->SetRunning();
+    return head->PutOnTrack(toward.first, toward.second, 10.0f);
+}
+
 bool Lay(cTrackDoc& document, const TrackLayingSettings& settings, Point from, Point to)
 {
     if (document.LayLink(from.first, from.second, 0.0f, to.first, to.second, 0.0f, settings, false) > 0.0f)
@@ -80,6 +108,7 @@ int main(int argc, char** argv)
     // The layout carries this build's number, which a load compares.
     ReadProgramVersion();
     TrackTypeList.Load();
+    StockIndex.Load();
 
     auto document = cTrackDoc::MakeTemporary();
     TrackLayingSettings settings;
@@ -110,6 +139,11 @@ int main(int argc, char** argv)
     if (!laid || platformNode == nullptr)
         return 1;
     platformNode->AddFeature(new cStop(document.get(), CentreX, CentreY + Radius));
+    if (!AddTrain(*document, oval[0], oval[1]))
+    {
+        std::fprintf(stderr, "cannot put the train on the oval\n");
+        return 1;
+    }
 
     return document->SaveLayout(argv[2]) ? 0 : 1;
 }

@@ -84,6 +84,30 @@ Painter CarriageSide(Colour body, int windows)
     };
 }
 
+// The skin of the starter track types: four bands across, each drawn
+// along a link over one repeat of the texture (4 m): rail steel, timber
+// sleepers, concrete sleepers and ballast. Six sleepers a repeat, the
+// ballast showing between them.
+Colour TrackAtlas(int x, int y)
+{
+    constexpr int band = 32;
+    constexpr int sleeperPitch = 128 / 6;
+    const Colour ballast = Scaled({125, 120, 112}, Grain(x, y) + Grain(x / 2, y / 2) / 5);
+    const bool sleeper = y % sleeperPitch < sleeperPitch * 2 / 5;
+    switch (x / band)
+    {
+    case 0:
+        // The running top is bright, the web darker.
+        return Scaled({150, 150, 155}, x % band > 10 && x % band < 22 ? 110 : 70);
+    case 1:
+        return sleeper ? Scaled({105, 80, 55}, Grain(x / 6, y) + (y % 4 == 0 ? -25 : 0)) : ballast;
+    case 2:
+        return sleeper ? Scaled({175, 172, 165}, Grain(x / 2, y / 2)) : ballast;
+    default:
+        return ballast;
+    }
+}
+
 Colour Blend(Colour from, Colour to, int step, int steps)
 {
     const auto mix = [&](int a, int b) { return a + (b - a) * step / (steps - 1); };
@@ -203,6 +227,7 @@ int main(int argc, char** argv)
                      [](int x, int y) {
                          return Scaled({105, 80, 55}, Grain(x / 6, y) + (y % 8 == 0 ? -25 : 0));
                      });
+    written &= Write(folder, "track.bmp", 128, 128, TrackAtlas);
     written &= Write(folder, "signal post.bmp", 16, 128,
                      [](int x, int y) {
                          return Scaled({200, 200, 195}, Grain(x / 4, y / 32));

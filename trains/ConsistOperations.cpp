@@ -25,12 +25,8 @@ constexpr int DivideWaitSpread = 10;
 
 cNode* CTrain::FindNodeNear(float x, float y) const
 {
-    if (!document_)
-        return nullptr;
-    cNode* node = nullptr;
-    float reach = NodeReach;
-    document_->GetMap().FindNearestNodeInTree(x, y, reach, node);
-    return node;
+    // The cells around the point only: the movement asks every tick.
+    return document_ ? document_->FindNearestNode(x, y, NodeReach) : nullptr;
 }
 
 cSignal* CTrain::FindSignalNear(float x, float y) const
@@ -132,7 +128,7 @@ CTrain* CTrain::Uncouple(LayoutView*, int count, bool keepRearRunning, bool from
     CTrain* detached = nullptr;
     if (keepRearRunning)
     {
-        maxSpeed_ = 0.0f;
+        motion_.maxSpeed = 0.0f;
         detached = DetachAfter(cut);
         detached->stateCode_ = DetachedRunningState;
         detached->SetRoute(route_);
@@ -175,8 +171,8 @@ CTrain* CTrain::Uncouple(LayoutView*, int count, bool keepRearRunning, bool from
 }
 
 CTrain* CTrain::Divide(LayoutView* view, int count, const std::string& routeOfDetached,
-                       const std::string& routeOfRemaining, const std::string& location, bool reverseRemaining,
-                       bool reverseDetached, bool continueMoving)
+                       const std::string& routeOfRemaining, const std::string& location,
+                       bool reverseRemaining, bool reverseDetached, bool continueMoving)
 {
     CTrain* detached = count < 1 ? Uncouple(view, -count, false, true) : Uncouple(view, count, false, false);
     if (!detached)
@@ -185,17 +181,17 @@ CTrain* CTrain::Divide(LayoutView* view, int count, const std::string& routeOfDe
         detached->SetRoute(routeOfDetached);
     if (!routeOfRemaining.empty())
         SetRoute(routeOfRemaining);
-    detached->maxSpeed_ = maxSpeed_;
+    detached->motion_.maxSpeed = motion_.maxSpeed;
     detached->speedLimit_ = speedLimit_;
     detached->stateCode_ = StateRunning;
     if (continueMoving)
     {
-        detached->speed_ = speed_;
-        detached->cabControls_ = cabControls_;
+        detached->motion_.speed = motion_.speed;
+        detached->motion_.controls = motion_.controls;
         for (int n = 0; n < ParameterCount; ++n)
         {
             if (n < FirstOwnEngineParam || n > LastOwnEngineParam)
-                detached->parameters_[n] = parameters_[n];
+                detached->dynamics_.parameters[n] = dynamics_.parameters[n];
         }
     }
     else
@@ -244,7 +240,7 @@ void CTrain::Halt(int code, bool onlyIfMoved)
         return;
     if (prev_)
         prev_->Halt(code, false);
-    speed_ = 0.0f;
+    motion_.speed = 0.0f;
     if (code != 0 && stateCode_ == StateRunning)
         stateCode_ = static_cast<std::int16_t>(code);
     lastStopX_ = nodeX_;
@@ -279,7 +275,7 @@ void CTrain::StartNow()
     if (head->stateCode_ == StateRunning)
         return;
     head->stateCode_ = StateRunning;
-    head->speed_ = StartSpeed;
+    head->motion_.speed = StartSpeed;
     head->ClearStartTime();
     head->RequestRouteAtNextStop();
 }

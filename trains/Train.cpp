@@ -71,8 +71,8 @@ CTrain::CTrain(cTrackDoc* document, const std::string& text, float x, float y, f
     nodeY_ = centreY_ = y;
     pathHistory_.fill({x, y});
     if (maxSpeed != 0.0f)
-        maxSpeed_ = maxSpeed;
-    parameters_[ShuntModeParam] = 2.0f;
+        motion_.maxSpeed = maxSpeed;
+    dynamics_.parameters[ShuntModeParam] = 2.0f;
     ResetSoundSlots();
     SetStock(stockName_);
 }
@@ -360,9 +360,9 @@ void CTrain::SetStock(const std::string& name)
 
     LoadScripts("");
     if (stock_)
-        parameters_[BoilerPressureParam] = stock_->GetParam(BoilerPressureKey, 0.0f);
-    parameters_[RevolutionsParam] = 80.0f;
-    parameters_[LocoBrakeParam] = 100.0f;
+        dynamics_.parameters[BoilerPressureParam] = stock_->GetParam(BoilerPressureKey, 0.0f);
+    dynamics_.parameters[RevolutionsParam] = 80.0f;
+    dynamics_.parameters[LocoBrakeParam] = 100.0f;
     adviceBytes_ = {};
 }
 
@@ -375,7 +375,7 @@ void CTrain::RefreshStock()
 
 void CTrain::UpdateConsistTotals()
 {
-    totalMass_ = 0;
+    motion_.totalMass = 0;
     totalPower_ = 0;
     totalTractiveEffort_ = 0;
     int vehicles = 0;
@@ -385,13 +385,13 @@ void CTrain::UpdateConsistTotals()
         ++vehicles;
         if (cLibraryEntry* stock = Loaded(vehicle->stock_))
         {
-            totalMass_ += stock->GetMassKG();
+            motion_.totalMass += stock->GetMassKG();
             totalPower_ += stock->GetPowerKW();
             totalTractiveEffort_ += stock->GetTractiveEffort();
             brakes += stock->brakeRate;
         }
     }
-    brakeFactor_ = static_cast<double>(brakes) / vehicles;
+    dynamics_.brakeFactor = static_cast<double>(brakes) / vehicles;
 }
 
 int CTrain::GetStockPower() const
@@ -499,11 +499,6 @@ float CTrain::GetHeading() const
     return std::atan2(bogies_[0].x - bogies_[1].x, bogies_[0].y - bogies_[1].y);
 }
 
-void CTrain::RebuildPathHistory()
-{
-    pathHistory_.fill({nodeX_, nodeY_});
-}
-
 void CTrain::TransformPlanPositions(const std::function<void(float& x, float& y)>& applyXY,
                                     const std::function<void(float& x, float& y, float& z)>& apply)
 {
@@ -527,10 +522,8 @@ void CTrain::RegisterOnTrack(bool add)
 {
     if (IsOnTurntable())
         return;
-    // Nothing finds the link under a moving vehicle yet, so nothing enters
-    // it there; a link it was entered on by other means it leaves.
-    if (!add && occupiedLink_)
-        occupiedLink_->RemoveOccupant(this);
+    if (occupiedLink_)
+        occupiedLink_->SetOccupant(this, add);
 }
 
 void CTrain::RegisterConsistOnTrack(bool add)
@@ -562,12 +555,6 @@ void CTrain::ReattachLink()
         document_->GetMap().FindNearestNodeInTree(nodeX_, nodeY_, searchDistance, node);
     }
     occupiedLink_ = node ? node->GetLink(side_, slot_) : nullptr;
-}
-
-void CTrain::PlaceVehicles(LayoutView*, int, float, int, float, int)
-{
-    // Vehicles are placed on the track by the movement of trains; until it
-    // exists they keep the positions they were given.
 }
 
 void CTrain::FindSignalAtPosition()
@@ -625,12 +612,12 @@ void CTrain::HideFromRoster()
 
 float CTrain::GetSpeed() const
 {
-    return GetHead()->speed_;
+    return GetHead()->motion_.speed;
 }
 
 float CTrain::GetMaxSpeed() const
 {
-    return GetHead()->maxSpeed_;
+    return GetHead()->motion_.maxSpeed;
 }
 
 float CTrain::GetSpeedLimit() const
@@ -641,7 +628,7 @@ float CTrain::GetSpeedLimit() const
 void CTrain::SetMaxSpeed(float metresPerSecond)
 {
     for (CTrain* vehicle = this; vehicle; vehicle = vehicle->next_)
-        vehicle->maxSpeed_ = metresPerSecond;
+        vehicle->motion_.maxSpeed = metresPerSecond;
 }
 
 void CTrain::ResetStateCode()
@@ -671,12 +658,12 @@ bool CTrain::IsWaitingAtStopSignal() const
 {
     const CTrain* head = GetHead();
     return (head->flags_ & StopPointFromSignal) != 0 && head->targetPoint_.x > 0.0f &&
-           head->targetPoint_.y > 0.0f && !head->HasCabDialog() && head->speed_ < StopSignalSpeed;
+           head->targetPoint_.y > 0.0f && !head->HasCabDialog() && head->motion_.speed < StopSignalSpeed;
 }
 
 bool CTrain::IsStopped() const
 {
-    return GetHead()->speed_ < StoppedSpeed;
+    return GetHead()->motion_.speed < StoppedSpeed;
 }
 
 bool CTrain::IsStationary() const
@@ -686,7 +673,7 @@ bool CTrain::IsStationary() const
         return true;
     if (head->stateCode_ < StateStabled)
         return false;
-    return head->maxSpeed_ < StationaryMaxSpeed;
+    return head->motion_.maxSpeed < StationaryMaxSpeed;
 }
 
 bool CTrain::IsWaitingForDeparture() const
@@ -986,7 +973,10 @@ void CTrain::Reverse()
     CTrain* oldHead = GetHead();
     if (!oldHead->next_)
     {
+        const TrackPlace before = oldHead->GetTrackPlace();
         oldHead->ReverseVehicles();
+        oldHead->pathHistory_ = MirroredHistory(oldHead->pathHistory_);
+        oldHead->TakeReversedTrackPosition(before);
         return;
     }
 
@@ -1013,12 +1003,12 @@ void CTrain::Reverse()
     newHead->stateCode_ = oldHead->stateCode_;
     newHead->driveOnSight_ =
         static_cast<std::uint8_t>((newHead->driveOnSight_ & ~1) | (oldHead->driveOnSight_ & 1));
-    newHead->speed_ = oldHead->speed_;
+    newHead->motion_.speed = oldHead->motion_.speed;
     newHead->startHour_ = oldHead->startHour_;
     newHead->startMinute_ = oldHead->startMinute_;
     newHead->startWindow_ = oldHead->startWindow_;
     newHead->route_ = oldHead->route_;
-    newHead->maxSpeed_ = oldHead->maxSpeed_;
+    newHead->motion_.maxSpeed = oldHead->motion_.maxSpeed;
     newHead->speedLimit_ = oldHead->speedLimit_;
     newHead->SetFlag(QueryPending, (oldHead->flags_ & QueryPending) != 0);
     newHead->location_ = oldHead->location_;
@@ -1029,16 +1019,46 @@ void CTrain::Reverse()
         newHead->SetFlag(FollowedByView, true);
     }
 
-    // The history is kept around entry 9, the node the train stands at.
-    constexpr int Current = 9;
-    const auto oldHistory = oldHead->pathHistory_;
-    for (int q = 0; q <= Current; ++q)
-    {
-        newHead->pathHistory_[Current + q] = oldHistory[Current - q];
-        newHead->pathHistory_[Current - q] = oldHistory[Current + q];
-    }
+    newHead->motion_.controls = oldHead->motion_.controls;
+    newHead->pathHistory_ = MirroredHistory(oldHead->pathHistory_);
+    newHead->TakeReversedTrackPosition(oldHead->GetTrackPlace());
     oldHead->UpdateConsistTotals();
     newHead->UpdateConsistTotals();
+}
+
+CTrain::PathHistory CTrain::MirroredHistory(const PathHistory& history)
+{
+    // The history is kept around the node the train stands at.
+    PathHistory mirrored = history;
+    for (int q = 0; q <= CurrentNode; ++q)
+    {
+        mirrored[CurrentNode + q] = history[CurrentNode - q];
+        mirrored[CurrentNode - q] = history[CurrentNode + q];
+    }
+    return mirrored;
+}
+
+void CTrain::TakeReversedTrackPosition(const TrackPlace& old)
+{
+    // The new head's centre lies the length of the train between the two
+    // centres behind the old head's; the movement steps back over the node
+    // when that is still on the old head's link.
+    const float between = GetTrainLength() - old.vehicleLength / 2.0f - GetVehicleLength() / 2.0f;
+    nodeX_ = pathHistory_[CurrentNode].x;
+    nodeY_ = pathHistory_[CurrentNode].y;
+    distance_ = between - old.distance;
+    side_ = static_cast<std::int8_t>(1 - old.side);
+    slot_ = 0;
+    const cNode* node = FindNodeNear(nodeX_, nodeY_);
+    const PlanPoint ahead = pathHistory_[CurrentNode - 1];
+    int end = 0;
+    int slot = 0;
+    if (node && IsSet(ahead) && node->ConnectionToward(ahead.x, ahead.y, end, slot))
+    {
+        side_ = static_cast<std::int8_t>(end);
+        slot_ = static_cast<std::uint8_t>(slot);
+    }
+    lastToldNode_ = {nodeX_, nodeY_};
 }
 
 void CTrain::TurnRound()
@@ -1054,12 +1074,6 @@ void CTrain::TurnRound()
 }
 
 // --- simulation ---
-
-int CTrain::TrainTick(LayoutView*, CVRNMap&, float)
-{
-    ++ticks_;
-    return tickResult_;
-}
 
 void CTrain::RunFrameScripts(float)
 {

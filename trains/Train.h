@@ -2,6 +2,9 @@
 
 #include "platform/core/Archive.h"
 #include "trains/ModelState.h"
+#include "trains/StockDynamics.h"
+#include "trains/TimetableStopLookup.h"
+#include "trains/VehicleDynamics.h"
 
 #include <array>
 #include <cstdint>
@@ -20,6 +23,8 @@ class LayoutView;
 class cTrackDoc;
 class DiagramEditor;
 class CVRNMap;
+class PathWalk;
+struct PathPoint;
 class dDriveTrain;
 class xDirectX;
 
@@ -212,10 +217,10 @@ public:
     void SetStock(const std::string& name);
     void RefreshStock();
     void UpdateConsistTotals();
-    int GetTotalMass() const { return totalMass_; }
+    int GetTotalMass() const { return static_cast<int>(motion_.totalMass); }
     int GetTotalPower() const { return totalPower_; }
     int GetTotalTractiveEffort() const { return totalTractiveEffort_; }
-    double GetBrakeFactor() const { return brakeFactor_; }
+    double GetBrakeFactor() const { return dynamics_.brakeFactor; }
     cLibraryEntry* GetLibraryEntry() const { return stock_; }
     // The vehicle whose stock can be driven: this one, else the one joined
     // ahead, else the one joined behind; none when neither can.
@@ -238,8 +243,8 @@ public:
     float GetY() const { return nodeY_; }
     // The mean of the two bogie heights.
     float GetZ() const { return (bogieHeights_[0] + bogieHeights_[1]) / 2.0f; }
-    std::int16_t GetGradient() const { return gradient_; }
-    void SetGradient(std::int16_t gradient) { gradient_ = gradient; }
+    std::int16_t GetGradient() const { return dynamics_.gradient; }
+    void SetGradient(std::int16_t gradient) { dynamics_.gradient = gradient; }
     // Node end and connection slot of the current link at that node.
     void GetNodeSlots(int& side, int& slot) const;
     float GetTrackDistance() const { return distance_; }
@@ -263,10 +268,25 @@ public:
     float GetBogieHeading(int index) const { return bogieHeadings_.at(index); }
     void SetBogieHeading(int index, float heading) { bogieHeadings_.at(index) = heading; }
 
+    // The nodes the head has passed and will pass: entry CurrentNode is the
+    // node of its track position, the entries below it lie ahead (0 the
+    // farthest) and those above it behind; (0, 0) marks the end of the known
+    // track.
+    static constexpr int CurrentNode = 9;
     PlanPoint GetPathHistory(int index) const { return pathHistory_.at(index); }
     void SetPathHistory(int index, float x, float y) { pathHistory_.at(index) = {x, y}; }
-    // Every entry becomes the node position.
+    // The entries behind, then those ahead, anew from the track position.
     void RebuildPathHistory();
+    // The entries ahead, choosing the exits this train would take; with
+    // `findSignal` the first signal facing the train becomes its stop point.
+    void FillPathAhead(bool findSignal);
+    // The entries behind, as a train running backwards would choose them.
+    void FillPathBehind();
+    // Turns the train round at its current node.
+    void ReflectAtNode();
+    // Metres along the track from the layout's zero point; -1 when the node
+    // of the track position has gone.
+    float GetDistanceFromZero() const;
     float GetRunningDistance() const { return runningDistance_; }
     void SetRunningDistance(float metres) { runningDistance_ = metres; }
 
@@ -279,9 +299,8 @@ public:
 
     // --- track registration and placement ---
 
-    // Occupancy of the track is entered by the running trains; until they
-    // run, registering enters nothing and removing leaves the occupied link.
-    // A train held by a roundhouse is not registered either way.
+    // Enters the vehicle on its occupied link's occupant list, or takes it
+    // off. A train held by a roundhouse is not registered either way.
     void RegisterOnTrack(bool add);
     void RegisterConsistOnTrack(bool add);
     void RegisterOnLinkAtCentre();
@@ -292,7 +311,23 @@ public:
     void ReattachLink();
     cLink* GetOccupiedLink() const { return occupiedLink_; }
     void SetOccupiedLink(cLink* link) { occupiedLink_ = link; }
-    void PlaceVehicles(LayoutView* view, int mode, float offset, int option, float value, int flag);
+    // Puts the head, standing at a node, on the link toward the neighbour at
+    // (towardX, towardY) with its centre `distance` along it, and lays the
+    // consist behind it; false when no link leads there.
+    bool PutOnTrack(float towardX, float towardY, float distance);
+    // Lays every vehicle of the consist along the head's path history, from
+    // the head's place on its link; called on any vehicle, it works from the
+    // head. With `noEnds` the end points keep their values.
+    void PlaceVehicles(LayoutView* view, float dt, bool noEnds);
+    // Moves the head along the track by the distance run in `dt`, telling the
+    // features it passes. A forced speed of 0 or more replaces the train's.
+    // Answers TrainListChanged when a feature took the train over.
+    int MoveVehicles(LayoutView* view, float dt, float forcedSpeed, cFeature* feature);
+    // The centre snaps to a feature's node.
+    void SetPosition(float x, float y);
+    // While shunting from the cab: the distance to the standing vehicle
+    // ahead, -1 when none; TrainListChanged when the trains coupled.
+    float CheckShuntContact();
     void FindSignalAtPosition();
     cFeature* GetWaitSignal() const { return waitSignal_; }
 
@@ -319,6 +354,8 @@ public:
     void SetVehicleReversed(bool on) { SetFlag(VehicleReversed, on); }
     // The train's next update turns it round.
     void RequestReverse() { flags_ |= ReverseRequested; }
+    bool IsReverseRequested() const { return (flags_ & ReverseRequested) != 0; }
+    bool IsAtEndOfTrack() const { return (GetHead()->flags_ & EndOfTrack) != 0; }
     bool IsHeldAtSignal() const { return (flags_ & HeldAtSignal) != 0; }
     void SetHeldAtSignal(bool held) { SetFlag(HeldAtSignal, held); }
     bool IsShunting() const { return (flags_ & Shunting) != 0; }
@@ -335,7 +372,7 @@ public:
 
     // --- speed and state ---
 
-    void SetSpeed(float metresPerSecond) { speed_ = metresPerSecond; }
+    void SetSpeed(float metresPerSecond) { motion_.speed = metresPerSecond; }
     // The head's.
     float GetSpeed() const;
     float GetMaxSpeed() const;
@@ -437,6 +474,8 @@ public:
     void GetDoorSides(int& left, int& right) const;
     bool AreDoorsOpen() const { return doorsOpen_ != 0; }
     float GetDoorDelay() const { return doorDelay_; }
+    // Percent open.
+    float GetDoorPosition() const { return doorPosition_; }
     // Every vehicle from this one on. State 0 lowers both pantographs by
     // command; a zero delay keeps the delay running.
     void SetPantographs(int state, float delay, int manual);
@@ -456,7 +495,9 @@ public:
     // Without a device only the horn request is set.
     void SoundHorn(xDirectX* device);
     bool IsHornPending() const;
-    dDriveTrain* GetCabDialog() const { return nullptr; }
+    // The open cab window of this vehicle; none while the program drives it.
+    dDriveTrain* GetCabDialog() const { return cabDialog_; }
+    void SetCabDialog(dDriveTrain* dialog) { cabDialog_ = dialog; }
     bool HasCabDialog() const { return GetCabDialog() != nullptr; }
     // On the head: the vehicle, or the component vehicle, that carries the
     // driving cab, when it is not the head itself.
@@ -467,11 +508,11 @@ public:
     // --- controls, parameters, model state ---
 
     // Percent; n in 0 .. 15.
-    std::uint8_t GetControl(int n) const { return cabControls_.at(n); }
-    void SetControl(int n, std::uint8_t percent) { cabControls_.at(n) = percent; }
+    std::uint8_t GetControl(int n) const { return motion_.controls.at(n); }
+    void SetControl(int n, std::uint8_t percent) { motion_.controls.at(n) = percent; }
     // The 30 numbers the dynamics and the scripts share; n in 0 .. 29.
-    float GetParam(int n) const { return parameters_.at(n); }
-    void SetParam(int n, float value) { parameters_.at(n) = value; }
+    float GetParam(int n) const { return dynamics_.parameters.at(n); }
+    void SetParam(int n, float value) { dynamics_.parameters.at(n) = value; }
     cModelState& GetModelState() { return modelState_; }
     // The device's sound slots the vehicle plays in (-1 none) and their
     // states (255 none).
@@ -536,9 +577,28 @@ public:
 
     // The train's work once each whole simulated second.
     void SecondTick(bool fastForward);
-    // Moves the train by one tick of `dt` seconds; answers TrainListChanged
-    // when the train list changed during the call, else 0.
+    // Moves the train by one tick of `dt` seconds: controls, driver, forces,
+    // movement and placement; answers TrainListChanged when the train list
+    // changed during the call, else 0.
     int TrainTick(LayoutView* view, CVRNMap& map, float dt);
+    // The cab's or the program's driver; TrainListChanged when the train
+    // coupled into another.
+    int DriverStep(LayoutView* view, float dt);
+    // The permitted speed of the tick from the targets, limits, timetable
+    // and, driving on sight or shunting, the scan ahead; the program's
+    // driver then runs at it. TrainListChanged when the train coupled.
+    int UpdateTargets(float dt);
+    // Asks the signal the train stands at for a route.
+    void UpdateSignalRequests();
+    void UpdatePantographs(float dt, int stateCode);
+    void UpdateDoors(float dt, int stateCode);
+    // The next stop of the train's timetable; its speed keeps to it.
+    const TimetableStopRecord& GetTimetableStop() const { return timetableStop_; }
+    void SetTimetableStop(const TimetableStopRecord& stop) { timetableStop_ = stop; }
+    float GetGapAhead() const { return gapAhead_; }
+    // A feature that acts once the train has stopped.
+    void SetPendingFeature(cFeature* feature) { pendingFeature_ = feature; }
+    cFeature* GetPendingFeature() const { return pendingFeature_; }
     // Each vehicle's script step of the tick.
     void RunFrameScripts(float dt);
 
@@ -555,6 +615,46 @@ private:
     CTrain* FindCutVehicle(int count, bool fromRear);
     // Cuts the vehicles behind `cut` loose as a train of their own.
     CTrain* DetachAfter(CTrain* cut);
+    // Lays this vehicle with its front end `start` back along the walk.
+    // `end` comes as its front end and goes as its rear end.
+    void PlaceOnPath(PathWalk& walk, float start, PathPoint& end, bool noEnds, float axleSpacing);
+    static bool IsSet(PlanPoint point) { return point.x != 0.0f || point.y != 0.0f; }
+    // The far node of (end, slot) at `node`, and there the exit this train
+    // takes; (0, 0) where the known track ends.
+    PlanPoint NextNodeOnPath(const cNode& node, int& end, int& slot) const;
+    // Driving on sight or shunting: the distance to the next obstacle along
+    // the history, with the stop point and targets of what lies there.
+    int ScanAhead(float& gap);
+    // Nearer the front bogie than the rear one.
+    bool IsAhead(const cNode& node) const;
+    // The dynamics' figures of the stock, read at the first tick.
+    const StockDynamics* GetStockDynamics();
+    // Moves the track position past the far node, or back past its own.
+    void PassFarNode(LayoutView* view, float linkLength, PlanPoint far);
+    void PassNodeBehind();
+    struct TrackPlace
+    {
+        int side = 0;
+        float distance = 0.0f;
+        float vehicleLength = 0.0f;
+    };
+    TrackPlace GetTrackPlace() const
+    {
+        return {static_cast<std::uint8_t>(side_), distance_, GetVehicleLength()};
+    }
+    using PathHistory = std::array<PlanPoint, PathHistoryLength>;
+    static PathHistory MirroredHistory(const PathHistory& history);
+    // This new head of a reversed train takes its place on the track from
+    // the old head's, along the history both share.
+    void TakeReversedTrackPosition(const TrackPlace& old);
+    // Tells the features at the node that the train is there.
+    int TellFeatures(LayoutView* view, cNode& node);
+    void ReportSignalPassedAtDanger(LayoutView* view);
+    // Couples this moving train to the standing vehicle it touched.
+    int CoupleTo(CTrain& touched);
+    // The vehicle of another consist on the track just ahead and its
+    // distance from this head's centre; none within the history.
+    CTrain* FindStandingVehicleAhead(float& distance);
     // Answers whether a stop lies ahead.
     bool FindStopAhead();
     void RunStopEvents();
@@ -616,8 +716,6 @@ private:
     float lastStopY_ = 0.0f;
     bool hasHalted_ = false;
 
-    float speed_ = 0.0f;
-    float maxSpeed_ = 0.0f;
     float speedLimit_ = 0.0f;
     std::array<SpeedTarget, SpeedTargetCount> targets_{};
     PlanPoint targetPoint_;
@@ -637,6 +735,7 @@ private:
 
     std::array<int, 2> doorSide_{};
     float doorDelay_ = 0.0f;
+    float doorPosition_ = 0.0f;
     std::uint8_t doorsOpen_ = 0;
     std::array<int, 2> pantographWanted_{1, 1};
     int pantographManual_ = 0;
@@ -646,10 +745,8 @@ private:
     float engineChangeTimer_ = 0.0f;
     int hornPending_ = 0;
 
-    int totalMass_ = 0;
     int totalPower_ = 0;
     int totalTractiveEffort_ = 0;
-    double brakeFactor_ = 1.0;
 
     std::string destination_ = "Destination";
     std::string note_;
@@ -658,7 +755,6 @@ private:
     std::string scriptText_;
     std::int32_t labelTexture_ = 0;
     std::uint16_t moduleId_ = 0;
-    std::int16_t gradient_ = 0;
     std::int16_t routeTargetX_ = -1;
     std::int16_t routeTargetY_ = -1;
     std::int16_t routeTargetValue_ = 0;
@@ -674,11 +770,21 @@ private:
     std::int16_t randomNumber_ = 0;
     std::uint8_t adviceFlag_ = 0;
     std::array<std::uint8_t, 2> adviceBytes_{};
-    std::array<std::uint8_t, ControlCount> cabControls_{0, 0, 0, 50, 0, 0, 66};
-    std::array<float, ParameterCount> parameters_{};
+    // The dynamics' view of this vehicle, and of the train on the head.
+    VehicleDynamics dynamics_;
+    TrainMotion motion_;
+    std::unique_ptr<StockDynamics> stockDynamics_;
     CTrain* cabVehicle_ = nullptr;
     CTrain* cabComponent_ = nullptr;
     cModelState modelState_;
+    dDriveTrain* cabDialog_ = nullptr;
+    cFeature* pendingFeature_ = nullptr;
+    TimetableStopRecord timetableStop_;
+    // The distance to the next obstacle the scan ahead found.
+    float gapAhead_ = 300.0f;
+    // The node whose features were last told about the train.
+    PlanPoint lastToldNode_{-1.0f, -1.0f};
+    PlanPoint previousNode_;
     std::string formation_;
     std::array<int, SoundSlotCount> soundSlots_{};
     std::array<std::uint8_t, SoundSlotCount> soundStates_{};

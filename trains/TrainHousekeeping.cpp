@@ -49,8 +49,8 @@ void CTrain::SecondTick(bool fastForward)
     RunSecondScripts();
     if (countdown_ != 0)
         --countdown_;
-    if (parameters_[ParamSecondsCounter] > 0.0f)
-        parameters_[ParamSecondsCounter] += 1.0f;
+    if (dynamics_.parameters[ParamSecondsCounter] > 0.0f)
+        dynamics_.parameters[ParamSecondsCounter] += 1.0f;
 
     if ((flags_ & FollowedByView) != 0 && stateCode_ > 0 && !fastForward)
     {
@@ -99,7 +99,7 @@ void CTrain::HoldAtSignal(bool fastForward)
                                          static_cast<int>(centreX_), static_cast<int>(centreY_),
                                          location_.c_str(), heldSinceHour_, heldSinceMinute_));
     }
-    if (speed_ > LeavesHoldSpeed)
+    if (motion_.speed > LeavesHoldSpeed)
         SetFlag(HeldAtSignal, false);
 }
 

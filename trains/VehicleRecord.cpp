@@ -109,7 +109,7 @@ void CTrain::Serialize(platform::Archive& archive)
             if (!(*vehicle)->prev_)
                 archive << (*vehicle)->pendingLabel_;
             archive << static_cast<std::uint8_t>(ParameterCount);
-            WriteAll(archive, (*vehicle)->parameters_);
+            WriteAll(archive, (*vehicle)->dynamics_.parameters);
         }
         return;
     }
@@ -145,7 +145,7 @@ void CTrain::Serialize(platform::Archive& archive)
                 float value = 0.0f;
                 archive >> value;
                 if (n < ParameterCount)
-                    vehicle.parameters_[static_cast<std::size_t>(n)] = value;
+                    vehicle.dynamics_.parameters[static_cast<std::size_t>(n)] = value;
             }
         }
         vehicle.UpdateConsistTotals();
@@ -155,10 +155,10 @@ void CTrain::Serialize(platform::Archive& archive)
 
 void CTrain::StoreRecord(platform::Archive& archive)
 {
-    archive << flags_ << (showInRoster_ != 0) << maxSpeed_ << centreX_ << centreY_ << stockName_;
+    archive << flags_ << (showInRoster_ != 0) << motion_.maxSpeed << centreX_ << centreY_ << stockName_;
     archive << static_cast<std::int32_t>(attachedToPrevious_) << static_cast<std::int32_t>(attachedToNext_);
     ShowStatus("Storing train: " + stockName_);
-    archive << speed_ << routeTargetX_ << routeTargetY_ << stateCode_;
+    archive << motion_.speed << routeTargetX_ << routeTargetY_ << stateCode_;
     if (!prev_)
     {
         for (const PlanPoint& entry : pathHistory_)
@@ -177,7 +177,7 @@ void CTrain::StoreRecord(platform::Archive& archive)
     WriteAll(archive, bogieHeights_);
     archive << bogieHeadings_[0] << bogieHeadings_[1] << cant_[0] << cant_[1];
     archive << speedLimit_ << startHour_ << startMinute_ << startWindow_ << location_;
-    archive << static_cast<std::int32_t>(direction_) << gradient_;
+    archive << static_cast<std::int32_t>(direction_) << dynamics_.gradient;
     archive << static_cast<std::int32_t>(pantographLowered_) << static_cast<std::int32_t>(pantographManual_);
     archive << static_cast<std::int32_t>(pantographWanted_[0])
             << static_cast<std::int32_t>(pantographWanted_[1]);
@@ -212,7 +212,7 @@ bool CTrain::LoadRecord(platform::Archive& archive)
         archive >> shown;
         showInRoster_ = shown ? 1 : 0;
     }
-    maxSpeed_ = ReadSpeed(archive, v);
+    motion_.maxSpeed = ReadSpeed(archive, v);
     archive >> centreX_ >> centreY_ >> stockName_;
     ShowStatus("Reading train: " + stockName_);
     if (v >= gate::AttachedFlags)
@@ -223,7 +223,7 @@ bool CTrain::LoadRecord(platform::Archive& archive)
         attachedToPrevious_ = previous;
         attachedToNext_ = next;
     }
-    speed_ = ReadSpeed(archive, v);
+    motion_.speed = ReadSpeed(archive, v);
     archive >> routeTargetX_ >> routeTargetY_ >> stateCode_;
     if (stateCode_ < LowestKeptState)
         stateCode_ = StateRunning;
@@ -277,7 +277,7 @@ bool CTrain::LoadRecord(platform::Archive& archive)
         archive >> upDown;
         direction_ = upDown;
     }
-    archive >> gradient_;
+    archive >> dynamics_.gradient;
     std::int32_t value = 0;
     if (v >= gate::Pantograph)
     {

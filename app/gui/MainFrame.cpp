@@ -5,6 +5,7 @@
 #include "app/TrackDoc.h"
 #include "app/gui/ToolBarImages.h"
 #include "app/gui/ToolBarRows.h"
+#include "render/Device.h"
 #include "render/LayoutView.h"
 
 #include "platform/core/Host.h"
@@ -244,12 +245,38 @@ void CMainFrame::CreateMenus()
     auto* view = new wxMenu;
     view->AppendSubMenu(bars, "&Toolbars");
 
+    auto* simulation = new wxMenu;
+    const int runId = wxWindow::NewControlId();
+    const int pauseId = wxWindow::NewControlId();
+    const int joystickId = wxWindow::NewControlId();
+    simulation->Append(runId, "Run\tF5");
+    simulation->Append(pauseId, "Pause\tF9");
+    simulation->AppendSeparator();
+    simulation->AppendCheckItem(joystickId, "Connect Joystick");
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&) {
+            if (view_ != nullptr)
+                view_->RunSimulation();
+        },
+        runId);
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&) {
+            if (view_ != nullptr)
+                view_->PauseSimulation();
+        },
+        pauseId);
+    Bind(wxEVT_MENU, [](wxCommandEvent&) { xDirectX::ToggleJoystick(); }, joystickId);
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Check(xDirectX::JoystickActive()); }, joystickId);
+
     auto* help = new wxMenu;
     help->Append(wxID_ABOUT, "&About Vireon...");
 
     auto* menus = new wxMenuBar;
     menus->Append(file, "&File");
     menus->Append(view, "&View");
+    menus->Append(simulation, "&Simulation");
     menus->Append(help, "&Help");
     SetMenuBar(menus);
 

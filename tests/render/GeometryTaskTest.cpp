@@ -255,7 +255,7 @@ TEST(GeometryTaskTest, StripsJoinEachPartToItsPairOfTheSegmentBefore)
     EXPECT_EQ(task.result.indexCount, 24);
     EXPECT_EQ(task.result.primitiveCount, 8);
     // The last row's first part: right vertex 9, four vertices a row.
-    const std::uint16_t expected[] = {8, 9, 5, 4, 8, 5};
+    const std::uint16_t expected[] = {8, 5, 9, 4, 5, 8};
     EXPECT_TRUE(std::equal(expected, expected + 6, indices + 12));
     // Render x runs against the left offset on a link along +y; the
     // texture's v counts repeats of 4 m.

@@ -1,13 +1,19 @@
 #include "render/ScenePasses.h"
 
 #include "app/Cell.h"
+#include "features/Feature.h"
 #include "network/Link.h"
 #include "network/Node.h"
 #include "network/TrackLayingSettings.h"
+#include "render/D3DLabelList.h"
+#include "render/Device.h"
 #include "render/DisplayRanges.h"
 #include "render/LinkDrawing.h"
 #include "render/RenderObject.h"
 #include "tests/render/HeadlessTrackView.h"
+
+#include <algorithm>
+#include <vector>
 
 TEST(CellRectTest, SpansTheRadiusAroundTheCameraCellCutAtTheMapEdges)
 {
@@ -181,4 +187,141 @@ TEST_F(ScenePassesTest, AFreedLinkLeavesTheListAndTheBuildQueue)
     EXPECT_EQ(Passes().GetLinks().Count(), 0);
     EXPECT_EQ(view.GetLinkBuildQueue().GetBuildQueueCount(), 0);
     view.RenderFrame();
+}
+
+namespace
+{
+
+// Notes how many draws the device had seen when the node pass reached it.
+class DrawCountingFeature final : public cFeature
+{
+public:
+    DrawCountingFeature(cTrackDoc* document, const platform::gfx::RecordingDevice& device)
+        : cFeature(document), device_(device)
+    {
+    }
+    void BuildGeometry(LayoutView*, xDirectX*, int, cNode*) override { drawsSeen = device_.draws.size(); }
+    std::size_t drawsSeen = 0;
+
+private:
+    const platform::gfx::RecordingDevice& device_;
+};
+
+} // namespace
+
+TEST_F(ScenePassesTest, NodesDrawBeforeLinksAndTheStatisticsFollowThePasses)
+{
+    cNode* start = AddNode(Base, Base + 10);
+    cLink* link = Lay(start, AddNode(Base, Base + 60));
+    auto* feature = new DrawCountingFeature(&document, Device());
+    start->AddFeature(feature);
+    // A built link of one triangle, told apart from the ground by its size.
+    xObject* object = view.GetDevice()->NewObject();
+    ASSERT_EQ(object->CreateVertexBuffer(3, 32, 0x112), 0);
+    object->SetPrimitiveType(static_cast<int>(platform::gfx::PrimitiveType::TriangleList));
+    object->SetPrimitiveCount(1);
+    link->GetRenderState().mainObject = object;
+    link->GetRenderState().buildRequested = true;
+
+    view.SetStatisticsShown(true);
+    LookAlongY(Base, Base);
+    view.RenderFrame();
+
+    const auto& draws = Device().draws;
+    const auto linkDraw = std::find_if(draws.begin(), draws.end(),
+                                       [](const platform::gfx::RecordingDevice::Draw& draw) {
+                                           return draw.type == platform::gfx::PrimitiveType::TriangleList &&
+                                                  draw.primitiveCount == 1;
+                                       });
+    ASSERT_NE(linkDraw, draws.end());
+    EXPECT_GT(feature->drawsSeen, 0u) << "the ground is drawn before the scene";
+    EXPECT_LE(feature->drawsSeen, static_cast<std::size_t>(linkDraw - draws.begin()));
+
+    // The rectangle, the lists and five timings.
+    const auto& places = Device().screenImagePlaces;
+    for (const std::pair<int, int>& place : {std::pair{600, 22}, {600, 82}, {240, 22}, {240, 102}})
+        EXPECT_NE(std::find(places.begin(), places.end(), place), places.end())
+            << place.first << "," << place.second;
+}
+
+TEST_F(ScenePassesTest, PointsThrownUnderTheViewFadeTheJunctionRails)
+{
+    TrackLayingSettings settings;
+    settings.layParallel = 0;
+    settings.autoHand = 0;
+    ASSERT_GT(document.LayLink(Base, Base - 30, 0, Base, Base + 20, 0, settings, false), 0.0f);
+    ASSERT_GT(document.LayLink(Base, Base + 20, 0, Base, Base + 70, 0, settings, false), 0.0f);
+    ASSERT_GT(document.LayLink(Base, Base + 20, 0, Base + 8, Base + 70, 0, settings, false), 0.0f);
+    cNode* junction = document.FindNearestNode(Base, Base + 20, 0.5f);
+    ASSERT_NE(junction, nullptr);
+    std::vector<cLink*> roads;
+    for (int end = 0; end < 2; ++end)
+    {
+        if (junction->GetLink(end, 1) != nullptr)
+            roads = {junction->GetLink(end, 0), junction->GetLink(end, 1)};
+    }
+    ASSERT_EQ(roads.size(), 2u);
+    for (cLink* link : roads)
+    {
+        link->GetRenderState().mainObject = view.GetDevice()->NewObject();
+        link->GetRenderState().junctionObject = view.GetDevice()->NewObject();
+    }
+    LookAlongY(Base, Base);
+    const auto draw = [&](cLink* link) { RenderLink(*link, view, false, false); };
+
+    draw(roads[0]);
+    draw(roads[1]);
+    const int before[2] = {roads[0]->GetRenderState().routeSetState,
+                           roads[1]->GetRenderState().routeSetState};
+    // Exactly one road is set against; which bit depends on the link's sense.
+    ASSERT_TRUE((before[0] == 0) != (before[1] == 0)) << before[0] << " " << before[1];
+
+    junction->SetPoints(true, true, false);
+    cLink* thrown = roads[before[0] == 0 ? 0 : 1];
+    const LinkRenderState& state = thrown->GetRenderState();
+    for (int frame = 0; frame < 80; ++frame)
+    {
+        draw(thrown);
+        if (frame == 0)
+        {
+            EXPECT_NE(state.routeSetState, 0) << "set against now";
+            EXPECT_EQ(state.previousRouteSetState, 0);
+            EXPECT_FLOAT_EQ(state.routeSetFade, 0.9875f);
+        }
+    }
+    EXPECT_NEAR(state.routeSetFade, 0.0f, 1e-4f) << "faded over 80 draws";
+}
+
+TEST_F(ScenePassesTest, TheReservationLineFollowsTheOptionAndBreaksBehindTheCamera)
+{
+    cNode* start = AddNode(Base, Base + 10);
+    cNode* end = AddNode(Base, Base + 60);
+    start->SetHeading(0.0);
+    end->SetHeading(0.0);
+    cLink* link = Lay(start, end);
+    link->GetRenderState().mainObject = view.GetDevice()->NewObject();
+    link->Reserve(Base, Base + 10, 1);
+    view.Init();
+    LookAlongY(Base, Base);
+    view.GetDevice()->UpdateProjection();
+    const auto lines = [&]
+    {
+        RenderLabels(*view.GetLabelList(), *view.GetDevice());
+        RenderLink(*link, view, false, false);
+        std::vector<std::uint32_t> colours;
+        for (const cD3DLabel* label = view.GetLabelList()->GetFirst(); label; label = label->next.get())
+            colours.push_back(label->kind == cD3DLabel::Line ? label->colour : 0);
+        return colours;
+    };
+
+    EXPECT_TRUE(lines().empty()) << "\"Signal locking and routing\" is off";
+    view.Options().signalLockingAndRouting = 1;
+    EXPECT_EQ(lines(), std::vector<std::uint32_t>(10, 0x8000FF00u));
+
+    // From the middle of the link only the half ahead shows.
+    LookAlongY(Base, Base + 35);
+    view.GetDevice()->UpdateProjection();
+    const std::vector<std::uint32_t> ahead = lines();
+    EXPECT_GE(ahead.size(), 4u);
+    EXPECT_LE(ahead.size(), 5u);
 }

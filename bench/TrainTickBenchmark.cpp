@@ -1,0 +1,161 @@
+// The whole tick of running trains: driver and look-ahead, dynamics,
+// movement and placement, for 100 and for 1 000 trains of 10 vehicles, each
+// running round a ring of its own in a generated layout. The cost of a
+// vehicle-tick should be the same at either size (within 1.2 times) and
+// below 2 microseconds.
+
+#include "app/Cell.h"
+#include "app/TrackDoc.h"
+#include "app/VRNMap.h"
+#include "bench/InterleavedRuns.h"
+#include "bench/RateReporter.h"
+#include "library/LibraryIndex.h"
+#include "network/Link.h"
+#include "network/Node.h"
+#include "network/TrackLayingSettings.h"
+#include "platform/core/Host.h"
+#include "platform/core/Paths.h"
+#include "trains/Train.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+constexpr int SmallFleet = 100;
+constexpr int LargeFleet = 1000;
+constexpr int VehiclesPerTrain = 10;
+constexpr int RingNodes = 16;
+constexpr float RingRadius = 120.0f;
+constexpr float RingSpacing = 300.0f;
+constexpr float Origin = 20000.0f;
+constexpr float TickSeconds = 0.04f;
+// Ticks run before timing, so that every train is under way.
+constexpr int WarmUpTicks = 50;
+
+std::filesystem::path ProgramFolder()
+{
+    return std::filesystem::temp_directory_path() / ("vireon-train-tick-" + std::to_string(::getpid()));
+}
+
+void PrepareLibrary()
+{
+    static bool made = false;
+    if (made)
+        return;
+    made = true;
+    const std::filesystem::path folder = ProgramFolder();
+    std::filesystem::create_directories(folder / "Stock");
+    std::ofstream(folder / "Stock/loco.stk")
+        << "name Loco\nmetric\nlength 2000\nwheelbase 1400\nweight 80 tonnes\n"
+           "power 2500 kw\nte 250\nmax 70 mph\nloco\ncab\n";
+    std::ofstream(folder / "Stock/coach.stk")
+        << "name Coach\nmetric\nlength 2000\nwheelbase 1400\nweight 35 tonnes\n";
+    ::setenv("VIREON_HOME", folder.c_str(), 1);
+    StockIndex.Load();
+}
+
+struct Fleet
+{
+    explicit Fleet(int trains)
+    {
+        PrepareLibrary();
+        const int perRow = static_cast<int>(std::ceil(std::sqrt(trains)));
+        const TrackLayingSettings settings;
+        for (int t = 0; t < trains; ++t)
+        {
+            const float cx = Origin + RingSpacing * static_cast<float>(t % perRow);
+            const float cy = Origin + RingSpacing * static_cast<float>(t / perRow);
+            std::vector<cNode*> ring;
+            for (int i = 0; i < RingNodes; ++i)
+            {
+                const double a = 2.0 * std::numbers::pi * i / RingNodes;
+                auto* node = new cNode(document.get(), cx + RingRadius * static_cast<float>(std::sin(a)),
+                                       cy + RingRadius * static_cast<float>(std::cos(a)));
+                node->SetHeading(a + std::numbers::pi / 2.0);
+                document->GetCell(node->GetX(), node->GetY(), true)->AddNode(node);
+                ring.push_back(node);
+            }
+            for (int i = 0; i < RingNodes; ++i)
+                new cLink(document.get(), settings, ring[static_cast<std::size_t>(i)],
+                          ring[static_cast<std::size_t>((i + 1) % RingNodes)]);
+
+            CTrain* head = document->AddTrain(
+                std::make_unique<CTrain>(document.get(), "Loco", ring[8]->GetX(), ring[8]->GetY(), 0.0f));
+            CTrain* last = head;
+            for (int v = 1; v < VehiclesPerTrain; ++v)
+            {
+                auto* coach = new CTrain(document.get(), "Coach", ring[8]->GetX(), ring[8]->GetY(), 0.0f);
+                last->SetNextVehicle(coach);
+                coach->SetPrevVehicle(last);
+                last = coach;
+            }
+            head->UpdateConsistTotals();
+            head->SetMaxSpeed(25.0f);
+            head->PutOnTrack(ring[9]->GetX(), ring[9]->GetY(), 10.0f);
+            head->SetRunning();
+        }
+        for (int tick = 0; tick < WarmUpTicks; ++tick)
+            Tick();
+    }
+
+    void Tick()
+    {
+        for (std::size_t i = 0; i < document->GetTrainList().size(); ++i)
+            document->GetTrainList()[i]->TrainTick(nullptr, document->GetMap(), TickSeconds);
+    }
+
+    std::unique_ptr<cTrackDoc> document = cTrackDoc::MakeTemporary();
+};
+
+Fleet& FleetOf(int trains)
+{
+    static std::map<int, std::unique_ptr<Fleet>> fleets;
+    std::unique_ptr<Fleet>& fleet = fleets[trains];
+    if (!fleet)
+        fleet = std::make_unique<Fleet>(trains);
+    return *fleet;
+}
+
+void TickTrains(benchmark::State& state)
+{
+    Fleet& fleet = FleetOf(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        fleet.Tick();
+    state.counters["vehicle_ticks_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * state.range(0) * VehiclesPerTrain),
+                           benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(TickTrains)->Arg(SmallFleet)->Arg(LargeFleet)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    platform::SetCurrentHost(&platform::QuietHost());
+    RateReporter reporter("vehicle_ticks_per_second");
+    const int exitCode = RunInterleaved(argc, argv, reporter);
+    const std::string small = "TickTrains/" + std::to_string(SmallFleet);
+    const std::string large = "TickTrains/" + std::to_string(LargeFleet);
+    if (reporter.PrintRatio(small, large, static_cast<double>(LargeFleet) / SmallFleet))
+        std::printf("  (wanted at most 1.2 per vehicle-tick)\n");
+    if (const auto rate = reporter.RateOf(large))
+        std::printf("%s: %.3f microseconds per vehicle-tick (median; wanted below 2)\n", large.c_str(),
+                    1e6 / rate->median);
+    std::error_code ignored;
+    std::filesystem::remove_all(ProgramFolder(), ignored);
+    return exitCode;
+}

@@ -1,0 +1,172 @@
+#include "render/NodeDrawing.h"
+
+#include "features/Feature.h"
+#include "network/Node.h"
+#include "platform/core/Strings.h"
+#include "render/D3DLabelList.h"
+#include "render/TrackView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+namespace
+{
+
+// Annotations fade out with distance from the render origin: none at all
+// beyond the first, the busy ones beyond the second.
+constexpr float AnnotationRange = 1500.0f;
+constexpr float DetailRange = 500.0f;
+constexpr float CrossingHalfWidth = 10.0f;
+constexpr float GuideHalfLength = 2.0f;
+constexpr int FeatureNameStep = 10;
+constexpr int ClickRingSegments = 10;
+constexpr int ClickRingRadius = 5;
+constexpr float LastClickRadius = 1.0f;
+
+constexpr std::uint32_t CoordinatesColour = 0x80C8C800;
+constexpr std::uint32_t DistanceColour = 0xFF00FFFF;
+constexpr std::uint32_t AidLineColour = 0x80FF0000;
+constexpr std::uint32_t FeatureNameColour = 0xFFFFFF00;
+constexpr std::uint32_t ClickRingColour = 0xFFFFFFFF;
+constexpr std::uint32_t LockColour = 0xFF00FFFF;
+constexpr std::uint32_t GuideColour = 0xFF00FF00;
+constexpr std::uint32_t SnapGuideColour = 0xFFFFFF00;
+
+void AddText(CTrackView& view, int x, int y, std::string text, std::uint32_t colour)
+{
+    auto label = std::make_unique<cD3DLabel>();
+    label->kind = cD3DLabel::Text;
+    label->x1 = x;
+    label->y1 = y;
+    label->text = std::move(text);
+    label->colour = colour;
+    view.AddLabel(std::move(label));
+}
+
+void AddLine(CTrackView& view, int x1, int y1, int x2, int y2, std::uint32_t colour)
+{
+    auto label = std::make_unique<cD3DLabel>();
+    label->kind = cD3DLabel::Line;
+    label->x1 = x1;
+    label->y1 = y1;
+    label->x2 = x2;
+    label->y2 = y2;
+    label->colour = colour;
+    view.AddLabel(std::move(label));
+}
+
+void AddTriangle(CTrackView& view, const int (&corners)[6], std::uint32_t colour)
+{
+    auto label = std::make_unique<cD3DLabel>();
+    label->kind = cD3DLabel::FilledTriangle;
+    label->x1 = corners[0];
+    label->y1 = corners[1];
+    label->x2 = corners[2];
+    label->y2 = corners[3];
+    label->x3 = corners[4];
+    label->y3 = corners[5];
+    label->colour = colour;
+    view.AddLabel(std::move(label));
+}
+
+// A line between two layout points at one height, when both are on screen.
+void AddProjectedLine(CTrackView& view, float x1, float y1, float x2, float y2, float height,
+                      std::uint32_t colour)
+{
+    int sx1 = 0, sy1 = 0, sx2 = 0, sy2 = 0;
+    if (view.WorldToScreen(x1, y1, height, sx1, sy1) && view.WorldToScreen(x2, y2, height, sx2, sy2))
+        AddLine(view, sx1, sy1, sx2, sy2, colour);
+}
+
+void AddTrackAids(cNode& node, CTrackView& view, int sx, int sy, float distance)
+{
+    const double across = node.GetHeading() + std::numbers::pi / 2;
+    const float ax = static_cast<float>(std::sin(across)) * CrossingHalfWidth;
+    const float ay = static_cast<float>(std::cos(across)) * CrossingHalfWidth;
+    AddProjectedLine(view, node.GetX() - ax, node.GetY() - ay, node.GetX() + ax, node.GetY() + ay,
+                     node.GetHeight(), AidLineColour);
+
+    if (distance < DetailRange)
+    {
+        int y = sy;
+        for (cFeature* feature = node.GetFirstFeature(); feature != nullptr; feature = feature->GetNext())
+        {
+            AddText(view, sx, y, feature->GetTypeName(), FeatureNameColour);
+            y += FeatureNameStep;
+        }
+    }
+    const auto& clicked = view.GetLastClickedPoint();
+    if (std::hypot(node.GetX() - clicked[0], node.GetY() - clicked[1]) < LastClickRadius)
+    {
+        for (int i = 0; i < ClickRingSegments; ++i)
+        {
+            const auto corner = [&](int k, bool vertical)
+            {
+                const double angle = 2 * std::numbers::pi * k / ClickRingSegments;
+                return static_cast<int>((vertical ? sy : sx) +
+                                        ClickRingRadius * (vertical ? std::cos(angle) : std::sin(angle)));
+            };
+            AddTriangle(
+                view, {sx, sy, corner(i, false), corner(i, true), corner(i + 1, false), corner(i + 1, true)},
+                ClickRingColour);
+        }
+    }
+    if (node.IsHeightLocked() != 0)
+    {
+        // The nearer the node, the larger its mark.
+        const int f = static_cast<int>(std::max(100.0f / (distance + 1.0f) + 1.0f, 2.0f));
+        AddTriangle(view, {sx, sy, sx + 5 * f, sy + 10 * f, sx - 5 * f, sy + 10 * f}, LockColour);
+    }
+}
+
+void AddDeadEndAndGuides(cNode& node, CTrackView& view, bool onScreen, int sx, int sy, float distance)
+{
+    const bool deadEnd =
+        node.GetLink(0, 0) == nullptr || (node.GetLink(1, 0) == nullptr && distance < DetailRange);
+    if (deadEnd && onScreen)
+    {
+        AddLine(view, sx + 10, sy + 10, sx - 10, sy - 10, AidLineColour);
+        AddLine(view, sx + 10, sy - 10, sx - 10, sy + 10, AidLineColour);
+    }
+    if (distance >= DetailRange)
+        return;
+    const float dx = static_cast<float>(std::sin(node.GetHeading()));
+    const float dy = static_cast<float>(std::cos(node.GetHeading()));
+    const float snap = view.GetSnapRadius();
+    for (const float offset : {0.0f, snap, -snap})
+    {
+        // Offsets lie at right angles to the heading.
+        const float ox = node.GetX() + dy * offset;
+        const float oy = node.GetY() - dx * offset;
+        AddProjectedLine(view, ox - dx * GuideHalfLength, oy - dy * GuideHalfLength,
+                         ox + dx * GuideHalfLength, oy + dy * GuideHalfLength, node.GetHeight(),
+                         offset == 0.0f ? GuideColour : SnapGuideColour);
+    }
+}
+
+} // namespace
+
+void RenderNode(cNode& node, CTrackView& view, int pass)
+{
+    const auto& origin = view.GetRenderOrigin();
+    const float distance = std::hypot(node.GetX() - origin[0], node.GetY() - origin[2]);
+    for (cFeature* feature = node.GetFirstFeature(); feature != nullptr; feature = feature->GetNext())
+        feature->BuildGeometry(&view, view.GetDevice(), pass, &node);
+
+    const ViewOptions& options = view.GetOptions();
+    int sx = 0, sy = 0;
+    const bool onScreen = view.WorldToScreen(node.GetX(), node.GetY(), node.GetHeight(), sx, sy);
+    if (onScreen && distance < AnnotationRange)
+    {
+        if (options.coordinates != 0)
+            AddText(view, sx, sy, platform::Format("%.0f,%0.f", node.GetX(), node.GetY()), CoordinatesColour);
+        if (options.showDistanceFromZero != 0 && node.GetDistanceFromZero() >= 0)
+            AddText(view, sx, sy, platform::Format("%.0f", node.GetDistanceFromZero()), DistanceColour);
+        if (options.trackAids != 0)
+            AddTrackAids(node, view, sx, sy, distance);
+    }
+    if (options.trackAids != 0)
+        AddDeadEndAndGuides(node, view, onScreen, sx, sy, distance);
+}

@@ -1,0 +1,129 @@
+#include "trains/LookAhead.h"
+
+#include "tests/trains/TrainTrackFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace
+{
+
+TEST(BrakingCurveTest, PermittedSpeedComesDownToTheTarget)
+{
+    struct Case
+    {
+        float distance;
+        float targetSpeed;
+        bool stopTarget;
+        float permitted;
+    };
+    const Case cases[] = {
+        // 25.1 - (10 + 4) = 11.1 m to stop in.
+        {25.0f, 0.0f, true, 0.8329f},
+        // Within the run-in of a fast target: its own speed, exactly.
+        {50.0f, 20.0f, false, 20.0f},
+        // Close behind a stop target, the margin leaves nothing.
+        {5.0f, 0.0f, true, 0.0f},
+        {100.0f, 5.0f, false, 5.0f + 2.5017f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.distance);
+        const float d = BrakingDistance(c.distance, c.targetSpeed, c.stopTarget, 20.0f);
+        EXPECT_NEAR(BrakingCurveSpeed(d, c.targetSpeed, 1.0), c.permitted, 1e-3f);
+    }
+    EXPECT_EQ(BrakingCurveSpeed(BrakingDistance(50.0f, 20.0f, false, 20.0f), 20.0f, 1.0), 20.0f);
+}
+
+TEST(BrakingCurveTest, TimetableStopIsReachedOnTime)
+{
+    struct Case
+    {
+        int stopMinute;
+        int second;
+        std::optional<float> cap;
+    };
+    const Case cases[] = {
+        {30, 0, 10.0f},       {30, 30, 18000.0f / 1770.0f}, {60, 0, std::nullopt},
+        {0, 0, std::nullopt}, {-5, 0, std::nullopt},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.stopMinute);
+        const auto cap = TimetableSpeedCap(18000.0f, 10 * 60 + c.stopMinute, 10, 0, c.second);
+        ASSERT_EQ(cap.has_value(), c.cap.has_value());
+        if (cap)
+        {
+            EXPECT_FLOAT_EQ(*cap, *c.cap);
+        }
+    }
+}
+
+class LookAheadTest : public TrainTrackFixture
+{
+protected:
+    // A running train whose centre stands 10 m along a long straight line.
+    CTrain* RunningTrain()
+    {
+        const auto line = StraightLine(3, 500.0f);
+        CTrain* train = Train({"Loco"}, line[0], line[1], 10.0f);
+        train->SetMaxSpeed(40.0f);
+        train->SetRunning();
+        return train;
+    }
+
+    static float CentreY(const CTrain* train)
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        float z = 0.0f;
+        train->GetCentre(x, y, z);
+        return y;
+    }
+};
+
+TEST_F(LookAheadTest, TargetThatRecedesIsDropped)
+{
+    for (const float later : {149.0f, 151.0f})
+    {
+        SCOPED_TRACE(later);
+        CTrain* train = RunningTrain();
+        const float x = train->GetX();
+        const float y = CentreY(train);
+        train->AddTarget(3.0f, x, y + 100.0f, "");
+        train->UpdateTargets(0.05f);
+        train->SetPosition(x, y - (later - 100.0f));
+        train->UpdateTargets(0.05f);
+        EXPECT_EQ(train->GetTargetSpeed(1) >= 0.0f, later < 150.0f);
+    }
+}
+
+TEST_F(LookAheadTest, PermittedSpeedKeepsToTheTimetable)
+{
+    Document().SetClock(10, 0, false);
+    for (const int minutes : {30, 60})
+    {
+        SCOPED_TRACE(minutes);
+        CTrain* train = RunningTrain();
+        TimetableStopRecord stop;
+        stop.location = "Far";
+        stop.time = 10 * 60 + minutes;
+        stop.x = train->GetX() + 18000.0f;
+        stop.y = CentreY(train);
+        train->SetTimetableStop(stop);
+        train->UpdateTargets(0.05f);
+        EXPECT_FLOAT_EQ(train->GetParam(12), minutes == 30 ? 10.0f : 40.0f);
+    }
+}
+
+TEST_F(LookAheadTest, LinkSpeedLimitCapsTheTrainOnIt)
+{
+    CTrain* train = RunningTrain();
+    train->GetOccupiedLink()->SetLimit(20.0f);
+    train->UpdateTargets(0.05f);
+    EXPECT_FLOAT_EQ(train->GetParam(12), train->GetOccupiedLink()->SpeedLimitMetresPerSecond());
+    EXPECT_LT(train->GetParam(12), 40.0f);
+}
+
+} // namespace

@@ -1,0 +1,150 @@
+#include "tests/support/RecordingView.h"
+#include "tests/trains/StandIns.h"
+#include "tests/trains/TrainTrackFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using TrainMovementTest = TrainTrackFixture;
+
+TEST_F(TrainMovementTest, TrainStopsWithItsFrontAtTheBufferStop)
+{
+    const auto line = StraightLine(3, 50.0f);
+    CTrain* train = Train({"Loco"}, line[1], line[2], 5.0f);
+    train->SetRunning();
+    train->SetSpeed(8.0f);
+    const float bufferStop = line[2]->GetY();
+
+    int ticks = 0;
+    while (train->GetSpeed() > 0.0f && ticks < 100)
+    {
+        train->MoveVehicles(nullptr, 0.125f, -1.0f, nullptr);
+        train->PlaceVehicles(nullptr, 0.125f, false);
+        ASSERT_LE(train->GetEndPoint(0).y, bufferStop + 1e-3f);
+        ++ticks;
+    }
+    // 35 m to run at 1 m a tick: the 36th tick would carry the front past.
+    EXPECT_EQ(ticks, 36);
+    EXPECT_EQ(train->GetSpeed(), 0.0f);
+    EXPECT_NEAR(train->GetEndPoint(0).y, bufferStop, 1e-3f);
+    EXPECT_TRUE(train->IsAtEndOfTrack());
+}
+
+TEST_F(TrainMovementTest, FeaturesAreToldOnceOnArrivalThenWhileTheTrainStays)
+{
+    const auto line = StraightLine(3, 50.0f);
+    auto* feature = new StandInFeature("Location", 0);
+    line[1]->AddFeature(feature);
+    CTrain* train = Train({"Wagon"}, line[0], line[1], 49.8f);
+    train->SetSpeed(5.0f);
+    train->MoveVehicles(nullptr, 0.1f, -1.0f, nullptr);
+    train->SetSpeed(0.0f);
+    train->MoveVehicles(nullptr, 0.1f, -1.0f, nullptr);
+    train->MoveVehicles(nullptr, 0.1f, -1.0f, nullptr);
+    EXPECT_EQ(feature->calls, (std::vector<int>{1, 0, 0}));
+    float x = 0.0f;
+    float y = 0.0f;
+    train->GetPosition(x, y);
+    EXPECT_EQ(y, line[1]->GetY());
+}
+
+TEST_F(TrainMovementTest, WhatAFeatureAnswersDecidesTheTrainsNextStep)
+{
+    struct Case
+    {
+        const char* kind;
+        bool cab;
+        int result;
+        bool snapped;
+        std::size_t boxes;
+    };
+    const Case cases[] = {
+        // A signal passed at danger stops the user driving, and no one else.
+        {"Signal", true, 0, false, 1},
+        {"Signal", false, 0, false, 0},
+        // A stop that holds the train puts its centre on the node.
+        {"Stop", false, 0, true, 0},
+        // An alert takes the train over: the caller stops walking the list.
+        {"Alert", false, CTrain::TrainListChanged, true, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.kind << (c.cab ? " with the cab open" : ""));
+        host_.Clear();
+        const auto line = StraightLine(3, 50.0f);
+        line[1]->AddFeature(new StandInFeature(c.kind, 1));
+        CTrain* train = Train({"Loco"}, line[0], line[1], 49.5f);
+        train->SetCabDialog(c.cab ? OpenCab() : nullptr);
+        train->SetSpeed(10.0f);
+        RecordingView view;
+
+        EXPECT_EQ(train->MoveVehicles(&view, 0.1f, -1.0f, nullptr), c.result);
+        float x = 0.0f;
+        float y = 0.0f;
+        float z = 0.0f;
+        train->GetCentre(x, y, z);
+        EXPECT_EQ(y == line[1]->GetY(), c.snapped);
+        const auto messages = host_.RecordedMessages();
+        ASSERT_EQ(messages.size(), c.boxes);
+        if (c.boxes == 0)
+            continue;
+        EXPECT_EQ(messages[0].text, "Signal Passed At Danger");
+        EXPECT_EQ(messages[0].caption, "SPAD");
+        EXPECT_EQ(view.GetRequests(), (std::vector<std::string>{"PauseSimulation", "RunSimulation"}));
+        // Standing at the signal afterwards asks nothing more.
+        train->SetSpeed(0.0f);
+        train->MoveVehicles(&view, 0.1f, -1.0f, nullptr);
+        EXPECT_EQ(host_.RecordedMessages().size(), 1u);
+        train->SetCabDialog(nullptr);
+    }
+}
+
+TEST_F(TrainMovementTest, ShuntingTrainCouplesWhenSlowAndReversesWhenNot)
+{
+    struct Case
+    {
+        float speed;
+        bool couples;
+    };
+    for (const Case c : {Case{0.5f, true}, Case{2.0f, false}})
+    {
+        SCOPED_TRACE(c.speed);
+        const auto line = StraightLine(3, 100.0f);
+        CTrain* wagon = Train({"Wagon"}, line[0], line[1], 70.05f);
+        CTrain* loco = Train({"Loco"}, line[0], line[1], 50.0f);
+        loco->SetRunning();
+        loco->SetShuntMode(true, false);
+        loco->SetSpeed(c.speed);
+
+        const std::size_t trains = Document().GetTrainList().size();
+        const float result = loco->CheckShuntContact();
+        if (c.couples)
+        {
+            EXPECT_EQ(result, static_cast<float>(CTrain::TrainListChanged));
+            EXPECT_EQ(Document().GetTrainList().size(), trains - 1);
+            EXPECT_EQ(wagon->GetHead(), loco);
+            // The loco turned round to lead away from the wagon.
+            EXPECT_EQ(loco->GetComposition(), "!Loco+Wagon");
+            EXPECT_EQ(loco->GetStateCode(), 15);
+            EXPECT_FALSE(loco->IsShunting());
+            // The wagon stays where it stood, behind the turned loco.
+            float x = 0.0f;
+            float y = 0.0f;
+            wagon->GetMidPoint(x, y);
+            EXPECT_NEAR(y, Base + 70.0f, 0.1f);
+        }
+        else
+        {
+            EXPECT_NEAR(result, 0.05f, 1e-3f);
+            EXPECT_EQ(Document().GetTrainList().size(), trains);
+            EXPECT_TRUE(loco->IsReverseRequested());
+        }
+    }
+}
+
+} // namespace

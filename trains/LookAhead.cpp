@@ -1,0 +1,350 @@
+#include "trains/LookAhead.h"
+
+#include "app/TrackDoc.h"
+#include "features/Feature.h"
+#include "network/Link.h"
+#include "network/Node.h"
+#include "signalling/Signal.h"
+#include "trains/AutoDriver.h"
+#include "trains/Train.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace
+{
+constexpr float MeasuringMargin = 0.1f;
+constexpr float RunInSpeed = 5.0f;
+constexpr float RunInDistance = 75.0f;
+constexpr float StopMargin = 4.0f;
+constexpr float DropMargin = 50.0f;
+constexpr float ReachedDistance = 10.0f;
+constexpr float SignalCheckDistance = 400.0f;
+constexpr int NearTargetRange = 100;
+constexpr float NothingAhead = 300.0f;
+constexpr float SteepGradient = 100.0f;
+constexpr float SmallestSightSpeed = 0.1f;
+constexpr float TouchingDistance = 0.1f;
+constexpr int AwsAcknowledgeCount = 2;
+constexpr int AwsLamp = 7;
+constexpr std::uint8_t LampOn = 100;
+constexpr int PermittedSpeedParam = 12;
+
+float Distance(float ax, float ay, float bx, float by)
+{
+    return std::hypot(ax - bx, ay - by);
+}
+
+// The first signal or gate at the node, which decides for a stop there.
+cSignal* SignalOrGateAt(cNode* node)
+{
+    for (cFeature* feature = node ? node->GetFirstFeature() : nullptr; feature; feature = feature->GetNext())
+    {
+        if (feature->IsType("signal") || feature->IsType("gate"))
+            return dynamic_cast<cSignal*>(feature);
+    }
+    return nullptr;
+}
+} // namespace
+
+float BrakingDistance(float distance, float targetSpeed, bool stopTarget, float headLength)
+{
+    float d = distance + MeasuringMargin;
+    if (targetSpeed > RunInSpeed)
+        d = std::max(d - RunInDistance, 0.0f);
+    if (stopTarget)
+        d -= headLength / 2.0f + StopMargin;
+    return std::max(d, 0.0f);
+}
+
+float BrakingCurveSpeed(float brakingDistance, float targetSpeed, double brakeFactor)
+{
+    return static_cast<float>(std::sqrt(brakingDistance) * 0.5 * brakeFactor / 2.0) + targetSpeed;
+}
+
+std::optional<float> TimetableSpeedCap(float distance, int stopMinute, int hour, int minute, int second)
+{
+    const int delta = stopMinute - (hour * 60 + minute);
+    if (delta <= 0 || delta >= 60)
+        return std::nullopt;
+    return distance / static_cast<float>(delta * 60 - second);
+}
+
+int CTrain::UpdateTargets(float dt)
+{
+    motion_.controls[CabControl::Brake] = 0;
+    float cap = motion_.maxSpeed;
+    if (speedLimit_ != 0.0f)
+    {
+        cap = std::min(cap, speedLimit_);
+        if (speedLimit_ < 1.0f)
+            speedLimit_ = 0.0f;
+    }
+    const bool cab = HasCabDialog();
+    if (!cab)
+    {
+        motion_.controls[AwsLamp] = 0;
+        if (AwsCountOf(dynamics_) > AwsAcknowledgeCount)
+            dynamics_.parameters[VehicleParam::AwsCount] = 0.0f;
+        else if (AwsCountOf(dynamics_) > 1)
+            motion_.controls[AwsLamp] = LampOn;
+        motion_.controls[CabControl::IndependentBrake] = 0;
+    }
+    const bool authorised = (flags_ & PassAtDanger) != 0;
+    SpeedTarget& stop = targets_[0];
+    const auto freeStop = [&stop] { stop = SpeedTarget{}; };
+    const auto holdAtSignal = [this]
+    {
+        if (motion_.speed <= 0.0f)
+        {
+            motion_.speed = 0.0f;
+            SetHeldAtSignal(true);
+        }
+    };
+
+    // A stop point the train found ahead of it while driving on sight.
+    if ((flags_ & StopPointFromSignal) && targetPoint_.x > 0.0f && targetPoint_.y > 0.0f && !cab &&
+        !authorised)
+    {
+        if (stop.speed != 0.0f || stop.x != targetPoint_.x || stop.y != targetPoint_.y)
+            stop = SpeedTarget{0.0f, targetPoint_.x, targetPoint_.y, 0.0f, ""};
+        holdAtSignal();
+        if (Distance(centreX_, centreY_, targetPoint_.x, targetPoint_.y) < SignalCheckDistance)
+        {
+            cSignal* signal = SignalOrGateAt(FindNodeNear(targetPoint_.x, targetPoint_.y));
+            if (!signal)
+            {
+                targetPoint_ = {};
+                freeStop();
+            }
+            else if (!signal->IsOn())
+            {
+                targetPoint_ = {};
+                freeStop();
+                if (signal->IsCaution())
+                {
+                    float x = 0.0f;
+                    float y = 0.0f;
+                    signal->GetNextSignalPosition(x, y);
+                    if (x > 0.0f && y > 0.0f)
+                    {
+                        targetPoint_ = {x, y};
+                        stop = SpeedTarget{0.0f, x, y, 0.0f, ""};
+                    }
+                }
+                SetHeldAtSignal(false);
+            }
+            else if (signal->IsHold())
+            {
+                SetHeldAtSignal(false);
+            }
+        }
+    }
+
+    // The stop target of a signal the train waits at.
+    if (stop.speed == 0.0f && !cab && !authorised)
+    {
+        holdAtSignal();
+        const int dx = std::abs(TruncatedInt(centreX_) - TruncatedInt(stop.x));
+        const int dy = std::abs(TruncatedInt(centreY_) - TruncatedInt(stop.y));
+        if (std::max(dx, dy) < NearTargetRange)
+        {
+            cSignal* signal = SignalOrGateAt(FindNodeNear(stop.x, stop.y));
+            if (!signal)
+            {
+                freeStop();
+            }
+            else if (!signal->IsOn())
+            {
+                targetPoint_ = {};
+                SetHeldAtSignal(false);
+                freeStop();
+            }
+            else if (signal->IsHold())
+            {
+                SetHeldAtSignal(false);
+            }
+        }
+    }
+
+    const float headLength = GetVehicleLength();
+    for (int slot = 0; slot < SpeedTargetCount; ++slot)
+    {
+        SpeedTarget& target = targets_[slot];
+        if (target.speed < 0.0f)
+            continue;
+        const float d = BrakingDistance(Distance(centreX_, centreY_, target.x, target.y), target.speed,
+                                        slot == 0, headLength);
+        float permitted = BrakingCurveSpeed(d, target.speed, dynamics_.brakeFactor);
+        if (dynamics_.gradient > SteepGradient && d < ReachedDistance)
+        {
+            permitted = std::min(permitted + dynamics_.gradient * d / 1000.0f, motion_.maxSpeed);
+            if (speedLimit_ > 0.0f)
+                permitted = std::min(permitted, speedLimit_);
+        }
+        cap = std::min(cap, permitted);
+
+        if (target.distance < 0.0f)
+            target = SpeedTarget{};
+        else if (target.distance == 0.0f)
+            target.distance = d;
+        else if (d > target.distance + DropMargin)
+            target = SpeedTarget{};
+        else if (d < target.distance)
+            target.distance = d;
+        // A speed target reached by a train that stopped there is done with.
+        if (slot > 0 && d < ReachedDistance && motion_.speed == 0.0f)
+            target = SpeedTarget{};
+    }
+
+    if (timetableStop_.x > 0.0f && document_)
+    {
+        std::uint8_t hour = 0;
+        std::uint8_t minute = 0;
+        std::uint8_t second = 0;
+        document_->GetClockHMS(hour, minute, second);
+        const float distance = Distance(centreX_, centreY_, timetableStop_.x, timetableStop_.y);
+        if (const auto timetabled = TimetableSpeedCap(distance, timetableStop_.time, hour, minute, second))
+            cap = std::min(cap, *timetabled);
+    }
+
+    for (const CTrain* vehicle = this; vehicle; vehicle = vehicle->next_)
+    {
+        if (vehicle->occupiedLink_ && vehicle->occupiedLink_->GetLimit() > 0.0f)
+            cap = std::min(cap, vehicle->occupiedLink_->SpeedLimitMetresPerSecond());
+    }
+
+    dynamics_.parameters[VehicleParam::ShuntDistance] = -1.0f;
+    if ((driveOnSight_ & 1) || IsShunting())
+    {
+        float gap = NothingAhead;
+        if (ScanAhead(gap) == TrainListChanged)
+            return TrainListChanged;
+        gapAhead_ = gap;
+        if (gap < NothingAhead)
+        {
+            gap = std::max(gap, 0.0f);
+            float permitted = static_cast<float>(std::sqrt(gap) * 0.5 * dynamics_.brakeFactor);
+            if (!IsRoadVehicle())
+                permitted /= 2.0f;
+            if (gap > 0.0f && permitted < SmallestSightSpeed)
+                permitted = SmallestSightSpeed;
+            cap = std::min(cap, permitted);
+        }
+    }
+
+    dynamics_.parameters[PermittedSpeedParam] = cap;
+    thread_local std::vector<VehicleDynamics*> vehicles;
+    vehicles.clear();
+    for (CTrain* vehicle = this; vehicle; vehicle = vehicle->next_)
+    {
+        vehicle->GetStockDynamics();
+        vehicles.push_back(&vehicle->dynamics_);
+    }
+    RunAutoDriver(motion_, vehicles, cap, dt);
+    return 0;
+}
+
+int CTrain::ScanAhead(float& gap)
+{
+    const float ownHalf = GetVehicleLength() / 2.0f;
+    bool endAfterNode = false;
+    bool vehicleAhead = false;
+    for (int i = CurrentNode + 1; i >= 0 && gap >= NothingAhead && !endAfterNode; --i)
+    {
+        const PlanPoint entry = pathHistory_[i];
+        cNode* node = IsSet(entry) ? FindNodeNear(entry.x, entry.y) : nullptr;
+        const PlanPoint behind = pathHistory_[i + 1];
+        cLink* link = node ? node->LinkToward(behind.x, behind.y) : nullptr;
+        // Behind the train the line may end; ahead of it the scan ends.
+        if (!link && i >= CurrentNode)
+            continue;
+        if (!link)
+            break;
+        if (link->GetLimit() > 0.0f)
+            AddTarget(link->SpeedLimitMetresPerSecond(), entry.x, entry.y, "");
+
+        for (CTrain* vehicle : link->GetOccupants())
+        {
+            if (vehicle->GetHead() == this)
+                continue;
+            float mx = 0.0f;
+            float my = 0.0f;
+            vehicle->GetMidPoint(mx, my);
+            if (Distance(mx, my, bogies_[1].x, bogies_[1].y) < Distance(mx, my, bogies_[0].x, bogies_[0].y))
+                continue;
+            vehicleAhead = true;
+            const float otherHalf = vehicle->GetVehicleLength() / 2.0f;
+            if (!IsShunting() || !vehicle->IsStationary())
+            {
+                float g = Distance(bogies_[0].x, bogies_[0].y, mx, my) - otherHalf - ownHalf;
+                const float otherSpeed = vehicle->GetSpeed();
+                if (motion_.speed > otherSpeed)
+                {
+                    const float closing = motion_.speed + otherSpeed;
+                    g -= IsRoadVehicle() ? closing / 5.0f : closing;
+                }
+                gap = std::min(gap, g);
+                continue;
+            }
+            const float g = Distance(centreX_, centreY_, mx, my) - otherHalf - ownHalf;
+            if (g < gap)
+                dynamics_.parameters[VehicleParam::ShuntDistance] = g;
+            if (g <= TouchingDistance)
+                return CoupleTo(*vehicle);
+        }
+
+        if (i > CurrentNode - 1 || !IsAhead(*node))
+            continue;
+        const int facing = static_cast<std::uint8_t>(side_);
+        for (cFeature* feature = node->GetFirstFeature(); feature; feature = feature->GetNext())
+        {
+            if (feature->GetUpDn() != facing)
+                continue;
+            if (feature->IsType("signal") || feature->IsType("gate"))
+            {
+                endAfterNode = true;
+                if (feature == authorisedSignal_)
+                    continue;
+                auto* signal = dynamic_cast<cSignal*>(feature);
+                const float d = Distance(bogies_[0].x, bogies_[0].y, entry.x, entry.y);
+                if (d < gap)
+                {
+                    if (!vehicleAhead)
+                        SetTargetPoint(entry.x, entry.y);
+                    flags_ |= StopPointFromSignal;
+                }
+                if (signal && signal->IsOn() && d < 1.0f + ownHalf)
+                    Halt(0, false);
+            }
+            else if (feature->IsType("stop"))
+            {
+                feature->OnLookAhead(entry.x, entry.y, this, facing, route_);
+                endAfterNode = i > 0;
+            }
+            else if (feature->IsType("combiner") && feature->MatchRoute(route_, facing, this))
+            {
+                endAfterNode = true;
+                feature->OnLookAhead(entry.x, entry.y, this, facing, route_);
+            }
+            else if (feature->IsType("speed"))
+            {
+                feature->OnLookAhead(entry.x, entry.y, this, facing, route_);
+            }
+            else if (feature->IsType("turntable"))
+            {
+                endAfterNode = true;
+                feature->OnLookAhead(entry.x, entry.y, this, facing, route_);
+            }
+        }
+    }
+    return 0;
+}
+
+bool CTrain::IsAhead(const cNode& node) const
+{
+    const float x = node.GetX();
+    const float y = node.GetY();
+    return Distance(x, y, bogies_[0].x, bogies_[0].y) < Distance(x, y, bogies_[1].x, bogies_[1].y);
+}

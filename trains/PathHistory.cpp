@@ -1,0 +1,119 @@
+#include "trains/Train.h"
+
+#include "app/TrackDoc.h"
+#include "features/Feature.h"
+#include "network/Link.h"
+#include "network/Node.h"
+#include "signalling/Signal.h"
+
+namespace
+{
+constexpr float NodeReach = 2.0f;
+constexpr int LastEntry = CTrain::PathHistoryLength - 1;
+
+// A repeater only repeats the aspect of the signal it stands before.
+bool IsStopSignalFacing(cFeature& feature, int end)
+{
+    auto* signal = dynamic_cast<cSignal*>(&feature);
+    return signal != nullptr && feature.GetUpDn() == end && !signal->IsRepeater();
+}
+} // namespace
+
+void CTrain::FillPathAhead(bool findSignal)
+{
+    pathHistoryExtent_ = 0.0f;
+    PlanPoint p{nodeX_, nodeY_};
+    int end = static_cast<std::uint8_t>(side_);
+    int slot = slot_;
+    for (int i = CurrentNode; i >= 0; --i)
+    {
+        pathHistory_[i] = p;
+        const cNode* node = IsSet(p) ? FindNodeNear(p.x, p.y) : nullptr;
+        if (!node)
+        {
+            p = {};
+            continue;
+        }
+        if (findSignal)
+        {
+            for (cFeature* feature = node->GetFirstFeature(); feature; feature = feature->GetNext())
+            {
+                if (IsStopSignalFacing(*feature, end))
+                {
+                    SetTargetPoint(p.x, p.y);
+                    findSignal = false;
+                    break;
+                }
+            }
+        }
+        p = NextNodeOnPath(*node, end, slot);
+    }
+}
+
+void CTrain::FillPathBehind()
+{
+    PlanPoint p{nodeX_, nodeY_};
+    int end = 1 - static_cast<std::uint8_t>(side_);
+    int slot = slot_;
+    for (int i = CurrentNode; i <= LastEntry; ++i)
+    {
+        pathHistory_[i] = p;
+        if (!document_)
+            continue;
+        const cNode* node = IsSet(p) ? FindNodeNear(p.x, p.y) : nullptr;
+        p = node ? NextNodeOnPath(*node, end, slot) : PlanPoint{};
+    }
+}
+
+CTrain::PlanPoint CTrain::NextNodeOnPath(const cNode& node, int& end, int& slot) const
+{
+    PlanPoint far;
+    if (!node.GetFarNodePosition(far.x, far.y, end, slot))
+        return {};
+    // The exit there is the one this train arriving from `node` would take.
+    if (const cNode* next = FindNodeNear(far.x, far.y);
+        next && !next->ChooseExit(this, node.GetX(), node.GetY(), end, slot))
+        return {};
+    return far;
+}
+
+void CTrain::RebuildPathHistory()
+{
+    FillPathBehind();
+    FillPathAhead(false);
+}
+
+void CTrain::ReflectAtNode()
+{
+    UnregisterFromTrack();
+    for (int i = LastEntry; i >= 1; --i)
+        pathHistory_[i] = pathHistory_[i - 1];
+    side_ = static_cast<std::int8_t>(1 - static_cast<std::uint8_t>(side_));
+    slot_ = 0;
+    distance_ = 0.0f;
+    targetPoint_ = {-1.0f, -1.0f};
+    secondSignal_ = {-1.0f, -1.0f};
+    ReattachLink();
+    RegisterConsistOnTrack(true);
+    FillPathAhead(false);
+}
+
+float CTrain::GetDistanceFromZero() const
+{
+    const cNode* node = FindNodeNear(nodeX_, nodeY_);
+    if (!node)
+        return -1.0f;
+    const float d0 = node->GetDistanceFromZero();
+    float farX = 0.0f;
+    float farY = 0.0f;
+    // Without the far node the way along the link cannot be weighed: the
+    // node's own distance is the best answer there is.
+    if (!node->GetFarNodePosition(farX, farY, static_cast<std::uint8_t>(side_), slot_))
+        return d0;
+    const cNode* far = FindNodeNear(farX, farY);
+    float length = 0.0f;
+    node->GetLinkLength(static_cast<std::uint8_t>(side_), slot_, length);
+    if (!far || length <= 0.0f)
+        return d0;
+    return d0 + (far->GetDistanceFromZero() - d0) * distance_ / length;
+}

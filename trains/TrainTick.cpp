@@ -1,0 +1,198 @@
+#include "trains/Train.h"
+
+#include "app/TrackDoc.h"
+#include "common/ProgramLog.h"
+#include "library/LibraryEntry.h"
+#include "platform/core/Host.h"
+#include "platform/core/Strings.h"
+#include "render/LayoutView.h"
+#include "signalling/Signal.h"
+#include "trains/ConsistDynamics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace
+{
+constexpr float StandingSpeed = 0.1f;
+constexpr float MovingAwaySpeed = 0.5f;
+constexpr float SettlingSpeed = 0.2f;
+constexpr int AskingState = 5;
+constexpr float DroppedTargetMargin = 2.0f;
+constexpr float DroppedTargetRange = 100.0f;
+constexpr int FeatureRouteState = 30;
+
+float Distance(float ax, float ay, float bx, float by)
+{
+    return std::hypot(ax - bx, ay - by);
+}
+
+// Route requests reach this many signals ahead.
+int RouteDepth(const cSignal& signal)
+{
+    return signal.IsFourAspect() ? 3 : 2;
+}
+} // namespace
+
+const StockDynamics* CTrain::GetStockDynamics()
+{
+    if (stock_ && !stockDynamics_)
+    {
+        stockDynamics_ = std::make_unique<StockDynamics>(ReadStockDynamics(*stock_));
+        dynamics_.stock = stockDynamics_.get();
+    }
+    return stockDynamics_.get();
+}
+
+int CTrain::TrainTick(LayoutView* view, CVRNMap&, float dt)
+{
+    ++ticks_;
+    if (tickResult_ != 0)
+        return tickResult_;
+    UpdatePantographs(dt, stateCode_);
+    UpdateDoors(dt, stateCode_);
+    if (stateCode_ == StateStabled)
+        return 0;
+
+    UpdateSignalRequests();
+    if (motion_.totalMass == 0)
+        UpdateConsistTotals();
+
+    const bool cab = HasCabDialog();
+    if (stateCode_ != StateRunning && !cab)
+    {
+        // Halted: only the driver's hands move.
+        DriverStep(view, dt);
+        motion_.speed = 0.0f;
+        dynamics_.parameters[VehicleParam::Ammeter] = 0.0f;
+        dynamics_.parameters[VehicleParam::SpeedCopy] = 0.0f;
+        return 0;
+    }
+    if (DriverStep(view, dt) == TrainListChanged)
+        return TrainListChanged;
+
+    thread_local std::vector<VehicleDynamics*> vehicles;
+    vehicles.clear();
+    for (CTrain* vehicle = this; vehicle; vehicle = vehicle->next_)
+    {
+        vehicle->GetStockDynamics();
+        vehicles.push_back(&vehicle->dynamics_);
+    }
+    StepConsistDynamics(motion_, vehicles, TickStep{dt, 1});
+
+    const int result = MoveVehicles(view, dt, -1.0f, nullptr);
+    if (stateCode_ != StateStabled)
+        PlaceVehicles(view, dt, false);
+
+    if (flags_ & ReverseRequested)
+    {
+        flags_ &= static_cast<std::uint16_t>(~ReverseRequested);
+        const int direction = direction_;
+        Reverse();
+        GetHead()->direction_ = direction == 0 ? 1 : 0;
+    }
+    return result;
+}
+
+int CTrain::DriverStep(LayoutView*, float dt)
+{
+    const bool cab = HasCabDialog() || (cabComponent_ && cabComponent_->HasCabDialog());
+    CabControls& controls = motion_.controls;
+    if (cab)
+    {
+        // The driver in the cab sees targets go by; those left well behind
+        // are forgotten.
+        for (SpeedTarget& target : targets_)
+        {
+            if (target.speed < 0.0f)
+                continue;
+            const float d = Distance(centreX_, centreY_, target.x, target.y);
+            if (target.distance == 0.0f)
+                target.distance = d;
+            else if (d > target.distance + DroppedTargetMargin && d > DroppedTargetRange)
+                target = SpeedTarget{};
+            else if (d < target.distance)
+                target.distance = d;
+        }
+        if (IsShunting() && CheckShuntContact() == TrainListChanged)
+            return TrainListChanged;
+        return 0;
+    }
+
+    std::uint8_t& selector = controls[CabControl::Direction];
+    if (stateCode_ != StateRunning)
+    {
+        // A halted train's driver sets the selector for what comes next and
+        // holds the train on the brake.
+        int value = selector;
+        if (stateCode_ > 15 && value > 66)
+            value -= 5;
+        if (stateCode_ < 10 && value < 100)
+            value += 10;
+        if (stateCode_ < 30 && value < 60)
+        {
+            value += 10;
+            SetEngineOff(0);
+        }
+        if (stateCode_ > 45 && GetEngineOff() != 0 && pantographDelay_ <= 0.0f && value > 0)
+            value = std::max(value - 10, 0);
+        selector = static_cast<std::uint8_t>(std::min(value, 100));
+        controls[CabControl::Power] = 0;
+        const float pipe = dynamics_.parameters[VehicleParam::BrakePipe];
+        controls[CabControl::Brake] = 20;
+        if (pipe > 50.0f)
+            controls[CabControl::Brake] =
+                static_cast<std::uint8_t>(std::clamp(TruncatedInt(pipe - 50.0f) * 10, 0, 80));
+        else if (pipe < 50.0f)
+            controls[CabControl::Brake] = 0;
+        return 0;
+    }
+
+    if (const int r = UpdateTargets(dt); r != 0)
+        return r;
+    if (controls[CabControl::Power] > 0 && selector < 100)
+        selector = static_cast<std::uint8_t>(std::min(selector + 10, 100));
+    return 0;
+}
+
+void CTrain::UpdateSignalRequests()
+{
+    if (motion_.speed < StandingSpeed && pendingFeature_ && HasCabDialog() && document_)
+    {
+        cFeature* feature = pendingFeature_;
+        pendingFeature_ = nullptr;
+        document_->SetTrainRoute(*this, feature->GetRouteList());
+        Halt(FeatureRouteState, true);
+        feature->ApplyCommonEffects(this);
+    }
+    if (motion_.speed < StandingSpeed && stateCode_ < AskingState)
+    {
+        cSignal* signal = IsSet(targetPoint_) ? FindSignalNear(targetPoint_.x, targetPoint_.y) : nullptr;
+        if (!signal && IsSet(secondSignal_))
+            signal = FindSignalNear(secondSignal_.x, secondSignal_.y);
+        if (signal)
+            signal->RequestRoute(route_, this, RouteDepth(*signal));
+        if (targets_[0].speed == 0.0f)
+        {
+            if (cSignal* atTarget = FindSignalNear(targets_[0].x, targets_[0].y))
+                atTarget->RequestRoute(route_, this, RouteDepth(*atTarget));
+        }
+    }
+    const bool askAgain =
+        motion_.speed > MovingAwaySpeed || (motion_.speed < SettlingSpeed && stateCode_ < AskingState);
+    if (targetPoint_.x > 0.0f && targetPoint_.y > 0.0f && askAgain)
+    {
+        if (!FindNodeNear(targetPoint_.x, targetPoint_.y))
+        {
+            // The signal's node went with an edit.
+            targetPoint_ = {};
+            targets_[0].speed = -1.0f;
+            if (IsRunning())
+            {
+                platform::CurrentHost().Beep();
+                LogDiagnostic(platform::Format("Train %s lost its stop point", route_.c_str()));
+            }
+        }
+    }
+}
