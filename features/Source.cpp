@@ -310,6 +310,8 @@ void cSource::CreateSourceTrain(const std::string& consistText, float startSpeed
         return;
 
     head->SetRunning();
+    // The train occupies its exit, which holds back the next departure.
+    head->ReattachLink();
     head->RegisterOnTrack(true);
     if (roadMode_)
     {

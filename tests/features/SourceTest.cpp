@@ -31,9 +31,18 @@ protected:
     // The end of the node the track leaves from.
     int ExitEnd() const { return node_->GetLink(0, 0) == link_ ? 0 : 1; }
 
-    // One step of the source at that clock time; answers the trains it made.
+    // The trains made so far leave the exit.
+    void DriveOff()
+    {
+        for (const auto& train : Document().GetTrainList())
+            train->UnregisterFromTrack();
+    }
+
+    // One step of the source at that clock time, after the trains made
+    // before have left; answers the trains it made.
     std::vector<CTrain*> StepAt(int hour, int minute, int second)
     {
+        DriveOff();
         Document().SetClock(hour, minute, false);
         if (second > 0)
             Document().AdvanceClock(second);
@@ -74,6 +83,7 @@ TEST_F(SourceTest, TimedDepartureBuildsItsTrainOnlyAtTheStartOfItsMinute)
     EXPECT_FLOAT_EQ(train->GetMaxSpeed(), StockIndex.FindModel("Class47")->GetMaxSpeed());
     EXPECT_GT(train->GetTotalPower(), 0);
     EXPECT_TRUE(train->IsShownInRoster());
+    EXPECT_EQ(link_->FirstOccupant(true), train);
     float x = 0.0f;
     float y = 0.0f;
     train->GetPosition(x, y);
@@ -205,7 +215,10 @@ TEST_F(SourceTest, AChanceStartsAboutThatShareOfDepartures)
     platform::ProgramRandom().Seed(7);
     Document().SetClock(9, 0, false);
     for (int i = 0; i < 1000; ++i)
+    {
         source_->StartDeparture("*:*\tLocal\tMk2\t50%", false);
+        DriveOff();
+    }
     // 0 to 50 of 0 to 99 pass: 51 in a hundred.
     EXPECT_NEAR(static_cast<double>(Document().GetTrainList().size()), 510.0, 50.0);
 }
