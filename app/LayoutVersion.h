@@ -66,6 +66,8 @@ inline constexpr int LinkCrossingFlag = 40;
 inline constexpr int Daylight = 41;
 // Signals: traffic lights, their track circuit link and phase.
 inline constexpr int TrafficLights = 42;
+// Dividers and combiners: their direction.
+inline constexpr int DivideCombineUpDn = 44;
 inline constexpr int LocationDirection = 45;
 inline constexpr int SignalPermissive = 46;
 // Drive on sight: the "with stops and reverses" option.
@@ -94,6 +96,8 @@ inline constexpr int NodeLinkedPoints = 71;
 inline constexpr int NodeFlagsByte = 72;
 // Panels: track section descriptor positions.
 inline constexpr int PanelDescriptors = 73;
+// Shunt features: the propel-after-couple option.
+inline constexpr int ShuntPropel = 74;
 inline constexpr int LeverFrames = 75;
 // A loaded layout's track-laying defaults replace the view's.
 inline constexpr int ViewTakesTrackLayingDefaults = 75;
@@ -145,6 +149,7 @@ inline constexpr int LevelCrossingSpacing = 111;
 // Default speed sign, gradient board and whistle board.
 inline constexpr int SignBoards = 114;
 inline constexpr int MetricFlag = 115;
+inline constexpr int SourceRoadMode = 117;
 // Trees as a list of loose scenery items ...
 inline constexpr int LooseSceneryTrees = 118;
 inline constexpr int OverlayPlan = 119;
@@ -160,6 +165,8 @@ inline constexpr int AwsRampModel = 128;
 inline constexpr int EngineOff = 129;
 inline constexpr int ApproachJunction = 130;
 inline constexpr int SkyTexture = 131;
+// Dividers and combiners: their door flags.
+inline constexpr int DivideCombineDoors = 132;
 
 } // namespace LayoutVersion
 

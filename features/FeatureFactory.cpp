@@ -1,7 +1,9 @@
-#include "features/FeatureFactory.h"
 
 #include "features/Alert.h"
+#include "features/Combiner.h"
+#include "features/Divider.h"
 #include "features/DrvOSght.h"
+#include "features/FeatureFactory.h"
 #include "features/Incline.h"
 #include "features/Increment.h"
 #include "features/LevelCrossing.h"
@@ -12,10 +14,16 @@
 #include "features/Reverse.h"
 #include "features/RoundHouse.h"
 #include "features/RouteChange.h"
+#include "features/Shunt.h"
+#include "features/Sink.h"
+#include "features/Source.h"
+#include "features/Splitter.h"
 #include "features/StockChange.h"
 #include "features/Stop.h"
+#include "features/Traffic.h"
 #include "features/Tunnel.h"
 #include "features/TurnTable.h"
+#include "features/Uncouple.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Strings.h"
 #include "signalling/CrossingGate.h"
@@ -40,7 +48,7 @@ struct FactoryEntry
 // Tried in this order.
 const std::array<FactoryEntry, 31> Factory = {{
     {"dos", &cDrvOSght::Create},
-    {"traffic", nullptr},
+    {"traffic", &cTraffic::CreateForRecord},
     {"stop",
      [](cTrackDoc* document) -> std::unique_ptr<cFeature>
      { return std::make_unique<cStop>(document, ReadingRecord{}); }},
@@ -48,8 +56,8 @@ const std::array<FactoryEntry, 31> Factory = {{
     // Signals take their document as their record is read.
     {"signal",
      [](cTrackDoc*) -> std::unique_ptr<cFeature> { return std::make_unique<cSignal>(nullptr, 0.0f, 0.0f); }},
-    {"sink", nullptr},
-    {"source", nullptr},
+    {"sink", &cSink::CreateForRecord},
+    {"source", &cSource::CreateForRecord},
     {"pointind",
      [](cTrackDoc*) -> std::unique_ptr<cFeature> { return std::make_unique<cPointIndicator>(nullptr, 0.0f, 0.0f); }},
     {"turntable",
@@ -82,16 +90,16 @@ const std::array<FactoryEntry, 31> Factory = {{
     {"speed", nullptr},
     {"gradient", nullptr},
     {"whistle", nullptr},
-    {"shunt", nullptr},
+    {"shunt", &cShunt::CreateForRecord},
     {"tunnel",
      [](cTrackDoc* document) -> std::unique_ptr<cFeature>
      { return std::make_unique<cTunnel>(document, 0.0f, 0.0f); }},
     {"release", &cRelease::Create},
     {"routechange", &cRouteChange::Create},
-    {"uncouple", nullptr},
-    {"combiner", nullptr},
-    {"divider", nullptr},
-    {"splitter", nullptr},
+    {"uncouple", &cUncouple::CreateForRecord},
+    {"combiner", &cCombiner::CreateForRecord},
+    {"divider", &cDivider::CreateForRecord},
+    {"splitter", &cSplitter::CreateForRecord},
 }};
 
 // Tags come from files: a damaged one may be long or hold anything.
