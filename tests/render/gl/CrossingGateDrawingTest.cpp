@@ -56,6 +56,8 @@ protected:
         context_.symbols = &symbols_;
         context_.targetX = NodeX;
         context_.targetY = NodeY;
+        context_.originX = NodeX;
+        context_.originY = NodeY;
         context_.viewDistance = 1000.0;
         context_.worldToScreen = [](double, double, double, float& x, float& y)
         {
