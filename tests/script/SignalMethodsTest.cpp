@@ -49,7 +49,7 @@ TEST_F(SignalMethodsTest, LampAndArmOverrides)
         {"sg.SetLamp(4, 1, 2, 3, 0);", {{4, 0x00010203u}}},
         {"sg.SetArm(7, -90);", {{4, 0x00010203u}, {7, 270u}}},
         {"sg.UnsetLamp(4);\nsg.UnsetArm(9);", {{7, 270u}}},
-        // Part 0 is never kept.
+        // Lamp part 0 is never kept.
         {"sg.SetLamp(0, 9, 9, 9, 9);", {{7, 270u}}},
         {"sg.UnsetArm(7);\nsg.SetLamp(5, 0, 255, 0, 0);", {{5, 0x0000FF00u}}},
     };
