@@ -13,9 +13,9 @@
 #include "platform/gfx/RecordingDevice.h"
 #include "render/Device.h"
 #include "render/DisplayRanges.h"
+#include "render/SurfaceViewWindow.h"
 #include "render/TrackView.h"
 #include "render/TrainDrawing.h"
-#include "render/ViewWindow.h"
 #include "trains/Train.h"
 
 #include <benchmark/benchmark.h>
@@ -33,24 +33,6 @@ namespace
 
 constexpr int Vehicles = 1000;
 constexpr int Columns = 40;
-
-class BenchWindow final : public ViewWindow
-{
-public:
-    explicit BenchWindow(platform::gfx::Surface& surface) : surface_(surface) {}
-    platform::gfx::Surface* GetSurface() override { return &surface_; }
-    void Invalidate() override {}
-    void StartTimer(int) override {}
-    void CaptureMouse() override {}
-    void ReleaseMouse() override {}
-    bool HasCapture() const override { return false; }
-    void ShowScrollBars(bool) override {}
-    void TrackContextMenu(int, int) override {}
-    void KeepScreenSaverAway() override {}
-
-private:
-    platform::gfx::Surface& surface_;
-};
 
 // A program folder with one stock model: an open box, one mesh group.
 const std::filesystem::path& ProgramFolder()
@@ -75,7 +57,7 @@ struct Scene
 {
     platform::gfx::RecordingDeviceFactory factory;
     platform::gfx::RecordingSurface surface{1024, 768};
-    BenchWindow window{surface};
+    SurfaceViewWindow window{surface};
     std::unique_ptr<cTrackDoc> document = cTrackDoc::MakeTemporary();
     std::unique_ptr<CTrackView> view;
 

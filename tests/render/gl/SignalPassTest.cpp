@@ -5,8 +5,8 @@
 #include "platform/gfx/gl/GlDevice.h"
 #include "render/Device.h"
 #include "render/DisplayRanges.h"
+#include "render/SurfaceViewWindow.h"
 #include "render/TrackView.h"
-#include "render/ViewWindow.h"
 #include "signalling/Signal.h"
 #include "tests/library/LibraryFixture.h"
 #include "tests/support/OffscreenGl.h"
@@ -25,25 +25,6 @@ constexpr int Size = 160;
 constexpr float SignalX = 20000.0f;
 constexpr float SignalY = 20000.0f;
 constexpr std::uint32_t Background = 0x00FFFF;
-
-// The view's window, drawn into off screen.
-class OffscreenViewWindow final : public ViewWindow
-{
-public:
-    explicit OffscreenViewWindow(gfx::Surface& surface) : surface_(surface) {}
-    gfx::Surface* GetSurface() override { return &surface_; }
-    void Invalidate() override {}
-    void StartTimer(int) override {}
-    void CaptureMouse() override {}
-    void ReleaseMouse() override {}
-    bool HasCapture() const override { return false; }
-    void ShowScrollBars(bool) override {}
-    void TrackContextMenu(int, int) override {}
-    void KeepScreenSaverAway() override {}
-
-private:
-    gfx::Surface& surface_;
-};
 
 // The program's view on the OpenGL back end, looking at a signal of the
 // starter library's colour light type from 15 m in front of it.
@@ -76,7 +57,7 @@ protected:
         document_.GetCell(SignalX, SignalY, true)->AddNode(node);
         signal_ = new cSignal(&document_, SignalX, SignalY);
 
-        window_ = std::make_unique<OffscreenViewWindow>(*surface_);
+        window_ = std::make_unique<SurfaceViewWindow>(*surface_);
         view_ = std::make_unique<CTrackView>(&document_, &factory_);
         document_.AddView(view_.get());
         view_->SetWindow(window_.get());
@@ -132,7 +113,7 @@ protected:
     DisplayRanges savedRanges_{};
     cTrackDoc document_;
     cSignal* signal_ = nullptr;
-    std::unique_ptr<OffscreenViewWindow> window_;
+    std::unique_ptr<SurfaceViewWindow> window_;
     std::unique_ptr<CTrackView> view_;
 };
 

@@ -7,8 +7,8 @@
 #include "platform/gfx/gl/GlDevice.h"
 #include "render/Device.h"
 #include "render/DisplayRanges.h"
+#include "render/SurfaceViewWindow.h"
 #include "render/TrackView.h"
-#include "render/ViewWindow.h"
 #include "tests/library/LibraryFixture.h"
 #include "tests/support/OffscreenGl.h"
 #include "trains/Train.h"
@@ -23,24 +23,6 @@ namespace
 {
 
 constexpr double HalfPi = 1.5707963267948966;
-
-class OffscreenViewWindow final : public ViewWindow
-{
-public:
-    explicit OffscreenViewWindow(gfx::Surface& surface) : surface_(surface) {}
-    gfx::Surface* GetSurface() override { return &surface_; }
-    void Invalidate() override {}
-    void StartTimer(int) override {}
-    void CaptureMouse() override {}
-    void ReleaseMouse() override {}
-    bool HasCapture() const override { return false; }
-    void ShowScrollBars(bool) override {}
-    void TrackContextMenu(int, int) override {}
-    void KeepScreenSaverAway() override {}
-
-private:
-    gfx::Surface& surface_;
-};
 
 // The starter library's green coach on the OpenGL back end, seen from the
 // side by a view whose camera stands 30 m off.
@@ -71,7 +53,7 @@ protected:
         ASSERT_TRUE(surface) << "no surfaceless EGL display with GL 2.1; scripts/setup installs Mesa's";
         platform::ProgramSettingsStore() = platform::SettingsStore();
         ResetDisplayRanges();
-        window = std::make_unique<OffscreenViewWindow>(*surface);
+        window = std::make_unique<SurfaceViewWindow>(*surface);
         view = std::make_unique<CTrackView>(document.get(), &factory);
         view->SetWindow(window.get());
         view->InitD3D(0);
@@ -106,7 +88,7 @@ protected:
     std::unique_ptr<cTrackDoc> document = cTrackDoc::MakeTemporary();
     std::unique_ptr<gfx::EglSurface> surface;
     gfx::GlDeviceFactory factory;
-    std::unique_ptr<OffscreenViewWindow> window;
+    std::unique_ptr<SurfaceViewWindow> window;
     std::unique_ptr<CTrackView> view;
 };
 
