@@ -1,4 +1,5 @@
 #include "library/LibraryIndex.h"
+#include "library/ModelPart.h"
 #include "library/OHLEList.h"
 #include "library/SignalList.h"
 #include "library/TrackList.h"
@@ -64,6 +65,35 @@ TEST_F(StarterLibraryTest, EveryKindOfModelIsThereAndReadsWithoutComplaint)
     }
     EXPECT_EQ(SceneryIndex.FindModel("Platform Ramp")->hidden, 1);
     EXPECT_TRUE(host_.Messages().empty());
+}
+
+// Link geometry sweeps every cross-section of a track type with the type's
+// skin alone, so a type without one, or a section whose texture strip is
+// empty, draws untextured.
+TEST_F(StarterLibraryTest, EveryTrackTypeSweepsItsSkin)
+{
+    TrackTypeList.Load();
+    for (const cTrackType* type = TrackTypeList.GetFirst(); type != nullptr; type = type->GetListNext())
+    {
+        if (type->IsFolder())
+            continue;
+        SCOPED_TRACE(type->GetName());
+        EXPECT_NE(type->skinTexture, 0);
+        ASSERT_NE(type->GetFirstPart(), nullptr);
+        for (const cModelPart* part = type->GetFirstPart(); part != nullptr; part = part->next)
+        {
+            ASSERT_NE(part->textureCoordinates, nullptr);
+            const float u0 = (*part->textureCoordinates)[0];
+            const float u1 = (*part->textureCoordinates)[1];
+            EXPECT_NE(u0, u1);
+            for (const float u : {u0, u1})
+            {
+                EXPECT_GE(u, 0.0f);
+                EXPECT_LE(u, 1.0f);
+            }
+            EXPECT_LT(part->Corner(0)[0], part->Corner(1)[0]);
+        }
+    }
 }
 
 // The lamps a type lights at an aspect: each shows the state (highest mask
