@@ -151,20 +151,21 @@ int CTrain::DriverStep(LayoutView* view, float dt)
         return 0;
     }
 
+    xDirectX* device = view != nullptr ? view->GetDevice() : nullptr;
     const std::uint8_t previousBrake = controls[CabControl::Brake];
     if (const int r = UpdateTargets(dt); r != 0)
     {
-        UpdateEngineSound(dt, view, view != nullptr ? view->GetDevice() : nullptr);
+        UpdateEngineSound(dt, view, device);
         return r;
     }
     const float pipe = dynamics_.parameters[VehicleParam::BrakePipe];
     if (controls[CabControl::Brake] < 10 && previousBrake >= 10 && pipe < 75.0f)
-        PlayTrainSound(view != nullptr ? view->GetDevice() : nullptr, TrainSoundKind::BrakeRelease, false);
+        PlayTrainSound(device, TrainSoundKind::BrakeRelease, false);
     // Once as the pipe falls below the reservoir: played again every tick
     // the sound would never get past its start.
     const bool applying = pipe < dynamics_.parameters[VehicleParam::Reservoir];
     if (applying && !brakeApplySounded_)
-        PlayTrainSound(view != nullptr ? view->GetDevice() : nullptr, TrainSoundKind::BrakeApply, false);
+        PlayTrainSound(device, TrainSoundKind::BrakeApply, false);
     brakeApplySounded_ = applying;
     if (controls[CabControl::Power] > 0 && selector < 100)
         selector = static_cast<std::uint8_t>(std::min(selector + 10, 100));
