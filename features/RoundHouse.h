@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/Feature.h"
+#include "features/TableDeck.h"
 
 #include <array>
 #include <cstdint>
@@ -154,7 +155,7 @@ private:
     // the centre, negative towards the road.
     float travelOffset_ = 0.0f;
     std::string trackType_ = "STDGGE";
-    std::string turntableLabel_ = "turntable";
+    std::string turntableLabel_ = DefaultDeckModel;
     // The scenery model named by the turntable label; none until found.
     cLibraryEntry* turntableModel_ = nullptr;
     std::unique_ptr<xObject> roadsObject_;

@@ -4,13 +4,13 @@
 #include "common/ProgramFolder.h"
 #include "common/ProgramLog.h"
 #include "common/TextureRegistry.h"
+#include "features/TableDeck.h"
 #include "library/LibraryIndex.h"
 #include "library/ModelPart.h"
 #include "library/TrackList.h"
 #include "network/Node.h"
 #include "platform/core/Host.h"
 #include "platform/gfx/VertexFormat.h"
-#include "render/CachedModel.h"
 #include "render/Device.h"
 #include "render/LayoutView.h"
 #include "render/LinkGeometry.h"
@@ -117,14 +117,7 @@ void cRoundHouse::BuildGeometry(LayoutView* view, xDirectX* device, int, cNode* 
     if (!turntableModel_)
         turntableModel_ = SceneryIndex.FindModel(turntableLabel_);
     if (turntableModel_)
-    {
-        xCachedModelMaker maker(*device);
-        if (auto* drawing = dynamic_cast<xCachedModel*>(turntableModel_->GetObject(maker)))
-        {
-            drawing->GetRoot().SetPosition(x, height, z)->SetRotation(0.0, heading_ + angle_, 0.0);
-            drawing->GetRoot().Render(-1, nullptr, nullptr, false, 0.0f);
-        }
-    }
+        DrawTableDeck(*turntableModel_, view, *device, *node, heading_ + angle_);
 
     if (!roadsObject_ || !wiresObject_)
         BuildRoadObject(*device);

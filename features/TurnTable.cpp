@@ -2,7 +2,9 @@
 
 #include "app/LayoutGlobals.h"
 #include "app/TrackDoc.h"
+#include "features/TableDeck.h"
 #include "features/TableMotion.h"
+#include "library/LibraryIndex.h"
 #include "network/Node.h"
 #include "render/LayoutView.h"
 #include "trains/Train.h"
@@ -127,6 +129,15 @@ void cTurnTable::Tick(LayoutView* view, float elapsedSeconds)
     }
     if (view)
         view->Repaint();
+}
+
+void cTurnTable::BuildGeometry(LayoutView* view, xDirectX* device, int, cNode* node)
+{
+    // The deck is looked up each time: the scenery index may be rebuilt
+    // under a layout.
+    cLibraryEntry* deck = node && device ? SceneryIndex.FindModel(DefaultDeckModel) : nullptr;
+    if (deck)
+        DrawTableDeck(*deck, view, *device, *node, node->GetHeading() + angle_);
 }
 
 void cTurnTable::PlaceTrainOnTable()

@@ -46,6 +46,8 @@ public:
     void OnLookAhead(float x, float y, CTrain* train, int upDown, const std::string& route) override;
     void Tick(LayoutView* view, float elapsedSeconds) override;
     void ForgetTrain(CTrain* train) override;
+    // The deck, turned to the table's angle.
+    void BuildGeometry(LayoutView* view, xDirectX* device, int pass, cNode* node) override;
 
     TurnTablePage& AddPage();
     // Answers whether the page asked for the table to be removed.

@@ -2,6 +2,7 @@
 #include "app/Cell.h"
 #include "app/TrackDoc.h"
 #include "features/RoundHouse.h"
+#include "features/TurnTable.h"
 #include "library/LibraryIndex.h"
 #include "library/LibraryLists.h"
 #include "library/OHLEList.h"
@@ -30,10 +31,10 @@ namespace
 constexpr float NodeX = 20000.0f;
 constexpr float NodeY = 20000.0f;
 
-// A roundhouse of the starter library's turntable and timber roads on a lone
-// node heading north, drawn by the program's view from above and south of
-// it on the OpenGL back end off screen.
-class RoundHouseDrawingTest : public ::testing::Test
+// A lone node heading north for a turntable or a roundhouse of the starter
+// library's turntable and timber roads, drawn by the program's view from
+// above and south of it on the OpenGL back end off screen.
+class TableDrawingTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -52,11 +53,6 @@ protected:
         node = new cNode(&document, NodeX, NodeY);
         node->SetHeading(0.0);
         document.GetCell(NodeX, NodeY, true)->AddNode(node);
-        roundHouse = new cRoundHouse(&document);
-        roundHouse->SetPosition(NodeX, NodeY);
-        RoundHousePage& page = roundHouse->AddPage();
-        page.trackType = "Timber";
-        roundHouse->ClosePage(true);
         // Into the view's render origin, which the eye sets, 30 m south.
         view.SetCamera(NodeX, 50.0f, NodeY - 30.0f, 0.0f, -50.0f, 30.0f);
     }
@@ -106,11 +102,15 @@ protected:
     cTrackDoc document;
     CTrackView view{&document, &factory};
     cNode* node = nullptr;
-    cRoundHouse* roundHouse = nullptr;
 };
 
-TEST_F(RoundHouseDrawingTest, TheTableAndTheRoadsAreDrawnAtTheNodeAndNothingBetweenTheRoads)
+TEST_F(TableDrawingTest, TheRoundhousesTableAndRoadsAreDrawnAtTheNodeAndNothingBetweenTheRoads)
 {
+    auto* roundHouse = new cRoundHouse(&document);
+    roundHouse->SetPosition(NodeX, NodeY);
+    RoundHousePage& page = roundHouse->AddPage();
+    page.trackType = "Timber";
+    roundHouse->ClosePage(true);
     // Roads 3 and 4 of the eight leave at -10 and 20 degrees; between them,
     // and behind the roundhouse, the ground stays as it was.
     const std::vector<std::pair<double, float>> points{
@@ -125,6 +125,35 @@ TEST_F(RoundHouseDrawingTest, TheTableAndTheRoadsAreDrawnAtTheNodeAndNothingBetw
     EXPECT_FALSE(ColourWithin(after[2], before[2], 8)) << "road 4";
     EXPECT_TRUE(ColourWithin(after[3], before[3], 8)) << "between the roads";
     EXPECT_TRUE(ColourWithin(after[4], before[4], 8)) << "where no road leaves";
+}
+
+TEST_F(TableDrawingTest, TheTurntablesDeckLiesAlongItsAngle)
+{
+    struct Case
+    {
+        float angle;
+        double alongBearing;
+        double acrossBearing;
+    };
+    auto* table = new cTurnTable(&document);
+    node->AddFeature(table);
+    for (const Case& c : {Case{0.0f, 0.0, 90.0}, Case{std::numbers::pi_v<float> / 2.0f, 90.0, 0.0}})
+    {
+        SCOPED_TRACE(c.angle);
+        // The angle as a stored layout brings it, with no train on the table.
+        platform::Archive record = platform::Archive::StoreToMemory();
+        record << std::int32_t{1} << NodeX << NodeY << std::uint8_t{0} << 0.0f << c.angle << std::uint8_t{0};
+        platform::Archive reading = platform::Archive::LoadFromMemory(record.Bytes());
+        table->SerializeBody(reading, &document);
+
+        const std::vector<std::pair<double, float>> points{{c.alongBearing, 8.0f}, {c.acrossBearing, 8.0f}};
+        node->RemoveFeature(table, false);
+        const std::vector<std::uint32_t> before = Sample(points);
+        node->AddFeature(table);
+        const std::vector<std::uint32_t> after = Sample(points);
+        EXPECT_FALSE(ColourWithin(after[0], before[0], 8)) << "along the deck";
+        EXPECT_TRUE(ColourWithin(after[1], before[1], 8)) << "across it";
+    }
 }
 
 } // namespace
