@@ -417,6 +417,7 @@ void CMainFrame::OnOpen(wxCommandEvent&)
     request.title = "Open";
     request.filter = LayoutFilter;
     request.defaultExtension = "trk3";
+    request.startFolder = std::filesystem::path(document_.GetPathName()).parent_path().string();
     if (const auto path = platform::CurrentHost().ChooseOpenFile(request))
         OpenDocumentFile(*path);
 }

@@ -312,7 +312,8 @@ TEST_F(MainFrameTest, SaveWritesTheLayoutAndNewAsksAboutChanges)
     EXPECT_EQ(frame_->GetTitle(), "Untitled - Vireon3");
 }
 
-TEST_F(MainFrameTest, SaveAsOpensInTheLayoutsFolder)
+// Open and Save As start where the open layout is, not in the program folder.
+TEST_F(MainFrameTest, FilePickersOpenInTheLayoutsFolder)
 {
     TemporaryFolder folder;
     const std::string path = (folder.Path() / "Yard.trk3").string();
@@ -324,9 +325,13 @@ TEST_F(MainFrameTest, SaveAsOpensInTheLayoutsFolder)
     host_.Clear();
     host_.QueueSaveFile(std::nullopt);
     RunFileCommand(*frame_, "Save As...");
-    ASSERT_EQ(host_.Pickers().size(), 1u);
-    EXPECT_EQ(host_.Pickers()[0].request.startFolder, folder.Path().string());
-    EXPECT_EQ(host_.Pickers()[0].request.fileName, "Yard.trk3");
+    host_.QueueOpenFile(std::nullopt);
+    RunFileCommand(*frame_, "Open...");
+    const std::vector<platform::RecordedPicker> pickers = host_.Pickers();
+    ASSERT_EQ(pickers.size(), 2u);
+    for (const platform::RecordedPicker& picker : pickers)
+        EXPECT_EQ(picker.request.startFolder, folder.Path().string()) << picker.request.title;
+    EXPECT_EQ(pickers[0].request.fileName, "Yard.trk3");
 }
 
 // Names of the file system are UTF-8 and stay so, from the file dialog to
