@@ -291,11 +291,15 @@ int cSignal::SetRoute(std::string routeName, CTrain* train, int forced)
             CommitRoute();
     };
     // Ends the route at a feature that turns, uncouples or removes the train.
-    auto endAtFeature = [&](const char* crossingText)
+    // A train stopping where the route ends is given that place to resume from.
+    auto endAtFeature = [&](const char* crossingText, bool stopsThere)
     {
         keepPoints(i);
         nextSignal_ = {0.0f, 0.0f};
         trainPassed_ = 0;
+        if (stopsThere && train != nullptr && !train->HasRouteTarget())
+            train->SetRouteTarget(static_cast<std::int16_t>(walkX), static_cast<std::int16_t>(walkY), 10, "",
+                                  nullptr);
         SetRouteNameFor(routeName, train);
         if (refusedAtCrossing(crossingText))
             return 0;
@@ -508,7 +512,7 @@ int cSignal::SetRoute(std::string routeName, CTrain* train, int forced)
                         result = "No warn stock";
                         return 0;
                     }
-                    return endAtFeature(turnTable != nullptr ? ">Turntable" : ">RoundHouse") != 0 ? 1 : 2;
+                    return endAtFeature(turnTable != nullptr ? ">Turntable" : ">RoundHouse", true) != 0 ? 1 : 2;
                 }
                 const RouteEnd kind = RouteEndKind(*feature);
                 if (kind == RouteEnd::None || !feature->MatchRoute(routeName, end, train))
@@ -527,7 +531,7 @@ int cSignal::SetRoute(std::string routeName, CTrain* train, int forced)
                 if (kind == RouteEnd::Uncouple)
                     stopPassed = 1;
                 const char* crossingText = kind == RouteEnd::Uncouple ? ">Uncouple" : ">Reverse";
-                return endAtFeature(crossingText) != 0 ? 1 : 2;
+                return endAtFeature(crossingText, kind != RouteEnd::Reflect) != 0 ? 1 : 2;
             }
 
             if (exitLink != nullptr && exitLink->IsReserved(false))
@@ -583,7 +587,7 @@ int cSignal::SetRoute(std::string routeName, CTrain* train, int forced)
             }
             result = "OUT OF TRACK";
             if (IsFollowed(train) && shuntPath != 0)
-                return endAtFeature(">Reverse") != 0 ? 1 : 2;
+                return endAtFeature(">Reverse", false) != 0 ? 1 : 2;
             return 0;
         }
     };

@@ -724,6 +724,16 @@ void CTrain::SetTargetPoint(float x, float y)
     GetHead()->targetPoint_ = {x, y};
 }
 
+void CTrain::SetRouteTarget(std::int16_t x, std::int16_t y, std::int16_t value, const std::string& couplingRoute,
+                            cFeature* feature)
+{
+    routeTargetX_ = x;
+    routeTargetY_ = y;
+    routeTargetValue_ = value;
+    couplingRoute_ = couplingRoute;
+    pendingFeature_ = value < 0 ? feature : nullptr;
+}
+
 void CTrain::SetSignalStop(int fromSignal, float x, float y)
 {
     CTrain* head = GetHead();

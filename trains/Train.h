@@ -630,6 +630,12 @@ public:
     // A feature that acts once the train has stopped.
     void SetPendingFeature(cFeature* feature) { pendingFeature_ = feature; }
     cFeature* GetPendingFeature() const { return pendingFeature_; }
+    // Where a signal's route ends for the train (at a reverser, uncoupler,
+    // turntable or roundhouse): Run resumes a train that has one. A negative
+    // value makes the feature act once the train has stopped.
+    void SetRouteTarget(std::int16_t x, std::int16_t y, std::int16_t value, const std::string& couplingRoute,
+                        cFeature* feature);
+    bool HasRouteTarget() const { return routeTargetX_ > 0 && routeTargetY_ > 0; }
     // Each vehicle's script step of the tick.
     void RunFrameScripts(float dt);
 
@@ -793,6 +799,7 @@ private:
     std::int16_t routeTargetX_ = -1;
     std::int16_t routeTargetY_ = -1;
     std::int16_t routeTargetValue_ = 0;
+    std::string couplingRoute_;
     std::array<float, 2> cant_{};
     float pathHistoryExtent_ = 0.0f;
     float waitSignalX_ = 0.0f;

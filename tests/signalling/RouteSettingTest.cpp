@@ -717,4 +717,23 @@ TEST_F(RouteSettingTest, ARouteEndsAtATableThatCanTakeTheTrainAndABusyTableRefus
     }
 }
 
+TEST_F(RouteSettingTest, ATrainWhoseRouteEndsAtATurntableKeepsItAsThePlaceToResumeFrom)
+{
+    std::vector<cNode*> line = Line(Base, Base, 6);
+    cSignal* signal = SignalAt(line[1], true);
+    std::unique_ptr<cFeature> made = CreateFeatureForTag("turntable", &Document()).feature;
+    ASSERT_NE(made, nullptr);
+    cFeature* table = made.release();
+    table->SetPosition(line[4]->GetX(), line[4]->GetY());
+    line[4]->AddFeature(table);
+    auto train = TrainFor("Down");
+    ASSERT_FALSE(train->HasRouteTarget());
+
+    ASSERT_EQ(signal->SetRoute("Down", train.get(), 0), 1);
+    EXPECT_TRUE(train->HasRouteTarget());
+
+    train->Resume();
+    EXPECT_FALSE(train->HasRouteTarget()) << "Run resumes the train and forgets the place";
+}
+
 } // namespace
