@@ -145,7 +145,7 @@ public:
     void GetCameraTarget(float& x, float& height, float& y) const;
     void GetCameraDistance(float& distance) const { distance = camera_.distance; }
     // The render origin all positions handed to the device are taken from.
-    const std::array<float, 3>& GetRenderOrigin() const { return renderOrigin_; }
+    const std::array<float, 3>& GetRenderOrigin() const override { return renderOrigin_; }
     // Plan x, height, plan y; a preview draws round its own origin.
     void SetRenderOrigin(const std::array<float, 3>& origin) { renderOrigin_ = origin; }
 
