@@ -114,6 +114,8 @@ void AddTargetLines(const CabReadings& readings, std::vector<std::string>& lines
 
 } // namespace
 
+CabValues PublishedCabValues;
+
 double DisplaySpeed(double metresPerSecond, bool metric)
 {
     return metric ? metresPerSecond * 3.6 : metresPerSecond / MetresPerSecondPerMph;

@@ -59,6 +59,16 @@ struct CabReadings
     int clockSecond = 0;
 };
 
+// What the per-second pass of the followed train publishes of its cab for
+// the view's plots: the brake control position in percent and the speed in
+// hundreds of metres per second, as whole numbers.
+struct CabValues
+{
+    int brake = 0;
+    int speed = 0;
+};
+extern CabValues PublishedCabValues;
+
 // What the cab display of the vehicle shows.
 CabReadings ReadCabReadings(CTrain& vehicle, cTrackDoc& document);
 

@@ -91,6 +91,9 @@ public:
     virtual std::array<float, 3> GetCameraEye() const { return {0.0f, 0.0f, 0.0f}; }
     // The camera rides in the followed train's cab.
     virtual bool IsCabCamera() const { return false; }
+    // The editing tool the view's mouse works with; 0 none.
+    virtual int GetToolMode() const { return 0; }
+    virtual void SetToolMode(int) {}
 
     // What the view's tools have picked, as scripts read it: the selected
     // node, the plan position of marker 1 or 2 ((-1, -1) while it is not

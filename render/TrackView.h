@@ -187,8 +187,8 @@ public:
     bool IsShowOhle() const { return options_.showOhle != 0; }
     bool IsShowLabels() const { return options_.labels != 0; }
     bool IsAlertPopupsEnabled() const override { return alertPopups_ != 0; }
-    int GetToolMode() const { return toolMode_; }
-    void SetToolMode(int mode) { toolMode_ = mode; }
+    int GetToolMode() const override { return toolMode_; }
+    void SetToolMode(int mode) override { toolMode_ = mode; }
     cNode* GetCurrentNode() const override { return selectedNode_; }
     cLink* GetSelectedLink() const { return selectedLink_; }
     CTrain* GetFollowedTrain() const override { return followedTrain_; }

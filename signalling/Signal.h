@@ -263,6 +263,7 @@ public:
     // The first link at the signal's node on its own end, or on the other.
     cLink* GetExitLink(bool own) const;
     void AddPanel(cPanel* panel);
+    bool IsOnPanel() const { return !panels_.empty(); }
     // Up to MaxRoutePoints; those beyond are not kept. Ignored at the
     // signal's own position.
     void AddRoutePoint(float x, float y);

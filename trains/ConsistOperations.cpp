@@ -2,11 +2,14 @@
 
 #include "app/TrackDoc.h"
 #include "features/Feature.h"
+#include "network/Link.h"
 #include "network/Node.h"
 #include "platform/core/Random.h"
 #include "script/LayoutScript.h"
 #include "signalling/Signal.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace
@@ -21,6 +24,47 @@ constexpr int FirstOwnEngineParam = 7;
 constexpr int LastOwnEngineParam = 9;
 constexpr int DivideWaitBase = 15;
 constexpr int DivideWaitSpread = 10;
+constexpr int StopSearchNodes = 50;
+// A detached part stands on the link of the train's path that passes this
+// near its centre.
+constexpr float OnLinkReach = 1.0f;
+// The walk of NearestPoint answers where it came within reach of the point;
+// the search around it finds the nearest point within this much of that.
+constexpr float NearestPointSlack = 2.0f;
+constexpr int NearestPointSteps = 40;
+
+// How far along the link from `node` the point of the link nearest (x, y)
+// lies; false when the link does not pass within reach of it.
+bool DistanceAlongLinkNear(const cLink& link, const cNode& node, float x, float y, float& distance)
+{
+    float along = 0.0f;
+    float length = 0.0f;
+    if (!link.NearestPoint(x, y, along, length, nullptr, OnLinkReach))
+        return false;
+    if (!link.StartsAt(&node))
+        along = length - along;
+    const auto apart = [&](float s)
+    {
+        float px = 0.0f;
+        float py = 0.0f;
+        float pz = 0.0f;
+        link.PositionAtDistance(&node, s, px, py, pz);
+        return std::hypot(px - x, py - y);
+    };
+    float low = std::max(along - NearestPointSlack, 0.0f);
+    float high = std::min(along + NearestPointSlack, length);
+    for (int step = 0; step < NearestPointSteps && low < high; ++step)
+    {
+        const float third = (high - low) / 3.0f;
+        if (apart(low + third) < apart(high - third))
+            high -= third;
+        else
+            low += third;
+    }
+    distance = (low + high) / 2.0f;
+    return true;
+}
+
 } // namespace
 
 cNode* CTrain::FindNodeNear(float x, float y) const
@@ -57,11 +101,39 @@ void CTrain::RunStopEvents()
 
 bool CTrain::FindStopAhead()
 {
-    // The walk over the track ahead for the next signal belongs to the
-    // look-ahead of moving trains; until it exists the next stop already
-    // known stands.
-    const CTrain* head = GetHead();
-    return head->secondSignal_.x != 0.0f || head->secondSignal_.y != 0.0f;
+    targetPoint_ = {};
+    secondSignal_ = {};
+    // The node of the track position lies behind the train: what stands
+    // there has been passed already.
+    const cNode* node = FindNodeNear(nodeX_, nodeY_);
+    int end = static_cast<std::uint8_t>(side_);
+    int slot = slot_;
+    const std::string route = GetRoute();
+    for (int visited = 0; node && visited < StopSearchNodes; ++visited)
+    {
+        const PlanPoint far = NextNodeOnPath(*node, end, slot);
+        node = IsSet(far) ? FindNodeNear(far.x, far.y) : nullptr;
+        if (!node)
+            break;
+        for (cFeature* feature = node->GetFirstFeature(); feature; feature = feature->GetNext())
+        {
+            if (feature->GetUpDn() != end)
+                continue;
+            if (auto* signal = dynamic_cast<cSignal*>(feature))
+            {
+                if (signal->IsRepeater())
+                    continue;
+                secondSignal_ = {node->GetX(), node->GetY()};
+                return true;
+            }
+            // The train stops there of its own accord: no signal stop.
+            const bool stopsTrain =
+                feature->IsType("reverse") || feature->IsType("uncouple") || feature->IsType("stop");
+            if (stopsTrain && feature->MatchRoute(route, end, this))
+                return true;
+        }
+    }
+    return false;
 }
 
 void CTrain::RequestRouteFrom(cSignal& signal)
@@ -116,6 +188,29 @@ CTrain* CTrain::DetachAfter(CTrain* cut)
     return detached.release();
 }
 
+void CTrain::TakePlaceOnPath(const PathHistory& history)
+{
+    for (int i = 1; i < PathHistoryLength; ++i)
+    {
+        const PlanPoint at = history[i];
+        const PlanPoint toward = history[i - 1];
+        cNode* node = IsSet(at) && IsSet(toward) ? FindNodeNear(at.x, at.y) : nullptr;
+        int end = 0;
+        int slot = 0;
+        cLink* link = node ? node->ConnectionToward(toward.x, toward.y, end, slot) : nullptr;
+        float distance = 0.0f;
+        if (!link || !DistanceAlongLinkNear(*link, *node, centreX_, centreY_, distance))
+            continue;
+        RegisterOnTrack(false);
+        SetStartPlacement(node->GetX(), node->GetY(), end, slot, distance);
+        occupiedLink_ = link;
+        RegisterOnTrack(true);
+        RebuildPathHistory();
+        lastToldNode_ = {nodeX_, nodeY_};
+        return;
+    }
+}
+
 CTrain* CTrain::Uncouple(LayoutView*, int count, bool keepRearRunning, bool fromRear)
 {
     if (!next_)
@@ -124,7 +219,7 @@ CTrain* CTrain::Uncouple(LayoutView*, int count, bool keepRearRunning, bool from
     if (!cut || !cut->next_)
         return nullptr;
 
-    const auto history = pathHistory_;
+    const PathHistory history = GetHead()->pathHistory_;
     CTrain* detached = nullptr;
     if (keepRearRunning)
     {
@@ -142,8 +237,7 @@ CTrain* CTrain::Uncouple(LayoutView*, int count, bool keepRearRunning, bool from
             SetFlag(FollowedByView, false);
             detached->SetFlag(FollowedByView, true);
         }
-        for (int i = 0; i + 1 < PathHistoryLength; ++i)
-            detached->pathHistory_[i] = history[i + 1];
+        detached->TakePlaceOnPath(history);
         detached->Reverse();
         detached = detached->GetHead();
         detached->FindStopAhead();
@@ -160,13 +254,13 @@ CTrain* CTrain::Uncouple(LayoutView*, int count, bool keepRearRunning, bool from
         detached->doorSide_ = doorSide_;
         if (!FindStopAhead())
             SetDriveOnSight(1, 1);
-        for (int i = 1; i < PathHistoryLength; ++i)
-            detached->pathHistory_[i] = history[i];
-        // Placing the detached part on the link under it needs the track
-        // geometry of moving trains; it keeps the position it stands at.
+        detached->TakePlaceOnPath(history);
     }
     UpdateConsistTotals();
     FindCabVehicle();
+    // The part's own power decides whether a halt stables it.
+    detached->UpdateConsistTotals();
+    detached->FindCabVehicle();
     return detached;
 }
 

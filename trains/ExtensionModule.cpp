@@ -72,6 +72,16 @@ bool IsExtensionModuleLoaded()
     return Binding().module.IsLoaded();
 }
 
+ExtensionToolState UpdateExtensionTool(int toolMode)
+{
+    if (!IsExtensionModuleLoaded())
+        LoadExtensionModule();
+    ExtensionToolState state;
+    state.enabled = IsExtensionModuleLoaded();
+    state.checked = state.enabled && toolMode == ExtensionToolMode;
+    return state;
+}
+
 void ExtModuleClose()
 {
     if (ModuleBinding& binding = Binding(); binding.close)

@@ -18,6 +18,18 @@ void LoadExtensionModule(const std::filesystem::path& folder);
 void UnloadExtensionModule();
 bool IsExtensionModuleLoaded();
 
+// The view's tool mode that the module's tool command selects.
+inline constexpr int ExtensionToolMode = 34;
+struct ExtensionToolState
+{
+    bool enabled = false;
+    bool checked = false;
+};
+// The state of the tool command while the view's tool is `toolMode`: a
+// module not yet looked for is loaded first; the command is enabled only
+// while one is loaded, and checked while its tool is the view's.
+ExtensionToolState UpdateExtensionTool(int toolMode);
+
 // Tells the module that the open layout is being discarded.
 void ExtModuleClose();
 // The module learns nothing of stopping trains: kept for the stopping

@@ -333,6 +333,9 @@ public:
     cFeature* GetWaitSignal() const { return waitSignal_; }
     // The signal the train passed last.
     void SetWaitSignal(cFeature* signal) { waitSignal_ = signal; }
+    // The aspect word of the signal at the next stop, for stock that shows
+    // signal lamps in its cab; kept from second to second.
+    std::int32_t GetStopSignalAspect() const { return stopSignalAspect_; }
 
     // --- flags ---
 
@@ -684,6 +687,10 @@ private:
     }
     using PathHistory = std::array<PlanPoint, PathHistoryLength>;
     static PathHistory MirroredHistory(const PathHistory& history);
+    // A part cut from a train takes its track position on the link of the
+    // train's path that passes under its centre, and its own path history;
+    // it keeps its place when no such link is found.
+    void TakePlaceOnPath(const PathHistory& history);
     // This new head of a reversed train takes its place on the track from
     // the old head's, along the history both share.
     void TakeReversedTrackPosition(const TrackPlace& old);
@@ -711,6 +718,9 @@ private:
     void HoldAtSignal(bool fastForward);
     void FollowTarget();
     void CountDownWait();
+    void UpdateStopSignalAspect();
+    // The followed train's state for the cab instruments.
+    void PublishCabValues() const;
     void StoreRecord(platform::Archive& archive);
     // Reads this vehicle's fields up to its chain marker; answers whether the
     // next vehicle's record follows.
@@ -762,6 +772,7 @@ private:
     PlanPoint stoppedSignal_;
     PlanPoint secondSignal_;
     cFeature* waitSignal_ = nullptr;
+    std::int32_t stopSignalAspect_ = 0;
     std::uint8_t driveOnSight_ = 0;
 
     std::uint16_t flags_ = 0;

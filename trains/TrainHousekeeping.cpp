@@ -3,10 +3,12 @@
 #include "app/LayoutGlobals.h"
 #include "app/StatusPanes.h"
 #include "app/TrackDoc.h"
+#include "library/LibraryEntry.h"
 #include "network/Node.h"
 #include "platform/core/Host.h"
 #include "platform/core/Random.h"
 #include "platform/core/Strings.h"
+#include "render/CabDisplay.h"
 #include "script/LayoutScript.h"
 #include "signalling/Signal.h"
 
@@ -34,6 +36,8 @@ constexpr std::int16_t HornState = 2;
 // A train this near (in plan units along either axis) to a signal at danger
 // stops for it.
 constexpr int StopForSignalReach = 250;
+constexpr int CabBrakeControl = 1;
+constexpr float CabSpeedUnit = 100.0f;
 
 void ShowMessage(const std::string& text)
 {
@@ -58,11 +62,29 @@ void CTrain::SecondTick(bool fastForward)
         const std::string text = timed ? platform::Format("%02d:%02d", startHour_, startMinute_)
                                        : platform::Format("%d", stateCode_);
         platform::CurrentHost().SetStatusText(StatusPane::IndexOf(StatusPane::TrainValuesId), text);
+        PublishCabValues();
     }
 
     HoldAtSignal(fastForward);
     FollowTarget();
     CountDownWait();
+    UpdateStopSignalAspect();
+}
+
+void CTrain::PublishCabValues() const
+{
+    PublishedCabValues.brake = motion_.controls[CabBrakeControl];
+    PublishedCabValues.speed = static_cast<int>(motion_.speed / CabSpeedUnit);
+}
+
+void CTrain::UpdateStopSignalAspect()
+{
+    // Stock that shows signal lamps in its cab shows the aspect ahead.
+    if (!stock_ || !stock_->HasSignalLamp())
+        return;
+    const cSignal* signal = FindSignalNear(secondSignal_.x, secondSignal_.y);
+    if (signal && signal->IsOnPanel())
+        stopSignalAspect_ = signal->GetAspect();
 }
 
 void CTrain::RunSecondScripts()

@@ -7,6 +7,7 @@
 #include "app/gui/ToolBarRows.h"
 #include "render/Device.h"
 #include "render/LayoutView.h"
+#include "trains/ExtensionModule.h"
 
 #include "platform/core/Host.h"
 #include "platform/core/SettingsStore.h"
@@ -246,6 +247,23 @@ void CMainFrame::CreateMenus()
     }
     auto* view = new wxMenu;
     view->AppendSubMenu(bars, "&Toolbars");
+    const int extensionToolId = wxWindow::NewControlId();
+    view->AppendCheckItem(extensionToolId, "Extension Module");
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&) {
+            if (view_ != nullptr)
+                view_->SetToolMode(view_->GetToolMode() == ExtensionToolMode ? 0 : ExtensionToolMode);
+        },
+        extensionToolId);
+    Bind(
+        wxEVT_UPDATE_UI,
+        [this](wxUpdateUIEvent& event) {
+            const ExtensionToolState state = UpdateExtensionTool(view_ != nullptr ? view_->GetToolMode() : 0);
+            event.Enable(state.enabled);
+            event.Check(state.checked);
+        },
+        extensionToolId);
 
     auto* simulation = new wxMenu;
     const int runId = wxWindow::NewControlId();

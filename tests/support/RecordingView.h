@@ -74,6 +74,8 @@ public:
     void SetMarker(int number, float x, float y) { markers_[number == 2 ? 1 : 0] = {x, y}; }
     std::array<float, 4> GetSelectedArea() const override { return selectedArea_; }
     void SetSelectedArea(const std::array<float, 4>& corners) { selectedArea_ = corners; }
+    int GetToolMode() const override { return toolMode_; }
+    void SetToolMode(int mode) override { toolMode_ = mode; }
 
 private:
     std::vector<std::string> requests_;
@@ -88,4 +90,5 @@ private:
     cNode* currentNode_ = nullptr;
     std::array<std::array<float, 2>, 2> markers_{{{-1.0f, -1.0f}, {-1.0f, -1.0f}}};
     std::array<float, 4> selectedArea_{-1.0f, -1.0f, -1.0f, -1.0f};
+    int toolMode_ = 0;
 };

@@ -1,11 +1,15 @@
 #include "trains/Train.h"
 
 #include "app/TrackDoc.h"
+#include "signalling/Signal.h"
 #include "tests/library/LibraryFixture.h"
 #include "tests/support/RecordingScript.h"
+#include "tests/trains/StandIns.h"
+#include "tests/trains/TrainTrackFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -152,29 +156,6 @@ TEST_F(ConsistOperationsTest, DivideWithContinueCarriesTheRunningStateOver)
     EXPECT_EQ(detached->GetFollowTarget(), nullptr);
 }
 
-TEST_F(ConsistOperationsTest, DivideWithoutContinueLeavesTheDetachedPartWaitingBehind)
-{
-    CTrain* train = SteamTrain();
-    train->SetSecondSignalPos(500.0f, 600.0f);
-
-    CTrain* detached = train->Divide(nullptr, 1, "", "", "Yard", false, false, false);
-
-    ASSERT_NE(detached, nullptr);
-    EXPECT_EQ(detached->GetRoute(), "~");
-    EXPECT_GE(detached->GetStateCode(), 15);
-    EXPECT_LT(detached->GetStateCode(), 25);
-    EXPECT_EQ(detached->GetSpeed(), 0.0f);
-    EXPECT_EQ(detached->GetFollowTarget(), train);
-    float x = 0.0f;
-    float y = 0.0f;
-    detached->GetTargetPoint(x, y);
-    EXPECT_EQ(x, 500.0f);
-    EXPECT_EQ(y, 600.0f);
-    EXPECT_EQ(train->GetDriveOnSight(), 0);
-
-    EXPECT_EQ(train->Divide(nullptr, 5, "", "", "", false, false, false), nullptr);
-}
-
 TEST_F(ConsistOperationsTest, HaltRunsTheStopEventsUnlessUnmovedOnRequest)
 {
     auto documentScript = std::make_unique<RecordingScript>("layout");
@@ -251,6 +232,148 @@ TEST_F(ConsistOperationsTest, AddTargetFillsAFreeSlotAheadOfADuplicate)
 
     EXPECT_EQ(train->GetSpeedTarget(2).name, "again");
     EXPECT_EQ(train->GetSpeedTarget(3).name, "third");
+}
+
+using ConsistOnTrackTest = TrainTrackFixture;
+
+TEST_F(ConsistOnTrackTest, TrainLeftAfterUncouplingLooksForItsNextStopAlongTheTrack)
+{
+    struct Case
+    {
+        const char* what;
+        const char* kind; // "Signal", "Repeater" or a feature kind
+        int node;         // where it stands on the line
+        bool facing;
+        bool signalStop; // the next stop is its node
+        bool onSight;    // nothing found: the train goes on by sight
+    };
+    const Case cases[] = {
+        {"a signal ahead", "Signal", 4, true, true, false},
+        {"a signal ahead facing the other way", "Signal", 4, false, false, true},
+        {"a repeater ahead", "Repeater", 4, true, false, true},
+        {"a stop ahead", "Stop", 4, true, false, false},
+        {"a stop ahead facing the other way", "Stop", 4, false, false, true},
+        // The train's own node lies behind its front: it has passed that.
+        {"a signal the train has passed", "Signal", 1, true, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto line = StraightLine(7, 50.0f);
+        CTrain* train = Train({"Loco", "Wagon"}, line[1], line[2], 30.0f);
+        train->SetRoute("Express");
+        int side = 0;
+        int slot = 0;
+        train->GetNodeSlots(side, slot);
+        const int facing = c.facing ? side : 1 - side;
+        cNode* node = line[c.node];
+        if (std::string(c.kind) == "Stop")
+        {
+            auto* stop = new StandInFeature(c.kind, 0);
+            stop->SetUpDn(facing);
+            node->AddFeature(stop);
+        }
+        else
+        {
+            auto* signal = new cSignal(&Document(), node->GetX(), node->GetY());
+            signal->SetUpDn(facing);
+            signal->SetRepeater(std::string(c.kind) == "Repeater");
+        }
+        train->SetTargetPoint(5.0f, 5.0f);
+
+        ASSERT_NE(train->Uncouple(nullptr, 1, false, false), nullptr);
+
+        float x = 0.0f;
+        float y = 0.0f;
+        train->GetTargetPoint(x, y);
+        EXPECT_EQ(x, 0.0f);
+        train->GetSecondSignalPos(x, y);
+        EXPECT_EQ(y, c.signalStop ? node->GetY() : 0.0f);
+        EXPECT_EQ(train->GetDriveOnSight() != 0, c.onSight);
+    }
+}
+
+TEST_F(ConsistOnTrackTest, DivideWithoutContinueLeavesTheDetachedPartWaitingBehind)
+{
+    const auto line = StraightLine(7, 50.0f);
+    // A detached part that nothing drives would be stabled.
+    CTrain* train = Train({"Loco", "Loco", "Wagon"}, line[1], line[2], 30.0f);
+    int side = 0;
+    int slot = 0;
+    train->GetNodeSlots(side, slot);
+    auto* signal = new cSignal(&Document(), line[4]->GetX(), line[4]->GetY());
+    signal->SetUpDn(side);
+
+    CTrain* detached = train->Divide(nullptr, 1, "", "", "Yard", false, false, false);
+
+    ASSERT_NE(detached, nullptr);
+    EXPECT_EQ(detached->GetRoute(), "~");
+    EXPECT_GE(detached->GetStateCode(), 15);
+    EXPECT_LT(detached->GetStateCode(), 25);
+    EXPECT_EQ(detached->GetSpeed(), 0.0f);
+    EXPECT_EQ(detached->GetFollowTarget(), train);
+    // It stops where the train will: at the signal ahead of both.
+    float x = 0.0f;
+    float y = 0.0f;
+    detached->GetTargetPoint(x, y);
+    EXPECT_EQ(y, line[4]->GetY());
+    train->GetSecondSignalPos(x, y);
+    EXPECT_EQ(y, line[4]->GetY());
+    EXPECT_EQ(train->GetDriveOnSight(), 0);
+
+    EXPECT_EQ(train->Divide(nullptr, 5, "", "", "", false, false, false), nullptr);
+}
+
+TEST_F(ConsistOnTrackTest, DetachedPartStandsWhereItWasAndRunsOnItsOwn)
+{
+    struct Case
+    {
+        bool fromRear;
+        int detachedVehicles;
+    };
+    // Cut after the loco, the first wagon stands on the loco's link and the
+    // second on the link behind; cut from the rear, the last wagon alone.
+    for (const Case c : {Case{false, 2}, Case{true, 1}})
+    {
+        SCOPED_TRACE(c.fromRear ? "from the rear" : "from the front");
+        const auto line = StraightLine(5, 50.0f);
+        CTrain* train = Train({"Loco", "Wagon", "Wagon"}, line[2], line[3], 30.0f);
+        std::vector<float> before;
+        for (CTrain* vehicle = train; vehicle; vehicle = vehicle->GetNextVehicle())
+            before.push_back(vehicle->GetEndPoint(0).y);
+
+        CTrain* detached = train->Uncouple(nullptr, 1, false, c.fromRear);
+        ASSERT_NE(detached, nullptr);
+        ASSERT_EQ(detached->CountConsistVehicles(), c.detachedVehicles);
+
+        // The part's own track position lays its vehicles where they stood.
+        detached->PlaceVehicles(nullptr, 0.0f, false);
+        std::size_t index = before.size() - static_cast<std::size_t>(c.detachedVehicles);
+        for (CTrain* vehicle = detached; vehicle; vehicle = vehicle->GetNextVehicle(), ++index)
+            EXPECT_NEAR(vehicle->GetEndPoint(0).y, before[index], 0.01f) << index;
+        const float front = before[before.size() - static_cast<std::size_t>(c.detachedVehicles)];
+        const float centre = front - VehicleLength / 2.0f;
+        const float nodeY = Base + 50.0f * std::floor((centre - Base) / 50.0f);
+        float x = 0.0f;
+        float y = 0.0f;
+        detached->GetPosition(x, y);
+        EXPECT_EQ(y, nodeY);
+        EXPECT_NEAR(detached->GetTrackDistance(), centre - nodeY, 0.01f);
+        const cNode* node = Document().FindNearestNode(x, y, 2.0f);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(detached->GetOccupiedLink(), node->LinkToward(x, y + 50.0f));
+        EXPECT_EQ(detached->GetPathHistory(CTrain::CurrentNode).y, y);
+        EXPECT_EQ(detached->GetPathHistory(CTrain::CurrentNode - 1).y, y + 50.0f);
+
+        // The part runs on along the line while the train stands.
+        const float trainFront = train->GetEndPoint(0).y;
+        detached->SetRunning();
+        detached->SetSpeed(2.0f);
+        detached->MoveVehicles(nullptr, 1.0f, -1.0f, nullptr);
+        detached->PlaceVehicles(nullptr, 1.0f, false);
+        EXPECT_NEAR(detached->GetEndPoint(0).y, front + 2.0f, 0.01f);
+        EXPECT_EQ(train->GetEndPoint(0).y, trainFront);
+    }
 }
 
 } // namespace

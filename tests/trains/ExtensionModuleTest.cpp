@@ -71,4 +71,24 @@ TEST(ExtensionModuleTest, RelativeFoldersAreNotSearched)
     UnloadExtensionModule();
 }
 
+TEST(ExtensionModuleTest, ToolCommandIsEnabledOnlyWithAModuleAndCheckedWithItsTool)
+{
+    // The program folder of the tests holds no module.
+    EXPECT_FALSE(UpdateExtensionTool(ExtensionToolMode).enabled);
+    EXPECT_FALSE(IsExtensionModuleLoaded());
+    UnloadExtensionModule();
+
+    const platform::SharedModule keep(std::filesystem::path(VIREON_EXTENSION_MODULE_FOLDER) / ExtensionModuleFileName);
+    const StubCalls before = ReadStubCalls();
+    LoadExtensionModule(VIREON_EXTENSION_MODULE_FOLDER);
+    const ExtensionToolState other = UpdateExtensionTool(0);
+    const ExtensionToolState own = UpdateExtensionTool(ExtensionToolMode);
+    EXPECT_TRUE(other.enabled);
+    EXPECT_FALSE(other.checked);
+    EXPECT_TRUE(own.enabled);
+    EXPECT_TRUE(own.checked);
+    EXPECT_EQ(ReadStubCalls().init - before.init, 1) << "the updates bind nothing again";
+    UnloadExtensionModule();
+}
+
 } // namespace

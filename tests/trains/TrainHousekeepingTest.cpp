@@ -3,8 +3,12 @@
 #include "app/LayoutGlobals.h"
 #include "app/StatusPanes.h"
 #include "app/TrackDoc.h"
+#include "library/LibraryEntry.h"
+#include "render/CabDisplay.h"
+#include "signalling/Panel.h"
 #include "tests/signalling/SignalFixture.h"
 #include "tests/support/RecordingScript.h"
+#include "tests/trains/TrainTrackFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -115,8 +119,8 @@ TEST_F(TrainHousekeepingTest, StartTimeIsKeptWithinItsWindow)
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << c.startHour << ":" << c.startMinute << " at " << c.clockHour << ":"
-                                        << c.clockMinute);
+        SCOPED_TRACE(testing::Message()
+                     << c.startHour << ":" << c.startMinute << " at " << c.clockHour << ":" << c.clockMinute);
         Document().SetClock(c.clockHour, c.clockMinute, false);
         CTrain* train = AddTrain("Local");
         train->SetStateCode(CTrain::StateWaiting);
@@ -212,6 +216,8 @@ TEST_F(TrainHousekeepingTest, ScriptsCountersAndStateText)
     train->SetParam(22, 1.0f);
     train->SetStateCode(20);
     train->MarkFollowedFlag(true);
+    train->SetControl(1, 40);
+    train->SetSpeed(250.0f);
 
     train->SecondTick(false);
 
@@ -222,12 +228,58 @@ TEST_F(TrainHousekeepingTest, ScriptsCountersAndStateText)
     EXPECT_EQ(train->GetParam(22), 2.0f);
     EXPECT_EQ(Host().StatusTexts(StatusPane::IndexOf(StatusPane::TrainValuesId)),
               std::vector<std::string>{"20"});
+    EXPECT_EQ(PublishedCabValues.brake, 40);
+    EXPECT_EQ(PublishedCabValues.speed, 2);
 
     Document().SetClock(6, 0, false);
     train->SetStartTime(7, 5);
+    train->SetControl(1, 60);
     train->SecondTick(true);
+    EXPECT_EQ(PublishedCabValues.brake, 40);
     train->SecondTick(false);
+    EXPECT_EQ(PublishedCabValues.brake, 60);
     EXPECT_EQ(Host().StatusTexts(StatusPane::IndexOf(StatusPane::TrainValuesId)).back(), "07:05");
+}
+
+using StopSignalAspectTest = TrainTrackFixture;
+
+TEST_F(StopSignalAspectTest, CabLampStockTakesTheAspectOfThePanelSignalAtItsNextStop)
+{
+    const auto line = StraightLine(3, 50.0f);
+    CTrain* train = Train({"Loco"}, line[0], line[1], 20.0f);
+    train->SetRunning();
+    auto* signal = new cSignal(&Document(), line[2]->GetX(), line[2]->GetY());
+    signal->SetOn(true);
+    train->SetSecondSignalPos(line[2]->GetX(), line[2]->GetY());
+    auto owned = std::make_unique<cPanel>(&Document(), "Box");
+    cPanel* panel = owned.get();
+    Document().AddPanel(std::move(owned));
+
+    struct Step
+    {
+        const char* what;
+        bool lamp;
+        bool onPanel;
+        bool on;
+        int aspect;
+    };
+    const Step steps[] = {
+        {"a signal on no panel", true, false, true, 0},
+        {"stock without cab lamps", false, true, true, 0},
+        {"a panel signal at danger", true, true, true, 0x8000},
+        // Kept until the signal shows another aspect.
+        {"a panel signal cleared", true, true, false, -1},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        train->GetLibraryEntry()->SetLamp(step.lamp ? std::make_unique<cLampRecord>() : nullptr);
+        if (step.onPanel)
+            signal->AddPanel(panel);
+        signal->SetOn(step.on);
+        train->SecondTick(false);
+        EXPECT_EQ(train->GetStopSignalAspect(), step.aspect < 0 ? signal->GetAspect() : step.aspect);
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "tests/support/ScriptedHost.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/gui/GuiTesting.h"
+#include "trains/ExtensionModule.h"
 
 #include <gtest/gtest.h>
 
@@ -358,6 +359,26 @@ TEST_F(MainFrameTest, NonAsciiNamesShowAsTyped)
     auto* next = new CMainFrame(document_);
     EXPECT_EQ(next->GetRecentFiles()[0], path);
     next->Destroy();
+}
+
+TEST_F(MainFrameTest, ExtensionToolCommandStaysDisabledWithoutAModule)
+{
+    const int command = frame_->GetMenuBar()->FindMenuItem("View", "Extension Module");
+    ASSERT_NE(command, wxNOT_FOUND);
+    wxUpdateUIEvent update(command);
+    update.SetEventObject(frame_);
+    frame_->ProcessWindowEvent(update);
+    EXPECT_TRUE(update.GetSetEnabled());
+    EXPECT_FALSE(update.GetEnabled());
+    EXPECT_FALSE(update.GetChecked());
+
+    // The command itself switches the view's tool to the module's and back.
+    wxCommandEvent select(wxEVT_MENU, command);
+    frame_->ProcessWindowEvent(select);
+    EXPECT_EQ(view_.GetToolMode(), ExtensionToolMode);
+    frame_->ProcessWindowEvent(select);
+    EXPECT_EQ(view_.GetToolMode(), 0);
+    UnloadExtensionModule();
 }
 
 } // namespace
