@@ -409,7 +409,14 @@ bool BuildLinearInclude(PassContext& context, xObject*& current, const cModelPar
         return true;
     }
     const int v = object->GetVertexCount();
-    const int n = static_cast<int>(context.link.GetLength() / spacing + 0.5f);
+    const double copies = std::floor(context.link.GetLength() / spacing + 0.5);
+    // A model file's spacing may ask for more copies than the device can
+    // index; such an include is left out.
+    if ((copies + 2) * v > double(settings.device->GetCaps().maxVertexIndex) + 1)
+    {
+        return true;
+    }
+    const int n = static_cast<int>(copies);
     current = ContinueWhenFilled(current);
     if (textureIndex >= 0)
     {

@@ -345,10 +345,11 @@ TEST_F(LinkIncludeTest, IncludesThatCannotBeRepeatedAreLeftOut)
 {
     Type().AddPart(Include(3.5f, 0.0f, 0.0f, "Fence Post"));
     Type().AddPart(Include(3.5f, 3.0f, 0.0f, "Unknown Post"));
+    Type().AddPart(Include(3.5f, 0.001f, 0.0f, "Fence Post"));
     cLink* link = LayStraight(30);
     BuildLinkGeometry(*link, settings);
     EXPECT_TRUE(TasksOfKind(link->GetRenderState().mainObject, GeometryKind::LinearInclude).empty())
-        << "no spacing, or no model of the name";
+        << "no spacing, no model of the name, or more copies than 16-bit indices reach";
     EXPECT_TRUE(host.Messages().empty());
     FreeBuilt(link);
 
