@@ -152,7 +152,7 @@ std::unique_ptr<Layout> MakeLayout(int count)
 void RunOnePass(ViewWorker& worker, xDirectX& directX)
 {
     std::atomic<int> passes{0};
-    worker.SetPassHook([&passes] { passes.fetch_add(1, std::memory_order_release); });
+    worker.SetPassHook([&passes](xDirectX&) { passes.fetch_add(1, std::memory_order_release); });
     worker.Start(&directX);
     while (passes.load(std::memory_order_acquire) == 0)
         std::this_thread::sleep_for(std::chrono::microseconds(100));

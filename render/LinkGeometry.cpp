@@ -12,6 +12,7 @@
 #include "render/Device.h"
 #include "render/GeometryTask.h"
 #include "render/RenderObject.h"
+#include "terrain/SceneryItem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,8 +63,9 @@ std::vector<StripPart> SelectParts(const cTrackType& type, bool flowing, bool ju
         }
         else if (disableTween)
         {
-            // Without key frames there is no junction chain to draw the rails.
-            taken = true;
+            // Without key frames there is no junction chain to draw the
+            // rails. Included models are repeated, never extruded.
+            taken = part->kind != cModelPart::Component;
         }
         else
         {
@@ -78,18 +80,12 @@ std::vector<StripPart> SelectParts(const cTrackType& type, bool flowing, bool ju
     return parts;
 }
 
-// The extruded cross-section (or the flowing water) of the track type.
-xObject* BuildStrips(PassContext& context, xObject* current, bool flowing)
+// Extrudes the parts along the link on the object, with the texture in
+// stage 0 when there is one. The track's own strips note its junction ends.
+xObject* QueueStrips(PassContext& context, xObject* current, std::vector<StripPart> parts, GeometryKind kind,
+                     int textureIndex, float repeat, bool ofTrackType)
 {
-    if (!current)
-    {
-        platform::ShowMessage("Null PXOB");
-        return nullptr;
-    }
     const LinkRenderState& state = context.link.GetRenderState();
-    const bool junctionEnd = state.junction[0] || state.junction[1];
-    std::vector<StripPart> parts =
-        SelectParts(context.trackType, flowing, junctionEnd, context.settings.disableTween);
     const int segments = context.link.GetSegmentCount();
     const int perSegment = static_cast<int>(parts.size());
     const int vertices = perSegment * 4 * segments;
@@ -105,19 +101,22 @@ xObject* BuildStrips(PassContext& context, xObject* current, bool flowing)
     {
         return current->AddChild();
     }
-    if (context.textureIndex >= 0)
+    if (textureIndex >= 0)
     {
-        current->SetTextureIndex(context.textureIndex, 0);
+        current->SetTextureIndex(textureIndex, 0);
     }
-    auto task = NewTask(context.link, flowing ? GeometryKind::FlowStrips : GeometryKind::TrackStrips);
+    auto task = NewTask(context.link, kind);
     task->count = vertices;
     task->secondCount = segments;
     task->capacity = perSegment;
     task->indexCapacity = indices;
     task->outputs[0] = static_cast<std::uint8_t*>(data);
-    task->value1 = context.repeat;
-    task->flag1 = state.junction[1];
-    task->flag2 = state.junction[0];
+    task->value1 = repeat;
+    if (ofTrackType)
+    {
+        task->flag1 = state.junction[1];
+        task->flag2 = state.junction[0];
+    }
     task->parts = std::move(parts);
     if (current->CreateIndexBuffer(indices) != 0 || current->LockIndexBuffer(indexData) != 0)
     {
@@ -127,6 +126,22 @@ xObject* BuildStrips(PassContext& context, xObject* current, bool flowing)
     task->outputIndices = indexData;
     current->QueueTask(std::move(task));
     return current->AddChild();
+}
+
+// The extruded cross-section (or the flowing water) of the track type.
+xObject* BuildStrips(PassContext& context, xObject* current, bool flowing)
+{
+    if (!current)
+    {
+        platform::ShowMessage("Null PXOB");
+        return nullptr;
+    }
+    const LinkRenderState& state = context.link.GetRenderState();
+    const bool junctionEnd = state.junction[0] || state.junction[1];
+    return QueueStrips(context, current,
+                       SelectParts(context.trackType, flowing, junctionEnd, context.settings.disableTween),
+                       flowing ? GeometryKind::FlowStrips : GeometryKind::TrackStrips, context.textureIndex,
+                       context.repeat, true);
 }
 
 xObject* BuildSleepers(PassContext& context, xObject* current)
@@ -366,6 +381,140 @@ xObject* BuildWires(PassContext& context, xObject* current, const cOHLEType& ohl
     return current->AddChild();
 }
 
+bool IsCopyableFormat(std::uint32_t format)
+{
+    return format == TexturedFormat || format == ColourFormat;
+}
+
+xObject* ContinueWhenFilled(xObject* current)
+{
+    return current->GetVertexCount() > 0 ? current->AddChild() : current;
+}
+
+// A model repeated along the link: an include stands its x across the track
+// and its z above it, a copy every y metres. Without a texture of the
+// placing model's own the copies wear the included model's. False when a
+// lock failed, which ends the scenery pass.
+bool BuildLinearInclude(PassContext& context, xObject*& current, const cModelPart& include, int textureIndex)
+{
+    const float spacing = include.Corner(0)[1];
+    const LinkBuildSettings& settings = context.settings;
+    // A spacing of nothing would ask for endless copies: such an include is
+    // placed nowhere.
+    cLibraryEntry* model =
+        spacing > 0 && settings.findSceneryModel ? settings.findSceneryModel(include.name) : nullptr;
+    xObject* object = model && settings.modelObject ? settings.modelObject(*model) : nullptr;
+    if (!object || object->GetVertexCount() <= 0)
+    {
+        return true;
+    }
+    const int v = object->GetVertexCount();
+    const double copies = std::floor(context.link.GetLength() / spacing + 0.5);
+    // A model file's spacing may ask for more copies than the device can
+    // index; such an include is left out.
+    if ((copies + 2) * v > double(settings.device->GetCaps().maxVertexIndex) + 1)
+    {
+        return true;
+    }
+    const int n = static_cast<int>(copies);
+    current = ContinueWhenFilled(current);
+    if (textureIndex >= 0)
+    {
+        current->SetTextureIndex(textureIndex, 0);
+    }
+    else
+    {
+        current->SetTexture("", object->GetTextureName(), 0);
+    }
+    auto task = NewTask(context.link, GeometryKind::LinearInclude);
+    task->count = n;
+    task->secondCount = v;
+    task->capacity = (n + 1) * v;
+    task->value1 = include.Corner(0)[0];
+    task->value2 = include.Corner(0)[2];
+    if (!LockTemplateVertices(current, object, (n + 2) * v, *task, "3 __FILE__ __LINE__", "BuildVB::Default"))
+    {
+        return !IsCopyableFormat(object->GetFVF());
+    }
+    if (!LockTemplateIndices(current, object, (n + 2) * object->GetIndexCount(), *task))
+    {
+        return false;
+    }
+    current->QueueTask(std::move(task));
+    current->SetPrimitiveCount((n + 1) * v / 3);
+    current->SetPrimitiveType(TriangleList);
+    current = ContinueWhenFilled(current);
+    return true;
+}
+
+// The models repeated along the track type, then the scenery placed on the
+// link: each item's model extrudes its fills along the link and repeats its
+// includes.
+xObject* BuildScenery(PassContext& context, xObject* current)
+{
+    for (const cModelPart* part = context.trackType.GetFirstPart(); part; part = part->next)
+    {
+        if (part->kind == cModelPart::Component && !BuildLinearInclude(context, current, *part, -1))
+        {
+            return current;
+        }
+    }
+    float repeat = context.repeat;
+    for (const cSceneryItem* item = context.link.GetFirstScenery(); item; item = item->GetNext())
+    {
+        cLibraryEntry* model =
+            context.settings.sceneryItemModel ? context.settings.sceneryItemModel(*item) : nullptr;
+        if (!model)
+        {
+            continue;
+        }
+        if (!model->IsLoaded())
+        {
+            model->LoadModelFile(true);
+        }
+        int textureIndex = -1;
+        const auto textureId = static_cast<std::uint16_t>(std::abs(model->skinTexture));
+        if (textureId != 0)
+        {
+            const TrackTexture texture = SplitTrackTexture(TheTextureRegistry().GetName(textureId));
+            // A length of its own holds for the items after this one too.
+            repeat = texture.repeatGiven ? texture.repeat : repeat;
+            textureIndex = context.settings.device->GetTextureCache().Load(
+                ResolveTexturePath(model->GetPath(), texture.name), texture.name);
+        }
+        std::vector<StripPart> fills;
+        for (const cModelPart* part = model->GetFirstPart(); part; part = part->next)
+        {
+            if (part->kind == cModelPart::Fill)
+            {
+                fills.push_back(StripPartOf(*part));
+            }
+        }
+        if (!fills.empty())
+        {
+            current = QueueStrips(context, ContinueWhenFilled(current), std::move(fills),
+                                  GeometryKind::TrackStrips, textureIndex, repeat, false);
+        }
+        bool passGoesOn = true;
+        for (const cModelPart* part = model->GetFirstPart(); part && passGoesOn; part = part->next)
+        {
+            if (part->kind == cModelPart::Component)
+            {
+                passGoesOn = BuildLinearInclude(context, current, *part, textureIndex);
+            }
+        }
+        if (textureIndex >= 0)
+        {
+            context.settings.device->GetTextureCache().Release(textureIndex);
+        }
+        if (!passGoesOn)
+        {
+            return current;
+        }
+    }
+    return ContinueWhenFilled(current);
+}
+
 // The rails in four key frames, one per combination of the two ends' points.
 xObject* BuildJunction(PassContext& context)
 {
@@ -442,6 +591,7 @@ TrackTexture SplitTrackTexture(const std::string& registeredName)
     if (slash != std::string::npos && slash > 0)
     {
         texture.repeat = static_cast<float>(std::atof(texture.name.substr(0, slash).c_str()));
+        texture.repeatGiven = true;
         texture.name = texture.name.substr(slash + 1);
     }
     return texture;
@@ -580,7 +730,11 @@ void BuildLinkGeometry(cLink& link, const LinkBuildSettings& settings)
     {
         const OhleLayout layout = MeasureOhle(link.GetLength(), link.GetPostSpacing());
         current = BuildMastsAndArms(context, current, *ohle, layout.posts);
-        BuildWires(context, current, *ohle, layout);
+        current = BuildWires(context, current, *ohle, layout);
+    }
+    if (current)
+    {
+        BuildScenery(context, current);
     }
     if ((state.junction[0] || state.junction[1]) && !settings.disableTween)
     {

@@ -8,6 +8,7 @@
 class cLink;
 class cLibraryEntry;
 class cModelPart;
+class cSceneryItem;
 class xDirectX;
 class xObject;
 struct GeometryTask;
@@ -31,6 +32,8 @@ struct TrackTexture
 {
     std::string name;
     float repeat = 1.0f;
+    // The name carried a repeat length of its own.
+    bool repeatGiven = false;
 };
 TrackTexture SplitTrackTexture(const std::string& registeredName);
 // The repeat length nearest to `repeat` that fits a whole number of times
@@ -49,11 +52,15 @@ struct LinkBuildSettings
     // The render object drawing a library model; null when it has none.
     std::function<xObject*(cLibraryEntry&)> modelObject;
     cTrackType::SceneryModelFinder findSceneryModel;
+    // The library model of a scenery item placed on a link; null when the
+    // layout's scenery types name none.
+    std::function<cLibraryEntry*(const cSceneryItem&)> sceneryItemModel;
 };
 
 // Builds the render objects of a link that has none: the track type's
-// cross-section, flowing water, sleepers and overhead line on the main
-// chain, and the rails at its junction ends in key frames for the points.
+// cross-section, flowing water, sleepers, overhead line and the models
+// repeated along the track (the track type's includes and the link's
+// scenery) on the main chain, and the rails at its junction ends in key frames for the points.
 // Each object gets its buffers locked and a geometry task that the view's
 // worker runs; nothing is computed here.
 void BuildLinkGeometry(cLink& link, const LinkBuildSettings& settings);

@@ -21,6 +21,12 @@ CTrackView::CTrackView(cTrackDoc* document, platform::gfx::DeviceFactory* device
     }
     LogTracePoint("CTrackView::CTrackView()", __LINE__);
     Init();
+    worker_.SetPassHook(
+        [this](xDirectX& device)
+        {
+            if (document_)
+                UpdateBlocksAfterWalk(*document_, *this, device, blockPassOptions_.load(std::memory_order_acquire));
+        });
 }
 
 CTrackView::~CTrackView()

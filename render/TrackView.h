@@ -11,10 +11,12 @@
 #include "render/ViewCamera.h"
 #include "render/ViewOptions.h"
 #include "render/ViewWorker.h"
+#include "terrain/BlockUpdates.h"
 
 #include "platform/gfx/Device.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -303,6 +305,8 @@ private:
     LinkBuildQueue linkBuildQueue_;
     ScenePasses scenePasses_;
     bool frameSinceBuild_ = false;
+    // What the worker's block updates go by, as of the last frame.
+    std::atomic<BlockPassOptions> blockPassOptions_{};
     // Last, so that it stops before anything it walks goes.
     ViewWorker worker_;
 };

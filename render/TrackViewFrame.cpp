@@ -17,6 +17,7 @@
 #include "render/RenderObject.h"
 #include "render/TrainOverlays.h"
 #include "render/ViewWindow.h"
+#include "terrain/SceneryItem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -132,6 +133,7 @@ void CTrackView::RenderFrame()
     device_->SetCameraPosition(camera_.eye[0] - renderOrigin_[0], camera_.eye[1] - renderOrigin_[1],
                                camera_.eye[2] - renderOrigin_[2]);
     const std::int64_t started = clock.HighResolutionCounter();
+    blockPassOptions_.store({IsShowScenery(), document_ && document_->IsSuspended()}, std::memory_order_release);
     if (!worker_.IsRunning())
         worker_.Start(device_.get());
 
@@ -187,6 +189,8 @@ bool CTrackView::ProcessLinkBuilds()
             return drawing != nullptr ? &drawing->GetRoot() : nullptr;
         };
         settings.findSceneryModel = [](const std::string& name) { return SceneryIndex.FindModel(name); };
+        settings.sceneryItemModel = [this](const cSceneryItem& item) -> cLibraryEntry*
+        { return document_ ? SceneryIndex.FindModel(item.GetTypeName(*document_)) : nullptr; };
     }
     const bool building = linkBuildQueue_.Process(
         resourcePercentage_, [&settings](cLink& link) { BuildLinkGeometry(link, settings); },

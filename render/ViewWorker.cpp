@@ -134,7 +134,7 @@ void ViewWorker::Run(xDirectX* device)
              });
         if (passHook_)
         {
-            passHook_();
+            passHook_(*device);
         }
         std::unique_lock lock(sleepMutex_);
         wake_.wait_for(lock, PassInterval, [this] { return stop_.load(std::memory_order_acquire); });

@@ -17,8 +17,9 @@ class xObject;
 class ViewWorker
 {
 public:
-    // Called after each walk on the worker thread; set while no worker runs.
-    using PassHook = std::function<void()>;
+    // Called after each walk on the worker thread with the device the
+    // worker runs on; set while no worker runs.
+    using PassHook = std::function<void(xDirectX& device)>;
 
     ViewWorker() = default;
     ~ViewWorker();

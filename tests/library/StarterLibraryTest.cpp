@@ -40,7 +40,7 @@ TEST_F(StarterLibraryTest, EveryKindOfModelIsThereAndReadsWithoutComplaint)
     ASSERT_NE(timber, nullptr);
     EXPECT_FLOAT_EQ(timber->GetGauge(), 1.43f);
     EXPECT_FLOAT_EQ(timber->GetParam(131, 0.0f), 18.0f);
-    EXPECT_EQ(timber->GetParts().Count(), 4u);
+    EXPECT_EQ(timber->GetParts().Count(), 5u) << "four sections and the fence posts";
     EXPECT_NE(OhleTypeList.GetDefaultId(), 0);
     cLibraryEntry* loco = StockIndex.FindModel("Tallow Pacific");
     ASSERT_NE(loco, nullptr);
@@ -56,7 +56,7 @@ TEST_F(StarterLibraryTest, EveryKindOfModelIsThereAndReadsWithoutComplaint)
         ASSERT_NE(StockIndex.FindModel(name), nullptr);
         EXPECT_GT(StockIndex.FindModel(name)->GetLength(), 5.0f);
     }
-    for (const char* name : {"Oak Tree", "Station House", "Platform"})
+    for (const char* name : {"Oak Tree", "Station House", "Platform", "Fence Post"})
     {
         SCOPED_TRACE(name);
         ASSERT_NE(SceneryIndex.FindModel(name), nullptr);
@@ -82,6 +82,9 @@ TEST_F(StarterLibraryTest, EveryTrackTypeSweepsItsSkin)
         ASSERT_NE(type->GetFirstPart(), nullptr);
         for (const cModelPart* part = type->GetFirstPart(); part != nullptr; part = part->next)
         {
+            // Included models wear their own textures.
+            if (part->kind == cModelPart::Component)
+                continue;
             ASSERT_NE(part->textureCoordinates, nullptr);
             const float u0 = (*part->textureCoordinates)[0];
             const float u1 = (*part->textureCoordinates)[1];

@@ -1,5 +1,6 @@
 #include "render/LinkGeometry.h"
 
+#include "common/TextureRegistry.h"
 #include "library/ModelPart.h"
 #include "library/OHLEList.h"
 #include "platform/core/SettingsStore.h"
@@ -8,10 +9,12 @@
 #include "render/GeometryTask.h"
 #include "render/LinkBuildQueue.h"
 #include "render/RenderObject.h"
+#include "terrain/SceneryItem.h"
 #include "tests/network/TrackNetworkFixture.h"
 #include "tests/support/ScriptedHost.h"
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 TEST(LinkGeometryMeasureTest, MastsSpansAndWireVerticesFollowTheLengthAndSpacing)
@@ -243,5 +246,161 @@ TEST_F(LinkGeometryTest, AMissingTrackTypeIsReportedOnceUntilTheTypeChanges)
         50, [&](cLink& built) { BuildLinkGeometry(built, settings); }, [](cLink&) { return false; });
     EXPECT_NE(link->GetRenderState().mainObject, nullptr);
     EXPECT_EQ(host.Messages().size(), 1u);
+    FreeBuilt(link);
+}
+
+namespace
+{
+
+// Links with models repeated along them: a template model of one triangle
+// a metre high, found under any name.
+class LinkIncludeTest : public LinkGeometryTest
+{
+protected:
+    void SetUp() override
+    {
+        LinkGeometryTest::SetUp();
+        post = directX->NewObject();
+        post->CreateVertexBuffer(3, 32, 0x112);
+        post->SetPrimitiveType(4)->SetPrimitiveCount(1);
+        void* data = nullptr;
+        ASSERT_EQ(post->LockBuffer(data, -1), 0);
+        const float corners[3][8] = {
+            {0, 0, 0, 0, 0, -1, 0, 0}, {0.1f, 0, 0, 0, 0, -1, 1, 0}, {0, 1, 0, 0, 0, -1, 0, 1}};
+        std::memcpy(data, corners, sizeof corners);
+        post->UnlockBuffer(-1);
+        settings.findSceneryModel = [this](const std::string& name)
+        { return name == "Fence Post" ? &postModel : nullptr; };
+        settings.modelObject = [this](cLibraryEntry& entry) { return &entry == &postModel ? post : nullptr; };
+    }
+    void TearDown() override { delete post; }
+
+    static std::unique_ptr<cModelPart> Include(float across, float spacing, float up, const char* name)
+    {
+        std::unique_ptr<cModelPart> part = cModelPart::Create(0.0f);
+        part->kind = cModelPart::Component;
+        part->Corner(0)[0] = across;
+        part->Corner(0)[1] = spacing;
+        part->Corner(0)[2] = up;
+        part->name = name;
+        return part;
+    }
+    cTrackType& Type() { return *TrackTypeList.FindById(trackTypeId); }
+
+    static std::vector<GeometryTask*> TasksOfKind(const xObject* head, GeometryKind kind)
+    {
+        std::vector<GeometryTask*> found;
+        for (GeometryTask* task : Tasks(head))
+            if (task->kind == kind)
+                found.push_back(task);
+        return found;
+    }
+
+    cLibraryEntry postModel;
+    xObject* post = nullptr;
+};
+
+} // namespace
+
+TEST_F(LinkIncludeTest, ATrackTypesIncludeRepeatsItsModelAlongTheLink)
+{
+    Type().AddPart(Include(3.5f, 3.0f, 0.2f, "Fence Post"));
+    cLink* link = LayStraight(30);
+    BuildLinkGeometry(*link, settings);
+    xObject* head = link->GetRenderState().mainObject;
+    const std::vector<GeometryTask*> strips = TasksOfKind(head, GeometryKind::TrackStrips);
+    ASSERT_EQ(strips.size(), 1u);
+    EXPECT_EQ(strips[0]->parts.size(), 4u) << "the include is not extruded";
+    const std::vector<GeometryTask*> includes = TasksOfKind(head, GeometryKind::LinearInclude);
+    ASSERT_EQ(includes.size(), 1u);
+    GeometryTask& task = *includes[0];
+    EXPECT_EQ(task.count, 10);
+    EXPECT_EQ(task.secondCount, 3);
+    EXPECT_EQ(task.capacity, 11 * 3);
+
+    // Eleven posts from one end to the other, 3 m apart, standing 3.5 m to
+    // the side and 0.2 m up.
+    RunGeometryTask(task);
+    for (int copy = 0; copy <= 10; ++copy)
+    {
+        float vertex[8];
+        std::memcpy(vertex, task.outputs[0] + copy * 3 * 32, sizeof vertex);
+        SCOPED_TRACE(copy);
+        EXPECT_NEAR(vertex[0], -3.5f, 1e-3);
+        EXPECT_NEAR(vertex[1], 0.2f, 1e-3);
+        EXPECT_NEAR(vertex[2], 3.0f * copy, 1e-3);
+    }
+    EXPECT_EQ(task.result.primitiveCount, 11);
+    FreeBuilt(link);
+
+    // The same without key frames: still repeated, never extruded.
+    settings.disableTween = true;
+    BuildLinkGeometry(*link, settings);
+    EXPECT_EQ(TasksOfKind(link->GetRenderState().mainObject, GeometryKind::TrackStrips)[0]->parts.size(), 4u);
+    EXPECT_EQ(TasksOfKind(link->GetRenderState().mainObject, GeometryKind::LinearInclude).size(), 1u);
+    FreeBuilt(link);
+}
+
+TEST_F(LinkIncludeTest, IncludesThatCannotBeRepeatedAreLeftOut)
+{
+    Type().AddPart(Include(3.5f, 0.0f, 0.0f, "Fence Post"));
+    Type().AddPart(Include(3.5f, 3.0f, 0.0f, "Unknown Post"));
+    Type().AddPart(Include(3.5f, 0.001f, 0.0f, "Fence Post"));
+    cLink* link = LayStraight(30);
+    BuildLinkGeometry(*link, settings);
+    EXPECT_TRUE(TasksOfKind(link->GetRenderState().mainObject, GeometryKind::LinearInclude).empty())
+        << "no spacing, no model of the name, or more copies than 16-bit indices reach";
+    EXPECT_TRUE(host.Messages().empty());
+    FreeBuilt(link);
+
+    // A template in a vertex layout the copies cannot be made from.
+    Type().AddPart(Include(3.5f, 3.0f, 0.0f, "Fence Post"));
+    post->ReleaseBuffers();
+    post->CreateVertexBuffer(3, 24, 0x42);
+    BuildLinkGeometry(*link, settings);
+    EXPECT_TRUE(TasksOfKind(link->GetRenderState().mainObject, GeometryKind::LinearInclude).empty());
+    EXPECT_EQ(host.Messages(), std::vector<std::string>{"3 __FILE__ __LINE__"});
+    FreeBuilt(link);
+}
+
+TEST_F(LinkIncludeTest, SceneryOnTheLinkExtrudesItsFillsAndRepeatsItsIncludes)
+{
+    // A fence: boards along the link and a post every 2 m. A second item's
+    // boards take the repeat length that the first one's texture gave.
+    cLibraryEntry fence;
+    fence.SetLoaded(true);
+    fence.skinTexture = -static_cast<int>(TheTextureRegistry().Register("2/fence boards.bmp", ""));
+    std::unique_ptr<cModelPart> boards = cModelPart::Create(0.0f);
+    boards->kind = cModelPart::Fill;
+    boards->Corner(0)[0] = 3.0f;
+    boards->Corner(1)[0] = 3.05f;
+    fence.AddControlPart(std::move(boards));
+    fence.AddControlPart(Include(3.0f, 2.0f, 0.0f, "Fence Post"));
+    cLibraryEntry wall;
+    wall.SetLoaded(true);
+    std::unique_ptr<cModelPart> stones = cModelPart::Create(0.0f);
+    stones->kind = cModelPart::Fill;
+    wall.AddControlPart(std::move(stones));
+    settings.sceneryItemModel = [&](const cSceneryItem& item) -> cLibraryEntry* {
+        return item.GetTypeId() == 1 ? &fence : item.GetTypeId() == 2 ? &wall : nullptr;
+    };
+
+    cLink* link = LayStraight(30);
+    link->AttachScenery(new cSceneryItem(1));
+    link->AttachScenery(new cSceneryItem(2));
+    BuildLinkGeometry(*link, settings);
+    const std::vector<GeometryTask*> strips =
+        TasksOfKind(link->GetRenderState().mainObject, GeometryKind::TrackStrips);
+    ASSERT_EQ(strips.size(), 3u);
+    EXPECT_FLOAT_EQ(strips[0]->value1, 1.0f) << "the track's own fitted repeat";
+    ASSERT_EQ(strips[1]->parts.size(), 1u);
+    EXPECT_FLOAT_EQ(strips[1]->parts[0].left, 3.0f);
+    EXPECT_FLOAT_EQ(strips[1]->value1, 2.0f);
+    EXPECT_FALSE(strips[1]->flag1 || strips[1]->flag2);
+    EXPECT_FLOAT_EQ(strips[2]->value1, 2.0f) << "the length carries on to the next item";
+    const std::vector<GeometryTask*> includes =
+        TasksOfKind(link->GetRenderState().mainObject, GeometryKind::LinearInclude);
+    ASSERT_EQ(includes.size(), 1u);
+    EXPECT_EQ(includes[0]->count, 15);
     FreeBuilt(link);
 }

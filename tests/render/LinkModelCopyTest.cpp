@@ -46,7 +46,7 @@ protected:
 
 } // namespace
 
-TEST_F(LinkModelCopyTest, OverheadLineMastsAreCopiedFromTheLibraryModel)
+TEST_F(LinkModelCopyTest, MastsAndFencePostsAreCopiedFromTheLibraryModels)
 {
     TrackLayingSettings settings;
     settings.layParallel = 0;
@@ -74,5 +74,6 @@ TEST_F(LinkModelCopyTest, OverheadLineMastsAreCopiedFromTheLibraryModel)
     }
     EXPECT_TRUE(kinds.contains(GeometryKind::OhleMasts)) << "the masts have the library model to copy";
     EXPECT_TRUE(kinds.contains(GeometryKind::Wires));
+    EXPECT_TRUE(kinds.contains(GeometryKind::LinearInclude)) << "the track type's fence posts";
     EXPECT_TRUE(host.Messages().empty()) << ::testing::PrintToString(host.Messages());
 }

@@ -6,6 +6,7 @@
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
 
+#include <atomic>
 #include <vector>
 
 namespace
@@ -67,6 +68,30 @@ TEST_F(ViewWorkerTest, TasksRunOnTheWorkerAndObjectsDrawOnceHandedOver)
     EXPECT_EQ(PendingGeometryTasks(), pendingBefore);
     for (xObject* object : objects)
         delete object;
+    delete model;
+}
+
+TEST_F(ViewWorkerTest, TheBlockHookRunsAfterEachWalkWithTheWorkersDevice)
+{
+    xObject* model = Model();
+    xObject* object = NewObjectWithTask(*directX, model, 2);
+    std::atomic<int> passes{0};
+    std::atomic<bool> otherDevice{false};
+    std::atomic<bool> taskWaiting{false};
+    worker.SetPassHook(
+        [&](xDirectX& device)
+        {
+            otherDevice = otherDevice || &device != directX.get();
+            taskWaiting = taskWaiting || !Finished(object);
+            ++passes;
+        });
+    worker.Start(directX.get());
+    ASSERT_TRUE(WaitUntil([&] { return passes.load() >= 2; }));
+    worker.Stop();
+    EXPECT_FALSE(otherDevice);
+    EXPECT_FALSE(taskWaiting) << "the walk runs the waiting tasks before the blocks are updated";
+    object->HandOverTask();
+    delete object;
     delete model;
 }
 

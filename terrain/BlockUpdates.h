@@ -1,0 +1,27 @@
+#pragma once
+
+class cTerrain;
+class cTrackDoc;
+class LayoutView;
+class xDirectX;
+
+// What the view's worker goes by when it updates the blocks: the view's
+// state as of its last frame, copied, since the worker must not read the
+// view's options while the user changes them.
+struct BlockPassOptions
+{
+    bool showScenery = false;
+    bool documentLoading = false;
+};
+
+// Run by the view's worker after each walk over the render objects: the
+// tree blocks around the camera while scenery is shown, then the blocks of
+// the live terrain surface. Nothing while the document loads or saves.
+void UpdateBlocksAfterWalk(cTrackDoc& document, LayoutView& view, xDirectX& device, BlockPassOptions options);
+
+// Makes the tree blocks that came into range on their 250 m grid around the
+// camera and lets go of those out of range. Worker thread.
+void UpdateTreeBlocks(cTrackDoc& document, LayoutView& view);
+// Makes the surface's terrain blocks that came into range and lets go of
+// those out of range. Worker thread.
+void UpdateTerrainBlocks(cTerrain& terrain, LayoutView& view, xDirectX& device);
