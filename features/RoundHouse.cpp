@@ -8,6 +8,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Strings.h"
 #include "render/LayoutView.h"
+#include "render/RenderObject.h"
 #include "signalling/Signal.h"
 #include "trains/Train.h"
 #include "trains/TrainConditions.h"
@@ -64,6 +65,8 @@ cRoundHouse::cRoundHouse(cTrackDoc* document) : cFeature(document)
     if (document_)
         document_->AddActiveFeature(this);
 }
+
+cRoundHouse::~cRoundHouse() = default;
 
 double cRoundHouse::GetRoadDirection(int road) const
 {
@@ -580,6 +583,9 @@ bool cRoundHouse::ClosePage(bool ok)
         leaveForwards_ = page.leaveForwards ? 1 : 0;
         if (document_)
             document_->SetModifiedFlag();
+        // The turntable and the roads are drawn anew from what was edited.
+        turntableModel_ = nullptr;
+        roadsObject_.reset();
     }
     const bool remove = openPage_->remove;
     openPage_.reset();

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "features/Feature.h"
+#include "features/TableDeck.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+class cLibraryEntry;
 class cNode;
+class xObject;
 
 // What the roundhouse's page shows and edits.
 struct RoundHousePage
@@ -61,6 +64,7 @@ public:
     };
 
     explicit cRoundHouse(cTrackDoc* document);
+    ~cRoundHouse() override;
 
     const platform::RuntimeClass& GetRuntimeClass() const override { return Class; }
     // Finds the parked trains again after a load; answers 0.
@@ -73,6 +77,9 @@ public:
     // Lets a ready train leave, then moves the train being served.
     void Tick(LayoutView* view, float elapsedSeconds) override;
     void ForgetTrain(CTrain* train) override;
+    // Draws the turntable at its angle, then the roads and, with OHLE, the
+    // wires over them, each turned to its road.
+    void BuildGeometry(LayoutView* view, xDirectX* device, int pass, cNode* node) override;
 
     // Asked before a route into the roundhouse is set: 1 refuses it (a train
     // is moving, no road is free, or the table is not at rest, which then
@@ -120,6 +127,9 @@ private:
     State ChooseLeavingTurn(CTrain& train) const;
     void ParkTrain(CTrain& train);
     void HandBack();
+    // The render objects of one road and of the wire over it, from the
+    // table's edge to the road's end; drawn once per road.
+    void BuildRoadObject(xDirectX& device);
 
     std::unique_ptr<RoundHousePage> openPage_;
     std::int32_t state_ = Idle;
@@ -145,5 +155,9 @@ private:
     // the centre, negative towards the road.
     float travelOffset_ = 0.0f;
     std::string trackType_ = "STDGGE";
-    std::string turntableLabel_ = "turntable";
+    std::string turntableLabel_ = DefaultDeckModel;
+    // The scenery model named by the turntable label; none until found.
+    cLibraryEntry* turntableModel_ = nullptr;
+    std::unique_ptr<xObject> roadsObject_;
+    std::unique_ptr<xObject> wiresObject_;
 };

@@ -2,11 +2,14 @@
 
 #include "app/LayoutGlobals.h"
 #include "app/TrackDoc.h"
+#include "features/TableDeck.h"
 #include "features/TableMotion.h"
+#include "library/LibraryIndex.h"
 #include "network/Node.h"
 #include "render/LayoutView.h"
 #include "trains/Train.h"
 
+#include <cmath>
 #include <numbers>
 
 const platform::RuntimeClass
@@ -128,6 +131,15 @@ void cTurnTable::Tick(LayoutView* view, float elapsedSeconds)
         view->Repaint();
 }
 
+void cTurnTable::BuildGeometry(LayoutView* view, xDirectX* device, int, cNode* node)
+{
+    // The deck is looked up each time: the scenery index may be rebuilt
+    // under a layout.
+    cLibraryEntry* deck = node && device ? SceneryIndex.FindModel(DefaultDeckModel) : nullptr;
+    if (deck)
+        DrawTableDeck(*deck, view, *device, *node, node->GetHeading() + angle_);
+}
+
 void cTurnTable::PlaceTrainOnTable()
 {
     if (train_)
@@ -182,19 +194,78 @@ void cTurnTable::SerializeBody(platform::Archive& archive, cTrackDoc*)
     archive >> updn_ >> x_ >> y_;
     std::uint8_t withTrain = 0;
     archive >> withTrain;
+    storedTrain_.reset();
     if (withTrain == 1)
     {
-        // The document reads its own copy of the train with its trains, and
-        // that copy is the one on the layout: this one is read to stay in
-        // step with the file and then dropped.
-        auto stored = std::make_unique<CTrain>();
-        stored->Serialize(archive);
+        // The document reads its own copy of this train with its trains;
+        // Connect finds that copy by this record.
+        storedTrain_ = std::make_unique<CTrain>();
+        storedTrain_->Serialize(archive);
     }
-    // Without its train the table has nothing to move: the stored state is
-    // not taken up.
-    std::uint8_t storedState = 0;
+    std::uint8_t storedState = Idle;
     archive >> timer_ >> angle_ >> storedState;
-    state_ = Idle;
+    state_ = storedState;
+}
+
+int cTurnTable::Connect()
+{
+    const cNode* node = document_ ? document_->FindNearestNode(x_, y_, NodeRadius) : nullptr;
+    heading_ = node ? static_cast<float>(node->GetHeading()) : 0.0f;
+    if (!storedTrain_)
+        return 1;
+    train_ = FindStoredTrain();
+    storedTrain_.reset();
+    if (!train_)
+    {
+        state_ = Idle;
+        return 1;
+    }
+    train_->UnregisterFromTrack();
+    switch (state_)
+    {
+    case DrivingOn:
+    {
+        // The drive on resumes from where the train was placed: its middle
+        // lies the travel offset short of the centre.
+        const CTrain* last = train_;
+        while (last->GetNextVehicle())
+            last = last->GetNextVehicle();
+        const float midX = (train_->GetEndPoint(0).x + last->GetEndPoint(1).x) / 2.0f;
+        const float midY = (train_->GetEndPoint(0).y + last->GetEndPoint(1).y) / 2.0f;
+        const double along = heading_ + angle_;
+        travelOffset_ = -static_cast<float>((midX - x_) * std::sin(along) + (midY - y_) * std::cos(along));
+        break;
+    }
+    case Pausing:
+    case TurningToHalf:
+    case TurningToWhole:
+    case HandingBack:
+        break;
+    default:
+        // A held train in no state of the movement would never leave.
+        state_ = HandingBack;
+        break;
+    }
+    return 1;
+}
+
+CTrain* cTurnTable::FindStoredTrain() const
+{
+    if (!document_)
+        return nullptr;
+    const std::string composition = storedTrain_->GetComposition();
+    const CTrain::PlanPoint front = storedTrain_->GetEndPoint(0);
+    const CTrain::PlanPoint rear = storedTrain_->GetEndPoint(1);
+    for (const std::unique_ptr<CTrain>& train : document_->GetTrainList())
+    {
+        // Both records were written from one train by one save.
+        const CTrain::PlanPoint trainFront = train->GetEndPoint(0);
+        const CTrain::PlanPoint trainRear = train->GetEndPoint(1);
+        if (!train->GetPrevVehicle() && trainFront.x == front.x && trainFront.y == front.y &&
+            trainRear.x == rear.x && trainRear.y == rear.y && train->GetComposition() == composition)
+            return train.get();
+    }
+    return nullptr;
 }
 
 TurnTablePage& cTurnTable::AddPage()

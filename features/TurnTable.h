@@ -36,6 +36,9 @@ public:
     ~cTurnTable() override;
 
     const platform::RuntimeClass& GetRuntimeClass() const override { return Class; }
+    // After a load: takes up the train the record brought, found again among
+    // the document's trains, and the node's heading; answers 1.
+    int Connect() override;
     // 1 when the train is taken on.
     int OnTrain(CTrain* train, int arriving, int upDown, LayoutView* view) override;
     void SerializeBody(platform::Archive& archive, cTrackDoc* document) override;
@@ -43,12 +46,16 @@ public:
     void OnLookAhead(float x, float y, CTrain* train, int upDown, const std::string& route) override;
     void Tick(LayoutView* view, float elapsedSeconds) override;
     void ForgetTrain(CTrain* train) override;
+    // The deck, turned to the table's angle.
+    void BuildGeometry(LayoutView* view, xDirectX* device, int pass, cNode* node) override;
 
     TurnTablePage& AddPage();
     // Answers whether the page asked for the table to be removed.
     bool ClosePage(bool ok);
 
     void PlaceTrainOnTable();
+    // Holding a train: route setting ends no route here meanwhile.
+    bool IsBusy() const { return train_ != nullptr; }
     CTrain* GetTrain() const { return train_; }
     std::int32_t GetState() const { return state_; }
     // Radians.
@@ -58,6 +65,9 @@ public:
 
 private:
     void HandBack();
+    // The document's train the stored record describes; none when the
+    // document has no such train.
+    CTrain* FindStoredTrain() const;
 
     std::unique_ptr<TurnTablePage> openPage_;
     // The head of the train on the table.
@@ -70,4 +80,7 @@ private:
     // Of the train's middle from the centre, along the table.
     float travelOffset_ = 0.0f;
     std::int32_t state_ = Idle;
+    // The record of the train on the table as a load read it, until Connect
+    // finds the document's own copy of that train.
+    std::unique_ptr<CTrain> storedTrain_;
 };

@@ -98,4 +98,12 @@ public:
     virtual cNode* GetCurrentNode() const { return nullptr; }
     virtual std::array<float, 2> GetMarker(int) const { return {-1.0f, -1.0f}; }
     virtual std::array<float, 4> GetSelectedArea() const { return {-1.0f, -1.0f, -1.0f, -1.0f}; }
+
+    // What the positions handed to the device are relative to: plan x,
+    // height, plan y.
+    virtual const std::array<float, 3>& GetRenderOrigin() const
+    {
+        static constexpr std::array<float, 3> Zero{0.0f, 0.0f, 0.0f};
+        return Zero;
+    }
 };

@@ -393,17 +393,18 @@ bool xObject::HasTaskInChain() const
     return false;
 }
 
-void xObject::DoThreadTask()
+bool xObject::DoThreadTask()
 {
     GeometryTask* task = GetTask();
     if (!task)
     {
-        return;
+        return false;
     }
     RunGeometryTask(*task);
     // Every vertex and index is written before the UI thread may see the
     // task finished and unlock the buffers.
     taskState_.store(TaskState::Finished, std::memory_order_release);
+    return true;
 }
 
 std::unique_ptr<GeometryTask> xObject::TakeTask()

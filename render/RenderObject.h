@@ -126,8 +126,9 @@ public:
     GeometryTask* GetTask() const;
     bool HasTask() const { return taskState_.load(std::memory_order_acquire) != TaskState::None; }
     bool HasTaskInChain() const;
-    // Worker thread: runs a waiting task and marks it finished.
-    void DoThreadTask();
+    // Worker thread: runs a waiting task and marks it finished; true when
+    // there was one.
+    bool DoThreadTask();
     // UI thread: a finished task's buffers are unlocked, its results taken
     // and the record freed; a task still waiting stays.
     void HandOverTask();

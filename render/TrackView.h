@@ -68,7 +68,9 @@ public:
     LinkBuildQueue& GetLinkBuildQueue() { return linkBuildQueue_; }
     ScenePasses& GetScenePasses() { return scenePasses_; }
     // One tick of the link build queue: builds waiting links and frees
-    // what was discarded. True while links wait.
+    // what was discarded. Asks for a frame while links wait and after the
+    // worker finished tasks, which are handed over when drawn. True while
+    // links wait.
     bool ProcessLinkBuilds();
     // A frame was drawn since the last build and the worker has no task
     // left: what the view shows is complete.
@@ -145,7 +147,7 @@ public:
     void GetCameraTarget(float& x, float& height, float& y) const;
     void GetCameraDistance(float& distance) const { distance = camera_.distance; }
     // The render origin all positions handed to the device are taken from.
-    const std::array<float, 3>& GetRenderOrigin() const { return renderOrigin_; }
+    const std::array<float, 3>& GetRenderOrigin() const override { return renderOrigin_; }
     // Plan x, height, plan y; a preview draws round its own origin.
     void SetRenderOrigin(const std::array<float, 3>& origin) { renderOrigin_ = origin; }
 

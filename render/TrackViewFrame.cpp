@@ -191,11 +191,11 @@ bool CTrackView::ProcessLinkBuilds()
     const bool building = linkBuildQueue_.Process(
         resourcePercentage_, [&settings](cLink& link) { BuildLinkGeometry(link, settings); },
         [this](cLink& link) { return CheckLinkDiscard(link, *this); });
+    const bool tasksFinished = worker_.TakeFinishedTasks();
     if (building)
-    {
         frameSinceBuild_ = false;
+    if (building || tasksFinished)
         Invalidate();
-    }
     return building;
 }
 

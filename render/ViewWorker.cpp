@@ -126,7 +126,12 @@ void ViewWorker::Run(xDirectX* device)
     while (!stop_.load(std::memory_order_acquire) && device)
     {
         device->ClearObjectListChanged();
-        Walk(*device, stop_, [](xObject& object) { object.DoThreadTask(); });
+        Walk(*device, stop_,
+             [this](xObject& object)
+             {
+                 if (object.DoThreadTask())
+                     finishedTasks_.store(true, std::memory_order_release);
+             });
         if (passHook_)
         {
             passHook_();

@@ -34,6 +34,10 @@ public:
     void Stop();
     bool IsRunning() const { return running_.load(std::memory_order_acquire); }
     bool IsStopRequested() const { return stop_.load(std::memory_order_acquire); }
+    // True once after the worker finished one or more tasks. A finished
+    // task is handed over when its object is next drawn, so the UI thread
+    // asks for a frame: the worker may finish after the last one.
+    bool TakeFinishedTasks() { return finishedTasks_.exchange(false, std::memory_order_acq_rel); }
 
     // One walk over the device's objects, visiting each with `visit` while
     // it is marked busy. False when the walk was abandoned because `stop`
@@ -47,6 +51,7 @@ private:
 
     std::atomic<bool> running_{false};
     std::atomic<bool> stop_{false};
+    std::atomic<bool> finishedTasks_{false};
     std::mutex sleepMutex_;
     std::condition_variable wake_;
     std::thread thread_;

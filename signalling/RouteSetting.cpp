@@ -1,4 +1,7 @@
 #include "app/TrackDoc.h"
+#include "features/LevelCrossing.h"
+#include "features/RoundHouse.h"
+#include "features/TurnTable.h"
 #include "network/Link.h"
 #include "network/Node.h"
 #include "script/Script.h"
@@ -12,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // Route setting: a controlled signal clears only over a route it has walked,
 // reserved and set, from its node to the next signal facing the same way or
@@ -75,6 +79,29 @@ RouteEnd RouteEndKind(cFeature& feature)
     if (feature.IsType("uncouple") || feature.IsType("divider") || feature.IsType("combiner"))
         return RouteEnd::Uncouple;
     return RouteEnd::None;
+}
+
+// Every level crossing holding a link of the route is asked to close, so
+// that the route can be set once its barriers are down.
+void NotifyCrossings(cTrackDoc& document, const std::vector<std::array<float, 2>>& points)
+{
+    for (std::size_t i = 0; i + 1 < points.size(); ++i)
+    {
+        const cNode* node = document.FindNearestNode(points[i][0], points[i][1], NodeRadius);
+        const cLink* link = node != nullptr ? node->LinkToward(points[i + 1][0], points[i + 1][1]) : nullptr;
+        if (link == nullptr || link->GetReservationKind(false) == 0)
+            continue;
+        float heldX = 0.0f;
+        float heldY = 0.0f;
+        link->GetReservation(heldX, heldY, false);
+        const cNode* at = document.FindNearestNode(heldX, heldY, NodeRadius);
+        for (cFeature* feature = at != nullptr ? at->GetFirstFeature() : nullptr; feature != nullptr;
+             feature = feature->GetNext())
+        {
+            if (auto* crossing = dynamic_cast<cLevelCrossing*>(feature))
+                crossing->RequestClose(1);
+        }
+    }
 }
 
 } // namespace
@@ -252,6 +279,8 @@ int cSignal::SetRoute(std::string routeName, CTrain* train, int forced)
     {
         if (!crossing)
             return false;
+        if (document_ != nullptr)
+            NotifyCrossings(*document_, routePoints_);
         CancelRoute();
         result = crossingText;
         return true;
@@ -459,6 +488,28 @@ int cSignal::SetRoute(std::string routeName, CTrain* train, int forced)
                 }
                 if (feature->IsType("stop") && feature->MatchRoute(routeName, end, train))
                     stopPassed = 1;
+                auto* turnTable = dynamic_cast<cTurnTable*>(feature);
+                auto* roundHouse = dynamic_cast<cRoundHouse*>(feature);
+                if (turnTable != nullptr || roundHouse != nullptr)
+                {
+                    // A table that cannot take the train now refuses the
+                    // route and lets go of what the walk reserved.
+                    if (turnTable != nullptr ? turnTable->IsBusy() : roundHouse->PrepareToAccept() != 0)
+                    {
+                        keepPoints(i);
+                        CancelRoute();
+                        nextSignal_ = {0.0f, 0.0f};
+                        result = turnTable != nullptr ? "Occupied turntable" : "Occupied (rh) turntable";
+                        return 2;
+                    }
+                    if (stockWarning != 0)
+                    {
+                        keepPoints(i - 1);
+                        result = "No warn stock";
+                        return 0;
+                    }
+                    return endAtFeature(turnTable != nullptr ? ">Turntable" : ">RoundHouse") != 0 ? 1 : 2;
+                }
                 const RouteEnd kind = RouteEndKind(*feature);
                 if (kind == RouteEnd::None || !feature->MatchRoute(routeName, end, train))
                     continue;

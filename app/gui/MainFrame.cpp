@@ -53,9 +53,11 @@ constexpr std::array<DocumentCommand, 9> DocumentCommands = {{
     {"Import Timetable", &cTrackDoc::OnImportTimetable, false},
 }};
 
-// The texts that size the panes, left to right.
+// The texts that size the panes, left to right. The percentage and the frame
+// rate are sized by the widest text they show ("100%", "999.9fps"): a pane
+// too narrow for its text shows it cut short behind an ellipsis.
 constexpr std::array<const char*, StatusPane::Ids.size()> PaneTexts = {
-    "", "00:00", "00%", "00:00:00", "          ", "NORMAL NORMAL", "000000,000000,0000"};
+    "", "00:00", "000%", "00:00:00", "000.0fps", "NORMAL NORMAL", "000000,000000,0000"};
 
 struct Tool
 {
@@ -415,6 +417,7 @@ void CMainFrame::OnOpen(wxCommandEvent&)
     request.title = "Open";
     request.filter = LayoutFilter;
     request.defaultExtension = "trk3";
+    request.startFolder = std::filesystem::path(document_.GetPathName()).parent_path().string();
     if (const auto path = platform::CurrentHost().ChooseOpenFile(request))
         OpenDocumentFile(*path);
 }
@@ -438,7 +441,10 @@ bool CMainFrame::SaveAs()
     request.title = "Save As";
     request.filter = LayoutFilter;
     request.defaultExtension = "trk3";
-    request.fileName = std::filesystem::path(document_.GetPathName()).filename().string();
+    // The dialog opens where the layout is, not in the program folder.
+    const std::filesystem::path current(document_.GetPathName());
+    request.startFolder = current.parent_path().string();
+    request.fileName = current.filename().string();
     const auto path = platform::CurrentHost().ChooseSaveFile(request);
     const bool saved = path && document_.SaveLayout(*path);
     if (saved)

@@ -23,6 +23,7 @@
 #include <wx/timer.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -150,10 +151,14 @@ void CVireonApp::ScheduleScreenshot()
     screenshotTimer_->Bind(wxEVT_TIMER,
                            [this, path, deadline](wxTimerEvent&)
                            {
-                               if (view_ && !view_->IsSceneSettled() &&
-                                   std::chrono::steady_clock::now() < deadline)
+                               const bool settled = !view_ || view_->IsSceneSettled();
+                               if (!settled && std::chrono::steady_clock::now() < deadline)
                                    return;
                                screenshotTimer_->Stop();
+                               if (!settled)
+                                   std::fprintf(stderr, "vireon: the view had not finished building the layout "
+                                                        "after %d s; the screenshot shows it part drawn\n",
+                                                ScreenshotDeadlineMs / 1000);
                                frame_->Raise();
                                frame_->Update();
                                const wxRect area = frame_->GetScreenRect();

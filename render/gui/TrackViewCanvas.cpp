@@ -164,12 +164,18 @@ void TrackViewCanvas::OnKeyDown(wxKeyEvent& event)
 {
     int flags = 0;
     const int key = ViewKeyCode(event, flags);
-    if (key == 0)
+    const bool letter = key >= 'A' && key <= 'Z';
+    // Alt with a letter opens a menu; the view never sees it.
+    if (key == 0 || (letter && event.AltDown()))
     {
         event.Skip();
         return;
     }
     view_.OnKeyDown(key, 1, flags);
+    // Ctrl with a letter is also a shortcut of the frame's menus (Ctrl+S),
+    // which hears of it only when the view lets the key go on.
+    if (letter && event.ControlDown())
+        event.Skip();
 }
 
 void TrackViewCanvas::OnKeyUp(wxKeyEvent& event)

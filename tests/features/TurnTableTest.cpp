@@ -132,6 +132,80 @@ TEST_F(TurnTableTest, AnAreaSaveStoresNoTrainAndNoRunningState)
     std::int32_t after = 0;
     loading >> after;
     EXPECT_EQ(after, 12345);
-    EXPECT_EQ(read.GetTrain(), nullptr);
-    EXPECT_EQ(read.GetState(), cTurnTable::Idle);
+    EXPECT_EQ(read.GetTrain(), nullptr) << "found among the document's trains only on connecting";
+    EXPECT_EQ(read.GetState(), table_->GetState());
+}
+
+TEST_F(TurnTableTest, ALoadedLayoutHasItsTrainOnTheTableWhereTheMoveWasSaved)
+{
+    struct Case
+    {
+        const char* name;
+        cTurnTable::State savedIn;
+        // Frames run in that state before the save.
+        int frames;
+        float turnedTo;
+    };
+    // The second train finds the table turned by the first.
+    const Case cases[] = {
+        {"driving on", cTurnTable::DrivingOn, 300, Pi},
+        {"turning on round", cTurnTable::TurningToWhole, 200, 0.0f},
+    };
+    // Files carry the build that wrote them.
+    ProgramBuild = 500;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CTrain* train = Consist({"Loco", "Coach"}, Base, Base, 1);
+        ASSERT_EQ(table_->OnTrain(train, 1, 1, &view_), 1);
+        ASSERT_GT(FramesUntil([this] { Step(); }, [&] { return table_->GetState() == c.savedIn; }), -1);
+        for (int frame = 0; frame < c.frames; ++frame)
+            Step();
+        ASSERT_EQ(table_->GetState(), c.savedIn);
+        const std::string layout = (folder_.Path() / "table.trk3").string();
+        ASSERT_TRUE(Document().SaveLayout(layout)) << ::testing::PrintToString(host_.Messages());
+
+        cTrackDoc loaded;
+        ASSERT_TRUE(loaded.OpenLayout(layout)) << ::testing::PrintToString(host_.Messages());
+        const cNode* node = loaded.FindNearestNode(Base, Base, 1.0f);
+        ASSERT_NE(node, nullptr);
+        auto* reloaded = dynamic_cast<cTurnTable*>(node->GetFirstFeature());
+        ASSERT_NE(reloaded, nullptr);
+        ASSERT_EQ(loaded.GetTrainList().size(), 1u);
+        CTrain* held = loaded.GetTrainList().front().get();
+        EXPECT_EQ(reloaded->GetTrain(), held) << "the document's own train, not a copy";
+        EXPECT_EQ(reloaded->GetState(), c.savedIn);
+        EXPECT_EQ(reloaded->GetAngle(), table_->GetAngle());
+        EXPECT_NEAR(reloaded->GetTravelOffset(), table_->GetTravelOffset(), 1e-3f);
+
+        int frames = 0;
+        while (reloaded->GetState() != cTurnTable::Idle && frames++ < 100000)
+            reloaded->Tick(nullptr, Frame);
+        EXPECT_FLOAT_EQ(reloaded->GetAngle(), c.turnedTo);
+        EXPECT_EQ(reloaded->GetTrain(), nullptr);
+        EXPECT_EQ(held->GetStateCode(), 10) << "handed back";
+
+        // The next case starts on an empty table of the same layout.
+        RunUntilIdle();
+        Document().DeleteAllTrains();
+    }
+    ProgramBuild = 0;
+}
+
+TEST_F(TurnTableTest, AStoredTrainTheDocumentDoesNotHoldLeavesTheTableIdle)
+{
+    CTrain* train = Consist({"Loco"}, Base, Base, 1);
+    ASSERT_EQ(table_->OnTrain(train, 1, 1, &view_), 1);
+    platform::Archive stored = platform::Archive::StoreToMemory();
+    table_->SerializeBody(stored, &Document());
+
+    // The document's trains are stored nowhere else, as in a save of the
+    // fixed objects only.
+    cTurnTable reloaded(&Document());
+    Document().DeleteAllTrains();
+    platform::Archive loading = platform::Archive::LoadFromMemory(stored.Bytes());
+    reloaded.SerializeBody(loading, &Document());
+    EXPECT_EQ(reloaded.Connect(), 1);
+    EXPECT_EQ(reloaded.GetTrain(), nullptr);
+    EXPECT_EQ(reloaded.GetState(), cTurnTable::Idle);
 }

@@ -52,6 +52,8 @@ TEST_F(ViewWorkerTest, TasksRunOnTheWorkerAndObjectsDrawOnceHandedOver)
             return true;
         }));
     worker.Stop();
+    EXPECT_TRUE(worker.TakeFinishedTasks()) << "the view is told to draw them";
+    EXPECT_FALSE(worker.TakeFinishedTasks()) << "once";
 
     for (xObject* object : objects)
     {

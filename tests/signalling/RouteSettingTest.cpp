@@ -1,4 +1,5 @@
 #include "features/FeatureFactory.h"
+#include "features/LevelCrossing.h"
 #include "signalling/LeverFrame.h"
 #include "signalling/Signal.h"
 #include "tests/network/TrackNetworkFixture.h"
@@ -605,6 +606,114 @@ TEST_F(TrackCircuitTest, SemaphoreDistantShowsCautionUntilTheSectionAheadIsOff)
         distant->UpdateDistantArm();
         EXPECT_FALSE(distant->IsOn()) << "a distant arm has no danger";
         EXPECT_EQ(distant->IsCaution(), c.caution);
+    }
+}
+
+// A line north with controlled signals at its nodes 1 and 6, and a road
+// east across its link between nodes 3 and 4 with an interlocked level
+// crossing on the road's west node.
+class CrossingRouteTest : public RouteSettingTest
+{
+protected:
+    void SetUp() override
+    {
+        line_ = Line(Base, Base, 8);
+        constexpr double East = std::numbers::pi / 2.0;
+        cNode* west = AddNode(Base - 20.0f, Base + 175.0f, East);
+        cNode* east = AddNode(Base + 20.0f, Base + 175.0f, East);
+        road_ = Lay(west, east);
+        road_->FindCrossingLinks(&Document());
+        crossing_ = new cLevelCrossing(&Document(), west->GetX(), west->GetY());
+        west->AddFeature(crossing_);
+        crossing_->Connect();
+        signal_ = SignalAt(line_[1], true);
+        SignalAt(line_[6], true);
+    }
+
+    // Whole seconds of 25 frames until the condition holds; -1 when it does
+    // not within a minute.
+    template <typename Condition> int SecondsUntil(Condition holds)
+    {
+        for (int second = 1; second <= 60; ++second)
+        {
+            for (int frame = 0; frame < 25; ++frame)
+                crossing_->Tick(nullptr, 0.04f);
+            crossing_->PeriodicUpdate(nullptr);
+            if (holds())
+                return second;
+        }
+        return -1;
+    }
+
+    std::vector<cNode*> line_;
+    cLink* road_ = nullptr;
+    cLevelCrossing* crossing_ = nullptr;
+    cSignal* signal_ = nullptr;
+};
+
+TEST_F(CrossingRouteTest, ARouteOverAnOpenCrossingClosesItAndIsSetOnceTheBarriersAreDown)
+{
+    ASSERT_GT(SecondsUntil([this] { return crossing_->GetGateAngle() == cLevelCrossing::BarrierUp; }), 0);
+    ASSERT_TRUE(road_->IsReserved(true)) << "the open crossing holds its road";
+
+    EXPECT_EQ(signal_->SetRoute("Down", nullptr, 0), 0);
+    EXPECT_EQ(RouteResultText(), "Crossing");
+    EXPECT_EQ(crossing_->GetCloseRequest(), 1);
+    EXPECT_TRUE(signal_->GetRoutePoints().empty());
+    for (int i = 1; i < 6; ++i)
+        EXPECT_FALSE(Between(line_[i], line_[i + 1])->IsReserved(true)) << i;
+
+    ASSERT_GT(SecondsUntil([this] { return !road_->IsReserved(true); }), 0);
+    EXPECT_EQ(crossing_->GetGateAngle(), cLevelCrossing::BarrierDown);
+    EXPECT_EQ(signal_->SetRoute("Down", nullptr, 0), 1);
+    EXPECT_EQ(RouteResultText(), "Set OK");
+    EXPECT_EQ(SecondsUntil([this] { return crossing_->IsRoadOpen(); }), -1)
+        << "the route keeps the road shut";
+    EXPECT_EQ(crossing_->GetGateAngle(), cLevelCrossing::BarrierDown);
+}
+
+TEST_F(RouteSettingTest, ARouteEndsAtATableThatCanTakeTheTrainAndABusyTableRefusesIt)
+{
+    struct Case
+    {
+        const char* kind;
+        const char* refusal;
+    };
+    const Case cases[] = {{"turntable", "Occupied turntable"}, {"roundhouse", "Occupied (rh) turntable"}};
+    std::vector<std::unique_ptr<CTrain>> trains;
+    float x = Base;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        std::vector<cNode*> line = Line(x, Base, 6);
+        x += 1000.0f;
+        cSignal* signal = SignalAt(line[1], true);
+        std::unique_ptr<cFeature> made = CreateFeatureForTag(c.kind, &Document()).feature;
+        ASSERT_NE(made, nullptr);
+        cFeature* table = made.release();
+        table->SetPosition(line[4]->GetX(), line[4]->GetY());
+        line[4]->AddFeature(table);
+
+        ASSERT_EQ(signal->SetRoute("Down", nullptr, 0), 1);
+        EXPECT_EQ(RouteResultText(), "Set OK");
+        ASSERT_EQ(signal->GetRoutePoints().size(), 3u) << "the route ends at the table";
+        EXPECT_EQ(signal->GetRoutePoints().back()[1], line[4]->GetY());
+        float nextX = -1.0f;
+        float nextY = -1.0f;
+        signal->GetNextSignalPosition(nextX, nextY);
+        EXPECT_EQ(nextX, 0.0f);
+        EXPECT_EQ(nextY, 0.0f);
+        for (int i = 1; i < 4; ++i)
+            EXPECT_TRUE(Between(line[i], line[i + 1])->IsReservedBy(line[1]->GetX(), line[1]->GetY())) << i;
+        signal->CancelRoute();
+
+        trains.push_back(TrainFor("Down"));
+        ASSERT_EQ(table->OnTrain(trains.back().get(), 1, 1, nullptr), 1);
+        EXPECT_EQ(signal->SetRoute("Down", nullptr, 0), 0);
+        EXPECT_EQ(RouteResultText(), c.refusal);
+        EXPECT_TRUE(signal->GetRoutePoints().empty());
+        for (int i = 1; i < 4; ++i)
+            EXPECT_FALSE(Between(line[i], line[i + 1])->IsReserved(true)) << i;
     }
 }
 

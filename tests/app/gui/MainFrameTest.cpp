@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 namespace
 {
@@ -133,6 +134,25 @@ TEST_F(MainFrameTest, StatusPaneTextGoesToThePaneWithThatIdOnly)
     frame_->SetStatusPaneText(12345, "nowhere");
     for (int pane = 0; pane < status->GetFieldsCount(); ++pane)
         EXPECT_EQ(status->GetStatusText(pane), pane == 5 ? "Track" : pane == 0 ? "Ready" : "") << pane;
+}
+
+// The widest texts the fixed panes show fit them, with room for the bar's own
+// margins, so none is cut short behind an ellipsis.
+TEST_F(MainFrameTest, PanesHoldTheWidestTextsTheyShow)
+{
+    wxStatusBar* status = frame_->GetStatusBar();
+    const std::pair<int, const char*> shown[] = {
+        {StatusPane::PercentId, "100%"},
+        {StatusPane::ClockId, "23:59:59"},
+        {StatusPane::FrameRateId, "999.9fps"},
+        {StatusPane::PositionId, "655360,655360,9999"},
+    };
+    for (const auto& [id, text] : shown)
+    {
+        wxRect field;
+        ASSERT_TRUE(status->GetFieldRect(StatusPane::IndexOf(id), field));
+        EXPECT_GE(field.width, status->GetTextExtent(text).x + 8) << text;
+    }
 }
 
 TEST_F(MainFrameTest, NarrowFramePutsBarsInRows)
@@ -290,6 +310,28 @@ TEST_F(MainFrameTest, SaveWritesTheLayoutAndNewAsksAboutChanges)
     // The new layout is not bound to the old file, so Save cannot overwrite it.
     EXPECT_EQ(document_.GetPathName(), "");
     EXPECT_EQ(frame_->GetTitle(), "Untitled - Vireon3");
+}
+
+// Open and Save As start where the open layout is, not in the program folder.
+TEST_F(MainFrameTest, FilePickersOpenInTheLayoutsFolder)
+{
+    TemporaryFolder folder;
+    const std::string path = (folder.Path() / "Yard.trk3").string();
+    ProgramBuild = 108;
+    host_.QueueSaveFile(path);
+    RunFileCommand(*frame_, "Save As...");
+    ASSERT_EQ(document_.GetPathName(), path);
+
+    host_.Clear();
+    host_.QueueSaveFile(std::nullopt);
+    RunFileCommand(*frame_, "Save As...");
+    host_.QueueOpenFile(std::nullopt);
+    RunFileCommand(*frame_, "Open...");
+    const std::vector<platform::RecordedPicker> pickers = host_.Pickers();
+    ASSERT_EQ(pickers.size(), 2u);
+    for (const platform::RecordedPicker& picker : pickers)
+        EXPECT_EQ(picker.request.startFolder, folder.Path().string()) << picker.request.title;
+    EXPECT_EQ(pickers[0].request.fileName, "Yard.trk3");
 }
 
 // Names of the file system are UTF-8 and stay so, from the file dialog to

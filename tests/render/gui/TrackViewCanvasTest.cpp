@@ -164,4 +164,38 @@ TEST_F(TrackViewCanvasTest, TheSampleLayoutShowsGroundAndSkyAndTheKeysMoveTheCam
     EXPECT_TRUE(IsSky(PixelAt(*canvas_, w / 2, 5)));
 }
 
+// Whether the canvas kept the key down to itself, rather than letting it go
+// on to the frame's menu shortcuts.
+bool KeepsKey(TrackViewCanvas& canvas, int keyCode, bool control, bool alt)
+{
+    wxKeyEvent press(wxEVT_KEY_DOWN);
+    press.m_keyCode = keyCode;
+    press.SetControlDown(control);
+    press.SetAltDown(alt);
+    press.SetEventObject(&canvas);
+    return canvas.ProcessWindowEvent(press);
+}
+
+TEST_F(TrackViewCanvasTest, MenuShortcutsGetPastTheView)
+{
+    ASSERT_TRUE(WaitFor([this] { return view_.GetDevice() != nullptr; }));
+    struct Case
+    {
+        int key;
+        bool control;
+        bool alt;
+        bool kept;
+    };
+    const Case cases[] = {
+        {'S', true, false, false},    // Save
+        {'N', true, false, false},    // New
+        {'F', false, true, false},    // the File menu
+        {'4', false, false, true},    // a camera
+        {'F', false, false, true},    // the view's own letter
+        {WXK_LEFT, true, false, true}, // slides the selected node
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(KeepsKey(*canvas_, c.key, c.control, c.alt), c.kept) << c.key << " " << c.control << c.alt;
+}
+
 } // namespace

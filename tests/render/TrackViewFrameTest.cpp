@@ -1,0 +1,147 @@
+#include "app/Cell.h"
+#include "library/ModelPart.h"
+#include "library/TrackList.h"
+#include "network/Link.h"
+#include "network/Node.h"
+#include "network/TrackLayingSettings.h"
+#include "render/DisplayRanges.h"
+#include "render/RenderObject.h"
+#include "tests/render/HeadlessTrackView.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+namespace
+{
+
+// Holds the view's worker after each of its passes until the test lets it
+// go on, so that the test places the passes between ticks and frames.
+class PassGate
+{
+public:
+    // The worker's pass hook.
+    void Hold()
+    {
+        std::unique_lock lock(mutex_);
+        const int pass = ++arrived_;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return open_ || released_ >= pass; });
+    }
+    // Until the worker is held after its first pass.
+    bool WaitHeld()
+    {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, Deadline, [&] { return arrived_ > 0; });
+    }
+    // Lets the held worker make one more pass and waits until it is held
+    // again.
+    bool RunOnePass()
+    {
+        std::unique_lock lock(mutex_);
+        const int next = arrived_ + 1;
+        ++released_;
+        changed_.notify_all();
+        return changed_.wait_for(lock, Deadline, [&] { return arrived_ >= next; });
+    }
+    void Open()
+    {
+        const std::lock_guard lock(mutex_);
+        open_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    static constexpr auto Deadline = std::chrono::seconds(30);
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int arrived_ = 0;
+    int released_ = 0;
+    bool open_ = false;
+};
+
+// One straight link of a track type of ballast and two rails ahead of the
+// camera, on the headless view, with the worker's passes in the test's
+// hands.
+class TrackViewFrameTest : public HeadlessTrackView
+{
+protected:
+    static constexpr float Base = 20000.0f;
+
+    TrackViewFrameTest()
+    {
+        DisplayRangesInForce.metres[DisplayRanges::Track] = 100;
+        TrackTypeList.Clear();
+        TrackLayingSettings laying;
+        laying.trackTypeId = TrackTypeList.AddType("Test track");
+        cTrackType* type = TrackTypeList.FindById(laying.trackTypeId);
+        type->SetGauge(1.435f);
+        for (const std::uint8_t kind : {cModelPart::Fill, cModelPart::Rail, cModelPart::Rail})
+        {
+            std::unique_ptr<cModelPart> part = cModelPart::Create(0.0f);
+            part->kind = kind;
+            part->Corner(0)[0] = kind == cModelPart::Rail ? 0.7f : -1.5f;
+            part->Corner(1)[0] = kind == cModelPart::Rail ? 0.78f : 1.5f;
+            type->AddPart(std::move(part));
+        }
+        link = new cLink(&document, laying, AddNode(Base, Base + 10), AddNode(Base, Base + 40));
+        view.SetCamera(Base, 2.0f, Base, 0.0f, 0.0f, 100.0f);
+        view.GetWorker().SetPassHook([this] { gate.Hold(); });
+    }
+    ~TrackViewFrameTest() override
+    {
+        gate.Open();
+        view.StopWorker();
+        view.GetWorker().SetPassHook(nullptr);
+        TrackTypeList.Clear();
+        ResetDisplayRanges();
+    }
+
+    cNode* AddNode(float x, float y)
+    {
+        auto* node = new cNode(&document, x, y);
+        node->SetHeading(0.0);
+        document.GetCell(x, y, true)->AddNode(node);
+        return node;
+    }
+
+    PassGate gate;
+    cLink* link = nullptr;
+};
+
+} // namespace
+
+// The last frame the builds ask for can come before the worker has run the
+// tasks of the last links built. Those links draw once their tasks are
+// handed over, which happens only when they are drawn: the view must ask
+// for that frame itself, or they stay missing until something else redraws.
+TEST_F(TrackViewFrameTest, TasksFinishedAfterTheLastFrameAreDrawnBeforeTheViewSettles)
+{
+    view.RenderFrame();
+    ASSERT_TRUE(gate.WaitHeld());
+    TickAfter(25);
+    const LinkRenderState& state = link->GetRenderState();
+    ASSERT_NE(state.mainObject, nullptr) << "built by the tick";
+    view.RenderFrame();
+    ASSERT_NE(state.mainObject->GetTask(), nullptr) << "the worker has not run it yet";
+    EXPECT_FALSE(view.IsSceneSettled());
+
+    ASSERT_TRUE(gate.RunOnePass());
+    ASSERT_TRUE(state.mainObject->HasTask());
+    ASSERT_EQ(state.mainObject->GetTask(), nullptr) << "finished, waiting to be handed over";
+    int invalidates = window.invalidates;
+    TickAfter(25);
+    EXPECT_GT(window.invalidates, invalidates) << "no frame asked for to hand the task over";
+    EXPECT_FALSE(view.IsSceneSettled());
+
+    const std::size_t before = Device().draws.size();
+    view.RenderFrame();
+    EXPECT_FALSE(state.mainObject->HasTask());
+    EXPECT_GT(Device().draws.size(), before);
+    EXPECT_TRUE(view.IsSceneSettled());
+
+    invalidates = window.invalidates;
+    TickAfter(25);
+    EXPECT_EQ(window.invalidates, invalidates) << "nothing new finished: no frame asked for";
+}

@@ -1,0 +1,159 @@
+#include "app/ApplicationVersion.h"
+#include "app/Cell.h"
+#include "app/TrackDoc.h"
+#include "features/RoundHouse.h"
+#include "features/TurnTable.h"
+#include "library/LibraryIndex.h"
+#include "library/LibraryLists.h"
+#include "library/OHLEList.h"
+#include "library/SignalList.h"
+#include "library/TrackList.h"
+#include "network/Node.h"
+#include "platform/core/SettingsStore.h"
+#include "platform/gfx/gl/GlDevice.h"
+#include "render/SurfaceViewWindow.h"
+#include "render/TrackView.h"
+#include "tests/support/OffscreenGl.h"
+#include "tests/support/ProgramUnderTest.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/ScriptedHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace gfx = platform::gfx;
+
+namespace
+{
+
+constexpr float NodeX = 20000.0f;
+constexpr float NodeY = 20000.0f;
+
+// A lone node heading north for a turntable or a roundhouse of the starter
+// library's turntable and timber roads, drawn by the program's view from
+// above and south of it on the OpenGL back end off screen.
+class TableDrawingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        surface = CreateOffscreenSurface(256, 256);
+        ASSERT_TRUE(surface) << "no surfaceless EGL display with GL 2.1; scripts/setup installs Mesa's";
+        platform::ProgramSettingsStore() = platform::SettingsStore();
+        ReadProgramVersion();
+        LoadLibraryLists();
+        window = std::make_unique<SurfaceViewWindow>(*surface);
+        document.AddView(&view);
+        view.SetWindow(window.get());
+        view.InitD3D(0);
+        ASSERT_NE(view.GetDevice(), nullptr);
+
+        node = new cNode(&document, NodeX, NodeY);
+        node->SetHeading(0.0);
+        document.GetCell(NodeX, NodeY, true)->AddNode(node);
+        // Into the view's render origin, which the eye sets, 30 m south.
+        view.SetCamera(NodeX, 50.0f, NodeY - 30.0f, 0.0f, -50.0f, 30.0f);
+    }
+
+    void TearDown() override
+    {
+        view.StopWorker();
+        document.RemoveView(&view);
+        view.SetWindow(nullptr);
+        for (cLibraryIndex* index : {&StockIndex, &SceneryIndex})
+        {
+            index->Clear();
+            index->ReleaseRetired();
+        }
+        OhleTypeList.Clear();
+        TrackTypeList.Clear();
+        SignalTypeList.Clear();
+        platform::ProgramSettingsStore() = platform::SettingsStore();
+    }
+
+    // The pixel over the point `metres` from the node in the bearing
+    // `degrees` from north, on the ground.
+    std::uint32_t PixelAt(double degrees, float metres)
+    {
+        const double bearing = degrees * std::numbers::pi / 180.0;
+        int sx = 0, sy = 0;
+        EXPECT_TRUE(view.WorldToScreen(NodeX + metres * float(std::sin(bearing)),
+                                       NodeY + metres * float(std::cos(bearing)), 0.0f, sx, sy));
+        return ReadPixel(*surface, sx, sy);
+    }
+
+    std::vector<std::uint32_t> Sample(const std::vector<std::pair<double, float>>& points)
+    {
+        surface->MakeCurrent();
+        view.RenderFrame();
+        std::vector<std::uint32_t> pixels;
+        for (const auto& [degrees, metres] : points)
+            pixels.push_back(PixelAt(degrees, metres));
+        return pixels;
+    }
+
+    ScopedEnvironment home{ProgramFolderVariable, VIREON_PROGRAM_FOLDER};
+    platform::ScriptedHost host;
+    std::unique_ptr<gfx::EglSurface> surface;
+    std::unique_ptr<SurfaceViewWindow> window;
+    gfx::GlDeviceFactory factory;
+    cTrackDoc document;
+    CTrackView view{&document, &factory};
+    cNode* node = nullptr;
+};
+
+TEST_F(TableDrawingTest, TheRoundhousesTableAndRoadsAreDrawnAtTheNodeAndNothingBetweenTheRoads)
+{
+    auto* roundHouse = new cRoundHouse(&document);
+    roundHouse->SetPosition(NodeX, NodeY);
+    RoundHousePage& page = roundHouse->AddPage();
+    page.trackType = "Timber";
+    roundHouse->ClosePage(true);
+    // Roads 3 and 4 of the eight leave at -10 and 20 degrees; between them,
+    // and behind the roundhouse, the ground stays as it was.
+    const std::vector<std::pair<double, float>> points{
+        {0.0, 0.0}, {-10.0, 20.0}, {20.0, 25.0}, {5.0, 25.0}, {160.0, 20.0}};
+    const std::vector<std::uint32_t> before = Sample(points);
+    node->AddFeature(roundHouse);
+    const std::vector<std::uint32_t> after = Sample(points);
+    EXPECT_TRUE(host.Messages().empty()) << ::testing::PrintToString(host.Messages());
+
+    EXPECT_FALSE(ColourWithin(after[0], before[0], 8)) << "the turntable's deck";
+    EXPECT_FALSE(ColourWithin(after[1], before[1], 8)) << "road 3";
+    EXPECT_FALSE(ColourWithin(after[2], before[2], 8)) << "road 4";
+    EXPECT_TRUE(ColourWithin(after[3], before[3], 8)) << "between the roads";
+    EXPECT_TRUE(ColourWithin(after[4], before[4], 8)) << "where no road leaves";
+}
+
+TEST_F(TableDrawingTest, TheTurntablesDeckLiesAlongItsAngle)
+{
+    struct Case
+    {
+        float angle;
+        double alongBearing;
+        double acrossBearing;
+    };
+    auto* table = new cTurnTable(&document);
+    node->AddFeature(table);
+    for (const Case& c : {Case{0.0f, 0.0, 90.0}, Case{std::numbers::pi_v<float> / 2.0f, 90.0, 0.0}})
+    {
+        SCOPED_TRACE(c.angle);
+        // The angle as a stored layout brings it, with no train on the table.
+        platform::Archive record = platform::Archive::StoreToMemory();
+        record << std::int32_t{1} << NodeX << NodeY << std::uint8_t{0} << 0.0f << c.angle << std::uint8_t{0};
+        platform::Archive reading = platform::Archive::LoadFromMemory(record.Bytes());
+        table->SerializeBody(reading, &document);
+
+        const std::vector<std::pair<double, float>> points{{c.alongBearing, 8.0f}, {c.acrossBearing, 8.0f}};
+        node->RemoveFeature(table, false);
+        const std::vector<std::uint32_t> before = Sample(points);
+        node->AddFeature(table);
+        const std::vector<std::uint32_t> after = Sample(points);
+        EXPECT_FALSE(ColourWithin(after[0], before[0], 8)) << "along the deck";
+        EXPECT_TRUE(ColourWithin(after[1], before[1], 8)) << "across it";
+    }
+}
+
+} // namespace
