@@ -16,6 +16,7 @@
 #include <limits>
 
 std::uint32_t TrainMovementCounts = 0;
+SimulationStepTimings LastSimulationStepTimings;
 
 namespace
 {
@@ -37,6 +38,16 @@ void cTrackDoc::AdvanceSimulation(LayoutView* view, float dt, bool followedOnly)
     // for good, and the clock with it.
     if (!std::isfinite(dt))
         return;
+    platform::Clock& clock = platform::CurrentClock();
+    const std::int64_t stepStart = clock.HighResolutionCounter();
+    std::int64_t stageStart = stepStart;
+    int stage = 0;
+    const auto endStage = [&]
+    {
+        const std::int64_t now = clock.HighResolutionCounter();
+        LastSimulationStepTimings.stages[stage++] = now - stageStart;
+        stageStart = now;
+    };
     accumulatedTime_ += dt;
     while (accumulatedTime_ > 1.0f)
     {
@@ -59,7 +70,7 @@ void cTrackDoc::AdvanceSimulation(LayoutView* view, float dt, bool followedOnly)
             activeFeatures_[index]->PeriodicUpdate(view);
     }
 
-    platform::Clock& clock = platform::CurrentClock();
+    endStage();
     const std::int64_t movementStart = clock.HighResolutionCounter();
     for (std::size_t index = 0; index < trains_.size(); ++index)
     {
@@ -70,12 +81,17 @@ void cTrackDoc::AdvanceSimulation(LayoutView* view, float dt, bool followedOnly)
             break;
     }
     TrainMovementCounts = static_cast<std::uint32_t>(clock.HighResolutionCounter() - movementStart);
+    endStage();
 
     for (std::size_t index = 0; index < trains_.size(); ++index)
         trains_[index]->RunFrameScripts(dt);
+    endStage();
     for (std::size_t index = 0; index < activeFeatures_.size(); ++index)
         activeFeatures_[index]->Tick(view, dt);
+    endStage();
     RunQueuedLayoutCommands();
+    endStage();
+    LastSimulationStepTimings.whole = clock.HighResolutionCounter() - stepStart;
 }
 
 void cTrackDoc::AdvanceClock(int seconds)

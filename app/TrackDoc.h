@@ -529,3 +529,14 @@ private:
 // Counts of the high-resolution clock the last tick's train movement took;
 // the view's profiling display shows it.
 extern std::uint32_t TrainMovementCounts;
+
+// Counts of the high-resolution clock the last simulation step took, whole
+// and by stage: the whole seconds' work, train movement, frame scripts,
+// feature ticks and queued layout commands. The view's statistics show them.
+struct SimulationStepTimings
+{
+    static constexpr int StageCount = 5;
+    std::int64_t whole = 0;
+    std::int64_t stages[StageCount] = {};
+};
+extern SimulationStepTimings LastSimulationStepTimings;

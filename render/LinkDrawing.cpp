@@ -1,7 +1,9 @@
 #include "render/LinkDrawing.h"
 
+#include "library/LibraryIndex.h"
 #include "network/Link.h"
 #include "network/Node.h"
+#include "render/CachedModel.h"
 #include "render/D3DLabelList.h"
 #include "render/Device.h"
 #include "render/DisplayRanges.h"
@@ -44,7 +46,45 @@ void PlaceAtNode(xObject& object, const CTrackView& view, float x, float y, floa
     object.SetPosition(x - origin[0], height - origin[1], y - origin[2]);
 }
 
+// The scenery library's wing models, drawn on the view's device.
+void DrawLibrarySwitchWings(cLink& link, CTrackView& view, xDirectX& device)
+{
+    xCachedModelMaker maker(device);
+    const SwitchWingModels models{[](const std::string& name) { return SceneryIndex.FindModel(name); },
+                                  [&maker](cLibraryEntry& model) -> xObject*
+                                  {
+                                      auto* drawing = static_cast<xCachedModel*>(model.GetObject(maker));
+                                      return drawing != nullptr ? &drawing->GetRoot() : nullptr;
+                                  }};
+    DrawSwitchWings(link, view, models);
+}
+
 } // namespace
+
+void DrawSwitchWings(cLink& link, CTrackView& view, const SwitchWingModels& models)
+{
+    LinkRenderState& state = link.GetRenderState();
+    if (state.trackType == nullptr)
+        return;
+    const cNode* nodes[2] = {link.GetStartNode(), link.GetEndNode()};
+    for (int end = 0; end < 2; ++end)
+    {
+        if (!state.junction[end] || nodes[end] == nullptr)
+            continue;
+        float x = 0, y = 0, height = 0, leftAngle = 0, rightAngle = 0;
+        nodes[end]->GetFrogPosition(x, y, height);
+        nodes[end]->GetFrogAngles(leftAngle, rightAngle);
+        const bool left = state.divergesLeft[end];
+        cLibraryEntry* model = left ? state.trackType->GetRightWingRailModel(models.find)
+                                    : state.trackType->GetLeftWingRailModel(models.find);
+        xObject* object = model != nullptr ? models.drawing(*model) : nullptr;
+        if (object == nullptr)
+            continue;
+        PlaceAtNode(*object, view, x, y, height);
+        object->SetRotation(0.0, left ? rightAngle : leftAngle, 0.0);
+        object->Render(-1, nullptr, nullptr, false, 0.0f);
+    }
+}
 
 void UpdateRouteSetState(cLink& link)
 {
@@ -200,4 +240,6 @@ void RenderLink(cLink& link, CTrackView& view, bool dim, bool noDarkness)
         state.junctionObject->RenderTween(state.routeSetState, state.previousRouteSetState,
                                           state.routeSetFade, -1);
     }
+    if (state.junction[0] || state.junction[1])
+        DrawLibrarySwitchWings(link, view, *device);
 }

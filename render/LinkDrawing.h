@@ -1,7 +1,12 @@
 #pragma once
 
+#include "library/TrackList.h"
+
+#include <functional>
+
 class CTrackView;
 class cLink;
+class xObject;
 
 // Drawing a link in the 3D view: its main chain at the start node and the
 // rails of its junction ends blended between the settings of the points.
@@ -35,3 +40,14 @@ void ReleaseStaleLinkObjects(cLink& link, CTrackView& view);
 // key frame and restarts the fade from the old one; each call advances the
 // fade by one step.
 void UpdateRouteSetState(cLink& link);
+
+// Where the wing rail models at points come from: the model of a name, and
+// the drawing of a model (null while it has none).
+struct SwitchWingModels
+{
+    cTrackType::SceneryModelFinder find;
+    std::function<xObject*(cLibraryEntry& model)> drawing;
+};
+// The wing rails of the link's track type at each of its junction ends, at
+// the frog of the node there, turned along the rail the link leaves by.
+void DrawSwitchWings(cLink& link, CTrackView& view, const SwitchWingModels& models);

@@ -7,6 +7,7 @@
 #include "render/TrackView.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -31,6 +32,8 @@ constexpr std::uint32_t AidLineColour = 0x80FF0000;
 constexpr std::uint32_t FeatureNameColour = 0xFFFFFF00;
 constexpr std::uint32_t ClickRingColour = 0xFFFFFFFF;
 constexpr std::uint32_t LockColour = 0xFF00FFFF;
+constexpr std::uint32_t Marker1Colour = 0xFF00FF00;
+constexpr std::uint32_t Marker2Colour = 0xFF00FFFF;
 constexpr std::uint32_t GuideColour = 0xFF00FF00;
 constexpr std::uint32_t SnapGuideColour = 0xFFFFFF00;
 
@@ -89,6 +92,24 @@ void AddTrackAids(cNode& node, CTrackView& view, int sx, int sy, float distance)
                 view, {sx, sy, corner(i, false), corner(i, true), corner(i + 1, false), corner(i + 1, true)},
                 ClickRingColour);
         }
+    }
+    // A marker stands on a node's exact position; marker 2's flag is double.
+    const auto flag = [&](int left, std::uint32_t colour)
+    {
+        AddTriangle(view, {left, sy, left + 10, sy - 50, left + 14, sy - 50}, colour);
+        AddTriangle(view, {left, sy, left + 14, sy - 50, left + 2, sy}, colour);
+    };
+    const auto isMarker = [&](int which)
+    {
+        const std::array<float, 2> marker = view.GetMarker(which);
+        return node.GetX() == marker[0] && node.GetY() == marker[1];
+    };
+    if (isMarker(1))
+        flag(sx, Marker1Colour);
+    if (isMarker(2))
+    {
+        flag(sx, Marker2Colour);
+        flag(sx + 6, Marker2Colour);
     }
     if (node.IsHeightLocked() != 0)
     {

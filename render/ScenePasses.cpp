@@ -3,6 +3,7 @@
 #include "app/Cell.h"
 #include "app/TrackDoc.h"
 #include "app/VRNMap.h"
+#include "features/Feature.h"
 #include "network/Link.h"
 #include "network/Node.h"
 #include "platform/core/Clock.h"
@@ -15,12 +16,23 @@
 #include "render/SmokePuff.h"
 #include "render/TrackView.h"
 #include "render/TrainDrawing.h"
+#include "terrain/BlockDrawing.h"
+#include "terrain/SceneryDrawing.h"
+#include "terrain/SceneryItem.h"
+#include "terrain/Terrain.h"
+#include "terrain/TreeItem.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <x86intrin.h>
+#endif
 
 namespace
 {
@@ -29,10 +41,35 @@ constexpr int MapEdge = std::numeric_limits<std::uint16_t>::max();
 constexpr int EndsPerNode = 2;
 constexpr int SlotsPerEnd = 4;
 constexpr std::uint32_t CellLabelColour = 0xFFFF0000;
+// The document's list of scenery items that are seen from beyond the
+// scenery range.
+constexpr int FarSceneryList = 2;
 constexpr int StatisticsTop = 22;
 constexpr int StatisticsStep = 20;
 constexpr int TimingsLeft = 240;
 constexpr double BarPerTick = 0.002;
+// Near trees are drawn one by one from the cells within a tree block of the
+// camera; farther ones belong to the tree blocks.
+constexpr float TreeBlockSize = 250.0f;
+constexpr float TreeRightByCamera = 20.0f;
+
+// Processor cycles where the processor counts them; elsewhere nanoseconds,
+// which makes the speed estimate read 1 GHz.
+std::uint64_t TimeStampCounter()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    return __rdtsc();
+#else
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                          std::chrono::steady_clock::now().time_since_epoch())
+                                          .count());
+#endif
+}
+
+float PlanDistance(float x1, float y1, float x2, float y2)
+{
+    return std::hypot(x1 - x2, y1 - y2);
+}
 
 std::uint16_t CellIndex(float coordinate)
 {
@@ -116,6 +153,7 @@ void ScenePasses::RenderScene(CTrackView& view, cTrackDoc& document)
     rect_ = CellRectAround(eyeX, eyeY, radius);
     area_ = CellCentres(rect_);
 
+    const std::uint64_t stampStart = TimeStampCounter();
     Timed(NodeFetch,
           [&]
           {
@@ -126,16 +164,44 @@ void ScenePasses::RenderScene(CTrackView& view, cTrackDoc& document)
           });
     Timed(Scenery, [&] { RenderScenery(view, document); });
     Timed(NodeRender, [&] { RenderNodes(view); });
+    const std::uint64_t stampEnd = TimeStampCounter();
+    // A pass quicker than one counter tick gives no estimate.
+    processorSpeed_ = timings_[NodeFetch] > 0
+                          ? static_cast<double>(platform::CurrentClock().HighResolutionFrequency()) *
+                                static_cast<double>(stampEnd - stampStart) /
+                                static_cast<double>(timings_[NodeFetch]) / 1e6
+                          : 0.0;
+
+    Timed(Terrain,
+          [&]
+          {
+              if (document.GetTerrain() == nullptr || !view.IsShowTerrain())
+                  return;
+              device->SetDarkness(0);
+              device->SetFillLight(0);
+              RenderTerrainBlocks(*document.GetTerrain(), view, *device);
+          });
+    if (view.IsShowScenery())
+    {
+        device->SetDarkness(0);
+        device->SetFillLight(0);
+        // The worker builds no tree blocks yet: far trees are not drawn and
+        // the tree block pass keeps a time of nothing.
+        if (!billboards_.IsEmpty())
+            Timed(TreeBillboards, [&] { billboards_.Render(view, *device); });
+    }
     Timed(Links, [&] { RenderRenderLinks(view); });
     Timed(SignalFlags, [&] { signals_.Render(view, nodes_.Items()); });
     Timed(Trains, [&] { DrawTrains(view, document); });
     Timed(Smoke, [&] { RenderSmoke(view); });
     device->SetDarkness(0);
     device->SetFillLight(0);
+    RenderLeverFrames(view, document);
     device->SetFog(0, view.GetFogColour());
 
     for (int pass = 0; pass < Count; ++pass)
         smoothed_[pass] = 0.9 * smoothed_[pass] + 0.1 * static_cast<double>(timings_[pass]);
+    smoothedDocument_ = 0.9 * smoothedDocument_ + 0.1 * static_cast<double>(LastSimulationStepTimings.whole);
     if (view.IsStatisticsShown())
         DrawStatistics(*device);
 }
@@ -174,36 +240,94 @@ void ScenePasses::CollectNodeLinks(CTrackView& view, cNode& node, bool visible)
     }
 }
 
-// The cells' labels; scenery items and trees have no render objects yet.
+// Items beyond the scenery range that are seen from afar, then the cells.
 void ScenePasses::RenderScenery(CTrackView& view, cTrackDoc& document)
 {
-    if (!view.IsShowLabels())
-        return;
+    xDirectX& device = *view.GetDevice();
+    const auto& origin = view.GetRenderOrigin();
+    const float range = RangeOf(DisplayRanges::Scenery);
+    // A copy: drawing an item may enter another in the list.
+    const cTrackDoc::SceneryRenderList farItems = document.GetSceneryRenderList(FarSceneryList);
+    for (cSceneryItem* item : farItems)
+    {
+        if (PlanDistance(item->GetX(), item->GetY(), origin[0], origin[2]) > range)
+            RenderSceneryItem(*item, view, device, true, false);
+    }
     document.GetMap().ForEachCellNear(WalkArea(rect_),
                                       [&](cCell& cell, std::uint16_t cx, std::uint16_t cy)
                                       {
-                                          if (!cell.HasLabel())
-                                              return true;
-                                          const float x = (cx + 0.5f) * CVRNMap::CellSize;
-                                          const float y = (cy + 0.5f) * CVRNMap::CellSize;
-                                          float height = 0.0f;
-                                          if (const cNode* node = cell.GetFirstNode())
-                                          {
-                                              height = node->GetHeight();
-                                          }
-                                          else if (!document.GetTerrainHeight(x, y, height) || height == 0.0f)
-                                          {
-                                              const cNode* nearest = document.FindNearestNodeAnywhere(x, y);
-                                              height = nearest != nullptr ? nearest->GetHeight() : 0.0f;
-                                          }
-                                          int sx = 0, sy = 0;
-                                          if (view.WorldToScreen(x, y, height, sx, sy))
-                                          {
-                                              view.AddLabel(
-                                                  TextLabel(sx, sy, cell.GetLabel(), CellLabelColour));
-                                          }
+                                          RenderCellScenery(view, document, cell, cx, cy);
                                           return true;
                                       });
+}
+
+void ScenePasses::RenderCellScenery(CTrackView& view, cTrackDoc& document, cCell& cell, std::uint16_t cx,
+                                    std::uint16_t cy)
+{
+    const float x = (cx + 0.5f) * CVRNMap::CellSize;
+    const float y = (cy + 0.5f) * CVRNMap::CellSize;
+    if (cell.HasLabel())
+        AddCellLabel(view, document, cell, x, y);
+    if (!view.IsShowScenery())
+        return;
+    const auto& origin = view.GetRenderOrigin();
+    if (PlanDistance(x, y, origin[0], origin[2]) >= RangeOf(DisplayRanges::Scenery))
+        return;
+    if (cSceneryItem* first = cell.GetFirstScenery())
+        RenderSceneryItem(*first, view, *view.GetDevice(), false, false);
+    QueueNearTrees(view, cell);
+}
+
+void ScenePasses::AddCellLabel(CTrackView& view, cTrackDoc& document, cCell& cell, float x, float y)
+{
+    if (!view.IsShowLabels())
+        return;
+    float height = 0.0f;
+    if (const cNode* node = cell.GetFirstNode())
+    {
+        height = node->GetHeight();
+    }
+    else if (!document.GetTerrainHeight(x, y, height) || height == 0.0f)
+    {
+        const cNode* nearest = document.FindNearestNodeAnywhere(x, y);
+        height = nearest != nullptr ? nearest->GetHeight() : 0.0f;
+    }
+    int sx = 0, sy = 0;
+    if (view.WorldToScreen(x, y, height, sx, sy))
+        view.AddLabel(TextLabel(sx, sy, cell.GetLabel(), CellLabelColour));
+}
+
+// The cell's trees near enough to be drawn one by one, from the last listed
+// to the first.
+void ScenePasses::QueueNearTrees(CTrackView& view, cCell& cell)
+{
+    const auto& origin = view.GetRenderOrigin();
+    const float range = RangeOf(DisplayRanges::Scenery);
+    std::vector<const cTreeItem*> near;
+    for (const cTreeItem* tree = cell.GetFirstTree(); tree != nullptr; tree = tree->GetNext())
+    {
+        const float blockCentreX =
+            std::trunc(tree->GetX() / TreeBlockSize) * TreeBlockSize + TreeBlockSize / 2;
+        const float blockCentreY =
+            std::trunc(tree->GetY() / TreeBlockSize) * TreeBlockSize + TreeBlockSize / 2;
+        if (PlanDistance(blockCentreX, blockCentreY, origin[0], origin[2]) >= TreeBlockSize)
+            continue;
+        if (PlanDistance(tree->GetX(), tree->GetY(), origin[0], origin[2]) < TreeRightByCamera ||
+            view.IsVisibleWithin(tree->GetX(), tree->GetY(), tree->GetZ(), range))
+            near.push_back(tree);
+    }
+    for (auto tree = near.rbegin(); tree != near.rend(); ++tree)
+        billboards_.Queue(**tree);
+}
+
+void ScenePasses::RenderLeverFrames(CTrackView& view, cTrackDoc& document)
+{
+    const cTrackDoc::FeatureList& features = document.GetActiveFeatureList();
+    for (std::size_t index = 0; index < features.size(); ++index)
+    {
+        if (features[index]->IsType("leverframe"))
+            features[index]->BuildGeometry(&view, view.GetDevice(), 0, nullptr);
+    }
 }
 
 void ScenePasses::RenderNodes(CTrackView& view)
@@ -235,6 +359,8 @@ void ScenePasses::DrawStatistics(xDirectX& device) const
     line(600, Counts, platform::Format("y: %.0lf %.0lf", double(area_.y1), double(area_.y2)));
     line(600, Counts, platform::Format("Nodes %d", nodes_.Count()));
     line(600, Counts, platform::Format("Links %d", links_.Count()));
+    // No tree blocks are built yet, so there are no "Trees" lines either.
+    line(600, Counts, platform::Format("Tree Blocks %d", 0));
 
     struct Timing
     {
@@ -258,4 +384,20 @@ void ScenePasses::DrawStatistics(xDirectX& device) const
                               timing.bar);
         line(TimingsLeft, timing.text, platform::Format(timing.format, static_cast<int>(ticks)));
     }
+    const auto bar = [&](double ticks, std::uint32_t colour) {
+        device.DrawScreenRect(TimingsLeft, y, TimingsLeft + static_cast<int>(ticks * BarPerTick), y + 2,
+                              colour);
+    };
+    constexpr std::uint32_t DocumentColour = 0xFF6464FF;
+    bar(smoothedDocument_, DocumentColour);
+    line(TimingsLeft, DocumentColour,
+         platform::Format("%05d iDocTimer", static_cast<int>(smoothedDocument_)));
+    const std::uint32_t stageColours[SimulationStepTimings::StageCount] = {0xFFFFFF00, 0xFF0000FF, 0xFFFFFF00,
+                                                                           0xFF00FF00, 0xFFFFFF00};
+    for (int stage = 0; stage < SimulationStepTimings::StageCount; ++stage)
+    {
+        bar(static_cast<double>(LastSimulationStepTimings.stages[stage]), stageColours[stage]);
+        y += StatisticsStep;
+    }
+    line(TimingsLeft, 0xFFFF0000, platform::Format("%0.3lf CPU speed", processorSpeed_ / 1000));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/SignalPass.h"
+#include "render/TreeBillboards.h"
 
 #include <cstdint>
 #include <unordered_set>
@@ -8,6 +9,7 @@
 
 class CTrackView;
 class cLink;
+class cCell;
 class cNode;
 class cTrackDoc;
 class xDirectX;
@@ -84,8 +86,8 @@ private:
 class ScenePasses
 {
 public:
-    // In drawing order. Terrain, trees and smoke have no render objects
-    // yet: their passes keep a time of nothing.
+    // In drawing order. The terrain and the tree blocks have no render
+    // objects yet: their passes keep a time of nothing.
     enum Pass
     {
         NodeFetch,
@@ -117,6 +119,13 @@ public:
     std::int64_t GetTiming(Pass pass) const { return timings_[pass]; }
     // Smoothed over frames: 0.9 of the last value and 0.1 of the new.
     double GetSmoothedTiming(Pass pass) const { return smoothed_[pass]; }
+    // The document's simulation step, smoothed the same way.
+    double GetSmoothedDocumentTiming() const { return smoothedDocument_; }
+    // Processor cycles per counter tick over the first passes, in millions
+    // of cycles per second; 0 when the passes took no counter tick.
+    double GetProcessorSpeed() const { return processorSpeed_; }
+    // The near trees of this frame, drawn by the billboard pass.
+    ::TreeBillboards& GetTreeBillboards() { return billboards_; }
 
 private:
     // Runs one pass and keeps its time.
@@ -124,6 +133,11 @@ private:
     void FetchRenderNodes(CTrackView& view, cTrackDoc& document);
     void CollectNodeLinks(CTrackView& view, cNode& node, bool visible);
     void RenderScenery(CTrackView& view, cTrackDoc& document);
+    void RenderCellScenery(CTrackView& view, cTrackDoc& document, cCell& cell, std::uint16_t cx,
+                           std::uint16_t cy);
+    void AddCellLabel(CTrackView& view, cTrackDoc& document, cCell& cell, float x, float y);
+    void QueueNearTrees(CTrackView& view, cCell& cell);
+    void RenderLeverFrames(CTrackView& view, cTrackDoc& document);
     void RenderNodes(CTrackView& view);
     void RenderRenderLinks(CTrackView& view);
     void DrawStatistics(xDirectX& device) const;
@@ -131,8 +145,11 @@ private:
     RenderList<cNode> nodes_;
     RenderList<cLink> links_;
     SignalPass signals_;
+    ::TreeBillboards billboards_;
     CellRect rect_;
     WorldRect area_;
     std::int64_t timings_[Count] = {};
     double smoothed_[Count] = {};
+    double smoothedDocument_ = 0.0;
+    double processorSpeed_ = 0.0;
 };

@@ -180,6 +180,9 @@ public:
     const std::array<float, 3>& GetFocusPoint() const { return focus_; }
     void OnMove(int, int) override {}
     const std::array<float, 2>& GetLastClickedPoint() const { return lastClicked_; }
+    // Marker 1 or 2, set on a node's plan position; x is -1 while unset.
+    std::array<float, 2> GetMarker(int which) const override { return markers_[which == 2 ? 1 : 0]; }
+    void SetMarker(int which, float x, float y) { markers_[which == 2 ? 1 : 0] = {x, y}; }
 
     // --- state other subsystems read ---
     const ViewOptions& GetOptions() const { return options_; }
@@ -283,6 +286,7 @@ private:
     std::array<int, 2> mouseDown_{0, 0};
     std::array<float, 3> pressPoint_{0, 0, 0};
     std::array<float, 2> lastClicked_{0, 0};
+    std::array<float, 2> markers_[2] = {{-1.0f, -1.0f}, {-1.0f, -1.0f}};
     std::array<int, 2> previousClicked_{0, 0};
     // Below 0 while no shunt move is pending.
     std::array<float, 3> shuntMovePoint_{-1.0f, -1.0f, 0.0f};

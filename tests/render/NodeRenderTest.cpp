@@ -7,6 +7,7 @@
 #include "render/Device.h"
 #include "tests/render/HeadlessTrackView.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -159,5 +160,38 @@ TEST_F(NodeRenderTest, TheLockMarkShrinksWithDistanceToAFloorOfTwo)
             lock = s.kind == cD3DLabel::FilledTriangle && s.colour == 0xFF00FFFF ? &s : lock;
         ASSERT_NE(lock, nullptr);
         EXPECT_EQ(lock->x2 - lock->x1, 5 * size);
+    }
+}
+
+TEST_F(NodeRenderTest, MarkerFlagsStandOnlyOnTheMarkedNode)
+{
+    view.Options().trackAids = 1;
+    cNode* node = NodeAhead(20.0f);
+    struct Case
+    {
+        std::array<float, 2> marker1, marker2;
+        int green, cyan;
+    };
+    const Case cases[] = {
+        {{Base, Base + 20.0f}, {-1.0f, -1.0f}, 2, 0},
+        // Marker 2 flies a double flag.
+        {{-1.0f, -1.0f}, {Base, Base + 20.0f}, 0, 4},
+        // Near is not enough.
+        {{Base, Base + 20.01f}, {Base + 0.01f, Base + 20.0f}, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        view.SetMarker(1, c.marker1[0], c.marker1[1]);
+        view.SetMarker(2, c.marker2[0], c.marker2[1]);
+        int green = 0, cyan = 0;
+        for (const Seen& s : Draw(*node))
+        {
+            if (s.kind != cD3DLabel::FilledTriangle || s.y2 != s.y1 - 50)
+                continue;
+            green += s.colour == 0xFF00FF00 ? 1 : 0;
+            cyan += s.colour == 0xFF00FFFF ? 1 : 0;
+        }
+        EXPECT_EQ(green, c.green);
+        EXPECT_EQ(cyan, c.cyan);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "app/Cell.h"
 #include "features/Feature.h"
+#include "library/TrackList.h"
 #include "network/Link.h"
 #include "network/Node.h"
 #include "network/TrackLayingSettings.h"
@@ -9,10 +10,17 @@
 #include "render/Device.h"
 #include "render/DisplayRanges.h"
 #include "render/LinkDrawing.h"
+#include "render/LinkGeometry.h"
 #include "render/RenderObject.h"
+#include "render/TreeBillboards.h"
+#include "terrain/Terrain.h"
+#include "terrain/TreeItem.h"
 #include "tests/render/HeadlessTrackView.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 TEST(CellRectTest, SpansTheRadiusAroundTheCameraCellCutAtTheMapEdges)
@@ -336,4 +344,269 @@ TEST_F(ScenePassesTest, AResizedDeviceIsNotSettledUntilAFrameIsDrawnAgain)
     EXPECT_FALSE(view.IsSceneSettled());
     view.RenderFrame();
     EXPECT_TRUE(view.IsSceneSettled());
+}
+
+namespace
+{
+
+// A counter that moves one count at every reading, so that every timed
+// pass takes exactly one count.
+class SteppingClock final : public platform::Clock
+{
+public:
+    std::uint32_t TickCount() const override { return 0; }
+    std::int64_t HighResolutionCounter() const override { return ++counter_; }
+    std::int64_t HighResolutionFrequency() const override { return 1000000; }
+
+private:
+    mutable std::atomic<std::int64_t> counter_{0};
+};
+
+// A one-triangle object, told apart from the ground and the sky by its size.
+xObject* OneTriangle(xDirectX& device)
+{
+    xObject* object = device.NewObject();
+    EXPECT_EQ(object->CreateVertexBuffer(3, 32, 0x112), 0);
+    object->SetPrimitiveType(static_cast<int>(platform::gfx::PrimitiveType::TriangleList));
+    object->SetPrimitiveCount(1);
+    return object;
+}
+
+std::size_t CountDraws(const platform::gfx::RecordingDevice& device, int primitives)
+{
+    return static_cast<std::size_t>(
+        std::count_if(device.draws.begin(), device.draws.end(),
+                      [primitives](const platform::gfx::RecordingDevice::Draw& draw) {
+                          return draw.type == platform::gfx::PrimitiveType::TriangleList &&
+                                 draw.primitiveCount == primitives;
+                      }));
+}
+
+std::unique_ptr<cTreeItem> Tree(std::uint8_t kind, float x, float y, float width, float height)
+{
+    auto tree = std::make_unique<cTreeItem>(kind);
+    tree->SetPosition(x, y, 0.0f);
+    tree->SetSize(width, height);
+    return tree;
+}
+
+} // namespace
+
+TEST_F(ScenePassesTest, TerrainOffIsStillTimedAndSceneryOffLeavesTheTreeQueue)
+{
+    if (document.GetTerrain() == nullptr)
+        document.NewTerrain();
+    SteppingClock stepping;
+    platform::SetCurrentClock(&stepping);
+    view.Options().showTerrain = 0;
+    view.Options().showScenery = 0;
+    TreeBillboards& queue = view.GetScenePasses().GetTreeBillboards();
+    queue.Queue(*Tree(3, Base, Base + 30, 4, 8));
+    LookAlongY(Base, Base);
+    view.RenderFrame();
+    platform::SetCurrentClock(&clock);
+
+    EXPECT_EQ(Passes().GetTiming(ScenePasses::Terrain), 1) << "measured with nothing drawn";
+    EXPECT_EQ(queue.Count(), 1) << "no billboard pass without scenery";
+    EXPECT_EQ(Passes().GetTiming(ScenePasses::TreeBillboards), 0);
+    const std::size_t withoutTrees = CountDraws(Device(), 4);
+
+    Device().draws.clear();
+    view.Options().showScenery = 1;
+    view.RenderFrame();
+    EXPECT_TRUE(queue.IsEmpty());
+    EXPECT_EQ(CountDraws(Device(), 4), withoutTrees + 1) << "one tree, four triangles";
+}
+
+TEST_F(ScenePassesTest, TreesNearTheCameraAreDrawnAsOneBatch)
+{
+    cCell* cell = document.GetCell(Base, Base + 30, true);
+    cell->AddTree(Tree(2, Base + 1, Base + 31, 3, 6));
+    cell->AddTree(Tree(5, Base + 2, Base + 32, 3, 6));
+    // Behind the camera, but right by it.
+    document.GetCell(Base, Base - 5, true)->AddTree(Tree(2, Base, Base - 5, 3, 6));
+    // In another tree block, far away.
+    document.GetCell(Base + 600, Base, true)->AddTree(Tree(2, Base + 600, Base, 3, 6));
+    LookAlongY(Base, Base);
+    view.Options().showScenery = 0;
+    view.RenderFrame();
+    const std::size_t withoutTrees = CountDraws(Device(), 12);
+
+    Device().draws.clear();
+    view.Options().showScenery = 1;
+    view.RenderFrame();
+    EXPECT_EQ(CountDraws(Device(), 12), withoutTrees + 1) << "three near trees of four triangles each";
+    EXPECT_TRUE(view.GetScenePasses().GetTreeBillboards().IsEmpty());
+}
+
+TEST(TreeBillboardTest, NearBillboardsFaceTheCameraWithTheirKindsImage)
+{
+    struct Case
+    {
+        std::uint8_t kind;
+        float x;
+        float width;
+        float uLeft, uRight, vTop;
+    };
+    const Case cases[] = {
+        {3, 100.0f, 4.0f, 0.0f, 0.32569975f, 0.3f},
+        // An odd tenth mirrors the image.
+        {3, 100.5f, 4.0f, 0.32569975f, 0.0f, 0.3f},
+        // Kind 1 is drawn as 14: the right half, row 4.
+        {1, 100.0f, 4.0f, 0.5f, 0.82569975f, 0.4f},
+        // A bush is half as wide as it is high.
+        {4, 100.0f, 9.0f, 0.0f, 0.32569975f, 0.4f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        TreeBillboards queue;
+        queue.Queue(*Tree(c.kind, c.x, 50.0f, c.width, 8.0f));
+        ASSERT_EQ(queue.Count(), 1);
+        const TreeBillboards::Tree& tree = queue.GetTrees()[0];
+        float v[TreeBillboards::VerticesPerTree * TreeBillboards::FloatsPerVertex];
+        // Seen from the south.
+        TreeBillboards::EmitNearBillboard(tree, c.x, 0.0f, {0.0f, -1.0f, 0.0f}, v);
+        const auto at = [&](int vertex, int field)
+        { return v[vertex * TreeBillboards::FloatsPerVertex + field]; };
+        const float width = c.kind == 4 ? 4.0f : c.width;
+        // Across the line of sight: the image's left edge is east of the tree.
+        EXPECT_NEAR(at(0, 0), c.x + width / 2, 1e-4f);
+        EXPECT_NEAR(at(6, 0), c.x - width / 2, 1e-4f);
+        EXPECT_NEAR(at(1, 0), c.x, 1e-4f);
+        EXPECT_NEAR(at(0, 2), 50.0f, 1e-4f);
+        EXPECT_FLOAT_EQ(at(0, 1), 1.0f);
+        EXPECT_FLOAT_EQ(at(2, 1), 9.0f) << "top at the tree's height";
+        EXPECT_FLOAT_EQ(at(0, 4), 0.0f);
+        EXPECT_FLOAT_EQ(at(2, 4), 1.0f) << "normals lean up at the top";
+        EXPECT_NEAR(at(0, 6), c.uLeft, 1e-6f);
+        EXPECT_NEAR(at(6, 6), c.uRight, 1e-6f);
+        EXPECT_NEAR(at(1, 6), (c.uLeft + c.uRight) / 2, 1e-6f);
+        EXPECT_NEAR(at(2, 7), c.vTop, 1e-6f);
+        EXPECT_NEAR(at(0, 7), c.vTop + 0.1f, 1e-6f);
+    }
+}
+
+TEST_F(ScenePassesTest, ProcessorSpeedNeedsACountedFetch)
+{
+    LookAlongY(Base, Base);
+    view.RenderFrame();
+    EXPECT_EQ(Passes().GetProcessorSpeed(), 0.0) << "a fetch of no counts gives no estimate";
+
+    SteppingClock stepping;
+    platform::SetCurrentClock(&stepping);
+    view.RenderFrame();
+    platform::SetCurrentClock(&clock);
+    EXPECT_GT(Passes().GetProcessorSpeed(), 0.0);
+}
+
+TEST_F(ScenePassesTest, TheStatisticsShowTheDocumentStepAndTheProcessorSpeed)
+{
+    LastSimulationStepTimings.whole = 1000;
+    view.SetStatisticsShown(true);
+    LookAlongY(Base, Base);
+    view.RenderFrame();
+    LastSimulationStepTimings = {};
+    EXPECT_DOUBLE_EQ(Passes().GetSmoothedDocumentTiming(), 100.0);
+
+    // The counts and the tree blocks at the right; at the left the five
+    // pass timings, the document step, its five stage bars and the speed.
+    const auto& places = Device().screenImagePlaces;
+    for (const std::pair<int, int>& place : {std::pair{600, 102}, {240, 122}, {240, 242}})
+        EXPECT_NE(std::find(places.begin(), places.end(), place), places.end())
+            << place.first << "," << place.second;
+}
+
+namespace
+{
+
+// A lever frame's drawing, noting where the scene pass asked for it.
+class LeverFrameStandIn final : public cFeature
+{
+public:
+    explicit LeverFrameStandIn(cTrackDoc* document) : cFeature(document) { typeName_ = "LeverFrame"; }
+    void BuildGeometry(LayoutView*, xDirectX* device, int pass, cNode* node) override
+    {
+        ++draws;
+        drawnWithDevice = device != nullptr;
+        drawnWithPass = pass;
+        drawnWithNode = node;
+    }
+    int draws = 0;
+    bool drawnWithDevice = false;
+    int drawnWithPass = -1;
+    cNode* drawnWithNode = reinterpret_cast<cNode*>(1);
+};
+
+} // namespace
+
+TEST_F(ScenePassesTest, ActiveLeverFramesAreDrawnOncePerFrame)
+{
+    LeverFrameStandIn frame(&document);
+    document.GetActiveFeatureList().push_back(&frame);
+    LookAlongY(Base, Base);
+    view.RenderFrame();
+    std::erase(document.GetActiveFeatureList(), &frame);
+    EXPECT_EQ(frame.draws, 1);
+    EXPECT_TRUE(frame.drawnWithDevice);
+    EXPECT_EQ(frame.drawnWithPass, 0);
+    EXPECT_EQ(frame.drawnWithNode, nullptr);
+}
+
+TEST_F(ScenePassesTest, PointsCarryTheirTrackTypesWingRailsAtTheFrog)
+{
+    TrackLayingSettings settings;
+    settings.layParallel = 0;
+    settings.autoHand = 0;
+    ASSERT_GT(document.LayLink(Base, Base - 30, 0, Base, Base + 20, 0, settings, false), 0.0f);
+    ASSERT_GT(document.LayLink(Base, Base + 20, 0, Base, Base + 70, 0, settings, false), 0.0f);
+    ASSERT_GT(document.LayLink(Base, Base + 20, 0, Base + 8, Base + 70, 0, settings, false), 0.0f);
+    cNode* junction = document.FindNearestNode(Base, Base + 20, 0.5f);
+    ASSERT_NE(junction, nullptr);
+    cLink* through = document.FindNearestNode(Base, Base - 30, 0.5f)->GetLink(0, 0);
+    ASSERT_NE(through, nullptr);
+
+    const char text[] = "SwitchWingL WingL\nSwitchWingR WingR\n";
+    const char* cursor = text;
+    cTrackType type;
+    type.ReadTrackType(cursor, text + std::strlen(text));
+    cLibraryEntry left, right;
+    xObject* leftObject = OneTriangle(*view.GetDevice());
+    xObject* rightObject = OneTriangle(*view.GetDevice());
+    const SwitchWingModels models{[&](const std::string& name) { return name == "WingL" ? &left : &right; },
+                                  [&](cLibraryEntry& model)
+                                  { return &model == &left ? leftObject : rightObject; }};
+
+    float frogX = 0, frogY = 0, frogZ = 0, angleA = 0, angleB = 0;
+    junction->GetFrogPosition(frogX, frogY, frogZ);
+    junction->GetFrogAngles(angleA, angleB);
+    ASSERT_NE(angleA, angleB);
+    LookAlongY(Base, Base);
+    for (int end = 0; end < 2; ++end)
+    {
+        if (junction->GetLink(end, 1) == nullptr)
+            continue;
+        for (int slot = 0; slot < 2; ++slot)
+        {
+            cLink* road = junction->GetLink(end, slot);
+            SCOPED_TRACE(slot);
+            UpdateJunctionState(*road);
+            LinkRenderState& state = road->GetRenderState();
+            const int junctionEnd = road->GetStartNode() == junction ? 0 : 1;
+            ASSERT_TRUE(state.junction[junctionEnd]);
+            state.trackType = &type;
+            const std::size_t before = CountDraws(Device(), 1);
+            DrawSwitchWings(*road, view, models);
+            EXPECT_EQ(CountDraws(Device(), 1), before + 1) << "one wing at the one junction end";
+            xObject* drawn = state.divergesLeft[junctionEnd] ? rightObject : leftObject;
+            EXPECT_FLOAT_EQ(static_cast<float>(drawn->GetRotation(1)),
+                            state.divergesLeft[junctionEnd] ? angleB : angleA);
+        }
+    }
+    // A plain link has no wings.
+    through->GetRenderState().trackType = &type;
+    UpdateJunctionState(*through);
+    const std::size_t before = CountDraws(Device(), 1);
+    DrawSwitchWings(*through, view, models);
+    EXPECT_EQ(CountDraws(Device(), 1), before);
 }

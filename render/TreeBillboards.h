@@ -1,0 +1,47 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class CTrackView;
+class cTreeItem;
+class xDirectX;
+
+// The trees near the camera, queued by the cell walk of a frame and drawn
+// together as quads turned towards the camera, all from one texture atlas.
+class TreeBillboards
+{
+public:
+    // A tree as the queue keeps it: a copy, so that a tree freed before the
+    // queue is drawn leaves nothing behind.
+    struct Tree
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        float z = 0.0f;
+        float width = 0.0f;
+        float height = 0.0f;
+        std::uint8_t kind = 0;
+    };
+    static constexpr int VerticesPerTree = 12;
+    static constexpr int FloatsPerVertex = 8;
+
+    // Appends the tree in its drawn form: kind 1 is drawn as kind 14, and a
+    // bush of kind 4 is half as wide as it is high.
+    void Queue(const cTreeItem& tree);
+    bool IsEmpty() const { return trees_.empty(); }
+    int Count() const { return static_cast<int>(trees_.size()); }
+    const std::vector<Tree>& GetTrees() const { return trees_; }
+
+    // Draws every queued tree as one temporary object and empties the queue.
+    void Render(CTrackView& view, xDirectX& device);
+
+    // The tree's 12 vertices (position, normal, u, v) seen from the plan
+    // point `eye`, positions less `origin` (x, height, plan y).
+    static void EmitNearBillboard(const Tree& tree, float eyeX, float eyeY,
+                                  const std::array<float, 3>& origin, float* vertices);
+
+private:
+    std::vector<Tree> trees_;
+};
