@@ -194,14 +194,14 @@ void cNode::FinishUpdate()
 
 void cNode::UpdateGradientAngle()
 {
-    const double sinH = std::sin(heading_);
-    const double cosH = std::cos(heading_);
-    float aheadX = static_cast<float>(x_ + 10.0 * sinH);
-    float aheadY = static_cast<float>(y_ + 10.0 * cosH);
+    float aheadX = 0.0f;
+    float aheadY = 0.0f;
     float aheadZ = z_;
-    float behindX = static_cast<float>(x_ - 10.0 * sinH);
-    float behindY = static_cast<float>(y_ - 10.0 * cosH);
+    float behindX = 0.0f;
+    float behindY = 0.0f;
     float behindZ = z_;
+    bool ahead = false;
+    bool behind = false;
     bool level = false;
     for (int slot = SlotCount - 1; slot >= 0; --slot)
     {
@@ -210,6 +210,7 @@ void cNode::UpdateGradientAngle()
             if (const cNode* far = connection->GetFarNode(this))
             {
                 far->GetPosition(behindX, behindY, behindZ);
+                behind = true;
                 level = level || behindZ == z_;
             }
         }
@@ -218,8 +219,26 @@ void cNode::UpdateGradientAngle()
             if (const cNode* far = connection->GetFarNode(this))
             {
                 far->GetPosition(aheadX, aheadY, aheadZ);
+                ahead = true;
                 level = level || aheadZ == z_;
             }
+        }
+    }
+    // An end without a link looks 10 m along the heading, at the node's
+    // own height.
+    if (!ahead || !behind)
+    {
+        const double sinH = std::sin(heading_);
+        const double cosH = std::cos(heading_);
+        if (!ahead)
+        {
+            aheadX = static_cast<float>(x_ + 10.0 * sinH);
+            aheadY = static_cast<float>(y_ + 10.0 * cosH);
+        }
+        if (!behind)
+        {
+            behindX = static_cast<float>(x_ - 10.0 * sinH);
+            behindY = static_cast<float>(y_ - 10.0 * cosH);
         }
     }
     gradientAngle_ = level ? 0.0
