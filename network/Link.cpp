@@ -94,8 +94,9 @@ cLink::cLink(cTrackDoc* document, const TrackLayingSettings& settings, cNode* st
       trackTypeId_(settings.trackTypeId), speedLimit_(settings.speedLimit), smoke_(settings.smoke),
       view_(document != nullptr ? document->GetTrackView() : nullptr), lit_(settings.lit),
       dark_(settings.dark), ohle_(static_cast<std::uint8_t>(settings.ohle)), ohleTypeId_(settings.ohleTypeId),
-      postSpacing_(settings.postSpacing > 0.0f ? settings.postSpacing : 20.0f), cutWidth_(settings.cutWidth)
+      postSpacing_(settings.postSpacing > 0.0f ? settings.postSpacing : 20.0f)
 {
+    TakeCutWidth(settings.cutWidth);
     cuttingFlags_ = static_cast<std::uint8_t>(settings.automaticCutting | settings.rockCutting << 1 |
                                               settings.formation << 2);
     start->AddConnection(this);
@@ -466,7 +467,7 @@ void cLink::ApplyOptions(const TrackLayingSettings& settings, const ApplyFlags* 
     }
     if (apply.cutWidth)
     {
-        cutWidth_ = settings.cutWidth;
+        TakeCutWidth(settings.cutWidth);
     }
     if (apply.smoke)
     {
@@ -496,7 +497,7 @@ void cLink::CopyFrom(const cLink& other)
     {
         return;
     }
-    cutWidth_ = other.cutWidth_;
+    TakeCutWidth(other.cutWidth_);
     postSpacing_ = other.postSpacing_;
     ohleTypeId_ = other.ohleTypeId_;
     trackTypeId_ = other.trackTypeId_;

@@ -71,6 +71,14 @@ public:
     // an earlier curve); removing takes it out of every cell it was listed in.
     void RegisterInMap(cTrackDoc* document, bool add);
     bool IsRegisteredInMap() const { return registered_; }
+    // The curve is a number throughout and listed in the document's map as
+    // it is: CalcGeometry would change nothing while the nodes stay as they
+    // were when it was computed.
+    bool IsGeometrySettled(const cTrackDoc* document) const
+    {
+        return hasCurve_ && curve_ == curve_ && registered_ && registeredDocument_ == document &&
+               registeredCurve_ == curve_;
+    }
     // The plan box of the curve's control points, which holds the whole
     // curve, grown by the rounding of layout coordinates; the whole plane
     // while the link has no curve.
@@ -220,7 +228,11 @@ public:
     void SetPostSpacing(float spacing) { postSpacing_ = spacing; }
     void SetType(std::int32_t trackTypeId) { trackTypeId_ = trackTypeId; }
     void SetOHLE(bool ohle) { ohle_ = ohle ? 1 : 0; }
-    void SetCutWidth(float width) { cutWidth_ = width; }
+    void SetCutWidth(float width) { TakeCutWidth(width); }
+    // No link has had a wider cut width since the program started: a search
+    // for the links whose box, grown by their cut width, meets a box can
+    // pass over those whose box grown by this does not.
+    static float WidestCutWidth() { return widestCutWidth_; }
     // Per cent.
     void SetDarkness(std::uint8_t darkness) { dark_ = darkness; }
     void SetLit(std::uint8_t lit) { lit_ = lit; }
@@ -283,6 +295,15 @@ private:
     float SearchQuarters(const Curve& curve, float x, float y, ToleranceAt&& toleranceSquaredAt,
                          bool inclusive, LinkSearchResult* result, float* bestDistance) const;
     void DeleteScenery();
+    void TakeCutWidth(float width)
+    {
+        cutWidth_ = width;
+        if (width > widestCutWidth_)
+        {
+            widestCutWidth_ = width;
+        }
+    }
+    static inline float widestCutWidth_ = 3.0f;
 
     // What the searches read of every link the map lists, and the curve the
     // walks need, come first: with the class aligned to 128 bytes they lie

@@ -2,6 +2,7 @@
 #include "app/VRNMap.h"
 #include "network/Link.h"
 #include "network/Node.h"
+#include "network/PlanGeometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -231,13 +232,24 @@ void cLink::FindCrossingLinks(cTrackDoc* document)
         ListCandidates& added = candidatesByList[listsKnown++];
         added.list = list;
         added.links.clear();
+        // A box that the widest cut width does not bring near rules its link
+        // out before the link itself is read.
+        const auto near = [&box](const MapRect& linkBox, float reach)
+        {
+            return linkBox.minX - reach <= box.maxX && box.minX <= linkBox.maxX + reach &&
+                   linkBox.minY - reach <= box.maxY && box.minY <= linkBox.maxY + reach;
+        };
+        const float widest = WidestCutWidth();
         for (std::size_t i = 0; i < list->Links().size(); ++i)
         {
-            cLink* link = list->Links()[i];
             const MapRect& linkBox = list->Boxes()[i];
+            if (!near(linkBox, widest))
+            {
+                continue;
+            }
+            cLink* link = list->Links()[i];
             const float reach = link->GetCutWidth();
-            if (link != this && linkBox.minX - reach <= box.maxX && box.minX <= linkBox.maxX + reach &&
-                linkBox.minY - reach <= box.maxY && box.minY <= linkBox.maxY + reach)
+            if (link != this && near(linkBox, reach))
             {
                 MapRect own = link->GetPlanBox();
                 own.minX -= reach;
@@ -268,8 +280,29 @@ void cLink::FindCrossingLinks(cTrackDoc* document)
     }
 
     const double step = 0.5 / length_;
+    // Only a sample within the reach of a candidate that would add a
+    // crossing can add one: a sample where only links sharing a node with
+    // this one, or already crossing it, are in reach adds nothing whichever
+    // of them the search would take. Successive samples lie no farther apart
+    // than the curve's greatest speed (three times its longest control
+    // polygon edge) times the step, so while one sample lies far from every
+    // such candidate, the next ones are passed over unevaluated; in one list
+    // only, as every sample then asks the same candidates.
+    const float longestEdge = std::max({PlanDistance(curve_.x[0], curve_.y[0], curve_.x[1], curve_.y[1]),
+                                        PlanDistance(curve_.x[1], curve_.y[1], curve_.x[2], curve_.y[2]),
+                                        PlanDistance(curve_.x[2], curve_.y[2], curve_.x[3], curve_.y[3])});
+    // With room for the rounding of the parameter and of the sample points.
+    constexpr double SampleRounding = 0.5;
+    const double stride = 3.0 * longestEdge * step * 1.01;
+    const bool canPass = onlyList != nullptr && std::isfinite(stride) && stride > 0.0;
+    long passOver = 0;
     for (double t = step; t < 1.0 + step; t += step)
     {
+        if (passOver > 0)
+        {
+            --passOver;
+            continue;
+        }
         // The last sample is the end node itself, not a point beyond it.
         const double at = std::min(t, 1.0);
         float x = 0.0f;
@@ -282,6 +315,36 @@ void cLink::FindCrossingLinks(cTrackDoc* document)
             continue;
         }
         const std::vector<Candidate>& candidates = candidatesOf(list);
+        double clearance = std::numeric_limits<double>::infinity();
+        bool decides = false;
+        for (const Candidate& candidate : candidates)
+        {
+            if (addsNothing(candidate.link))
+            {
+                continue;
+            }
+            const MapRect& reach = candidate.reach;
+            const double outsideX =
+                std::max({static_cast<double>(reach.minX) - x, x - static_cast<double>(reach.maxX), 0.0});
+            const double outsideY =
+                std::max({static_cast<double>(reach.minY) - y, y - static_cast<double>(reach.maxY), 0.0});
+            clearance = std::min(clearance, std::hypot(outsideX, outsideY));
+            decides = decides || reach.Contains(x, y);
+        }
+        if (!decides)
+        {
+            if (canPass && std::isfinite(x) && std::isfinite(y))
+            {
+                if (clearance == std::numeric_limits<double>::infinity())
+                {
+                    // No candidate can ever add a crossing.
+                    return;
+                }
+                const double passable = (clearance - SampleRounding) / stride;
+                passOver = passable > 0.0 ? static_cast<long>(std::min(passable, 1.0e9)) : 0;
+            }
+            continue;
+        }
         const auto near =
             std::find_if(candidates.begin(), candidates.end(),
                          [&](const Candidate& candidate)

@@ -180,11 +180,9 @@ bool cLink::Serialize(platform::Archive& archive, cTrackDoc* document, NodePosit
         start.node->SerializeConnection(archive, this);
         end.node->SerializeConnection(archive, this);
 
-        archive >> cutWidth_ >> postSpacing_;
-        if (cutWidth_ < 0.0f)
-        {
-            cutWidth_ = 3.0f;
-        }
+        float cutWidth = 0.0f;
+        archive >> cutWidth >> postSpacing_;
+        TakeCutWidth(cutWidth < 0.0f ? 3.0f : cutWidth);
         postSpacing_ = std::fabs(postSpacing_);
         archive >> ohleTypeId_ >> trackTypeId_;
         if (ohleTypeId_ != 0)

@@ -281,9 +281,10 @@ private:
     void ComputeFrogGeometry(int end);
     // The parts of Update, in its order.
     void SetControlArms();
-    // The curves of the links at this node, except those that also reach
-    // `computed`, whose curves are already done.
-    void CalcLinkCurves(const cNode* computed);
+    // The curves of the links at this node that `wanted` names, except those
+    // that also reach `computed`, whose curves are already done.
+    template <typename Wanted> void CalcLinkCurves(const cNode* computed, Wanted&& wanted);
+    struct CurveInputs;
     void FinishUpdate();
 
     // The plan position and the connections come first, in the node's first

@@ -75,9 +75,19 @@ void cNodeConnection::Serialize(platform::Archive& archive)
 {
     if (archive.IsStoring())
     {
-        for (std::size_t condition = 0; condition < RouteConditions::Count; ++condition)
+        if (std::as_const(conditions).begin() == nullptr)
         {
-            archive << std::as_const(conditions)[condition];
+            // No text was ever written: each is stored as the length byte of
+            // an empty text.
+            constexpr char EmptyTexts[RouteConditions::Count] = {};
+            archive.Write(EmptyTexts, sizeof EmptyTexts);
+        }
+        else
+        {
+            for (const std::string& condition : std::as_const(conditions))
+            {
+                archive << condition;
+            }
         }
         archive << defaultSlot << controlArm << alternation;
     }

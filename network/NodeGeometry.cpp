@@ -62,18 +62,81 @@ void cNode::Update()
     // it shapes.
     UpdateGradientAngle();
     SetControlArms();
-    CalcLinkCurves(nullptr);
+    CalcLinkCurves(nullptr, [](const cLink*) { return true; });
     FinishUpdate();
 }
 
+// What the curves of a node's links take from the node and may change as
+// another link joins it: its gradient and the arm of each connection.
+struct cNode::CurveInputs
+{
+    double gradient = 0.0;
+    float arms[EndCount][SlotCount] = {};
+
+    explicit CurveInputs(const cNode& node) : gradient(node.gradientAngle_)
+    {
+        for (int end = 0; end < EndCount; ++end)
+        {
+            for (int slot = 0; slot < SlotCount; ++slot)
+            {
+                const cNodeConnection* connection = node.connections_[end][slot];
+                arms[end][slot] = connection != nullptr ? connection->controlArm : 0.0f;
+            }
+        }
+    }
+
+    // Whether `link` leaves the node with the inputs it had before; a value
+    // that is no number counts as changed.
+    bool KeptFor(const cNode& node, const cLink* link) const
+    {
+        if (!(node.gradientAngle_ == gradient))
+        {
+            return false;
+        }
+        for (int end = 0; end < EndCount; ++end)
+        {
+            for (int slot = 0; slot < SlotCount; ++slot)
+            {
+                const cNodeConnection* connection = node.connections_[end][slot];
+                if (connection != nullptr && connection->link == link)
+                {
+                    return connection->controlArm == arms[end][slot];
+                }
+            }
+        }
+        return false;
+    }
+};
+
 void cNode::UpdateJoined(cNode& first, cNode& second)
 {
+    // The curves of the links that were at either node already were computed
+    // from the nodes as they stood: a curve whose node inputs stay as they
+    // were would be built again only to be found unchanged.
+    const CurveInputs firstBefore(first);
+    const CurveInputs secondBefore(second);
     first.UpdateGradientAngle();
     second.UpdateGradientAngle();
     first.SetControlArms();
     second.SetControlArms();
-    first.CalcLinkCurves(nullptr);
-    second.CalcLinkCurves(&first);
+    const auto unchanged = [&](const cLink* link, const cTrackDoc* document)
+    {
+        if (!link->IsGeometrySettled(document))
+        {
+            return false;
+        }
+        for (const cNode* node : {link->GetStartNode(), link->GetEndNode()})
+        {
+            if ((node == &first && !firstBefore.KeptFor(first, link)) ||
+                (node == &second && !secondBefore.KeptFor(second, link)))
+            {
+                return false;
+            }
+        }
+        return true;
+    };
+    first.CalcLinkCurves(nullptr, [&](const cLink* link) { return !unchanged(link, first.document_); });
+    second.CalcLinkCurves(&first, [&](const cLink* link) { return !unchanged(link, second.document_); });
     first.FinishUpdate();
     second.FinishUpdate();
 }
@@ -94,14 +157,14 @@ void cNode::SetControlArms()
     }
 }
 
-void cNode::CalcLinkCurves(const cNode* computed)
+template <typename Wanted> void cNode::CalcLinkCurves(const cNode* computed, Wanted&& wanted)
 {
     for (const auto& slots : connections_)
     {
         for (const cNodeConnection* connection : slots)
         {
             const cNode* far = connection != nullptr ? connection->GetFarNode(this) : nullptr;
-            if (far != nullptr && far != computed)
+            if (far != nullptr && far != computed && wanted(connection->link))
             {
                 connection->link->CalcGeometry(document_);
             }
@@ -131,14 +194,14 @@ void cNode::FinishUpdate()
 
 void cNode::UpdateGradientAngle()
 {
-    const double sinH = std::sin(heading_);
-    const double cosH = std::cos(heading_);
-    float aheadX = static_cast<float>(x_ + 10.0 * sinH);
-    float aheadY = static_cast<float>(y_ + 10.0 * cosH);
+    float aheadX = 0.0f;
+    float aheadY = 0.0f;
     float aheadZ = z_;
-    float behindX = static_cast<float>(x_ - 10.0 * sinH);
-    float behindY = static_cast<float>(y_ - 10.0 * cosH);
+    float behindX = 0.0f;
+    float behindY = 0.0f;
     float behindZ = z_;
+    bool ahead = false;
+    bool behind = false;
     bool level = false;
     for (int slot = SlotCount - 1; slot >= 0; --slot)
     {
@@ -147,6 +210,7 @@ void cNode::UpdateGradientAngle()
             if (const cNode* far = connection->GetFarNode(this))
             {
                 far->GetPosition(behindX, behindY, behindZ);
+                behind = true;
                 level = level || behindZ == z_;
             }
         }
@@ -155,8 +219,26 @@ void cNode::UpdateGradientAngle()
             if (const cNode* far = connection->GetFarNode(this))
             {
                 far->GetPosition(aheadX, aheadY, aheadZ);
+                ahead = true;
                 level = level || aheadZ == z_;
             }
+        }
+    }
+    // An end without a link looks 10 m along the heading, at the node's
+    // own height.
+    if (!ahead || !behind)
+    {
+        const double sinH = std::sin(heading_);
+        const double cosH = std::cos(heading_);
+        if (!ahead)
+        {
+            aheadX = static_cast<float>(x_ + 10.0 * sinH);
+            aheadY = static_cast<float>(y_ + 10.0 * cosH);
+        }
+        if (!behind)
+        {
+            behindX = static_cast<float>(x_ - 10.0 * sinH);
+            behindY = static_cast<float>(y_ - 10.0 * cosH);
         }
     }
     gradientAngle_ = level ? 0.0

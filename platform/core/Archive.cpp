@@ -423,7 +423,7 @@ std::uint64_t Archive::ReadLittleEndianUnbuffered(std::size_t size)
     return LittleEndian(bytes, size);
 }
 
-Archive& Archive::operator<<(std::string_view text)
+Archive& Archive::WriteText(std::string_view text)
 {
     const std::size_t length = text.size();
     if (length < 0xFF)
@@ -478,7 +478,7 @@ std::uint32_t Archive::ReadStringLength(bool& wide)
     return static_cast<std::uint32_t>(ReadLittleEndian(4));
 }
 
-Archive& Archive::operator>>(std::string& text)
+Archive& Archive::ReadText(std::string& text)
 {
     bool wide = false;
     const std::uint32_t length = ReadStringLength(wide);

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <stdexcept>
@@ -138,7 +139,24 @@ public:
         WriteLittleEndian(value ? 1 : 0, 1);
         return *this;
     }
-    Archive& operator<<(std::string_view text);
+    // Texts are mostly short: one that fits the buffer's room is copied in
+    // place behind its length byte.
+    Archive& operator<<(std::string_view text)
+    {
+        const std::size_t length = text.size();
+        if (length < 0xFF && HasRoom(length + 1))
+        {
+            char* out = buffer_.data() + bufferEnd_;
+            out[0] = static_cast<char>(length);
+            if (length != 0)
+            {
+                std::memcpy(out + 1, text.data(), length);
+            }
+            bufferEnd_ += length + 1;
+            return *this;
+        }
+        return WriteText(text);
+    }
     Archive& operator<<(const std::string& text) { return *this << std::string_view(text); }
     Archive& operator<<(const char* text) { return *this << std::string_view(text); }
 
@@ -188,7 +206,21 @@ public:
         value = ReadLittleEndian(1) != 0;
         return *this;
     } // any non-zero byte is true
-    Archive& operator>>(std::string& text);
+    // A short text lying whole in the buffer is taken from there.
+    Archive& operator>>(std::string& text)
+    {
+        if (Buffered(1))
+        {
+            const auto length = static_cast<unsigned char>(buffer_[bufferPos_]);
+            if (length < 0xFF && Buffered(std::size_t{1} + length))
+            {
+                text.assign(buffer_.data() + bufferPos_ + 1, length);
+                bufferPos_ += std::size_t{1} + length;
+                return *this;
+            }
+        }
+        return ReadText(text);
+    }
 
     // Element counts of lists: uint16, or 65535 followed by a uint32. Every
     // element takes at least one byte, so a count larger than the bytes left
@@ -275,6 +307,9 @@ private:
     }
     std::uint64_t ReadLittleEndianUnbuffered(std::size_t size);
     std::uint32_t ReadStringLength(bool& wide);
+    // The text forms that do not fit the buffer, or take a longer length.
+    Archive& WriteText(std::string_view text);
+    Archive& ReadText(std::string& text);
 
     std::uint32_t TakeIndex();
     void WriteReference(std::uint32_t index, bool isClass);
