@@ -109,4 +109,7 @@ public:
         static constexpr std::array<float, 3> Zero{0.0f, 0.0f, 0.0f};
         return Zero;
     }
+    // The Run command (F5): running again after a pause, and while running
+    // starting the followed train.
+    virtual void OnRun() { RunSimulation(); }
 };

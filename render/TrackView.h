@@ -85,9 +85,9 @@ public:
     // One tick of the view's timer.
     void OnTimer();
     void OnPause();
-    void OnRun();
+    void OnRun() override;
     void PauseSimulation() override { OnPause(); }
-    void RunSimulation() override { OnRun(); }
+    void RunSimulation() override { paused_ = false; }
     bool IsPaused() const { return paused_; }
     bool IsFastForwarding() const override { return fastForwarding_; }
     void SetFastForwarding(bool on) { fastForwarding_ = on; }

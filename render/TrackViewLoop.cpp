@@ -57,7 +57,18 @@ void CTrackView::OnPause()
 
 void CTrackView::OnRun()
 {
-    paused_ = false;
+    // Run while running is how a driver sends the followed train off: at
+    // once unless it waits for its departure time, and on from where its
+    // route ended when it has such a place.
+    if (!paused_ && followedTrain_ != nullptr)
+    {
+        CTrain* train = followedTrain_->GetHead();
+        if (!train->IsWaitingForDeparture())
+            train->StartNow();
+        if (train->HasRouteTarget())
+            train->Resume();
+    }
+    RunSimulation();
 }
 
 void CTrackView::RunToDistance(float target)

@@ -277,7 +277,7 @@ void CMainFrame::CreateMenus()
         wxEVT_MENU,
         [this](wxCommandEvent&) {
             if (view_ != nullptr)
-                view_->RunSimulation();
+                view_->OnRun();
         },
         runId);
     Bind(

@@ -5,6 +5,7 @@
 #include "render/RunToDistance.h"
 #include "script/LayoutScript.h"
 #include "tests/render/HeadlessTrackView.h"
+#include "trains/Train.h"
 
 #include <gtest/gtest.h>
 
@@ -226,6 +227,31 @@ TEST_F(TrackViewTest, TheContextMenuPausesARunningSimulationWhileItIsOpen)
     view.PauseSimulation();
     view.OnContextMenu(10, 10);
     EXPECT_TRUE(view.IsPaused());
+}
+
+TEST_F(TrackViewTest, RunWhileRunningSendsTheFollowedTrainOffUnlessItWaitsForItsDeparture)
+{
+    CTrain held(&document, "Loco", 0.0f, 0.0f, 20.0f);
+    held.SetStateCode(30);
+    view.SetFollowedTrain(&held);
+
+    view.PauseSimulation();
+    view.OnRun();
+    EXPECT_FALSE(view.IsPaused());
+    EXPECT_EQ(held.GetStateCode(), 30) << "Run after a pause only runs the clock again";
+
+    view.OnRun();
+    EXPECT_EQ(held.GetStateCode(), 0);
+    EXPECT_GT(held.GetSpeed(), 0.0f);
+
+    CTrain waiting(&document, "Loco", 0.0f, 0.0f, 20.0f);
+    waiting.SetStateCode(30);
+    waiting.SetDepartureTime(10, 55);
+    ASSERT_TRUE(waiting.IsWaitingForDeparture());
+    view.SetFollowedTrain(&waiting);
+    view.OnRun();
+    EXPECT_EQ(waiting.GetStateCode(), 30);
+    view.SetFollowedTrain(nullptr);
 }
 
 TEST_F(TrackViewTest, TheDeviceGoesWithItsWindow)
