@@ -141,7 +141,9 @@ TEST_F(CombinerTest, OlderLayoutsLackTheDirectionAndTheDoors)
 
         LayoutFileVersion = CurrentLayoutFileVersion;
         if (c.doors)
+        {
             EXPECT_EQ(StoreBody(*loaded, &Document()), out.Bytes());
+        }
     }
 }
 

@@ -166,7 +166,9 @@ TEST_F(DividerTest, OlderLayoutsLackTheDirectionAndTheDoors)
         // Written again in the current form.
         LayoutFileVersion = CurrentLayoutFileVersion;
         if (c.doors)
+        {
             EXPECT_EQ(StoreBody(*loaded, &Document()), out.Bytes());
+        }
     }
 }
 
