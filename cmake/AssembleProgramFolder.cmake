@@ -5,4 +5,19 @@
 file(MAKE_DIRECTORY ${DESTINATION}/Layouts)
 if(IS_DIRECTORY ${SOURCE})
     file(COPY ${SOURCE}/ DESTINATION ${DESTINATION})
+
+    # The library indexes list the models file by file: once a shipped file is
+    # added, moved or removed they are stale, and the next start scans again.
+    file(GLOB_RECURSE shipped RELATIVE ${SOURCE} ${SOURCE}/*)
+    list(SORT shipped)
+    string(JOIN "\n" listing ${shipped})
+    set(manifest ${DESTINATION}/.shipped-files)
+    set(previous "")
+    if(EXISTS ${manifest})
+        file(READ ${manifest} previous)
+    endif()
+    if(NOT listing STREQUAL previous)
+        file(REMOVE "${DESTINATION}/Stock Index" "${DESTINATION}/Scenery Index")
+        file(WRITE ${manifest} "${listing}")
+    endif()
 endif()
