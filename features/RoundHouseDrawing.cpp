@@ -10,10 +10,10 @@
 #include "library/TrackList.h"
 #include "network/Node.h"
 #include "platform/core/Host.h"
-#include "platform/gfx/VertexFormat.h"
 #include "render/Device.h"
 #include "render/LayoutView.h"
 #include "render/LinkGeometry.h"
+#include "render/LitVertices.h"
 #include "render/RenderObject.h"
 
 #include <cmath>
@@ -25,7 +25,6 @@ namespace
 {
 
 namespace gfx = platform::gfx;
-namespace vf = gfx::vertex_format;
 
 // Without its model the table is taken to be as wide as the starter's.
 constexpr float DefaultTableRadius = 10.0f;
@@ -37,26 +36,6 @@ constexpr std::uint32_t WireColour = 0xFF323232;
 constexpr int WireRoom = 10;
 constexpr int RoadRoom = 8;
 
-constexpr std::uint32_t ColouredFormat = vf::Position | vf::Normal | vf::Diffuse | vf::Specular;
-constexpr std::uint32_t TexturedFormat = vf::Position | vf::Normal | (1u << vf::TexCountShift);
-
-struct ColouredVertex
-{
-    gfx::Vector3 position;
-    gfx::Vector3 normal;
-    std::uint32_t diffuse;
-    std::uint32_t specular;
-};
-static_assert(sizeof(ColouredVertex) == 32);
-
-struct TexturedVertex
-{
-    gfx::Vector3 position;
-    gfx::Vector3 normal;
-    float u;
-    float v;
-};
-static_assert(sizeof(TexturedVertex) == 32);
 
 template <typename Vertex, std::size_t Count> bool Fill(xObject& object, const Vertex (&vertices)[Count])
 {
@@ -84,13 +63,13 @@ bool BuildRoadStrip(xObject& object, const cModelPart& part, float near, float f
     const gfx::Vector3 across = right - left;
     const gfx::Vector3 normal = glm::normalize(gfx::Vector3{-across.y, across.x, 0.0f});
     const float v = (far - near) / repeat;
-    const TexturedVertex vertices[] = {
+    const LitTexturedVertex vertices[] = {
         {{left.x, left.y, near}, normal, strip.u0, 0.0f},
         {{right.x, right.y, near}, normal, strip.u1, 0.0f},
         {{left.x, left.y, far}, normal, strip.u0, v},
         {{right.x, right.y, far}, normal, strip.u1, v},
     };
-    if (object.CreateVertexBuffer(RoadRoom, sizeof(TexturedVertex), TexturedFormat) != 0 ||
+    if (object.CreateVertexBuffer(RoadRoom, sizeof(LitTexturedVertex), LitTexturedFormat) != 0 ||
         !Fill(object, vertices))
         return false;
     object.SetPrimitiveType(static_cast<int>(gfx::PrimitiveType::TriangleStrip))->SetPrimitiveCount(2);
@@ -149,11 +128,11 @@ void cRoundHouse::BuildRoadObject(xDirectX& device)
         return;
     const float wireHeight = node->GetWireHeight();
     const gfx::Vector3 up{0.0f, 1.0f, 0.0f};
-    const ColouredVertex wire[] = {
+    const LitColouredVertex wire[] = {
         {{0.0f, wireHeight, -tableRadius - WireInsideTable}, up, WireColour, WireColour},
         {{0.0f, wireHeight, roadEnd}, up, WireColour, WireColour},
     };
-    if (wiresObject_->CreateVertexBuffer(WireRoom, sizeof(ColouredVertex), ColouredFormat) == 0 &&
+    if (wiresObject_->CreateVertexBuffer(WireRoom, sizeof(LitColouredVertex), LitColouredFormat) == 0 &&
         Fill(*wiresObject_, wire))
         wiresObject_->SetPrimitiveType(static_cast<int>(gfx::PrimitiveType::LineList))->SetPrimitiveCount(1);
 

@@ -1,6 +1,7 @@
 #include "render/Device.h"
 
 #include "platform/gfx/VertexFormat.h"
+#include "render/LitVertices.h"
 #include "render/RenderObject.h"
 
 #include <cmath>
@@ -16,27 +17,7 @@ namespace
 constexpr int TriangleList = static_cast<int>(gfx::PrimitiveType::TriangleList);
 constexpr int TriangleStrip = static_cast<int>(gfx::PrimitiveType::TriangleStrip);
 
-constexpr std::uint32_t LitColouredFormat = vf::Position | vf::Normal | vf::Diffuse | vf::Specular;
-constexpr std::uint32_t LitTexturedFormat = vf::Position | vf::Normal | (1u << vf::TexCountShift);
 constexpr std::uint32_t ScreenFormat = vf::TransformedPosition | vf::Diffuse;
-
-struct ColouredVertex
-{
-    gfx::Vector3 position;
-    gfx::Vector3 normal;
-    std::uint32_t diffuse;
-    std::uint32_t specular;
-};
-static_assert(sizeof(ColouredVertex) == 32);
-
-struct TexturedVertex
-{
-    gfx::Vector3 position;
-    gfx::Vector3 normal;
-    float u;
-    float v;
-};
-static_assert(sizeof(TexturedVertex) == 32);
 
 struct ScreenVertex
 {
@@ -135,9 +116,9 @@ std::vector<ArrowVertex> ArrowTable()
 
 // Three 2 x 2 squares through the origin, across each other, textured
 // corner to corner. The upright ones are seen from both sides.
-std::vector<TexturedVertex> PuffTable()
+std::vector<LitTexturedVertex> PuffTable()
 {
-    std::vector<TexturedVertex> table;
+    std::vector<LitTexturedVertex> table;
     const auto square = [&](gfx::Vector3 normal, gfx::Vector3 across, gfx::Vector3 along)
     {
         const gfx::Vector3 corners[4] = {-across - along, across - along, across + along, -across + along};
@@ -148,9 +129,9 @@ std::vector<TexturedVertex> PuffTable()
             for (int i = 0; i < 4; ++i)
             {
                 if (p == corners[i])
-                    return TexturedVertex{p, normal, us[i], vs[i]};
+                    return LitTexturedVertex{p, normal, us[i], vs[i]};
             }
-            return TexturedVertex{p, normal, 0, 0};
+            return LitTexturedVertex{p, normal, 0, 0};
         };
         AddTriangle(table, normal, corners[0], corners[1], corners[2], make);
         AddTriangle(table, normal, corners[0], corners[2], corners[3], make);
@@ -197,14 +178,14 @@ int xDirectX::BuildMarkerObjects()
     {
         if (member != nullptr)
             return true;
-        std::vector<ColouredVertex> vertices;
+        std::vector<LitColouredVertex> vertices;
         for (const ArrowVertex& v : table)
         {
             const std::uint32_t c = tableColours ? v.colour : colour;
             vertices.push_back({v.position * scale, v.normal, c, c});
         }
         member = NewObject();
-        if (member->CreateVertexBuffer(static_cast<int>(vertices.size()), sizeof(ColouredVertex),
+        if (member->CreateVertexBuffer(static_cast<int>(vertices.size()), sizeof(LitColouredVertex),
                                        LitColouredFormat) != 0 ||
             !Fill(*member, vertices))
         {
@@ -244,9 +225,9 @@ int xDirectX::DrawPuff(double x, double y, double z, double scale, int texture)
         return -1;
     if (puffMesh_ == nullptr)
     {
-        const std::vector<TexturedVertex> table = PuffTable();
+        const std::vector<LitTexturedVertex> table = PuffTable();
         puffMesh_ = NewObject();
-        if (puffMesh_->CreateVertexBuffer(static_cast<int>(table.size()), sizeof(TexturedVertex),
+        if (puffMesh_->CreateVertexBuffer(static_cast<int>(table.size()), sizeof(LitTexturedVertex),
                                           LitTexturedFormat) != 0 ||
             !Fill(*puffMesh_, table))
         {
