@@ -87,7 +87,7 @@ protected:
         }
         link = new cLink(&document, laying, AddNode(Base, Base + 10), AddNode(Base, Base + 40));
         view.SetCamera(Base, 2.0f, Base, 0.0f, 0.0f, 100.0f);
-        view.GetWorker().SetPassHook([this] { gate.Hold(); });
+        view.GetWorker().SetPassHook([this](xDirectX&) { gate.Hold(); });
     }
     ~TrackViewFrameTest() override
     {
