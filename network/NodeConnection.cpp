@@ -155,6 +155,37 @@ void cNode::AddConnection(cLink* link)
 
 void cNode::CompactConnections()
 {
+    // Nearly every node is compact already: each end's connections fill its
+    // first slots, none leads back here and no two lead to one node. Such a
+    // node has nothing to drop, move or report.
+    std::array<const cNode*, EndCount * SlotCount> fars;
+    std::size_t farCount = 0;
+    bool compact = true;
+    for (const auto& end : connections_)
+    {
+        bool emptyBefore = false;
+        for (const cNodeConnection* connection : end)
+        {
+            if (connection == nullptr)
+            {
+                emptyBefore = true;
+                continue;
+            }
+            const cNode* far = connection->GetFarNode(this);
+            compact = compact && !emptyBefore && far != this &&
+                      std::find(fars.begin(), fars.begin() + static_cast<std::ptrdiff_t>(farCount), far) ==
+                          fars.begin() + static_cast<std::ptrdiff_t>(farCount);
+            if (far != nullptr)
+            {
+                fars[farCount++] = far;
+            }
+        }
+    }
+    if (compact)
+    {
+        return;
+    }
+
     // The connections held, in slot order, each with its far node: deleting
     // a connection changes no other one's, so each is asked once.
     struct Held

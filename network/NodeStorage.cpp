@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <span>
 #include <vector>
 
 struct cNode::ChainLoad
@@ -363,10 +364,23 @@ void cNode::SerializeLinks(platform::Archive& archive)
     {
         return;
     }
-    std::vector<cNode*> chain;
+    // A cell's chain is short: it is reversed on the stack unless it is long.
+    std::array<cNode*, 16> shortChain;
+    std::vector<cNode*> longChain;
+    std::size_t length = 0;
+    for (const cNode* node = this; node != nullptr; node = node->nextInCell_)
+    {
+        ++length;
+    }
+    if (length > shortChain.size())
+    {
+        longChain.resize(length);
+    }
+    const std::span<cNode*> chain(length > shortChain.size() ? longChain.data() : shortChain.data(), length);
+    std::size_t position = 0;
     for (cNode* node = this; node != nullptr; node = node->nextInCell_)
     {
-        chain.push_back(node);
+        chain[position++] = node;
     }
     for (auto node = chain.rbegin(); node != chain.rend(); ++node)
     {

@@ -118,6 +118,7 @@ Archive::Archive(bool storing, bool memory, std::FILE* file, std::filesystem::pa
     if (file_ != nullptr)
     {
         buffer_.resize(BufferSize);
+        writeLimit_ = storing_ ? BufferSize : 0;
     }
 }
 
@@ -204,6 +205,7 @@ Archive& Archive::operator=(Archive&& other) noexcept
     buffer_ = std::move(other.buffer_);
     bufferPos_ = std::exchange(other.bufferPos_, 0);
     bufferEnd_ = std::exchange(other.bufferEnd_, 0);
+    writeLimit_ = std::exchange(other.writeLimit_, 0);
     memory_ = std::move(other.memory_);
     memoryPos_ = std::exchange(other.memoryPos_, 0);
     nextIndex_ = std::exchange(other.nextIndex_, 1);
@@ -249,6 +251,7 @@ void Archive::ReleaseFile() noexcept
         writeError_ = "Cannot write " + Describe() + ": " + SystemMessage(errno);
     }
     file_ = nullptr;
+    writeLimit_ = 0;
     fileSize_ = 0;
     fileOffset_ = 0;
     bufferPos_ = 0;
@@ -316,6 +319,7 @@ void Archive::FlushBuffer()
     if (bufferEnd_ > 0 && std::fwrite(buffer_.data(), 1, bufferEnd_, file_) != bufferEnd_)
     {
         writeError_ = "Cannot write " + Describe() + ": " + SystemMessage(errno);
+        writeLimit_ = 0;
         throw ArchiveError(writeError_);
     }
     bufferEnd_ = 0;
@@ -340,7 +344,7 @@ void Archive::FillBuffer()
 void Archive::Write(const void* data, std::size_t size)
 {
     // Texts are short: most fit in the buffer's room.
-    if (HasRoom(size))
+    if (size != 0 && HasRoom(size))
     {
         std::memcpy(buffer_.data() + bufferEnd_, data, size);
         bufferEnd_ += size;

@@ -57,7 +57,7 @@ public:
 class Archive
 {
 public:
-    static constexpr std::size_t BufferSize = 4096;
+    static constexpr std::size_t BufferSize = 16384;
 
     // File archives. Opening failures raise ArchiveError; `path` is kept for
     // FilePath(). A file written in place of another (see ArchiveFile.h) is
@@ -261,18 +261,22 @@ private:
 
     // Whether the next `size` bytes of a file being stored fit in its
     // buffer, as most writes find them.
-    bool HasRoom(std::size_t size) const
-    {
-        return storing_ && file_ != nullptr && writeError_.empty() && size <= buffer_.size() - bufferEnd_;
-    }
+    bool HasRoom(std::size_t size) const { return bufferEnd_ + size <= writeLimit_; }
     void WriteLittleEndian(std::uint64_t value, std::size_t size)
     {
         if (HasRoom(size))
         {
-            auto* bytes = reinterpret_cast<unsigned char*>(buffer_.data() + bufferEnd_);
-            for (std::size_t i = 0; i < size; ++i)
+            char* out = buffer_.data() + bufferEnd_;
+            if constexpr (std::endian::native == std::endian::little)
             {
-                bytes[i] = static_cast<unsigned char>(value >> (8 * i));
+                std::memcpy(out, &value, size);
+            }
+            else
+            {
+                for (std::size_t i = 0; i < size; ++i)
+                {
+                    out[i] = static_cast<char>(value >> (8 * i));
+                }
             }
             bufferEnd_ += size;
             return;
@@ -327,6 +331,9 @@ private:
     std::vector<char> buffer_;
     std::size_t bufferPos_ = 0;
     std::size_t bufferEnd_ = 0;
+    // Storing into a file without a failed write: the buffer's size, so that
+    // one comparison tells whether a write fits; 0 otherwise.
+    std::size_t writeLimit_ = 0;
     std::string memory_; // memory archives
     std::size_t memoryPos_ = 0;
 

@@ -706,6 +706,28 @@ TEST_F(ArchiveFileTest, WriteFailuresReachCloseAndNotTheDestructor)
     }
 }
 
+// A file archive's buffer holds read bytes while it loads and nothing once
+// closed: neither may take a write.
+TEST_F(ArchiveFileTest, LoadingOrClosedFileArchivesRefuseWrites)
+{
+    const std::filesystem::path path = folder_.Path() / "refusing.bin";
+    Archive out = Archive::StoreToFile(path);
+    out << std::int32_t(1) << std::int32_t(2);
+    out.Close();
+    EXPECT_THROW(out << std::int32_t(3), ArchiveError);
+    EXPECT_THROW(out << "text", ArchiveError);
+
+    Archive in = Archive::LoadFromFile(path);
+    std::int32_t value = 0;
+    in >> value;
+    EXPECT_THROW(in << std::uint8_t(3), ArchiveError);
+    EXPECT_THROW(in << "text", ArchiveError);
+    EXPECT_THROW(in.Write("x", 1), ArchiveError);
+    in >> value;
+    EXPECT_EQ(value, 2);
+    EXPECT_EQ(ReadWholeFile(path), Le32(1) + Le32(2));
+}
+
 TEST_F(ArchiveFileTest, MovedArchivesKeepTheirFile)
 {
     const std::filesystem::path path = folder_.Path() / "moved.bin";
