@@ -1,29 +1,13 @@
-#include "app/ApplicationVersion.h"
 #include "app/Cell.h"
-#include "app/TrackDoc.h"
 #include "features/RoundHouse.h"
 #include "features/TurnTable.h"
-#include "library/LibraryIndex.h"
-#include "library/LibraryLists.h"
-#include "library/OHLEList.h"
-#include "library/SignalList.h"
-#include "library/TrackList.h"
 #include "network/Node.h"
-#include "platform/core/SettingsStore.h"
-#include "platform/gfx/gl/GlDevice.h"
-#include "render/SurfaceViewWindow.h"
-#include "render/TrackView.h"
-#include "tests/support/OffscreenGl.h"
-#include "tests/support/ProgramUnderTest.h"
-#include "tests/support/ScopedEnvironment.h"
-#include "tests/support/ScriptedHost.h"
+#include "tests/render/gl/OffscreenLibraryView.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
-
-namespace gfx = platform::gfx;
 
 namespace
 {
@@ -34,43 +18,21 @@ constexpr float NodeY = 20000.0f;
 // A lone node heading north for a turntable or a roundhouse of the starter
 // library's turntable and timber roads, drawn by the program's view from
 // above and south of it on the OpenGL back end off screen.
-class TableDrawingTest : public ::testing::Test
+class TableDrawingTest : public OffscreenLibraryView
 {
 protected:
+    TableDrawingTest() : OffscreenLibraryView(256, 256) {}
+
     void SetUp() override
     {
-        surface = CreateOffscreenSurface(256, 256);
-        ASSERT_TRUE(surface) << "no surfaceless EGL display with GL 2.1; scripts/setup installs Mesa's";
-        platform::ProgramSettingsStore() = platform::SettingsStore();
-        ReadProgramVersion();
-        LoadLibraryLists();
-        window = std::make_unique<SurfaceViewWindow>(*surface);
-        document.AddView(&view);
-        view.SetWindow(window.get());
-        view.InitD3D(0);
-        ASSERT_NE(view.GetDevice(), nullptr);
-
+        OffscreenLibraryView::SetUp();
+        if (HasFatalFailure())
+            return;
         node = new cNode(&document, NodeX, NodeY);
         node->SetHeading(0.0);
         document.GetCell(NodeX, NodeY, true)->AddNode(node);
         // Into the view's render origin, which the eye sets, 30 m south.
         view.SetCamera(NodeX, 50.0f, NodeY - 30.0f, 0.0f, -50.0f, 30.0f);
-    }
-
-    void TearDown() override
-    {
-        view.StopWorker();
-        document.RemoveView(&view);
-        view.SetWindow(nullptr);
-        for (cLibraryIndex* index : {&StockIndex, &SceneryIndex})
-        {
-            index->Clear();
-            index->ReleaseRetired();
-        }
-        OhleTypeList.Clear();
-        TrackTypeList.Clear();
-        SignalTypeList.Clear();
-        platform::ProgramSettingsStore() = platform::SettingsStore();
     }
 
     // The pixel over the point `metres` from the node in the bearing
@@ -94,13 +56,6 @@ protected:
         return pixels;
     }
 
-    ScopedEnvironment home{ProgramFolderVariable, VIREON_PROGRAM_FOLDER};
-    platform::ScriptedHost host;
-    std::unique_ptr<gfx::EglSurface> surface;
-    std::unique_ptr<SurfaceViewWindow> window;
-    gfx::GlDeviceFactory factory;
-    cTrackDoc document;
-    CTrackView view{&document, &factory};
     cNode* node = nullptr;
 };
 

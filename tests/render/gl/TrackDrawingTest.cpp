@@ -1,29 +1,13 @@
-#include "app/ApplicationVersion.h"
-#include "app/TrackDoc.h"
-#include "library/LibraryIndex.h"
-#include "library/LibraryLists.h"
-#include "library/OHLEList.h"
-#include "library/SignalList.h"
-#include "library/TrackList.h"
 #include "network/Link.h"
 #include "network/Node.h"
-#include "platform/core/SettingsStore.h"
-#include "platform/gfx/gl/GlDevice.h"
 #include "render/Device.h"
-#include "render/SurfaceViewWindow.h"
-#include "render/TrackView.h"
-#include "tests/support/OffscreenGl.h"
-#include "tests/support/ProgramUnderTest.h"
-#include "tests/support/ScopedEnvironment.h"
-#include "tests/support/ScriptedHost.h"
+#include "tests/render/gl/OffscreenLibraryView.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <thread>
-
-namespace gfx = platform::gfx;
 
 namespace
 {
@@ -54,38 +38,17 @@ bool IsTrackBed(Rgb c)
 
 // The sample layout in the program folder, drawn by the program's view on
 // the OpenGL back end off screen.
-class TrackDrawingTest : public ::testing::Test
+class TrackDrawingTest : public OffscreenLibraryView
 {
 protected:
+    TrackDrawingTest() : OffscreenLibraryView(320, 240) {}
+
     void SetUp() override
     {
-        surface = CreateOffscreenSurface(320, 240);
-        ASSERT_TRUE(surface) << "no surfaceless EGL display with GL 2.1; scripts/setup installs Mesa's";
-        platform::ProgramSettingsStore() = platform::SettingsStore();
-        ReadProgramVersion();
-        LoadLibraryLists();
-        window = std::make_unique<SurfaceViewWindow>(*surface);
-        document.AddView(&view);
-        view.SetWindow(window.get());
-        view.InitD3D(0);
-        ASSERT_NE(view.GetDevice(), nullptr);
+        OffscreenLibraryView::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(document.OpenLayout(VIREON_SAMPLE_LAYOUT)) << ::testing::PrintToString(host.Messages());
-    }
-
-    void TearDown() override
-    {
-        view.StopWorker();
-        document.RemoveView(&view);
-        view.SetWindow(nullptr);
-        for (cLibraryIndex* index : {&StockIndex, &SceneryIndex})
-        {
-            index->Clear();
-            index->ReleaseRetired();
-        }
-        OhleTypeList.Clear();
-        TrackTypeList.Clear();
-        SignalTypeList.Clear();
-        platform::ProgramSettingsStore() = platform::SettingsStore();
     }
 
     // Builds and draws until the worker has handed over every link.
@@ -110,14 +73,6 @@ protected:
         EXPECT_TRUE(view.WorldToScreen(x, y, height, sx, sy));
         return Split(ReadPixel(*surface, sx, sy));
     }
-
-    ScopedEnvironment home{ProgramFolderVariable, VIREON_PROGRAM_FOLDER};
-    platform::ScriptedHost host;
-    std::unique_ptr<gfx::EglSurface> surface;
-    std::unique_ptr<SurfaceViewWindow> window;
-    gfx::GlDeviceFactory factory;
-    cTrackDoc document;
-    CTrackView view{&document, &factory};
 };
 
 TEST_F(TrackDrawingTest, APlainLinkOfTheSampleLayoutIsDrawnOverTheGrass)
