@@ -514,6 +514,11 @@ void cLibraryEntry::ListTextures(std::string& list)
 void cLibraryEntry::ListUsedModels(std::string& list, std::string& textureList)
 {
     LoadIfNeeded();
+    ListModelsOfParts(list, textureList);
+}
+
+void cLibraryEntry::ListModelsOfParts(std::string& list, std::string& textureList)
+{
     // Gathered first: listing a model may read other model files.
     std::vector<cLibraryEntry*> used;
     for (const cModelPart* part = parts_.First(); part != nullptr; part = part->next)

@@ -193,6 +193,9 @@ public:
     // like), recursively, as "\r\n" name TAB path lines with the program
     // folder taken out of the path; their textures go to `textureList`.
     void ListUsedModels(std::string& list, std::string& textureList);
+    // As ListUsedModels for the parts held now, without reading the model
+    // file first: a track type reads its parts from a file of its own.
+    void ListModelsOfParts(std::string& list, std::string& textureList);
     // Every script the model file includes, in stored form.
     void ListIncludedScripts(std::string& list);
     // The sound scheme the model file names and every wave file it uses, as

@@ -332,6 +332,8 @@ void cTrackType::ListUsedModels(std::string& list, std::string& textureList)
         model->ListTextures(textureList);
         model->ListUsedModels(list, textureList);
     }
+    // The models the type places along the track ("include").
+    ListModelsOfParts(list, textureList);
 }
 
 void cTrackType::AddSavedId(std::int32_t id)

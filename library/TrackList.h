@@ -61,8 +61,8 @@ public:
 
     // For a layout package: the scenery models of the switch bar, switch
     // toe and wing rails as "name<TAB>path" lines, each once, with the
-    // textures and models they use in turn. Sleepers and the 3D type are
-    // not listed.
+    // textures and models they use in turn, then the models the type
+    // includes along the track. Sleepers and the 3D type are not listed.
     void ListUsedModels(std::string& list, std::string& textureList);
 
 private:

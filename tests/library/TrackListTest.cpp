@@ -216,3 +216,18 @@ TEST_F(TrackTypePackageTest, PointModelsAreListedOnceWithWhatTheyUse)
     EXPECT_EQ(models, "Bar\t" + bar + "\r\nBolt\t\\Scenery\\bar.stc");
     EXPECT_EQ(textures, (folder_.Path() / "Textures/steel.bmp").string() + "\n");
 }
+
+TEST_F(TrackTypePackageTest, ModelsIncludedAlongTheTrackAreListed)
+{
+    folder_.Write("Scenery/post.stc", "name Fence Post\nskin \"Wood\"\n[end]\n");
+    folder_.Write("Textures/wood.bmp", "W");
+    ASSERT_TRUE(SceneryIndex.ReadIndexText("Fence Post\t" + Stored("Scenery/post.stc") + "\n"));
+    const std::unique_ptr<cTrackType> type = ReadType("name Timber\ninclude 350 300 0 Fence Post\n");
+
+    std::string models;
+    std::string textures;
+    type->ListUsedModels(models, textures);
+    EXPECT_EQ(models, "\r\nFence Post\t\\Scenery\\post.stc");
+    EXPECT_EQ(textures, (folder_.Path() / "Textures/wood.bmp").string() + "\n");
+    EXPECT_TRUE(host_.Messages().empty());
+}
