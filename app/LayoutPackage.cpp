@@ -1,0 +1,329 @@
+#include "app/LayoutPackage.h"
+
+#include "app/Cell.h"
+#include "app/TrackDoc.h"
+#include "features/Feature.h"
+#include "library/LibraryIndex.h"
+#include "library/LibraryPaths.h"
+#include "library/ModelText.h"
+#include "library/OHLEList.h"
+#include "library/SignalList.h"
+#include "library/TrackList.h"
+#include "network/Link.h"
+#include "network/Node.h"
+#include "signalling/LeverFrame.h"
+#include "signalling/Panel.h"
+#include "signalling/Signal.h"
+#include "terrain/SceneryItem.h"
+#include "trains/Train.h"
+
+#include "platform/core/Paths.h"
+#include "platform/core/Strings.h"
+#include "platform/zip/ZipError.h"
+#include "platform/zip/ZipWriter.h"
+
+#include <ctime>
+#include <optional>
+#include <system_error>
+
+namespace
+{
+
+constexpr std::string_view DocumentMark = "<document>/";
+constexpr const char* LineBreak = "\r\n";
+
+// The program folder as stored paths begin with it, without a trailing
+// backslash.
+std::string StoredProgramFolder(const std::filesystem::path& programFolder)
+{
+    std::error_code error;
+    std::string folder = StoredPathText(std::filesystem::absolute(programFolder, error).lexically_normal());
+    while (!folder.empty() && folder.back() == '\\')
+        folder.pop_back();
+    return folder;
+}
+
+// A model inside the program folder keeps only the part of its path below it.
+std::string WithoutProgramFolder(std::string path, const std::string& storedProgramFolder)
+{
+    if (!storedProgramFolder.empty())
+        platform::ReplaceAll(path, storedProgramFolder, "");
+    return path;
+}
+
+// "name<TAB>path", after a line break when the list holds anything.
+void AppendModelLine(std::string& list, const cLibraryEntry& model)
+{
+    const std::string line = model.GetName() + '\t' + model.GetPath();
+    if (list.find(line) != std::string::npos)
+        return;
+    if (!list.empty())
+        list += '\n';
+    list += line;
+}
+
+void ListSceneryModel(PackageLists& lists, cLibraryEntry* model)
+{
+    if (model == nullptr)
+        return;
+    AppendModelLine(lists[PackageCategory::Scenery], *model);
+    model->ListTextures(lists[PackageCategory::Textures]);
+    model->ListUsedModels(lists[PackageCategory::Scenery], lists[PackageCategory::Textures]);
+}
+
+void ListSceneryChain(PackageLists& lists, cTrackDoc& document, const cSceneryItem* item)
+{
+    for (; item != nullptr; item = item->GetNext())
+        ListSceneryModel(lists, SceneryIndex.FindModel(item->GetTypeName(document)));
+}
+
+void ListLinkItems(PackageLists& lists, cTrackDoc& document, const cLink& link)
+{
+    ListSceneryChain(lists, document, link.GetFirstScenery());
+    // Type 1 is the list's "no overhead line" entry.
+    if (link.HasOhle() && link.GetOhleTypeId() != 1)
+    {
+        if (cOHLEType* ohle = OhleTypeList.FindById(link.GetOhleTypeId()))
+        {
+            AppendModelLine(lists[PackageCategory::Ohle], *ohle);
+            ohle->ListTextures(lists[PackageCategory::Textures]);
+            ohle->ListUsedModels(lists[PackageCategory::Scenery], lists[PackageCategory::Textures]);
+        }
+    }
+    if (cTrackType* track = TrackTypeList.FindById(link.GetTrackTypeId()))
+    {
+        AppendModelLine(lists[PackageCategory::Track], *track);
+        track->ListTextures(lists[PackageCategory::Textures]);
+        track->ListUsedModels(lists[PackageCategory::Scenery], lists[PackageCategory::Textures]);
+    }
+}
+
+void ListCellItems(PackageLists& lists, cTrackDoc& document, const cCell& cell)
+{
+    ListSceneryChain(lists, document, cell.GetFirstScenery());
+    for (const cNode* node = cell.GetFirstNode(); node != nullptr; node = node->GetNextInCell())
+    {
+        for (int end = 0; end < cNode::EndCount; ++end)
+        {
+            for (int slot = 0; slot < cNode::SlotCount; ++slot)
+            {
+                if (const cLink* link = node->GetLink(end, slot))
+                    ListLinkItems(lists, document, *link);
+            }
+        }
+    }
+}
+
+void ListStockItems(PackageLists& lists, cTrackDoc& document, const std::string& storedProgramFolder)
+{
+    std::string& stock = lists[PackageCategory::Stock];
+    for (const std::unique_ptr<CTrain>& train : document.GetTrainList())
+    {
+        for (CTrain* vehicle = train.get(); vehicle != nullptr; vehicle = vehicle->GetNextVehicle())
+        {
+            const std::string key = LineBreak + vehicle->GetType() + '\t';
+            if (stock.find(key) != std::string::npos)
+                continue;
+            stock += key;
+            cLibraryEntry* model = StockIndex.FindModel(vehicle->GetType());
+            if (model == nullptr)
+                continue;
+            stock += WithoutProgramFolder(model->GetPath(), storedProgramFolder);
+            model->ListTextures(lists[PackageCategory::Textures]);
+            model->ListUsedModels(stock, lists[PackageCategory::Textures]);
+            model->ListIncludedScripts(lists[PackageCategory::Scripts]);
+            model->ListSoundFiles(lists[PackageCategory::Sounds]);
+        }
+    }
+}
+
+void ListSignalType(PackageLists& lists, const cSignalType& type)
+{
+    type.ListTextureFiles(lists[PackageCategory::Textures]);
+    type.ListIncludedScripts(lists[PackageCategory::Scripts]);
+    type.ListComponentTypes(lists[PackageCategory::Signals], lists[PackageCategory::Textures]);
+}
+
+void ListSignalItems(PackageLists& lists, cTrackDoc& document)
+{
+    std::string& signals = lists[PackageCategory::Signals];
+    if (const cSignalType* ramp = SignalTypeList.FindByName(document.GetAwsRampModel()))
+    {
+        signals += LineBreak + ramp->GetFilePath();
+        ListSignalType(lists, *ramp);
+    }
+    for (cFeature* feature : document.GetActiveFeatureList())
+    {
+        if (!feature->IsType("signal"))
+            continue;
+        const cSignalType* type = static_cast<cSignal*>(feature)->GetType();
+        if (type == nullptr)
+            continue;
+        const std::string line = LineBreak + type->GetFilePath();
+        if (signals.find(line) != std::string::npos)
+            continue;
+        signals += line;
+        ListSignalType(lists, *type);
+    }
+}
+
+// A ground texture other than the default one lies in the program's
+// Textures folder.
+void ListGroundTexture(std::string& textures, const std::string& name, const char* defaultName,
+                       const std::string& storedProgramFolder)
+{
+    if (platform::ToLower(name) != defaultName)
+        textures += storedProgramFolder + "\\textures\\" + name + LineBreak;
+}
+
+// The overlay bitmap of a panel lies beside the layout: only its file name
+// counts, as when the panel is drawn.
+void ListPanelOverlays(std::string& textures, cTrackDoc& document)
+{
+    for (cFeature* feature : document.GetActiveFeatureList())
+    {
+        if (!feature->IsType("leverframe"))
+            continue;
+        const std::string& panelName = static_cast<cLeverFrame*>(feature)->GetPanelName();
+        for (const cPanel* panel = document.GetFirstPanel(); panel != nullptr; panel = panel->GetNext())
+        {
+            if (panel->GetName() != panelName)
+                continue;
+            const std::string bitmap = platform::FileNameOf(panel->GetOverlayBitmap());
+            if (!bitmap.empty())
+                textures += "<DOCUMENT>/" + bitmap + LineBreak;
+            break;
+        }
+    }
+}
+
+std::vector<std::string> SplitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start <= text.size())
+    {
+        const std::size_t end = text.find_first_of("\r\n", start);
+        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+// Where the file of an entry is read from: beside the layout, or below the
+// program folder. Names that would lead elsewhere find nothing.
+std::optional<std::filesystem::path> PackagedFileSource(const std::string& entry, const std::filesystem::path& layout,
+                                                        const std::filesystem::path& programFolder)
+{
+    if (entry.compare(0, DocumentMark.size(), DocumentMark) == 0)
+        return RegularFileUnder(layout.parent_path(), platform::Cp1252ToUtf8(entry.substr(DocumentMark.size())));
+    if (programFolder.empty())
+        return std::nullopt;
+    const std::string relative = entry.front() == '\\' ? entry.substr(1) : entry;
+    return RegularFileUnder(programFolder, platform::Cp1252ToUtf8(relative));
+}
+
+} // namespace
+
+const char* PackageListTitle(PackageCategory category)
+{
+    static constexpr std::array<const char*, PackageCategoryCount> titles = {
+        "Stock", "Scenery", "Signal", "Track", "OHLE", "Texture", "Scripts", "Sounds"};
+    return titles[static_cast<std::size_t>(category)];
+}
+
+PackageLists ListLayoutItems(cTrackDoc& document)
+{
+    const std::string programFolder = StoredProgramFolder(platform::ProgramFolder());
+    PackageLists lists;
+    std::string& textures = lists[PackageCategory::Textures];
+    ListGroundTexture(textures, document.GetGrassTextureName(), "grass.bmp", programFolder);
+    ListGroundTexture(textures, document.GetRockTextureName(), "rock.bmp", programFolder);
+    ListPanelOverlays(textures, document);
+    ListStockItems(lists, document, programFolder);
+    document.GetMap().ForEachCell(
+        [&](cCell& cell, std::uint16_t, std::uint16_t)
+        {
+            ListCellItems(lists, document, cell);
+            return true;
+        });
+    ListSignalItems(lists, document);
+    return lists;
+}
+
+std::string PackageFileName(const std::string& layoutPath)
+{
+    const std::size_t dot = layoutPath.find_last_of('.');
+    const std::size_t separator = layoutPath.find_last_of('/');
+    if (dot == std::string::npos || (separator != std::string::npos && dot < separator))
+        return layoutPath + ".TRP";
+    return layoutPath.substr(0, dot) + ".TRP";
+}
+
+std::string PackageEntryOf(const std::string& line, const std::filesystem::path& programFolder)
+{
+    // A model's line: its file follows the name.
+    const std::size_t first = line.find_first_not_of(" \t\r\n");
+    const std::size_t tab = first == std::string::npos ? first : line.find('\t', first + 1);
+    std::string entry = TrimmedText(tab == std::string::npos ? std::string_view(line) : std::string_view(line).substr(tab));
+    if (entry.empty())
+        return {};
+    // A line of the lists made on disk: its stored form.
+    if (entry.front() == '/')
+        entry = StoredPathText(std::filesystem::path(entry));
+    entry = platform::ToLower(entry);
+    if (entry.compare(0, DocumentMark.size(), DocumentMark) == 0)
+        return std::string(DocumentMark) + platform::FileNameOf(entry.substr(DocumentMark.size()));
+    const std::string folder = platform::ToLower(StoredProgramFolder(programFolder));
+    if (!folder.empty() && entry.size() > folder.size() && entry.compare(0, folder.size(), folder) == 0 &&
+        entry[folder.size()] == '\\')
+        entry.erase(0, folder.size());
+    return entry;
+}
+
+std::vector<std::string> WritePackage(const std::string& layoutPath, const PackageLists& lists,
+                                      const std::filesystem::path& package)
+{
+    const std::filesystem::path programFolder = platform::ProgramFolder();
+    const std::filesystem::path layout(layoutPath);
+    std::vector<std::string> unpacked;
+
+    platform::ZipWriter zip(package);
+    zip.AddFile(platform::Utf8ToCp1252(layout.filename().string()), layout);
+    std::string list = std::string("1") + LineBreak + StoredPathText(layout) + LineBreak;
+    for (std::size_t index = 0; index < PackageCategoryCount; ++index)
+    {
+        const auto category = static_cast<PackageCategory>(index);
+        if (index > 0)
+            list += std::string("###") + LineBreak;
+        list += std::string(PackageListTitle(category)) + LineBreak;
+        for (const std::string& line : SplitLines(lists[category]))
+        {
+            const std::string entry = PackageEntryOf(line, programFolder);
+            if (entry.empty())
+                continue;
+            list += entry + LineBreak;
+            const std::optional<std::filesystem::path> source = PackagedFileSource(entry, layout, programFolder);
+            if (!source)
+            {
+                unpacked.push_back(entry);
+                continue;
+            }
+            try
+            {
+                zip.AddFile(platform::FileNameOf(entry), *source);
+            }
+            catch (const platform::ZipError&)
+            {
+                // A file that cannot be read is refused before anything of
+                // it is written: the package goes on without it.
+                unpacked.push_back(entry);
+            }
+        }
+    }
+    zip.AddBytes("package.lst", list, std::time(nullptr));
+    zip.Close();
+    return unpacked;
+}

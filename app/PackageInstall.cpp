@@ -1,0 +1,476 @@
+#include "app/PackageInstall.h"
+
+#include "library/LibraryIndex.h"
+#include "library/LibraryPaths.h"
+#include "library/ModelText.h"
+
+#include "platform/core/FileTimes.h"
+#include "platform/core/Host.h"
+#include "platform/core/Paths.h"
+#include "platform/core/ReplaceFile.h"
+#include "platform/core/Strings.h"
+#include "platform/zip/DosDateTime.h"
+#include "platform/zip/ZipError.h"
+#include "platform/zip/ZipReader.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <system_error>
+
+namespace
+{
+
+constexpr std::string_view DocumentMark = "<document>/";
+// package.lst is a short text; anything larger is not one.
+constexpr std::uint64_t ListSizeLimit = std::uint64_t{16} * 1024 * 1024;
+
+enum class CategoryKind
+{
+    Stock,
+    Scenery,
+    Other,
+};
+
+std::vector<std::string> SplitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size())
+    {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::optional<std::string> ReadTextFile(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::filesystem::path AbsoluteProgramFolder()
+{
+    std::error_code error;
+    const std::filesystem::path folder = platform::ProgramFolder();
+    return folder.empty() ? folder : std::filesystem::absolute(folder, error).lexically_normal();
+}
+
+// The program folder as the library's stored paths begin with it, without a
+// trailing backslash.
+std::string StoredProgramFolder()
+{
+    std::string folder = StoredPathText(AbsoluteProgramFolder());
+    while (!folder.empty() && folder.back() == '\\')
+        folder.pop_back();
+    return folder;
+}
+
+// Zip times have a resolution of two seconds; a file compares as the
+// package's copy would store it.
+std::optional<std::time_t> InstalledTime(const std::string& target)
+{
+    const std::filesystem::path programFolder = AbsoluteProgramFolder();
+    if (programFolder.empty())
+        return std::nullopt;
+    const auto file = RegularFileUnder(programFolder, platform::Cp1252ToUtf8(target));
+    if (!file)
+        return std::nullopt;
+    const auto modified = platform::FileModificationTime(*file);
+    if (!modified)
+        return std::nullopt;
+    return platform::FromDosDateTime(platform::ToDosDateTime(static_cast<std::time_t>(*modified)));
+}
+
+bool Compare(PackageItem& item, const platform::ZipReader& zip)
+{
+    const std::optional<std::time_t> installed = InstalledTime(item.target);
+    if (!installed || !item.archiveIndex)
+        return false;
+    const std::time_t packaged = zip.Entries()[*item.archiveIndex].modified;
+    item.status = *installed < packaged    ? PackageItemStatus::Replace
+                  : *installed == packaged ? PackageItemStatus::Same
+                                           : PackageItemStatus::Older;
+    return true;
+}
+
+// The installed copy of a stock or scenery model is the first model file of
+// that name the library index lists below the program folder.
+class IndexedFiles
+{
+public:
+    explicit IndexedFiles(LibraryKind kind)
+    {
+        const cLibraryIndex& index = LibraryIndexOf(kind);
+        std::optional<std::string> text = ReadTextFile(index.IndexFilePath());
+        if (!text)
+        {
+            const std::filesystem::path cacheCopy = CacheCopyOf(index.IndexFileName());
+            if (!cacheCopy.empty())
+                text = ReadTextFile(cacheCopy);
+        }
+        if (!text)
+            return;
+        const std::string prefix = StoredProgramFolder() + "\\";
+        for (const std::string& line : SplitLines(*text))
+        {
+            const std::size_t tab = line.find('\t');
+            if (tab == std::string::npos)
+                continue;
+            std::string path = line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1);
+            if (path.compare(0, prefix.size(), prefix) != 0)
+                continue;
+            path.erase(0, prefix.size());
+            paths_[platform::ToLower(platform::FileNameOf(path))].push_back(path);
+        }
+    }
+
+    const std::vector<std::string>* Find(const std::string& loweredName) const
+    {
+        const auto found = paths_.find(loweredName);
+        return found == paths_.end() ? nullptr : &found->second;
+    }
+
+private:
+    std::map<std::string, std::vector<std::string>> paths_;
+};
+
+// The target of an entry: where its file goes below the program folder;
+// empty for an entry that would lead outside it.
+std::string TargetOf(const std::string& entry)
+{
+    if (entry.compare(0, DocumentMark.size(), DocumentMark) == 0)
+    {
+        const std::string name = entry.substr(DocumentMark.size());
+        if (name.empty() || name.find_first_of("/\\") != std::string::npos || !platform::IsSafeRelativePath(name))
+            return {};
+        return std::string(PackagedLayoutsFolder) + "\\" + name;
+    }
+    if (entry.find("<document>") != std::string::npos)
+        return {};
+    const std::string relative = !entry.empty() && entry.front() == '\\' ? entry.substr(1) : entry;
+    if (!platform::IsSafeRelativePath(relative) || platform::FileNameOf(relative).empty())
+        return {};
+    return relative;
+}
+
+// `indexed` lists the installed models of a stock or scenery category, none
+// for the other categories.
+PackageItem ReadItem(const std::string& entry, const IndexedFiles* indexed, const platform::ZipReader& zip)
+{
+    PackageItem item;
+    item.entry = entry;
+    item.target = TargetOf(entry);
+    item.archiveName = platform::FileNameOf(item.target);
+    item.archiveIndex = item.target.empty() ? std::nullopt : zip.Find(item.archiveName);
+    // A file beside the layout is always installed anew.
+    if (item.target.empty() || entry.compare(0, DocumentMark.size(), DocumentMark) == 0)
+        return item;
+    const std::vector<std::string>* paths =
+        indexed == nullptr ? nullptr : indexed->Find(platform::ToLower(item.archiveName));
+    if (paths != nullptr)
+    {
+        for (const std::string& path : *paths)
+        {
+            PackageItem installed = item;
+            installed.target = path;
+            if (Compare(installed, zip))
+                return installed;
+        }
+    }
+    Compare(item, zip);
+    return item;
+}
+
+std::vector<std::string> PathNames(const std::string& path)
+{
+    std::vector<std::string> names;
+    std::size_t start = 0;
+    while (start <= path.size())
+    {
+        const std::size_t end = std::min(path.find_first_of("/\\", start), path.size());
+        if (end > start)
+            names.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return names;
+}
+
+bool Inside(const std::filesystem::path& candidate, const std::filesystem::path& root)
+{
+    std::error_code error;
+    const std::filesystem::path real = std::filesystem::weakly_canonical(candidate, error);
+    if (error)
+        return false;
+    const auto mismatch = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
+    return mismatch.first == root.end();
+}
+
+// The path of a target on disk: names that exist are matched ignoring letter
+// case, missing folders are made as the target spells them. Nothing may lead
+// out of the program folder, through a symbolic link either. Empty, with the
+// reason in `failure`, when the target cannot be written.
+std::filesystem::path MakeTargetPath(const std::string& target, std::string& failure)
+{
+    const std::filesystem::path programFolder = AbsoluteProgramFolder();
+    std::error_code error;
+    const std::filesystem::path root =
+        programFolder.empty() ? programFolder : std::filesystem::canonical(programFolder, error);
+    if (root.empty() || error)
+    {
+        failure = "the program folder cannot be found";
+        return {};
+    }
+    const std::vector<std::string> names = PathNames(platform::Cp1252ToUtf8(target));
+    std::filesystem::path path = programFolder;
+    for (std::size_t i = 0; i < names.size(); ++i)
+    {
+        const std::optional<std::filesystem::path> existing = platform::ResolveUnder(path, names[i]);
+        const std::filesystem::path next = existing ? *existing : path / names[i];
+        if (!Inside(next, root))
+        {
+            failure = "it would be written outside the library, through " + next.string();
+            return {};
+        }
+        if (i + 1 < names.size() && !existing && !std::filesystem::create_directory(next, error) && error)
+        {
+            failure = "the folder " + next.string() + " cannot be made: " + error.message();
+            return {};
+        }
+        path = next;
+    }
+    return path;
+}
+
+bool IsModelFile(const std::string& loweredName, std::string_view extension)
+{
+    return loweredName.find(extension, 1) != std::string::npos;
+}
+
+// The models a model file defines: the rest of every line that starts with
+// the word "name", up to a comment.
+std::vector<std::string> ModelNames(const std::filesystem::path& file)
+{
+    std::vector<std::string> names;
+    const std::optional<std::string> text = ReadTextFile(file);
+    if (!text)
+        return names;
+    for (const std::string& line : SplitLines(*text))
+    {
+        const std::string_view rest = std::string_view(line).substr(std::min(line.size(), line.find_first_not_of(" \t")));
+        if (rest.size() <= 4 || !platform::EqualsNoCase(rest.substr(0, 4), "name") ||
+            static_cast<unsigned char>(rest[4]) > ' ')
+            continue;
+        std::string name = TrimmedText(rest.substr(4));
+        const std::size_t comment = std::min(name.find("//", 1), name.find('#', 1));
+        name = TrimmedText(std::string_view(name).substr(0, comment));
+        if (!name.empty())
+            names.push_back(name);
+    }
+    return names;
+}
+
+// A layout installed earlier and changed since is only replaced when the
+// person says so.
+bool MayReplaceLayout(const std::filesystem::path& installed, std::time_t packaged)
+{
+    const auto modified = platform::FileModificationTime(installed);
+    if (!modified ||
+        platform::FromDosDateTime(platform::ToDosDateTime(static_cast<std::time_t>(*modified))) <= packaged)
+        return true;
+    return platform::ShowMessage("The layout " + platform::Utf8ToCp1252(installed.string()) +
+                                     " has been changed since it was installed.\n\n"
+                                     "Replace it with the layout of the package?",
+                                 platform::MessageButtons::YesNo, platform::MessageIcon::Question) ==
+           platform::MessageAnswer::Yes;
+}
+
+} // namespace
+
+std::string PackageItem::Text() const
+{
+    switch (status)
+    {
+    case PackageItemStatus::Replace:
+        return "Replace: " + target;
+    case PackageItemStatus::Same:
+        return "Same: " + target;
+    case PackageItemStatus::Older:
+        return "Older: " + target;
+    case PackageItemStatus::New:
+        break;
+    }
+    return "NEW: " + entry;
+}
+
+PackageListing ReadPackageListing(const std::filesystem::path& package)
+{
+    platform::ZipReader zip(package);
+    PackageListing listing;
+    const std::optional<std::size_t> list = zip.Find("package.lst");
+    if (!list)
+        return listing;
+    const std::vector<std::string> lines = SplitLines(zip.Read(*list, ListSizeLimit));
+    if (lines.size() < 3)
+        return listing;
+    const std::string layout = TrimmedText(platform::FileNameOf(lines[1]));
+    if (platform::IsSafeRelativePath(layout))
+        listing.layoutName = layout;
+    else if (!layout.empty())
+        listing.refused.push_back(TrimmedText(lines[1]));
+
+    const IndexedFiles stock(LibraryKind::Stock);
+    const IndexedFiles scenery(LibraryKind::Scenery);
+    CategoryKind kind = CategoryKind::Other;
+    bool titleNext = true;
+    for (std::size_t i = 2; i < lines.size(); ++i)
+    {
+        const std::string line = TrimmedText(lines[i]);
+        if (titleNext)
+        {
+            const std::string title = platform::ToLower(line);
+            kind = title == "stock" ? CategoryKind::Stock : title == "scenery" ? CategoryKind::Scenery : CategoryKind::Other;
+            listing.categories.push_back({line, {}});
+            titleNext = false;
+            continue;
+        }
+        if (line == "###")
+        {
+            titleNext = true;
+            continue;
+        }
+        if (line.empty())
+            continue;
+        const IndexedFiles* indexed = kind == CategoryKind::Stock     ? &stock
+                                      : kind == CategoryKind::Scenery ? &scenery
+                                                                      : nullptr;
+        PackageItem item = ReadItem(platform::ToLower(line), indexed, zip);
+        if (item.target.empty())
+            listing.refused.push_back(line);
+        else
+            listing.categories.back().items.push_back(std::move(item));
+    }
+    return listing;
+}
+
+std::filesystem::path PackagedLayoutPath(const std::string& layoutName)
+{
+    return AbsoluteProgramFolder() / PackagedLayoutsFolder / platform::Cp1252ToUtf8(layoutName);
+}
+
+PackageInstallation InstallPackageItems(const std::filesystem::path& package, const std::string& layoutName,
+                                        const std::vector<PackageItem>& chosen)
+{
+    PackageInstallation installation;
+    platform::ZipReader zip(package);
+    const auto install = [&](std::size_t index, const std::string& target) -> std::filesystem::path
+    {
+        std::string failure;
+        std::filesystem::path path = MakeTargetPath(target, failure);
+        if (path.empty())
+        {
+            installation.failures.push_back(target + ": " + platform::Utf8ToCp1252(failure));
+            return {};
+        }
+        try
+        {
+            zip.ExtractToFile(index, path);
+        }
+        catch (const platform::ZipError& error)
+        {
+            installation.failures.push_back(target + ": " + platform::Utf8ToCp1252(error.what()));
+            return {};
+        }
+        return path;
+    };
+
+    const std::optional<std::size_t> layout = layoutName.empty() ? std::nullopt : zip.Find(layoutName);
+    if (layout)
+    {
+        const std::string target = std::string(PackagedLayoutsFolder) + "\\" + layoutName;
+        const std::filesystem::path existing = PackagedLayoutPath(layoutName);
+        if (MayReplaceLayout(existing, zip.Entries()[*layout].modified))
+            installation.layout = install(*layout, target);
+        else
+            installation.layout = existing;
+    }
+
+    const std::filesystem::path programFolder = AbsoluteProgramFolder();
+    for (const PackageItem& item : chosen)
+    {
+        // A file the list names but the package lacks is passed over.
+        if (!item.archiveIndex)
+            continue;
+        const std::filesystem::path path = install(*item.archiveIndex, item.target);
+        if (path.empty())
+            continue;
+        const std::string name = platform::ToLower(platform::FileNameOf(item.target));
+        const bool scenery = IsModelFile(name, ".stc");
+        const bool stock = !scenery && IsModelFile(name, ".stk");
+        if (!scenery && !stock)
+            continue;
+        std::error_code error;
+        AddToLibraryIndex(StoredPathText(std::filesystem::relative(path.parent_path(), programFolder, error)), path);
+        installation.sceneryInstalled |= scenery;
+        installation.stockInstalled |= stock;
+    }
+    return installation;
+}
+
+void AddToLibraryIndex(const std::string& folder, const std::filesystem::path& file)
+{
+    const bool scenery = IsModelFile(platform::ToLower(file.filename().string()), ".stc");
+    const std::filesystem::path indexFile = LibraryIndexOf(scenery ? LibraryKind::Scenery : LibraryKind::Stock).IndexFilePath();
+    // Without an index file the next load scans the library and finds the
+    // model anyway.
+    const std::optional<std::string> text = ReadTextFile(indexFile);
+    if (!text)
+        return;
+    const std::string programFolder = StoredProgramFolder();
+    const std::string loweredProgramFolder = platform::ToLower(programFolder);
+    const std::string loweredFolder = platform::ToLower(folder);
+    const std::vector<std::string> lines = SplitLines(*text);
+
+    std::string entries;
+    const std::string path = StoredPathText(file);
+    for (const std::string& name : ModelNames(file))
+    {
+        const std::string line = name + '\t' + path;
+        if (std::find(lines.begin(), lines.end(), line) == lines.end())
+            entries += line + '\n';
+    }
+    if (entries.empty())
+        return;
+
+    std::string written;
+    bool found = false;
+    for (const std::string& line : lines)
+    {
+        written += line + '\n';
+        if (found)
+            continue;
+        std::string compared = platform::ToLower(line);
+        if (compared.compare(0, loweredProgramFolder.size(), loweredProgramFolder) == 0)
+            compared.erase(0, loweredProgramFolder.size());
+        if (!compared.empty() && compared.front() == '\\')
+            compared.erase(0, 1);
+        if (compared == loweredFolder)
+        {
+            found = true;
+            written += entries;
+        }
+    }
+    if (!found)
+        written += "NODE\n" + programFolder + "\\" + folder + "\n" + entries + "End NODE\n";
+    platform::ReplaceFileContents(indexFile, written);
+}

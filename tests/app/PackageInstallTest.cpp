@@ -1,0 +1,171 @@
+#include "app/PackageInstall.h"
+
+#include "tests/app/PackageFixture.h"
+
+#include "platform/zip/ZipError.h"
+#include "platform/zip/ZipWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace
+{
+
+// Whole seconds, even, as zip times keep them.
+constexpr std::time_t PackageTime = 1600000000;
+
+void SetModified(const std::filesystem::path& file, std::time_t time)
+{
+    const timespec times[2] = {{time, 0}, {time, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+}
+
+class PackageInstallTest : public PackageFixture
+{
+protected:
+    // A package of the layout Demo.trk3 with the list and files given.
+    std::filesystem::path MakePackage(const std::string& list, const std::map<std::string, std::string>& files)
+    {
+        const std::filesystem::path package = elsewhere_.Path() / "Demo.TRP";
+        platform::ZipWriter zip(package);
+        zip.AddBytes("Demo.trk3", "packaged layout", PackageTime);
+        for (const auto& [name, bytes] : files)
+            zip.AddBytes(name, bytes, PackageTime);
+        zip.AddBytes("package.lst", "1\r\n\\home\\someone\\layouts\\Demo.trk3\r\n" + list, PackageTime);
+        zip.Close();
+        return package;
+    }
+
+    std::string IndexText() const { return ReadWholeFile(programFolder_ / "Stock Index"); }
+};
+
+TEST_F(PackageInstallTest, EveryFileIsComparedWithTheInstalledCopy)
+{
+    SetModified(WriteProgramFile("Stock/Locos/Loco.stk", "name Loco\n"), PackageTime - 60);
+    SetModified(WriteProgramFile("Textures/same.bmp", "S"), PackageTime + 1);
+    SetModified(WriteProgramFile("Textures/newer.bmp", "N"), PackageTime + 60);
+    LoadLibrary();
+    const std::filesystem::path package =
+        MakePackage("Stock\r\n\\stock\\locos\\loco.stk\r\n\\stock\\new\\tender.stk\r\n"
+                    "###\r\nTexture\r\n\\textures\\same.bmp\r\n\\textures\\newer.bmp\r\n<document>/panel.bmp\r\n"
+                    "\\..\\..\\evil.bmp\r\n<document>/..\\evil.bmp\r\n",
+                    {{"loco.stk", "L"}, {"same.bmp", "S"}, {"newer.bmp", "N"}, {"panel.bmp", "P"}});
+
+    const PackageListing listing = ReadPackageListing(package);
+
+    EXPECT_EQ(listing.layoutName, "Demo.trk3");
+    ASSERT_EQ(listing.categories.size(), 2u);
+    EXPECT_EQ(listing.categories[0].title, "Stock");
+    EXPECT_EQ(listing.categories[1].title, "Texture");
+    std::vector<std::pair<std::string, bool>> shown;
+    for (const PackageCategoryItems& category : listing.categories)
+    {
+        for (const PackageItem& item : category.items)
+            shown.emplace_back(item.Text(), item.IsOffered());
+    }
+    const std::vector<std::pair<std::string, bool>> expected = {
+        {"Replace: Stock\\Locos\\Loco.stk", true},
+        {"NEW: \\stock\\new\\tender.stk", true},
+        // Zip times are kept in steps of two seconds.
+        {"Same: textures\\same.bmp", false},
+        {"Older: textures\\newer.bmp", false},
+        {"NEW: <document>/panel.bmp", true},
+    };
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(listing.refused, (std::vector<std::string>{"\\..\\..\\evil.bmp", "<document>/..\\evil.bmp"}));
+}
+
+TEST_F(PackageInstallTest, ChosenFilesGoIntoTheLibraryAndNewModelsIntoItsIndex)
+{
+    SetModified(WriteProgramFile("Stock/Locos/Loco.stk", "name Loco\n"), PackageTime - 60);
+    LoadLibrary();
+    const std::string indexBefore = IndexText();
+    const std::filesystem::path package = MakePackage(
+        "Stock\r\n\\stock\\locos\\loco.stk\r\n\\stock\\new\\tender.stk\r\n###\r\nTexture\r\n<document>/panel.bmp\r\n",
+        {{"loco.stk", "name Loco\nlength 20\n"}, {"tender.stk", "name Tender // coal\n"}, {"panel.bmp", "P"}});
+    const PackageListing listing = ReadPackageListing(package);
+    std::vector<PackageItem> chosen;
+    for (const PackageCategoryItems& category : listing.categories)
+        chosen.insert(chosen.end(), category.items.begin(), category.items.end());
+
+    const PackageInstallation installation = InstallPackageItems(package, listing.layoutName, chosen);
+
+    EXPECT_TRUE(installation.failures.empty());
+    EXPECT_EQ(installation.layout, programFolder_ / "Packaged Layouts/Demo.trk3");
+    EXPECT_EQ(ReadWholeFile(installation.layout), "packaged layout");
+    EXPECT_EQ(ReadWholeFile(programFolder_ / "Stock/Locos/Loco.stk"), "name Loco\nlength 20\n");
+    EXPECT_EQ(ReadWholeFile(programFolder_ / "Stock/new/tender.stk"), "name Tender // coal\n");
+    EXPECT_EQ(ReadWholeFile(programFolder_ / "Packaged Layouts/panel.bmp"), "P");
+    EXPECT_TRUE(installation.stockInstalled);
+    EXPECT_FALSE(installation.sceneryInstalled);
+    // The replaced model is listed already; the new folder's block goes at
+    // the end.
+    EXPECT_EQ(IndexText(), indexBefore + "NODE\n" + Stored("Stock") + "\\new\nTender\t" +
+                               Stored("Stock/new/tender.stk") + "\nEnd NODE\n");
+    StockIndex.Load();
+    ASSERT_NE(StockIndex.FindModel("Tender"), nullptr);
+    EXPECT_EQ(StockIndex.FindModel("Tender")->GetPath(), Stored("Stock/new/tender.stk"));
+}
+
+TEST_F(PackageInstallTest, ModelsOfAListedFolderGoIntoItsBlock)
+{
+    const std::string index = "Loose\t" + Stored("Stock/loose.stk") + "\nNODE\n" + Stored("Stock/Locos") +
+                              "\nLoco\t" + Stored("Stock/Locos/Loco.stk") + "\nEnd NODE\n";
+    WriteProgramFile("Stock Index", index);
+    const std::filesystem::path tank =
+        WriteProgramFile("Stock/Locos/Tank.stk", "name Tank # saddle\n  NAME Tank B\nnamed Not a model\nname \n");
+
+    AddToLibraryIndex("stock\\locos", tank);
+
+    EXPECT_EQ(IndexText(), "Loose\t" + Stored("Stock/loose.stk") + "\nNODE\n" + Stored("Stock/Locos") + "\nTank\t" +
+                               Stored("Stock/Locos/Tank.stk") + "\nTank B\t" + Stored("Stock/Locos/Tank.stk") +
+                               "\nLoco\t" + Stored("Stock/Locos/Loco.stk") + "\nEnd NODE\n");
+}
+
+TEST_F(PackageInstallTest, NothingIsWrittenThroughALinkOutOfTheLibrary)
+{
+    const std::filesystem::path outside = elsewhere_.Path() / "outside";
+    std::filesystem::create_directories(outside);
+    std::filesystem::create_directory_symlink(outside, programFolder_ / "Textures");
+    const std::filesystem::path package =
+        MakePackage("Stock\r\n###\r\nTexture\r\n\\textures\\grass.bmp\r\n", {{"grass.bmp", "G"}});
+    const PackageListing listing = ReadPackageListing(package);
+
+    const PackageInstallation installation =
+        InstallPackageItems(package, listing.layoutName, listing.categories.at(1).items);
+
+    ASSERT_EQ(installation.failures.size(), 1u);
+    EXPECT_NE(installation.failures[0].find("outside the library"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_empty(outside));
+    EXPECT_EQ(ReadWholeFile(installation.layout), "packaged layout");
+}
+
+TEST_F(PackageInstallTest, ALayoutChangedSinceItWasInstalledIsKeptWhenThePersonSaysSo)
+{
+    const std::filesystem::path installed = WriteProgramFile("Packaged Layouts/Demo.trk3", "my changes");
+    SetModified(installed, PackageTime + 3600);
+    const std::filesystem::path package = MakePackage("Stock\r\n", {});
+    host_.ExpectMessage("changed since it was installed", platform::MessageAnswer::No);
+
+    const PackageInstallation installation = InstallPackageItems(package, "Demo.trk3", {});
+
+    EXPECT_EQ(installation.layout, installed);
+    EXPECT_EQ(ReadWholeFile(installed), "my changes");
+}
+
+TEST_F(PackageInstallTest, APackageWithoutListOrLayoutInstallsNothing)
+{
+    const std::filesystem::path package = elsewhere_.Path() / "Bare.TRP";
+    platform::ZipWriter zip(package);
+    zip.AddBytes("readme.txt", "hello", PackageTime);
+    zip.Close();
+
+    const PackageListing listing = ReadPackageListing(package);
+    EXPECT_TRUE(listing.categories.empty());
+    EXPECT_TRUE(InstallPackageItems(package, listing.layoutName, {}).layout.empty());
+    EXPECT_THROW(ReadPackageListing(elsewhere_.Path() / "missing.TRP"), platform::ZipError);
+}
+
+} // namespace
