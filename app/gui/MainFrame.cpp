@@ -223,6 +223,25 @@ void CMainFrame::CreateMenus()
             wxEVT_MENU, [this, run = command.run](wxCommandEvent&) { RunDocumentCommand(run); }, id);
     }
     file->AppendSeparator();
+    const int packageLayoutId = wxWindow::NewControlId();
+    const int openPackageId = wxWindow::NewControlId();
+    file->Append(packageLayoutId, "Package Layout...");
+    file->Append(openPackageId, "Open Package...");
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&) {
+            if (packageBuilder_)
+                packageBuilder_();
+        },
+        packageLayoutId);
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&) {
+            if (packageOpener_)
+                packageOpener_({});
+        },
+        openPackageId);
+    file->AppendSeparator();
     auto* recent = new wxMenu;
     file->AppendSubMenu(recent, "Recent &Files");
     file->AppendSeparator();

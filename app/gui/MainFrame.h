@@ -50,6 +50,9 @@ public:
     {
         packageOpener_ = std::move(opener);
     }
+    // "Package Layout..." is the view's too: it pauses a running simulation
+    // around it.
+    void SetPackageBuilder(std::function<void()> builder) { packageBuilder_ = std::move(builder); }
     // The first file counts: a package goes to the package opener, anything
     // else is opened as a layout.
     void OnDropFiles(const std::vector<std::string>& files);
@@ -90,5 +93,6 @@ private:
     // anew when that changes.
     wxRect lastArrangement_;
     std::function<void(const std::string&)> packageOpener_;
+    std::function<void()> packageBuilder_;
     std::unique_ptr<wxFileHistory> recentFiles_;
 };

@@ -7,6 +7,7 @@
 #include "app/TrackDoc.h"
 #include "app/UpdateCheck.h"
 #include "app/gui/MainFrame.h"
+#include "app/gui/PackageDialog.h"
 #include "app/gui/ScriptOutputWindow.h"
 #include "app/gui/SingleInstance.h"
 #include "common/ProgramFolder.h"
@@ -27,6 +28,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace
 {
@@ -77,6 +79,7 @@ bool CVireonApp::OnInit()
     frame_ = new CMainFrame(*document_);
     frame_->SetView(new TrackViewCanvas(frame_, *view_), view_.get());
     frame_->SetPackageOpener([this](const std::string& path) { OpenPackageFile(path); });
+    frame_->SetPackageBuilder([this] { WhilePaused([this] { BuildPackage(*document_, frame_); }); });
     SetTopWindow(frame_);
     Host().SetMainFrame(frame_);
 
@@ -108,6 +111,9 @@ bool CVireonApp::OnInit()
     InstallScriptOutputWindow();
     InstallDiagramEditor();
     instance_->Listen([this](const std::string& path) { frame_->OnDropFiles({path}); });
+    // A package named on the command line opens once the window shows.
+    if (!PendingPackagePath.empty())
+        CallAfter([this] { OpenPackageFile(std::exchange(PendingPackagePath, {})); });
     ScheduleScreenshot();
     return true;
 }
@@ -133,11 +139,19 @@ int CVireonApp::OnExit()
     return WxApplication::OnExit();
 }
 
-void CVireonApp::OpenPackageFile(const std::string& loweredPath)
+void CVireonApp::OpenPackageFile(const std::string& path)
 {
-    PendingPackagePath = loweredPath;
-    platform::CurrentHost().SetStatusText(StatusPane::IndexOf(StatusPane::MessageId),
-                                          "Package waiting to be opened: " + loweredPath);
+    WhilePaused([this, &path] { OpenPackage(*frame_, *document_, path); });
+}
+
+void CVireonApp::WhilePaused(const std::function<void()>& work)
+{
+    const bool running = view_ && !view_->IsPaused();
+    if (running)
+        view_->PauseSimulation();
+    work();
+    if (running)
+        view_->RunSimulation();
 }
 
 void CVireonApp::ScheduleScreenshot()

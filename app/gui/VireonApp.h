@@ -2,6 +2,7 @@
 
 #include "platform/gui/WxApplication.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,9 +31,10 @@ public:
     cTrackDoc& GetDocument() const { return *document_; }
 
 private:
-    // Until the package dialog exists, a package waits where the command
-    // line puts one, for the view to open.
-    void OpenPackageFile(const std::string& loweredPath);
+    // The package dialog in open mode while a running simulation pauses; an
+    // empty path lets the person choose the package.
+    void OpenPackageFile(const std::string& path);
+    void WhilePaused(const std::function<void()>& work);
     // With VIREON_SCREENSHOT naming a file, the frame is saved there as a
     // PNG once it has shown, and the program ends.
     void ScheduleScreenshot();
