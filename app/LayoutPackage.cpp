@@ -214,11 +214,13 @@ std::vector<std::string> SplitLines(const std::string& text)
 
 // Where the file of an entry is read from: beside the layout, or below the
 // program folder. Names that would lead elsewhere find nothing.
-std::optional<std::filesystem::path> PackagedFileSource(const std::string& entry, const std::filesystem::path& layout,
+std::optional<std::filesystem::path> PackagedFileSource(const std::string& entry,
+                                                        const std::filesystem::path& layout,
                                                         const std::filesystem::path& programFolder)
 {
     if (entry.compare(0, DocumentMark.size(), DocumentMark) == 0)
-        return RegularFileUnder(layout.parent_path(), platform::Cp1252ToUtf8(entry.substr(DocumentMark.size())));
+        return RegularFileUnder(layout.parent_path(),
+                                platform::Cp1252ToUtf8(entry.substr(DocumentMark.size())));
     if (programFolder.empty())
         return std::nullopt;
     const std::string relative = entry.front() == '\\' ? entry.substr(1) : entry;
@@ -267,7 +269,8 @@ std::string PackageEntryOf(const std::string& line, const std::filesystem::path&
     // A model's line: its file follows the name.
     const std::size_t first = line.find_first_not_of(" \t\r\n");
     const std::size_t tab = first == std::string::npos ? first : line.find('\t', first + 1);
-    std::string entry = TrimmedText(tab == std::string::npos ? std::string_view(line) : std::string_view(line).substr(tab));
+    std::string entry =
+        TrimmedText(tab == std::string::npos ? std::string_view(line) : std::string_view(line).substr(tab));
     if (entry.empty())
         return {};
     // A line of the lists made on disk: its stored form.
@@ -305,7 +308,8 @@ std::vector<std::string> WritePackage(const std::string& layoutPath, const Packa
             if (entry.empty())
                 continue;
             list += entry + LineBreak;
-            const std::optional<std::filesystem::path> source = PackagedFileSource(entry, layout, programFolder);
+            const std::optional<std::filesystem::path> source =
+                PackagedFileSource(entry, layout, programFolder);
             if (!source)
             {
                 unpacked.push_back(entry);

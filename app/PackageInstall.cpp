@@ -152,7 +152,8 @@ std::string TargetOf(const std::string& entry)
     if (entry.compare(0, DocumentMark.size(), DocumentMark) == 0)
     {
         const std::string name = entry.substr(DocumentMark.size());
-        if (name.empty() || name.find_first_of("/\\") != std::string::npos || !platform::IsSafeRelativePath(name))
+        if (name.empty() || name.find_first_of("/\\") != std::string::npos ||
+            !platform::IsSafeRelativePath(name))
             return {};
         return std::string(PackagedLayoutsFolder) + "\\" + name;
     }
@@ -267,7 +268,8 @@ std::vector<std::string> ModelNames(const std::filesystem::path& file)
         return names;
     for (const std::string& line : SplitLines(*text))
     {
-        const std::string_view rest = std::string_view(line).substr(std::min(line.size(), line.find_first_not_of(" \t")));
+        const std::string_view rest =
+            std::string_view(line).substr(std::min(line.size(), line.find_first_not_of(" \t")));
         if (rest.size() <= 4 || !platform::EqualsNoCase(rest.substr(0, 4), "name") ||
             static_cast<unsigned char>(rest[4]) > ' ')
             continue;
@@ -291,8 +293,8 @@ bool MayReplaceLayout(const std::filesystem::path& installed, std::time_t packag
     return platform::ShowMessage("The layout " + platform::Utf8ToCp1252(installed.string()) +
                                      " has been changed since it was installed.\n\n"
                                      "Replace it with the layout of the package?",
-                                 platform::MessageButtons::YesNo, platform::MessageIcon::Question) ==
-           platform::MessageAnswer::Yes;
+                                 platform::MessageButtons::YesNo,
+                                 platform::MessageIcon::Question) == platform::MessageAnswer::Yes;
 }
 
 } // namespace
@@ -339,7 +341,9 @@ PackageListing ReadPackageListing(const std::filesystem::path& package)
         if (titleNext)
         {
             const std::string title = platform::ToLower(line);
-            kind = title == "stock" ? CategoryKind::Stock : title == "scenery" ? CategoryKind::Scenery : CategoryKind::Other;
+            kind = title == "stock"     ? CategoryKind::Stock
+                   : title == "scenery" ? CategoryKind::Scenery
+                                        : CategoryKind::Other;
             listing.categories.push_back({line, {}});
             titleNext = false;
             continue;
@@ -420,7 +424,8 @@ PackageInstallation InstallPackageItems(const std::filesystem::path& package, co
         if (!scenery && !stock)
             continue;
         std::error_code error;
-        AddToLibraryIndex(StoredPathText(std::filesystem::relative(path.parent_path(), programFolder, error)), path);
+        AddToLibraryIndex(StoredPathText(std::filesystem::relative(path.parent_path(), programFolder, error)),
+                          path);
         installation.sceneryInstalled |= scenery;
         installation.stockInstalled |= stock;
     }
@@ -430,7 +435,8 @@ PackageInstallation InstallPackageItems(const std::filesystem::path& package, co
 void AddToLibraryIndex(const std::string& folder, const std::filesystem::path& file)
 {
     const bool scenery = IsModelFile(platform::ToLower(file.filename().string()), ".stc");
-    const std::filesystem::path indexFile = LibraryIndexOf(scenery ? LibraryKind::Scenery : LibraryKind::Stock).IndexFilePath();
+    const std::filesystem::path indexFile =
+        LibraryIndexOf(scenery ? LibraryKind::Scenery : LibraryKind::Stock).IndexFilePath();
     // Without an index file the next load scans the library and finds the
     // model anyway.
     const std::optional<std::string> text = ReadTextFile(indexFile);

@@ -41,7 +41,10 @@ struct PackageItem
     // installed copy.
     std::string Text() const;
     // New files and older installed copies are offered for installing.
-    bool IsOffered() const { return status == PackageItemStatus::New || status == PackageItemStatus::Replace; }
+    bool IsOffered() const
+    {
+        return status == PackageItemStatus::New || status == PackageItemStatus::Replace;
+    }
 };
 
 struct PackageCategoryItems

@@ -134,9 +134,12 @@ dPackage::dPackage(wxWindow* parent, Mode mode, const std::string& fileName, con
     SetSize(platform::DialogUnitsToPixels(*this, wxSize(336, 201)));
     SetMinSize(GetSize());
 
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBrowse(); }, IdBrowse);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSelectAll(); }, IdSelectAll);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSelectNewItems(); }, IdSelectNewItems);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnBrowse(); }, IdBrowse);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnSelectAll(); }, IdSelectAll);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnSelectNewItems(); }, IdSelectNewItems);
 
     if (mode_ == Mode::Create)
     {
@@ -177,8 +180,8 @@ void dPackage::FillCreateTree()
         if (text.empty())
             continue;
         const auto index = static_cast<std::size_t>(shown.category);
-        const wxTreeListItem root = tree_->AppendItem(tree_->GetRootItem(), shown.title, -1, -1,
-                                                      new TreeEntry(index, 0, {}));
+        const wxTreeListItem root =
+            tree_->AppendItem(tree_->GetRootItem(), shown.title, -1, -1, new TreeEntry(index, 0, {}));
         tree_->CheckItem(root, shown.checked ? wxCHK_CHECKED : wxCHK_UNCHECKED);
         for (std::size_t start = 0; start < text.size();)
         {
@@ -195,7 +198,8 @@ void dPackage::FillCreateTree()
             // A model the library lacks has no file to offer.
             if (path.empty())
                 continue;
-            const wxTreeListItem child = tree_->AppendItem(root, ShownText(path), -1, -1, new TreeEntry(index, 0, path));
+            const wxTreeListItem child =
+                tree_->AppendItem(root, ShownText(path), -1, -1, new TreeEntry(index, 0, path));
             tree_->CheckItem(child);
         }
     }
@@ -230,14 +234,14 @@ void dPackage::ReadPackageList()
     for (std::size_t category = 0; category < listing_.categories.size(); ++category)
     {
         const PackageCategoryItems& items = listing_.categories[category];
-        const wxTreeListItem root =
-            tree_->AppendItem(tree_->GetRootItem(), platform::ToWx(items.title), -1, -1, new TreeEntry(category, 0, {}));
+        const wxTreeListItem root = tree_->AppendItem(tree_->GetRootItem(), platform::ToWx(items.title), -1,
+                                                      -1, new TreeEntry(category, 0, {}));
         tree_->CheckItem(root);
         for (std::size_t index = 0; index < items.items.size(); ++index)
         {
             const PackageItem& item = items.items[index];
-            const wxTreeListItem child =
-                tree_->AppendItem(root, platform::ToWx(item.Text()), -1, -1, new TreeEntry(category, index, {}));
+            const wxTreeListItem child = tree_->AppendItem(root, platform::ToWx(item.Text()), -1, -1,
+                                                           new TreeEntry(category, index, {}));
             tree_->CheckItem(child, item.IsOffered() ? wxCHK_CHECKED : wxCHK_UNCHECKED);
         }
         tree_->Expand(root);
@@ -337,7 +341,8 @@ bool dPackage::TransferDataFromWindow()
             for (const wxTreeListItem& child : Children(root))
             {
                 const std::string line = platform::ToLower(EntryOf(*tree_, child).line);
-                if (tree_->GetCheckedState(child) == wxCHK_CHECKED && collected.find(line) == std::string::npos)
+                if (tree_->GetCheckedState(child) == wxCHK_CHECKED &&
+                    collected.find(line) == std::string::npos)
                     collected += line + "\r\n";
             }
         }

@@ -4,6 +4,9 @@
 #include "app/TrackDoc.h"
 #include "network/Link.h"
 #include "network/Node.h"
+#include "signalling/LeverFrame.h"
+#include "signalling/Panel.h"
+#include "signalling/Signal.h"
 #include "tests/app/PackageFixture.h"
 #include "trains/Train.h"
 
@@ -34,13 +37,14 @@ protected:
     std::unique_ptr<cTrackDoc> document_ = cTrackDoc::MakeTemporary();
 };
 
-TEST_F(LayoutPackageTest, PacksTheStockTrackAndWhatTheyUseUnderBareNames)
+TEST_F(LayoutPackageTest, PacksWhatTheLayoutUsesUnderBareNames)
 {
     WriteProgramFile("Stock/Locomotives/Loco.stk", "name Loco\n[end]\n");
     WriteProgramFile("Track/Timber.stt", "name Timber\nskin \"4/track.bmp\"\ninclude 350 300 0 Fence Post\n");
     WriteProgramFile("Scenery/Railway/Fence Post.stc", "name Fence Post\nskin \"Wood\"\n[end]\n");
     WriteProgramFile("Textures/track.bmp", "T");
     WriteProgramFile("Textures/wood.bmp", "W");
+    WriteProgramFile("signals/Home.sig", "name Home\n");
     LoadLibrary();
 
     TrackLayingSettings timber;
@@ -48,13 +52,25 @@ TEST_F(LayoutPackageTest, PacksTheStockTrackAndWhatTheyUseUnderBareNames)
     new cLink(document_.get(), timber, AddNode(1000.0f, 1000.0f), AddNode(1000.0f, 1050.0f));
     // Two vehicles of one type list it once; a type the library lacks
     // gives its name alone.
-    CTrain* train = document_->AddTrain(std::make_unique<CTrain>(document_.get(), "Loco", 1000.0f, 1000.0f, 20.0f));
+    CTrain* train =
+        document_->AddTrain(std::make_unique<CTrain>(document_.get(), "Loco", 1000.0f, 1000.0f, 20.0f));
     Couple(Couple(train, "Loco"), "Ghost");
+    // Signals of one type list it once.
+    for (float y : {1000.0f, 1050.0f})
+        (new cSignal(document_.get(), 1000.0f, y))->SetTypeByName("Home");
+    // The overlay of a signal box's panel lies beside the layout, whatever
+    // folder the panel names.
+    auto* leverFrame = new cLeverFrame(document_.get(), 1000.0f, 1000.0f);
+    leverFrame->SetPanelName("Box");
+    auto panel = std::make_unique<cPanel>(document_.get(), "Box");
+    panel->SetOverlayBitmap("C:\\Panels\\Box.bmp");
+    document_->AddPanel(std::move(panel));
 
     const PackageLists lists = ListLayoutItems(*document_);
     EXPECT_EQ(lists[PackageCategory::Stock], "\r\nLoco\t\\Stock\\Locomotives\\Loco.stk\r\nGhost\t");
 
     const std::filesystem::path layout = elsewhere_.Write("Layouts/My Line.trk3", "layout");
+    elsewhere_.Write("Layouts/Box.bmp", "B");
     const std::filesystem::path package = elsewhere_.Path() / "Layouts/My Line.TRP";
     EXPECT_TRUE(WritePackage(layout.string(), lists, package).empty());
 
@@ -62,15 +78,18 @@ TEST_F(LayoutPackageTest, PacksTheStockTrackAndWhatTheyUseUnderBareNames)
     EXPECT_EQ(items.at("My Line.trk3"), "layout");
     EXPECT_EQ(items.at("fence post.stc"), "name Fence Post\nskin \"Wood\"\n[end]\n");
     EXPECT_EQ(items.at("wood.bmp"), "W");
-    EXPECT_EQ(items.size(), 7u);
-    EXPECT_EQ(items.at("package.lst"), "1\r\n" + StoredPathText(layout) +
-                                           "\r\nStock\r\n\\stock\\locomotives\\loco.stk\r\n"
-                                           "###\r\nScenery\r\n\\scenery\\railway\\fence post.stc\r\n"
-                                           "###\r\nSignal\r\n"
-                                           "###\r\nTrack\r\n\\track\\timber.stt\r\n"
-                                           "###\r\nOHLE\r\n"
-                                           "###\r\nTexture\r\n\\textures\\track.bmp\r\n\\textures\\wood.bmp\r\n"
-                                           "###\r\nScripts\r\n###\r\nSounds\r\n");
+    EXPECT_EQ(items.at("box.bmp"), "B");
+    EXPECT_EQ(items.at("home.sig"), "name Home\n");
+    EXPECT_EQ(items.size(), 9u);
+    EXPECT_EQ(items.at("package.lst"),
+              "1\r\n" + StoredPathText(layout) +
+                  "\r\nStock\r\n\\stock\\locomotives\\loco.stk\r\n"
+                  "###\r\nScenery\r\n\\scenery\\railway\\fence post.stc\r\n"
+                  "###\r\nSignal\r\n\\signals\\home.sig\r\n"
+                  "###\r\nTrack\r\n\\track\\timber.stt\r\n"
+                  "###\r\nOHLE\r\n"
+                  "###\r\nTexture\r\n<document>/box.bmp\r\n\\textures\\track.bmp\r\n\\textures\\wood.bmp\r\n"
+                  "###\r\nScripts\r\n###\r\nSounds\r\n");
 }
 
 TEST_F(LayoutPackageTest, FilesBesideTheLayoutGoInAndUnreadableOnesAreReported)

@@ -26,7 +26,8 @@ class PackageInstallTest : public PackageFixture
 {
 protected:
     // A package of the layout Demo.trk3 with the list and files given.
-    std::filesystem::path MakePackage(const std::string& list, const std::map<std::string, std::string>& files)
+    std::filesystem::path MakePackage(const std::string& list,
+                                      const std::map<std::string, std::string>& files)
     {
         const std::filesystem::path package = elsewhere_.Path() / "Demo.TRP";
         platform::ZipWriter zip(package);
@@ -47,11 +48,11 @@ TEST_F(PackageInstallTest, EveryFileIsComparedWithTheInstalledCopy)
     SetModified(WriteProgramFile("Textures/same.bmp", "S"), PackageTime + 1);
     SetModified(WriteProgramFile("Textures/newer.bmp", "N"), PackageTime + 60);
     LoadLibrary();
-    const std::filesystem::path package =
-        MakePackage("Stock\r\n\\stock\\locos\\loco.stk\r\n\\stock\\new\\tender.stk\r\n"
-                    "###\r\nTexture\r\n\\textures\\same.bmp\r\n\\textures\\newer.bmp\r\n<document>/panel.bmp\r\n"
-                    "\\..\\..\\evil.bmp\r\n<document>/..\\evil.bmp\r\n",
-                    {{"loco.stk", "L"}, {"same.bmp", "S"}, {"newer.bmp", "N"}, {"panel.bmp", "P"}});
+    const std::filesystem::path package = MakePackage(
+        "Stock\r\n\\stock\\locos\\loco.stk\r\n\\stock\\new\\tender.stk\r\n"
+        "###\r\nTexture\r\n\\textures\\same.bmp\r\n\\textures\\newer.bmp\r\n<document>/panel.bmp\r\n"
+        "\\..\\..\\evil.bmp\r\n<document>/..\\evil.bmp\r\n",
+        {{"loco.stk", "L"}, {"same.bmp", "S"}, {"newer.bmp", "N"}, {"panel.bmp", "P"}});
 
     const PackageListing listing = ReadPackageListing(package);
 
@@ -82,9 +83,12 @@ TEST_F(PackageInstallTest, ChosenFilesGoIntoTheLibraryAndNewModelsIntoItsIndex)
     SetModified(WriteProgramFile("Stock/Locos/Loco.stk", "name Loco\n"), PackageTime - 60);
     LoadLibrary();
     const std::string indexBefore = IndexText();
-    const std::filesystem::path package = MakePackage(
-        "Stock\r\n\\stock\\locos\\loco.stk\r\n\\stock\\new\\tender.stk\r\n###\r\nTexture\r\n<document>/panel.bmp\r\n",
-        {{"loco.stk", "name Loco\nlength 20\n"}, {"tender.stk", "name Tender // coal\n"}, {"panel.bmp", "P"}});
+    const std::filesystem::path package =
+        MakePackage("Stock\r\n\\stock\\locos\\loco.stk\r\n\\stock\\new\\tender.stk\r\n###\r\nTexture\r\n<"
+                    "document>/panel.bmp\r\n",
+                    {{"loco.stk", "name Loco\nlength 20\n"},
+                     {"tender.stk", "name Tender // coal\n"},
+                     {"panel.bmp", "P"}});
     const PackageListing listing = ReadPackageListing(package);
     std::vector<PackageItem> chosen;
     for (const PackageCategoryItems& category : listing.categories)
@@ -114,14 +118,15 @@ TEST_F(PackageInstallTest, ModelsOfAListedFolderGoIntoItsBlock)
     const std::string index = "Loose\t" + Stored("Stock/loose.stk") + "\nNODE\n" + Stored("Stock/Locos") +
                               "\nLoco\t" + Stored("Stock/Locos/Loco.stk") + "\nEnd NODE\n";
     WriteProgramFile("Stock Index", index);
-    const std::filesystem::path tank =
-        WriteProgramFile("Stock/Locos/Tank.stk", "name Tank # saddle\n  NAME Tank B\nnamed Not a model\nname \n");
+    const std::filesystem::path tank = WriteProgramFile(
+        "Stock/Locos/Tank.stk", "name Tank # saddle\n  NAME Tank B\nnamed Not a model\nname \n");
 
     AddToLibraryIndex("stock\\locos", tank);
 
-    EXPECT_EQ(IndexText(), "Loose\t" + Stored("Stock/loose.stk") + "\nNODE\n" + Stored("Stock/Locos") + "\nTank\t" +
-                               Stored("Stock/Locos/Tank.stk") + "\nTank B\t" + Stored("Stock/Locos/Tank.stk") +
-                               "\nLoco\t" + Stored("Stock/Locos/Loco.stk") + "\nEnd NODE\n");
+    EXPECT_EQ(IndexText(), "Loose\t" + Stored("Stock/loose.stk") + "\nNODE\n" + Stored("Stock/Locos") +
+                               "\nTank\t" + Stored("Stock/Locos/Tank.stk") + "\nTank B\t" +
+                               Stored("Stock/Locos/Tank.stk") + "\nLoco\t" + Stored("Stock/Locos/Loco.stk") +
+                               "\nEnd NODE\n");
 }
 
 TEST_F(PackageInstallTest, NothingIsWrittenThroughALinkOutOfTheLibrary)

@@ -23,6 +23,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/treelist.h>
 
@@ -44,8 +45,10 @@ std::vector<ShownRoot> Shown(const wxTreeListCtrl& tree)
     std::vector<ShownRoot> roots;
     for (wxTreeListItem root = tree.GetFirstItem(); root.IsOk(); root = tree.GetNextSibling(root))
     {
-        ShownRoot shown{platform::FromWx(tree.GetItemText(root)), tree.GetCheckedState(root) == wxCHK_CHECKED, {}};
-        for (wxTreeListItem child = tree.GetFirstChild(root); child.IsOk(); child = tree.GetNextSibling(child))
+        ShownRoot shown{
+            platform::FromWx(tree.GetItemText(root)), tree.GetCheckedState(root) == wxCHK_CHECKED, {}};
+        for (wxTreeListItem child = tree.GetFirstChild(root); child.IsOk();
+             child = tree.GetNextSibling(child))
             shown.children.emplace_back(platform::FromWx(tree.GetItemText(child)),
                                         tree.GetCheckedState(child) == wxCHK_CHECKED);
         roots.push_back(shown);
@@ -76,7 +79,8 @@ protected:
 TEST_F(PackageDialogTest, MakingAPackageOffersStockSceneryAndSignalsAndAlwaysKeepsScriptsAndSounds)
 {
     PackageLists lists;
-    lists[PackageCategory::Stock] = "\r\nLoco\t\\Stock\\Loco.stk\r\nCoach\t\\Stock\\Coach.stk\r\nLoco\t\\Stock\\Loco.stk";
+    lists[PackageCategory::Stock] =
+        "\r\nLoco\t\\Stock\\Loco.stk\r\nCoach\t\\Stock\\Coach.stk\r\nLoco\t\\Stock\\Loco.stk";
     lists[PackageCategory::Track] = "Timber\t\\Track\\Timber.stt";
     lists[PackageCategory::Textures] = "\\textures\\a.bmp\n";
     lists[PackageCategory::Scripts] = "\r\n\\scripts\\run.txt";
@@ -120,7 +124,8 @@ TEST_F(PackageDialogTest, OpeningAPackageChecksNewAndOlderFilesAndSelectNewItems
         zip.AddBytes("Demo.trk3", "layout", packaged);
         zip.AddBytes("same.bmp", "S", packaged);
         zip.AddBytes("new.bmp", "N", packaged);
-        zip.AddBytes("package.lst", "1\r\n\\x\\Demo.trk3\r\nTexture\r\n\\textures\\same.bmp\r\n\\textures\\new.bmp\r\n",
+        zip.AddBytes("package.lst",
+                     "1\r\n\\x\\Demo.trk3\r\nTexture\r\n\\textures\\same.bmp\r\n\\textures\\new.bmp\r\n",
                      packaged);
         zip.Close();
     }
@@ -142,10 +147,14 @@ TEST_F(PackageDialogTest, OpeningAPackageChecksNewAndOlderFilesAndSelectNewItems
     ASSERT_EQ(platform::RunModal(dialog), wxID_OK);
 
     EXPECT_EQ(dialog.GetTitle(), "Open Package");
-    EXPECT_EQ(before, (std::vector<ShownRoot>{
-                          {"Texture", true, {{"Same: textures\\same.bmp", false}, {"NEW: \\textures\\new.bmp", true}}}}));
-    EXPECT_EQ(after, (std::vector<ShownRoot>{
-                         {"Texture", true, {{"Same: textures\\same.bmp", false}, {"NEW: \\textures\\new.bmp", true}}}}));
+    EXPECT_EQ(
+        before,
+        (std::vector<ShownRoot>{
+            {"Texture", true, {{"Same: textures\\same.bmp", false}, {"NEW: \\textures\\new.bmp", true}}}}));
+    EXPECT_EQ(
+        after,
+        (std::vector<ShownRoot>{
+            {"Texture", true, {{"Same: textures\\same.bmp", false}, {"NEW: \\textures\\new.bmp", true}}}}));
     ASSERT_EQ(dialog.GetChosenItems().size(), 1u);
     EXPECT_EQ(dialog.GetChosenItems()[0].entry, "\\textures\\new.bmp");
 }
@@ -180,7 +189,8 @@ TEST_F(PackageRoundTripTest, APackagedLayoutOpensFromPackagedLayouts)
     std::filesystem::create_directories(layout.parent_path());
     ASSERT_TRUE(document_.SaveLayout(layout.string()));
     {
-        platform::ScopedModalDriver driver([](wxDialog& running) { return platform::PressButton(running, wxID_OK); });
+        platform::ScopedModalDriver driver([](wxDialog& running)
+                                           { return platform::PressButton(running, wxID_OK); });
         BuildPackage(document_, frame_);
     }
     const std::filesystem::path package = folder_.Path() / "Layouts/Main Line.TRP";
@@ -192,7 +202,8 @@ TEST_F(PackageRoundTripTest, APackagedLayoutOpensFromPackagedLayouts)
 
     // A dropped package arrives lower-cased.
     {
-        platform::ScopedModalDriver driver([](wxDialog& running) { return platform::PressButton(running, wxID_OK); });
+        platform::ScopedModalDriver driver([](wxDialog& running)
+                                           { return platform::PressButton(running, wxID_OK); });
         OpenPackage(*frame_, document_, platform::ToLower(package.string()));
     }
 
@@ -200,6 +211,23 @@ TEST_F(PackageRoundTripTest, APackagedLayoutOpensFromPackagedLayouts)
     EXPECT_EQ(document_.GetPathName(), installed.string());
     EXPECT_EQ(ReadWholeFile(installed), ReadWholeFile(layout));
     EXPECT_EQ(frame_->GetTitle(), "Main Line.trk3 - Vireon3");
+}
+
+TEST_F(PackageRoundTripTest, TheFileMenuReachesBothCommands)
+{
+    int built = 0;
+    std::vector<std::string> opened;
+    frame_->SetPackageBuilder([&built] { ++built; });
+    frame_->SetPackageOpener([&opened](const std::string& path) { opened.push_back(path); });
+    for (const char* label : {"Package Layout...", "Open Package..."})
+    {
+        const int id = frame_->GetMenuBar()->FindMenuItem("File", label);
+        ASSERT_NE(id, wxNOT_FOUND) << label;
+        wxCommandEvent command(wxEVT_MENU, id);
+        frame_->GetEventHandler()->ProcessEvent(command);
+    }
+    EXPECT_EQ(built, 1);
+    EXPECT_EQ(opened, std::vector<std::string>{""});
 }
 
 } // namespace
