@@ -41,6 +41,7 @@ TEST_F(StarterLibraryTest, EveryKindOfModelIsThereAndReadsWithoutComplaint)
     EXPECT_FLOAT_EQ(timber->GetGauge(), 1.43f);
     EXPECT_FLOAT_EQ(timber->GetParam(131, 0.0f), 18.0f);
     EXPECT_EQ(timber->GetParts().Count(), 5u) << "four sections and the fence posts";
+    EXPECT_NE(TrackTypeList.FindByName("STDGGE"), nullptr) << "a new roundhouse lays its roads with it";
     EXPECT_NE(OhleTypeList.GetDefaultId(), 0);
     cLibraryEntry* loco = StockIndex.FindModel("Tallow Pacific");
     ASSERT_NE(loco, nullptr);
