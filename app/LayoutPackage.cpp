@@ -29,18 +29,18 @@
 namespace
 {
 
-constexpr std::string_view DocumentMark = "<document>/";
 constexpr const char* LineBreak = "\r\n";
 
-// The program folder as stored paths begin with it, without a trailing
-// backslash.
-std::string StoredProgramFolder(const std::filesystem::path& programFolder)
+// A folder as stored paths begin with it, without a trailing backslash.
+std::string StoredFolderText(const std::filesystem::path& folder)
 {
+    if (folder.empty())
+        return {};
     std::error_code error;
-    std::string folder = StoredPathText(std::filesystem::absolute(programFolder, error).lexically_normal());
-    while (!folder.empty() && folder.back() == '\\')
-        folder.pop_back();
-    return folder;
+    std::string text = StoredPathText(std::filesystem::absolute(folder, error).lexically_normal());
+    while (!text.empty() && text.back() == '\\')
+        text.pop_back();
+    return text;
 }
 
 // A model inside the program folder keeps only the part of its path below it.
@@ -197,30 +197,15 @@ void ListPanelOverlays(std::string& textures, cTrackDoc& document)
     }
 }
 
-std::vector<std::string> SplitLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start <= text.size())
-    {
-        const std::size_t end = text.find_first_of("\r\n", start);
-        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return lines;
-}
-
 // Where the file of an entry is read from: beside the layout, or below the
 // program folder. Names that would lead elsewhere find nothing.
 std::optional<std::filesystem::path> PackagedFileSource(const std::string& entry,
                                                         const std::filesystem::path& layout,
                                                         const std::filesystem::path& programFolder)
 {
-    if (entry.compare(0, DocumentMark.size(), DocumentMark) == 0)
+    if (entry.compare(0, PackageDocumentMark.size(), PackageDocumentMark) == 0)
         return RegularFileUnder(layout.parent_path(),
-                                platform::Cp1252ToUtf8(entry.substr(DocumentMark.size())));
+                                platform::Cp1252ToUtf8(entry.substr(PackageDocumentMark.size())));
     if (programFolder.empty())
         return std::nullopt;
     const std::string relative = entry.front() == '\\' ? entry.substr(1) : entry;
@@ -228,6 +213,27 @@ std::optional<std::filesystem::path> PackagedFileSource(const std::string& entry
 }
 
 } // namespace
+
+std::string StoredProgramFolder()
+{
+    return StoredFolderText(platform::ProgramFolder());
+}
+
+std::vector<std::string> SplitListLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size())
+    {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return lines;
+}
 
 const char* PackageListTitle(PackageCategory category)
 {
@@ -238,7 +244,7 @@ const char* PackageListTitle(PackageCategory category)
 
 PackageLists ListLayoutItems(cTrackDoc& document)
 {
-    const std::string programFolder = StoredProgramFolder(platform::ProgramFolder());
+    const std::string programFolder = StoredProgramFolder();
     PackageLists lists;
     std::string& textures = lists[PackageCategory::Textures];
     ListGroundTexture(textures, document.GetGrassTextureName(), "grass.bmp", programFolder);
@@ -277,9 +283,10 @@ std::string PackageEntryOf(const std::string& line, const std::filesystem::path&
     if (entry.front() == '/')
         entry = StoredPathText(std::filesystem::path(entry));
     entry = platform::ToLower(entry);
-    if (entry.compare(0, DocumentMark.size(), DocumentMark) == 0)
-        return std::string(DocumentMark) + platform::FileNameOf(entry.substr(DocumentMark.size()));
-    const std::string folder = platform::ToLower(StoredProgramFolder(programFolder));
+    if (entry.compare(0, PackageDocumentMark.size(), PackageDocumentMark) == 0)
+        return std::string(PackageDocumentMark) +
+               platform::FileNameOf(entry.substr(PackageDocumentMark.size()));
+    const std::string folder = platform::ToLower(StoredFolderText(programFolder));
     if (!folder.empty() && entry.size() > folder.size() && entry.compare(0, folder.size(), folder) == 0 &&
         entry[folder.size()] == '\\')
         entry.erase(0, folder.size());
@@ -302,7 +309,7 @@ std::vector<std::string> WritePackage(const std::string& layoutPath, const Packa
         if (index > 0)
             list += std::string("###") + LineBreak;
         list += std::string(PackageListTitle(category)) + LineBreak;
-        for (const std::string& line : SplitLines(lists[category]))
+        for (const std::string& line : SplitListLines(lists[category]))
         {
             const std::string entry = PackageEntryOf(line, programFolder);
             if (entry.empty())

@@ -4,12 +4,24 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class cTrackDoc;
 
 // A layout package (".TRP") is a zip archive of a layout file, the library
 // files it uses and "package.lst", which lists those files by category.
+
+// Entries of files that lie beside the layout begin with this.
+inline constexpr std::string_view PackageDocumentMark = "<document>/";
+
+// The program folder as the library's stored paths begin with it, without a
+// trailing backslash.
+std::string StoredProgramFolder();
+
+// The lines of a list, split at line feeds; a carriage return before one
+// goes with it.
+std::vector<std::string> SplitListLines(const std::string& text);
 
 // The categories in the order package.lst keeps them.
 enum class PackageCategory

@@ -1,5 +1,7 @@
 #include "app/PackageInstall.h"
 
+#include "app/LayoutPackage.h"
+
 #include "library/LibraryIndex.h"
 #include "library/LibraryPaths.h"
 #include "library/ModelText.h"
@@ -22,7 +24,6 @@
 namespace
 {
 
-constexpr std::string_view DocumentMark = "<document>/";
 // package.lst is a short text; anything larger is not one.
 constexpr std::uint64_t ListSizeLimit = std::uint64_t{16} * 1024 * 1024;
 
@@ -32,24 +33,6 @@ enum class CategoryKind
     Scenery,
     Other,
 };
-
-std::vector<std::string> SplitLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size())
-    {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(std::move(line));
-        start = end + 1;
-    }
-    return lines;
-}
 
 std::optional<std::string> ReadTextFile(const std::filesystem::path& path)
 {
@@ -64,16 +47,6 @@ std::filesystem::path AbsoluteProgramFolder()
     std::error_code error;
     const std::filesystem::path folder = platform::ProgramFolder();
     return folder.empty() ? folder : std::filesystem::absolute(folder, error).lexically_normal();
-}
-
-// The program folder as the library's stored paths begin with it, without a
-// trailing backslash.
-std::string StoredProgramFolder()
-{
-    std::string folder = StoredPathText(AbsoluteProgramFolder());
-    while (!folder.empty() && folder.back() == '\\')
-        folder.pop_back();
-    return folder;
 }
 
 // Zip times have a resolution of two seconds; a file compares as the
@@ -122,7 +95,7 @@ public:
         if (!text)
             return;
         const std::string prefix = StoredProgramFolder() + "\\";
-        for (const std::string& line : SplitLines(*text))
+        for (const std::string& line : SplitListLines(*text))
         {
             const std::size_t tab = line.find('\t');
             if (tab == std::string::npos)
@@ -149,9 +122,9 @@ private:
 // empty for an entry that would lead outside it.
 std::string TargetOf(const std::string& entry)
 {
-    if (entry.compare(0, DocumentMark.size(), DocumentMark) == 0)
+    if (entry.compare(0, PackageDocumentMark.size(), PackageDocumentMark) == 0)
     {
-        const std::string name = entry.substr(DocumentMark.size());
+        const std::string name = entry.substr(PackageDocumentMark.size());
         if (name.empty() || name.find_first_of("/\\") != std::string::npos ||
             !platform::IsSafeRelativePath(name))
             return {};
@@ -175,7 +148,7 @@ PackageItem ReadItem(const std::string& entry, const IndexedFiles* indexed, cons
     item.archiveName = platform::FileNameOf(item.target);
     item.archiveIndex = item.target.empty() ? std::nullopt : zip.Find(item.archiveName);
     // A file beside the layout is always installed anew.
-    if (item.target.empty() || entry.compare(0, DocumentMark.size(), DocumentMark) == 0)
+    if (item.target.empty() || entry.compare(0, PackageDocumentMark.size(), PackageDocumentMark) == 0)
         return item;
     const std::vector<std::string>* paths =
         indexed == nullptr ? nullptr : indexed->Find(platform::ToLower(item.archiveName));
@@ -266,7 +239,7 @@ std::vector<std::string> ModelNames(const std::filesystem::path& file)
     const std::optional<std::string> text = ReadTextFile(file);
     if (!text)
         return names;
-    for (const std::string& line : SplitLines(*text))
+    for (const std::string& line : SplitListLines(*text))
     {
         const std::string_view rest =
             std::string_view(line).substr(std::min(line.size(), line.find_first_not_of(" \t")));
@@ -322,7 +295,7 @@ PackageListing ReadPackageListing(const std::filesystem::path& package)
     const std::optional<std::size_t> list = zip.Find("package.lst");
     if (!list)
         return listing;
-    const std::vector<std::string> lines = SplitLines(zip.Read(*list, ListSizeLimit));
+    const std::vector<std::string> lines = SplitListLines(zip.Read(*list, ListSizeLimit));
     if (lines.size() < 3)
         return listing;
     const std::string layout = TrimmedText(platform::FileNameOf(lines[1]));
@@ -445,7 +418,7 @@ void AddToLibraryIndex(const std::string& folder, const std::filesystem::path& f
     const std::string programFolder = StoredProgramFolder();
     const std::string loweredProgramFolder = platform::ToLower(programFolder);
     const std::string loweredFolder = platform::ToLower(folder);
-    const std::vector<std::string> lines = SplitLines(*text);
+    const std::vector<std::string> lines = SplitListLines(*text);
 
     std::string entries;
     const std::string path = StoredPathText(file);
