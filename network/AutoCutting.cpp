@@ -37,8 +37,8 @@ bool HasTunnel(const cNode* node)
 
 // The face of one side, from its formation edge outward; false when it did
 // not meet the ground within LongestFace.
-bool Face(const CuttingTerrain& terrain, float x, float y, float z, float dx, float dy, float side, float width,
-          bool rock, float edge[3])
+bool Face(const CuttingTerrain& terrain, float x, float y, float z, float dx, float dy, float side,
+          float width, bool rock, float edge[3])
 {
     const float ex = x + side * width * dx;
     const float ey = y + side * width * dy;
@@ -208,7 +208,8 @@ void cLink::FitTerrain(CuttingTerrain& terrain, cTrackDoc& document) const
     }
     const cLink* onward = document.FindLinkNear(beyondX, beyondY, this);
     float ground = 0.0f;
-    if ((onward != nullptr && onward->GetCuttingFlags() != 0) || !terrain.BaseHeight(beyondX, beyondY, ground))
+    if ((onward != nullptr && onward->GetCuttingFlags() != 0) ||
+        !terrain.BaseHeight(beyondX, beyondY, ground))
     {
         return;
     }

@@ -148,9 +148,10 @@ std::optional<CsvTrackImport> CsvTrackImport::Plan(std::string_view text, std::s
         }
         if (!std::isfinite(heading) || !OnMap(endX, endY))
         {
-            error = platform::Format("Line %d: this segment cannot be laid: it needs two of radius, length and "
-                                     "angle, and must end inside the layout.",
-                                     lineNumber);
+            error =
+                platform::Format("Line %d: this segment cannot be laid: it needs two of radius, length and "
+                                 "angle, and must end inside the layout.",
+                                 lineNumber);
             return std::nullopt;
         }
         if (heading > Pi)

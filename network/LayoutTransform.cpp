@@ -40,7 +40,8 @@ struct MovedLabel
 
 bool WithinCells(double a, double b)
 {
-    return std::isfinite(a) && std::isfinite(b) && std::min(a, b) >= 0.0 && std::max(a, b) <= CellsPerAxis - 1.0;
+    return std::isfinite(a) && std::isfinite(b) && std::min(a, b) >= 0.0 &&
+           std::max(a, b) <= CellsPerAxis - 1.0;
 }
 
 // A shift is checked on the used cells, a rotation on the corners of what it
@@ -81,7 +82,8 @@ bool StaysOnMap(cTrackDoc& document, const LayoutTransform& transform)
             return true;
         }
     }
-    const std::array<std::array<float, 2>, 4> corners{{{left, bottom}, {left, top}, {right, bottom}, {right, top}}};
+    const std::array<std::array<float, 2>, 4> corners{
+        {{left, bottom}, {left, top}, {right, bottom}, {right, top}}};
     for (auto [x, y] : corners)
     {
         transform.ApplyXY(x, y);
@@ -201,10 +203,12 @@ bool TransformLayout(cTrackDoc& document, LayoutTransform& transform)
     // The cells are listed first: moving an element into a cell that does
     // not exist yet adds to the map being walked.
     std::vector<CellAt> cells;
-    document.GetMap().ForEachCell([&cells](cCell& cell, std::uint16_t x, std::uint16_t y) {
-        cells.push_back({&cell, x, y});
-        return true;
-    });
+    document.GetMap().ForEachCell(
+        [&cells](cCell& cell, std::uint16_t x, std::uint16_t y)
+        {
+            cells.push_back({&cell, x, y});
+            return true;
+        });
 
     // Labels are all lifted before any is set down, so that one moved onto a
     // cell the walk has not reached yet does not replace that cell's own.

@@ -79,4 +79,3 @@ struct LayoutTransform
 // message to the person and changing nothing, when the result would leave
 // the map; answers whether the layout was transformed.
 bool TransformLayout(cTrackDoc& document, LayoutTransform& transform);
-

@@ -35,8 +35,10 @@ dEditText::dEditText(wxWindow* parent) : ExchangeDialog(parent, wxID_ANY, "Edit 
     Bind(IdText, text);
     Bind(IdSmall, small);
     Bind(IdLarge, large);
-    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnSmall(); }, IdSmall);
-    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnLarge(); }, IdLarge);
+    Bind(
+        wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnSmall(); }, IdSmall);
+    Bind(
+        wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnLarge(); }, IdLarge);
 }
 
 bool dEditText::TransferDataToWindow()

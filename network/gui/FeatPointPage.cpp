@@ -41,7 +41,8 @@ dFeatPoint::dFeatPoint(wxWindow* parent, const cNode& node, int end)
     Bind(IdFreeRoute, freeRoute);
     Bind(IdToStock, toStock);
     Bind(IdSpring, spring);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnChangeDefault(); }, IdChangeDefault);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnChangeDefault(); }, IdChangeDefault);
 }
 
 bool dFeatPoint::TransferDataToWindow()

@@ -55,9 +55,10 @@ dLink::dLink(wxWindow* parent, const std::string& sceneryList) : ExchangeDialog(
     auto* track = new wxStaticBoxSizer(wxVERTICAL, this, "Track");
     wxWindow* trackBox = track->GetStaticBox();
     auto* trackType = new wxBoxSizer(wxHORIZONTAL);
-    trackType->Add(Row(trackBox, "Type", new wxTextCtrl(trackBox, IdTrackType, "", wxDefaultPosition,
-                                                        wxSize(200, -1), wxTE_READONLY)),
-                   1, wxALIGN_CENTRE_VERTICAL);
+    trackType->Add(
+        Row(trackBox, "Type",
+            new wxTextCtrl(trackBox, IdTrackType, "", wxDefaultPosition, wxSize(200, -1), wxTE_READONLY)),
+        1, wxALIGN_CENTRE_VERTICAL);
     trackType->Add(new wxButton(trackBox, IdChangeTrackType, "Change"), 0, wxLEFT, 4);
     track->Add(trackType, 0, wxEXPAND | wxALL, 4);
     track->Add(Row(trackBox, "Speed Limit", new wxTextCtrl(trackBox, IdSpeedLimit)), 0, wxEXPAND | wxALL, 4);
@@ -70,9 +71,10 @@ dLink::dLink(wxWindow* parent, const std::string& sceneryList) : ExchangeDialog(
     wxWindow* wiresBox = wires->GetStaticBox();
     wires->Add(new wxCheckBox(wiresBox, IdOhle, "OHLE"), 0, wxALL, 4);
     auto* ohleType = new wxBoxSizer(wxHORIZONTAL);
-    ohleType->Add(Row(wiresBox, "Type", new wxTextCtrl(wiresBox, IdOhleType, "", wxDefaultPosition,
-                                                       wxSize(200, -1), wxTE_READONLY)),
-                  1, wxALIGN_CENTRE_VERTICAL);
+    ohleType->Add(
+        Row(wiresBox, "Type",
+            new wxTextCtrl(wiresBox, IdOhleType, "", wxDefaultPosition, wxSize(200, -1), wxTE_READONLY)),
+        1, wxALIGN_CENTRE_VERTICAL);
     ohleType->Add(new wxButton(wiresBox, IdChangeOhleType, "Change"), 0, wxLEFT, 4);
     wires->Add(ohleType, 0, wxEXPAND | wxALL, 4);
     wires->Add(Row(wiresBox, "OHLE post spacing", new wxTextCtrl(wiresBox, IdPostSpacing), "metres"), 0,
@@ -127,9 +129,12 @@ dLink::dLink(wxWindow* parent, const std::string& sceneryList) : ExchangeDialog(
     Bind(IdDarkness, darkness);
     Bind(IdIllumination, illumination);
 
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnChangeTrackType(); }, IdChangeTrackType);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnChangeOhleType(); }, IdChangeOhleType);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnRemoveItem(); }, IdRemoveItem);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnChangeTrackType(); }, IdChangeTrackType);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnChangeOhleType(); }, IdChangeOhleType);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnRemoveItem(); }, IdRemoveItem);
 }
 
 bool dLink::TransferDataToWindow()
@@ -145,7 +150,8 @@ void dLink::OnChangeTrackType()
     {
         return;
     }
-    if (const std::optional<std::string> name = PickTypeName(this, "Track Type", TrackTypeList, trackTypeName))
+    if (const std::optional<std::string> name =
+            PickTypeName(this, "Track Type", TrackTypeList, trackTypeName))
     {
         trackTypeId = TrackTypeList.GetIdByName(*name);
     }

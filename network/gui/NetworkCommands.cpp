@@ -24,7 +24,8 @@ namespace
 class SimulationPause
 {
 public:
-    explicit SimulationPause(LayoutView* view) : view_(view), wasRunning_(view != nullptr && view->IsSimulationRunning())
+    explicit SimulationPause(LayoutView* view)
+        : view_(view), wasRunning_(view != nullptr && view->IsSimulationRunning())
     {
         if (wasRunning_)
         {
@@ -121,7 +122,8 @@ void RotateLayout(wxWindow* parent, cTrackDoc& document, LayoutView* view)
     transform.sx = static_cast<float>(dialog.degrees * std::numbers::pi / 180.0);
     // Without a selected area there is no rectangle to keep to.
     transform.areaOnly = hasArea && dialog.areaOnly ? 1 : 0;
-    Apply(document, view, transform, "Layout has been rotated.  You should now save, close and re-open the layout");
+    Apply(document, view, transform,
+          "Layout has been rotated.  You should now save, close and re-open the layout");
     if (view != nullptr)
     {
         view->Repaint();
@@ -157,14 +159,16 @@ wxMenu* MakeNetworkMenu(wxWindow& frame, cTrackDoc& document, std::function<Layo
         rotateId);
     frame.Bind(
         wxEVT_MENU,
-        [&document, view](wxCommandEvent&) {
+        [&document, view](wxCommandEvent&)
+        {
             LayoutView* current = view();
             CsvTrackImport::Run(document, current != nullptr ? current->GetTrackLayingSettings()
                                                              : TrackLayingSettings());
         },
         importId);
     // The import stands in the menu but is not offered.
-    frame.Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, importId);
+    frame.Bind(
+        wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, importId);
     frame.Bind(
         wxEVT_MENU, [&frame, &document](wxCommandEvent&) { ShowLayoutStatistics(&frame, document); },
         statisticsId);

@@ -7,7 +7,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-dShift::dShift(wxWindow* parent, bool hasSelectedArea) : ExchangeDialog(parent, wxID_ANY, "Shift & Scale Layout")
+dShift::dShift(wxWindow* parent, bool hasSelectedArea)
+    : ExchangeDialog(parent, wxID_ANY, "Shift & Scale Layout")
 {
     struct Axis
     {

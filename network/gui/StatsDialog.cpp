@@ -70,10 +70,12 @@ void dStats::Fill(cTrackDoc& document)
     minY = lowY;
     maxY = highY;
     cells = 0;
-    document.GetMap().ForEachCell([this](cCell&, std::uint16_t, std::uint16_t) {
-        ++cells;
-        return true;
-    });
+    document.GetMap().ForEachCell(
+        [this](cCell&, std::uint16_t, std::uint16_t)
+        {
+            ++cells;
+            return true;
+        });
     trains = static_cast<int>(document.GetTrainList().size());
     vehicles = 0;
     for (const auto& train : document.GetTrainList())

@@ -53,9 +53,9 @@ protected:
 
     static int Count(const std::vector<CuttingPoint>& points, std::uint8_t kind, int end = -1)
     {
-        return static_cast<int>(std::count_if(points.begin(), points.end(), [&](const CuttingPoint& point) {
-            return point.kind == kind && point.end == end;
-        }));
+        return static_cast<int>(std::count_if(points.begin(), points.end(),
+                                              [&](const CuttingPoint& point)
+                                              { return point.kind == kind && point.end == end; }));
     }
 };
 
@@ -135,9 +135,9 @@ TEST_F(AutoCuttingTest, CuttingsSideBySideLeaveEachOthersFormationAlone)
     ground.points.clear();
     west->SetAutoCut(cLink::AutomaticCutting | cLink::Formation);
     west->FitTerrain(ground, Document());
-    EXPECT_TRUE(std::any_of(ground.points.begin(), ground.points.end(), [](const CuttingPoint& point) {
-        return point.kind == CuttingPoint::Formation && point.x > Base;
-    }));
+    EXPECT_TRUE(std::any_of(ground.points.begin(), ground.points.end(),
+                            [](const CuttingPoint& point)
+                            { return point.kind == CuttingPoint::Formation && point.x > Base; }));
 }
 
 TEST_F(AutoCuttingTest, TunnelMouthLeavesOutTheFirstFormationEdges)

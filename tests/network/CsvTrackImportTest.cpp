@@ -103,10 +103,10 @@ TEST_F(CsvTrackImportTest, FieldsAsTheFileGivesThem)
 TEST_F(CsvTrackImportTest, SegmentsThatCannotBeLaidRefuseTheWholeFile)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"s,1000,1000,0,0\nh\ns,0,100,0\nl,0,0,0\n", "Line 4:"},      // a curve with nothing given
-        {"s,1000,1000,180,0\nh\ns,0,2000,0\n", "Line 3:"},             // runs off the map
-        {"s,1000,1000,0,0\nh\ns,0,2147483647,0\n", "Line 3:"},         // beyond the map
-        {"s,-5,1000,0,0\nh\ns,0,10,0\n", "Line 1:"},                   // start off the map
+        {"s,1000,1000,0,0\nh\ns,0,100,0\nl,0,0,0\n", "Line 4:"}, // a curve with nothing given
+        {"s,1000,1000,180,0\nh\ns,0,2000,0\n", "Line 3:"},       // runs off the map
+        {"s,1000,1000,0,0\nh\ns,0,2147483647,0\n", "Line 3:"},   // beyond the map
+        {"s,-5,1000,0,0\nh\ns,0,10,0\n", "Line 1:"},             // start off the map
     };
     for (const auto& [text, where] : cases)
     {
@@ -141,11 +141,13 @@ TEST_F(CsvTrackImportTest, ReimportMovesExistingNodesInsteadOfLayingBesideThem)
     EXPECT_EQ(links, 2);
     EXPECT_EQ(NodeAt(1000.0f, 1150.0f), nullptr);
     int nodes = 0;
-    Document().GetMap().ForEachCell([&nodes](cCell& cell, std::uint16_t, std::uint16_t) {
-        for (cNode* node = cell.GetFirstNode(); node != nullptr; node = node->GetNextInCell())
-            ++nodes;
-        return true;
-    });
+    Document().GetMap().ForEachCell(
+        [&nodes](cCell& cell, std::uint16_t, std::uint16_t)
+        {
+            for (cNode* node = cell.GetFirstNode(); node != nullptr; node = node->GetNextInCell())
+                ++nodes;
+            return true;
+        });
     EXPECT_EQ(nodes, 5);
 }
 

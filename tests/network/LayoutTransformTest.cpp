@@ -60,6 +60,7 @@ TEST_F(LayoutTransformTest, ShiftMovesNodesSceneryLabelsAndTrainsButNotHeadings)
     cNode* a = AddNode(Base, Base, 0.3);
     cNode* b = AddNode(Base, Base + 50.0f, 0.3, 4.0f);
     cLink* link = Lay(a, b);
+    const float length = link->GetLength();
     cSceneryItem* item = AddScenery(Base + 5.0f, Base + 25.0f, 1.0f);
     Document().GetCell(Base + 15.0f, Base + 15.0f, true)->SetLabel("Halt");
     Document().GetCell(Base + 115.0f, Base + 15.0f, true)->SetLabel("Junction");
@@ -75,7 +76,7 @@ TEST_F(LayoutTransformTest, ShiftMovesNodesSceneryLabelsAndTrainsButNotHeadings)
     EXPECT_FLOAT_EQ(b->GetZ(), 4.0f);
     EXPECT_DOUBLE_EQ(a->GetHeading(), 0.3);
     EXPECT_DOUBLE_EQ(b->GetHeading(), 0.3);
-    EXPECT_NEAR(link->GetLength(), 50.0f, 0.5f);
+    EXPECT_NEAR(link->GetLength(), length, 1e-3);
     EXPECT_FLOAT_EQ(item->GetX(), Base + 105.0f);
     EXPECT_FLOAT_EQ(item->GetAngle(), 1.0f);
     EXPECT_EQ(Document().GetCell(Base + 105.0f, Base + 25.0f, false)->GetFirstScenery(), item);

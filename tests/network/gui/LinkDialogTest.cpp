@@ -71,11 +71,13 @@ protected:
 TEST_F(LinkDialogTest, CuttingWidthShowsTheFullWidthAndStoresHalf)
 {
     std::string shown;
-    EXPECT_TRUE(EditLink([&shown](wxDialog& dialog) {
-        shown = Field(dialog, dLink::IdCuttingWidth).GetValue().utf8_string();
-        Field(dialog, dLink::IdCuttingWidth).SetValue("10");
-        return platform::PressButton(dialog, wxID_OK);
-    }));
+    EXPECT_TRUE(EditLink(
+        [&shown](wxDialog& dialog)
+        {
+            shown = Field(dialog, dLink::IdCuttingWidth).GetValue().utf8_string();
+            Field(dialog, dLink::IdCuttingWidth).SetValue("10");
+            return platform::PressButton(dialog, wxID_OK);
+        }));
     EXPECT_EQ(shown, "6");
     EXPECT_FLOAT_EQ(link_->GetCutWidth(), 5.0f);
 }
@@ -83,11 +85,13 @@ TEST_F(LinkDialogTest, CuttingWidthShowsTheFullWidthAndStoresHalf)
 TEST_F(LinkDialogTest, NarrowCuttingIsRefusedAndTheDialogStaysOpen)
 {
     int pressed = -1;
-    EXPECT_FALSE(EditLink([&pressed](wxDialog& dialog) {
-        Field(dialog, dLink::IdCuttingWidth).SetValue("0.2");
-        pressed = platform::PressButton(dialog, wxID_OK);
-        return wxID_CANCEL;
-    }));
+    EXPECT_FALSE(EditLink(
+        [&pressed](wxDialog& dialog)
+        {
+            Field(dialog, dLink::IdCuttingWidth).SetValue("0.2");
+            pressed = platform::PressButton(dialog, wxID_OK);
+            return wxID_CANCEL;
+        }));
     EXPECT_EQ(pressed, wxID_NONE);
     EXPECT_FALSE(host_.Messages().empty());
     EXPECT_FLOAT_EQ(link_->GetCutWidth(), 3.0f);
@@ -96,28 +100,32 @@ TEST_F(LinkDialogTest, NarrowCuttingIsRefusedAndTheDialogStaysOpen)
 TEST_F(LinkDialogTest, CuttingFlagsComeFromTheThreeBoxes)
 {
     link_->SetAutoCut(cLink::AutomaticCutting);
-    EXPECT_TRUE(EditLink([](wxDialog& dialog) {
-        static_cast<wxCheckBox*>(dialog.FindWindow(dLink::IdAutoCutting))->SetValue(false);
-        static_cast<wxCheckBox*>(dialog.FindWindow(dLink::IdRockCutting))->SetValue(true);
-        static_cast<wxCheckBox*>(dialog.FindWindow(dLink::IdFormation))->SetValue(true);
-        return platform::PressButton(dialog, wxID_OK);
-    }));
+    EXPECT_TRUE(EditLink(
+        [](wxDialog& dialog)
+        {
+            static_cast<wxCheckBox*>(dialog.FindWindow(dLink::IdAutoCutting))->SetValue(false);
+            static_cast<wxCheckBox*>(dialog.FindWindow(dLink::IdRockCutting))->SetValue(true);
+            static_cast<wxCheckBox*>(dialog.FindWindow(dLink::IdFormation))->SetValue(true);
+            return platform::PressButton(dialog, wxID_OK);
+        }));
     EXPECT_EQ(link_->GetCuttingFlags(), cLink::RockCutting | cLink::Formation);
 }
 
 TEST_F(LinkDialogTest, RemovingTwoItemsOfOneNameRemovesBoth)
 {
     AttachScenery({"Fence", "Fence", "Hut"});
-    EXPECT_TRUE(EditLink([](wxDialog& dialog) {
-        auto* list = static_cast<wxListBox*>(dialog.FindWindow(dLink::IdScenery));
-        for (int i = 0; i < 2; ++i)
+    EXPECT_TRUE(EditLink(
+        [](wxDialog& dialog)
         {
-            list->SetSelection(list->FindString("Fence"));
-            platform::PressButton(dialog, dLink::IdRemoveItem);
-        }
-        EXPECT_EQ(list->GetCount(), 1u);
-        return platform::PressButton(dialog, wxID_OK);
-    }));
+            auto* list = static_cast<wxListBox*>(dialog.FindWindow(dLink::IdScenery));
+            for (int i = 0; i < 2; ++i)
+            {
+                list->SetSelection(list->FindString("Fence"));
+                platform::PressButton(dialog, dLink::IdRemoveItem);
+            }
+            EXPECT_EQ(list->GetCount(), 1u);
+            return platform::PressButton(dialog, wxID_OK);
+        }));
     EXPECT_EQ(SceneryNames(), std::vector<std::string>{"Hut"});
 }
 
@@ -125,13 +133,15 @@ TEST_F(LinkDialogTest, CancelLeavesLinkAndSceneryAlone)
 {
     AttachScenery({"Fence"});
     link_->SetLimit(50.0f);
-    EXPECT_FALSE(EditLink([](wxDialog& dialog) {
-        auto* list = static_cast<wxListBox*>(dialog.FindWindow(dLink::IdScenery));
-        list->SetSelection(0);
-        platform::PressButton(dialog, dLink::IdRemoveItem);
-        Field(dialog, dLink::IdSpeedLimit).SetValue("20");
-        return platform::PressButton(dialog, wxID_CANCEL);
-    }));
+    EXPECT_FALSE(EditLink(
+        [](wxDialog& dialog)
+        {
+            auto* list = static_cast<wxListBox*>(dialog.FindWindow(dLink::IdScenery));
+            list->SetSelection(0);
+            platform::PressButton(dialog, dLink::IdRemoveItem);
+            Field(dialog, dLink::IdSpeedLimit).SetValue("20");
+            return platform::PressButton(dialog, wxID_CANCEL);
+        }));
     EXPECT_EQ(SceneryNames(), std::vector<std::string>{"Fence"});
     EXPECT_FLOAT_EQ(link_->GetLimit(), 50.0f);
     EXPECT_FLOAT_EQ(link_->GetCutWidth(), 3.0f);

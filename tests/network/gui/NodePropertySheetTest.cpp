@@ -19,6 +19,12 @@
 namespace
 {
 
+// Pages reuse control ids, so controls are looked up on their own page.
+template <class Window> Window& PageControl(platform::PropertySheet& sheet, int page, int id)
+{
+    return *static_cast<Window*>(sheet.Page(page)->FindWindow(id));
+}
+
 // Points at (1000, 1050): one link back at end 1, two on at end 0.
 class NodePropertySheetTest : public ::testing::Test
 {
@@ -58,7 +64,10 @@ protected:
     }
 
     // The connection of the points node that leads back to the toe.
-    cNodeConnection& Approach() { return *points_->GetConnection(points_->EndOfLink(points_->LinkToward(1000.0f, 1000.0f)), 0); }
+    cNodeConnection& Approach()
+    {
+        return *points_->GetConnection(points_->EndOfLink(points_->LinkToward(1000.0f, 1000.0f)), 0);
+    }
 
     platform::ScriptedHost host_;
     std::unique_ptr<cTrackDoc> document_ = cTrackDoc::MakeTemporary();
@@ -70,28 +79,34 @@ TEST_F(NodePropertySheetTest, OnlyTheConnectionFacingTwoWaysGetsASwitchPage)
 {
     std::vector<std::string> junction;
     std::vector<std::string> plain;
-    EditNode(*points_, [&junction](platform::PropertySheet& sheet) {
-        junction = Titles(sheet);
-        return wxID_CANCEL;
-    });
-    EditNode(*toe_, [&plain](platform::PropertySheet& sheet) {
-        plain = Titles(sheet);
-        return wxID_CANCEL;
-    });
+    EditNode(*points_,
+             [&junction](platform::PropertySheet& sheet)
+             {
+                 junction = Titles(sheet);
+                 return wxID_CANCEL;
+             });
+    EditNode(*toe_,
+             [&plain](platform::PropertySheet& sheet)
+             {
+                 plain = Titles(sheet);
+                 return wxID_CANCEL;
+             });
     EXPECT_EQ(junction, (std::vector<std::string>{"Switch", "Node"}));
     EXPECT_EQ(plain, std::vector<std::string>{"Node"});
 }
 
 TEST_F(NodePropertySheetTest, OkTakesTheDefaultWayConditionsSpringAndNodeValues)
 {
-    EXPECT_TRUE(EditNode(*points_, [](platform::PropertySheet& sheet) {
-        platform::PressButton(sheet, dFeatPoint::IdChangeDefault);
-        static_cast<wxTextCtrl*>(sheet.FindWindow(dFeatPoint::IdOtherRoute))->SetValue("Goods");
-        static_cast<wxCheckBox*>(sheet.FindWindow(dFeatPoint::IdSpring))->SetValue(true);
-        static_cast<wxTextCtrl*>(sheet.FindWindow(dNode::IdWireHeight))->SetValue("5.5");
-        static_cast<wxCheckBox*>(sheet.FindWindow(dNode::IdLock))->SetValue(true);
-        return platform::PressButton(sheet, wxID_OK);
-    }));
+    EXPECT_TRUE(EditNode(*points_,
+                         [](platform::PropertySheet& sheet)
+                         {
+                             platform::PressButton(sheet, dFeatPoint::IdChangeDefault);
+                             PageControl<wxTextCtrl>(sheet, 0, dFeatPoint::IdOtherRoute).SetValue("Goods");
+                             PageControl<wxCheckBox>(sheet, 0, dFeatPoint::IdSpring).SetValue(true);
+                             PageControl<wxTextCtrl>(sheet, 1, dNode::IdWireHeight).SetValue("5.5");
+                             PageControl<wxCheckBox>(sheet, 1, dNode::IdLock).SetValue(true);
+                             return platform::PressButton(sheet, wxID_OK);
+                         }));
     EXPECT_EQ(Approach().defaultSlot, 1);
     EXPECT_EQ(Approach().conditions[cNodeConnection::OtherRoute], "Goods");
     EXPECT_TRUE(points_->IsSpring());
@@ -103,14 +118,16 @@ TEST_F(NodePropertySheetTest, OkTakesTheDefaultWayConditionsSpringAndNodeValues)
 TEST_F(NodePropertySheetTest, CancelKeepsEverythingEvenAfterMovingBetweenPages)
 {
     Approach().conditions[cNodeConnection::Alternate] = "Local";
-    EXPECT_FALSE(EditNode(*points_, [](platform::PropertySheet& sheet) {
-        platform::PressButton(sheet, dFeatPoint::IdChangeDefault);
-        static_cast<wxTextCtrl*>(sheet.FindWindow(dFeatPoint::IdAlternate))->SetValue("");
-        sheet.SetActivePage(1);
-        static_cast<wxTextCtrl*>(sheet.FindWindow(dNode::IdElevation))->SetValue("12");
-        sheet.SetActivePage(0);
-        return platform::PressButton(sheet, wxID_CANCEL);
-    }));
+    EXPECT_FALSE(EditNode(*points_,
+                          [](platform::PropertySheet& sheet)
+                          {
+                              platform::PressButton(sheet, dFeatPoint::IdChangeDefault);
+                              PageControl<wxTextCtrl>(sheet, 0, dFeatPoint::IdAlternate).SetValue("");
+                              sheet.SetActivePage(1);
+                              PageControl<wxTextCtrl>(sheet, 1, dNode::IdElevation).SetValue("12");
+                              sheet.SetActivePage(0);
+                              return platform::PressButton(sheet, wxID_CANCEL);
+                          }));
     EXPECT_EQ(Approach().defaultSlot, 0);
     EXPECT_EQ(Approach().conditions[cNodeConnection::Alternate], "Local");
     EXPECT_FALSE(points_->IsSpring());
@@ -120,11 +137,13 @@ TEST_F(NodePropertySheetTest, CancelKeepsEverythingEvenAfterMovingBetweenPages)
 TEST_F(NodePropertySheetTest, WireHeightAboveAHundredIsRefused)
 {
     int pressed = -1;
-    EXPECT_FALSE(EditNode(*toe_, [&pressed](platform::PropertySheet& sheet) {
-        static_cast<wxTextCtrl*>(sheet.FindWindow(dNode::IdWireHeight))->SetValue("101");
-        pressed = platform::PressButton(sheet, wxID_OK);
-        return wxID_CANCEL;
-    }));
+    EXPECT_FALSE(EditNode(*toe_,
+                          [&pressed](platform::PropertySheet& sheet)
+                          {
+                              PageControl<wxTextCtrl>(sheet, 0, dNode::IdWireHeight).SetValue("101");
+                              pressed = platform::PressButton(sheet, wxID_OK);
+                              return wxID_CANCEL;
+                          }));
     EXPECT_EQ(pressed, wxID_NONE);
     EXPECT_FLOAT_EQ(toe_->GetWireHeight(), 4.5f);
 }

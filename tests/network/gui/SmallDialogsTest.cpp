@@ -52,12 +52,15 @@ TEST_F(SmallDialogsTest, EditTextSizesExcludeEachOtherAndAreOfferedOnlyWhenAsked
         dEditText dialog(nullptr);
         dialog.sizeChoiceEnabled = offered;
         bool enabled = false;
-        const platform::ScopedModalDriver driver([&](wxDialog& running) {
-            enabled = Check(running, dEditText::IdSmall).IsEnabled() && Check(running, dEditText::IdLarge).IsEnabled();
-            Click(running, dEditText::IdSmall);
-            Click(running, dEditText::IdLarge);
-            return platform::PressButton(running, wxID_OK);
-        });
+        const platform::ScopedModalDriver driver(
+            [&](wxDialog& running)
+            {
+                enabled = Check(running, dEditText::IdSmall).IsEnabled() &&
+                          Check(running, dEditText::IdLarge).IsEnabled();
+                Click(running, dEditText::IdSmall);
+                Click(running, dEditText::IdLarge);
+                return platform::PressButton(running, wxID_OK);
+            });
         ASSERT_EQ(platform::RunModal(dialog), wxID_OK);
         EXPECT_EQ(enabled, offered);
         EXPECT_FALSE(dialog.small);
@@ -71,20 +74,24 @@ TEST_F(SmallDialogsTest, EditLabelSetsTextAndAnEmptyTextRemovesTheLabel)
     cell->SetLabel("Old");
     std::string shown;
     {
-        const platform::ScopedModalDriver driver([&shown](wxDialog& running) {
-            shown = Field(running, dEditText::IdText).GetValue().utf8_string();
-            Field(running, dEditText::IdText).SetValue("New");
-            return platform::PressButton(running, wxID_OK);
-        });
+        const platform::ScopedModalDriver driver(
+            [&shown](wxDialog& running)
+            {
+                shown = Field(running, dEditText::IdText).GetValue().utf8_string();
+                Field(running, dEditText::IdText).SetValue("New");
+                return platform::PressButton(running, wxID_OK);
+            });
         cell->EditLabel(nullptr);
     }
     EXPECT_EQ(shown, "Old");
     EXPECT_EQ(cell->GetLabel(), "New");
     {
-        const platform::ScopedModalDriver driver([](wxDialog& running) {
-            Field(running, dEditText::IdText).SetValue("");
-            return platform::PressButton(running, wxID_OK);
-        });
+        const platform::ScopedModalDriver driver(
+            [](wxDialog& running)
+            {
+                Field(running, dEditText::IdText).SetValue("");
+                return platform::PressButton(running, wxID_OK);
+            });
         cell->EditLabel(nullptr);
     }
     EXPECT_FALSE(cell->HasLabel());
@@ -101,12 +108,14 @@ TEST_F(SmallDialogsTest, StatisticsCountTheLayout)
     dStats dialog(nullptr);
     dialog.Fill(*document_);
     std::vector<std::string> shown;
-    const platform::ScopedModalDriver driver([&shown](wxDialog& running) {
-        for (int id : {dStats::IdMinX, dStats::IdMaxX, dStats::IdMinY, dStats::IdMaxY, dStats::IdCells,
-                       dStats::IdTrains, dStats::IdVehicles, dStats::IdSignals})
-            shown.push_back(Field(running, id).GetValue().utf8_string());
-        return platform::PressButton(running, wxID_CANCEL);
-    });
+    const platform::ScopedModalDriver driver(
+        [&shown](wxDialog& running)
+        {
+            for (int id : {dStats::IdMinX, dStats::IdMaxX, dStats::IdMinY, dStats::IdMaxY, dStats::IdCells,
+                           dStats::IdTrains, dStats::IdVehicles, dStats::IdSignals})
+                shown.push_back(Field(running, id).GetValue().utf8_string());
+            return platform::PressButton(running, wxID_CANCEL);
+        });
     platform::RunModal(dialog);
     EXPECT_EQ(shown, (std::vector<std::string>{"100", "110", "200", "220", "2", "1", "1", "1"}));
 }
@@ -117,14 +126,16 @@ TEST_F(SmallDialogsTest, ShiftLayoutDialogMovesTheLayoutAndSaysSo)
     document_->GetCell(1000.0f, 1000.0f, true)->AddNode(node);
     std::vector<std::string> defaults;
     bool areaOffered = true;
-    const platform::ScopedModalDriver driver([&](wxDialog& running) {
-        for (int id : {dShift::IdScaleX, dShift::IdOffsetX})
-            defaults.push_back(Field(running, id).GetValue().utf8_string());
-        areaOffered = Check(running, dShift::IdAreaOnly).IsEnabled();
-        Field(running, dShift::IdOffsetX).SetValue("100");
-        Field(running, dShift::IdScaleY).SetValue("2");
-        return platform::PressButton(running, wxID_OK);
-    });
+    const platform::ScopedModalDriver driver(
+        [&](wxDialog& running)
+        {
+            for (int id : {dShift::IdScaleX, dShift::IdOffsetX})
+                defaults.push_back(Field(running, id).GetValue().utf8_string());
+            areaOffered = Check(running, dShift::IdAreaOnly).IsEnabled();
+            Field(running, dShift::IdOffsetX).SetValue("100");
+            Field(running, dShift::IdScaleY).SetValue("2");
+            return platform::PressButton(running, wxID_OK);
+        });
     ShiftLayout(nullptr, *document_, nullptr);
     EXPECT_EQ(defaults, (std::vector<std::string>{"1", "0"}));
     EXPECT_FALSE(areaOffered);
@@ -138,12 +149,14 @@ TEST_F(SmallDialogsTest, RotateLayoutTurnsByDegrees)
 {
     auto* node = new cNode(document_.get(), 1100.0f, 1000.0f);
     document_->GetCell(1100.0f, 1000.0f, true)->AddNode(node);
-    const platform::ScopedModalDriver driver([](wxDialog& running) {
-        Field(running, dRotateLayout::IdCentreX).SetValue("1000");
-        Field(running, dRotateLayout::IdCentreY).SetValue("1000");
-        Field(running, dRotateLayout::IdRotation).SetValue("90");
-        return platform::PressButton(running, wxID_OK);
-    });
+    const platform::ScopedModalDriver driver(
+        [](wxDialog& running)
+        {
+            Field(running, dRotateLayout::IdCentreX).SetValue("1000");
+            Field(running, dRotateLayout::IdCentreY).SetValue("1000");
+            Field(running, dRotateLayout::IdRotation).SetValue("90");
+            return platform::PressButton(running, wxID_OK);
+        });
     RotateLayout(nullptr, *document_, nullptr);
     EXPECT_NEAR(node->GetX(), 1000.0f, 1e-3);
     EXPECT_NEAR(node->GetY(), 900.0f, 1e-3);
