@@ -5,6 +5,7 @@
 #include "app/VRNMap.h"
 #include "features/Feature.h"
 #include "network/Node.h"
+#include "network/NodeConnection.h"
 #include "platform/core/Host.h"
 #include "terrain/SceneryItem.h"
 #include "trains/Train.h"
@@ -95,7 +96,7 @@ bool StaysOnMap(cTrackDoc& document, const LayoutTransform& transform)
     return true;
 }
 
-void TransformNode(cNode& node, LayoutTransform& transform)
+void TransformNode(cNode& node, LayoutTransform& transform, std::vector<cNode*>& movedNodes)
 {
     if (!transform.InArea(node.GetX(), node.GetY()))
     {
@@ -103,6 +104,7 @@ void TransformNode(cNode& node, LayoutTransform& transform)
     }
     if (transform.MarkMoved(&node))
     {
+        movedNodes.push_back(&node);
         float x = node.GetX();
         float y = node.GetY();
         float z = node.GetZ();
@@ -131,7 +133,7 @@ void TransformNode(cNode& node, LayoutTransform& transform)
 
 // Moving a node or an item can take it out of the chain being walked, so
 // each chain is read before anything of it moves.
-void TransformNodeChain(cNode* first, LayoutTransform& transform)
+void TransformNodeChain(cNode* first, LayoutTransform& transform, std::vector<cNode*>& movedNodes)
 {
     std::vector<cNode*> chain;
     for (cNode* node = first; node != nullptr; node = node->GetNextInCell())
@@ -141,7 +143,7 @@ void TransformNodeChain(cNode* first, LayoutTransform& transform)
     // From the end of the chain, as the layouts were always transformed.
     for (auto node = chain.rbegin(); node != chain.rend(); ++node)
     {
-        TransformNode(**node, transform);
+        TransformNode(**node, transform, movedNodes);
     }
 }
 
@@ -213,9 +215,10 @@ bool TransformLayout(cTrackDoc& document, LayoutTransform& transform)
     // Labels are all lifted before any is set down, so that one moved onto a
     // cell the walk has not reached yet does not replace that cell's own.
     std::vector<MovedLabel> labels;
+    std::vector<cNode*> movedNodes;
     for (const CellAt& at : cells)
     {
-        TransformNodeChain(at.cell->GetFirstNode(), transform);
+        TransformNodeChain(at.cell->GetFirstNode(), transform, movedNodes);
         TransformSceneryChain(document, at.cell->GetFirstScenery(), transform);
         float x = (at.x + 0.5f) * CVRNMap::CellSize;
         float y = (at.y + 0.5f) * CVRNMap::CellSize;
@@ -232,6 +235,34 @@ bool TransformLayout(cTrackDoc& document, LayoutTransform& transform)
         {
             cell->SetLabel(label.text);
         }
+    }
+
+    // A node moved before its neighbour measured its links to where the
+    // neighbour stood then: once everything stands in place, each moved node
+    // and each neighbour of one measure again.
+    std::vector<cNode*> refresh;
+    for (cNode* node : movedNodes)
+    {
+        refresh.push_back(node);
+        for (int end = 0; end < cNode::EndCount; ++end)
+        {
+            for (int slot = 0; slot < cNode::SlotCount; ++slot)
+            {
+                if (const cNodeConnection* connection = node->GetConnection(end, slot))
+                {
+                    if (cNode* far = connection->GetFarNode(node))
+                    {
+                        refresh.push_back(far);
+                    }
+                }
+            }
+        }
+    }
+    std::sort(refresh.begin(), refresh.end());
+    refresh.erase(std::unique(refresh.begin(), refresh.end()), refresh.end());
+    for (cNode* node : refresh)
+    {
+        node->Update();
     }
 
     for (const auto& train : document.GetTrainList())
