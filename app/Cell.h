@@ -14,6 +14,7 @@ class cSceneryItem;
 class cTrackDoc;
 class cTreeItem;
 struct AreaOperation;
+class wxWindow;
 
 // One 10 x 10 unit cell of the cell map: the track nodes, scenery items,
 // trees and label that stand in its area. The cell owns its node chain
@@ -82,6 +83,9 @@ public:
     const std::string& GetLabel() const;
     void SetLabel(const std::string& text);
     void RemoveLabel();
+    // "Edit Text" on the label: OK with a text sets it, OK with none removes
+    // the label.
+    void EditLabel(wxWindow* parent);
 
     bool HasToDoMark() const { return toDoMark_ != 0; }
     void SetToDoMark(bool marked) { toDoMark_ = marked ? 1 : 0; }

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
+
+class cTrackDoc;
 
 // A shift and scale, or a rotation about a point, of the whole layout or of
 // the part inside a rectangle. The walk over the layout records what it has
@@ -42,4 +46,36 @@ struct LayoutTransform
         return true;
     }
     float GetRotationAngle() const { return sx; }
+
+    bool InArea(float x, float y) const
+    {
+        return areaOnly == 0 || (areaMinX <= x && x <= areaMaxX && areaMinY <= y && y <= areaMaxY);
+    }
+    void Apply(float& x, float& y, float& z) const
+    {
+        if (rotate == 0)
+        {
+            x = x * sx + x0;
+            y = y * sy + y0;
+            z = z * sz + z0;
+            return;
+        }
+        const double dx = x - x0;
+        const double dy = y - y0;
+        const double r = std::sqrt(dx * dx + dy * dy);
+        const double alpha = std::atan2(dy, dx) - GetRotationAngle();
+        x = static_cast<float>(r * std::cos(alpha) + x0);
+        y = static_cast<float>(r * std::sin(alpha) + y0);
+    }
+    void ApplyXY(float& x, float& y) const
+    {
+        float z = 0.0f;
+        Apply(x, y, z);
+    }
 };
+
+// Moves every node (with its links and features), scenery item, cell label
+// and train vehicle the transform covers. Refuses, with a
+// message to the person and changing nothing, when the result would leave
+// the map; answers whether the layout was transformed.
+bool TransformLayout(cTrackDoc& document, LayoutTransform& transform);

@@ -21,6 +21,8 @@ class NodePositionIndex;
 class cTrackDoc;
 class cNode;
 class cSceneryItem;
+class wxWindow;
+class CuttingTerrain;
 class CTrain;
 class LayoutView;
 
@@ -251,6 +253,22 @@ public:
     bool Serialize(platform::Archive& archive, cTrackDoc* document, NodePositionIndex* ends = nullptr);
 
     LinkRenderState& GetRenderState() { return renderState_; }
+
+    // "Edit Link" on this link; true when it was closed with OK. The view,
+    // when given, lets go of what it built of the link.
+    bool EditProperties(wxWindow* parent, cTrackDoc& document, LayoutView* view);
+
+    // Automatic cuttings: a link with cutting flags adds terrain points along
+    // both sides of its formation, forming a cutting where the ground lies
+    // above the track and an embankment where it lies below.
+    void FitTerrain(CuttingTerrain& terrain, cTrackDoc& document) const;
+    // The cross-section at the centre-line point (x, y, z) reached from
+    // (previousX, previousY): right outer edge, right formation edge, left
+    // formation edge, left outer edge, each x, y, z. False when the terrain
+    // does not cover a formation edge or a face does not meet the ground
+    // within 30 m.
+    bool CrossSection(const CuttingTerrain& terrain, float x, float y, float z, float previousX,
+                      float previousY, float section[12]) const;
 
 private:
     // The walk of NearestPoint: true when a sample comes closer than

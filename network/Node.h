@@ -18,6 +18,8 @@ class cFeature;
 class cNodeConnection;
 class CTrain;
 struct LayoutTransform;
+class wxWindow;
+class CuttingTerrain;
 
 // A point of the track network. Links end at nodes; a node has two ends, and
 // each end has four connection slots. Links at end 0 leave along the heading,
@@ -263,6 +265,13 @@ public:
     // other slot as it is, so that a link read in part leaves its node as it
     // found it.
     void RemoveLink(const cLink* link);
+
+    // The "Edit Node" property sheet: a "Switch" page for each connection
+    // whose points can be set, then the node's own page. True when it was
+    // closed with OK.
+    bool EditProperties(wxWindow* parent);
+    // Every link starting here shapes the ground along itself (cLink::FitTerrain).
+    void FitTerrainForLinks(CuttingTerrain& terrain);
 
 private:
     struct RecordFollows

@@ -166,9 +166,11 @@ void cNode::MoveTo(float x, float y, float z, double heading, double gradient, b
     }
     for (cSceneryItem* item : carried)
     {
-        if (transform != nullptr)
+        // An item the layout transform has already moved may have come to
+        // stand where this node stood; it is not moved twice.
+        if (transform != nullptr && !transform->MarkMoved(item))
         {
-            transform->MarkMoved(item);
+            continue;
         }
         item->MoveTo(*document_, x, y);
         if (transform != nullptr && transform->rotate != 0)

@@ -112,4 +112,7 @@ public:
     // The Run command (F5): running again after a pause, and while running
     // starting the followed train.
     virtual void OnRun() { RunSimulation(); }
+    // Whether the simulation steps (not paused), so that a command that
+    // pauses it can let it run on afterwards.
+    virtual bool IsSimulationRunning() const { return false; }
 };

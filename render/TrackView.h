@@ -89,6 +89,7 @@ public:
     void PauseSimulation() override { OnPause(); }
     void RunSimulation() override { paused_ = false; }
     bool IsPaused() const { return paused_; }
+    bool IsSimulationRunning() const override { return !paused_; }
     bool IsFastForwarding() const override { return fastForwarding_; }
     void SetFastForwarding(bool on) { fastForwarding_ = on; }
     // "1x", "2x", "5x".

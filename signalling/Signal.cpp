@@ -2,6 +2,7 @@
 
 #include "app/TrackDoc.h"
 #include "library/SignalList.h"
+#include "network/LayoutTransform.h"
 #include "network/Node.h"
 #include "platform/core/Strings.h"
 #include "script/Script.h"
@@ -322,4 +323,16 @@ void cSignal::SetLampOverride(int id, std::uint32_t value)
 void cSignal::ClearLampOverride(int id)
 {
     std::erase_if(lampOverrides_, [id](const auto& entry) { return entry.first == id; });
+}
+
+void cSignal::Transform(const LayoutTransform& transform)
+{
+    for (auto& mark : junctionMarks_)
+    {
+        transform.ApplyXY(mark[0], mark[1]);
+    }
+    for (auto& point : routePoints_)
+    {
+        transform.ApplyXY(point[0], point[1]);
+    }
 }

@@ -221,6 +221,8 @@ public:
     // Track circuit and the once-a-second update. See TrackCircuit.cpp.
     void Tick(LayoutView* view, float elapsedSeconds) override;
     void PeriodicUpdate(LayoutView* view) override;
+    // The junction marks and route points move with the layout.
+    void Transform(const LayoutTransform& transform) override;
     // The track circuit of an automatic signal: clears it when the line up
     // to the next signal is free.
     void ScanTrackCircuit();

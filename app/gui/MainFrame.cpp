@@ -5,6 +5,7 @@
 #include "app/TrackDoc.h"
 #include "app/gui/ToolBarImages.h"
 #include "app/gui/ToolBarRows.h"
+#include "network/gui/NetworkCommands.h"
 #include "render/Device.h"
 #include "render/LayoutView.h"
 #include "trains/ExtensionModule.h"
@@ -316,6 +317,7 @@ void CMainFrame::CreateMenus()
     menus->Append(file, "&File");
     menus->Append(view, "&View");
     menus->Append(simulation, "&Simulation");
+    menus->Append(MakeNetworkMenu(*this, document_, [this] { return view_; }), "&Track");
     menus->Append(help, "&Help");
     SetMenuBar(menus);
 

@@ -1,0 +1,151 @@
+#include "network/gui/NodePropertySheet.h"
+
+#include "app/Cell.h"
+#include "app/TrackDoc.h"
+#include "network/Link.h"
+#include "network/Node.h"
+#include "network/NodeConnection.h"
+#include "network/gui/FeatPointPage.h"
+#include "tests/support/ScriptedHost.h"
+#include "tests/support/gui/GuiTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/checkbox.h>
+#include <wx/textctrl.h>
+
+#include <functional>
+
+namespace
+{
+
+// Pages reuse control ids, so controls are looked up on their own page.
+template <class Window> Window& PageControl(platform::PropertySheet& sheet, int page, int id)
+{
+    return *static_cast<Window*>(sheet.Page(page)->FindWindow(id));
+}
+
+// Points at (1000, 1050): one link back at end 1, two on at end 0.
+class NodePropertySheetTest : public ::testing::Test
+{
+protected:
+    NodePropertySheetTest()
+    {
+        toe_ = AddNode(1000.0f, 1000.0f);
+        points_ = AddNode(1000.0f, 1050.0f);
+        cNode* straight = AddNode(1000.0f, 1100.0f);
+        cNode* diverging = AddNode(1020.0f, 1100.0f);
+        new cLink(document_.get(), TrackLayingSettings{}, toe_, points_);
+        new cLink(document_.get(), TrackLayingSettings{}, points_, straight);
+        new cLink(document_.get(), TrackLayingSettings{}, points_, diverging);
+    }
+
+    cNode* AddNode(float x, float y)
+    {
+        auto* node = new cNode(document_.get(), x, y);
+        node->SetHeading(0.0);
+        document_->GetCell(x, y, true)->AddNode(node);
+        return node;
+    }
+
+    bool EditNode(cNode& node, std::function<int(platform::PropertySheet&)> drive)
+    {
+        const platform::ScopedModalDriver driver(
+            [&drive](wxDialog& dialog) { return drive(dynamic_cast<platform::PropertySheet&>(dialog)); });
+        return node.EditProperties(nullptr);
+    }
+
+    static std::vector<std::string> Titles(platform::PropertySheet& sheet)
+    {
+        std::vector<std::string> titles;
+        for (int i = 0; i < sheet.PageCount(); ++i)
+            titles.push_back(sheet.Page(i)->Title());
+        return titles;
+    }
+
+    // The connection of the points node that leads back to the toe.
+    cNodeConnection& Approach()
+    {
+        return *points_->GetConnection(points_->EndOfLink(points_->LinkToward(1000.0f, 1000.0f)), 0);
+    }
+
+    platform::ScriptedHost host_;
+    std::unique_ptr<cTrackDoc> document_ = cTrackDoc::MakeTemporary();
+    cNode* toe_;
+    cNode* points_;
+};
+
+TEST_F(NodePropertySheetTest, OnlyTheConnectionFacingTwoWaysGetsASwitchPage)
+{
+    std::vector<std::string> junction;
+    std::vector<std::string> plain;
+    EditNode(*points_,
+             [&junction](platform::PropertySheet& sheet)
+             {
+                 junction = Titles(sheet);
+                 return wxID_CANCEL;
+             });
+    EditNode(*toe_,
+             [&plain](platform::PropertySheet& sheet)
+             {
+                 plain = Titles(sheet);
+                 return wxID_CANCEL;
+             });
+    EXPECT_EQ(junction, (std::vector<std::string>{"Switch", "Node"}));
+    EXPECT_EQ(plain, std::vector<std::string>{"Node"});
+}
+
+TEST_F(NodePropertySheetTest, OkTakesTheDefaultWayConditionsSpringAndNodeValues)
+{
+    EXPECT_TRUE(EditNode(*points_,
+                         [](platform::PropertySheet& sheet)
+                         {
+                             platform::PressButton(sheet, dFeatPoint::IdChangeDefault);
+                             PageControl<wxTextCtrl>(sheet, 0, dFeatPoint::IdOtherRoute).SetValue("Goods");
+                             PageControl<wxCheckBox>(sheet, 0, dFeatPoint::IdSpring).SetValue(true);
+                             PageControl<wxTextCtrl>(sheet, 1, dNode::IdWireHeight).SetValue("5.5");
+                             PageControl<wxCheckBox>(sheet, 1, dNode::IdLock).SetValue(true);
+                             return platform::PressButton(sheet, wxID_OK);
+                         }));
+    EXPECT_EQ(Approach().defaultSlot, 1);
+    EXPECT_EQ(Approach().conditions[cNodeConnection::OtherRoute], "Goods");
+    EXPECT_TRUE(points_->IsSpring());
+    EXPECT_FLOAT_EQ(points_->GetWireHeight(), 5.5f);
+    EXPECT_EQ(points_->IsHeightLocked(), 1);
+    EXPECT_TRUE(document_->IsModified());
+}
+
+TEST_F(NodePropertySheetTest, CancelKeepsEverythingEvenAfterMovingBetweenPages)
+{
+    Approach().conditions[cNodeConnection::Alternate] = "Local";
+    EXPECT_FALSE(EditNode(*points_,
+                          [](platform::PropertySheet& sheet)
+                          {
+                              platform::PressButton(sheet, dFeatPoint::IdChangeDefault);
+                              PageControl<wxTextCtrl>(sheet, 0, dFeatPoint::IdAlternate).SetValue("");
+                              sheet.SetActivePage(1);
+                              PageControl<wxTextCtrl>(sheet, 1, dNode::IdElevation).SetValue("12");
+                              sheet.SetActivePage(0);
+                              return platform::PressButton(sheet, wxID_CANCEL);
+                          }));
+    EXPECT_EQ(Approach().defaultSlot, 0);
+    EXPECT_EQ(Approach().conditions[cNodeConnection::Alternate], "Local");
+    EXPECT_FALSE(points_->IsSpring());
+    EXPECT_FLOAT_EQ(points_->GetZ(), 0.0f);
+}
+
+TEST_F(NodePropertySheetTest, WireHeightAboveAHundredIsRefused)
+{
+    int pressed = -1;
+    EXPECT_FALSE(EditNode(*toe_,
+                          [&pressed](platform::PropertySheet& sheet)
+                          {
+                              PageControl<wxTextCtrl>(sheet, 0, dNode::IdWireHeight).SetValue("101");
+                              pressed = platform::PressButton(sheet, wxID_OK);
+                              return wxID_CANCEL;
+                          }));
+    EXPECT_EQ(pressed, wxID_NONE);
+    EXPECT_FLOAT_EQ(toe_->GetWireHeight(), 4.5f);
+}
+
+} // namespace
