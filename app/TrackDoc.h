@@ -282,6 +282,12 @@ public:
     const std::string& GetGrassTextureName() const { return grassTexture_; }
     const std::string& GetSkyTextureName() const { return skyTexture_; }
     const TrackLayingSettings& GetTrackLayingDefaults() const { return trackLayingDefaults_; }
+    // The layout keeps them, so changing them is a change to save.
+    void SetTrackLayingDefaults(const TrackLayingSettings& settings)
+    {
+        trackLayingDefaults_ = settings;
+        SetModifiedFlag();
+    }
     void SetDefaultTrackType(std::int32_t trackTypeId) { trackLayingDefaults_.trackTypeId = trackTypeId; }
 
     void GetZeroPoint(float& x, float& y) const;

@@ -8,6 +8,7 @@
 #include "render/SkyBoxes.h"
 #include "render/SmokePuff.h"
 #include "render/TickRate.h"
+#include "render/ViewCursor.h"
 #include "render/ViewCamera.h"
 #include "render/ViewOptions.h"
 #include "render/ViewWorker.h"
@@ -19,12 +20,15 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class cD3DLabelList;
 class cLink;
 class cNode;
+class cSceneryItem;
 struct cD3DLabel;
 class cTrackDoc;
+class TrackLayingOptionsWindow;
 class ViewWindow;
 class xDirectX;
 class xObject;
@@ -194,7 +198,8 @@ public:
     bool IsShowLabels() const { return options_.labels != 0; }
     bool IsAlertPopupsEnabled() const override { return alertPopups_ != 0; }
     int GetToolMode() const override { return toolMode_; }
-    void SetToolMode(int mode) override { toolMode_ = mode; }
+    // A new tool leaves the old one's pointer labels behind.
+    void SetToolMode(int mode) override;
     cNode* GetCurrentNode() const override { return selectedNode_; }
     cLink* GetSelectedLink() const { return selectedLink_; }
     CTrain* GetFollowedTrain() const override { return followedTrain_; }
@@ -220,6 +225,45 @@ public:
     }
     bool IsLayoutMapOpen() const override { return false; }
     void InvalidateLayoutMap() override {}
+
+    // --- mouse tools (TrackViewMouseTools.cpp); flags are the button and
+    // key bits of the mouse messages ---
+    static constexpr int ShiftFlag = 4;
+    static constexpr int ControlFlag = 8;
+    enum Tool : int
+    {
+        NoTool = 0,
+        LayTrackTool = 1,
+        EditTrackTool = 2,
+        SelectAreaTool = 5,
+        CabControlByHeightTool = 50,
+    };
+    void OnMouseMove(int flags, int x, int y);
+    void OnRButtonDown(int flags, int x, int y);
+    // Wheel steps zoom as the Up and Down camera keys do.
+    void OnMouseWheel(int flags, int delta);
+    // Joins the end (x, y) of a piece of track that starts at (x0, y0) to
+    // the track about it, as the track-laying settings ask; answers the node
+    // that decided the end, none when the end stayed.
+    cNode* SnapLinkEnd(float x0, float y0, float& x, float& y, float& z);
+    cNode* SnapLinkEndXY(float x0, float y0, float& x, float& y);
+    // Every tick: a cab control held by the mouse moves with the pointer.
+    void UpdateCabControlDrag();
+    // Ctrl with '1' to '7': the pointer's height sets that cab control.
+    void SelectMouseCabControl(int key);
+    // The open options window's values become the settings for new track.
+    void ReadTrackLayingOptions();
+    void SetTrackLayingOptionsWindow(TrackLayingOptionsWindow* window) { trackOptionsWindow_ = window; }
+    TrackLayingOptionsWindow* GetTrackLayingOptionsWindow() const { return trackOptionsWindow_; }
+    // The node the Lay Track pointer is over.
+    cNode* GetHoverNode() const { return hoverNode_; }
+    void ClearHoverNode() { hoverNode_ = nullptr; }
+    // Where the last right press was on the ground.
+    const std::array<float, 3>& GetRightPressPoint() const { return rightPressPoint_; }
+    int GetCabControlIndex() const { return cabControlIndex_; }
+    // The labels beside the pointer, drawn with every frame until the
+    // pointer moves on.
+    const std::vector<std::unique_ptr<cD3DLabel>>& GetPointerLabels() const { return pointerLabels_; }
 
 private:
     void Invalidate();
@@ -296,6 +340,28 @@ private:
     int alertPopups_ = 0;
     CTrain* followedTrain_ = nullptr;
     std::string cabInstruction_;
+
+    // The mouse tools.
+    void LayTrackMove(int flags, int x, int y, float gx, float gy, bool cabSituation);
+    void LayTrackRelease(int x, int y);
+    void EditTrackPress();
+    void EditTrackDrag(int flags, float px, float py);
+    void EditSceneryDrag(float px, float py);
+    void CabControlByHeightMove(int flags, int y);
+    void AddPointerLabel(std::unique_ptr<cD3DLabel> label);
+    void AddPointerLabelsToFrame();
+    void ShowCursor(ViewCursor cursor);
+    bool IsNodeNear(float x, float y);
+    std::array<int, 2> clientSize_{0, 0};
+    std::array<int, 2> mousePoint_{0, 0};
+    std::array<int, 2> previousMousePoint_{-1, -1};
+    std::array<float, 2> dragPoint_{0, 0};
+    std::array<float, 3> rightPressPoint_{0, 0, 0};
+    cNode* hoverNode_ = nullptr;
+    cSceneryItem* draggedScenery_ = nullptr;
+    int cabControlIndex_ = 0;
+    TrackLayingOptionsWindow* trackOptionsWindow_ = nullptr;
+    std::vector<std::unique_ptr<cD3DLabel>> pointerLabels_;
 
     // The frame.
     std::unique_ptr<cD3DLabelList> labels_;

@@ -156,6 +156,7 @@ void CTrackView::RenderFrame()
     DrawStats();
     DrawTrainOverlays(*this);
     OutlineSelectedArea();
+    AddPointerLabelsToFrame();
     if (labels_)
         RenderLabels(*labels_, *device_);
 

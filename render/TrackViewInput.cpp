@@ -35,8 +35,7 @@ bool ToolCapturesMouse(int toolMode)
 
 void CTrackView::OnSize(int clientWidth, int clientHeight, int windowWidth, int windowHeight)
 {
-    (void)clientWidth;
-    (void)clientHeight;
+    clientSize_ = {clientWidth, clientHeight};
     // The device is reset once the size has stopped changing.
     resizeCountdown_ = 10;
     if (windowWidth > 0 && windowHeight > 0)
@@ -86,11 +85,18 @@ void CTrackView::OnLButtonDown(int x, int y)
     float px = 0, py = 0, ph = 0;
     ScreenToGround(x, y, px, py, ph);
     pressPoint_ = {px, py, ph};
+    dragPoint_ = {px, py};
     mouseDown_ = {x, y};
     if (document_ != nullptr)
+    {
         selectedNode_ = document_->FindNearestNode(px, py, 2.0f);
-    if (toolMode_ == 50)
-        toolMode_ = 0;
+        selectedLink_ = document_->FindLinkNear(px, py, nullptr);
+    }
+    if (toolMode_ == CabControlByHeightTool)
+    {
+        toolMode_ = NoTool;
+        ShowCursor(ViewCursor::Arrow);
+    }
 
     if (camera_.IsCabMode() && followedTrain_ != nullptr && followedTrain_->HasCabDialog())
     {
@@ -99,10 +105,28 @@ void CTrackView::OnLButtonDown(int x, int y)
         {
             dragState_ = Drag::CabLever;
             draggedHotspot_ = hotspot;
+            if (cabHotspots_.records[hotspot].kind == CabLeverAws)
+                followedTrain_->SetControl(CabLeverAws, 100);
+            ShowCursor(ViewCursor::Hand);
             if (window_ != nullptr)
                 window_->CaptureMouse();
             return;
         }
+    }
+    switch (toolMode_)
+    {
+    case LayTrackTool:
+        ShowCursor(ViewCursor::LayTrack);
+        break;
+    case EditTrackTool:
+        EditTrackPress();
+        return;
+    case SelectAreaTool:
+        ShowCursor(ViewCursor::AreaCross);
+        selectedArea_ = {px, px, py, py};
+        break;
+    default:
+        break;
     }
     if (ToolCapturesMouse(toolMode_) && window_ != nullptr)
         window_->CaptureMouse();
@@ -120,14 +144,39 @@ void CTrackView::OnLButtonUp(int x, int y)
     ScreenToGround(x, y, px, py, ph);
     if (dragState_ == Drag::CabLever)
     {
-        // The lever itself is set through the cab window, which settles a
-        // notched lever with SnapCabLever.
         dragState_ = Drag::None;
+        if (window_ == nullptr || !window_->HasCapture())
+            return;
+        if (camera_.IsCabMode() && followedTrain_ != nullptr && followedTrain_->HasCabDialog() &&
+            draggedHotspot_ >= 0 && draggedHotspot_ < cabHotspots_.count)
+        {
+            const int kind = cabHotspots_.records[draggedHotspot_].kind;
+            if (kind == CabLeverNotched)
+                followedTrain_->SetControl(kind, static_cast<std::uint8_t>(SnapCabLever(followedTrain_->GetControl(kind))));
+            else if (kind == CabLeverAws)
+                followedTrain_->SetControl(kind, 0);
+        }
         ReleaseCapture();
         return;
     }
-    if (ToolCapturesMouse(toolMode_))
+    switch (toolMode_)
+    {
+    case LayTrackTool:
+        LayTrackRelease(x, y);
+        break;
+    case SelectAreaTool:
+        if (window_ != nullptr && window_->HasCapture())
+        {
+            selectedArea_[1] = px;
+            selectedArea_[3] = py;
+        }
+        break;
+    default:
+        break;
+    }
+    if (toolMode_ == EditTrackTool || ToolCapturesMouse(toolMode_))
         ReleaseCapture();
+    draggedScenery_ = nullptr;
     lastClicked_ = {px, py};
     Invalidate();
 }
@@ -227,8 +276,10 @@ void CTrackView::OnKeyDown(int key, int repeat, int flags)
     case '5':
     case '6':
     case '7':
-        // Ctrl with a number key recalls a camera preset of the tools.
-        if (!ctrlHeld_)
+        // Ctrl with a number key gives that cab control to the pointer.
+        if (ctrlHeld_)
+            SelectMouseCabControl(key);
+        else
             SetCameraMode(key, 0, 0);
         break;
     case vk::Add:

@@ -119,6 +119,7 @@ void CTrackView::OnTimer()
     if (steeringActive_)
         Invalidate();
     LookAroundCab(dt);
+    UpdateCabControlDrag();
     ShowStatusPanes();
     tickRate_.Record(platform::CurrentClock().TickCount());
     CheckRunToDistance();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/gfx/Surface.h"
+#include "render/ViewCursor.h"
 
 #include <string>
 
@@ -29,4 +30,6 @@ public:
     virtual void TrackContextMenu(int x, int y) = 0;
     // Tells the desktop the user is present, so the screen saver stays off.
     virtual void KeepScreenSaverAway() = 0;
+    // The pointer's shape while it is over the window.
+    virtual void SetCursorShape(ViewCursor) {}
 };

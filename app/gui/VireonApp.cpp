@@ -14,6 +14,7 @@
 #include "library/LibraryLists.h"
 #include "render/TrackView.h"
 #include "render/gui/TrackViewCanvas.h"
+#include "ui/gui/TrackToolMenu.h"
 #include "trains/gui/DiagramDialog.h"
 
 #include "platform/core/Host.h"
@@ -78,6 +79,7 @@ bool CVireonApp::OnInit()
     document_->AddView(view_.get());
     frame_ = new CMainFrame(*document_);
     frame_->SetView(new TrackViewCanvas(frame_, *view_), view_.get());
+    InstallTrackToolMenu(*frame_, *view_);
     frame_->SetPackageOpener([this](const std::string& path) { OpenPackageFile(path); });
     frame_->SetPackageBuilder([this] { WhilePaused([this] { BuildPackage(*document_, frame_); }); });
     SetTopWindow(frame_);

@@ -5,12 +5,47 @@
 #include "render/gui/ViewContextMenu.h"
 #include "render/gui/ViewKeyCodes.h"
 
+#include <wx/cursor.h>
 #include <wx/dcclient.h>
 #include <wx/menu.h>
 #include <wx/utils.h>
 
 namespace
 {
+
+// The button and key bits the view's mouse handlers take.
+int MouseFlags(const wxMouseEvent& event)
+{
+    return (event.LeftIsDown() ? 1 : 0) | (event.RightIsDown() ? 2 : 0) |
+           (event.ShiftDown() ? CTrackView::ShiftFlag : 0) | (event.ControlDown() ? CTrackView::ControlFlag : 0) |
+           (event.MiddleIsDown() ? 16 : 0);
+}
+
+wxStockCursor StockCursor(ViewCursor cursor)
+{
+    switch (cursor)
+    {
+    case ViewCursor::LayTrack:
+        return wxCURSOR_PENCIL;
+    case ViewCursor::OverNode:
+        return wxCURSOR_BULLSEYE;
+    case ViewCursor::Move:
+        return wxCURSOR_SIZING;
+    case ViewCursor::Rotate:
+        return wxCURSOR_POINT_RIGHT;
+    case ViewCursor::AreaCross:
+        return wxCURSOR_CROSS;
+    case ViewCursor::Brush:
+        return wxCURSOR_PAINT_BRUSH;
+    case ViewCursor::Eraser:
+        return wxCURSOR_CHAR;
+    case ViewCursor::Hand:
+        return wxCURSOR_HAND;
+    case ViewCursor::Arrow:
+        break;
+    }
+    return wxCURSOR_ARROW;
+}
 
 wxGLAttributes CanvasAttributes()
 {
@@ -39,6 +74,9 @@ TrackViewCanvas::TrackViewCanvas(wxWindow* parent, CTrackView& view)
     Bind(wxEVT_RIGHT_UP, &TrackViewCanvas::OnRightUp, this);
     Bind(wxEVT_CONTEXT_MENU, &TrackViewCanvas::OnContextMenu, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &TrackViewCanvas::OnCaptureLost, this);
+    Bind(wxEVT_MOTION, &TrackViewCanvas::OnMotion, this);
+    Bind(wxEVT_RIGHT_DOWN, &TrackViewCanvas::OnRightDown, this);
+    Bind(wxEVT_MOUSEWHEEL, &TrackViewCanvas::OnWheel, this);
     timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { view_.OnTimer(); });
     view_.SetWindow(this);
 }
@@ -220,4 +258,30 @@ void TrackViewCanvas::OnCaptureLost(wxMouseCaptureLostEvent&)
     // The toolkit took the mouse away; the view's drag ends with it.
     const wxPoint point = ScreenToClient(wxGetMousePosition());
     view_.OnLButtonUp(point.x, point.y);
+}
+
+void TrackViewCanvas::SetCursorShape(ViewCursor cursor)
+{
+    SetCursor(wxCursor(StockCursor(cursor)));
+}
+
+void TrackViewCanvas::OnMotion(wxMouseEvent& event)
+{
+    view_.OnMouseMove(MouseFlags(event), event.GetX(), event.GetY());
+}
+
+void TrackViewCanvas::OnRightDown(wxMouseEvent& event)
+{
+    view_.OnRButtonDown(MouseFlags(event), event.GetX(), event.GetY());
+    event.Skip();
+}
+
+void TrackViewCanvas::OnWheel(wxMouseEvent& event)
+{
+    if (event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL)
+    {
+        event.Skip();
+        return;
+    }
+    view_.OnMouseWheel(MouseFlags(event), event.GetWheelRotation());
 }

@@ -37,6 +37,7 @@ public:
     void ShowScrollBars(bool) override {}
     void TrackContextMenu(int x, int y) override;
     void KeepScreenSaverAway() override;
+    void SetCursorShape(ViewCursor cursor) override;
 
 private:
     void OnPaint(wxPaintEvent& event);
@@ -50,6 +51,9 @@ private:
     void OnRightUp(wxMouseEvent& event);
     void OnContextMenu(wxContextMenuEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
+    void OnMotion(wxMouseEvent& event);
+    void OnRightDown(wxMouseEvent& event);
+    void OnWheel(wxMouseEvent& event);
     // The first time the window can be drawn into, the view makes its
     // device and starts its loop.
     void ActivateWhenShown();

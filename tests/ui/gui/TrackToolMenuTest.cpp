@@ -1,0 +1,62 @@
+#include "ui/gui/TrackToolMenu.h"
+
+#include "app/TrackDoc.h"
+#include "app/gui/MainFrame.h"
+#include "platform/gfx/RecordingDevice.h"
+#include "render/TrackView.h"
+#include "tests/support/ScriptedHost.h"
+#include "tests/support/gui/GuiTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/menu.h>
+#include <wx/toolbar.h>
+
+#include <memory>
+
+namespace
+{
+
+TEST(TrackToolMenuTest, TheTrackMenuAndBarChooseTheViewsTools)
+{
+    platform::ScriptedHost host;
+    std::unique_ptr<cTrackDoc> document = cTrackDoc::MakeTemporary();
+    platform::gfx::RecordingDeviceFactory factory;
+    CTrackView view(document.get(), &factory);
+    auto* frame = new CMainFrame(*document);
+    InstallTrackToolMenu(*frame, view);
+
+    wxMenuBar* menus = frame->GetMenuBar();
+    ASSERT_EQ(menus->GetMenuLabelText(menus->GetMenuCount() - 2), "Track") << "just before Help";
+    const auto choose = [&](const char* text)
+    {
+        const int id = menus->FindMenuItem("Track", text);
+        ASSERT_NE(id, wxNOT_FOUND) << text;
+        wxCommandEvent event(wxEVT_MENU, id);
+        frame->ProcessWindowEvent(event);
+    };
+    choose("Lay Track ");
+    EXPECT_EQ(view.GetToolMode(), CTrackView::LayTrackTool);
+    choose("Build Track");
+    EXPECT_EQ(view.GetToolMode(), CTrackView::NoTool);
+    choose("Track Laying Options");
+    EXPECT_NE(view.GetTrackLayingOptionsWindow(), nullptr);
+    choose("Track Laying Options");
+    EXPECT_EQ(view.GetTrackLayingOptionsWindow(), nullptr);
+
+    // The "Track" bar's first button is Lay Track, enabled and working.
+    wxToolBar* bar = frame->GetExtraBar(2);
+    wxToolBarToolBase* layTrack = bar->GetToolByPos(0);
+    ASSERT_NE(layTrack, nullptr);
+    EXPECT_TRUE(layTrack->IsEnabled());
+    EXPECT_EQ(layTrack->GetShortHelp(), "Lay Track");
+    wxCommandEvent click(wxEVT_TOOL, layTrack->GetId());
+    click.SetEventObject(bar);
+    bar->ProcessWindowEvent(click);
+    EXPECT_EQ(view.GetToolMode(), CTrackView::LayTrackTool);
+
+    frame->Destroy();
+    platform::PumpEvents();
+}
+
+} // namespace
