@@ -77,9 +77,23 @@ void InstallTrackToolMenu(CMainFrame& frame, CTrackView& view)
         optionsId);
 
     wxMenuBar* bar = frame.GetMenuBar();
-    // Before "Help", which stays last.
-    const int position = bar->GetMenuCount() > 0 ? static_cast<int>(bar->GetMenuCount()) - 1 : 0;
-    bar->Insert(position, menu, "&Track");
+    if (const int layoutMenu = bar->FindMenu("Track"); layoutMenu != wxNOT_FOUND)
+    {
+        // The frame's own track commands (shifting, rotating, importing the
+        // layout) follow the tools in one "Track" menu; their handlers are
+        // bound to the frame by id, so the items can move.
+        wxMenu* layoutCommands = bar->GetMenu(layoutMenu);
+        menu->AppendSeparator();
+        while (layoutCommands->GetMenuItemCount() > 0)
+            menu->Append(layoutCommands->Remove(layoutCommands->FindItemByPosition(0)));
+        delete bar->Replace(layoutMenu, menu, "&Track");
+    }
+    else
+    {
+        // Before "Help", which stays last.
+        const int position = bar->GetMenuCount() > 0 ? static_cast<int>(bar->GetMenuCount()) - 1 : 0;
+        bar->Insert(position, menu, "&Track");
+    }
 
     wxToolBar* tools = frame.GetExtraBar(TrackBar);
     for (std::size_t i = 0; i < std::size(BarCommands); ++i)

@@ -28,6 +28,11 @@ TEST(TrackToolMenuTest, TheTrackMenuAndBarChooseTheViewsTools)
 
     wxMenuBar* menus = frame->GetMenuBar();
     ASSERT_EQ(menus->GetMenuLabelText(menus->GetMenuCount() - 2), "Track") << "just before Help";
+    int trackMenus = 0;
+    for (std::size_t i = 0; i < menus->GetMenuCount(); ++i)
+        trackMenus += menus->GetMenuLabelText(i) == "Track" ? 1 : 0;
+    EXPECT_EQ(trackMenus, 1) << "the layout's track commands share the tools' menu";
+    EXPECT_NE(menus->FindMenuItem("Track", "Shift Layout..."), wxNOT_FOUND);
     const auto choose = [&](const char* text)
     {
         const int id = menus->FindMenuItem("Track", text);
