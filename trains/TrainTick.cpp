@@ -7,6 +7,7 @@
 #include "platform/core/Strings.h"
 #include "render/LayoutView.h"
 #include "signalling/Signal.h"
+#include "trains/CabWindow.h"
 #include "trains/ConsistDynamics.h"
 
 #include <algorithm>
@@ -61,6 +62,11 @@ int CTrain::TrainTick(LayoutView* view, CVRNMap&, float dt)
     if (motion_.totalMass == 0)
         UpdateConsistTotals();
 
+    if (CabWindow* window = FindOpenCab())
+    {
+        ReadCabWindow(*window);
+        UpdateCabDialog();
+    }
     const bool cab = HasCabDialog();
     if (stateCode_ != StateRunning && !cab)
     {
