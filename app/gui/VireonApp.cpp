@@ -14,6 +14,7 @@
 #include "render/TrackView.h"
 #include "render/gui/TrackViewCanvas.h"
 #include "trains/gui/DiagramDialog.h"
+#include "trains/gui/DriveTrainDialog.h"
 
 #include "platform/core/Host.h"
 #include "platform/core/Strings.h"
@@ -107,6 +108,7 @@ bool CVireonApp::OnInit()
 
     InstallScriptOutputWindow();
     InstallDiagramEditor();
+    InstallCabWindow();
     instance_->Listen([this](const std::string& path) { frame_->OnDropFiles({path}); });
     ScheduleScreenshot();
     return true;
