@@ -7,6 +7,8 @@
 #include "app/gui/ToolBarRows.h"
 #include "render/Device.h"
 #include "render/LayoutView.h"
+#include "render/TrackView.h"
+#include "render/gui/ViewContextMenu.h"
 #include "trains/ExtensionModule.h"
 
 #include "platform/core/Host.h"
@@ -297,6 +299,9 @@ void CMainFrame::CreateMenus()
     menus->Append(file, "&File");
     menus->Append(view, "&View");
     menus->Append(simulation, "&Simulation");
+    std::unique_ptr<wxMenu> trains = MakeTrainMenu();
+    BindViewCommands(*this, *trains, [this] { return dynamic_cast<CTrackView*>(view_); });
+    menus->Append(trains.release(), "&Train");
     menus->Append(help, "&Help");
     SetMenuBar(menus);
 
