@@ -14,6 +14,7 @@ namespace
 
 constexpr double KilometresPerHourPerMetrePerSecond = 3.6;
 constexpr double MilesPerHourPerMetrePerSecond = 1.0 / 0.44704;
+constexpr double KilogramsPerTonne = 1000.0;
 // Long tons per tonne.
 constexpr double LongTonsPerTonne = 1000.0 / 1016.0;
 // The brake's sounds go with the lever crossing this setting.
@@ -73,7 +74,7 @@ CabReadouts CTrain::GetCabReadouts() const
     const CTrain* head = GetHead();
     CabReadouts readouts;
     readouts.speed = platform::Format("%.0f", head->motion_.speed * perMetrePerSecond);
-    const double tonnes = head->motion_.totalMass;
+    const double tonnes = head->motion_.totalMass / KilogramsPerTonne;
     readouts.load = static_cast<int>(metric ? tonnes : tonnes * LongTonsPerTonne);
     readouts.maxSpeed = static_cast<int>(head->motion_.maxSpeed * perMetrePerSecond);
     const float limit = head->speedLimit_;

@@ -51,6 +51,14 @@ int CTrain::TrainTick(LayoutView* view, CVRNMap&, float dt)
     ++ticks_;
     if (tickResult_ != 0)
         return tickResult_;
+    if (CabWindow* window = FindOpenCab())
+    {
+        // A driver in the cab takes a stabled train into service.
+        if (stateCode_ == StateStabled)
+            stateCode_ = StateRunning;
+        ReadCabWindow(*window);
+        UpdateCabDialog();
+    }
     UpdatePantographs(dt, stateCode_);
     UpdateDoors(dt, stateCode_);
     if (stateCode_ == StateStabled)
@@ -62,11 +70,6 @@ int CTrain::TrainTick(LayoutView* view, CVRNMap&, float dt)
     if (motion_.totalMass == 0)
         UpdateConsistTotals();
 
-    if (CabWindow* window = FindOpenCab())
-    {
-        ReadCabWindow(*window);
-        UpdateCabDialog();
-    }
     const bool cab = HasCabDialog();
     if (stateCode_ != StateRunning && !cab)
     {

@@ -8,29 +8,32 @@ class wxMenu;
 class wxWindow;
 
 // The view's commands that its context menu and the main menu's Train menu
-// offer.
+// offer. Menu ids stay below 32767, so the commands keep their numbers less
+// this offset.
+constexpr int CommandIdOffset = 30000;
+
 namespace ViewCommand
 {
-constexpr int Step = 32777;
-constexpr int FollowTrain = 32789;
-constexpr int StopFollowing = 32790;
-constexpr int DeleteTrain = 32798;
-constexpr int EditText = 32824;
-constexpr int Goto = 32826;
-constexpr int FindTrain = 32829;
-constexpr int DriveTrain = 32836;
-constexpr int PassSignalAtDanger = 32841;
-constexpr int Centre = 32851;
-constexpr int StartNow = 32861;
-constexpr int ReverseVehicle = 32882;
-constexpr int UncoupleInFront = 32997;
-constexpr int ClearTrainNumbers = 33384;
-constexpr int Unit = 33391;
-constexpr int StableTrain = 33397;
+constexpr int Step = 32777 - CommandIdOffset;
+constexpr int FollowTrain = 32789 - CommandIdOffset;
+constexpr int StopFollowing = 32790 - CommandIdOffset;
+constexpr int DeleteTrain = 32798 - CommandIdOffset;
+constexpr int EditText = 32824 - CommandIdOffset;
+constexpr int Goto = 32826 - CommandIdOffset;
+constexpr int FindTrain = 32829 - CommandIdOffset;
+constexpr int DriveTrain = 32836 - CommandIdOffset;
+constexpr int PassSignalAtDanger = 32841 - CommandIdOffset;
+constexpr int Centre = 32851 - CommandIdOffset;
+constexpr int StartNow = 32861 - CommandIdOffset;
+constexpr int ReverseVehicle = 32882 - CommandIdOffset;
+constexpr int UncoupleInFront = 32997 - CommandIdOffset;
+constexpr int ClearTrainNumbers = 33384 - CommandIdOffset;
+constexpr int Unit = 33391 - CommandIdOffset;
+constexpr int StableTrain = 33397 - CommandIdOffset;
 } // namespace ViewCommand
 
 // The command that sets or drops a shunt move for the followed train.
-constexpr int SetShuntMoveCommand = 33383;
+constexpr int SetShuntMoveCommand = 33383 - CommandIdOffset;
 
 // The view's context menu. Entries whose commands do not exist yet stay
 // disabled; "Set Shunt Move" is a check item that the caller enables.

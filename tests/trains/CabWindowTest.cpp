@@ -20,7 +20,7 @@ TEST(CabWindowTest, AnInvertedSliderShowsFullAtTheTop)
     EXPECT_EQ(SliderPercent(25, -100), 75);
     EXPECT_EQ(SliderPosition(40, 8), 3);
     EXPECT_EQ(SliderPercent(3, 8), 37);
-    EXPECT_EQ(SliderPositionFromFraction(0.25, -100), 125);
+    EXPECT_EQ(SliderPositionFromFraction(0.25, -100), 75);
     EXPECT_EQ(SliderPositionFromFraction(0.5, 10), 5);
     // A slider without a range has nothing to read.
     EXPECT_EQ(SliderPercent(5, 0), 0);

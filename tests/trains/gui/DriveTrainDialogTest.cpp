@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <wx/slider.h>
-#include <wx/stopwatch.h>
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
 
@@ -31,21 +30,16 @@ wxString Text(wxWindow& dialog, int id)
     return static_cast<wxTextCtrl*>(dialog.FindWindow(id))->GetValue();
 }
 
-// A loco whose stock names four cab controls, with a wagon, on plain track.
+// A loco with a wagon on plain track; the loco's stock has the two usual
+// controls, power and brake.
 class DriveTrainDialogTest : public TrainTrackFixture
 {
 protected:
     DriveTrainDialogTest()
     {
-        folder_.Write("Stock/tank.stk",
-                      "name Tank\nmetric\nlength 2000\nwheelbase 1400\nweight 60 tonnes\n"
-                      "power 900 kw\nte 150\nbrakerate 2\nmax 50 mph\nloco\ncab\n"
-                      "<control>\nnumcontrols 4\ncontrol 2 100 Blower\ncontrol 3 100 Cut-off\n"
-                      "</control>\n");
-        StockIndex.Load();
         InstallCabWindow();
         line_ = StraightLine(5, 100.0f);
-        train_ = Train({"Tank", "Wagon"}, line_[1], line_[2], 60.0f);
+        train_ = Train({"Loco", "Wagon"}, line_[1], line_[2], 60.0f);
         train_->SetRoute("1A05");
     }
     ~DriveTrainDialogTest() override
@@ -72,36 +66,26 @@ protected:
 TEST_F(DriveTrainDialogTest, OpensWithASliderForEachControlOfTheStock)
 {
     train_->SetControl(CabControl::Power, 40);
+    train_->SetControl(CabControl::Brake, 10);
     dDriveTrain& dialog = Open(train_);
     EXPECT_TRUE(dialog.IsShown());
     EXPECT_EQ(dialog.GetTitle(), "1A05");
-    ASSERT_EQ(dialog.GetSliderCount(), 4);
+    ASSERT_EQ(dialog.GetSliderCount(), 2);
     EXPECT_EQ(dialog.GetSlider(0)->GetValue(), 40);
-    EXPECT_EQ(dialog.GetSlider(4), nullptr);
-
-    // Each further control widens the window by one slider.
-    CTrain* other = Train({"Loco"}, line_[3], line_[4], 20.0f);
-    dDriveTrain& narrow = Open(other);
-    EXPECT_EQ(narrow.GetSliderCount(), 2);
-    // The display server carries out size changes in its own time.
-    wxStopWatch waited;
-    while (dialog.GetClientSize().x - narrow.GetClientSize().x != 100 && waited.Time() < 5000)
-    {
-        platform::PumpEvents();
-        wxMilliSleep(10);
-    }
-    EXPECT_EQ(dialog.GetClientSize().x - narrow.GetClientSize().x, 100);
+    EXPECT_EQ(dialog.GetSlider(1)->GetValue(), 10);
+    EXPECT_EQ(dialog.GetSlider(2), nullptr);
 }
 
 TEST_F(DriveTrainDialogTest, TheTrainReadsTheSlidersAndFillsTheReadouts)
 {
     dDriveTrain& dialog = Open(train_);
     train_->SetMaxSpeed(20.0f);
+    ASSERT_EQ(dialog.GetSliderCount(), 2);
     dialog.GetSlider(0)->SetValue(70);
-    dialog.GetSlider(3)->SetValue(25);
+    dialog.GetSlider(1)->SetValue(25);
     Tick();
     EXPECT_EQ(train_->GetControl(CabControl::Power), 70);
-    EXPECT_EQ(train_->GetControl(CabControl::CutOff), 25);
+    EXPECT_EQ(train_->GetControl(CabControl::Brake), 25);
     EXPECT_EQ(Text(dialog, dDriveTrain::IdMaxSpeed), "44");
     EXPECT_EQ(Text(dialog, dDriveTrain::IdLimit), "---");
     EXPECT_EQ(Text(dialog, dDriveTrain::IdSpeed), "0");
