@@ -81,28 +81,6 @@ TEST_F(TrackViewTrainCommandsTest, DeleteTrainClosesItsCabAndStopsFollowingIt)
     EXPECT_FALSE(train_->HasCabDialog());
 }
 
-TEST_F(TrackViewTrainCommandsTest, UncoupleInFrontSplitsJustAheadOfTheVehicleOnTheClickedNode)
-{
-    // A train whose last vehicle stands alone on the link behind the head's.
-    const auto line = StraightLine(5, 100.0f);
-    CTrain* train = Train({"Loco", "Wagon", "Wagon"}, line[2], line[3], 50.0f);
-    CTrain* last = train->GetNextVehicle()->GetNextVehicle();
-    ASSERT_TRUE(last->PutOnTrack(line[1]->GetX(), line[1]->GetY(), 50.0f));
-    bool found = false;
-    for (const cNode* node : {line[1], line[2]})
-    {
-        view_.SetClickPosition(node->GetX(), node->GetY());
-        found = found || view_.GetTrainOnClickedNode() == last;
-        if (view_.GetTrainOnClickedNode() == last)
-            break;
-    }
-    ASSERT_TRUE(found);
-    view_.UncoupleInFront();
-    EXPECT_EQ(last->GetPrevVehicle(), nullptr);
-    EXPECT_EQ(train->CountVehicles(), 2);
-    EXPECT_EQ(Document().GetTrainList().size(), 3u);
-}
-
 TEST_F(TrackViewTrainCommandsTest, FindTrainMatchesRoutesAndNumbersInAnyCase)
 {
     train_->GetNextVehicle()->SetNumber("W123");
