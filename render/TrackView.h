@@ -20,6 +20,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class cD3DLabelList;
@@ -264,6 +265,45 @@ public:
     // The labels beside the pointer, drawn with every frame until the
     // pointer moves on.
     const std::vector<std::unique_ptr<cD3DLabel>>& GetPointerLabels() const { return pointerLabels_; }
+    // --- train and cell commands (TrackViewTrainCommands.cpp) ---
+    // They act on the point last clicked: the train on the track there
+    // (else the followed train), or the train on the node there.
+    void SetClickPosition(float x, float y) { lastClicked_ = {x, y}; }
+    CTrain* GetTrainAtClick() const;
+    CTrain* GetTrainOnClickedNode() const;
+    void FollowTrain();
+    // Enabled when the track at the click carries a train; checked when it
+    // is the followed train.
+    void OnUpdateFollowTrain(bool& enabled, bool& checked) const;
+    void StopFollowing();
+    // Follows the train at the click and opens (or closes) its cab window.
+    void DriveTrain();
+    void DeleteTrain();
+    // Splits the train on the clicked node just in front of that vehicle.
+    void UncoupleInFront();
+    // Follows the first vehicle whose route or number is the text, any
+    // case; says "Route not found" when none is.
+    bool FindTrain(const std::string& text);
+    // Routes and numbers of every vehicle, those beginning with "~" left out.
+    std::vector<std::string> ListTrainNames() const;
+    void ClearTrainNumbers();
+    void StartNow();
+    bool CanStartNow() const;
+    void StepOnce();
+    void PassSignalAtDanger();
+    bool CanPassSignalAtDanger() const;
+    void StableTrain();
+    // Makes the train at the click one unit, or splits the unit it is.
+    void ToggleUnit();
+    void OnUpdateUnit(bool& enabled, bool& checked) const;
+    void CentreOnClick();
+    // The label of the cell at the click; an empty text removes it.
+    std::string GetClickedCellText() const;
+    void SetClickedCellText(const std::string& text);
+    // Centres on the cell with that label, any case, else on "x,y".
+    void Goto(const std::string& text);
+    // Every cell label in the map's order.
+    std::vector<std::string> ListCellLabels() const;
 
 private:
     void Invalidate();

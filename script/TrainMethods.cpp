@@ -2,7 +2,6 @@
 #include "script/ObjectMethods.h"
 #include "script/Script.h"
 #include "signalling/Signal.h"
-#include "trains/CabKeys.h"
 #include "trains/Train.h"
 
 #include <memory>
@@ -39,12 +38,9 @@ constexpr int StartNow = 42;
 
 void SetCabControl(CTrain& train, int control, int value)
 {
-    CabControls controls{};
-    for (int n = 0; n < CabControl::Count; ++n)
-        controls[static_cast<std::size_t>(n)] = train.GetControl(n);
-    controls = SetCabLever(controls, control, value);
-    for (int n = 0; n < CabControl::Count; ++n)
-        train.SetControl(n, controls[static_cast<std::size_t>(n)]);
+    // The open cab window's slider moves with the control, or its next
+    // reading would undo it.
+    train.SetCabLever(control, value);
 }
 
 // The vehicles behind this one leave the layout. Pointers to them may still

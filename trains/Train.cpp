@@ -9,8 +9,10 @@
 #include "platform/core/Host.h"
 #include "platform/core/Random.h"
 #include "platform/core/Strings.h"
+#include "render/LayoutView.h"
 #include "script/LayoutScript.h"
 #include "script/ScriptObjects.h"
+#include "trains/CabWindow.h"
 #include "trains/DiagramEditor.h"
 #include "trains/StockNumbering.h"
 
@@ -922,10 +924,13 @@ CTrain* CTrain::FindCabVehicle()
     return head->cabVehicle_ ? head->cabVehicle_ : head->cabComponent_;
 }
 
-void CTrain::CentreView(LayoutView*)
+void CTrain::CentreView(LayoutView* view)
 {
-    // Vehicles are not placed on the track yet, so there is no vehicle centre
-    // to move the view to.
+    if (view == nullptr)
+        return;
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    GetCentre(x, y, z);
+    view->SetViewCentre(x, y, z);
 }
 
 // --- consist operations ---

@@ -27,7 +27,8 @@ class DiagramEditor;
 class CVRNMap;
 class PathWalk;
 struct PathPoint;
-class dDriveTrain;
+class CabWindow;
+struct CabReadouts;
 class xDirectX;
 
 // One vehicle. A train is a chain of vehicles, head first, linked towards the
@@ -513,9 +514,33 @@ public:
     void SoundHorn(xDirectX* device);
     bool IsHornPending() const;
     // The open cab window of this vehicle; none while the program drives it.
-    dDriveTrain* GetCabDialog() const { return cabDialog_; }
-    void SetCabDialog(dDriveTrain* dialog) { cabDialog_ = dialog; }
+    CabWindow* GetCabDialog() const { return cabDialog_.get(); }
+    void SetCabDialog(std::unique_ptr<CabWindow> window);
     bool HasCabDialog() const { return GetCabDialog() != nullptr; }
+    // Opens the cab window of the vehicle that carries the cab (this one
+    // unless it has a cab part), or closes the one that is open.
+    void OpenCab(LayoutView* view);
+    void CloseCabDialog();
+    // The window that drives this vehicle's train: the head's, its cab
+    // part's or its cab vehicle's; none while the program drives it.
+    CabWindow* FindOpenCab() const;
+    // The stock drives power and brake with one lever (control 5).
+    bool HasCombinedLever();
+    // What the cab window shows of the train.
+    CabReadouts GetCabReadouts() const;
+    // Fills the open cab window's read-outs.
+    void UpdateCabDialog();
+    // Takes the open cab window's sliders into the controls, with the
+    // sounds of the brake being released or applied.
+    void ReadCabWindow(CabWindow& window);
+    // The driver reports the train ready to start: the signal ahead (the next
+    // one known, else the one the train stops at) is asked for a route.
+    void RequestRouteAhead();
+    // Sets control n (0..15) and moves the open cab window's slider with it.
+    void SetCabLever(int n, int value);
+    // A key press on the followed train: the cab keys work the controls,
+    // and the open cab window's sliders follow.
+    void CabKeyboard(int key);
     // On the head: the vehicle, or the component vehicle, that carries the
     // driving cab, when it is not the head itself.
     CTrain* FindCabVehicle();
@@ -830,7 +855,7 @@ private:
     CTrain* cabVehicle_ = nullptr;
     CTrain* cabComponent_ = nullptr;
     cModelState modelState_;
-    dDriveTrain* cabDialog_ = nullptr;
+    std::unique_ptr<CabWindow> cabDialog_;
     cFeature* pendingFeature_ = nullptr;
     TimetableStopRecord timetableStop_;
     // The distance to the next obstacle the scan ahead found.

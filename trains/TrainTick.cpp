@@ -7,6 +7,7 @@
 #include "platform/core/Strings.h"
 #include "render/LayoutView.h"
 #include "signalling/Signal.h"
+#include "trains/CabWindow.h"
 #include "trains/ConsistDynamics.h"
 
 #include <algorithm>
@@ -50,6 +51,14 @@ int CTrain::TrainTick(LayoutView* view, CVRNMap&, float dt)
     ++ticks_;
     if (tickResult_ != 0)
         return tickResult_;
+    if (CabWindow* window = FindOpenCab())
+    {
+        // A driver in the cab takes a stabled train into service.
+        if (stateCode_ == StateStabled)
+            stateCode_ = StateRunning;
+        ReadCabWindow(*window);
+        UpdateCabDialog();
+    }
     UpdatePantographs(dt, stateCode_);
     UpdateDoors(dt, stateCode_);
     if (stateCode_ == StateStabled)

@@ -8,6 +8,8 @@
 #include "network/gui/NetworkCommands.h"
 #include "render/Device.h"
 #include "render/LayoutView.h"
+#include "render/TrackView.h"
+#include "render/gui/ViewContextMenu.h"
 #include "trains/ExtensionModule.h"
 
 #include "platform/core/Host.h"
@@ -317,6 +319,9 @@ void CMainFrame::CreateMenus()
     menus->Append(file, "&File");
     menus->Append(view, "&View");
     menus->Append(simulation, "&Simulation");
+    std::unique_ptr<wxMenu> trains = MakeTrainMenu();
+    BindViewCommands(*this, *trains, [this] { return dynamic_cast<CTrackView*>(view_); });
+    menus->Append(trains.release(), "&Train");
     menus->Append(MakeNetworkMenu(*this, document_, [this] { return view_; }), "&Track");
     menus->Append(help, "&Help");
     SetMenuBar(menus);

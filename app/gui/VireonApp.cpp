@@ -16,6 +16,7 @@
 #include "render/gui/TrackViewCanvas.h"
 #include "ui/gui/TrackToolMenu.h"
 #include "trains/gui/DiagramDialog.h"
+#include "trains/gui/DriveTrainDialog.h"
 
 #include "platform/core/Host.h"
 #include "platform/core/Strings.h"
@@ -112,6 +113,7 @@ bool CVireonApp::OnInit()
 
     InstallScriptOutputWindow();
     InstallDiagramEditor();
+    InstallCabWindow();
     instance_->Listen([this](const std::string& path) { frame_->OnDropFiles({path}); });
     // A package named on the command line opens once the window shows.
     if (!PendingPackagePath.empty())

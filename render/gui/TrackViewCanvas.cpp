@@ -4,6 +4,8 @@
 #include "render/gui/ScreenSaverPoke.h"
 #include "render/gui/ViewContextMenu.h"
 #include "render/gui/ViewKeyCodes.h"
+#include "trains/CabKeys.h"
+#include "trains/Train.h"
 
 #include <wx/cursor.h>
 #include <wx/dcclient.h>
@@ -151,8 +153,12 @@ void TrackViewCanvas::TrackContextMenu(int x, int y)
         item->Enable(enabled);
         item->Check(checked);
     }
-    if (GetPopupMenuSelectionFromUser(*menu, x, y) == SetShuntMoveCommand)
+    UpdateViewCommands(*menu, view_);
+    const int command = GetPopupMenuSelectionFromUser(*menu, x, y);
+    if (command == SetShuntMoveCommand)
         view_.SetShuntMove();
+    else
+        RunViewCommand(command, view_, this);
 }
 
 void TrackViewCanvas::KeepScreenSaverAway()
@@ -200,6 +206,9 @@ void TrackViewCanvas::OnShow(wxShowEvent& event)
 
 void TrackViewCanvas::OnKeyDown(wxKeyEvent& event)
 {
+    // The driver of the followed train works its controls from the keyboard.
+    if (CTrain* train = view_.GetFollowedTrain(); train != nullptr && !event.ControlDown() && !event.AltDown())
+        train->CabKeyboard(CabKeyCode(event.GetKeyCode()));
     int flags = 0;
     const int key = ViewKeyCode(event, flags);
     const bool letter = key >= 'A' && key <= 'Z';

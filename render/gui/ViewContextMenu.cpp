@@ -1,19 +1,68 @@
 #include "render/gui/ViewContextMenu.h"
 
-#include <wx/menu.h>
+#include "platform/gui/ModalRunner.h"
+#include "platform/gui/WxText.h"
+#include "render/TrackView.h"
+#include "render/gui/GotoDialog.h"
+#include "trains/Train.h"
+#include "trains/gui/FindTrainDialog.h"
 
+#include <wx/menu.h>
+#include <wx/textdlg.h>
+#include <wx/window.h>
+
+#include <algorithm>
 #include <initializer_list>
+#include <iterator>
+#include <utility>
 
 namespace
 {
 
+using Entry = std::pair<int, const char*>;
+
+constexpr int CheckItems[] = {ViewCommand::FollowTrain, ViewCommand::Unit};
+constexpr int Commands[] = {
+    ViewCommand::Step,
+    ViewCommand::FollowTrain,
+    ViewCommand::StopFollowing,
+    ViewCommand::DeleteTrain,
+    ViewCommand::EditText,
+    ViewCommand::Goto,
+    ViewCommand::FindTrain,
+    ViewCommand::DriveTrain,
+    ViewCommand::PassSignalAtDanger,
+    ViewCommand::Centre,
+    ViewCommand::StartNow,
+    ViewCommand::ReverseVehicle,
+    ViewCommand::UncoupleInFront,
+    ViewCommand::ClearTrainNumbers,
+    ViewCommand::Unit,
+    ViewCommand::StableTrain,
+};
+
+bool Contains(const auto& ids, int id)
+{
+    return std::find(std::begin(ids), std::end(ids), id) != std::end(ids);
+}
+
+void Add(wxMenu& menu, std::initializer_list<Entry> entries)
+{
+    for (const auto& [id, label] : entries)
+    {
+        const bool check = Contains(CheckItems, id);
+        wxMenuItem* item = check ? menu.AppendCheckItem(id, wxString::FromUTF8(label))
+                                 : menu.Append(id, wxString::FromUTF8(label));
+        // Entries without a command of their own yet.
+        if (id == wxID_ANY)
+            item->Enable(false);
+    }
+}
+
 void AddDisabled(wxMenu& menu, std::initializer_list<const char*> labels)
 {
     for (const char* label : labels)
-    {
-        wxMenuItem* item = menu.Append(wxID_ANY, wxString::FromUTF8(label));
-        item->Enable(false);
-    }
+        Add(menu, {{wxID_ANY, label}});
 }
 
 void AddSubmenu(wxMenu& menu, const char* label, std::initializer_list<const char*> labels)
@@ -23,21 +72,64 @@ void AddSubmenu(wxMenu& menu, const char* label, std::initializer_list<const cha
     menu.AppendSubMenu(submenu, wxString::FromUTF8(label));
 }
 
+// Runs `work` with the simulation paused, when it was running.
+template <typename Work> void WhilePaused(CTrackView& view, Work&& work)
+{
+    const bool pausedHere = !view.IsPaused();
+    if (pausedHere)
+        view.PauseSimulation();
+    work();
+    if (pausedHere)
+        view.RunSimulation();
+}
+
+void EditCellText(CTrackView& view, wxWindow* parent)
+{
+    wxTextEntryDialog dialog(parent, "Text:", "Edit Text", platform::ToWx(view.GetClickedCellText()));
+    if (platform::RunModal(dialog) == wxID_OK)
+        view.SetClickedCellText(platform::FromWx(dialog.GetValue()));
+}
+
+void FindTrain(CTrackView& view, wxWindow* parent)
+{
+    dFindTrain dialog(parent, view.ListTrainNames());
+    if (platform::RunModal(dialog) == wxID_OK)
+        view.FindTrain(dialog.text);
+}
+
+void GotoPlace(CTrackView& view, wxWindow* parent)
+{
+    dGoto dialog(parent, view.ListCellLabels());
+    if (platform::RunModal(dialog) == wxID_OK)
+        view.Goto(dialog.text);
+}
+
 } // namespace
 
 std::unique_ptr<wxMenu> MakeViewContextMenu()
 {
     auto menu = std::make_unique<wxMenu>();
-    AddSubmenu(*menu, "Train",
-               {"Edit Train", "Follow Train", "Drive Train", "Pass Signal At Danger", "Start Now",
-                "Reverse vehicle", "Edit Timetable", "Delete Train", "Uncouple (in front)"});
+    auto* train = new wxMenu;
+    AddDisabled(*train, {"Edit Train"});
+    Add(*train, {{ViewCommand::FollowTrain, "Follow Train"},
+                 {ViewCommand::DriveTrain, "Drive Train"},
+                 {ViewCommand::PassSignalAtDanger, "Pass Signal At Danger"},
+                 {ViewCommand::StartNow, "Start Now"},
+                 {ViewCommand::ReverseVehicle, "Reverse vehicle"}});
+    AddDisabled(*train, {"Edit Timetable"});
+    Add(*train,
+        {{ViewCommand::DeleteTrain, "Delete Train"}, {ViewCommand::UncoupleInFront, "Uncouple (in front)"}});
+    menu->AppendSubMenu(train, "Train");
     menu->AppendSeparator();
-    AddDisabled(*menu, {"Run", "Pause", "Centre"});
+    AddDisabled(*menu, {"Run", "Pause"});
+    Add(*menu, {{ViewCommand::Centre, "Centre"}});
     AddSubmenu(*menu, "Cameras", {"Place Camera", "Edit Camera"});
     menu->AppendSeparator();
     AddDisabled(*menu, {"Set Marker 1", "Set Marker 2"});
     menu->AppendSeparator();
-    AddDisabled(*menu, {"Build Track", "Edit Cell", "Edit Text", "Clear Cell"});
+    AddDisabled(*menu, {"Build Track", "Edit Cell"});
+    Add(*menu, {{ViewCommand::EditText, "Edit Text"}});
+    AddDisabled(*menu, {"Clear Cell"});
     menu->AppendSeparator();
     auto* signals = new wxMenu;
     AddDisabled(*signals, {"Link to new Release", "Controlled Signal", "New Signal", "Interlock Signals",
@@ -63,4 +155,167 @@ std::unique_ptr<wxMenu> MakeViewContextMenu()
     AddDisabled(*menu, {"Delete Scenery Item"});
     menu->AppendCheckItem(SetShuntMoveCommand, "Set Shunt Move")->Enable(false);
     return menu;
+}
+
+std::unique_ptr<wxMenu> MakeTrainMenu()
+{
+    auto menu = std::make_unique<wxMenu>();
+    Add(*menu, {{ViewCommand::FindTrain, "Find Train\tF3"},
+                {ViewCommand::Goto, "Goto..."},
+                {ViewCommand::StopFollowing, "Stop Following"}});
+    menu->AppendSeparator();
+    Add(*menu, {{ViewCommand::Step, "Step\tF10"},
+                {ViewCommand::StartNow, "Start Now"},
+                {ViewCommand::PassSignalAtDanger, "Pass Signal At Danger"}});
+    menu->AppendSeparator();
+    Add(*menu, {{ViewCommand::ClearTrainNumbers, "Clear train numbers"},
+                {ViewCommand::StableTrain, "Stable Train"},
+                {ViewCommand::Unit, "Unit"}});
+    return menu;
+}
+
+void UpdateViewCommand(int id, const CTrackView& view, bool& enabled, bool& checked)
+{
+    enabled = true;
+    checked = false;
+    switch (id)
+    {
+    case ViewCommand::FollowTrain:
+        view.OnUpdateFollowTrain(enabled, checked);
+        break;
+    case ViewCommand::StopFollowing:
+        enabled = view.GetFollowedTrain() != nullptr;
+        break;
+    case ViewCommand::DriveTrain:
+    case ViewCommand::DeleteTrain:
+        enabled = view.GetTrainAtClick() != nullptr;
+        break;
+    case ViewCommand::UncoupleInFront:
+        enabled = view.GetTrainOnClickedNode() != nullptr;
+        break;
+    case ViewCommand::PassSignalAtDanger:
+        enabled = view.CanPassSignalAtDanger();
+        break;
+    case ViewCommand::StartNow:
+        enabled = view.CanStartNow();
+        break;
+    case ViewCommand::Step:
+        enabled = view.IsPaused();
+        break;
+    case ViewCommand::Unit:
+        view.OnUpdateUnit(enabled, checked);
+        break;
+    case ViewCommand::ReverseVehicle:
+        enabled = false;
+        break;
+    default:
+        break;
+    }
+}
+
+void UpdateViewCommands(wxMenu& menu, const CTrackView& view)
+{
+    for (wxMenuItem* item : menu.GetMenuItems())
+    {
+        if (wxMenu* submenu = item->GetSubMenu())
+        {
+            UpdateViewCommands(*submenu, view);
+            continue;
+        }
+        const int id = item->GetId();
+        if (!Contains(Commands, id))
+            continue;
+        bool enabled = false;
+        bool checked = false;
+        UpdateViewCommand(id, view, enabled, checked);
+        item->Enable(enabled);
+        if (item->IsCheckable())
+            item->Check(checked);
+    }
+}
+
+bool RunViewCommand(int id, CTrackView& view, wxWindow* parent)
+{
+    switch (id)
+    {
+    case ViewCommand::FollowTrain:
+        view.FollowTrain();
+        return true;
+    case ViewCommand::StopFollowing:
+        view.StopFollowing();
+        return true;
+    case ViewCommand::DriveTrain:
+        view.DriveTrain();
+        return true;
+    case ViewCommand::DeleteTrain:
+        view.DeleteTrain();
+        return true;
+    case ViewCommand::UncoupleInFront:
+        view.UncoupleInFront();
+        return true;
+    case ViewCommand::FindTrain:
+        WhilePaused(view, [&] { FindTrain(view, parent); });
+        return true;
+    case ViewCommand::Goto:
+        WhilePaused(view, [&] { GotoPlace(view, parent); });
+        return true;
+    case ViewCommand::ClearTrainNumbers:
+        view.ClearTrainNumbers();
+        return true;
+    case ViewCommand::StartNow:
+        view.StartNow();
+        return true;
+    case ViewCommand::Step:
+        view.StepOnce();
+        return true;
+    case ViewCommand::PassSignalAtDanger:
+        view.PassSignalAtDanger();
+        return true;
+    case ViewCommand::StableTrain:
+        view.StableTrain();
+        return true;
+    case ViewCommand::Unit:
+        view.ToggleUnit();
+        return true;
+    case ViewCommand::Centre:
+        view.CentreOnClick();
+        return true;
+    case ViewCommand::EditText:
+        EditCellText(view, parent);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void BindViewCommands(wxWindow& window, wxMenu& menu, std::function<CTrackView*()> view)
+{
+    for (wxMenuItem* item : menu.GetMenuItems())
+    {
+        const int id = item->GetId();
+        if (!Contains(Commands, id))
+            continue;
+        window.Bind(
+            wxEVT_MENU,
+            [&window, view, id](wxCommandEvent&)
+            {
+                if (CTrackView* shown = view())
+                    RunViewCommand(id, *shown, &window);
+            },
+            id);
+        window.Bind(
+            wxEVT_UPDATE_UI,
+            [view, id](wxUpdateUIEvent& event)
+            {
+                const CTrackView* shown = view();
+                bool enabled = false;
+                bool checked = false;
+                if (shown != nullptr)
+                    UpdateViewCommand(id, *shown, enabled, checked);
+                event.Enable(enabled);
+                if (event.IsCheckable())
+                    event.Check(checked);
+            },
+            id);
+    }
 }

@@ -85,7 +85,8 @@ TEST_F(AlertTest, WithPopUpBoxesItAsksWhetherToJumpToTheTrain)
     EXPECT_EQ(asked.text, "Platform 3\nExpress has triggered alert.\nJump to Alert?");
     EXPECT_EQ(asked.caption, "Vireon: Alert");
     EXPECT_EQ(asked.buttons, platform::MessageButtons::YesNo);
-    EXPECT_EQ(view_.GetRequests(), std::vector<std::string>{"PauseSimulation"}) << "Yes leaves it paused";
+    EXPECT_EQ(view_.GetRequests(), (std::vector<std::string>{"PauseSimulation", "SetViewCentre"}))
+        << "Yes jumps to the train and leaves it paused";
 
     view_.ClearRequests();
     Host().ExpectMessage(platform::MessageAnswer::No);

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "features/Feature.h"
+#include "trains/CabWindow.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
-
-class dDriveTrain;
 
 // A feature of any kind whose answer to an arriving train the test sets; it
 // records each call's arriving flag.
@@ -28,8 +28,17 @@ private:
 };
 
 // An open cab window: the movement only asks whether there is one.
-inline dDriveTrain* OpenCab()
+class StandInCab final : public CabWindow
 {
-    alignas(8) static std::byte window[8];
-    return reinterpret_cast<dDriveTrain*>(window);
+public:
+    void BuildCabSliders(const CabControls&, CTrain*) override {}
+    void ReadCabControls(CabControls&) override {}
+    void SetSliderPercent(int, int) override {}
+    void SetSliderFraction(int, double) override {}
+    void ShowReadouts(const CabReadouts&) override {}
+};
+
+inline std::unique_ptr<CabWindow> OpenCab()
+{
+    return std::make_unique<StandInCab>();
 }

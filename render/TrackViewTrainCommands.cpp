@@ -1,0 +1,364 @@
+#include "render/TrackView.h"
+
+#include "app/Cell.h"
+#include "app/TrackDoc.h"
+#include "network/Link.h"
+#include "network/Node.h"
+#include "platform/core/Host.h"
+#include "platform/core/Strings.h"
+#include "signalling/Signal.h"
+#include "trains/Train.h"
+
+#include <cstdlib>
+#include <string_view>
+
+namespace
+{
+
+// How near the click a node has to be.
+constexpr float NodeReach = 2.0f;
+// Turning the camera round when the newly followed vehicle runs the other way.
+constexpr double HalfTurn = 3.141;
+
+cSignal* FirstSignal(const cNode* node)
+{
+    for (cFeature* feature = node != nullptr ? node->GetFirstFeature() : nullptr; feature;
+         feature = feature->GetNext())
+    {
+        if (auto* signal = dynamic_cast<cSignal*>(feature))
+            return signal;
+    }
+    return nullptr;
+}
+
+// The whole train that `vehicle` belongs to is one unit: every vehicle has
+// a unit id and every vehicle but the last belongs with the next.
+bool IsOneUnit(const CTrain& vehicle)
+{
+    for (const CTrain* v = &vehicle; v; v = v->GetNextVehicle())
+    {
+        if (v->GetUnitId() == 0 || (v->GetNextVehicle() && !v->IsAttachedToNext()))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+CTrain* CTrackView::GetTrainAtClick() const
+{
+    if (document_ != nullptr)
+    {
+        if (const cLink* link = document_->FindLinkNear(lastClicked_[0], lastClicked_[1], nullptr))
+        {
+            if (CTrain* train = link->FirstOccupant(false))
+                return train;
+        }
+    }
+    return followedTrain_;
+}
+
+CTrain* CTrackView::GetTrainOnClickedNode() const
+{
+    const cNode* node = document_ != nullptr
+                            ? document_->FindNearestNode(lastClicked_[0], lastClicked_[1], NodeReach)
+                            : nullptr;
+    return node != nullptr ? node->TrainOnConnection(0, 0) : nullptr;
+}
+
+void CTrackView::FollowTrain()
+{
+    if (document_ == nullptr)
+        return;
+    const cLink* link = document_->FindLinkNear(lastClicked_[0], lastClicked_[1], nullptr);
+    CTrain* train = link != nullptr ? link->FirstOccupant(false) : nullptr;
+    if (train == nullptr)
+        return;
+    if (followedTrain_ != nullptr)
+        followedTrain_->MarkFollowedFlag(false);
+    CTrain* head = train->GetHead();
+    SetFollowedTrain(head);
+    head->MarkFollowedFlag(true);
+}
+
+void CTrackView::OnUpdateFollowTrain(bool& enabled, bool& checked) const
+{
+    const cLink* link =
+        document_ != nullptr ? document_->FindLinkNear(lastClicked_[0], lastClicked_[1], nullptr) : nullptr;
+    const CTrain* train = link != nullptr ? link->FirstOccupant(false) : nullptr;
+    enabled = train != nullptr;
+    checked = train != nullptr && followedTrain_ != nullptr && train->GetHead() == followedTrain_->GetHead();
+}
+
+void CTrackView::StopFollowing()
+{
+    if (followedTrain_ != nullptr)
+        followedTrain_->MarkFollowedFlag(false);
+    SetFollowedTrain(nullptr);
+}
+
+void CTrackView::DriveTrain()
+{
+    FollowTrain();
+    if (followedTrain_ != nullptr)
+        followedTrain_->OpenCab(this);
+}
+
+void CTrackView::DeleteTrain()
+{
+    CTrain* train = GetTrainAtClick();
+    if (train == nullptr || document_ == nullptr)
+        return;
+    CTrain* head = train->GetHead();
+    for (CTrain* vehicle = head; vehicle; vehicle = vehicle->GetNextVehicle())
+    {
+        // A removed train stays in memory until the layout is cleared; its
+        // cab window must not drive it meanwhile.
+        vehicle->CloseCabDialog();
+        if (vehicle == followedTrain_)
+            StopFollowing();
+    }
+    document_->RemoveTrain(head);
+    Redraw();
+}
+
+void CTrackView::UncoupleInFront()
+{
+    CTrain* train = GetTrainOnClickedNode();
+    if (train == nullptr)
+        return;
+    int ahead = 0;
+    for (const CTrain* vehicle = train->GetPrevVehicle(); vehicle; vehicle = vehicle->GetPrevVehicle())
+        ++ahead;
+    if (ahead > 0)
+        train->GetHead()->Uncouple(this, ahead, false, false);
+    Redraw();
+}
+
+bool CTrackView::FindTrain(const std::string& text)
+{
+    if (document_ == nullptr)
+        return false;
+    const std::string wanted = platform::ToLower(text);
+    document_->ForceAutoSave();
+    for (const auto& head : document_->GetTrainList())
+    {
+        for (CTrain* vehicle = head.get(); vehicle; vehicle = vehicle->GetNextVehicle())
+        {
+            if (platform::ToLower(vehicle->GetRoute()) != wanted &&
+                platform::ToLower(vehicle->GetNumber()) != wanted)
+                continue;
+            const bool wasReversed = followedTrain_ != nullptr && followedTrain_->IsVehicleReversed();
+            StopFollowing();
+            vehicle->MarkFollowedFlag(true);
+            vehicle->CentreView(this);
+            SetFollowedTrain(vehicle);
+            if (vehicle->IsVehicleReversed() != wasReversed && camera_.mode != ViewCamera::Cab)
+                camera_.heading -= HalfTurn;
+            return true;
+        }
+    }
+    platform::CurrentHost().ShowMessage("Route not found", "Find Train", platform::MessageButtons::Ok,
+                                        platform::MessageIcon::Warning);
+    return false;
+}
+
+std::vector<std::string> CTrackView::ListTrainNames() const
+{
+    std::vector<std::string> names;
+    if (document_ == nullptr)
+        return names;
+    for (const auto& head : document_->GetTrainList())
+    {
+        for (CTrain* vehicle = head.get(); vehicle; vehicle = vehicle->GetNextVehicle())
+        {
+            for (const std::string& name : {vehicle->GetRoute(), vehicle->GetNumber()})
+            {
+                if (!name.empty() && name.front() != '~')
+                    names.push_back(name);
+            }
+        }
+    }
+    return names;
+}
+
+void CTrackView::ClearTrainNumbers()
+{
+    if (document_ == nullptr)
+        return;
+    for (const auto& head : document_->GetTrainList())
+        head->ClearNumbers();
+    Redraw();
+}
+
+void CTrackView::StartNow()
+{
+    if (followedTrain_ != nullptr)
+        followedTrain_->StartNow();
+}
+
+bool CTrackView::CanStartNow() const
+{
+    return followedTrain_ != nullptr && followedTrain_->IsWaiting();
+}
+
+void CTrackView::StepOnce()
+{
+    if (document_ != nullptr && paused_)
+    {
+        document_->AdvanceSimulation(this, 1.0f, false);
+        Redraw();
+    }
+}
+
+void CTrackView::PassSignalAtDanger()
+{
+    CTrain* train = followedTrain_ != nullptr ? followedTrain_ : GetTrainOnClickedNode();
+    if (train == nullptr || document_ == nullptr)
+        return;
+    float x = lastClicked_[0];
+    float y = lastClicked_[1];
+    if (followedTrain_ != nullptr)
+    {
+        followedTrain_->GetTargetPoint(x, y);
+        if (x == 0.0f && y == 0.0f)
+            followedTrain_->GetPosition(x, y);
+    }
+    const cNode* node = document_->FindNearestNode(x, y, NodeReach);
+    for (cFeature* feature = node != nullptr ? node->GetFirstFeature() : nullptr; feature;
+         feature = feature->GetNext())
+    {
+        if (dynamic_cast<cSignal*>(feature) != nullptr)
+            train->PassSignalAtDanger(feature);
+    }
+}
+
+bool CTrackView::CanPassSignalAtDanger() const
+{
+    const CTrain* train = followedTrain_ != nullptr ? followedTrain_ : GetTrainOnClickedNode();
+    if (train == nullptr || document_ == nullptr)
+        return false;
+    if (train->IsWaitingAtStopSignal() || train->GetHead()->IsHeldAtSignal())
+        return true;
+    float x = lastClicked_[0];
+    float y = lastClicked_[1];
+    if (followedTrain_ != nullptr)
+        followedTrain_->GetMidPoint(x, y);
+    return FirstSignal(document_->FindNearestNode(x, y, NodeReach)) != nullptr;
+}
+
+void CTrackView::StableTrain()
+{
+    if (CTrain* train = GetTrainAtClick())
+        train->ResetStateCode();
+}
+
+void CTrackView::ToggleUnit()
+{
+    CTrain* train = GetTrainAtClick();
+    if (train == nullptr || document_ == nullptr)
+        return;
+    if (IsOneUnit(*train))
+    {
+        for (CTrain* vehicle = train; vehicle; vehicle = vehicle->GetNextVehicle())
+            vehicle->SetUnitId(0);
+        return;
+    }
+    const std::uint16_t unit = document_->NextTrainId();
+    bool diagramKept = false;
+    for (CTrain* vehicle = train; vehicle; vehicle = vehicle->GetNextVehicle())
+    {
+        vehicle->SetUnitId(unit);
+        if (vehicle->GetNextVehicle() != nullptr)
+            vehicle->SetAttachedToNext(true);
+        // One diagram drives the unit: the first vehicle's that has one.
+        if (diagramKept)
+            vehicle->SetDiagram(vehicle->GetDiagram(), -1);
+        else if (vehicle->GetDiagramLineNumber() > 0)
+            diagramKept = true;
+    }
+}
+
+void CTrackView::OnUpdateUnit(bool& enabled, bool& checked) const
+{
+    const CTrain* train = GetTrainAtClick();
+    enabled = train != nullptr;
+    checked = false;
+    if (train == nullptr)
+        return;
+    checked = true;
+    for (const CTrain* v = train; v; v = v->GetNextVehicle())
+    {
+        if ((v->GetNextVehicle() && !v->IsAttachedToNext()) || v->GetUnitId() == 0 ||
+            v->GetUnitId() != train->GetUnitId())
+            checked = false;
+    }
+}
+
+void CTrackView::CentreOnClick()
+{
+    SetViewCentre(lastClicked_[0], lastClicked_[1], 0.0f);
+}
+
+std::string CTrackView::GetClickedCellText() const
+{
+    const cCell* cell =
+        document_ != nullptr ? document_->GetCell(lastClicked_[0], lastClicked_[1], false) : nullptr;
+    return cell != nullptr && cell->HasLabel() ? cell->GetLabel() : std::string();
+}
+
+void CTrackView::SetClickedCellText(const std::string& text)
+{
+    if (document_ == nullptr)
+        return;
+    cCell* cell = document_->GetCell(lastClicked_[0], lastClicked_[1], !text.empty());
+    if (cell == nullptr)
+        return;
+    if (text.empty())
+        cell->RemoveLabel();
+    else
+        cell->SetLabel(text);
+    document_->SetModifiedFlag();
+    Redraw();
+}
+
+void CTrackView::Goto(const std::string& text)
+{
+    if (document_ == nullptr)
+        return;
+    document_->ForceAutoSave();
+    float x = 0.0f;
+    float y = 0.0f;
+    if (document_->FindLabelPosition(text, x, y))
+    {
+        const cNode* node = document_->FindNearestNodeAnywhere(x, y);
+        SetViewCentre(x, y, node != nullptr ? node->GetHeight() : 0.0f);
+        return;
+    }
+    std::string_view numbers = text;
+    while (!numbers.empty() && numbers.front() == ' ')
+        numbers.remove_prefix(1);
+    const std::string first(numbers);
+    const int px = std::atoi(first.c_str());
+    // A comma right at the start is no separator, so both numbers read 0.
+    const std::size_t comma = first.find(',');
+    const std::string second = comma != std::string::npos && comma >= 1 ? first.substr(comma + 1) : first;
+    const int py = std::atoi(second.c_str());
+    if (px > 0 || py > 0)
+        SetViewCentre(static_cast<float>(px), static_cast<float>(py), 0.0f);
+}
+
+std::vector<std::string> CTrackView::ListCellLabels() const
+{
+    std::vector<std::string> labels;
+    if (document_ == nullptr)
+        return labels;
+    document_->GetMap().ForEachCell(
+        [&labels](cCell& cell, std::uint16_t, std::uint16_t)
+        {
+            if (cell.HasLabel())
+                labels.push_back(cell.GetLabel());
+            return true;
+        });
+    return labels;
+}

@@ -1,0 +1,176 @@
+#include "tests/trains/TrainTrackFixture.h"
+
+#include "platform/gfx/RecordingDevice.h"
+#include "render/TrackView.h"
+#include "trains/CabWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace
+{
+
+class NullCab final : public CabWindow
+{
+public:
+    void BuildCabSliders(const CabControls&, CTrain*) override {}
+    void ReadCabControls(CabControls&) override {}
+    void SetSliderPercent(int, int) override {}
+    void SetSliderFraction(int, double) override {}
+    void ShowReadouts(const CabReadouts&) override {}
+};
+
+// A train of a loco and two wagons standing on a straight line, and the view
+// of its layout.
+class TrackViewTrainCommandsTest : public TrainTrackFixture
+{
+protected:
+    TrackViewTrainCommandsTest()
+    {
+        line_ = StraightLine(5, 100.0f);
+        train_ = Train({"Loco", "Wagon", "Wagon"}, line_[1], line_[2], 60.0f);
+        train_->SetRoute("1A05");
+        SetCabWindowMaker([](CTrain&, LayoutView*) { return std::make_unique<NullCab>(); });
+    }
+    ~TrackViewTrainCommandsTest() override { SetCabWindowMaker({}); }
+
+    // A point on the track beside the middle of the train.
+    void ClickOnTrain() { view_.SetClickPosition(Base, Base + 140.0f); }
+    void ClickOffTrack() { view_.SetClickPosition(Base + 300.0f, Base + 140.0f); }
+
+    platform::gfx::RecordingDeviceFactory factory_;
+    CTrackView view_{document_.get(), &factory_};
+    std::vector<cNode*> line_;
+    CTrain* train_ = nullptr;
+};
+
+TEST_F(TrackViewTrainCommandsTest, DriveTrainFollowsTheTrainAtTheClickAndOpensItsCab)
+{
+    ClickOffTrack();
+    bool enabled = true;
+    bool checked = true;
+    view_.OnUpdateFollowTrain(enabled, checked);
+    EXPECT_FALSE(enabled);
+    EXPECT_EQ(view_.GetTrainAtClick(), nullptr);
+
+    ClickOnTrain();
+    ASSERT_NE(view_.GetTrainAtClick(), nullptr);
+    view_.DriveTrain();
+    EXPECT_EQ(view_.GetFollowedTrain(), train_);
+    EXPECT_TRUE(train_->IsRunning());
+    EXPECT_TRUE(train_->HasCabDialog());
+    view_.OnUpdateFollowTrain(enabled, checked);
+    EXPECT_TRUE(enabled && checked);
+
+    // Off the track the followed train is the one at the click.
+    ClickOffTrack();
+    EXPECT_EQ(view_.GetTrainAtClick(), train_);
+    view_.StopFollowing();
+    EXPECT_EQ(view_.GetFollowedTrain(), nullptr);
+    EXPECT_FALSE(train_->IsRunning());
+}
+
+TEST_F(TrackViewTrainCommandsTest, DeleteTrainClosesItsCabAndStopsFollowingIt)
+{
+    ClickOnTrain();
+    view_.DriveTrain();
+    view_.DeleteTrain();
+    EXPECT_TRUE(Document().GetTrainList().empty());
+    EXPECT_EQ(view_.GetFollowedTrain(), nullptr);
+    EXPECT_FALSE(train_->HasCabDialog());
+}
+
+TEST_F(TrackViewTrainCommandsTest, FindTrainMatchesRoutesAndNumbersInAnyCase)
+{
+    train_->GetNextVehicle()->SetNumber("W123");
+    host_.Clear();
+    EXPECT_TRUE(view_.FindTrain("1a05"));
+    EXPECT_EQ(view_.GetFollowedTrain(), train_);
+    EXPECT_TRUE(view_.FindTrain("w123"));
+    EXPECT_EQ(view_.GetFollowedTrain(), train_->GetNextVehicle());
+    EXPECT_TRUE(host_.Messages().empty());
+
+    EXPECT_FALSE(view_.FindTrain("2B10"));
+    ASSERT_EQ(host_.RecordedMessages().size(), 1u);
+    EXPECT_EQ(host_.RecordedMessages()[0].text, "Route not found");
+    EXPECT_EQ(host_.RecordedMessages()[0].caption, "Find Train");
+
+    // Freshly uncoupled portions are left out of the list, but can be typed.
+    train_->GetNextVehicle()->GetNextVehicle()->SetRoute("~");
+    const std::vector<std::string> names = view_.ListTrainNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "W123"), names.end());
+    EXPECT_EQ(std::find(names.begin(), names.end(), "~"), names.end());
+}
+
+TEST_F(TrackViewTrainCommandsTest, GotoCentresOnALabelOrOnTypedCoordinates)
+{
+    Document().GetCell(Base + 55.0f, Base + 55.0f, true)->SetLabel("Yard");
+    view_.Goto("YARD");
+    EXPECT_NEAR(view_.GetFocusPoint()[0], Base + 55.0f, 5.0f);
+    EXPECT_NEAR(view_.GetFocusPoint()[1], Base + 55.0f, 5.0f);
+    EXPECT_EQ(view_.ListCellLabels(), std::vector<std::string>{"Yard"});
+
+    struct Case
+    {
+        const char* text;
+        float x;
+        float y;
+    };
+    for (const Case& c : {Case{"500", 500, 500}, Case{"500,300", 500, 300}, Case{"0,300", 0, 300},
+                          Case{"  700, 20", 700, 20}})
+    {
+        view_.Goto(c.text);
+        EXPECT_EQ(view_.GetFocusPoint()[0], c.x) << c.text;
+        EXPECT_EQ(view_.GetFocusPoint()[1], c.y) << c.text;
+    }
+    // A comma at the start is no separator: both numbers read 0.
+    for (const char* nothing : {" ,300", "Nowhere"})
+    {
+        view_.Goto(nothing);
+        EXPECT_EQ(view_.GetFocusPoint()[0], 700.0f) << nothing;
+    }
+}
+
+TEST_F(TrackViewTrainCommandsTest, UnitJoinsTheVehiclesAndSplitsThemAgain)
+{
+    ClickOnTrain();
+    train_->GetNextVehicle()->SetDiagram("a\nb", 2);
+    train_->GetNextVehicle()->GetNextVehicle()->SetDiagram("c\nd", 1);
+    bool enabled = false;
+    bool checked = true;
+    view_.OnUpdateUnit(enabled, checked);
+    EXPECT_TRUE(enabled);
+    EXPECT_FALSE(checked);
+
+    view_.ToggleUnit();
+    view_.OnUpdateUnit(enabled, checked);
+    EXPECT_TRUE(checked);
+    for (CTrain* v = train_; v; v = v->GetNextVehicle())
+    {
+        EXPECT_NE(v->GetUnitId(), 0);
+        EXPECT_EQ(v->GetUnitId(), train_->GetUnitId());
+        EXPECT_EQ(v->IsAttachedToNext(), v->GetNextVehicle() != nullptr);
+    }
+    // Only the first vehicle with a diagram keeps it.
+    EXPECT_EQ(train_->GetNextVehicle()->GetDiagramLineNumber(), 2);
+    EXPECT_EQ(train_->GetNextVehicle()->GetNextVehicle()->GetDiagramLineNumber(), -1);
+
+    view_.ToggleUnit();
+    view_.OnUpdateUnit(enabled, checked);
+    EXPECT_FALSE(checked);
+    EXPECT_EQ(train_->GetUnitId(), 0);
+    EXPECT_TRUE(train_->IsAttachedToNext());
+}
+
+TEST_F(TrackViewTrainCommandsTest, EditTextSetsAndRemovesTheCellLabel)
+{
+    view_.SetClickPosition(Base + 505.0f, Base + 5.0f);
+    view_.SetClickedCellText("Shed");
+    EXPECT_EQ(view_.GetClickedCellText(), "Shed");
+    view_.SetClickedCellText("");
+    EXPECT_EQ(view_.GetClickedCellText(), "");
+    EXPECT_TRUE(view_.ListCellLabels().empty());
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+#include "tests/trains/TrainTrackFixture.h"
+
+#include "app/VRNMap.h"
+#include "trains/CabKeys.h"
+#include "trains/CabWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+// What the train did with its cab window.
+struct CabLog
+{
+    int opened = 0;
+    bool closed = false;
+    int builds = 0;
+    CTrain* builtFor = nullptr;
+    CabControls built{};
+    std::vector<std::pair<int, int>> percents;
+    CabReadouts readouts;
+    // What the window's sliders stand at.
+    CabSliders sliders;
+};
+
+class RecordingCab final : public CabWindow
+{
+public:
+    explicit RecordingCab(CabLog& log) : log_(log) {}
+    ~RecordingCab() override { log_.closed = true; }
+
+    void BuildCabSliders(const CabControls& controls, CTrain* train) override
+    {
+        ++log_.builds;
+        log_.builtFor = train;
+        log_.built = controls;
+    }
+    void ReadCabControls(CabControls& controls) override
+    {
+        ReadCabSliders(controls, log_.sliders, false, false);
+    }
+    void SetSliderPercent(int n, int percent) override { log_.percents.emplace_back(n, percent); }
+    void SetSliderFraction(int, double) override {}
+    void ShowReadouts(const CabReadouts& readouts) override { log_.readouts = readouts; }
+
+private:
+    CabLog& log_;
+};
+
+class TrainCabTest : public TrainTrackFixture
+{
+protected:
+    TrainCabTest()
+    {
+        SetCabWindowMaker(
+            [this](CTrain& vehicle, LayoutView*) -> std::unique_ptr<CabWindow>
+            {
+                ++log_.opened;
+                EXPECT_EQ(&vehicle, train_);
+                return std::make_unique<RecordingCab>(log_);
+            });
+        const auto line = StraightLine(4, 100.0f);
+        train_ = Train({"Loco", "Wagon"}, line[1], line[2], 40.0f);
+    }
+    ~TrainCabTest() override { SetCabWindowMaker({}); }
+
+    void Tick() { train_->TrainTick(nullptr, Document().GetMap(), 0.05f); }
+
+    CabLog log_;
+    CTrain* train_ = nullptr;
+};
+
+TEST_F(TrainCabTest, AskingTwiceOpensAndClosesTheCab)
+{
+    train_->SetControl(CabControl::Power, 30);
+    train_->OpenCab(nullptr);
+    ASSERT_TRUE(train_->HasCabDialog());
+    EXPECT_EQ(log_.builds, 1);
+    EXPECT_EQ(log_.builtFor, train_);
+    EXPECT_EQ(log_.built[CabControl::Power], 30);
+
+    train_->OpenCab(nullptr);
+    EXPECT_FALSE(train_->HasCabDialog());
+    EXPECT_TRUE(log_.closed);
+    EXPECT_EQ(log_.opened, 1);
+
+    // Without a window maker the program drives on.
+    SetCabWindowMaker({});
+    train_->OpenCab(nullptr);
+    EXPECT_FALSE(train_->HasCabDialog());
+}
+
+TEST_F(TrainCabTest, EachTickTakesTheSlidersAndFillsTheReadouts)
+{
+    train_->OpenCab(nullptr);
+    log_.sliders[0] = {true, 40, 100};
+    log_.sliders[1] = {true, 75, -100};
+    train_->SetMaxSpeed(15.0f);
+    train_->SetGradient(-125);
+    train_->SetParam(VehicleParam::Reservoir, 71.6f);
+    train_->SetParam(VehicleParam::BrakePipe, 50.2f);
+    Tick();
+
+    EXPECT_EQ(train_->GetControl(CabControl::Power), 40);
+    EXPECT_EQ(train_->GetControl(CabControl::Brake), 25);
+    // The layout is in imperial units: mph and long tons.
+    EXPECT_EQ(log_.readouts.speed, "0");
+    EXPECT_EQ(log_.readouts.maxSpeed, 33);
+    EXPECT_EQ(log_.readouts.load, 108);
+    EXPECT_EQ(log_.readouts.limit, "---");
+    EXPECT_EQ(log_.readouts.grade, -80.0);
+    EXPECT_EQ(log_.readouts.brakePressure1, 71);
+    EXPECT_EQ(log_.readouts.brakePressure2, 50);
+
+    train_->SetSpeedLimit(10.0f);
+    train_->SetGradient(0);
+    Tick();
+    EXPECT_EQ(log_.readouts.limit, "22");
+    EXPECT_EQ(log_.readouts.grade, 0.0);
+}
+
+TEST_F(TrainCabTest, ControlsSetElsewhereMoveTheSliders)
+{
+    train_->OpenCab(nullptr);
+    train_->SetCabLever(3, 70);
+    train_->SetCabLever(CabControl::CombinedLever, 80);
+    train_->SetCabLever(16, 10);
+    const std::vector<std::pair<int, int>> expected{{3, 70}, {5, 80}, {0, 80}};
+    EXPECT_EQ(log_.percents, expected);
+    EXPECT_EQ(train_->GetControl(CabControl::Power), 60);
+
+    const int builds = log_.builds;
+    train_->SetControl(CabControl::Power, 0);
+    train_->CabKeyboard('D');
+    EXPECT_EQ(train_->GetControl(CabControl::Power), 10);
+    EXPECT_EQ(log_.builds, builds + 1);
+    EXPECT_EQ(log_.built[CabControl::Power], 10);
+    // Setting the sliders only: the stock's sliders stay as they are.
+    EXPECT_EQ(log_.builtFor, nullptr);
+}
+
+TEST_F(TrainCabTest, TheCabClosesWithItsTrain)
+{
+    train_->OpenCab(nullptr);
+    Document().DeleteAllTrains();
+    EXPECT_TRUE(log_.closed);
+}
+
+} // namespace

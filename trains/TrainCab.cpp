@@ -1,0 +1,147 @@
+#include "trains/Train.h"
+
+#include "app/TrackDoc.h"
+#include "library/LibraryEntry.h"
+#include "platform/core/Strings.h"
+#include "signalling/Signal.h"
+#include "trains/CabKeys.h"
+#include "trains/CabWindow.h"
+
+#include <cmath>
+
+namespace
+{
+
+constexpr double KilometresPerHourPerMetrePerSecond = 3.6;
+constexpr double MilesPerHourPerMetrePerSecond = 1.0 / 0.44704;
+constexpr double KilogramsPerTonne = 1000.0;
+// Long tons per tonne.
+constexpr double LongTonsPerTonne = 1000.0 / 1016.0;
+// The brake's sounds go with the lever crossing this setting.
+constexpr int BrakeSoundSetting = 10;
+// The application is heard only with pressure in the pipe.
+constexpr float BrakeApplyPipe = 25.0f;
+
+} // namespace
+
+CabWindow* CTrain::FindOpenCab() const
+{
+    const CTrain* head = GetHead();
+    if (CabWindow* window = head->GetCabDialog())
+        return window;
+    if (const CTrain* part = head->cabComponent_; part && part->GetCabDialog())
+        return part->GetCabDialog();
+    if (const CTrain* cab = head->cabVehicle_; cab && cab->GetCabDialog())
+        return cab->GetCabDialog();
+    return nullptr;
+}
+
+bool CTrain::HasCombinedLever()
+{
+    const StockDynamics* stock = GetHead()->GetStockDynamics();
+    return stock != nullptr && stock->combinedLever;
+}
+
+void CTrain::SetCabDialog(std::unique_ptr<CabWindow> window)
+{
+    cabDialog_ = std::move(window);
+}
+
+void CTrain::OpenCab(LayoutView* view)
+{
+    CTrain* driven = cabComponent_ ? cabComponent_ : cabVehicle_ ? cabVehicle_ : this;
+    if (driven->cabDialog_)
+    {
+        driven->CloseCabDialog();
+        return;
+    }
+    driven->cabDialog_ = MakeCabWindow(*driven, view);
+    if (driven->cabDialog_)
+        driven->cabDialog_->BuildCabSliders(GetHead()->motion_.controls, driven);
+}
+
+void CTrain::CloseCabDialog()
+{
+    // The window may be closing itself: it is let go of before it goes.
+    std::unique_ptr<CabWindow> window = std::move(cabDialog_);
+}
+
+CabReadouts CTrain::GetCabReadouts() const
+{
+    const bool metric = document_ == nullptr || document_->IsMetric() != 0;
+    const double perMetrePerSecond =
+        metric ? KilometresPerHourPerMetrePerSecond : MilesPerHourPerMetrePerSecond;
+    const CTrain* head = GetHead();
+    CabReadouts readouts;
+    readouts.speed = platform::Format("%.0f", head->motion_.speed * perMetrePerSecond);
+    const double tonnes = head->motion_.totalMass / KilogramsPerTonne;
+    readouts.load = static_cast<int>(metric ? tonnes : tonnes * LongTonsPerTonne);
+    readouts.maxSpeed = static_cast<int>(head->motion_.maxSpeed * perMetrePerSecond);
+    const float limit = head->speedLimit_;
+    readouts.limit = limit > 0.0f ? platform::Format("%.0f", limit * perMetrePerSecond) : std::string("---");
+    const int gradient = head->dynamics_.gradient;
+    readouts.grade = gradient == 0 ? 0.0 : std::round(10000.0 / gradient);
+    readouts.brakePressure1 = static_cast<int>(head->dynamics_.parameters[VehicleParam::Reservoir]);
+    readouts.brakePressure2 = static_cast<int>(head->dynamics_.parameters[VehicleParam::BrakePipe]);
+    return readouts;
+}
+
+void CTrain::UpdateCabDialog()
+{
+    if (CabWindow* window = FindOpenCab())
+        window->ShowReadouts(GetCabReadouts());
+}
+
+void CTrain::ReadCabWindow(CabWindow& window)
+{
+    CTrain* head = GetHead();
+    CabControls& controls = head->motion_.controls;
+    const int previousBrake = controls[CabControl::Brake];
+    window.ReadCabControls(controls);
+    const int brake = controls[CabControl::Brake];
+    if (brake < BrakeSoundSetting && previousBrake >= BrakeSoundSetting)
+        head->PlayTrainSound(nullptr, TrainSoundKind::BrakeRelease, false);
+    if (brake > BrakeSoundSetting && previousBrake <= BrakeSoundSetting &&
+        head->dynamics_.parameters[VehicleParam::BrakePipe] > BrakeApplyPipe)
+        head->PlayTrainSound(nullptr, TrainSoundKind::BrakeApply, false);
+}
+
+void CTrain::RequestRouteAhead()
+{
+    CTrain* head = GetHead();
+    PlanPoint signalAt = head->secondSignal_;
+    if (signalAt.x <= 0.0f && signalAt.y <= 0.0f)
+        signalAt = IsSet(head->targetPoint_) ? head->targetPoint_ : head->stoppedSignal_;
+    if (cSignal* signal = head->FindSignalNear(signalAt.x, signalAt.y))
+        head->RequestRouteFrom(*signal);
+}
+
+void CTrain::SetCabLever(int n, int value)
+{
+    if (n < 0 || n >= CabControl::Count)
+        return;
+    CTrain* head = GetHead();
+    head->motion_.controls = ::SetCabLever(head->motion_.controls, n, value);
+    CabWindow* window = FindOpenCab();
+    if (window == nullptr)
+        return;
+    window->SetSliderPercent(n, value);
+    if (n == CabControl::CombinedLever)
+        window->SetSliderPercent(0, value);
+}
+
+void CTrain::CabKeyboard(int key)
+{
+    CTrain* head = GetHead();
+    CabLayout layout;
+    layout.combinedLever = HasCombinedLever();
+    if (head->stock_ != nullptr)
+    {
+        layout.brakeRange = head->stock_->GetControlRange(CabControl::Brake);
+        layout.cutOffRange = head->stock_->GetControlRange(CabControl::CutOff);
+    }
+    const CabKeyResult result = PressCabKey(head->motion_.controls, layout, key & 0xFF);
+    head->motion_.controls = result.controls;
+    if (CabWindow* window = FindOpenCab())
+        window->BuildCabSliders(head->motion_.controls, nullptr);
+}
