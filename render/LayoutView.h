@@ -112,4 +112,10 @@ public:
     // The Run command (F5): running again after a pause, and while running
     // starting the followed train.
     virtual void OnRun() { RunSimulation(); }
+    // The focus point as SetViewCentre last left it: plan x, plan y, height.
+    virtual const std::array<float, 3>& GetViewCentre() const
+    {
+        static constexpr std::array<float, 3> Zero{0.0f, 0.0f, 0.0f};
+        return Zero;
+    }
 };
