@@ -263,3 +263,28 @@ TEST_F(TerrainTest, SnappingFindsUserCornersNearby)
     EXPECT_FALSE(Terrain().SnapToUserPoint(x, y, z, 2.0f, index));
     EXPECT_FLOAT_EQ(Terrain().GetHighestUserPoint(), SlopeHeight(100, 0));
 }
+
+TEST_F(TerrainTest, PortalCutLiftsTheGroundOnOneSideOfTheMouth)
+{
+    AddSlope(3);
+    // A level mouth point in the middle, on flat ground.
+    for (std::size_t i = 0; i < Terrain().GetPointCount(); ++i)
+        Terrain().SetPoint(i, Terrain().GetPointX(i), Terrain().GetPointY(i), 0.0f);
+    Terrain().Triangulate(false);
+    std::vector<TerrainTriangle> before;
+    for (std::size_t t = 0; t < Terrain().GetTriangleCount(); ++t)
+        before.push_back(Terrain().GetTriangle(t));
+
+    // Where no point stands at the mouth nothing is torn.
+    Terrain().CutPortal(2, Base + 25, Base + 25, 0.0f, 0.0, 5.0f);
+    for (std::size_t t = 0; t < before.size(); ++t)
+        EXPECT_EQ(Terrain().GetTriangle(t), before[t]);
+
+    // Facing north, the triangles west of the mouth take the raised copy.
+    Terrain().CutPortal(2, Base + 50, Base + 50, 0.0f, 0.0, 5.0f);
+    float z = 0;
+    ASSERT_TRUE(Terrain().GetHeight(Base + 45, Base + 48, z));
+    EXPECT_GT(z, 3.0f);
+    ASSERT_TRUE(Terrain().GetHeight(Base + 55, Base + 48, z));
+    EXPECT_NEAR(z, 0.0f, 1e-4);
+}
