@@ -525,7 +525,8 @@ void DifferenceMerge::AddTerrainPoint(const cXmlNode& element)
     if (cTerrain* terrain = document_.GetTerrain();
         terrain != nullptr && HasPosition(element) && std::isfinite(z))
     {
-        terrain->AddPointRecord(Number(element, "x"), Number(element, "y"), static_cast<float>(z), 0, "");
+        terrain->AddPoint(Number(element, "x"), Number(element, "y"), static_cast<float>(z), cTerrain::UserPoint, "",
+                          0);
     }
 }
 

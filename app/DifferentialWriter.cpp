@@ -461,34 +461,35 @@ std::string DifferenceWriter::SceneryDifference(const cLink& link, const cLink* 
 // Only the points asked for by hand count; the surface makes the others.
 void DifferenceWriter::WriteTerrain()
 {
-    static constexpr std::uint8_t UserPoint = 0;
+    struct Point
+    {
+        float x;
+        float y;
+        float z;
+    };
     const cTerrain* terrain = current_.GetTerrain();
     const cTerrain* baseTerrain = reference_.GetTerrain();
     const auto userPoints = [](const cTerrain* surface)
     {
-        std::vector<cTerrain::PointRecord> points;
-        if (surface != nullptr)
+        std::vector<Point> points;
+        for (std::size_t i = 0; surface != nullptr && i < surface->GetPointCount(); ++i)
         {
-            for (const cTerrain::PointRecord& point : surface->GetPointRecords())
+            if (surface->IsUserPoint(i))
             {
-                if (point.kind == UserPoint)
-                {
-                    points.push_back(point);
-                }
+                points.push_back({surface->GetPointX(i), surface->GetPointY(i), surface->GetPointHeight(i)});
             }
         }
         return points;
     };
-    const auto holds =
-        [](const std::vector<cTerrain::PointRecord>& points, const cTerrain::PointRecord& point)
+    const auto holds = [](const std::vector<Point>& points, const Point& point)
     {
         return std::any_of(points.begin(), points.end(),
-                           [&point](const cTerrain::PointRecord& other)
+                           [&point](const Point& other)
                            { return other.x == point.x && other.y == point.y && other.z == point.z; });
     };
-    const std::vector<cTerrain::PointRecord> points = userPoints(terrain);
-    const std::vector<cTerrain::PointRecord> basePoints = userPoints(baseTerrain);
-    for (const cTerrain::PointRecord& point : points)
+    const std::vector<Point> points = userPoints(terrain);
+    const std::vector<Point> basePoints = userPoints(baseTerrain);
+    for (const Point& point : points)
     {
         if (!holds(basePoints, point))
         {
@@ -496,7 +497,7 @@ void DifferenceWriter::WriteTerrain()
                                      double{point.y}, double{point.z});
         }
     }
-    for (const cTerrain::PointRecord& point : basePoints)
+    for (const Point& point : basePoints)
     {
         if (!holds(points, point))
         {

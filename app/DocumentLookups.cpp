@@ -5,6 +5,7 @@
 #include "network/Node.h"
 #include "network/PlanGeometry.h"
 #include "render/LayoutView.h"
+#include "terrain/Terrain.h"
 
 #include <cmath>
 #include <deque>
@@ -225,10 +226,13 @@ cLink* cTrackDoc::FindLinkNearWithHeight(float x, float y, float height)
     return nullptr;
 }
 
-bool cTrackDoc::GetTerrainHeight(float, float, float&) const
+bool cTrackDoc::GetTerrainHeight(float x, float y, float& z) const
 {
-    // The terrain surface keeps no triangles yet, so no point is covered.
-    return false;
+    float height = 0.0f;
+    if (!terrain_ || !terrain_->GetHeight(x, y, height))
+        return false;
+    z = height;
+    return true;
 }
 
 float cTrackDoc::LayLink(float startX, float startY, float startZ, float endX, float endY, float endZ,

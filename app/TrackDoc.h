@@ -186,6 +186,11 @@ public:
     // The ground height of the live terrain at (x, y); false, with `z`
     // untouched, where no terrain triangle covers the point.
     bool GetTerrainHeight(float x, float y, float& z) const;
+    // A user point of the live terrain at (x, y) when both are above 0; the
+    // ground follows it at the next regeneration.
+    void AddTerrainPoint(float x, float y, float z);
+    // Regenerates the live terrain, around (x, y) only when `local`.
+    void GenerateTerrain(bool local, float x, float y);
 
     // Placement.
     //

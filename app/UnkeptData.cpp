@@ -9,8 +9,6 @@ std::string UnkeptData::Describe() const
         names.push_back("lever frames");
     if (panelElements)
         names.push_back("panel elements");
-    if (terrainPoints)
-        names.push_back("terrain points");
     std::string text;
     for (std::size_t i = 0; i < names.size(); ++i)
     {

@@ -23,7 +23,7 @@ constexpr float NeighbourTrackShare = 0.75f;
 // The raised ground beside the mouth lies two thirds of the width out.
 constexpr float SidePointDivisor = 1.5f;
 // Terrain point kind of a point the track made.
-constexpr std::uint8_t TrackMadePoint = 1;
+constexpr std::int8_t TrackMadePoint = 1;
 
 } // namespace
 
@@ -46,11 +46,10 @@ void cTunnel::FitTerrain(cTerrain& terrain, cTrackDoc* document, int mode)
     const auto acrossY = static_cast<float>(std::cos(heading));
     const float z = node->GetHeight();
     const float halfWidth = portalWidth_ / 2.0f;
-    const auto h = static_cast<float>(heading);
 
-    terrain.AddPortalPoint(mode, x_, y_, z, h, portalHeight_);
-    terrain.AddPortalPoint(mode, x_ + acrossX * halfWidth, y_ + acrossY * halfWidth, z, h, portalHeight_);
-    terrain.AddPortalPoint(mode, x_ - acrossX * halfWidth, y_ - acrossY * halfWidth, z, h, portalHeight_);
+    terrain.CutPortal(mode, x_, y_, z, heading, portalHeight_);
+    terrain.CutPortal(mode, x_ + acrossX * halfWidth, y_ + acrossY * halfWidth, z, heading, portalHeight_);
+    terrain.CutPortal(mode, x_ - acrossX * halfWidth, y_ - acrossY * halfWidth, z, heading, portalHeight_);
     if (mode != 1)
         return;
 
@@ -60,9 +59,9 @@ void cTunnel::FitTerrain(cTerrain& terrain, cTrackDoc* document, int mode)
         const float besideY = y_ + side * acrossY * portalWidth_;
         if (document->FindNearestNode(besideX, besideY, NeighbourTrackShare * portalWidth_))
             continue;
-        terrain.AddPointRecord(x_ + side * acrossX * portalWidth_ / SidePointDivisor,
-                               y_ + side * acrossY * portalWidth_ / SidePointDivisor, z + portalHeight_,
-                               TrackMadePoint, "");
+        terrain.AddPointRecord({x_ + side * acrossX * portalWidth_ / SidePointDivisor,
+                                y_ + side * acrossY * portalWidth_ / SidePointDivisor, z + portalHeight_,
+                                TrackMadePoint, "", 0});
     }
 }
 

@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     train->AddVehicles("Coach", 2);
     document->AddPanel(std::make_unique<cPanel>(document.get(), "Box"));
     document->NewTerrain();
-    document->GetTerrain()->AddPointRecord(20050.0f, 20010.0f, 1.0f, 0, "");
+    document->AddTerrainPoint(20050.0f, 20010.0f, 1.0f);
 
     cScript script("fuzz");
     script.SetDocument(document.get());

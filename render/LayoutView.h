@@ -115,4 +115,10 @@ public:
     // Whether the simulation steps (not paused), so that a command that
     // pauses it can let it run on afterwards.
     virtual bool IsSimulationRunning() const { return false; }
+    // The focus point as SetViewCentre last left it: plan x, plan y, height.
+    virtual const std::array<float, 3>& GetViewCentre() const
+    {
+        static constexpr std::array<float, 3> Zero{0.0f, 0.0f, 0.0f};
+        return Zero;
+    }
 };

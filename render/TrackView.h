@@ -184,6 +184,7 @@ public:
     // --- placement helpers ---
     void SetViewCentre(float x, float y, float height) override;
     const std::array<float, 3>& GetFocusPoint() const { return focus_; }
+    const std::array<float, 3>& GetViewCentre() const override { return focus_; }
     void OnMove(int, int) override {}
     const std::array<float, 2>& GetLastClickedPoint() const { return lastClicked_; }
     // Marker 1 or 2, set on a node's plan position; x is -1 while unset.

@@ -155,9 +155,7 @@ StatementResult RunDocumentMethod(const cScriptStatement& statement, cScript& sc
         break;
     }
     case Triangulate:
-        // The surface is regenerated from its points when it is drawn next.
-        if (document->GetTerrain())
-            document->SetModifiedFlag();
+        document->GenerateTerrain(false, 0.0f, 0.0f);
         break;
     case SetSaveTriangles:
         document->SetStoreTerrain(1);

@@ -169,13 +169,13 @@ StatementResult RunTerrainPointMethod(int code, cScript& script, int point)
     cTrackDoc* document = script.GetDocument();
     cTerrain* terrain = document ? document->GetTerrain() : nullptr;
     // The index is the script's own number: it must name a point there is.
-    if (!terrain || static_cast<std::size_t>(point) >= terrain->GetPointRecords().size())
+    if (!terrain || point < 0 || static_cast<std::size_t>(point) >= terrain->GetPointCount())
     {
         ReportScriptError("Invalid terrain point.");
         return StatementResult::Next;
     }
-    const cTerrain::PointRecord& record = terrain->GetPointRecords()[static_cast<std::size_t>(point)];
-    terrain->ErasePointsNear(record.x, record.y);
+    const auto index = static_cast<std::size_t>(point);
+    terrain->ErasePointsNear(terrain->GetPointX(index), terrain->GetPointY(index));
     return StatementResult::Next;
 }
 

@@ -1,31 +1,46 @@
 #include "terrain/BlockDrawing.h"
 
+#include "app/TrackDoc.h"
 #include "platform/core/Strings.h"
 #include "render/D3DLabelList.h"
+#include "render/DisplayRanges.h"
 #include "render/TrackView.h"
 #include "terrain/Terrain.h"
+#include "terrain/TerrainBlock.h"
 
 namespace
 {
 
 constexpr std::uint32_t TerrainPointColour = 0xFFFAFA00;
-constexpr std::uint8_t UserPoint = 0;
-// Points keep no texture of their own yet: every one shows the grass slot.
-constexpr int GrassSlot = 0;
 
 } // namespace
 
-// The surface is not triangulated yet, so it has no tiles to draw; its
-// points are what there is to show.
-void RenderTerrainBlocks(cTerrain& terrain, CTrackView& view, xDirectX&)
+void RenderTerrainBlocks(cTerrain& terrain, CTrackView& view, xDirectX& device)
 {
+    const std::array<float, 3> eye = view.GetCameraEye();
+    std::string grassFile = "Grass.bmp";
+    TerrainBlockList::View blockView;
+    blockView.cameraX = eye[0];
+    blockView.cameraY = eye[2];
+    blockView.heading = view.GetCamera().heading;
+    blockView.range = static_cast<float>(DisplayRangesInForce.metres[DisplayRanges::Terrain]);
+    if (const cTrackDoc* document = view.GetDocument())
+        blockView.textureScale = cTerrainBlock::TextureScale(document->GetGrassTextureName(), &grassFile);
+    blockView.set = true;
+    TerrainBlockList& blocks = terrain.GetBlocks();
+    blocks.SetView(blockView);
+    blocks.DiscardOne();
+    blocks.ForEach([&](cTerrainBlock& block)
+                   { block.Render(device, terrain, grassFile, view.GetRenderOrigin(), eye[0], eye[2]); });
+
     if (view.GetOptions().showTerrainPoints == 0)
         return;
-    for (const cTerrain::PointRecord& point : terrain.GetPointRecords())
+    for (std::size_t i = 0; i < terrain.GetPointCount(); ++i)
     {
         int sx = 0, sy = 0;
-        if (point.kind == UserPoint && view.WorldToScreen(point.x, point.y, point.z, sx, sy))
-            view.AddLabel(
-                TextLabel(sx, sy, platform::Format("%.0f %d", point.z, GrassSlot), TerrainPointColour));
+        const float z = terrain.GetPointHeight(i);
+        if (terrain.IsUserPoint(i) && view.WorldToScreen(terrain.GetPointX(i), terrain.GetPointY(i), z, sx, sy))
+            view.AddLabel(TextLabel(sx, sy, platform::Format("%.0f %d", z, int{terrain.GetPointTexture(i)}),
+                                    TerrainPointColour));
     }
 }

@@ -1,6 +1,18 @@
 #include "terrain/BlockUpdates.h"
 
 #include "app/TrackDoc.h"
+#include "terrain/Terrain.h"
+#include "terrain/TerrainBlock.h"
+
+#include <cmath>
+
+namespace
+{
+
+// The fan of samples ahead of the camera widens by one tile every 500 m.
+constexpr float SampleStep = 500.0f;
+
+} // namespace
 
 void UpdateBlocksAfterWalk(cTrackDoc& document, LayoutView& view, xDirectX& device, BlockPassOptions options)
 {
@@ -18,8 +30,26 @@ void UpdateBlocksAfterWalk(cTrackDoc& document, LayoutView& view, xDirectX& devi
     }
 }
 
-// The surface and the trees have no blocks yet: the ground and the trees
-// are not drawn in tiles until they do.
+// The trees have no blocks yet: far trees are not drawn until they do.
 void UpdateTreeBlocks(cTrackDoc&, LayoutView&) {}
 
-void UpdateTerrainBlocks(cTerrain&, LayoutView&, xDirectX&) {}
+void UpdateTerrainBlocks(cTerrain& terrain, LayoutView&, xDirectX&)
+{
+    const TerrainBlockList::View view = terrain.GetBlocks().GetView();
+    if (!view.set)
+        return;
+    const auto sine = static_cast<float>(std::sin(view.heading));
+    const auto cosine = static_cast<float>(std::cos(view.heading));
+    for (float ahead = 0.0f; ahead < view.range; ahead += SampleStep)
+    {
+        for (float across = -ahead / 2; across <= ahead / 2; across += SampleStep)
+        {
+            const float x = view.cameraX + ahead * sine - across * cosine;
+            const float y = view.cameraY + ahead * cosine + across * sine;
+            const float originX = cTerrainBlock::OriginOf(x);
+            const float originY = cTerrainBlock::OriginOf(y);
+            if (std::hypot(originX - view.cameraX, originY - view.cameraY) < view.range)
+                terrain.GetBlocks().Ensure(terrain, originX, originY);
+        }
+    }
+}

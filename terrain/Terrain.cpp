@@ -1,16 +1,667 @@
 #include "terrain/Terrain.h"
 
+#include "app/TrackDoc.h"
+#include "common/ProgramFolder.h"
+#include "common/StatusText.h"
+#include "render/LayoutView.h"
+#include "platform/core/Strings.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+constexpr float EraseRadius = 5.0f;
+// Two points nearer than this in both x and y are one point.
+constexpr float DuplicateDistance = 0.5f;
+constexpr float LowestCoordinate = 100.0f;
+constexpr float CellSize = 10.0f;
+// Each triangle list covers 16 × 16 cells of the map's depth-1 nodes' blocks;
+// a triangle is listed in the blocks within 16 cells of its box.
+constexpr int RegistrationStep = 16;
+constexpr float LongestEdge = 1000.0f;
+constexpr double NeedleAngle = 0.001;
+// The turn the clockwise ordering uses.
+constexpr double FullTurn = 6.282;
+constexpr std::int8_t NoFaceNormalFlag = 32;
+constexpr float LocalDeleteReach = 500.0f;
+
+float PlanDistance(float x1, float y1, float x2, float y2) { return std::hypot(x1 - x2, y1 - y2); }
+
+// Inside by the sides of all three edges. A vertical edge gives no side (its
+// slope is not a number) and is left to the range test, so a point on it
+// belongs to both neighbours; a point on any other edge to neither.
+bool PointInTriangle(float px, float py, const PlanPosition& p0, const PlanPosition& p1, const PlanPosition& p2)
+{
+    if ((px > p0.x && px > p1.x && px > p2.x) || (px < p0.x && px < p1.x && px < p2.x))
+        return false;
+    if ((py > p0.y && py > p1.y && py > p2.y) || (py < p0.y && py < p1.y && py < p2.y))
+        return false;
+    const PlanPosition* edges[3][3] = {{&p0, &p1, &p2}, {&p1, &p2, &p0}, {&p2, &p0, &p1}};
+    for (const auto& edge : edges)
+    {
+        const PlanPosition& a = *edge[0];
+        const PlanPosition& b = *edge[1];
+        const PlanPosition& o = *edge[2];
+        const float s = (a.y - b.y) / (a.x - b.x);
+        const float c = a.y - s * a.x;
+        const float product = (py - (s * px + c)) * (o.y - (s * o.x + c));
+        if (product <= 0.0f)
+            return false;
+    }
+    return true;
+}
+
+struct Plane
+{
+    float a;
+    float b;
+    float c;
+};
+
+Plane PlaneThrough(const std::array<float, 3>& p0, const std::array<float, 3>& p1, const std::array<float, 3>& p2)
+{
+    const auto minus = [](const std::array<float, 3>& u, const std::array<float, 3>& v)
+    { return std::array<float, 3>{u[0] - v[0], u[1] - v[1], u[2] - v[2]}; };
+    std::array<float, 3> a = minus(p2, p0);
+    std::array<float, 3> b = minus(p2, p1);
+    if (a[0] == 0.0f)
+        a = minus(p1, p0);
+    if (b[0] == 0.0f)
+        b = minus(p1, p0);
+    Plane plane{};
+    plane.b = (a[2] / a[0] - b[2] / b[0]) / (a[1] / a[0] - b[1] / b[0]);
+    plane.a = b[2] / b[0] - (b[1] / b[0]) * plane.b;
+    plane.c = p2[2] - plane.a * p2[0] - plane.b * p2[1];
+    return plane;
+}
+
+bool IsCellIndexable(float coordinate) { return std::fabs(coordinate) < 1.0e9f; }
+
+std::uint16_t CellIndex(float coordinate)
+{
+    return static_cast<std::uint16_t>(static_cast<std::int64_t>(coordinate / CellSize));
+}
+
+} // namespace
+
 cTerrain::cTerrain(cTrackDoc* document, int) : document_(document) {}
+
+// The map's triangle lists name this surface's triangles.
+cTerrain::~cTerrain()
+{
+    ClearTerrainBlocks();
+    if (document_ != nullptr)
+        document_->GetMap().FreeTerrainTriangleLists();
+}
+
+void cTerrain::SetPoint(std::size_t n, float x, float y, float z)
+{
+    const auto lock = Lock();
+    positions_[n] = {x, y};
+    heights_[n] = z;
+}
+
+void cTerrain::AppendPoint(float x, float y, float z, std::int8_t flag, std::uint8_t texture,
+                           const std::array<float, 3>& normal)
+{
+    const auto lock = Lock();
+    positions_.push_back({x, y});
+    heights_.push_back(z);
+    flags_.push_back(flag);
+    textures_.push_back(texture);
+    normals_.push_back(normal);
+}
+
+void cTerrain::NoteLocalPoint(float x, float y, std::size_t index)
+{
+    localPoints_.push_back({{x, y}, static_cast<std::int32_t>(index)});
+}
+
+void cTerrain::AddPoint(float x, float y, float z, std::int8_t flag, const std::string& textureName,
+                        std::uint8_t textureSlot)
+{
+    if (z == UnknownHeight && GetPointCount() < 3)
+        z = 0.0f;
+    if (std::isnan(x) || std::isnan(y) || std::isnan(z))
+        return;
+    if (x < LowestCoordinate || y < LowestCoordinate)
+        return;
+
+    float nearest = 9999.0f;
+    std::uint8_t nearestSlot = 0;
+    const std::size_t count = positions_.size();
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const PlanPosition& p = positions_[i];
+        if (flag != PortalPoint)
+        {
+            const float dx = std::fabs(p.x - x);
+            const float dy = std::fabs(p.y - y);
+            if (dx < DuplicateDistance && dy < DuplicateDistance)
+            {
+                if (localActive_ && PlanDistance(p.x, p.y, localCentre_.x, localCentre_.y) < LocalReach)
+                    NoteLocalPoint(x, y, i);
+                return;
+            }
+            if (flags_[i] == UserPoint && nearest > dx + dy)
+            {
+                nearest = dx + dy;
+                nearestSlot = textures_[i];
+            }
+        }
+        else if (p.x == x && p.y == y && heights_[i] == z)
+        {
+            if (localActive_)
+                NoteLocalPoint(x, y, i);
+            return;
+        }
+    }
+
+    std::uint8_t texture = textureSlot == NearestTexture ? nearestSlot : textureSlot;
+    if (flag == PortalPoint)
+        texture = 0;
+    std::array<float, 3> normal{0.0f, 1.0f, 0.0f};
+    if (flag != UserPoint)
+    {
+        const auto height = [this](float hx, float hy)
+        {
+            float h = 0.0f;
+            GetHeight(hx, hy, h);
+            return h;
+        };
+        normal = {height(x - 5.0f, y) - height(x + 5.0f, y), 1.0f, height(x, y - 5.0f) - height(x, y + 5.0f)};
+    }
+    if (localActive_ && PlanDistance(x, y, localCentre_.x, localCentre_.y) < LocalReach)
+        NoteLocalPoint(x, y, count);
+    AppendPoint(x, y, z, flag, texture, normal);
+
+    if (!textureName.empty())
+        PaintTexture(x, y, textureName, EraseRadius);
+    if (document_ != nullptr)
+        document_->UpdateLowestHeight(z);
+}
+
+void cTerrain::PaintTexture(float x, float y, const std::string& name, float radius)
+{
+    std::uint8_t slot = 0;
+    const std::string grass = document_ != nullptr ? document_->GetGrassTextureName() : "Grass.bmp";
+    // The worker reads the names while it builds tiles.
+    auto lock = Lock();
+    if (platform::ToLower(name) != platform::ToLower(grass))
+    {
+        std::size_t chosen = 0;
+        for (std::size_t i = 1; i < slotNames_.size() && chosen == 0; ++i)
+        {
+            if (slotNames_[i] == name)
+                chosen = i;
+            else if (slotNames_[i].empty())
+            {
+                slotNames_[i] = name;
+                chosen = i;
+            }
+        }
+        if (chosen == 0)
+        {
+            chosen = slotNames_.size();
+            slotNames_.resize(slotNames_.size() + 10);
+            slotNames_[chosen] = name;
+        }
+        // A slot is one byte in the points and in the file.
+        if (chosen > 254)
+            return;
+        slot = static_cast<std::uint8_t>(chosen);
+    }
+    bool painted = false;
+    for (std::size_t i = 0; i < positions_.size(); ++i)
+    {
+        if (flags_[i] == UserPoint && PlanDistance(positions_[i].x, positions_[i].y, x, y) < radius)
+        {
+            textures_[i] = slot;
+            painted = true;
+        }
+    }
+    lock.unlock();
+    if (painted)
+        blocks_.DropAt(x, y);
+}
+
+void cTerrain::ClearTerrainBlocks()
+{
+    // The worker builds tiles only of a surface a frame has drawn.
+    if (document_ != nullptr && blocks_.GetView().set)
+    {
+        if (LayoutView* view = document_->GetTrackView())
+            view->StopWorker();
+    }
+    blocks_.Clear();
+}
+
+std::string cTerrain::GetTextureName(int slot) const
+{
+    if (slot < 0 || slot >= GetSlotCount())
+        return {};
+    return slotNames_[static_cast<std::size_t>(slot)];
+}
 
 void cTerrain::ErasePointsNear(float x, float y)
 {
-    constexpr float Radius = 5.0f;
-    constexpr std::uint8_t Automatic = 1;
-    for (PointRecord& point : pointRecords_)
+    const auto lock = Lock();
+    for (std::size_t i = 0; i < positions_.size(); ++i)
     {
-        const float dx = point.x - x;
-        const float dy = point.y - y;
-        if (point.kind == 0 && dx * dx + dy * dy < Radius * Radius)
-            point.kind = Automatic;
+        if (flags_[i] == UserPoint && PlanDistance(positions_[i].x, positions_[i].y, x, y) < EraseRadius)
+            flags_[i] = ErasedPoint;
     }
+}
+
+void cTerrain::ErasePointsInArea(float minX, float maxX, float minY, float maxY)
+{
+    const auto lock = Lock();
+    for (std::size_t i = 0; i < positions_.size(); ++i)
+    {
+        const PlanPosition& p = positions_[i];
+        if (flags_[i] == UserPoint && p.x >= minX && p.x <= maxX && p.y >= minY && p.y <= maxY)
+            flags_[i] = ErasedPoint;
+    }
+}
+
+const TerrainTriangle* cTerrain::FindTriangle(float x, float y) const
+{
+    if (document_ == nullptr || !IsCellIndexable(x) || !IsCellIndexable(y))
+        return nullptr;
+    const CVRNMap::TriangleList* list = document_->GetMap().GetTerrainTriangleList(CellIndex(x), CellIndex(y));
+    if (list == nullptr)
+        return nullptr;
+    for (const int t : *list)
+    {
+        if (t < 0 || static_cast<std::size_t>(t) >= triangles_.size())
+            continue;
+        const TerrainTriangle& triangle = triangles_[static_cast<std::size_t>(t)];
+        if (IsDeleted(triangle))
+            continue;
+        if (PointInTriangle(x, y, positions_[triangle[0]], positions_[triangle[1]], positions_[triangle[2]]))
+            return &triangle;
+    }
+    return nullptr;
+}
+
+bool cTerrain::GetPlane(float x, float y, float& c, float& a, float& b) const
+{
+    c = a = b = 0.0f;
+    const TerrainTriangle* triangle = FindTriangle(x, y);
+    if (triangle == nullptr)
+        return false;
+    const auto corner = [this](std::int32_t n)
+    { return std::array<float, 3>{positions_[n].x, positions_[n].y, heights_[n]}; };
+    const Plane plane = PlaneThrough(corner((*triangle)[0]), corner((*triangle)[1]), corner((*triangle)[2]));
+    a = plane.a;
+    b = plane.b;
+    c = plane.c;
+    return true;
+}
+
+bool cTerrain::GetHeight(float x, float y, float& z) const
+{
+    float c = 0.0f, a = 0.0f, b = 0.0f;
+    const bool found = GetPlane(x, y, c, a, b);
+    z = found ? a * x + b * y + c : 0.0f;
+    return found;
+}
+
+bool cTerrain::SnapToUserPoint(float& x, float& y, float& z, float radius, int& index) const
+{
+    if (document_ == nullptr || !IsCellIndexable(x) || !IsCellIndexable(y))
+        return false;
+    const CVRNMap::TriangleList* list = document_->GetMap().GetTerrainTriangleList(CellIndex(x), CellIndex(y));
+    if (list == nullptr)
+        return false;
+    for (const int t : *list)
+    {
+        if (t < 0 || static_cast<std::size_t>(t) >= triangles_.size())
+            continue;
+        const TerrainTriangle& triangle = triangles_[static_cast<std::size_t>(t)];
+        if (IsDeleted(triangle))
+            continue;
+        for (const std::int32_t n : triangle)
+        {
+            const PlanPosition& p = positions_[n];
+            if (flags_[n] == UserPoint && PlanDistance(p.x, p.y, x, y) <= radius)
+            {
+                x = p.x;
+                y = p.y;
+                z = heights_[n];
+                index = n;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+float cTerrain::GetHighestUserPoint() const
+{
+    float highest = 0.0f;
+    for (std::size_t i = 0; i < heights_.size(); ++i)
+    {
+        if (flags_[i] == UserPoint && heights_[i] > highest)
+            highest = heights_[i];
+    }
+    return highest;
+}
+
+void cTerrain::AddTexturesToPackageList(std::string& list) const
+{
+    for (std::size_t slot = 1; slot < slotNames_.size(); ++slot)
+    {
+        if (slotNames_[slot].empty())
+            continue;
+        const std::string path = ResolveTexturePath(GetProgramFolder() + "/Textures/", slotNames_[slot]);
+        if (!path.empty() && list.find(path) == std::string::npos)
+            list += path + "\r\n";
+    }
+}
+
+void cTerrain::Triangulate(bool skipRegistration)
+{
+    if (GetPointCount() > 2)
+    {
+        std::vector<TerrainTriangle> result(2 * positions_.size() + 10);
+        result.resize(TriangulateTerrain(positions_.data(), positions_.size(), result.data(), result.size()));
+        {
+            const auto lock = Lock();
+            triangles_ = std::move(result);
+        }
+        FilterTriangles(0);
+        if (!skipRegistration)
+            RegisterTriangles(0);
+    }
+    ComputeNormals();
+    ClearTerrainBlocks();
+}
+
+void cTerrain::RemoveAutomaticPoints()
+{
+    const auto lock = Lock();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < positions_.size(); ++i)
+    {
+        if (flags_[i] != UserPoint)
+            continue;
+        positions_[kept] = positions_[i];
+        heights_[kept] = heights_[i];
+        flags_[kept] = flags_[i];
+        textures_[kept] = textures_[i];
+        ++kept;
+    }
+    positions_.resize(kept);
+    heights_.resize(kept);
+    flags_.resize(kept);
+    textures_.resize(kept);
+    normals_.resize(kept);
+    // The triangles name points that are gone.
+    triangles_.clear();
+}
+
+void cTerrain::RegisterTriangles(std::size_t first)
+{
+    if (document_ == nullptr)
+        return;
+    CVRNMap& map = document_->GetMap();
+    if (first == 0)
+        map.FreeTerrainTriangleLists();
+    const std::size_t count = triangles_.size();
+    for (std::size_t t = first; t < count; ++t)
+    {
+        const TerrainTriangle& triangle = triangles_[t];
+        if (!IsDeleted(triangle))
+        {
+            float minX = positions_[triangle[0]].x, maxX = minX;
+            float minY = positions_[triangle[0]].y, maxY = minY;
+            for (const std::int32_t n : triangle)
+            {
+                minX = std::min(minX, positions_[n].x);
+                maxX = std::max(maxX, positions_[n].x);
+                minY = std::min(minY, positions_[n].y);
+                maxY = std::max(maxY, positions_[n].y);
+            }
+            if (IsCellIndexable(minX) && IsCellIndexable(maxX) && IsCellIndexable(minY) && IsCellIndexable(maxY))
+            {
+                const auto x0 = static_cast<std::int64_t>(minX / CellSize);
+                const auto x1 = static_cast<std::int64_t>(maxX / CellSize);
+                const auto y0 = static_cast<std::int64_t>(minY / CellSize);
+                const auto y1 = static_cast<std::int64_t>(maxY / CellSize);
+                for (std::int64_t ix = std::max<std::int64_t>(x0 - RegistrationStep, 0); ix <= x1 + RegistrationStep;
+                     ix += RegistrationStep)
+                {
+                    for (std::int64_t iy = std::max<std::int64_t>(y0 - RegistrationStep, 0);
+                         iy <= y1 + RegistrationStep; iy += RegistrationStep)
+                    {
+                        map.RegisterTriangle(static_cast<int>(t), static_cast<std::uint16_t>(ix),
+                                             static_cast<std::uint16_t>(iy));
+                    }
+                }
+            }
+        }
+        if (t % 1000 == 0)
+            ShowStatus(platform::Format("\rRegistering terrain: %d%%", static_cast<int>(t * 100 / count)));
+    }
+}
+
+void cTerrain::FilterTriangles(std::size_t first)
+{
+    const auto lock = Lock();
+    const auto has = [this](std::int32_t n, int bit) { return (flags_[n] & bit) != 0; };
+    const auto angle = [this](std::int32_t from, std::int32_t to)
+    {
+        return std::atan2(positions_[to].y - positions_[from].y, positions_[to].x - positions_[from].x);
+    };
+    const auto isNeedle = [&](const TerrainTriangle& t)
+    {
+        const auto straight = [](float difference) { return difference > -NeedleAngle && difference < NeedleAngle; };
+        // The angle of P0 - P2 is the angle of P2 -> P0.
+        if (has(t[0], 4) && straight(angle(t[2], t[0]) - angle(t[0], t[1])))
+            return true;
+        if (has(t[1], 4) && straight(angle(t[2], t[1]) - angle(t[1], t[0])))
+            return true;
+        if (has(t[2], 4) && straight(angle(t[0], t[2]) - angle(t[2], t[1])))
+            return true;
+        const auto halfTurn = [](double a)
+        {
+            if (a < 0.0)
+                a += 3.141592653589793;
+            if (a > 3.141592653589793)
+                a -= 3.141592653589793;
+            return a;
+        };
+        return std::fabs(halfTurn(angle(t[0], t[2])) - halfTurn(angle(t[0], t[1]))) < NeedleAngle;
+    };
+    const auto isRemoved = [&](const TerrainTriangle& t)
+    {
+        const PlanPosition& p0 = positions_[t[0]];
+        if (PlanDistance(p0.x, p0.y, positions_[t[1]].x, positions_[t[1]].y) > LongestEdge ||
+            PlanDistance(p0.x, p0.y, positions_[t[2]].x, positions_[t[2]].y) > LongestEdge)
+            return true;
+        int c4 = 0, c8 = 0, c16 = 0;
+        for (const std::int32_t n : t)
+        {
+            c4 += has(n, 4);
+            c8 += has(n, 8);
+            c16 += has(n, 16);
+        }
+        if (c4 + c8 >= 3 && isNeedle(t))
+            return true;
+        return c8 == 3 || c4 == 3 || c16 == 3;
+    };
+
+    std::size_t kept = first;
+    for (std::size_t t = first; t < triangles_.size(); ++t)
+    {
+        TerrainTriangle triangle = triangles_[t];
+        if (IsDeleted(triangle))
+        {
+            triangles_[kept++] = triangle;
+            continue;
+        }
+        if (isRemoved(triangle))
+            continue;
+        const double cx = (double(positions_[triangle[0]].x) + positions_[triangle[1]].x + positions_[triangle[2]].x) / 3.0;
+        const double cy = (double(positions_[triangle[0]].y) + positions_[triangle[1]].y + positions_[triangle[2]].y) / 3.0;
+        double bearings[3];
+        for (int k = 0; k < 3; ++k)
+            bearings[k] = std::atan2(positions_[triangle[k]].y - cy, positions_[triangle[k]].x - cx);
+        if (bearings[0] > bearings[1])
+            bearings[1] += FullTurn;
+        if (bearings[0] > bearings[2])
+            bearings[2] += FullTurn;
+        if (bearings[2] > bearings[1])
+            std::swap(triangle[1], triangle[2]);
+        triangles_[kept++] = triangle;
+    }
+    triangles_.resize(kept);
+}
+
+void cTerrain::ComputeNormals()
+{
+    const auto lock = Lock();
+    std::fill(normals_.begin(), normals_.end(), std::array<float, 3>{0.0f, 0.0f, 0.0f});
+    for (const TerrainTriangle& triangle : triangles_)
+    {
+        if (IsDeleted(triangle))
+            continue;
+        for (int k = 0; k < 3; ++k)
+        {
+            const std::int32_t a = triangle[k];
+            if (flags_[a] == NoFaceNormalFlag)
+                continue;
+            const std::int32_t b = triangle[(k + 1) % 3];
+            const std::int32_t c = triangle[(k + 2) % 3];
+            const float e1[3] = {positions_[b].x - positions_[a].x, heights_[b] - heights_[a],
+                                 positions_[b].y - positions_[a].y};
+            const float e2[3] = {positions_[c].x - positions_[a].x, heights_[c] - heights_[a],
+                                 positions_[c].y - positions_[a].y};
+            const float n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                                e1[0] * e2[1] - e1[1] * e2[0]};
+            const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+            if (length == 0.0f || !std::isfinite(length))
+                continue;
+            for (int i = 0; i < 3; ++i)
+                normals_[a][i] += n[i] / length * 100.0f;
+        }
+    }
+    for (std::array<float, 3>& normal : normals_)
+    {
+        const float length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+        if (normal[0] == 0.0f && normal[1] == 0.0f && normal[2] == 0.0f)
+            normal = {0.0f, 1.0f, 0.0f};
+        else
+            normal = {normal[0] / length, normal[1] / length, normal[2] / length};
+    }
+}
+
+void cTerrain::CutPortal(int mode, float x, float y, float z, double bearing, float height)
+{
+    if (mode == 1)
+    {
+        AddPoint(x, y, z, PortalPoint, "", 0);
+        return;
+    }
+    const auto findExact = [this](float px, float py, float pz) -> std::int64_t
+    {
+        for (std::size_t i = 0; i < positions_.size(); ++i)
+        {
+            if (positions_[i].x == px && positions_[i].y == py && heights_[i] == pz)
+                return static_cast<std::int64_t>(i);
+        }
+        return -1;
+    };
+    std::int64_t raised = findExact(x, y, z + height);
+    if (raised < 0)
+    {
+        const std::size_t before = positions_.size();
+        AddPoint(x, y, z + height, PortalPoint, "", 0);
+        if (positions_.size() == before)
+            return;
+        raised = static_cast<std::int64_t>(before);
+    }
+    // Without the mouth's own point there is nothing to lift: raising the
+    // first point's triangles instead would tear unrelated ground.
+    const std::int64_t mouth = findExact(x, y, z);
+    if (mouth < 0)
+        return;
+    const auto lock = Lock();
+    for (TerrainTriangle& triangle : triangles_)
+    {
+        for (std::int32_t& corner : triangle)
+        {
+            if (corner != mouth)
+                continue;
+            const double dx = (double(positions_[triangle[0]].x) + positions_[triangle[1]].x +
+                               positions_[triangle[2]].x) / 3.0 - x;
+            const double dy = (double(positions_[triangle[0]].y) + positions_[triangle[1]].y +
+                               positions_[triangle[2]].y) / 3.0 - y;
+            double a = std::atan2(dx, dy) - bearing;
+            while (a <= -3.141)
+                a += FullTurn;
+            while (a > 3.141)
+                a -= FullTurn;
+            if (a < 0.0)
+                corner = static_cast<std::int32_t>(raised);
+        }
+    }
+}
+
+void cTerrain::BeginLocalRegeneration(float x, float y)
+{
+    localCentre_ = {x, y};
+    localActive_ = true;
+    localPoints_.clear();
+    {
+        const auto lock = Lock();
+        for (TerrainTriangle& triangle : triangles_)
+        {
+            if (IsDeleted(triangle))
+                continue;
+            const bool near = std::all_of(triangle.begin(), triangle.end(), [&](std::int32_t n)
+                                          { return PlanDistance(positions_[n].x, positions_[n].y, x, y) <= LocalDeleteReach; });
+            if (near)
+                triangle = {-1, -1, -1};
+        }
+    }
+    for (std::size_t i = 0; i < positions_.size(); ++i)
+    {
+        if (flags_[i] == UserPoint && PlanDistance(positions_[i].x, positions_[i].y, x, y) < LocalReach)
+            NoteLocalPoint(positions_[i].x, positions_[i].y, i);
+    }
+}
+
+void cTerrain::TriangulateLocalPoints(std::size_t first)
+{
+    std::vector<PlanPosition> positions;
+    positions.reserve(localPoints_.size());
+    for (const LocalPoint& point : localPoints_)
+        positions.push_back(point.position);
+    std::vector<TerrainTriangle> result(2 * positions.size() + 10);
+    result.resize(TriangulateTerrain(positions.data(), positions.size(), result.data(), result.size()));
+    {
+        const auto lock = Lock();
+        triangles_.resize(std::min(first, triangles_.size()));
+        for (TerrainTriangle triangle : result)
+        {
+            for (std::int32_t& corner : triangle)
+                corner = localPoints_[static_cast<std::size_t>(corner)].index;
+            // A point that duplicated a listed one is listed twice.
+            if (triangle[0] != triangle[1] && triangle[1] != triangle[2] && triangle[0] != triangle[2])
+                triangles_.push_back(triangle);
+        }
+    }
+    FilterTriangles(first);
+    RegisterTriangles(first);
+}
+
+void cTerrain::EndLocalRegeneration()
+{
+    localActive_ = false;
+    localPoints_.clear();
+    localPoints_.shrink_to_fit();
 }

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "terrain/TerrainBlockList.h"
+#include "terrain/Triangulation.h"
+
+#include <array>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -11,63 +16,180 @@ class Archive;
 
 class cTrackDoc;
 
-// A terrain surface of the layout.
+// The ground of a layout: spot heights over the plan and their triangulation.
+// User points are placed by hand or imported; automatic points are made by
+// cutting the ground along the track and at tunnel mouths, and a full
+// regeneration drops them again. Heights are looked up through the triangle
+// lists the surface registers in the document's cell map.
+//
+// Every change runs on the UI thread. The view's worker reads the arrays
+// while it builds terrain blocks; it holds `Lock()` meanwhile, and every
+// change that may move the arrays takes it too.
 class cTerrain
 {
 public:
+    // Point flags: 0 is a user point, anything else automatic.
+    static constexpr std::int8_t UserPoint = 0;
+    static constexpr std::int8_t ErasedPoint = 1;
+    static constexpr std::int8_t PortalPoint = 16;
+    // The flag of a point whose height is not known yet.
+    static constexpr float UnknownHeight = -9999.0f;
+    // A texture slot that asks for the texture of the nearest user point.
+    static constexpr std::uint8_t NearestTexture = 255;
+    // Distance within which local regeneration collects points.
+    static constexpr float LocalReach = 600.0f;
+
     cTerrain(cTrackDoc* document, int flag);
+    ~cTerrain();
     cTerrain(const cTerrain&) = delete;
     cTerrain& operator=(const cTerrain&) = delete;
 
     cTrackDoc* GetDocument() const { return document_; }
-    // Set when the surface's triangles are stored with the layout.
+    // Set when the surface is stored with its triangles and automatic
+    // points; clear, only the user points are stored.
     int GetStoreFull() const { return storeFull_; }
     void SetStoreFull(int flag) { storeFull_ = flag; }
 
-    // The terrain record of the layout file. The surface holds no points
-    // yet: storing writes an empty surface in the form storeFull asks for,
-    // loading reads past the stored points and triangles in every form.
-    // With `noRegister` a loaded surface stays out of the map cells.
-    void Serialize(platform::Archive& archive, bool noRegister);
+    // Held by the worker while it reads the arrays, and by every change that
+    // may move them.
+    std::unique_lock<std::mutex> Lock() const { return std::unique_lock(mutex_); }
 
-    // A point the ground must meet at a tunnel mouth, as it was asked for.
-    struct PortalPoint
-    {
-        int mode;
-        float x;
-        float y;
-        float z;
-        float heading;
-        float height;
-    };
-    // A terrain point as it was asked for.
+    // Point access; indices are not checked.
+    std::uint32_t GetPointCount() const { return static_cast<std::uint32_t>(positions_.size()); }
+    float GetPointX(std::size_t n) const { return positions_[n].x; }
+    float GetPointY(std::size_t n) const { return positions_[n].y; }
+    float GetPointHeight(std::size_t n) const { return heights_[n]; }
+    std::int8_t GetPointFlag(std::size_t n) const { return flags_[n]; }
+    std::uint8_t GetPointTexture(std::size_t n) const { return textures_[n]; }
+    const std::array<float, 3>& GetPointNormal(std::size_t n) const { return normals_[n]; }
+    bool IsUserPoint(std::size_t n) const { return flags_[n] == UserPoint; }
+    void SetPoint(std::size_t n, float x, float y, float z);
+    const PlanPosition* GetPositions() const { return positions_.data(); }
+
+    std::uint32_t GetTriangleCount() const { return static_cast<std::uint32_t>(triangles_.size()); }
+    const TerrainTriangle& GetTriangle(std::size_t t) const { return triangles_[t]; }
+    static bool IsDeleted(const TerrainTriangle& triangle) { return triangle[0] < 0; }
+
+    // A point as the track and the tunnels ask for it.
     struct PointRecord
     {
         float x;
         float y;
         float z;
-        std::uint8_t kind;
-        std::string texture;
+        std::int8_t flag;
+        std::string textureName;
+        std::uint8_t textureSlot;
     };
-    // Until the surface is built, the points it is asked to take are only
-    // kept, oldest first.
-    void AddPortalPoint(int mode, float x, float y, float z, float heading, float height)
+    // Adds a point unless it is not a number, lies below 100 in x or y or
+    // duplicates a point there is. Nothing is triangulated: callers
+    // regenerate when they are done. A height of UnknownHeight on a surface
+    // of fewer than three points becomes 0.
+    void AddPoint(float x, float y, float z, std::int8_t flag, const std::string& textureName,
+                  std::uint8_t textureSlot);
+    void AddPointRecord(const PointRecord& record)
     {
-        portalPoints_.push_back({mode, x, y, z, heading, height});
+        AddPoint(record.x, record.y, record.z, record.flag, record.textureName, record.textureSlot);
     }
-    void AddPointRecord(float x, float y, float z, std::uint8_t kind, const std::string& texture)
-    {
-        pointRecords_.push_back({x, y, z, kind, texture});
-    }
-    const std::vector<PortalPoint>& GetPortalPoints() const { return portalPoints_; }
-    const std::vector<PointRecord>& GetPointRecords() const { return pointRecords_; }
-    // Every user point closer than 5.0 to (x, y) in plan becomes an
-    // automatic point, which the next regeneration drops.
+
+    // Gives every user point closer than `radius` to (x, y) the texture
+    // `name` (the layout's grass texture is slot 0), and lets go of the
+    // tile drawn there so that it is built again.
+    void PaintTexture(float x, float y, const std::string& name, float radius);
+    // The texture file of a slot; empty for slot 0, a free slot or one
+    // beyond the table.
+    std::string GetTextureName(int slot) const;
+    int GetSlotCount() const { return static_cast<int>(slotNames_.size()); }
+
+    // Every user point closer than 5.0 to (x, y), or inside the rectangle,
+    // becomes automatic, so that the next full regeneration drops it.
     void ErasePointsNear(float x, float y);
+    void ErasePointsInArea(float minX, float maxX, float minY, float maxY);
+
+    // The ground height at (x, y) from the registered triangles; false, with
+    // z = 0, where none covers the point.
+    bool GetHeight(float x, float y, float& z) const;
+    // The plane z = a·x + b·y + c of the triangle holding (x, y); all three
+    // 0 and false outside.
+    bool GetPlane(float x, float y, float& c, float& a, float& b) const;
+    // The first user corner within `radius` of (x, y) among the triangles
+    // listed for the block there.
+    bool SnapToUserPoint(float& x, float& y, float& z, float radius, int& index) const;
+    // The greatest user height, never below 0.
+    float GetHighestUserPoint() const;
+    // Appends the path of every named texture found on disk to the package
+    // list, one a line, once.
+    void AddTexturesToPackageList(std::string& list) const;
+
+    // Rebuilds the triangulation of all points, filters and orients it,
+    // registers it in the cell map unless asked not to, computes the
+    // normals and lets go of the drawn tiles. Two points or fewer leave the
+    // triangles as they were.
+    void Triangulate(bool skipRegistration);
+    // Keeps only the user points, in their order; the triangles are left for
+    // the triangulation that follows.
+    void RemoveAutomaticPoints();
+    // Lists the triangles from `first` on in the cell map's blocks.
+    void RegisterTriangles(std::size_t first);
+    // Drops needle and overlong triangles from `first` on and turns the
+    // others clockwise in plan.
+    void FilterTriangles(std::size_t first);
+    void ComputeNormals();
+
+    // The cut at one point of a tunnel mouth: mode 1 adds the point at track
+    // level before the last triangulation; any other mode raises the
+    // triangles on one side of the bearing to a copy `height` higher.
+    void CutPortal(int mode, float x, float y, float z, double bearing, float height);
+
+    // Local regeneration: the triangles near the centre are deleted and the
+    // points within LocalReach, with those added meanwhile, triangulated
+    // again and appended.
+    void BeginLocalRegeneration(float x, float y);
+    void TriangulateLocalPoints(std::size_t first);
+    void EndLocalRegeneration();
+
+    // The tiles drawn from this surface.
+    TerrainBlockList& GetBlocks() { return blocks_; }
+    // Stops the view's worker and lets go of every drawn tile, so that the
+    // worker builds them again from the surface as it is now.
+    void ClearTerrainBlocks();
+
+    // The terrain record of the layout file. With `noRegister` the loaded
+    // triangles stay out of the cell map.
+    void Serialize(platform::Archive& archive, bool noRegister);
 
 private:
-    std::vector<PortalPoint> portalPoints_;
-    std::vector<PointRecord> pointRecords_;
-    cTrackDoc* document_;
+    struct LocalPoint
+    {
+        PlanPosition position;
+        std::int32_t index;
+    };
+
+    void AppendPoint(float x, float y, float z, std::int8_t flag, std::uint8_t texture,
+                     const std::array<float, 3>& normal);
+    void NoteLocalPoint(float x, float y, std::size_t index);
+    const TerrainTriangle* FindTriangle(float x, float y) const;
+    void StoreTextureNames(platform::Archive& archive) const;
+    void LoadTextureNames(platform::Archive& archive);
+    void StorePoints(platform::Archive& archive) const;
+    void LoadFullForm(platform::Archive& archive, bool noRegister, int version);
+    void LoadUserPoints(platform::Archive& archive, std::uint32_t count, bool withTexture, bool oldForm);
+
+    mutable std::mutex mutex_;
+    std::vector<PlanPosition> positions_;
+    std::vector<float> heights_;
+    std::vector<std::int8_t> flags_;
+    std::vector<std::uint8_t> textures_;
+    std::vector<std::array<float, 3>> normals_;
+    std::vector<TerrainTriangle> triangles_;
+    // New layouts store their user points only, until the layout asks for
+    // its triangles to be kept.
     int storeFull_ = 0;
+    cTrackDoc* document_;
+    // Slot 0 is the layout's grass texture and never named here.
+    std::vector<std::string> slotNames_ = std::vector<std::string>(10);
+    // Only while a local regeneration runs.
+    bool localActive_ = false;
+    PlanPosition localCentre_{};
+    std::vector<LocalPoint> localPoints_;
+    TerrainBlockList blocks_;
 };

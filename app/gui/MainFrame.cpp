@@ -24,6 +24,7 @@
 #include <wx/sizer.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -312,6 +313,26 @@ void CMainFrame::CreateMenus()
     Bind(wxEVT_MENU, [](wxCommandEvent&) { xDirectX::ToggleJoystick(); }, joystickId);
     Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Check(xDirectX::JoystickActive()); }, joystickId);
 
+    // The ground is rebuilt around the view's focus point, or everywhere.
+    auto* scenery = new wxMenu;
+    const int generateTerrainId = wxWindow::NewControlId();
+    const int localTriangulationId = wxWindow::NewControlId();
+    scenery->Append(generateTerrainId, "Generate Terrain");
+    scenery->Append(localTriangulationId, "Local Triangulation");
+    const auto generateTerrain = [this](bool local)
+    {
+        const std::array<float, 3> centre = view_ != nullptr ? view_->GetViewCentre() : std::array<float, 3>{};
+        document_.GenerateTerrain(local, centre[0], centre[1]);
+        if (view_ != nullptr)
+            view_->Repaint();
+    };
+    Bind(
+        wxEVT_MENU,
+        [generateTerrain](wxCommandEvent&)
+        { generateTerrain(wxGetKeyState(WXK_SHIFT) || wxGetKeyState(WXK_CONTROL)); },
+        generateTerrainId);
+    Bind(wxEVT_MENU, [generateTerrain](wxCommandEvent&) { generateTerrain(true); }, localTriangulationId);
+
     auto* help = new wxMenu;
     help->Append(wxID_ABOUT, "&About Vireon...");
 
@@ -322,6 +343,7 @@ void CMainFrame::CreateMenus()
     std::unique_ptr<wxMenu> trains = MakeTrainMenu();
     BindViewCommands(*this, *trains, [this] { return dynamic_cast<CTrackView*>(view_); });
     menus->Append(trains.release(), "&Train");
+    menus->Append(scenery, "S&cenery");
     menus->Append(MakeNetworkMenu(*this, document_, [this] { return view_; }), "&Track");
     menus->Append(help, "&Help");
     SetMenuBar(menus);

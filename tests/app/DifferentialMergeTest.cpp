@@ -240,13 +240,13 @@ TEST_F(DifferentialMergeTest, EscapedTextsAreDecodedAndPlainOnesAccepted)
 TEST_F(DifferentialMergeTest, TerrainPointsAskedForByHandTravel)
 {
     auto reference = NewDocument();
-    reference->GetTerrain()->AddPointRecord(1000.0f, 1000.0f, 4.0f, 0, "");
-    reference->GetTerrain()->AddPointRecord(1100.0f, 1000.0f, 2.0f, 0, "");
+    reference->GetTerrain()->AddPoint(1000.0f, 1000.0f, 4.0f, 0, "", 0);
+    reference->GetTerrain()->AddPoint(1100.0f, 1000.0f, 2.0f, 0, "", 0);
     auto current = NewDocument();
-    current->GetTerrain()->AddPointRecord(1000.0f, 1000.0f, 4.5f, 0, "");
-    current->GetTerrain()->AddPointRecord(1100.0f, 1000.0f, 2.0f, 0, "");
+    current->GetTerrain()->AddPoint(1000.0f, 1000.0f, 4.5f, 0, "", 0);
+    current->GetTerrain()->AddPoint(1100.0f, 1000.0f, 2.0f, 0, "", 0);
     // Points a tunnel mouth asks for are the surface's own.
-    current->GetTerrain()->AddPointRecord(1200.0f, 1000.0f, 1.0f, 1, "");
+    current->GetTerrain()->AddPoint(1200.0f, 1000.0f, 1.0f, 1, "", 0);
 
     const std::string xml = WriteDifferentialXml(*current, *reference);
 
@@ -258,11 +258,11 @@ TEST_F(DifferentialMergeTest, TerrainPointsAskedForByHandTravel)
     EXPECT_EQ(xml.find("1200.00"), std::string::npos);
 
     Apply("<Terrain x=\"1000.00\" y=\"1000.00\" z=\"4.50\" />");
-    ASSERT_EQ(doc_->GetTerrain()->GetPointRecords().size(), 1u);
-    const cTerrain::PointRecord& point = doc_->GetTerrain()->GetPointRecords()[0];
-    EXPECT_EQ(point.x, 1000.0f);
-    EXPECT_EQ(point.z, 4.5f);
-    EXPECT_EQ(point.kind, 0);
+    const cTerrain& terrain = *doc_->GetTerrain();
+    ASSERT_EQ(terrain.GetPointCount(), 1u);
+    EXPECT_EQ(terrain.GetPointX(0), 1000.0f);
+    EXPECT_EQ(terrain.GetPointHeight(0), 4.5f);
+    EXPECT_TRUE(terrain.IsUserPoint(0));
 }
 
 TEST_F(DifferentialMergeTest, MergeOfAFileMarksTheLayoutModified)

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 #include <string>
 
 namespace
@@ -29,9 +28,10 @@ TEST_F(TunnelTest, PortalPointsLieAcrossTheTrack)
         int updn;
         int mode;
         float firstSide; // sign of the first edge point's x offset
-        std::size_t sidePoints;
+        float portalHeight; // above the track: the raised copy of the later cut
+        std::uint32_t sidePoints;
     };
-    for (const Case& c : {Case{0, 1, 1.0f, 2}, Case{1, 1, -1.0f, 2}, Case{0, 0, 1.0f, 0}})
+    for (const Case& c : {Case{0, 1, 1.0f, 0.0f, 2}, Case{1, 1, -1.0f, 0.0f, 2}, Case{0, 2, 1.0f, 5.0f, 0}})
     {
         cTunnel tunnel(&Document(), Base, Base);
         tunnel.SetUpDn(c.updn);
@@ -39,29 +39,22 @@ TEST_F(TunnelTest, PortalPointsLieAcrossTheTrack)
         tunnel.FitTerrain(terrain, &Document(), c.mode);
         SCOPED_TRACE(testing::Message() << "updn " << c.updn << " mode " << c.mode);
 
-        const auto& portal = terrain.GetPortalPoints();
-        ASSERT_EQ(portal.size(), 3u);
+        ASSERT_EQ(terrain.GetPointCount(), 3u + c.sidePoints);
         const float offsets[] = {0.0f, 2.5f * c.firstSide, -2.5f * c.firstSide};
-        for (int i = 0; i < 3; ++i)
+        for (std::size_t i = 0; i < 3; ++i)
         {
-            EXPECT_EQ(portal[i].mode, c.mode);
-            EXPECT_NEAR(portal[i].x, Base + offsets[i], 1e-3);
-            EXPECT_NEAR(portal[i].y, Base, 1e-3);
-            EXPECT_EQ(portal[i].z, 100.0f);
-            EXPECT_EQ(portal[i].height, 5.0f);
-            EXPECT_NEAR(portal[i].heading, std::numbers::pi / 2 + c.updn * std::numbers::pi, 1e-5);
+            EXPECT_EQ(terrain.GetPointFlag(i), cTerrain::PortalPoint);
+            EXPECT_NEAR(terrain.GetPointX(i), Base + offsets[i], 1e-3);
+            EXPECT_NEAR(terrain.GetPointY(i), Base, 1e-3);
+            EXPECT_EQ(terrain.GetPointHeight(i), 100.0f + c.portalHeight);
         }
-
-        const auto& side = terrain.GetPointRecords();
-        ASSERT_EQ(side.size(), c.sidePoints);
-        for (std::size_t i = 0; i < side.size(); ++i)
+        for (std::size_t i = 3; i < terrain.GetPointCount(); ++i)
         {
-            const float sign = i == 0 ? c.firstSide : -c.firstSide;
-            EXPECT_NEAR(side[i].x, Base + sign * 5.0f / 1.5f, 1e-3);
-            EXPECT_NEAR(side[i].y, Base, 1e-3);
-            EXPECT_EQ(side[i].z, 105.0f);
-            EXPECT_EQ(side[i].kind, 1);
-            EXPECT_EQ(side[i].texture, "");
+            const float sign = i == 3 ? c.firstSide : -c.firstSide;
+            EXPECT_NEAR(terrain.GetPointX(i), Base + sign * 5.0f / 1.5f, 1e-3);
+            EXPECT_NEAR(terrain.GetPointY(i), Base, 1e-3);
+            EXPECT_EQ(terrain.GetPointHeight(i), 105.0f);
+            EXPECT_EQ(terrain.GetPointFlag(i), 1);
         }
     }
 }
@@ -71,16 +64,15 @@ TEST_F(TunnelTest, NeighbouringTrackKeepsItsSideOfTheGround)
     AddNode(Base + 5.5f, Base, 0.0);
     cTunnel tunnel(&Document(), Base, Base);
     tunnel.FitTerrain(terrain_, &Document(), 1);
-    ASSERT_EQ(terrain_.GetPointRecords().size(), 1u);
-    EXPECT_LT(terrain_.GetPointRecords()[0].x, Base);
+    ASSERT_EQ(terrain_.GetPointCount(), 4u);
+    EXPECT_LT(terrain_.GetPointX(3), Base);
 }
 
 TEST_F(TunnelTest, WithoutANodeNothingIsShaped)
 {
     cTunnel tunnel(&Document(), Base + 50.0f, Base);
     tunnel.FitTerrain(terrain_, &Document(), 1);
-    EXPECT_TRUE(terrain_.GetPortalPoints().empty());
-    EXPECT_TRUE(terrain_.GetPointRecords().empty());
+    EXPECT_EQ(terrain_.GetPointCount(), 0u);
 }
 
 TEST_F(TunnelTest, RecordRoundTrips)

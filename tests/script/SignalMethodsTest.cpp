@@ -122,14 +122,14 @@ TEST_F(SignalMethodsTest, DeletingATerrainPointErasesTheUserPointsAroundIt)
     if (!Document().GetTerrain())
         Document().NewTerrain();
     cTerrain& terrain = *Document().GetTerrain();
-    terrain.AddPointRecord(2000.0f, 2000.0f, 1.0f, 0, "");
-    terrain.AddPointRecord(2003.0f, 2000.0f, 1.0f, 0, "");
-    terrain.AddPointRecord(2010.0f, 2000.0f, 1.0f, 0, "");
+    terrain.AddPoint(2000.0f, 2000.0f, 1.0f, 0, "", 0);
+    terrain.AddPoint(2003.0f, 2000.0f, 1.0f, 0, "", 0);
+    terrain.AddPoint(2010.0f, 2000.0f, 1.0f, 0, "", 0);
     const auto kinds = [&terrain]
     {
         std::vector<int> found;
-        for (const cTerrain::PointRecord& point : terrain.GetPointRecords())
-            found.push_back(point.kind);
+        for (std::size_t i = 0; i < terrain.GetPointCount(); ++i)
+            found.push_back(terrain.GetPointFlag(i));
         return found;
     };
     for (const int index : {3, 1000000, -1, 1})

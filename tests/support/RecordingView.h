@@ -59,7 +59,7 @@ public:
         viewCentre_ = {x, y, height};
         requests_.push_back("SetViewCentre");
     }
-    const std::array<float, 3>& GetViewCentre() const { return viewCentre_; }
+    const std::array<float, 3>& GetViewCentre() const override { return viewCentre_; }
     void OnMove(int, int) override { requests_.push_back("OnMove"); }
     void SelectChaseCamera() override { requests_.push_back("SelectChaseCamera"); }
     void InitD3D(int) override { requests_.push_back("InitD3D"); }

@@ -41,10 +41,10 @@ protected:
 TEST_F(BlockDrawingTest, TerrainPointsShowTheirHeightsOnlyWhenAskedAndOnlyForUserPoints)
 {
     cTerrain terrain(&document, 0);
-    terrain.AddPointRecord(Base, Base + 30, 4.6f, 0, "");
-    terrain.AddPointRecord(Base + 2, Base + 40, 7.0f, 1, "");
+    terrain.AddPoint(Base, Base + 30, 4.6f, 0, "", 0);
+    terrain.AddPoint(Base + 2, Base + 40, 7.0f, 1, "", 0);
     // Behind the camera.
-    terrain.AddPointRecord(Base, Base - 30, 3.0f, 0, "");
+    terrain.AddPoint(Base, Base - 30, 3.0f, 0, "", 0);
 
     EXPECT_TRUE(PointLabels(terrain).empty()) << "\"Show Terrain Points\" is off";
     view.Options().showTerrainPoints = 1;

@@ -1,0 +1,111 @@
+#include "terrain/TerrainRegeneration.h"
+
+#include "app/Cell.h"
+#include "app/TrackDoc.h"
+#include "common/StatusText.h"
+#include "features/Tunnel.h"
+#include "network/Node.h"
+#include "platform/core/Host.h"
+#include "terrain/Terrain.h"
+
+#include <cmath>
+
+namespace
+{
+
+constexpr float TunnelReach = 500.0f;
+
+// The full regeneration's phases, one line each in the progress window.
+class PhaseReport
+{
+public:
+    PhaseReport() { platform::CurrentHost().ShowProgress("Generating Terrain"); }
+    ~PhaseReport() { platform::CurrentHost().HideProgress(); }
+    PhaseReport(const PhaseReport&) = delete;
+    PhaseReport& operator=(const PhaseReport&) = delete;
+
+    void Phase(const char* text) { platform::CurrentHost().AddProgressLine(text); }
+};
+
+} // namespace
+
+void CutTunnelPortals(cTrackDoc& document, cTerrain& terrain, int mode, float x, float y)
+{
+    const bool near = x > 0.0f && y > 0.0f;
+    document.GetMap().ForEachCell(
+        [&](cCell& cell, std::uint16_t, std::uint16_t)
+        {
+            for (cNode* node = cell.GetFirstNode(); node != nullptr; node = node->GetNextInCell())
+            {
+                for (cFeature* feature = node->GetFirstFeature(); feature != nullptr; feature = feature->GetNext())
+                {
+                    auto* tunnel = dynamic_cast<cTunnel*>(feature);
+                    if (tunnel == nullptr)
+                        continue;
+                    float tx = 0.0f, ty = 0.0f;
+                    tunnel->GetPosition(tx, ty);
+                    if (!near || std::hypot(tx - x, ty - y) < TunnelReach)
+                        tunnel->FitTerrain(terrain, &document, mode);
+                }
+            }
+            return true;
+        });
+}
+
+void RegenerateTerrain(cTrackDoc& document)
+{
+    cTerrain* terrain = document.GetTerrain();
+    if (terrain == nullptr)
+        return;
+    PhaseReport report;
+    report.Phase("Removing auto-cutting data");
+    terrain->RemoveAutomaticPoints();
+    report.Phase("Triangulating");
+    terrain->Triangulate(false);
+    report.Phase("Calculating surface normals");
+    terrain->ComputeNormals();
+    report.Phase("Running auto-cutting");
+    CutTunnelPortals(document, *terrain, 1, 0.0f, 0.0f);
+    report.Phase("Triangulating");
+    terrain->Triangulate(false);
+    CutTunnelPortals(document, *terrain, 2, 0.0f, 0.0f);
+}
+
+void GenerateLocalTerrain(cTrackDoc& document, float x, float y)
+{
+    cTerrain* terrain = document.GetTerrain();
+    if (terrain == nullptr)
+        return;
+    ShowStatus("Generating Local Terrain");
+    terrain->ClearTerrainBlocks();
+    terrain->BeginLocalRegeneration(x, y);
+    ShowStatus("TRIANGULATING");
+    const std::size_t first = terrain->GetTriangleCount();
+    terrain->TriangulateLocalPoints(first);
+    ShowStatus("Auto cutting");
+    CutTunnelPortals(document, *terrain, 1, x, y);
+    ShowStatus("TRIANGULATING");
+    terrain->TriangulateLocalPoints(first);
+    terrain->EndLocalRegeneration();
+    terrain->ComputeNormals();
+    terrain->ClearTerrainBlocks();
+    CutTunnelPortals(document, *terrain, 2, x, y);
+}
+
+void cTrackDoc::GenerateTerrain(bool local, float x, float y)
+{
+    if (!terrain_)
+        return;
+    if (local)
+        GenerateLocalTerrain(*this, x, y);
+    else
+        RegenerateTerrain(*this);
+    SetModifiedFlag();
+}
+
+void cTrackDoc::AddTerrainPoint(float x, float y, float z)
+{
+    if (terrain_ && x > 0.0f && y > 0.0f)
+        terrain_->AddPoint(x, y, z, cTerrain::UserPoint, "", 0);
+    SetModifiedFlag();
+}

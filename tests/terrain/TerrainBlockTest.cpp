@@ -1,0 +1,147 @@
+#include "terrain/TerrainBlock.h"
+
+#include "render/DisplayRanges.h"
+#include "terrain/BlockDrawing.h"
+#include "terrain/BlockUpdates.h"
+#include "terrain/Terrain.h"
+#include "tests/render/HeadlessTrackView.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+class TerrainBlockTest : public HeadlessTrackView
+{
+protected:
+    static constexpr float Tile = 20000.0f;
+
+    TerrainBlockTest() { document.NewTerrain(); }
+    cTerrain& Terrain() { return *document.GetTerrain(); }
+
+    void AddUser(float x, float y, float z = 0.0f) { Terrain().AddPoint(x, y, z, cTerrain::UserPoint, "", 0); }
+
+    cTerrainBlock Block(float originX, float originY) { return cTerrainBlock(Terrain(), originX, originY, 10.0f); }
+
+    // The plan positions of a tile's vertices.
+    static std::vector<std::pair<float, float>> Corners(const cTerrainBlock& block)
+    {
+        std::vector<std::pair<float, float>> corners;
+        for (const cTerrainBlock::Vertex& v : block.GetVertices())
+            corners.emplace_back(v.position[0] + block.GetOriginX(), v.position[2] + block.GetOriginY());
+        return corners;
+    }
+};
+
+} // namespace
+
+TEST_F(TerrainBlockTest, TilesHoldEveryTriangleWithACornerInThem)
+{
+    // One triangle across the border between two tiles, one on the east
+    // edge of the first and one ending on its north edge.
+    AddUser(Tile + 900, Tile + 500);
+    AddUser(Tile + 1100, Tile + 500);
+    AddUser(Tile + 1000, Tile + 600);
+    Terrain().Triangulate(true);
+    ASSERT_EQ(Terrain().GetTriangleCount(), 1u);
+    EXPECT_EQ(Block(Tile, Tile).GetIndices().size(), 3u);
+    EXPECT_EQ(Block(Tile + 1000, Tile).GetIndices().size(), 3u);
+    EXPECT_TRUE(Block(Tile - 1000, Tile).IsEmpty()) << "no corner there";
+
+    cTerrainBlock edge = Block(Tile, Tile);
+    EXPECT_TRUE(edge.Contains(Tile + 1000, Tile + 10)) << "the east edge belongs to both tiles";
+    EXPECT_TRUE(Block(Tile + 1000, Tile).Contains(Tile + 1000, Tile + 10));
+    EXPECT_FALSE(edge.Contains(Tile + 10, Tile + 1000)) << "the north edge belongs to the tile north";
+    EXPECT_TRUE(Block(Tile, Tile + 1000).Contains(Tile + 10, Tile + 1000));
+
+    // Positions are relative to the tile, heights as they are.
+    const cTerrainBlock::Vertex& first = edge.GetVertices()[0];
+    EXPECT_EQ(first.position[0], 900.0f);
+    EXPECT_EQ(first.position[2], 500.0f);
+    EXPECT_EQ(first.normal[1], 1.0f);
+    EXPECT_FLOAT_EQ(first.uv[0], cTerrainBlock::Fold((Tile + 900) / 10.0f));
+    EXPECT_FLOAT_EQ(first.scaledUv[0], first.uv[0] * 10.0f);
+}
+
+TEST_F(TerrainBlockTest, PaintedTexturesGetALayerEachUpToTen)
+{
+    for (int i = 0; i < 12; ++i)
+        AddUser(Tile + 100 + 50.0f * i, Tile + 100 + (i % 2) * 60.0f);
+    Terrain().Triangulate(true);
+    // Grass and ten painted textures: eleven in all.
+    for (int i = 1; i <= 10; ++i)
+        Terrain().PaintTexture(Tile + 100 + 50.0f * i, Tile + 100 + (i % 2) * 60.0f, "T" + std::to_string(i), 1.0f);
+
+    const cTerrainBlock block = Block(Tile, Tile);
+    ASSERT_EQ(block.GetLayerSlots().size(), 10u);
+    EXPECT_EQ(block.GetLayerSlots()[0], 0) << "grass first";
+    // Slot n is painted on point n up to 10; the texture met last in the tile has no
+    // layer and its point shows grass only.
+    const std::vector<std::pair<float, float>> corners = Corners(block);
+    const std::vector<std::uint8_t>& slots = block.GetLayerSlots();
+    int grassOnly = 0;
+    for (std::size_t v = 0; v < corners.size(); ++v)
+    {
+        const long point = std::lround((corners[v].first - Tile - 100) / 50.0f);
+        const auto slot = static_cast<std::uint8_t>(point <= 10 ? point : 0);
+        bool layered = false;
+        for (int layer = 1; layer < 10; ++layer)
+        {
+            const bool shows = slot != 0 && slots[layer] == slot;
+            EXPECT_EQ(block.IsOpaqueIn(v, layer), shows) << "slot " << int{slot} << " layer " << layer;
+            layered |= shows;
+        }
+        EXPECT_TRUE(block.IsOpaqueIn(v, 0));
+        grassOnly += slot != 0 && !layered;
+    }
+    EXPECT_EQ(grassOnly, 1);
+}
+
+TEST_F(TerrainBlockTest, TextureScaleAndFolding)
+{
+    std::string file;
+    EXPECT_EQ(cTerrainBlock::TextureScale("20/Sand.bmp", &file), 20.0f);
+    EXPECT_EQ(file, "Sand.bmp");
+    EXPECT_EQ(cTerrainBlock::TextureScale("Grass.bmp", &file), 10.0f);
+    EXPECT_EQ(file, "Grass.bmp");
+    EXPECT_EQ(cTerrainBlock::Fold(9000.0f), 7384.0f);
+    EXPECT_EQ(cTerrainBlock::Fold(8000.0f), 8000.0f);
+    EXPECT_EQ(cTerrainBlock::Fold(16384.0f + 100.0f), 100.0f);
+    EXPECT_EQ(cTerrainBlock::Fold(-9000.0f), -9000.0f);
+}
+
+// The worker builds the tiles ahead of the camera; the frame makes their
+// buffers, draws every layer and lets go of tiles out of range.
+TEST_F(TerrainBlockTest, WorkerBuildsTilesAheadAndTheFrameDrawsThem)
+{
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            AddUser(Tile + 300.0f * i + 50, Tile + 300.0f * j + 50, float(i));
+    Terrain().Triangulate(false);
+    Terrain().PaintTexture(Tile + 350, Tile + 350, "Rock.bmp", 5.0f);
+    UpdateTerrainBlocks(Terrain(), view, *view.GetDevice());
+    EXPECT_EQ(Terrain().GetBlocks().Count(), 0u) << "no frame has told the worker where the camera is";
+
+    DisplayRangesInForce.metres[DisplayRanges::Terrain] = 3000;
+    view.SetCamera(Tile + 500, 50.0f, Tile + 500, 0.0f, 0.0f, 10.0f);
+    view.GetDevice()->UpdateProjection();
+    RenderTerrainBlocks(Terrain(), view, *view.GetDevice());
+    UpdateTerrainBlocks(Terrain(), view, *view.GetDevice());
+    const std::size_t built = Terrain().GetBlocks().Count();
+    EXPECT_GE(built, 4u);
+
+    const int drawsBefore = Device().CountCalls("DrawIndexedPrimitive");
+    RenderTerrainBlocks(Terrain(), view, *view.GetDevice());
+    EXPECT_EQ(Device().CountCalls("DrawIndexedPrimitive") - drawsBefore, 2) << "grass and rock over one tile";
+
+    // Far away, the tiles go one a frame.
+    view.SetCamera(Tile + 50000, 50.0f, Tile + 50000, 0.0f, 0.0f, 10.0f);
+    RenderTerrainBlocks(Terrain(), view, *view.GetDevice());
+    EXPECT_EQ(Terrain().GetBlocks().Count(), built - 1);
+
+    // Triangulating again lets go of them all.
+    Terrain().Triangulate(false);
+    EXPECT_EQ(Terrain().GetBlocks().Count(), 0u);
+    ResetDisplayRanges();
+}
