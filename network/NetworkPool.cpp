@@ -2,6 +2,8 @@
 
 #include "platform/core/MemoryAdvice.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -19,11 +21,59 @@ constexpr bool Pooled = true;
 
 // One huge page.
 constexpr std::size_t BlockSize = std::size_t{2} << 20;
+// Slots a thread takes from a pool at once; it gives as many back once it
+// holds twice as many freed ones.
+constexpr std::size_t Batch = 64;
+// Pools whose slots threads keep: one per network class is plenty. Any
+// further pool takes its lock for every slot.
+constexpr std::size_t CachedPools = 16;
 
 struct FreeSlot
 {
     FreeSlot* next;
 };
+
+// A chain of free slots.
+struct SlotChain
+{
+    FreeSlot* first = nullptr;
+    std::size_t count = 0;
+
+    void Push(void* slot)
+    {
+        first = new (slot) FreeSlot{first};
+        ++count;
+    }
+    void* Pop()
+    {
+        FreeSlot* slot = first;
+        first = slot->next;
+        --count;
+        return slot;
+    }
+};
+
+// The slots one thread keeps of one pool: freed ones, and a run of slots
+// never used, which is handed out in address order.
+struct SlotCache
+{
+    SlotChain freed;
+    char* unused = nullptr;
+    char* unusedEnd = nullptr;
+};
+
+// Plain data without a destructor: it stays usable until the thread is gone,
+// so that objects freed by other objects' destructors as a thread or the
+// program ends still find their way back.
+struct ThreadSlots
+{
+    std::array<SlotCache, CachedPools> caches;
+    bool endHooked = false;
+    // Once the thread has given its slots back, it takes each pool's lock.
+    bool ended = false;
+};
+
+thread_local ThreadSlots threadSlots;
 
 } // namespace
 
@@ -31,26 +81,95 @@ struct NetworkPool::Slots
 {
     std::size_t size;
     std::size_t alignment;
+    // Where threads keep this pool's slots; CachedPools when they keep none.
+    std::size_t cacheIndex;
     std::mutex mutex;
-    FreeSlot* free = nullptr;
+    SlotChain freed;
+    // The slots of the newest block never handed out.
+    char* unused = nullptr;
+    char* unusedEnd = nullptr;
     // Kept so that the blocks stay reachable; they are never given back.
     std::vector<char*> blocks;
 
-    bool AddBlock()
+    // Called with the mutex held: a run of up to `count` slots never used,
+    // from a new block when the last one is used up.
+    std::pair<char*, char*> TakeUnused(std::size_t count)
     {
-        auto* block = static_cast<char*>(std::aligned_alloc(BlockSize, BlockSize));
-        if (block == nullptr)
-            return false;
-        // Only advice: without huge pages the objects still lie together.
-        static_cast<void>(platform::AdviseHugePages(block, BlockSize));
-        blocks.push_back(block);
-        // Handed out from the start of the block on.
-        for (std::size_t offset = BlockSize / size * size; offset > 0;)
+        if (unused == unusedEnd)
         {
-            offset -= size;
-            free = new (block + offset) FreeSlot{free};
+            auto* block = static_cast<char*>(std::aligned_alloc(BlockSize, BlockSize));
+            if (block == nullptr)
+                throw std::bad_alloc();
+            // Only advice: without huge pages the objects still lie together.
+            static_cast<void>(platform::AdviseHugePages(block, BlockSize));
+            blocks.push_back(block);
+            unused = block;
+            unusedEnd = block + BlockSize / size * size;
         }
-        return true;
+        char* first = unused;
+        unused += std::min(count, static_cast<std::size_t>(unusedEnd - unused) / size) * size;
+        return {first, unused};
+    }
+
+    // Called with the mutex held.
+    void* TakeOne()
+    {
+        if (freed.first != nullptr)
+        {
+            void* slot = freed.Pop();
+            // Freed slots lie anywhere: the next one is fetched while this
+            // one is filled, which is what making many objects in a row
+            // waits for.
+            if (freed.first != nullptr)
+                __builtin_prefetch(freed.first, 1);
+            return slot;
+        }
+        return TakeUnused(1).first;
+    }
+
+    // Moves up to `count` slots of the chain to the pool's.
+    void GiveBack(SlotChain& chain, std::size_t count)
+    {
+        const std::lock_guard lock(mutex);
+        for (; count > 0 && chain.first != nullptr; --count)
+            freed.Push(chain.Pop());
+    }
+};
+
+namespace
+{
+
+// The pools by where threads keep their slots.
+std::array<NetworkPool*, CachedPools> cachedPools{};
+
+} // namespace
+
+struct NetworkPool::ThreadEnd
+{
+    // Made on the thread's first call, ended as the thread ends.
+    static void Hook()
+    {
+        thread_local ThreadEnd end;
+        threadSlots.endHooked = true;
+    }
+
+    ThreadEnd() = default;
+    ThreadEnd(const ThreadEnd&) = delete;
+    ThreadEnd& operator=(const ThreadEnd&) = delete;
+    ~ThreadEnd()
+    {
+        threadSlots.ended = true;
+        for (std::size_t index = 0; index < CachedPools; ++index)
+        {
+            // A thread that keeps slots of a pool has seen the pool made.
+            SlotCache& cache = threadSlots.caches[index];
+            if (cache.freed.first == nullptr && cache.unused == cache.unusedEnd)
+                continue;
+            Slots& pool = *cachedPools[index]->slots_;
+            for (; cache.unused != cache.unusedEnd; cache.unused += pool.size)
+                cache.freed.Push(cache.unused);
+            pool.GiveBack(cache.freed, cache.freed.count);
+        }
     }
 };
 
@@ -63,12 +182,17 @@ NetworkPool& NetworkPool::For(std::size_t slotSize, std::size_t alignment)
     const std::lock_guard lock(mutex);
     NetworkPool*& pool = (*pools)[{slotSize, alignment}];
     if (pool == nullptr)
-        pool = new NetworkPool(slotSize, alignment);
+    {
+        const std::size_t cacheIndex = std::min(pools->size() - 1, CachedPools);
+        pool = new NetworkPool(slotSize, alignment, cacheIndex);
+        if (cacheIndex < CachedPools)
+            cachedPools[cacheIndex] = pool;
+    }
     return *pool;
 }
 
-NetworkPool::NetworkPool(std::size_t slotSize, std::size_t alignment)
-    : slots_(new Slots{slotSize, alignment, {}, nullptr, {}})
+NetworkPool::NetworkPool(std::size_t slotSize, std::size_t alignment, std::size_t cacheIndex)
+    : slots_(new Slots{slotSize, alignment, cacheIndex, {}, {}, nullptr, nullptr, {}})
 {
 }
 
@@ -76,15 +200,37 @@ void* NetworkPool::Allocate()
 {
     if (!Pooled)
         return ::operator new (slots_->size, std::align_val_t{slots_->alignment});
-    const std::lock_guard lock(slots_->mutex);
-    if (slots_->free == nullptr && !slots_->AddBlock())
-        throw std::bad_alloc();
-    FreeSlot* slot = slots_->free;
-    slots_->free = slot->next;
-    // Freed slots lie anywhere: the next one is fetched while this one is
-    // filled, which is what making many objects in a row waits for.
-    if (slots_->free != nullptr)
-        __builtin_prefetch(slots_->free, 1);
+    ThreadSlots& thread = threadSlots;
+    if (slots_->cacheIndex == CachedPools || thread.ended)
+    {
+        const std::lock_guard lock(slots_->mutex);
+        return slots_->TakeOne();
+    }
+    SlotCache& cache = thread.caches[slots_->cacheIndex];
+    if (cache.freed.first == nullptr && cache.unused == cache.unusedEnd)
+    {
+        if (!thread.endHooked)
+            ThreadEnd::Hook();
+        const std::lock_guard lock(slots_->mutex);
+        if (slots_->freed.first == nullptr)
+        {
+            const auto [first, end] = slots_->TakeUnused(Batch);
+            cache.unused = first;
+            cache.unusedEnd = end;
+        }
+        for (std::size_t taken = 0; taken < Batch && slots_->freed.first != nullptr; ++taken)
+            cache.freed.Push(slots_->freed.Pop());
+    }
+    if (cache.freed.first != nullptr)
+    {
+        void* slot = cache.freed.Pop();
+        // As in TakeOne.
+        if (cache.freed.first != nullptr)
+            __builtin_prefetch(cache.freed.first, 1);
+        return slot;
+    }
+    void* slot = cache.unused;
+    cache.unused += slots_->size;
     return slot;
 }
 
@@ -98,6 +244,17 @@ void NetworkPool::Release(void* slot) noexcept
         ::operator delete (slot, std::align_val_t{slots_->alignment});
         return;
     }
-    const std::lock_guard lock(slots_->mutex);
-    slots_->free = new (slot) FreeSlot{slots_->free};
+    ThreadSlots& thread = threadSlots;
+    if (slots_->cacheIndex == CachedPools || thread.ended)
+    {
+        const std::lock_guard lock(slots_->mutex);
+        slots_->freed.Push(slot);
+        return;
+    }
+    if (!thread.endHooked)
+        ThreadEnd::Hook();
+    SlotChain& freed = thread.caches[slots_->cacheIndex].freed;
+    freed.Push(slot);
+    if (freed.count >= 2 * Batch)
+        slots_->GiveBack(freed, Batch);
 }
