@@ -21,9 +21,10 @@ constexpr bool Pooled = true;
 
 // One huge page.
 constexpr std::size_t BlockSize = std::size_t{2} << 20;
-// Slots a thread takes from a pool at once; it gives as many back once it
-// holds twice as many freed ones.
+// Never-used slots a thread takes from a pool at once.
 constexpr std::size_t Batch = 64;
+// Slots a thread frees before it gives all it holds back at once.
+constexpr std::size_t Gathered = 256;
 // Pools whose slots threads keep: one per network class is plenty. Any
 // further pool takes its lock for every slot.
 constexpr std::size_t CachedPools = 16;
@@ -33,23 +34,45 @@ struct FreeSlot
     FreeSlot* next;
 };
 
-// A chain of free slots.
+// A chain of free slots; its last one is known, so that whole chains pass
+// from one holder to another at once.
 struct SlotChain
 {
     FreeSlot* first = nullptr;
+    FreeSlot* last = nullptr;
     std::size_t count = 0;
 
     void Push(void* slot)
     {
         first = new (slot) FreeSlot{first};
+        if (last == nullptr)
+            last = first;
         ++count;
     }
     void* Pop()
     {
         FreeSlot* slot = first;
         first = slot->next;
+        if (first == nullptr)
+            last = nullptr;
         --count;
+        // Freed slots lie anywhere: the next one is fetched while this one
+        // is filled, which is what making many objects in a row waits for.
+        if (first != nullptr)
+            __builtin_prefetch(first, 1);
         return slot;
+    }
+    // Puts the whole of `other` in front of this chain, leaving it empty.
+    void TakeAll(SlotChain& other)
+    {
+        if (other.first == nullptr)
+            return;
+        other.last->next = first;
+        if (last == nullptr)
+            last = other.last;
+        first = other.first;
+        count += other.count;
+        other = {};
     }
 };
 
@@ -58,6 +81,8 @@ struct SlotChain
 struct SlotCache
 {
     SlotChain freed;
+    // Slots freed since the thread last gave its slots back.
+    std::size_t released = 0;
     char* unused = nullptr;
     char* unusedEnd = nullptr;
 };
@@ -112,27 +137,12 @@ struct NetworkPool::Slots
     }
 
     // Called with the mutex held.
-    void* TakeOne()
-    {
-        if (freed.first != nullptr)
-        {
-            void* slot = freed.Pop();
-            // Freed slots lie anywhere: the next one is fetched while this
-            // one is filled, which is what making many objects in a row
-            // waits for.
-            if (freed.first != nullptr)
-                __builtin_prefetch(freed.first, 1);
-            return slot;
-        }
-        return TakeUnused(1).first;
-    }
+    void* TakeOne() { return freed.first != nullptr ? freed.Pop() : TakeUnused(1).first; }
 
-    // Moves up to `count` slots of the chain to the pool's.
-    void GiveBack(SlotChain& chain, std::size_t count)
+    void GiveBack(SlotChain& chain)
     {
         const std::lock_guard lock(mutex);
-        for (; count > 0 && chain.first != nullptr; --count)
-            freed.Push(chain.Pop());
+        freed.TakeAll(chain);
     }
 };
 
@@ -168,7 +178,7 @@ struct NetworkPool::ThreadEnd
             Slots& pool = *cachedPools[index]->slots_;
             for (; cache.unused != cache.unusedEnd; cache.unused += pool.size)
                 cache.freed.Push(cache.unused);
-            pool.GiveBack(cache.freed, cache.freed.count);
+            pool.GiveBack(cache.freed);
         }
     }
 };
@@ -211,24 +221,23 @@ void* NetworkPool::Allocate()
     {
         if (!thread.endHooked)
             ThreadEnd::Hook();
+        // Every freed slot the pool holds, or else a run of new ones: a
+        // thread that makes objects by the thousand, as a load does, takes
+        // the lock seldom.
         const std::lock_guard lock(slots_->mutex);
-        if (slots_->freed.first == nullptr)
+        if (slots_->freed.first != nullptr)
+        {
+            cache.freed.TakeAll(slots_->freed);
+        }
+        else
         {
             const auto [first, end] = slots_->TakeUnused(Batch);
             cache.unused = first;
             cache.unusedEnd = end;
         }
-        for (std::size_t taken = 0; taken < Batch && slots_->freed.first != nullptr; ++taken)
-            cache.freed.Push(slots_->freed.Pop());
     }
     if (cache.freed.first != nullptr)
-    {
-        void* slot = cache.freed.Pop();
-        // As in TakeOne.
-        if (cache.freed.first != nullptr)
-            __builtin_prefetch(cache.freed.first, 1);
-        return slot;
-    }
+        return cache.freed.Pop();
     void* slot = cache.unused;
     cache.unused += slots_->size;
     return slot;
@@ -253,8 +262,11 @@ void NetworkPool::Release(void* slot) noexcept
     }
     if (!thread.endHooked)
         ThreadEnd::Hook();
-    SlotChain& freed = thread.caches[slots_->cacheIndex].freed;
-    freed.Push(slot);
-    if (freed.count >= 2 * Batch)
-        slots_->GiveBack(freed, Batch);
+    SlotCache& cache = thread.caches[slots_->cacheIndex];
+    cache.freed.Push(slot);
+    if (++cache.released >= Gathered)
+    {
+        slots_->GiveBack(cache.freed);
+        cache.released = 0;
+    }
 }
