@@ -549,6 +549,8 @@ void LayoutFileSections::LoadLinks()
     // Every node the links end at stands in the map by now, nearly always
     // exactly where the link record says.
     NodePositionIndex ends(doc_.GetMap());
+    // Each link asks the map lists for the links near it.
+    const LinkListIndexing nearLinks(doc_.GetMap());
     std::uint8_t another = 0;
     archive_ >> another;
     while (another != 0)

@@ -10,9 +10,8 @@
 
 NodePositionIndex::NodePositionIndex(CVRNMap& map)
 {
-    std::vector<cNode*> found;
     map.ForEachCell(
-        [&found](cCell& cell, std::uint16_t cellX, std::uint16_t cellY)
+        [this](cCell& cell, std::uint16_t cellX, std::uint16_t cellY)
         {
             int examined = 0;
             for (cNode* node = cell.GetFirstNode(); node && examined < cTrackDoc::NodesExaminedPerCell;
@@ -31,15 +30,15 @@ NodePositionIndex::NodePositionIndex(CVRNMap& map)
                 if (indexX == cellX && indexY == cellY && indexX <= cTrackDoc::HighestSearchedIndex &&
                     indexY <= cTrackDoc::HighestSearchedIndex)
                 {
-                    found.push_back(node);
+                    nodes_.push_back(node);
                 }
             }
             return true;
         });
-    slots_.resize(std::bit_ceil(2 * found.size() + 2));
-    for (cNode* node : found)
+    slots_.resize(std::bit_ceil(2 * nodes_.size() + 2));
+    for (std::uint32_t entry = 0; entry < nodes_.size(); ++entry)
     {
-        Add(node);
+        Add(entry);
     }
 }
 
@@ -53,18 +52,20 @@ std::size_t NodePositionIndex::SlotOf(std::uint64_t key) const
     return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & (slots_.size() - 1);
 }
 
-void NodePositionIndex::Add(cNode* node)
+void NodePositionIndex::Add(std::uint32_t entry)
 {
+    const cNode* node = nodes_[entry];
     const std::uint64_t key = KeyOf(node->GetX(), node->GetY());
     for (std::size_t slot = SlotOf(key);; slot = (slot + 1) & (slots_.size() - 1))
     {
-        if (slots_[slot].node == nullptr)
+        if (slots_[slot] == 0)
         {
-            slots_[slot] = {key, node};
+            slots_[slot] = entry + 1;
             return;
         }
         // The first node of a chain at a position is the one found there.
-        if (slots_[slot].key == key)
+        const cNode* held = nodes_[slots_[slot] - 1];
+        if (KeyOf(held->GetX(), held->GetY()) == key)
         {
             return;
         }
@@ -80,13 +81,14 @@ cNode* NodePositionIndex::Find(float x, float y) const
     const std::uint64_t key = KeyOf(x, y);
     for (std::size_t slot = SlotOf(key);; slot = (slot + 1) & (slots_.size() - 1))
     {
-        if (slots_[slot].node == nullptr)
+        if (slots_[slot] == 0)
         {
             return nullptr;
         }
-        if (slots_[slot].key == key)
+        cNode* node = nodes_[slots_[slot] - 1];
+        if (KeyOf(node->GetX(), node->GetY()) == key)
         {
-            return slots_[slot].node;
+            return node;
         }
     }
 }

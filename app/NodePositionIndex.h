@@ -28,18 +28,21 @@ public:
     // be one FindNearestNode sees, and the index gives up.
     void NodeAddedTo(const cCell& cell);
     // Nodes moved: the index gives up.
-    void Forget() { slots_.clear(); }
+    void Forget()
+    {
+        slots_.clear();
+        nodes_.clear();
+    }
 
 private:
-    struct Slot
-    {
-        std::uint64_t key = 0;
-        cNode* node = nullptr;
-    };
     static std::uint64_t KeyOf(float x, float y);
     std::size_t SlotOf(std::uint64_t key) const;
-    void Add(cNode* node);
+    void Add(std::uint32_t entry);
 
-    // Open addressing, at most half full; a slot without node is free.
-    std::vector<Slot> slots_;
+    // The nodes indexed, which give their own keys.
+    std::vector<cNode*> nodes_;
+    // Open addressing, at most half full: one more than the entry of the
+    // node in nodes_, and 0 in a free slot. A layout's nodes stand there for
+    // as long as its links load, so the table holds only the small entries.
+    std::vector<std::uint32_t> slots_;
 };

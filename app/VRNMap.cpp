@@ -274,19 +274,26 @@ void MapLinkList::Add(cLink* link, const MapRect& box)
 {
     // A link is registered cell by cell along its curve, mostly into the
     // list it has just joined.
+    auto listed = links_.end();
     if (!links_.empty() && links_.back() == link)
     {
-        boxes_.back() = box;
-        return;
+        --listed;
     }
-    const auto listed = std::find(links_.begin(), links_.end(), link);
-    if (listed != links_.end())
+    else
     {
-        boxes_[static_cast<std::size_t>(listed - links_.begin())] = box;
+        listed = std::find(links_.begin(), links_.end(), link);
+    }
+    if (listed == links_.end())
+    {
+        Append(link, box);
         return;
     }
-    links_.push_back(link);
-    boxes_.push_back(box);
+    const auto index = static_cast<std::size_t>(listed - links_.begin());
+    if (grid_)
+    {
+        grid_->Move(index, boxes_[index], box);
+    }
+    boxes_[index] = box;
 }
 
 void MapLinkList::Remove(const cLink* link)
@@ -294,8 +301,26 @@ void MapLinkList::Remove(const cLink* link)
     const auto listed = std::find(links_.begin(), links_.end(), link);
     if (listed != links_.end())
     {
-        boxes_.erase(boxes_.begin() + (listed - links_.begin()));
+        const auto index = static_cast<std::size_t>(listed - links_.begin());
+        if (grid_)
+        {
+            grid_->Erase(index, boxes_[index]);
+        }
+        boxes_.erase(boxes_.begin() + static_cast<std::ptrdiff_t>(index));
         links_.erase(listed);
+    }
+}
+
+void MapLinkList::Index(float originX, float originY, float side)
+{
+    grid_ = std::make_unique<LinkListGrid>(originX, originY, side);
+    for (const MapRect& box : boxes_)
+    {
+        if (!grid_->Append(box))
+        {
+            grid_.reset();
+            return;
+        }
     }
 }
 
@@ -326,8 +351,55 @@ MapLinkList* CVRNMap::LinkListFor(std::uint16_t x, std::uint16_t y)
     if (!node->links_)
     {
         node->links_ = MakeOrReport<MapLinkList>(__LINE__);
+        if (node->links_ && indexingLinkLists_)
+        {
+            // The node's square of the map: this root's starts at cell 0.
+            const std::uint64_t cells = node->ChildReach() * Fanout;
+            node->links_->Index(static_cast<float>(x / cells * cells) * CellSize,
+                                static_cast<float>(y / cells * cells) * CellSize,
+                                static_cast<float>(cells) * CellSize);
+        }
     }
     return node->links_.get();
+}
+
+void CVRNMap::IndexLinkLists(bool index)
+{
+    indexingLinkLists_ = index;
+    ForEachLinkList(0, 0,
+                    [index](MapLinkList& list, float originX, float originY, float side)
+                    {
+                        if (index)
+                        {
+                            list.Index(originX, originY, side);
+                        }
+                        else
+                        {
+                            list.Unindex();
+                        }
+                    });
+}
+
+template <typename Visit> void CVRNMap::ForEachLinkList(std::uint64_t xBase, std::uint64_t yBase, Visit&& visit)
+{
+    if (links_)
+    {
+        const std::uint64_t cells = ChildReach() * Fanout;
+        visit(*links_, static_cast<float>(xBase * cells) * CellSize, static_cast<float>(yBase * cells) * CellSize,
+              static_cast<float>(cells) * CellSize);
+    }
+    // Lists are kept down to depth 1 only.
+    if (depth_ < 2)
+    {
+        return;
+    }
+    children_.ForEach(
+        [&](std::size_t slot, platform::Serializable* child)
+        {
+            static_cast<CVRNMap*>(child)->ForEachLinkList(xBase * Fanout + slot / Fanout,
+                                                          yBase * Fanout + slot % Fanout, visit);
+            return true;
+        });
 }
 
 const CVRNMap::LinkList* CVRNMap::GetLinkList(float x, float y) const

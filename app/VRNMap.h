@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/LayoutVersion.h"
+#include "app/LinkListGrid.h"
 #include "network/NetworkPool.h"
 #include "platform/core/Archive.h"
 
@@ -51,8 +52,38 @@ public:
     {
         links_.push_back(link);
         boxes_.push_back(box);
+        if (grid_ && !grid_->Append(box))
+        {
+            grid_.reset();
+        }
     }
     void Remove(const cLink* link);
+
+    // Keeps, until Unindex, a grid of where the links lie over the square
+    // of the map from (originX, originY) with the side given, for
+    // ForEachMeeting. It costs memory and time at every change: worth it
+    // while links are added by the thousand and each asks for its
+    // neighbours, as when a layout loads.
+    void Index(float originX, float originY, float side);
+    void Unindex() { grid_.reset(); }
+    // Calls visit(index) in list order for every link whose box may meet
+    // `area`: each one whose box does, and others too (all of them while the
+    // list keeps no grid).
+    template <typename Visit> void ForEachMeeting(const MapRect& area, Visit&& visit) const
+    {
+        if (grid_)
+        {
+            for (const std::size_t index : grid_->EntriesMeeting(area))
+            {
+                visit(index);
+            }
+            return;
+        }
+        for (std::size_t index = 0; index < links_.size(); ++index)
+        {
+            visit(index);
+        }
+    }
 
     // The first link, in list order, whose box grown by `reach` holds
     // (x, y) and that `accept` takes; none when no link qualifies.
@@ -73,6 +104,7 @@ public:
 private:
     std::vector<cLink*> links_;
     std::vector<MapRect> boxes_;
+    std::unique_ptr<LinkListGrid> grid_;
 };
 
 // The children of a map node: a bit for each of the 16 x 16 slots and the
@@ -190,6 +222,10 @@ public:
     // The link list of the depth-1 node over the cell, made when missing;
     // none beyond the map or when memory runs out.
     MapLinkList* LinkListFor(std::uint16_t x, std::uint16_t y);
+    // While set, every link list of the map, and every one made, keeps a
+    // grid of where its links lie (MapLinkList::Index); clearing frees the
+    // grids. Set on the root of the map.
+    void IndexLinkLists(bool index);
     // The first link list on the way down to the cell holding (x, y); none
     // outside the map or where no list was made.
     const LinkList* GetLinkList(float x, float y) const;
@@ -292,6 +328,10 @@ private:
     void LoadCells(platform::Archive& archive, cTrackDoc* document, int version);
     void LoadCell(platform::Archive& archive, cTrackDoc* document, std::uint16_t x, std::uint16_t y);
 
+    // Calls visit(list, originX, originY, side) for every link list at or
+    // below this node, whose own indices are (xBase, yBase).
+    template <typename Visit> void ForEachLinkList(std::uint64_t xBase, std::uint64_t yBase, Visit&& visit);
+
     struct Extent;
     Extent WidenExtent(std::uint32_t xBase, std::uint32_t yBase, std::uint16_t& minX, std::uint16_t& maxX,
                        std::uint16_t& minY, std::uint16_t& maxY);
@@ -305,9 +345,25 @@ private:
     CVRNMap* parent_ = nullptr;
     // Cells below this node that have a label.
     int labelledCells_ = 0;
+    // Link lists made now keep a grid of their links.
+    bool indexingLinkLists_ = false;
     MapChildren children_;
     std::unique_ptr<MapLinkList> links_;
     std::unique_ptr<TriangleList> triangles_;
+};
+
+// For as long as it lives, the link lists of the map keep grids of where
+// their links lie, as while a layout's links load.
+class LinkListIndexing
+{
+public:
+    explicit LinkListIndexing(CVRNMap& map) : map_(map) { map_.IndexLinkLists(true); }
+    ~LinkListIndexing() { map_.IndexLinkLists(false); }
+    LinkListIndexing(const LinkListIndexing&) = delete;
+    LinkListIndexing& operator=(const LinkListIndexing&) = delete;
+
+private:
+    CVRNMap& map_;
 };
 
 // Finds cells one after another, descending the map again only for a cell

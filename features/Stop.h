@@ -2,6 +2,7 @@
 
 #include "features/DepartureHeadway.h"
 #include "features/Feature.h"
+#include "network/NetworkPool.h"
 
 #include <cstdint>
 #include <string>
@@ -13,7 +14,8 @@
 // A train that arrives learns where it is (label and direction) and gets the
 // arrival effects. The stopping point is the node itself, or lies further on
 // so that the middle or the rear of the train comes to the node.
-class cStop : public cFeature
+// A large layout has stops by the ten thousand, kept with its nodes.
+class cStop : public cFeature, public PooledInNetwork<cStop>
 {
 public:
     static const platform::RuntimeClass Class;

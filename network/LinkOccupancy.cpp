@@ -194,6 +194,8 @@ void cLink::FindCrossingLinks(cTrackDoc* document)
         // `away` from the chord is beyond its cut width too.
         Chord chord;
         double awaySquared;
+        // It shares a node with this link or crosses it already.
+        bool addsNothing;
     };
     struct ListCandidates
     {
@@ -210,7 +212,7 @@ void cLink::FindCrossingLinks(cTrackDoc* document)
     };
     auto dropTail = [&](std::vector<Candidate>& links)
     {
-        while (!links.empty() && addsNothing(links.back().link))
+        while (!links.empty() && links.back().addsNothing)
         {
             links.pop_back();
         }
@@ -240,27 +242,29 @@ void cLink::FindCrossingLinks(cTrackDoc* document)
                    linkBox.minY - reach <= box.maxY && box.minY <= linkBox.maxY + reach;
         };
         const float widest = WidestCutWidth();
-        for (std::size_t i = 0; i < list->Links().size(); ++i)
-        {
-            const MapRect& linkBox = list->Boxes()[i];
-            if (!near(linkBox, widest))
-            {
-                continue;
-            }
-            cLink* link = list->Links()[i];
-            const float reach = link->GetCutWidth();
-            if (link != this && near(linkBox, reach))
-            {
-                MapRect own = link->GetPlanBox();
-                own.minX -= reach;
-                own.maxX += reach;
-                own.minY -= reach;
-                own.maxY += reach;
-                const Chord chord = chordOf(link);
-                const double away = static_cast<double>(chord.bulge) + reach + Rounding;
-                added.links.push_back({link, own, chord, away * away});
-            }
-        }
+        const MapRect widestReach{box.minX - widest, box.maxX + widest, box.minY - widest, box.maxY + widest};
+        list->ForEachMeeting(widestReach,
+                             [&](std::size_t i)
+                             {
+                                 const MapRect& linkBox = list->Boxes()[i];
+                                 if (!near(linkBox, widest))
+                                 {
+                                     return;
+                                 }
+                                 cLink* link = list->Links()[i];
+                                 const float reach = link->GetCutWidth();
+                                 if (link != this && near(linkBox, reach))
+                                 {
+                                     MapRect own = link->GetPlanBox();
+                                     own.minX -= reach;
+                                     own.maxX += reach;
+                                     own.minY -= reach;
+                                     own.maxY += reach;
+                                     const Chord chord = chordOf(link);
+                                     const double away = static_cast<double>(chord.bulge) + reach + Rounding;
+                                     added.links.push_back({link, own, chord, away * away, addsNothing(link)});
+                                 }
+                             });
         dropTail(added.links);
         return added.links;
     };
@@ -315,11 +319,13 @@ void cLink::FindCrossingLinks(cTrackDoc* document)
             continue;
         }
         const std::vector<Candidate>& candidates = candidatesOf(list);
-        double clearance = std::numeric_limits<double>::infinity();
+        // The square of the distance to the nearest reach; the rounding of
+        // its root is far below the margin of the pass.
+        double clearanceSquared = std::numeric_limits<double>::infinity();
         bool decides = false;
         for (const Candidate& candidate : candidates)
         {
-            if (addsNothing(candidate.link))
+            if (candidate.addsNothing)
             {
                 continue;
             }
@@ -328,19 +334,19 @@ void cLink::FindCrossingLinks(cTrackDoc* document)
                 std::max({static_cast<double>(reach.minX) - x, x - static_cast<double>(reach.maxX), 0.0});
             const double outsideY =
                 std::max({static_cast<double>(reach.minY) - y, y - static_cast<double>(reach.maxY), 0.0});
-            clearance = std::min(clearance, std::hypot(outsideX, outsideY));
+            clearanceSquared = std::min(clearanceSquared, outsideX * outsideX + outsideY * outsideY);
             decides = decides || reach.Contains(x, y);
         }
         if (!decides)
         {
             if (canPass && std::isfinite(x) && std::isfinite(y))
             {
-                if (clearance == std::numeric_limits<double>::infinity())
+                if (clearanceSquared == std::numeric_limits<double>::infinity())
                 {
                     // No candidate can ever add a crossing.
                     return;
                 }
-                const double passable = (clearance - SampleRounding) / stride;
+                const double passable = (std::sqrt(clearanceSquared) - SampleRounding) / stride;
                 passOver = passable > 0.0 ? static_cast<long>(std::min(passable, 1.0e9)) : 0;
             }
             continue;
@@ -363,7 +369,7 @@ void cLink::FindCrossingLinks(cTrackDoc* document)
             continue;
         }
         cLink* other = near->link;
-        if (addsNothing(other))
+        if (near->addsNothing)
         {
             continue;
         }
@@ -377,7 +383,12 @@ void cLink::FindCrossingLinks(cTrackDoc* document)
         other->crossingLinks_.push_back(this);
         for (std::size_t known = 0; known < listsKnown; ++known)
         {
-            dropTail(candidatesByList[known].links);
+            std::vector<Candidate>& links = candidatesByList[known].links;
+            for (Candidate& candidate : links)
+            {
+                candidate.addsNothing = candidate.addsNothing || candidate.link == other;
+            }
+            dropTail(links);
         }
         if (onlyList != nullptr && candidatesOf(onlyList).empty())
         {

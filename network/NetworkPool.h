@@ -9,9 +9,11 @@
 // large blocks, asked to lie on huge pages, the objects that searches and
 // trains read at random share few memory pages, which the processor can keep
 // mapped, and making them costs no call to the general allocator. Freed
-// slots are used again; the blocks stay for the rest of the run. In builds
-// with the address sanitizer (which must see each object freed) every object
-// goes to the ordinary allocator.
+// slots are used again; the blocks stay for the rest of the run. Each thread
+// keeps a few slots of every pool for itself, taken and given back in
+// batches, so that making or freeing an object mostly takes no lock. In
+// builds with the address sanitizer (which must see each object freed)
+// every object goes to the ordinary allocator.
 class NetworkPool
 {
 public:
@@ -25,8 +27,10 @@ public:
     NetworkPool& operator=(const NetworkPool&) = delete;
 
 private:
-    NetworkPool(std::size_t slotSize, std::size_t alignment);
+    NetworkPool(std::size_t slotSize, std::size_t alignment, std::size_t cacheIndex);
     struct Slots;
+    // Gives the slots a thread keeps back to their pools as it ends.
+    struct ThreadEnd;
     // Like the pools themselves, never freed.
     Slots* slots_;
 };

@@ -225,8 +225,8 @@ void cNode::UpdateGradientAngle()
         }
     }
     // An end without a link looks 10 m along the heading, at the node's
-    // own height.
-    if (!ahead || !behind)
+    // own height; a node level with a neighbour has no gradient to look for.
+    if (!level && (!ahead || !behind))
     {
         const double sinH = std::sin(heading_);
         const double cosH = std::cos(heading_);
