@@ -2,6 +2,7 @@
 
 #include "app/TrackDoc.h"
 #include "common/DeleteChain.h"
+#include "render/RenderObject.h"
 #include "script/LayoutScript.h"
 #include "script/Script.h"
 #include "script/ScriptObjects.h"
@@ -83,11 +84,14 @@ cPanelElement* cPanel::FindSignalElement(const cSignal* signal) const
 
 void cPanel::RemoveSignalElement(const cSignal* signal)
 {
-    DeleteElement(FindSignalElement(signal));
+    if (signal)
+        DeleteElement(FindSignalElement(signal));
 }
 
 void cPanel::RemoveLinkElement(const cLink* link)
 {
+    if (!link)
+        return;
     DeleteElement(FindSection(link));
     // A run keeps its other links.
     for (const std::unique_ptr<cPanelElement>& element : elements_)

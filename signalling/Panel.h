@@ -16,6 +16,9 @@ class Archive;
 
 class CTrain;
 class LayoutScript;
+class LayoutView;
+class xDirectX;
+class xObject;
 class cLink;
 class cNode;
 class cSignal;
@@ -216,6 +219,16 @@ public:
     const std::string& GetOverlayBitmap() const { return overlayBitmap_; }
     void SetOverlayBitmap(const std::string& file) { overlayBitmap_ = file; }
 
+    // --- the board in a signal box ---
+    // Draws the overlay bitmap on a board `width` by `height` metres
+    // centred at (x, y) at height z, turned by `heading` radians, with a
+    // red band over each occupied section. The board and bands are built
+    // on their first draw and again after the device let them go.
+    void RenderPanel3D(LayoutView* view, xDirectX* device, float width, float height, float x, float y, float z,
+                       float heading);
+    xObject* GetBoardObject() const { return boardObject_.get(); }
+    bool IsBoardTextureHashed() const { return boardTextureHashed_; }
+
     // The panel record of the layout file: name, orientation, overlay
     // bitmap, origin, script text with the script's persistent variables,
     // and the elements. Loaded elements follow those the panel has.
@@ -257,4 +270,7 @@ private:
     std::unique_ptr<LayoutScript> script_;
     std::string scriptText_;
     int redrawRequests_ = 0;
+    double boardHeading_ = 0.0;
+    std::unique_ptr<xObject> boardObject_;
+    bool boardTextureHashed_ = false;
 };

@@ -9,6 +9,7 @@
 #include "platform/core/Archive.h"
 #include "platform/core/Host.h"
 #include "platform/core/Strings.h"
+#include "render/RenderObject.h"
 #include "signalling/Panel.h"
 #include "signalling/Signal.h"
 #include "trains/Train.h"
@@ -66,6 +67,8 @@ void LoadingError(const std::string& what)
 cPanelElement::cPanelElement(cPanel* panel, Kind kind, const PanelRect& rect) : kind_(kind), panel_(panel), rect_(rect)
 {
 }
+
+cPanelElement::~cPanelElement() = default;
 
 const void* cPanelElement::GetObject() const
 {
@@ -167,12 +170,18 @@ bool cPanelElement::Serialize(platform::Archive& archive, cTrackDoc* document)
         switch (kind_)
         {
         case TrackSection:
+        {
             StoreLinkEnds(archive, link_);
-            archive << static_cast<std::uint8_t>(merged_.size());
-            for (const cPanelElement* member : merged_)
-                StoreLinkEnds(archive, member->link_);
+            // The count is one byte: a larger circuit keeps the partners that
+            // fit rather than writing pairs a reader would take for the next
+            // fields.
+            const std::size_t stored = std::min<std::size_t>(merged_.size(), 255);
+            archive << static_cast<std::uint8_t>(stored);
+            for (std::size_t index = 0; index < stored; ++index)
+                StoreLinkEnds(archive, merged_[index]->link_);
             archive << describerX_ << describerY_;
             break;
+        }
         case SignalElement:
         {
             float x = 0.0f;

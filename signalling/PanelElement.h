@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,8 @@ class Archive;
 }
 
 class CTrain;
+class xDirectX;
+class xObject;
 class cLink;
 class cNode;
 class cPanel;
@@ -46,6 +50,7 @@ public:
     static constexpr std::int16_t NoDescriber = -9999;
 
     cPanelElement(cPanel* panel, Kind kind, const PanelRect& rect = {});
+    ~cPanelElement();
     cPanelElement(const cPanelElement&) = delete;
     cPanelElement& operator=(const cPanelElement&) = delete;
 
@@ -100,6 +105,13 @@ public:
     // whole record is read either way.
     bool Serialize(platform::Archive& archive, cTrackDoc* document);
 
+    // The element on the panel's board in a signal box: a section draws a
+    // red band while occupied; `place` is the board's position relative to
+    // the render origin (x, height, plan y).
+    void Draw3D(xDirectX* device, const cPanel& panel, float width, float height,
+                const std::array<double, 3>& place, double heading);
+    xObject* GetBandObject() const { return band_.get(); }
+
 private:
     void StoreLinkEnds(platform::Archive& archive, const cLink* link) const;
     bool LoadSection(platform::Archive& archive, cTrackDoc* document);
@@ -118,4 +130,5 @@ private:
     std::int16_t describerX_ = NoDescriber;
     std::int16_t describerY_ = NoDescriber;
     std::int32_t fringe_ = 0;
+    std::unique_ptr<xObject> band_;
 };

@@ -58,7 +58,7 @@ void NewSignallingPanel(cTrackDoc& document, LayoutView* view, wxWindow* parent)
     dSigPanelCreate dialog(parent);
     if (platform::RunModal(dialog) != wxID_OK)
         return;
-    auto panel = std::make_unique<cPanel>(&document, dialog.GetName(), dialog.GetOrientation());
+    auto panel = std::make_unique<cPanel>(&document, dialog.GetPanelName(), dialog.GetOrientation());
     panel->BuildFromArea(x1, y1, x2, y2);
     cPanel* made = panel.get();
     document.AddPanel(std::move(panel));

@@ -16,7 +16,7 @@ public:
 
     explicit dSigPanelCreate(wxWindow* parent);
 
-    const std::string& GetName() const { return name_; }
+    const std::string& GetPanelName() const { return name_; }
     // 0 north up to 3 west up; -1 when a text was typed instead of a choice.
     int GetOrientation() const { return orientation_; }
 

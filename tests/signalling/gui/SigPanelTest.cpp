@@ -209,6 +209,7 @@ TEST_F(SigPanelTest, NewPanelFromAnAreaWithoutNodesOpensEmptyAndFirstInTheChain)
     EXPECT_EQ(window->GetDrawingArea()->GetScrollRange(wxHORIZONTAL), 0);
     EXPECT_EQ(window->GetDrawingArea()->GetScrollRange(wxVERTICAL), 0);
     EXPECT_EQ(made->GetNext()->GetName(), "Old");
+    EXPECT_EQ(view.GetRequests(), (std::vector<std::string>{"PauseSimulation", "RunSimulation"}));
 }
 
 } // namespace
