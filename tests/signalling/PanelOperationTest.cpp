@@ -133,6 +133,9 @@ TEST_F(PanelOperationTest, MergedSectionsShareTheirStateAndDrawIt)
         EXPECT_EQ(text, "1A23");
     }
 
+    // A window that shows the whole panel.
+    panel->AttachWindow(std::make_unique<RecordingPanelWindow>(400, 600));
+    panel->ComputeExtent();
     platform::Canvas canvas(400, 600);
     panel->Draw(canvas, false);
     const auto colourAt = [&](int x, int y) {

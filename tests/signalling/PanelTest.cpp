@@ -71,7 +71,7 @@ TEST_F(PanelTest, LayoutPositionsMapByOrientationAndSnapToTheGrid)
         {0, 10.0f, 4.0f, 8, -12}, {1, 10.0f, 4.0f, -16, -12}, {2, 10.0f, 4.0f, -8, 12},
         {3, 10.0f, 4.0f, 16, 12}, {7, 10.0f, 4.0f, 8, -12},
         // Halves round away from zero.
-        {0, 4.0f, 0.0f, 8, 0},    {0, -4.0f, 0.0f, -8, 0},  {0, 3.0f, -2.0f, 0, 0},
+        {0, 4.0f, 0.0f, 8, 0},    {0, -4.0f, 0.0f, -8, 0},  {0, 3.0f, -1.0f, 0, 0},
     };
     for (const Case& c : cases)
     {
@@ -140,6 +140,8 @@ TEST_F(PanelTest, ScrollBarsSpanWhatTheWindowCannotShowAndScrollingStaysInside)
     EXPECT_EQ(shown.vertical_.maximum, panel->GetMinY() + panel->GetHeight() - 200);
     EXPECT_FALSE(shown.horizontal_.enabled);
 
+    panel->ScrollVertically(PanelScroll::Thumb, -99999);
+    EXPECT_EQ(panel->GetScrollY(), panel->GetMinY());
     panel->ScrollVertically(PanelScroll::LineBack, 0);
     EXPECT_EQ(panel->GetScrollY(), panel->GetMinY());
     panel->ScrollVertically(PanelScroll::PageOn, 0);
@@ -198,7 +200,7 @@ TEST_F(PanelTest, OlderFilesReadThroughTheirVersionGates)
     section << std::uint8_t{1} << std::int32_t{0} << std::int32_t{0} << std::int32_t{0} << std::int32_t{0} << Base
             << Base << Base << Base + 50.0f << std::uint8_t{0};
     const std::string sectionBody = section.Bytes();
-    const std::string describer = "\x08\x00\x0C\x00";
+    const std::string describer("\x08\x00\x0C\x00", 4);
     const std::string marker = ElementRecord(3, {Base, Base + 50.0f});
     const std::string signalBody = ElementRecord(2, {Base, Base});
     const std::string fringe("\x01\x00\x00\x00", 4);
@@ -244,6 +246,7 @@ TEST_F(PanelTest, ElementsThatNoLongerResolveAreReportedAndLeftOut)
     const std::string node = "Panel loading error: can't resolve node";
     // No merged sections, no describer box.
     const std::string NoDescriber("\0\xF1\xD8\xF1\xD8", 5);
+    const std::string NoFringe(4, '\0');
     struct Case
     {
         const char* name;
@@ -251,8 +254,8 @@ TEST_F(PanelTest, ElementsThatNoLongerResolveAreReportedAndLeftOut)
         std::string message;
     };
     const Case cases[] = {
-        {"signal without a node", ElementRecord(2, {Base + 300.0f, Base}), node},
-        {"node without a signal", ElementRecord(2, {Base, Base}), "Panel loading error: can't resolve signal"},
+        {"signal without a node", ElementRecord(2, {Base + 300.0f, Base}) + NoFringe, node},
+        {"node without a signal", ElementRecord(2, {Base, Base}) + NoFringe, "Panel loading error: can't resolve signal"},
         {"section without a node", ElementRecord(1, {Base + 300.0f, Base, Base, Base}) + NoDescriber, node},
         {"section without its link", ElementRecord(1, {Base, Base, Base + 300.0f, Base}) + NoDescriber,
          "Panel loading error: can't find link"},
@@ -270,15 +273,15 @@ TEST_F(PanelTest, ElementsThatNoLongerResolveAreReportedAndLeftOut)
 
 TEST_F(PanelTest, TrackRunEndsAtTheFirstNegativeX)
 {
-    // The run's single link has an end at x = 0, which is no terminator.
-    cNode* west = AddNode(0.0f, Base, AlongY);
-    cNode* east = AddNode(0.0f, Base + 50.0f, AlongY);
-    cLink* link = Lay(west, east);
-    const std::string run = ElementRecord(6, {0.0f, Base, 0.0f, Base + 50.0f, -1.0f});
+    // A link end at x = 0 is no terminator; no node is found there, so that
+    // link is skipped and the next one read.
+    std::vector<cNode*> nodes = Line(Base, Base, 2);
+    const std::string run =
+        ElementRecord(6, {0.0f, Base, 0.0f, Base + 50.0f, Base, Base, Base, Base + 50.0f, -1.0f});
     std::unique_ptr<cPanel> panel = Load(PanelRecord({run, ElementRecord(5, {})}));
 
     ASSERT_EQ(Kinds(*panel), (std::vector<Kind>{cPanelElement::TrackRun, cPanelElement::Platform}));
-    EXPECT_EQ(panel->Elements()[0]->RunLinks(), std::vector<cLink*>{link});
+    EXPECT_EQ(panel->Elements()[0]->RunLinks(), std::vector<cLink*>{nodes[0]->GetLink(0, 0)});
 }
 
 TEST_F(PanelTest, AppendedPanelTakesASuffixForEveryNamesakeItPasses)
