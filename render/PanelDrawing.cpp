@@ -34,8 +34,8 @@ void Place(xObject& object, const std::array<double, 3>& place, double heading)
 
 } // namespace
 
-void cPanel::RenderPanel3D(LayoutView* view, xDirectX* device, float width, float height, float x, float y, float z,
-                           float heading)
+void cPanel::RenderPanel3D(LayoutView* view, xDirectX* device, float width, float height, float x, float y,
+                           float z, float heading)
 {
     boardHeading_ = heading;
     static constexpr std::array<float, 3> NoOrigin{0.0f, 0.0f, 0.0f};

@@ -224,8 +224,8 @@ public:
     // centred at (x, y) at height z, turned by `heading` radians, with a
     // red band over each occupied section. The board and bands are built
     // on their first draw and again after the device let them go.
-    void RenderPanel3D(LayoutView* view, xDirectX* device, float width, float height, float x, float y, float z,
-                       float heading);
+    void RenderPanel3D(LayoutView* view, xDirectX* device, float width, float height, float x, float y,
+                       float z, float heading);
     xObject* GetBoardObject() const { return boardObject_.get(); }
     bool IsBoardTextureHashed() const { return boardTextureHashed_; }
 

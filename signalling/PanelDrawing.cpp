@@ -53,7 +53,8 @@ std::string WithClock(std::string text, const cTrackDoc* document)
     if (document)
         document->GetClock(hour, minute);
     const std::string time = platform::Format("%02d:%02d", hour, minute);
-    for (std::size_t at = text.find(Marker); at != std::string::npos; at = text.find(Marker, at + time.size()))
+    for (std::size_t at = text.find(Marker); at != std::string::npos;
+         at = text.find(Marker, at + time.size()))
         text.replace(at, Marker.size(), time);
     return text;
 }
@@ -126,8 +127,10 @@ void cPanel::Draw(platform::Canvas& canvas, bool editing)
             {
                 const double half = 4 / s * s;
                 canvas.SetPen({Black, 1.0});
-                canvas.Ellipse(view.X(r.x1) - half, view.Y(r.y1) - half, view.X(r.x1) + half, view.Y(r.y1) + half);
-                canvas.Ellipse(view.X(r.x2) - half, view.Y(r.y2) - half, view.X(r.x2) + half, view.Y(r.y2) + half);
+                canvas.Ellipse(view.X(r.x1) - half, view.Y(r.y1) - half, view.X(r.x1) + half,
+                               view.Y(r.y1) + half);
+                canvas.Ellipse(view.X(r.x2) - half, view.Y(r.y2) - half, view.X(r.x2) + half,
+                               view.Y(r.y2) + half);
                 if (!element->GetMerged().empty())
                 {
                     canvas.Text(view.X((r.x1 + r.x2) / 2), view.Y((r.y1 + r.y2) / 2 - 10),
@@ -160,8 +163,8 @@ void cPanel::Draw(platform::Canvas& canvas, bool editing)
         {
             const double half = editing ? (4 / s + 2) * s : 4.0;
             canvas.SetPen({Magenta, 1.0});
-            canvas.FillEllipse(view.X(r.x1) - half, view.Y(r.y1) - half, view.X(r.x1) + half, view.Y(r.y1) + half,
-                               Magenta);
+            canvas.FillEllipse(view.X(r.x1) - half, view.Y(r.y1) - half, view.X(r.x1) + half,
+                               view.Y(r.y1) + half, Magenta);
             break;
         }
         case cPanelElement::TextLabel:
@@ -200,7 +203,7 @@ void cPanel::Draw(platform::Canvas& canvas, bool editing)
             continue;
         const double width = canvas.FaceTextWidth(text, DescriberTextPixels, "Arial Narrow");
         canvas.SetPen({DescriberTextColour(*train), 1.0});
-        canvas.FaceText((left + right - width) / 2.0, top - 2.0 + (bottom - top - DescriberTextPixels) / 2.0, text,
-                        DescriberTextPixels, "Arial Narrow");
+        canvas.FaceText((left + right - width) / 2.0, top - 2.0 + (bottom - top - DescriberTextPixels) / 2.0,
+                        text, DescriberTextPixels, "Arial Narrow");
     }
 }

@@ -64,7 +64,8 @@ void LoadingError(const std::string& what)
 
 } // namespace
 
-cPanelElement::cPanelElement(cPanel* panel, Kind kind, const PanelRect& rect) : kind_(kind), panel_(panel), rect_(rect)
+cPanelElement::cPanelElement(cPanel* panel, Kind kind, const PanelRect& rect)
+    : kind_(kind), panel_(panel), rect_(rect)
 {
 }
 
@@ -92,7 +93,8 @@ const void* cPanelElement::GetObject() const
 void cPanelElement::Merge(cPanelElement& first, cPanelElement& second)
 {
     std::vector<cPanelElement*> circuit{&first};
-    const auto join = [&circuit](cPanelElement* element) {
+    const auto join = [&circuit](cPanelElement* element)
+    {
         if (std::find(circuit.begin(), circuit.end(), element) == circuit.end())
             circuit.push_back(element);
     };
@@ -122,7 +124,8 @@ CTrain* cPanelElement::GetSectionState(bool& routeSet, bool& occupied, std::stri
     if (kind_ == TrackSection)
     {
         CTrain* found = nullptr;
-        const auto examine = [&](const cLink* link) {
+        const auto examine = [&](const cLink* link)
+        {
             if (!link)
                 return;
             if (link->IsReserved(true))

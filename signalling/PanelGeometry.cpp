@@ -100,7 +100,8 @@ void cPanel::ComputeExtent()
 {
     minX_ = minY_ = 99999;
     maxX_ = maxY_ = -99999;
-    const auto widen = [this](int x, int y) {
+    const auto widen = [this](int x, int y)
+    {
         minX_ = std::min(minX_, x);
         maxX_ = std::max(maxX_, x);
         minY_ = std::min(minY_, y);
@@ -213,14 +214,17 @@ void cPanel::BuildFromArea(float x1, float y1, float x2, float y2)
     if (document_)
     {
         const MapRect area{x1, x2, y1, y2};
-        document_->GetMap().ForEachCellNear(area, [&](cCell& cell, std::uint16_t, std::uint16_t) {
-            for (cNode* node = cell.GetFirstNode(); node; node = node->GetNextInCell())
-            {
-                if (node->IsInRect(x1, y1, x2, y2))
-                    nodes.push_back(node);
-            }
-            return true;
-        });
+        document_->GetMap().ForEachCellNear(area,
+                                            [&](cCell& cell, std::uint16_t, std::uint16_t)
+                                            {
+                                                for (cNode* node = cell.GetFirstNode(); node;
+                                                     node = node->GetNextInCell())
+                                                {
+                                                    if (node->IsInRect(x1, y1, x2, y2))
+                                                        nodes.push_back(node);
+                                                }
+                                                return true;
+                                            });
     }
     for (cNode* node : nodes)
         AddNodeElements(node);
@@ -271,8 +275,10 @@ cPanelElement* cPanel::AddNodeElements(cNode* node, cPanelElement* from, const i
             {
                 const cNode* start = link->GetStartNode();
                 const cNode* other = start ? link->OtherNode(start) : link->GetEndNode();
-                LayoutToPanel(start ? start->GetX() : originX_, start ? start->GetY() : originY_, rect.x1, rect.y1);
-                LayoutToPanel(other ? other->GetX() : originX_, other ? other->GetY() : originY_, rect.x2, rect.y2);
+                LayoutToPanel(start ? start->GetX() : originX_, start ? start->GetY() : originY_, rect.x1,
+                              rect.y1);
+                LayoutToPanel(other ? other->GetX() : originX_, other ? other->GetY() : originY_, rect.x2,
+                              rect.y2);
             }
             last = &AddElement(std::make_unique<cPanelElement>(this, cPanelElement::TrackSection, rect));
             last->SetLink(link);
@@ -343,7 +349,8 @@ void cPanel::AddOrRenewSignal(cSignal* signal, cNode* node, int x, int y)
         LayoutToPanel(far->GetX(), far->GetY(), farX, farY);
         Direction(x, y, farX, farY, rect.x2, rect.y2);
     }
-    cPanelElement& element = AddElement(std::make_unique<cPanelElement>(this, cPanelElement::SignalElement, rect));
+    cPanelElement& element =
+        AddElement(std::make_unique<cPanelElement>(this, cPanelElement::SignalElement, rect));
     element.SetSignal(signal);
 }
 
@@ -362,7 +369,8 @@ PanelHit cPanel::HitTest(int x, int y) const
         const cPanelElement::Kind kind = element->GetKind();
         if (Near(rect.x1, rect.y1, x, y))
             return {element.get(), false};
-        if ((kind == cPanelElement::TrackSection || kind == cPanelElement::TrackRun) && Near(rect.x2, rect.y2, x, y))
+        if ((kind == cPanelElement::TrackSection || kind == cPanelElement::TrackRun) &&
+            Near(rect.x2, rect.y2, x, y))
             return {element.get(), false};
         if (kind == cPanelElement::TrackSection && element->HasDescriber() &&
             std::abs(x - element->GetDescriberX()) < DescriberHalfWidth &&
@@ -377,7 +385,8 @@ cPanelElement* cPanel::FindSignalElementAt(int x, int y) const
     ToPanelUnits(x, y);
     for (const std::unique_ptr<cPanelElement>& element : elements_)
     {
-        if (element->GetKind() == cPanelElement::SignalElement && Near(element->Rect().x1, element->Rect().y1, x, y))
+        if (element->GetKind() == cPanelElement::SignalElement &&
+            Near(element->Rect().x1, element->Rect().y1, x, y))
             return element.get();
     }
     return nullptr;
@@ -409,10 +418,10 @@ cPanelElement* cPanel::FindSectionAt(int x, int y) const
 
 cNode* cPanel::NodeAtElementEnd(const cPanelElement& element, int& x, int& y) const
 {
-    const PanelRect& rect = element.GetKind() == cPanelElement::TrackSection ||
-                                    element.GetKind() == cPanelElement::TrackRun
-                                ? element.Rect()
-                                : PanelRect{};
+    const PanelRect& rect =
+        element.GetKind() == cPanelElement::TrackSection || element.GetKind() == cPanelElement::TrackRun
+            ? element.Rect()
+            : PanelRect{};
     const double dx = x - rect.x1;
     const double dy = y - rect.y1;
     const bool farEnd = static_cast<int>(std::sqrt(dx * dx + dy * dy)) >= EndChoiceDistance;
@@ -440,7 +449,8 @@ cNode* cPanel::NodeAtElementEnd(const cPanelElement& element, int& x, int& y) co
         else
         {
             const cLink* last = links.back();
-            const cNode* shared = links.size() > 1 ? last->CommonNode(links[links.size() - 2]) : last->GetEndNode();
+            const cNode* shared =
+                links.size() > 1 ? last->CommonNode(links[links.size() - 2]) : last->GetEndNode();
             node = last->OtherNode(shared);
         }
     }
@@ -499,7 +509,8 @@ void cPanel::DeleteAtNode(cPanelElement* element, int x, int y)
     const cNode* node = NodeAtElementEnd(*element, x, y);
     if (!node)
     {
-        if (element->GetKind() == cPanelElement::ReverseMarker || element->GetKind() == cPanelElement::TextLabel)
+        if (element->GetKind() == cPanelElement::ReverseMarker ||
+            element->GetKind() == cPanelElement::TextLabel)
             DeleteElement(element);
         return;
     }
@@ -545,8 +556,8 @@ void cPanel::InsertDescriptor(int x, int y)
 void cPanel::InsertTextLabel(int x, int y, const std::string& text, bool small, bool large)
 {
     ToPanelUnits(x, y);
-    cPanelElement& label = AddElement(
-        std::make_unique<cPanelElement>(this, cPanelElement::TextLabel, PanelRect{x, y, small ? 1 : 0, large ? 1 : 0}));
+    cPanelElement& label = AddElement(std::make_unique<cPanelElement>(
+        this, cPanelElement::TextLabel, PanelRect{x, y, small ? 1 : 0, large ? 1 : 0}));
     label.SetText(text);
 }
 
@@ -624,7 +635,8 @@ void cPanel::DragElementEnd(cPanelElement* held, int& previousX, int& previousY,
             case cPanelElement::ReverseMarker:
             {
                 const cNode* node = element->GetNode();
-                if (node && other.x1 == fromX && other.y1 == fromY && IsNodeOfLink(heldLink, node->GetX(), node->GetY()))
+                if (node && other.x1 == fromX && other.y1 == fromY &&
+                    IsNodeOfLink(heldLink, node->GetX(), node->GetY()))
                 {
                     other.x1 = x;
                     other.y1 = y;

@@ -69,7 +69,8 @@ void cPanel::OnClick(int x, int y)
     }
     else if (!pendingEntry_)
     {
-        const cSignal* signal = clicked->GetKind() == cPanelElement::SignalElement ? clicked->GetSignal() : nullptr;
+        const cSignal* signal =
+            clicked->GetKind() == cPanelElement::SignalElement ? clicked->GetSignal() : nullptr;
         if (signal && signal->IsControlled())
             pendingEntry_ = clicked;
         else
@@ -208,8 +209,8 @@ void cPanel::SetAutomatic(bool automatic)
                     node->ResetPointsWhenClear();
             }
         }
-        else if (element->GetKind() == cPanelElement::SignalElement && !element->IsFringe() && element->GetSignal() &&
-                 !element->GetSignal()->IsDistantOnly())
+        else if (element->GetKind() == cPanelElement::SignalElement && !element->IsFringe() &&
+                 element->GetSignal() && !element->GetSignal()->IsDistantOnly())
         {
             element->GetSignal()->SetManualControl(automatic ? 0 : 1);
         }

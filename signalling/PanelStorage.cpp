@@ -97,7 +97,8 @@ bool cPanel::Export(const std::filesystem::path& path, std::string& error)
 {
     return platform::ReplaceWithArchive(
         path,
-        [this](platform::Archive& archive) {
+        [this](platform::Archive& archive)
+        {
             archive << CurrentLayoutFileVersion;
             Serialize(archive);
         },

@@ -358,7 +358,8 @@ void dSigPanel::RunCommand(int id)
         }
         return;
     case IdImport:
-        if (const std::optional<std::string> path = platform::CurrentHost().ChooseOpenFile(PanelFileRequest("Import Panel:")))
+        if (const std::optional<std::string> path =
+                platform::CurrentHost().ChooseOpenFile(PanelFileRequest("Import Panel:")))
         {
             std::string error;
             if (!panel.Import(*path, error))
@@ -367,7 +368,8 @@ void dSigPanel::RunCommand(int id)
         }
         return;
     case IdExport:
-        if (const std::optional<std::string> path = platform::CurrentHost().ChooseSaveFile(PanelFileRequest("Export Panel:")))
+        if (const std::optional<std::string> path =
+                platform::CurrentHost().ChooseSaveFile(PanelFileRequest("Export Panel:")))
         {
             std::string error;
             if (!panel.Export(*path, error))
@@ -395,8 +397,8 @@ void dSigPanel::RunCommand(int id)
         break;
     case IdOverlayBitmap:
     {
-        platform::FileDialogRequest request{"Open overlay Bitmap", "Bitmaps (*.bmp)|*.bmp|All Files (*.*)|*.*", "",
-                                            "", ""};
+        platform::FileDialogRequest request{"Open overlay Bitmap",
+                                            "Bitmaps (*.bmp)|*.bmp|All Files (*.*)|*.*", "", "", ""};
         if (const std::optional<std::string> path = platform::CurrentHost().ChooseOpenFile(request))
             panel.SetOverlayBitmap(*path);
         UpdateMenus();
@@ -405,16 +407,20 @@ void dSigPanel::RunCommand(int id)
     case IdEditScript:
         if (!scriptEditor_)
         {
-            scriptEditor_ = new dPanelScriptEditor(this, "Panel Script: " + panel.GetName(), panel.GetScriptText(),
-                                                   [this](const std::string& text) {
-                                                       if (panel_)
-                                                           panel_->LoadScript(text);
-                                                   });
-            scriptEditor_->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
-                if (event.GetEventObject() == scriptEditor_)
-                    scriptEditor_ = nullptr;
-                event.Skip();
-            });
+            scriptEditor_ =
+                new dPanelScriptEditor(this, "Panel Script: " + panel.GetName(), panel.GetScriptText(),
+                                       [this](const std::string& text)
+                                       {
+                                           if (panel_)
+                                               panel_->LoadScript(text);
+                                       });
+            scriptEditor_->Bind(wxEVT_DESTROY,
+                                [this](wxWindowDestroyEvent& event)
+                                {
+                                    if (event.GetEventObject() == scriptEditor_)
+                                        scriptEditor_ = nullptr;
+                                    event.Skip();
+                                });
         }
         if (scriptEditor_->IsIconized())
             scriptEditor_->Iconize(false);

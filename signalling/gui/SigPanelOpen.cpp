@@ -18,7 +18,8 @@ dSigPanelOpen::dSigPanelOpen(wxWindow* parent, const cTrackDoc& document)
     }
     names.Sort();
     auto* layout = new wxBoxSizer(wxVERTICAL);
-    layout->Add(new wxChoice(this, IdPanels, wxDefaultPosition, wxSize(240, -1), names), 0, wxEXPAND | wxALL, 8);
+    layout->Add(new wxChoice(this, IdPanels, wxDefaultPosition, wxSize(240, -1), names), 0, wxEXPAND | wxALL,
+                8);
     layout->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
     SetSizerAndFit(layout);
 

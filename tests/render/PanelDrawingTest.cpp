@@ -24,8 +24,8 @@ TEST_F(PanelDrawingTest, BoardCarriesTheBitmapAndEachSectionABandOnItsLine)
 {
     cPanel panel(nullptr, "Box");
     // Extent -50..150 across, -50..50 down.
-    cPanelElement& section =
-        panel.AddElement(std::make_unique<cPanelElement>(&panel, cPanelElement::TrackSection, PanelRect{0, 0, 100, 0}));
+    cPanelElement& section = panel.AddElement(
+        std::make_unique<cPanelElement>(&panel, cPanelElement::TrackSection, PanelRect{0, 0, 100, 0}));
     panel.ComputeExtent();
     panel.SetOverlayBitmap("C:\\Layouts\\#box.bmp");
 

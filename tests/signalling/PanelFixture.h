@@ -64,7 +64,10 @@ protected:
         return signal;
     }
 
-    void AddFeature(cNode* node, const std::string& type) { node->AddFeature(new NamedFeature(type, &Document())); }
+    void AddFeature(cNode* node, const std::string& type)
+    {
+        node->AddFeature(new NamedFeature(type, &Document()));
+    }
 
     std::string Store(cPanel& panel)
     {

@@ -138,10 +138,13 @@ TEST_F(PanelOperationTest, MergedSectionsShareTheirStateAndDrawIt)
     panel->ComputeExtent();
     platform::Canvas canvas(400, 600);
     panel->Draw(canvas, false);
-    const auto colourAt = [&](int x, int y) {
-        return canvas.GetPixel(x - panel->GetScrollX(), y - panel->GetScrollY()).value_or(platform::Colour{1, 2, 3});
+    const auto colourAt = [&](int x, int y)
+    {
+        return canvas.GetPixel(x - panel->GetScrollX(), y - panel->GetScrollY())
+            .value_or(platform::Colour{1, 2, 3});
     };
-    const auto middle = [&](const cPanelElement* section, platform::Colour colour) {
+    const auto middle = [&](const cPanelElement* section, platform::Colour colour)
+    {
         const PanelRect& r = section->Rect();
         EXPECT_EQ(colourAt((r.x1 + r.x2) / 2, (r.y1 + r.y2) / 2), colour);
     };
@@ -150,7 +153,8 @@ TEST_F(PanelOperationTest, MergedSectionsShareTheirStateAndDrawIt)
     middle(third, (platform::Colour{0, 255, 0}));
     // The lamp of the signal at danger, at the end of its post.
     const PanelRect post = panel->FindSignalElement(signal)->Rect();
-    EXPECT_EQ(colourAt(post.x1 + post.y2 / 2 + post.x2, post.y1 - post.x2 / 2 + post.y2), (platform::Colour{255, 0, 0}));
+    EXPECT_EQ(colourAt(post.x1 + post.y2 / 2 + post.x2, post.y1 - post.x2 / 2 + post.y2),
+              (platform::Colour{255, 0, 0}));
 }
 
 TEST_F(PanelOperationTest, DescriberTextShowsWhyATrainStands)
@@ -203,11 +207,13 @@ TEST_F(PanelOperationTest, ScriptOfThePanelIsConsultedByItsSignals)
     EXPECT_FALSE(signal->IsOnPanel());
 
     RecordingScript* made = nullptr;
-    Document().SetScriptMaker([&made](const std::string& name) {
-        auto script = std::make_unique<RecordingScript>(name);
-        made = script.get();
-        return script;
-    });
+    Document().SetScriptMaker(
+        [&made](const std::string& name)
+        {
+            auto script = std::make_unique<RecordingScript>(name);
+            made = script.get();
+            return script;
+        });
     panel->LoadScript("OnTimer() {}");
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->GetName(), "Box");

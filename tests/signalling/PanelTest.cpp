@@ -38,7 +38,8 @@ protected:
     }
 
     // A panel record with no script around the element records.
-    static std::string PanelRecord(const std::vector<std::string>& elements, int version = CurrentLayoutFileVersion)
+    static std::string PanelRecord(const std::vector<std::string>& elements,
+                                   int version = CurrentLayoutFileVersion)
     {
         platform::Archive out = platform::Archive::StoreToMemory();
         out << std::string("P") << std::int32_t{0};
@@ -68,10 +69,15 @@ TEST_F(PanelTest, LayoutPositionsMapByOrientationAndSnapToTheGrid)
     // 10 m east and 4 m north of the origin: (10, -12) north up, snapped to
     // (8, -12); east up (-12, -10), snapped to (-16, -12).
     const Case cases[] = {
-        {0, 10.0f, 4.0f, 8, -12}, {1, 10.0f, 4.0f, -16, -12}, {2, 10.0f, 4.0f, -8, 12},
-        {3, 10.0f, 4.0f, 16, 12}, {7, 10.0f, 4.0f, 8, -12},
+        {0, 10.0f, 4.0f, 8, -12},
+        {1, 10.0f, 4.0f, -16, -12},
+        {2, 10.0f, 4.0f, -8, 12},
+        {3, 10.0f, 4.0f, 16, 12},
+        {7, 10.0f, 4.0f, 8, -12},
         // Halves round away from zero.
-        {0, 4.0f, 0.0f, 8, 0},    {0, -4.0f, 0.0f, -8, 0},  {0, 3.0f, -1.0f, 0, 0},
+        {0, 4.0f, 0.0f, 8, 0},
+        {0, -4.0f, 0.0f, -8, 0},
+        {0, 3.0f, -1.0f, 0, 0},
     };
     for (const Case& c : cases)
     {
@@ -96,9 +102,8 @@ TEST_F(PanelTest, BuildingFromAnAreaMakesSectionsSignalsAndMarkers)
     std::unique_ptr<cPanel> panel = PanelOver(line.nodes);
 
     // One marker for reverser and uncoupler together, none for the repeater.
-    EXPECT_EQ(Kinds(*panel),
-              (std::vector<Kind>{cPanelElement::TrackSection, cPanelElement::TrackSection,
-                                 cPanelElement::SignalElement, cPanelElement::ReverseMarker}));
+    EXPECT_EQ(Kinds(*panel), (std::vector<Kind>{cPanelElement::TrackSection, cPanelElement::TrackSection,
+                                                cPanelElement::SignalElement, cPanelElement::ReverseMarker}));
     const cPanelElement& section = *panel->Elements()[0];
     EXPECT_EQ(section.Rect(), (PanelRect{0, 156, 0, 0}));
     const cPanelElement& signal = *panel->Elements()[2];
@@ -197,8 +202,8 @@ TEST_F(PanelTest, OlderFilesReadThroughTheirVersionGates)
     std::vector<cNode*> nodes = Line(Base, Base, 2);
     cSignal* signal = SignalAt(nodes[0]);
     platform::Archive section = platform::Archive::StoreToMemory();
-    section << std::uint8_t{1} << std::int32_t{0} << std::int32_t{0} << std::int32_t{0} << std::int32_t{0} << Base
-            << Base << Base << Base + 50.0f << std::uint8_t{0};
+    section << std::uint8_t{1} << std::int32_t{0} << std::int32_t{0} << std::int32_t{0} << std::int32_t{0}
+            << Base << Base << Base << Base + 50.0f << std::uint8_t{0};
     const std::string sectionBody = section.Bytes();
     const std::string describer("\x08\x00\x0C\x00", 4);
     const std::string marker = ElementRecord(3, {Base, Base + 50.0f});
@@ -215,15 +220,18 @@ TEST_F(PanelTest, OlderFilesReadThroughTheirVersionGates)
     const Case cases[] = {
         // No describer words before 73; the marker of 82 and older holds
         // nothing to bind and is dropped, the next record still reads.
-        {72, {sectionBody, ElementRecord(3, {}), signalBody},
+        {72,
+         {sectionBody, ElementRecord(3, {}), signalBody},
          {cPanelElement::TrackSection, cPanelElement::SignalElement},
          cPanelElement::NoDescriber,
          false},
-        {82, {sectionBody + describer, ElementRecord(3, {}), signalBody},
+        {82,
+         {sectionBody + describer, ElementRecord(3, {}), signalBody},
          {cPanelElement::TrackSection, cPanelElement::SignalElement},
          8,
          false},
-        {87, {sectionBody + describer, marker, signalBody + fringe},
+        {87,
+         {sectionBody + describer, marker, signalBody + fringe},
          {cPanelElement::TrackSection, cPanelElement::ReverseMarker, cPanelElement::SignalElement},
          8,
          true},
@@ -255,7 +263,8 @@ TEST_F(PanelTest, ElementsThatNoLongerResolveAreReportedAndLeftOut)
     };
     const Case cases[] = {
         {"signal without a node", ElementRecord(2, {Base + 300.0f, Base}) + NoFringe, node},
-        {"node without a signal", ElementRecord(2, {Base, Base}) + NoFringe, "Panel loading error: can't resolve signal"},
+        {"node without a signal", ElementRecord(2, {Base, Base}) + NoFringe,
+         "Panel loading error: can't resolve signal"},
         {"section without a node", ElementRecord(1, {Base + 300.0f, Base, Base, Base}) + NoDescriber, node},
         {"section without its link", ElementRecord(1, {Base, Base, Base + 300.0f, Base}) + NoDescriber,
          "Panel loading error: can't find link"},
@@ -405,7 +414,8 @@ TEST_F(PanelTest, DeletingAtANodeRemovesEverySectionOfItsLinksAndItsSignal)
 {
     Junction junction = LayJunction();
     SignalAt(junction.points);
-    std::unique_ptr<cPanel> panel = PanelOver({junction.toe, junction.points, junction.straight, junction.diverging});
+    std::unique_ptr<cPanel> panel =
+        PanelOver({junction.toe, junction.points, junction.straight, junction.diverging});
     cPanelElement* straight = panel->FindSection(junction.straightLink);
     cPanelElement* toe = panel->FindSection(junction.toeLink);
     cPanelElement::Merge(*toe, *panel->FindSection(junction.straightLink));
@@ -419,11 +429,12 @@ TEST_F(PanelTest, DeletingAtANodeRemovesEverySectionOfItsLinksAndItsSignal)
 TEST_F(PanelTest, PickingFindsTheFirstElementHitByEndOrDescriberBox)
 {
     cPanel panel(&Document(), "P");
-    auto section = std::make_unique<cPanelElement>(&panel, cPanelElement::TrackSection, PanelRect{0, 0, 96, 0});
+    auto section =
+        std::make_unique<cPanelElement>(&panel, cPanelElement::TrackSection, PanelRect{0, 0, 96, 0});
     section->SetDescriber(48, 24);
     cPanelElement* first = &panel.AddElement(std::move(section));
-    cPanelElement* label =
-        &panel.AddElement(std::make_unique<cPanelElement>(&panel, cPanelElement::TextLabel, PanelRect{50, 26, 0, 0}));
+    cPanelElement* label = &panel.AddElement(
+        std::make_unique<cPanelElement>(&panel, cPanelElement::TextLabel, PanelRect{50, 26, 0, 0}));
 
     struct Case
     {
@@ -433,9 +444,13 @@ TEST_F(PanelTest, PickingFindsTheFirstElementHitByEndOrDescriberBox)
         bool describer;
     };
     const Case cases[] = {
-        {3, -4, first, false}, {93, 4, first, false},  {62, 29, first, true},
+        {3, -4, first, false},
+        {93, 4, first, false},
+        {62, 29, first, true},
         // Both hit: the first in the chain wins.
-        {48, 28, first, true}, {52, 30, label, false}, {48, 60, nullptr, false},
+        {48, 28, first, true},
+        {52, 30, label, false},
+        {48, 60, nullptr, false},
     };
     for (const Case& c : cases)
     {
@@ -445,7 +460,8 @@ TEST_F(PanelTest, PickingFindsTheFirstElementHitByEndOrDescriberBox)
         EXPECT_EQ(hit.describer, c.describer);
     }
     // Along a diagonal section, not beside it.
-    panel.AddElement(std::make_unique<cPanelElement>(&panel, cPanelElement::TrackSection, PanelRect{0, 100, 40, 140}));
+    panel.AddElement(
+        std::make_unique<cPanelElement>(&panel, cPanelElement::TrackSection, PanelRect{0, 100, 40, 140}));
     EXPECT_EQ(panel.FindSectionAt(20, 120), panel.Elements()[2].get());
     EXPECT_EQ(panel.FindSectionAt(30, 110), nullptr);
 }

@@ -192,10 +192,12 @@ TEST_F(SigPanelTest, NewPanelFromAnAreaWithoutNodesOpensEmptyAndFirstInTheChain)
     view.SetToolMode(SelectAreaToolMode);
     view.SetSelectedArea({300.0f, 200.0f, 300.0f, 200.0f});
     ASSERT_TRUE(CanCreateSignallingPanel(&view));
-    const platform::ScopedModalDriver driver([](wxDialog& dialog) {
-        static_cast<wxTextCtrl*>(dialog.FindWindow(dSigPanelCreate::IdName))->SetValue("Yard");
-        return platform::PressButton(dialog, wxID_OK);
-    });
+    const platform::ScopedModalDriver driver(
+        [](wxDialog& dialog)
+        {
+            static_cast<wxTextCtrl*>(dialog.FindWindow(dSigPanelCreate::IdName))->SetValue("Yard");
+            return platform::PressButton(dialog, wxID_OK);
+        });
 
     NewSignallingPanel(*document_, &view, nullptr);
 
