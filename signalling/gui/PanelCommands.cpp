@@ -55,10 +55,18 @@ void NewSignallingPanel(cTrackDoc& document, LayoutView* view, wxWindow* parent)
     const float y1 = std::min(area[2], area[3]);
     const float y2 = std::max(area[2], area[3]);
     const SimulationPause pause(view);
-    dSigPanelCreate dialog(parent);
-    if (platform::RunModal(dialog) != wxID_OK)
-        return;
-    auto panel = std::make_unique<cPanel>(&document, dialog.GetPanelName(), dialog.GetOrientation());
+    std::string name;
+    int orientation = 0;
+    {
+        // Gone before the panel's window opens, which must not become its
+        // child.
+        dSigPanelCreate dialog(parent);
+        if (platform::RunModal(dialog) != wxID_OK)
+            return;
+        name = dialog.GetPanelName();
+        orientation = dialog.GetOrientation();
+    }
+    auto panel = std::make_unique<cPanel>(&document, name, orientation);
     panel->BuildFromArea(x1, y1, x2, y2);
     cPanel* made = panel.get();
     document.AddPanel(std::move(panel));
@@ -76,8 +84,13 @@ void OpenPanel(cTrackDoc& document, LayoutView* view, wxWindow* parent)
     if (!CanOpenPanel(document))
         return;
     const SimulationPause pause(view);
-    dSigPanelOpen dialog(parent, document);
-    if (platform::RunModal(dialog) != wxID_OK || dialog.GetChosenName().empty())
-        return;
-    document.GetFirstPanel()->OpenWindow(dialog.GetChosenName());
+    std::string name;
+    {
+        dSigPanelOpen dialog(parent, document);
+        if (platform::RunModal(dialog) != wxID_OK)
+            return;
+        name = dialog.GetChosenName();
+    }
+    if (!name.empty())
+        document.GetFirstPanel()->OpenWindow(name);
 }

@@ -40,7 +40,8 @@ public:
     ~WindowHandle() override
     {
         window_->Detach();
-        window_->Destroy();
+        if (!window_->IsGoingWithParent())
+            window_->Destroy();
     }
     WindowHandle(const WindowHandle&) = delete;
     WindowHandle& operator=(const WindowHandle&) = delete;
@@ -151,6 +152,12 @@ dSigPanel::~dSigPanel()
 {
     if (area_->HasCapture())
         area_->ReleaseMouse();
+    // A parent that goes takes the window along: the panel must forget it.
+    if (panel_)
+    {
+        goingWithParent_ = true;
+        panel_->WindowClosed();
+    }
 }
 
 void dSigPanel::CreateMenus()

@@ -16,25 +16,28 @@ class wxMenu;
 class dSigPanel final : public wxFrame
 {
 public:
+    // Menu ids stay below the toolkit's limit of 32767: the design's numbers
+    // less 20000.
+    static constexpr int MenuIdShift = 20000;
     enum
     {
         IdDrawingArea = 1141,
-        IdDelete = 32979,
-        IdImport = 33294,
-        IdExport = 33293,
-        IdClose = 32975,
-        IdAutomatic = 32984,
-        IdEditPanel = 33269,
-        IdOverlayBitmap = 33289,
-        IdEditScript = 33353,
-        IdExtendNode = 33274,
-        IdExtendToNext = 33311,
-        IdMergeCircuits = 33273,
-        IdDeleteNode = 33276,
-        IdInsertDescriptor = 33277,
-        IdInsertTextLabel = 33308,
-        IdInsertPlatform = 33309,
-        IdFringeSignal = 33310,
+        IdDelete = 32979 - MenuIdShift,
+        IdImport = 33294 - MenuIdShift,
+        IdExport = 33293 - MenuIdShift,
+        IdClose = 32975 - MenuIdShift,
+        IdAutomatic = 32984 - MenuIdShift,
+        IdEditPanel = 33269 - MenuIdShift,
+        IdOverlayBitmap = 33289 - MenuIdShift,
+        IdEditScript = 33353 - MenuIdShift,
+        IdExtendNode = 33274 - MenuIdShift,
+        IdExtendToNext = 33311 - MenuIdShift,
+        IdMergeCircuits = 33273 - MenuIdShift,
+        IdDeleteNode = 33276 - MenuIdShift,
+        IdInsertDescriptor = 33277 - MenuIdShift,
+        IdInsertTextLabel = 33308 - MenuIdShift,
+        IdInsertPlatform = 33309 - MenuIdShift,
+        IdFringeSignal = 33310 - MenuIdShift,
     };
 
     dSigPanel(wxWindow* parent, cPanel& panel);
@@ -44,6 +47,9 @@ public:
     wxWindow* GetDrawingArea() const { return area_; }
     // The panel has let the window go; nothing may reach the panel now.
     void Detach() { panel_ = nullptr; }
+    // Set while the window goes with its parent rather than at the panel's
+    // word.
+    bool IsGoingWithParent() const { return goingWithParent_; }
 
     // The mouse handlers, in the drawing area's pixels.
     void LeftDown(int x, int y);
@@ -80,4 +86,5 @@ private:
     int contextX_ = 0;
     int contextY_ = 0;
     dPanelScriptEditor* scriptEditor_ = nullptr;
+    bool goingWithParent_ = false;
 };

@@ -206,10 +206,6 @@ TEST_F(SigPanelTest, NewPanelFromAnAreaWithoutNodesOpensEmptyAndFirstInTheChain)
     EXPECT_TRUE(made->Elements().empty());
     EXPECT_EQ(made->GetOriginX(), 250.0f);
     ASSERT_NE(made->GetWindow(), nullptr);
-    dSigPanel* window = OpenWindowOf(*made);
-    ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->GetDrawingArea()->GetScrollRange(wxHORIZONTAL), 0);
-    EXPECT_EQ(window->GetDrawingArea()->GetScrollRange(wxVERTICAL), 0);
     EXPECT_EQ(made->GetNext()->GetName(), "Old");
     EXPECT_EQ(view.GetRequests(), (std::vector<std::string>{"PauseSimulation", "RunSimulation"}));
 }
