@@ -755,6 +755,9 @@ void LayoutFileSections::LoadPanels()
         }
         archive_ >> another;
     }
+    // Signals consult the scripts of the panels that show them.
+    for (cPanel* panel = doc_.firstPanel_.get(); panel; panel = panel->GetNext())
+        panel->RegisterWithSignals();
 }
 
 void LayoutFileSections::StoreToDoList()

@@ -17,6 +17,7 @@
 #include "script/Script.h"
 #include "script/ScriptObjects.h"
 #include "signalling/Panel.h"
+#include "signalling/Signal.h"
 #include "terrain/SceneryTypeTable.h"
 #include "terrain/Terrain.h"
 #include "trains/ExtensionModule.h"
@@ -311,6 +312,8 @@ void cTrackDoc::KeepRemovedLink(cLink* link)
     if (!link || !keptNetworkElements_.insert(link).second)
         return;
     TheScriptObjects().Forget(link);
+    for (cPanel* panel = firstPanel_.get(); panel; panel = panel->GetNext())
+        panel->RemoveLinkElement(link);
     removedLinks_.emplace_back(link);
 }
 
@@ -319,6 +322,8 @@ void cTrackDoc::KeepRemovedFeature(cFeature* feature)
     if (!BulkDeleteFlag && feature && !Holds(removedFeatures_, feature))
     {
         TheScriptObjects().Forget(dynamic_cast<const void*>(feature));
+        for (cPanel* panel = firstPanel_.get(); panel; panel = panel->GetNext())
+            panel->RemoveSignalElement(dynamic_cast<const cSignal*>(feature));
         removedFeatures_.emplace_back(feature);
     }
 }

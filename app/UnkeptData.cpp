@@ -7,8 +7,6 @@ std::string UnkeptData::Describe() const
     std::vector<const char*> names;
     if (leverFrames)
         names.push_back("lever frames");
-    if (panelElements)
-        names.push_back("panel elements");
     std::string text;
     for (std::size_t i = 0; i < names.size(); ++i)
     {

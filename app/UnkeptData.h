@@ -9,9 +9,8 @@ struct UnkeptData
 {
     // The levers and block instruments of lever frames.
     bool leverFrames = false;
-    bool panelElements = false;
 
-    bool Any() const { return leverFrames || panelElements; }
-    // "lever frames", "lever frames and panel elements"; empty for none.
+    bool Any() const { return leverFrames; }
+    // "lever frames"; empty for none.
     std::string Describe() const;
 };

@@ -1,119 +1,30 @@
 #include "signalling/Panel.h"
 
 #include "app/LayoutGlobals.h"
-#include "app/TrackDoc.h"
+#include "app/LayoutVersion.h"
 #include "platform/core/Archive.h"
+#include "platform/core/ArchiveFile.h"
 #include "platform/core/Strings.h"
 #include "script/LayoutScript.h"
 
 namespace
 {
 
-// Element kinds of the panel record.
-enum ElementKind : std::uint8_t
+// Restores the file version of the layout being worked on when an exported
+// panel has been read with its own.
+class FileVersionScope
 {
-    TrackSection = 1,
-    SignalElement = 2,
-    ReverseMarker = 3,
-    TextLabel = 4,
-    Platform = 5,
-    TrackRun = 6,
+public:
+    FileVersionScope() : saved_(LayoutFileVersion) {}
+    ~FileVersionScope() { LayoutFileVersion = saved_; }
+    FileVersionScope(const FileVersionScope&) = delete;
+    FileVersionScope& operator=(const FileVersionScope&) = delete;
+
+private:
+    std::int16_t saved_;
 };
 
-void SkipPosition(platform::Archive& archive)
-{
-    float x = 0.0f;
-    float y = 0.0f;
-    archive >> x >> y;
-}
-
-// Reads one element record. The elements bind to the nodes, links and
-// signals at their stored positions, which needs the signalling panel
-// proper; until then they are passed over.
-void SkipElement(platform::Archive& archive)
-{
-    std::uint8_t kind = 0;
-    std::int32_t rectangle[4] = {};
-    archive >> kind >> rectangle[0] >> rectangle[1] >> rectangle[2] >> rectangle[3];
-    const int version = LayoutFileVersion;
-    switch (kind)
-    {
-    case TrackSection:
-    {
-        SkipPosition(archive);
-        SkipPosition(archive);
-        std::uint8_t merged = 0;
-        archive >> merged;
-        for (int pair = 0; pair < merged; ++pair)
-        {
-            SkipPosition(archive);
-            SkipPosition(archive);
-        }
-        if (version >= LayoutVersion::PanelDescriptors)
-        {
-            std::int16_t describerX = 0;
-            std::int16_t describerY = 0;
-            archive >> describerX >> describerY;
-        }
-        break;
-    }
-    case SignalElement:
-    {
-        SkipPosition(archive);
-        if (version >= LayoutVersion::PanelSignalFringe)
-        {
-            std::int32_t fringe = 0;
-            archive >> fringe;
-        }
-        break;
-    }
-    case ReverseMarker:
-        if (version >= LayoutVersion::PanelReverseMarkers)
-        {
-            SkipPosition(archive);
-        }
-        break;
-    case TextLabel:
-    {
-        std::string text;
-        archive >> text;
-        break;
-    }
-    case Platform:
-        break;
-    case TrackRun:
-        for (;;)
-        {
-            float startX = 0.0f;
-            archive >> startX;
-            if (startX < 0.0f)
-            {
-                break;
-            }
-            float startY = 0.0f;
-            archive >> startY;
-            SkipPosition(archive);
-        }
-        break;
-    default:
-        // Nothing tells how long a record of another kind is.
-        throw platform::ArchiveError(platform::Format("Panel: unknown element kind %u", kind));
-    }
-}
-
 } // namespace
-
-void cPanel::LoadScript(const std::string& text)
-{
-    scriptText_ = text;
-    script_.reset();
-    if (text.empty())
-    {
-        return;
-    }
-    script_ = document_->MakeScript(name_);
-    script_->Load(text);
-}
 
 void cPanel::Serialize(platform::Archive& archive)
 {
@@ -123,43 +34,110 @@ void cPanel::Serialize(platform::Archive& archive)
         if (!scriptText_.empty())
         {
             if (script_)
-            {
                 script_->SerializeVariables(archive);
-            }
             else
-            {
                 archive << std::uint8_t{0};
-            }
         }
-        archive << std::int32_t{0};
+        archive << static_cast<std::int32_t>(elements_.size());
+        for (const std::unique_ptr<cPanelElement>& element : elements_)
+            element->Serialize(archive, document_);
         return;
     }
 
     const int version = LayoutFileVersion;
     archive >> name_ >> orientation_;
     if (version >= LayoutVersion::PanelOverlayBitmap)
-    {
         archive >> overlayBitmap_;
-    }
     archive >> originX_ >> originY_;
     if (version >= LayoutVersion::PanelScript)
     {
         std::string text;
         archive >> text;
         LoadScript(text);
-        if (script_)
+        if (!text.empty())
         {
-            script_->SerializeVariables(archive);
+            if (script_)
+                script_->SerializeVariables(archive);
+            else
+                throw platform::ArchiveError("Panel: no script to read the variables into");
         }
     }
-    std::int32_t elements = 0;
-    archive >> elements;
-    for (std::int32_t element = 0; element < elements; ++element)
+    std::int32_t count = 0;
+    archive >> count;
+    for (std::int32_t index = 0; index < count; ++index)
     {
-        SkipElement(archive);
+        std::uint8_t kind = 0;
+        archive >> kind;
+        auto element = std::make_unique<cPanelElement>(this, static_cast<cPanelElement::Kind>(kind));
+        bool resolved = false;
+        try
+        {
+            resolved = element->Serialize(archive, document_);
+        }
+        catch (...)
+        {
+            for (const std::unique_ptr<cPanelElement>& other : elements_)
+                other->Unmerge(element.get());
+            throw;
+        }
+        if (resolved)
+        {
+            AddElement(std::move(element));
+        }
+        else
+        {
+            for (const std::unique_ptr<cPanelElement>& other : elements_)
+                other->Unmerge(element.get());
+        }
     }
-    if (elements > 0 && document_ != nullptr)
+    ComputeExtent();
+}
+
+bool cPanel::Export(const std::filesystem::path& path, std::string& error)
+{
+    return platform::ReplaceWithArchive(
+        path,
+        [this](platform::Archive& archive)
+        {
+            archive << CurrentLayoutFileVersion;
+            Serialize(archive);
+        },
+        error);
+}
+
+bool cPanel::Import(const std::filesystem::path& path, std::string& error)
+{
+    const std::string name = name_;
+    const std::int32_t orientation = orientation_;
+    const std::string overlayBitmap = overlayBitmap_;
+    const float originX = originX_;
+    const float originY = originY_;
+    std::string scriptText = scriptText_;
+    std::unique_ptr<LayoutScript> script = std::move(script_);
+    const std::size_t kept = elements_.size();
+    try
     {
-        document_->GetUnkeptData().panelElements = true;
+        FileVersionScope versionScope;
+        platform::Archive archive = platform::Archive::LoadFromFile(path);
+        std::uint16_t version = 0;
+        archive >> version;
+        LayoutFileVersion = static_cast<std::int16_t>(version);
+        Serialize(archive);
+        return true;
     }
+    catch (const platform::ArchiveError& failure)
+    {
+        error = failure.what();
+    }
+    while (elements_.size() > kept)
+        DeleteElement(elements_.back().get());
+    name_ = name;
+    orientation_ = orientation;
+    overlayBitmap_ = overlayBitmap;
+    originX_ = originX;
+    originY_ = originY;
+    scriptText_ = std::move(scriptText);
+    script_ = std::move(script);
+    ComputeExtent();
+    return false;
 }

@@ -246,6 +246,7 @@ public:
     int GetLockThrough() const { return lockThrough_; }
     void SetLockThrough(int value) { lockThrough_ = value; }
     void SetManualControl(int value) { manualControl_ = value; }
+    bool IsManualControl() const { return manualControl_ != 0; }
     void SetLeverFrame(cLeverFrame* frame) { leverFrame_ = frame; }
     cLeverFrame* GetLeverFrame() const { return leverFrame_; }
     const std::string& GetRouteName() const { return routeName_; }

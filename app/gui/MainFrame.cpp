@@ -10,6 +10,7 @@
 #include "render/LayoutView.h"
 #include "render/TrackView.h"
 #include "render/gui/ViewContextMenu.h"
+#include "signalling/gui/PanelCommands.h"
 #include "trains/ExtensionModule.h"
 
 #include "platform/core/Host.h"
@@ -287,6 +288,17 @@ void CMainFrame::CreateMenus()
             event.Check(state.checked);
         },
         extensionToolId);
+
+    view->AppendSeparator();
+    const int newPanelId = wxWindow::NewControlId();
+    const int openPanelId = wxWindow::NewControlId();
+    view->Append(newPanelId, "New Signalling Panel...");
+    view->Append(openPanelId, "Open Panel...");
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { NewSignallingPanel(document_, view_, this); }, newPanelId);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(CanCreateSignallingPanel(view_)); },
+         newPanelId);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OpenPanel(document_, view_, this); }, openPanelId);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(CanOpenPanel(document_)); }, openPanelId);
 
     auto* simulation = new wxMenu;
     const int runId = wxWindow::NewControlId();

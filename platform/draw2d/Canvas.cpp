@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace platform
@@ -89,19 +90,24 @@ void Canvas::Bezier(CanvasPoint start, CanvasPoint control1, CanvasPoint control
 
 void Canvas::Ellipse(double left, double top, double right, double bottom)
 {
-    const double width = right - left;
-    const double height = bottom - top;
-    if (width <= 0.0 || height <= 0.0)
+    if (right - left <= 0.0 || bottom - top <= 0.0)
     {
         return;
     }
+    EllipsePath(left, top, right, bottom);
+    Stroke();
+}
+
+void Canvas::EllipsePath(double left, double top, double right, double bottom)
+{
+    const double width = right - left;
+    const double height = bottom - top;
     cairo_save(cairo_);
     cairo_translate(cairo_, left + width / 2.0, top + height / 2.0);
     cairo_scale(cairo_, width / 2.0, height / 2.0);
     cairo_new_path(cairo_);
     cairo_arc(cairo_, 0.0, 0.0, 1.0, 0.0, 2.0 * 3.14159265358979323846);
     cairo_restore(cairo_);
-    Stroke();
 }
 
 void Canvas::Text(double x, double y, const std::string& text, double size)
@@ -138,6 +144,76 @@ void Canvas::Stroke()
                          Channel(pen_.colour.blue));
     cairo_set_line_width(cairo_, pen_.width);
     cairo_stroke(cairo_);
+}
+
+void Canvas::FillRectangle(double left, double top, double right, double bottom, Colour colour)
+{
+    cairo_save(cairo_);
+    // Whole pixels from the left edge's to the right edge's, as a device
+    // context fills them.
+    cairo_translate(cairo_, -0.5, -0.5);
+    cairo_rectangle(cairo_, std::min(left, right), std::min(top, bottom), std::abs(right - left) + 1.0,
+                    std::abs(bottom - top) + 1.0);
+    cairo_set_source_rgb(cairo_, Channel(colour.red), Channel(colour.green), Channel(colour.blue));
+    cairo_fill(cairo_);
+    cairo_restore(cairo_);
+}
+
+void Canvas::FillEllipse(double left, double top, double right, double bottom, Colour colour)
+{
+    if (right - left <= 0.0 || bottom - top <= 0.0)
+    {
+        return;
+    }
+    EllipsePath(left, top, right, bottom);
+    cairo_set_source_rgb(cairo_, Channel(colour.red), Channel(colour.green), Channel(colour.blue));
+    cairo_fill_preserve(cairo_);
+    Stroke();
+}
+
+void Canvas::SelectFace(const std::string& face, double size)
+{
+    cairo_select_font_face(cairo_, face.c_str(), CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cairo_, size);
+}
+
+void Canvas::FaceText(double x, double y, const std::string& text, double size, const std::string& face)
+{
+    cairo_save(cairo_);
+    SelectFace(face, size);
+    Text(x, y, text, size);
+    cairo_restore(cairo_);
+}
+
+double Canvas::FaceTextWidth(const std::string& text, double size, const std::string& face)
+{
+    cairo_save(cairo_);
+    SelectFace(face, size);
+    const std::string utf8 = Cp1252ToUtf8(text);
+    cairo_text_extents_t extents;
+    cairo_text_extents(cairo_, utf8.c_str(), &extents);
+    cairo_restore(cairo_);
+    return extents.x_advance;
+}
+
+std::vector<std::uint8_t> Canvas::GetRgbPixels() const
+{
+    std::vector<std::uint8_t> pixels;
+    pixels.reserve(static_cast<std::size_t>(width_) * height_ * 3);
+    cairo_surface_flush(surface_);
+    const unsigned char* data = cairo_image_surface_get_data(surface_);
+    const int stride = cairo_image_surface_get_stride(surface_);
+    for (int y = 0; y < height_; ++y)
+    {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        for (int x = 0; x < width_; ++x)
+        {
+            pixels.push_back(static_cast<std::uint8_t>(row[x] >> 16));
+            pixels.push_back(static_cast<std::uint8_t>(row[x] >> 8));
+            pixels.push_back(static_cast<std::uint8_t>(row[x]));
+        }
+    }
+    return pixels;
 }
 
 } // namespace platform

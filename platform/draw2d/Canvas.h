@@ -67,8 +67,23 @@ public:
     // None outside the canvas.
     std::optional<Colour> GetPixel(int x, int y) const;
 
+    // The rectangle, edges included, filled with the colour.
+    void FillRectangle(double left, double top, double right, double bottom, Colour colour);
+    // The ellipse inside the rectangle filled with the colour and outlined
+    // in the pen.
+    void FillEllipse(double left, double top, double right, double bottom, Colour colour);
+    // Text in the named face (fontconfig finds the nearest), `size` pixels
+    // high; the width it takes.
+    void FaceText(double x, double y, const std::string& text, double size, const std::string& face);
+    double FaceTextWidth(const std::string& text, double size, const std::string& face);
+    // Red, green and blue bytes of every pixel, row by row from the top: what
+    // a window needs to show the picture.
+    std::vector<std::uint8_t> GetRgbPixels() const;
+
 private:
     void Stroke();
+    void EllipsePath(double left, double top, double right, double bottom);
+    void SelectFace(const std::string& face, double size);
 
     int width_;
     int height_;

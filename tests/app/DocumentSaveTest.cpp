@@ -152,9 +152,6 @@ TEST_F(DocumentSaveTest, AsksBeforeASaveDropsWhatTheLoadReadPast)
         {"levers", with([](LayoutBytes& l) { l.levers = 2; }),
          "This layout holds lever frames that this build cannot keep yet. Saving will drop them. Save "
          "anyway?"},
-        {"panel labels", with([](LayoutBytes& l) { l.panelLabels = 1; }), "holds panel elements that"},
-        {"both", with([](LayoutBytes& l) { l.levers = 1, l.panelLabels = 1; }),
-         "holds lever frames and panel elements that"},
     };
     const std::string copy = (folder_.Path() / "copy.trk3").string();
     for (const Case& c : cases)

@@ -153,6 +153,7 @@ TEST_F(LayoutFileTest, StoresWhatItLoadedByteForByte)
         {"every field", [](LayoutBytes&) {}},
         {"external to-do list", [](LayoutBytes& file) { file.externalToDoList = true; }},
         {"no overlay plan", [](LayoutBytes& file) { file.plans.clear(); }},
+        {"panel labels", [](LayoutBytes& file) { file.panelLabels = 2; }},
     };
     for (const Case& c : cases)
     {
