@@ -5,8 +5,6 @@
 std::string UnkeptData::Describe() const
 {
     std::vector<const char*> names;
-    if (leverFrames)
-        names.push_back("lever frames");
     if (panelElements)
         names.push_back("panel elements");
     if (terrainPoints)

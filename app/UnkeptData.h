@@ -7,13 +7,11 @@
 // without it.
 struct UnkeptData
 {
-    // The levers and block instruments of lever frames.
-    bool leverFrames = false;
     bool panelElements = false;
     bool terrainPoints = false;
 
-    bool Any() const { return leverFrames || panelElements || terrainPoints; }
-    // "lever frames", "lever frames and terrain points", "lever frames,
-    // panel elements and terrain points"; empty for none.
+    bool Any() const { return panelElements || terrainPoints; }
+    // "panel elements", "panel elements and terrain points"; empty for
+    // none.
     std::string Describe() const;
 };

@@ -149,16 +149,15 @@ TEST_F(DocumentSaveTest, AsksBeforeASaveDropsWhatTheLoadReadPast)
         return layout;
     };
     const Case cases[] = {
-        {"levers", with([](LayoutBytes& l) { l.levers = 2; }),
-         "This layout holds lever frames that this build cannot keep yet. Saving will drop them. Save "
+        {"panel labels", with([](LayoutBytes& l) { l.panelLabels = 1; }),
+         "This layout holds panel elements that this build cannot keep yet. Saving will drop them. Save "
          "anyway?"},
-        {"panel labels", with([](LayoutBytes& l) { l.panelLabels = 1; }), "holds panel elements that"},
         {"terrain points", with([](LayoutBytes& l) { l.terrainPoints = 3; }), "holds terrain points that"},
         {"terrain points, short form",
          with([](LayoutBytes& l) { l.version = LayoutVersion::TerrainTextures - 1, l.terrainPoints = 2; }),
          "holds terrain points that"},
-        {"all", with([](LayoutBytes& l) { l.levers = 1, l.panelLabels = 1, l.terrainPoints = 1; }),
-         "holds lever frames, panel elements and terrain points that"},
+        {"both", with([](LayoutBytes& l) { l.levers = 1, l.panelLabels = 1, l.terrainPoints = 1; }),
+         "holds panel elements and terrain points that"},
     };
     const std::string copy = (folder_.Path() / "copy.trk3").string();
     for (const Case& c : cases)
