@@ -54,6 +54,31 @@ cLeverFrame::~cLeverFrame()
     }
 }
 
+std::vector<cLeverFrame*> cLeverFrame::FramesOf(cTrackDoc& document)
+{
+    std::vector<cLeverFrame*> frames;
+    for (cFeature* feature : document.GetActiveFeatureList())
+    {
+        if (auto* frame = dynamic_cast<cLeverFrame*>(feature))
+            frames.push_back(frame);
+    }
+    return frames;
+}
+
+cSignal* cLeverFrame::WorkableSignalAt(const cNode* node)
+{
+    for (cFeature* feature = node != nullptr ? node->GetFirstFeature() : nullptr; feature != nullptr;
+         feature = feature->GetNext())
+    {
+        if (!feature->IsType("signal") && !feature->IsType("barrier"))
+            continue;
+        auto* signal = dynamic_cast<cSignal*>(feature);
+        if (signal != nullptr && signal->IsControlled())
+            return signal;
+    }
+    return nullptr;
+}
+
 std::string cLeverFrame::GetPanelName() const
 {
     return panel_ != nullptr ? panel_->GetName() : panelName_;

@@ -29,6 +29,12 @@ public:
     cLeverFrame(cTrackDoc* document, float x, float y);
     ~cLeverFrame() override;
 
+    // The lever frames of the layout, in the order it keeps them.
+    static std::vector<cLeverFrame*> FramesOf(cTrackDoc& document);
+    // The controlled signal or crossing barrier at the node, which a lever
+    // can work; none when it has none.
+    static cSignal* WorkableSignalAt(const cNode* node);
+
     const std::string& GetName() const { return name_; }
     void SetName(const std::string& name) { name_ = name; }
     const std::string& GetSignalPrefix() const { return signalPrefix_; }

@@ -24,21 +24,6 @@ std::int32_t ReadRecordCount(platform::Archive& archive, std::uint64_t smallestR
     return count;
 }
 
-// The controlled signal or crossing barrier at the node.
-cSignal* ControlledSignalAt(cNode* node)
-{
-    for (cFeature* feature = node != nullptr ? node->GetFirstFeature() : nullptr; feature != nullptr;
-         feature = feature->GetNext())
-    {
-        if (!feature->IsType("signal") && !feature->IsType("barrier"))
-            continue;
-        auto* signal = dynamic_cast<cSignal*>(feature);
-        if (signal != nullptr && signal->IsControlled())
-            return signal;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 void cLeverFrame::WriteLever(platform::Archive& archive, const cLever& lever) const
@@ -83,7 +68,7 @@ void cLeverFrame::ReadLever(platform::Archive& archive, cLever& lever, int versi
     }
     else
     {
-        lever.signal = ControlledSignalAt(node);
+        lever.signal = WorkableSignalAt(node);
         if (lever.signal != nullptr && IsNotBlockPost())
             lever.signal->SetFrameWorked(true);
     }

@@ -7,6 +7,7 @@
 #include "app/gui/ToolBarRows.h"
 #include "render/Device.h"
 #include "render/LayoutView.h"
+#include "signalling/gui/LeverFrameCommands.h"
 #include "trains/ExtensionModule.h"
 
 #include "platform/core/Host.h"
@@ -289,6 +290,8 @@ void CMainFrame::CreateMenus()
         pauseId);
     Bind(wxEVT_MENU, [](wxCommandEvent&) { xDirectX::ToggleJoystick(); }, joystickId);
     Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Check(xDirectX::JoystickActive()); }, joystickId);
+
+    AppendLeverFrameCommands(*simulation, *this, document_, [this] { return view_; });
 
     auto* help = new wxMenu;
     help->Append(wxID_ABOUT, "&About Vireon...");
