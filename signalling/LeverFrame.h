@@ -208,6 +208,9 @@ private:
     void PlayLeverSound(bool pulled);
     void Refresh();
     LayoutView* View() const;
+    // A signal deleted from the layout waits with the document until the
+    // layout is cleared; its levers let go of it.
+    void ForgetRemovedSignals();
 
     std::int32_t working_ = 0;
     cPanel* panel_ = nullptr;

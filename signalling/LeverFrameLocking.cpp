@@ -46,6 +46,7 @@ bool Asks(const std::string& flags, const std::string& word)
 
 void cLeverFrame::SetWorking(bool working, bool bind)
 {
+    ForgetRemovedSignals();
     const bool previous = IsWorking();
     working_ = working ? 1 : 0;
     for (cLever& lever : levers_)
@@ -200,6 +201,7 @@ void cLeverFrame::ApplyLever(int index, int state)
 {
     if (index < 0 || index >= GetLeverCount() || !IsWorking())
         return;
+    ForgetRemovedSignals();
     cLever& lever = levers_[index];
     lever.state = state;
     if (script_)

@@ -103,6 +103,7 @@ void cLeverFrame::SerializeBody(platform::Archive& archive, cTrackDoc*)
 {
     if (archive.IsStoring())
     {
+        ForgetRemovedSignals();
         float x = 0.0f;
         float y = 0.0f;
         GetPosition(x, y);

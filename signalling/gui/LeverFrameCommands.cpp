@@ -29,7 +29,12 @@ public:
     ~OperatingWindow() override
     {
         if (window_ != nullptr)
+        {
+            // Destroyed once its events are over, it must not reach the
+            // frame meanwhile.
+            window_->Detach();
             window_->Destroy();
+        }
     }
 
     void Refresh() override

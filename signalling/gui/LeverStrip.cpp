@@ -27,7 +27,7 @@ wxColour LeverColour(const cLever& lever)
 
 } // namespace
 
-cLeverStrip::cLeverStrip(wxWindow* parent, cLeverFrame& frame) : wxPanel(parent, wxID_ANY), frame_(frame)
+cLeverStrip::cLeverStrip(wxWindow* parent, cLeverFrame& frame) : wxPanel(parent, wxID_ANY), frame_(&frame)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &cLeverStrip::OnPaint, this);
@@ -38,9 +38,11 @@ cLeverStrip::cLeverStrip(wxWindow* parent, cLeverFrame& frame) : wxPanel(parent,
 
 void cLeverStrip::Rearrange()
 {
-    const int levers = std::max(frame_.GetLeverCount(), 1);
+    if (frame_ == nullptr)
+        return;
+    const int levers = std::max(frame_->GetLeverCount(), 1);
     int instruments = 0;
-    for (const cBlockInstrument& block : frame_.GetBlocks())
+    for (const cBlockInstrument& block : frame_->GetBlocks())
         instruments += block.instrument != 0 ? 1 : 0;
     const int width = std::max(2 * Margin + levers * LeverWidth, 2 * Margin + instruments * InstrumentWidth);
     const int height = 2 * Margin + LeverHeight + (instruments > 0 ? InstrumentHeight + Margin : 0);
@@ -56,22 +58,24 @@ wxRect cLeverStrip::LeverRect(int index) const
 wxRect cLeverStrip::InstrumentRect(int index) const
 {
     int column = 0;
-    for (int i = 0; i < index && i < frame_.GetBlockCount(); ++i)
-        column += frame_.GetBlocks()[i].instrument != 0 ? 1 : 0;
+    for (int i = 0; frame_ != nullptr && i < index && i < frame_->GetBlockCount(); ++i)
+        column += frame_->GetBlocks()[i].instrument != 0 ? 1 : 0;
     return wxRect(Margin + column * InstrumentWidth, 2 * Margin + LeverHeight, InstrumentWidth - 6,
                   InstrumentHeight);
 }
 
 int cLeverStrip::ItemAt(const wxPoint& point) const
 {
-    for (int index = 0; index < frame_.GetLeverCount(); ++index)
+    if (frame_ == nullptr)
+        return 0;
+    for (int index = 0; index < frame_->GetLeverCount(); ++index)
     {
         if (LeverRect(index).Contains(point))
             return index + 1;
     }
-    for (int index = 0; index < frame_.GetBlockCount(); ++index)
+    for (int index = 0; index < frame_->GetBlockCount(); ++index)
     {
-        if (frame_.GetBlocks()[index].instrument != 0 && InstrumentRect(index).Contains(point))
+        if (frame_->GetBlocks()[index].instrument != 0 && InstrumentRect(index).Contains(point))
             return 1000 + index;
     }
     return 0;
@@ -82,8 +86,10 @@ void cLeverStrip::OnPaint(wxPaintEvent&)
     wxAutoBufferedPaintDC dc(this);
     dc.SetBackground(wxBrush(wxColour(96, 72, 48)));
     dc.Clear();
+    if (frame_ == nullptr)
+        return;
     dc.SetFont(wxFont(wxFontInfo(8)));
-    const std::vector<cLever>& levers = frame_.GetLevers();
+    const std::vector<cLever>& levers = frame_->GetLevers();
     for (int index = 0; index < static_cast<int>(levers.size()); ++index)
     {
         const cLever& lever = levers[index];
@@ -108,7 +114,7 @@ void cLeverStrip::OnPaint(wxPaintEvent&)
         const wxString number = wxString::Format("%d", index + 1);
         dc.DrawText(number, baseX - dc.GetTextExtent(number).x / 2, baseY + 6);
     }
-    const std::vector<cBlockInstrument>& blocks = frame_.GetBlocks();
+    const std::vector<cBlockInstrument>& blocks = frame_->GetBlocks();
     for (int index = 0; index < static_cast<int>(blocks.size()); ++index)
     {
         const cBlockInstrument& block = blocks[index];
@@ -132,16 +138,18 @@ void cLeverStrip::OnPaint(wxPaintEvent&)
 void cLeverStrip::OnLeftDown(wxMouseEvent& event)
 {
     const int item = ItemAt(event.GetPosition());
+    if (item == 0)
+        return;
     if (item >= 1000)
-        frame_.WorkInstrument(item - 1000);
+        frame_->WorkInstrument(item - 1000);
     else if (item > 0)
-        frame_.PullLever(item - 1, event.GetX(), event.GetY());
+        frame_->PullLever(item - 1, event.GetX(), event.GetY());
     Refresh();
 }
 
 void cLeverStrip::OnMotion(wxMouseEvent& event)
 {
-    const int item = frame_.ShowsLabelTips() ? ItemAt(event.GetPosition()) : 0;
+    const int item = frame_ != nullptr && frame_->ShowsLabelTips() ? ItemAt(event.GetPosition()) : 0;
     if (item == lastTipItem_)
         return;
     lastTipItem_ = item;
@@ -151,7 +159,7 @@ void cLeverStrip::OnMotion(wxMouseEvent& event)
         return;
     }
     const std::string name =
-        item >= 1000 ? frame_.GetBlocks()[item - 1000].name : frame_.GetLevers()[item - 1].name;
+        item >= 1000 ? frame_->GetBlocks()[item - 1000].name : frame_->GetLevers()[item - 1].name;
     const std::string title = item >= 1000 ? std::string("Block Instrument") : platform::Format("No. %d", item);
     SetToolTip(platform::ToWx(name.empty() ? title : title + ": " + name));
 }

@@ -26,12 +26,14 @@ public:
     wxRect InstrumentRect(int index) const;
     // Lays the strip out for the frame's levers and instruments again.
     void Rearrange();
+    // The frame is going: the strip shows and does nothing from now on.
+    void Detach() { frame_ = nullptr; }
 
 private:
     void OnPaint(wxPaintEvent& event);
     void OnLeftDown(wxMouseEvent& event);
     void OnMotion(wxMouseEvent& event);
 
-    cLeverFrame& frame_;
+    cLeverFrame* frame_;
     int lastTipItem_ = 0;
 };

@@ -113,8 +113,17 @@ dOperateFrame::dOperateFrame(wxWindow* parent, cLeverFrame& frame, LayoutView* v
     Bind(wxEVT_CLOSE_WINDOW, &dOperateFrame::OnClose, this);
 }
 
+void dOperateFrame::Detach()
+{
+    detached_ = true;
+    strip_->Detach();
+    Hide();
+}
+
 void dOperateFrame::ShowFrame()
 {
+    if (detached_)
+        return;
     SetTitle(platform::ToWx(frame_.GetName() + " - Register"));
     signOn_->SetValue(frame_.IsWorking());
     signOn_->SetLabel(frame_.IsWorking() ? "Sign off" : "Sign on");
@@ -164,6 +173,11 @@ void dOperateFrame::CallAttention()
 
 void dOperateFrame::OnClose(wxCloseEvent&)
 {
+    if (detached_)
+    {
+        Destroy();
+        return;
+    }
     // Closing the window leaves the frame; the frame's window then goes.
     if (view_ != nullptr && view_->GetActiveLeverFrame() == &frame_)
         view_->OpenLeverFrame(nullptr, 0);

@@ -26,6 +26,8 @@ public:
     void ShowFrame();
     void ShowLocked(int x, int y, const std::string& title, const std::string& expression);
     void CallAttention();
+    // The frame is going: the window shows it no more and closes quietly.
+    void Detach();
 
     cLeverStrip* GetStrip() const { return strip_; }
     wxGrid* GetGrid(int grid) const { return grids_[grid]; }
@@ -47,4 +49,5 @@ private:
     wxToggleButton* signOn_;
     wxToggleButton* labelTips_;
     std::array<wxGrid*, 2> grids_{};
+    bool detached_ = false;
 };

@@ -265,6 +265,13 @@ TEST_F(LeverFrameTest, ADeletedSignalIsForgotten)
     EXPECT_EQ(frame.GetLevers()[0].signal, nullptr);
     frame.ApplyLever(0, 1);
     EXPECT_TRUE(signal->IsOn());
+
+    // One taken off its node waits with the document; the lever lets go.
+    frame.AssignLever(0, "Home", signal, nullptr);
+    line[1]->RemoveFeature(signal, true);
+    frame.ApplyLever(0, 1);
+    EXPECT_EQ(frame.GetLevers()[0].signal, nullptr);
+    EXPECT_TRUE(signal->IsOn());
 }
 
 TEST_F(LeverFrameTest, TheLockingEditorShowsLeversInUseAndWritesEveryRow)
