@@ -75,20 +75,6 @@ std::filesystem::path WriteBeside(cTrackDoc& document, const std::string& path, 
         path, [&](platform::Archive& archive) { document.SerializeLayout(archive, true, path); }, error);
 }
 
-// A save writes only what the document holds, so what its load read past is
-// lost with the file it replaces unless the person agrees.
-bool AgreesToDrop(const UnkeptData& unkept)
-{
-    if (!unkept.Any())
-    {
-        return true;
-    }
-    return platform::ShowMessage("This layout holds " + unkept.Describe() +
-                                     " that this build cannot keep yet. Saving will drop them. Save anyway?",
-                                 platform::MessageButtons::YesNo,
-                                 platform::MessageIcon::Warning) == platform::MessageAnswer::Yes;
-}
-
 } // namespace
 
 std::string AutosavePathFor(const std::string& layoutPath)
@@ -151,7 +137,7 @@ bool RefuseDifferentialFileName(const std::string& path)
 
 bool cTrackDoc::SaveLayout(const std::string& path)
 {
-    if (RefuseDifferentialFileName(path) || !AgreesToDrop(unkept_))
+    if (RefuseDifferentialFileName(path))
     {
         return false;
     }
@@ -173,7 +159,6 @@ bool cTrackDoc::SaveLayout(const std::string& path)
             }
             pathName_ = path;
             SetModifiedFlag(false);
-            unkept_ = UnkeptData{};
             return true;
         }
     }

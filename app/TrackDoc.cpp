@@ -225,7 +225,6 @@ void cTrackDoc::InitNewLayout()
     overlayPlans_.clear();
     currentOverlay_ = 0;
     companionFilePath_.clear();
-    unkept_ = UnkeptData{};
     lastAutosaveSecond_ = platform::CurrentClock().TickCount() / 1000;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/LayoutCommandQueue.h"
-#include "app/UnkeptData.h"
 #include "app/VRNMap.h"
 #include "network/TrackLayingSettings.h"
 
@@ -86,10 +85,6 @@ public:
 
     void SetModifiedFlag(bool modified = true) { modified_ = modified; }
     bool IsModified() const { return modified_; }
-
-    // What loading the layout read past and a save would drop; cleared for a
-    // new layout and once a save has written the layout without it.
-    UnkeptData& GetUnkeptData() { return unkept_; }
 
     // Trains: the list holds the head vehicle of every train.
     CTrain* AddTrain(std::unique_ptr<CTrain> train);
@@ -480,7 +475,6 @@ private:
     int awsRampsByDefault_ = 0;
     std::string referenceLayoutPath_;
     std::string pathName_;
-    UnkeptData unkept_;
     std::uint8_t metric_ = 0;
     std::uint8_t track3D_ = 0;
     std::string companionFilePath_;

@@ -6,6 +6,7 @@
 #include <string>
 
 class CTrain;
+class cLeverFrame;
 class cLink;
 class cNode;
 class xDirectX;
@@ -121,4 +122,11 @@ public:
         static constexpr std::array<float, 3> Zero{0.0f, 0.0f, 0.0f};
         return Zero;
     }
+    // Whether the simulation stands still (a lever then acts at once).
+    virtual bool IsPaused() const { return false; }
+    // The lever frame the view shows and works; none when it shows none.
+    virtual cLeverFrame* GetActiveLeverFrame() const { return nullptr; }
+    // Shows the frame from its signal box in view mode 1, 2 or 3 and opens
+    // it for working.
+    virtual void OpenLeverFrame(cLeverFrame*, int) {}
 };

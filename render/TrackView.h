@@ -24,6 +24,7 @@
 #include <vector>
 
 class cD3DLabelList;
+class cLeverFrame;
 class cLink;
 class cNode;
 class cSceneryItem;
@@ -93,7 +94,7 @@ public:
     void OnRun() override;
     void PauseSimulation() override { OnPause(); }
     void RunSimulation() override { paused_ = false; }
-    bool IsPaused() const { return paused_; }
+    bool IsPaused() const override { return paused_; }
     bool IsSimulationRunning() const override { return !paused_; }
     bool IsFastForwarding() const override { return fastForwarding_; }
     void SetFastForwarding(bool on) { fastForwarding_ = on; }
@@ -305,6 +306,15 @@ public:
     void Goto(const std::string& text);
     // Every cell label in the map's order.
     std::vector<std::string> ListCellLabels() const;
+    // --- lever frames --- See TrackViewLeverFrame.cpp.
+    cLeverFrame* GetActiveLeverFrame() const override { return activeLeverFrame_; }
+    // The frame becomes the view's active one and opens for working; the
+    // view stops following a train and looks at the frame's signal box.
+    // None closes the active frame.
+    void OpenLeverFrame(cLeverFrame* frame, int mode) override;
+    // The camera stands in the signal box, moved by the pan offsets, and
+    // looks along its yaw and pitch.
+    void PlaceCameraInLeverFrame();
 
 private:
     void Invalidate();
@@ -419,6 +429,7 @@ private:
     bool frameSinceBuild_ = false;
     // What the worker's block updates go by, as of the last frame.
     std::atomic<BlockPassOptions> blockPassOptions_{};
+    cLeverFrame* activeLeverFrame_ = nullptr;
     // Last, so that it stops before anything it walks goes.
     ViewWorker worker_;
 };

@@ -218,13 +218,26 @@ void CTrackView::ShowCompass()
 
 void CTrackView::PlaceLeverFrameCamera()
 {
-    // No lever frame is operated from the view yet.
-    camera_.mode = ViewCamera::PerspectivePlan;
+    // Placed in the active lever frame's signal box; without one the view
+    // looks down on the layout instead.
+    if (activeLeverFrame_ == nullptr)
+    {
+        camera_.mode = ViewCamera::PerspectivePlan;
+        return;
+    }
+    PlaceCameraInLeverFrame();
 }
 
-void CTrackView::PanLeverFrameCamera(float, float)
+void CTrackView::PanLeverFrameCamera(float along, float across)
 {
-    camera_.mode = ViewCamera::Plan;
+    if (activeLeverFrame_ == nullptr)
+    {
+        camera_.mode = ViewCamera::Plan;
+        return;
+    }
+    camera_.panAlong += along;
+    camera_.panAcross += across;
+    PlaceCameraInLeverFrame();
 }
 
 void CTrackView::UpdateRunbyCamera(float x, float height, float y, const void* vehicle)

@@ -6,6 +6,7 @@
 #include "platform/core/Host.h"
 #include "render/ViewKeys.h"
 #include "render/ViewWindow.h"
+#include "signalling/LeverFrame.h"
 #include "trains/Train.h"
 
 #include <cmath>
@@ -82,6 +83,8 @@ void CTrackView::SetSteering(bool active, float horizontalRate, float verticalRa
 
 void CTrackView::OnLButtonDown(int x, int y)
 {
+    if (activeLeverFrame_ != nullptr && camera_.mode == ViewCamera::LeverFrame && activeLeverFrame_->OnClick(x, y))
+        return;
     float px = 0, py = 0, ph = 0;
     ScreenToGround(x, y, px, py, ph);
     pressPoint_ = {px, py, ph};

@@ -1,6 +1,36 @@
 #include "signalling/LeverFrame.h"
 
 #include "app/TrackDoc.h"
+#include "network/Node.h"
+#include "platform/core/Host.h"
+#include "platform/core/Strings.h"
+#include "render/LayoutView.h"
+#include "script/Script.h"
+#include "signalling/LeverFrameWindow.h"
+#include "signalling/Panel.h"
+#include "signalling/Signal.h"
+#include "signalling/TrainRegister.h"
+#include "trains/Train.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+
+LeverFrameWindowMaker& WindowMaker()
+{
+    static LeverFrameWindowMaker maker;
+    return maker;
+}
+
+} // namespace
+
+void SetLeverFrameWindowMaker(LeverFrameWindowMaker maker)
+{
+    WindowMaker() = std::move(maker);
+}
 
 cLeverFrame::cLeverFrame(cTrackDoc* document, float x, float y) : cFeature(document)
 {
@@ -10,7 +40,228 @@ cLeverFrame::cLeverFrame(cTrackDoc* document, float x, float y) : cFeature(docum
         document_->AddActiveFeature(this);
 }
 
-int cLeverFrame::OfferTrain(cSignal*, CTrain*, cSignal*, int)
+cLeverFrame::~cLeverFrame()
 {
-    return 0;
+    LayoutView* view = View();
+    if (view != nullptr && view->GetActiveLeverFrame() == this)
+        view->OpenLeverFrame(nullptr, 0);
+    window_.reset();
+    // Signals must not be left pointing at a frame that is gone.
+    for (cLever& lever : levers_)
+    {
+        if (lever.signal != nullptr && lever.signal->GetLeverFrame() == this)
+            lever.signal->SetLeverFrame(nullptr);
+    }
+}
+
+std::vector<cLeverFrame*> cLeverFrame::FramesOf(cTrackDoc& document)
+{
+    std::vector<cLeverFrame*> frames;
+    for (cFeature* feature : document.GetActiveFeatureList())
+    {
+        if (auto* frame = dynamic_cast<cLeverFrame*>(feature))
+            frames.push_back(frame);
+    }
+    return frames;
+}
+
+cSignal* cLeverFrame::WorkableSignalAt(const cNode* node)
+{
+    for (cFeature* feature = node != nullptr ? node->GetFirstFeature() : nullptr; feature != nullptr;
+         feature = feature->GetNext())
+    {
+        if (!feature->IsType("signal") && !feature->IsType("barrier"))
+            continue;
+        auto* signal = dynamic_cast<cSignal*>(feature);
+        if (signal != nullptr && signal->IsControlled())
+            return signal;
+    }
+    return nullptr;
+}
+
+std::string cLeverFrame::GetPanelName() const
+{
+    return panel_ != nullptr ? panel_->GetName() : panelName_;
+}
+
+void cLeverFrame::SetPanelName(const std::string& name)
+{
+    panelName_ = name;
+    panel_ = nullptr;
+    if (document_ == nullptr || name.empty())
+        return;
+    for (cPanel* panel = document_->GetFirstPanel(); panel != nullptr; panel = panel->GetNext())
+    {
+        if (panel->GetName() == name)
+        {
+            panel_ = panel;
+            return;
+        }
+    }
+}
+
+std::string cLeverFrame::GetPanelOverlayBitmap() const
+{
+    return panel_ != nullptr ? panel_->GetOverlayBitmap() : std::string();
+}
+
+int cLeverFrame::SetLeverCount(int count)
+{
+    const int old = GetLeverCount();
+    levers_.resize(static_cast<std::size_t>(std::max(count, 0)));
+    return old;
+}
+
+cLever* cLeverFrame::GetLever(int index)
+{
+    return index >= 0 && index < GetLeverCount() ? &levers_[index] : nullptr;
+}
+
+int cLeverFrame::SetBlockCount(int count)
+{
+    const int old = GetBlockCount();
+    blocks_.resize(static_cast<std::size_t>(std::max(count, 0)));
+    return old;
+}
+
+cBlockInstrument* cLeverFrame::GetBlock(int index)
+{
+    return index >= 0 && index < GetBlockCount() ? &blocks_[index] : nullptr;
+}
+
+void cLeverFrame::ForgetFeature(cFeature* feature)
+{
+    for (cLever& lever : levers_)
+    {
+        if (lever.signal == feature)
+            lever.signal = nullptr;
+    }
+}
+
+void cLeverFrame::ForgetRemovedSignals()
+{
+    for (cLever& lever : levers_)
+    {
+        if (lever.signal != nullptr && document_ != nullptr && document_->IsRemovedFeature(lever.signal))
+            lever.signal = nullptr;
+    }
+}
+
+LayoutView* cLeverFrame::View() const
+{
+    return document_ != nullptr ? document_->GetTrackView() : nullptr;
+}
+
+void cLeverFrame::Refresh()
+{
+    if (window_)
+        window_->Refresh();
+}
+
+void cLeverFrame::OpenOperating(LayoutView* view)
+{
+    if (!register_)
+        register_ = std::make_unique<cTrainRegister>();
+    if (!window_ && WindowMaker())
+        window_ = WindowMaker()(*this, view);
+    SetWorking(IsWorking(), true);
+    RecordStandingTrains();
+    Refresh();
+}
+
+void cLeverFrame::CloseOperating()
+{
+    window_.reset();
+    register_.reset();
+    trainsInSections_.clear();
+    SetWorking(false, false);
+}
+
+void cLeverFrame::SignOnOrOff()
+{
+    SetWorking(!IsWorking(), true);
+    if (register_)
+    {
+        const int row = register_->AppendRow(1, "");
+        register_->SetCell(1, row, cTrainRegister::Line, IsWorking() ? "Sign on" : "Sign off");
+        register_->SetCell(1, row, cTrainRegister::AskedLineClearTime, ClockText());
+    }
+    Refresh();
+}
+
+void cLeverFrame::AddRegisterEntry(bool up, const std::string& description)
+{
+    if (!register_)
+        return;
+    register_->AppendRow(up ? 0 : 1, description);
+    Refresh();
+}
+
+bool cLeverFrame::AcceptOffer(int grid, int row)
+{
+    if (!register_ || row < 0 || static_cast<std::size_t>(row) >= register_->Rows(grid).size() ||
+        !register_->Cell(grid, row, cTrainRegister::AcceptedTime).empty())
+        return false;
+    register_->SetCell(grid, row, cTrainRegister::AcceptedTime, ClockText());
+    Refresh();
+    return true;
+}
+
+void cLeverFrame::InstructPassAtDanger(const std::string& route)
+{
+    CTrain* train = document_ != nullptr ? document_->FindTrainByRoute(route) : nullptr;
+    if (train == nullptr)
+        return;
+    float x = 0.0f;
+    float y = 0.0f;
+    train->GetTargetPoint(x, y);
+    cNode* node = document_->FindNearestNode(x, y, 2.0f);
+    for (cFeature* feature = node != nullptr ? node->GetFirstFeature() : nullptr; feature != nullptr;
+         feature = feature->GetNext())
+    {
+        if (feature->IsType("signal"))
+        {
+            train->PassSignalAtDanger(feature);
+            return;
+        }
+    }
+}
+
+void cLeverFrame::InstructReverse(const std::string& route)
+{
+    CTrain* train = document_ != nullptr ? document_->FindTrainByRoute(route) : nullptr;
+    if (train == nullptr)
+        return;
+    if (train->IsStopped())
+        train->RequestReverse();
+    else
+        platform::ShowMessage("Train is not stationary");
+}
+
+bool cLeverFrame::ShowsLabelTips() const
+{
+    return register_ != nullptr && register_->ShowsLabelTips();
+}
+
+std::string cLeverFrame::ClockText() const
+{
+    std::uint8_t hour = 0;
+    std::uint8_t minute = 0;
+    if (document_ != nullptr)
+        document_->GetClock(hour, minute);
+    return platform::Format("%02d:%02d", hour, minute);
+}
+
+bool cLeverFrame::LoadScript(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    script_ = std::make_unique<cScript>(name_);
+    script_->SetDocument(document_);
+    scriptFile_ = file;
+    script_->Load(text.str());
+    return true;
 }

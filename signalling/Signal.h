@@ -249,6 +249,8 @@ public:
     bool IsManualControl() const { return manualControl_ != 0; }
     void SetLeverFrame(cLeverFrame* frame) { leverFrame_ = frame; }
     cLeverFrame* GetLeverFrame() const { return leverFrame_; }
+    bool IsFrameWorked() const { return frameWorked_ != 0; }
+    void SetFrameWorked(bool worked) { frameWorked_ = worked ? 1 : 0; }
     const std::string& GetRouteName() const { return routeName_; }
     void SetRouteName(const std::string& name) { routeName_ = name; }
     std::string GetRouteLabel() const { return routeLabel_; }

@@ -11,6 +11,7 @@
 #include "render/TrackView.h"
 #include "render/gui/ViewContextMenu.h"
 #include "signalling/gui/PanelCommands.h"
+#include "signalling/gui/LeverFrameCommands.h"
 #include "trains/ExtensionModule.h"
 
 #include "platform/core/Host.h"
@@ -344,6 +345,7 @@ void CMainFrame::CreateMenus()
         { generateTerrain(wxGetKeyState(WXK_SHIFT) || wxGetKeyState(WXK_CONTROL)); },
         generateTerrainId);
     Bind(wxEVT_MENU, [generateTerrain](wxCommandEvent&) { generateTerrain(true); }, localTriangulationId);
+    AppendLeverFrameCommands(*simulation, *this, document_, [this] { return view_; });
 
     auto* help = new wxMenu;
     help->Append(wxID_ABOUT, "&About Vireon...");

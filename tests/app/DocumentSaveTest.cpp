@@ -134,52 +134,22 @@ TEST_F(DocumentSaveTest, FailedSaveLeavesTheFileAndItsBackups)
     EXPECT_FALSE(host_.ProgressShown());
 }
 
-TEST_F(DocumentSaveTest, AsksBeforeASaveDropsWhatTheLoadReadPast)
+// Lever frames, panel elements and terrain points are kept: a layout that
+// holds them is saved without a question and keeps every one of them.
+TEST_F(DocumentSaveTest, KeepsLeverFramesPanelsAndTerrainWithoutAsking)
 {
-    struct Case
-    {
-        const char* name;
-        LayoutBytes layout;
-        std::string question;
-    };
-    const auto with = [](auto change)
-    {
-        LayoutBytes layout;
-        change(layout);
-        return layout;
-    };
-    const Case cases[] = {
-        {"levers", with([](LayoutBytes& l) { l.levers = 2; }),
-         "This layout holds lever frames that this build cannot keep yet. Saving will drop them. Save "
-         "anyway?"},
-    };
-    const std::string copy = (folder_.Path() / "copy.trk3").string();
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        const std::string source = folder_.Write("source.trk3", c.layout.Bytes()).string();
-        ASSERT_TRUE(doc_->OpenLayout(source));
-        const std::vector<std::string> before = FolderContents(folder_.Path());
+    LayoutBytes layout;
+    layout.levers = 2;
+    layout.panelLabels = 1;
+    layout.terrainPoints = 3;
+    const std::string source = folder_.Write("source.trk3", layout.Bytes()).string();
+    ASSERT_TRUE(doc_->OpenLayout(source));
+    host_.Clear();
 
-        // Save, then Save As: "No" writes nothing anywhere.
-        host_.ExpectMessage(c.question, platform::MessageAnswer::No);
-        EXPECT_FALSE(doc_->SaveLayout(source));
-        host_.ExpectMessage(c.question, platform::MessageAnswer::No);
-        EXPECT_FALSE(doc_->SaveLayout(copy));
-        EXPECT_EQ(ReadWholeFile(source), c.layout.Bytes());
-        EXPECT_EQ(FolderContents(folder_.Path()), before);
-        EXPECT_EQ(doc_->GetPathName(), source);
+    EXPECT_TRUE(doc_->SaveLayout(source));
 
-        // Once the person has agreed, the layout holds nothing more to lose.
-        host_.ExpectMessage(c.question, platform::MessageAnswer::Yes);
-        EXPECT_TRUE(doc_->SaveLayout(source));
-        EXPECT_NE(ReadWholeFile(source), c.layout.Bytes());
-        EXPECT_TRUE(doc_->SaveLayout(copy));
-        std::filesystem::remove(copy);
-    }
-    // A layout that keeps everything it loaded is saved without a question.
-    OpenLayoutBytes();
-    EXPECT_TRUE(doc_->SaveLayout(copy));
+    EXPECT_TRUE(host_.Messages().empty());
+    EXPECT_EQ(ReadWholeFile(source), layout.Bytes());
 }
 
 TEST_F(DocumentSaveTest, RefusesToSaveUnderADifferentialName)

@@ -76,6 +76,8 @@ public:
     void SetSelectedArea(const std::array<float, 4>& corners) { selectedArea_ = corners; }
     int GetToolMode() const override { return toolMode_; }
     void SetToolMode(int mode) override { toolMode_ = mode; }
+    bool IsPaused() const override { return paused_; }
+    void SetPaused(bool paused) { paused_ = paused; }
 
 private:
     std::vector<std::string> requests_;
@@ -91,4 +93,5 @@ private:
     std::array<std::array<float, 2>, 2> markers_{{{-1.0f, -1.0f}, {-1.0f, -1.0f}}};
     std::array<float, 4> selectedArea_{-1.0f, -1.0f, -1.0f, -1.0f};
     int toolMode_ = 0;
+    bool paused_ = false;
 };

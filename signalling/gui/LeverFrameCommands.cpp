@@ -1,0 +1,204 @@
+#include "signalling/gui/LeverFrameCommands.h"
+
+#include "app/TrackDoc.h"
+#include "platform/gui/ModalRunner.h"
+#include "platform/gui/WxText.h"
+#include "render/LayoutView.h"
+#include "signalling/LeverFrame.h"
+#include "signalling/LeverFrameWindow.h"
+#include "signalling/gui/ConnectToFrameDialog.h"
+#include "signalling/gui/EditLeverFrameDialog.h"
+#include "signalling/gui/LeverFrameDialog.h"
+#include "signalling/gui/OperateFrame.h"
+
+#include <wx/choicdlg.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/weakref.h>
+
+#include <vector>
+
+namespace
+{
+
+// The frame's side of its window: closing the frame's end destroys it.
+class OperatingWindow final : public LeverFrameWindow
+{
+public:
+    explicit OperatingWindow(dOperateFrame* window) : window_(window) {}
+    ~OperatingWindow() override
+    {
+        if (window_ != nullptr)
+        {
+            // Destroyed once its events are over, it must not reach the
+            // frame meanwhile.
+            window_->Detach();
+            window_->Destroy();
+        }
+    }
+
+    void Refresh() override
+    {
+        if (window_ != nullptr)
+            window_->ShowFrame();
+    }
+    void CallAttention() override
+    {
+        if (window_ != nullptr)
+            window_->CallAttention();
+    }
+    void ShowLocked(int x, int y, const std::string& title, const std::string& expression) override
+    {
+        if (window_ != nullptr)
+            window_->ShowLocked(x, y, title, expression);
+    }
+
+private:
+    // The main window takes its children with it when the program ends.
+    wxWeakRef<dOperateFrame> window_;
+};
+
+// Runs a dialog with the simulation paused, as every editing command does.
+template <typename Run> void Paused(LayoutView* view, Run run)
+{
+    const bool wasRunning = view != nullptr && !view->IsPaused();
+    if (view != nullptr)
+        view->PauseSimulation();
+    run();
+    if (wasRunning)
+        view->RunSimulation();
+}
+
+} // namespace
+
+void EditLeverFrameProperties(wxWindow* parent, cLeverFrame& frame, LayoutView* view)
+{
+    Paused(view, [&] {
+        std::string name = frame.GetName();
+        std::string prefix = frame.GetSignalPrefix();
+        int levers = frame.GetLeverCount();
+        dLeverFrame dialog(parent, name, levers, prefix);
+        if (platform::RunModal(dialog) != wxID_OK)
+            return;
+        cTrackDoc* document = frame.GetDocument();
+        if (dialog.IsDeleted())
+        {
+            if (view != nullptr && view->GetActiveLeverFrame() == &frame)
+                view->OpenLeverFrame(nullptr, 0);
+            frame.CloseOperating();
+            if (document != nullptr)
+            {
+                document->RemoveActiveFeature(&frame);
+                // Freed with the layout, so that nothing still pointing at it
+                // is left dangling meanwhile.
+                document->KeepRemovedFeature(&frame);
+            }
+            return;
+        }
+        frame.SetName(name);
+        frame.SetSignalPrefix(prefix);
+        frame.SetLeverCount(levers);
+        if (document != nullptr)
+            document->SetModifiedFlag();
+        if (LeverFrameWindow* window = frame.GetWindow())
+            window->Refresh();
+    });
+}
+
+void EditLeverFrameLocking(wxWindow* parent, cLeverFrame& frame, LayoutView* view)
+{
+    Paused(view, [&] {
+        dEditLeverFrame dialog(parent, frame, view);
+        platform::RunModal(dialog);
+    });
+}
+
+void AppendLeverFrameCommands(wxMenu& menu, wxFrame& owner, cTrackDoc& document,
+                              std::function<LayoutView*()> view)
+{
+    SetLeverFrameWindowMaker(
+        [&owner](cLeverFrame& frame, LayoutView* from) -> std::unique_ptr<LeverFrameWindow>
+        {
+            auto* window = new dOperateFrame(&owner, frame, from);
+            window->Show();
+            return std::make_unique<OperatingWindow>(window);
+        });
+
+    const int workId = wxWindow::NewControlId();
+    const int leaveId = wxWindow::NewControlId();
+    const int propertiesId = wxWindow::NewControlId();
+    const int lockingId = wxWindow::NewControlId();
+    const int connectId = wxWindow::NewControlId();
+    menu.AppendSeparator();
+    menu.Append(workId, "Work Lever Frame...");
+    menu.Append(leaveId, "Leave Lever Frame");
+    menu.Append(propertiesId, "Edit Lever Frame...");
+    menu.Append(lockingId, "Edit Lever Frame Locking...");
+    menu.Append(connectId, "Connect to Lever Frame...");
+    // The commands on the frame the view works.
+    const auto onActive = [&owner, view](void (*command)(wxWindow*, cLeverFrame&, LayoutView*))
+    {
+        return [&owner, view, command](wxCommandEvent&)
+        {
+            LayoutView* shown = view();
+            if (shown != nullptr && shown->GetActiveLeverFrame() != nullptr)
+                command(&owner, *shown->GetActiveLeverFrame(), shown);
+        };
+    };
+    owner.Bind(wxEVT_MENU, onActive(&EditLeverFrameProperties), propertiesId);
+    owner.Bind(wxEVT_MENU, onActive(&EditLeverFrameLocking), lockingId);
+    owner.Bind(
+        wxEVT_MENU,
+        [&owner, &document, view](wxCommandEvent&)
+        {
+            if (LayoutView* shown = view())
+                ConnectToLeverFrame(&owner, document, *shown);
+        },
+        connectId);
+    owner.Bind(
+        wxEVT_UPDATE_UI,
+        [&document, view](wxUpdateUIEvent& event)
+        {
+            LayoutView* shown = view();
+            event.Enable(shown != nullptr && CanConnectToLeverFrame(document, shown->GetCurrentNode()));
+        },
+        connectId);
+    owner.Bind(
+        wxEVT_MENU,
+        [&owner, &document, view](wxCommandEvent&)
+        {
+            LayoutView* shown = view();
+            const std::vector<cLeverFrame*> frames = cLeverFrame::FramesOf(document);
+            if (shown == nullptr || frames.empty())
+                return;
+            wxArrayString names;
+            for (const cLeverFrame* frame : frames)
+                names.Add(platform::ToWx(frame->GetName() + " (Lever Frame)"));
+            wxSingleChoiceDialog dialog(&owner, "Lever frame to work:", "Work Lever Frame", names);
+            if (platform::RunModal(dialog) == wxID_OK)
+                shown->OpenLeverFrame(frames[dialog.GetSelection()], 1);
+        },
+        workId);
+    owner.Bind(
+        wxEVT_UPDATE_UI, [&document](wxUpdateUIEvent& event) { event.Enable(!cLeverFrame::FramesOf(document).empty()); },
+        workId);
+    owner.Bind(
+        wxEVT_MENU,
+        [view](wxCommandEvent&)
+        {
+            if (LayoutView* shown = view())
+                shown->OpenLeverFrame(nullptr, 0);
+        },
+        leaveId);
+    for (int id : {leaveId, propertiesId, lockingId})
+    {
+        owner.Bind(
+            wxEVT_UPDATE_UI,
+            [view](wxUpdateUIEvent& event)
+            {
+                LayoutView* shown = view();
+                event.Enable(shown != nullptr && shown->GetActiveLeverFrame() != nullptr);
+            },
+            id);
+    }
+}

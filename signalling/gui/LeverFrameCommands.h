@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+
+class cLeverFrame;
+class cTrackDoc;
+class LayoutView;
+class wxFrame;
+class wxMenu;
+class wxWindow;
+
+// The commands that take the view to a lever frame and away from it, added
+// to `menu`: the frame's operating window opens as the view goes to it.
+// Also makes lever frames open their operating windows over `owner`.
+// "Edit Lever Frame": the frame's properties; Delete takes the frame off
+// the layout (the view leaves it first).
+void EditLeverFrameProperties(wxWindow* parent, cLeverFrame& frame, LayoutView* view);
+// "Edit Lever Frame Locking": the lever table, diagram and block sections.
+void EditLeverFrameLocking(wxWindow* parent, cLeverFrame& frame, LayoutView* view);
+
+void AppendLeverFrameCommands(wxMenu& menu, wxFrame& owner, cTrackDoc& document,
+                              std::function<LayoutView*()> view);

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/gui/ExchangeDialog.h"
+
+#include <string>
+
+class wxRadioButton;
+class wxTextCtrl;
+
+// "New Register Entry": a line the signalman writes into the register of
+// the up or the down line.
+class dNewRegisterEntry : public platform::ExchangeDialog
+{
+public:
+    static constexpr int IdUp = 1179;
+    static constexpr int IdDown = 1145;
+    static constexpr int IdDescription = 1022;
+
+    explicit dNewRegisterEntry(wxWindow* parent);
+
+    bool IsUp() const;
+    std::string GetDescription() const;
+
+private:
+    wxRadioButton* up_;
+    wxTextCtrl* description_;
+};

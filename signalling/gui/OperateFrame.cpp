@@ -1,0 +1,246 @@
+#include "signalling/gui/OperateFrame.h"
+
+#include "platform/core/Host.h"
+#include "platform/gui/ModalRunner.h"
+#include "platform/gui/WxText.h"
+#include "render/LayoutView.h"
+#include "signalling/LeverFrame.h"
+#include "signalling/TrainRegister.h"
+#include "signalling/gui/LeverFrameCommands.h"
+#include "signalling/gui/LeverStrip.h"
+#include "signalling/gui/NewRegisterEntryDialog.h"
+
+#include <wx/button.h>
+#include <wx/grid.h>
+#include <wx/menu.h>
+#include <wx/richtooltip.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/tglbtn.h>
+
+namespace
+{
+
+constexpr int RegisterWidth = 440;
+
+wxGrid* MakeRegisterGrid(wxWindow* parent)
+{
+    auto* grid = new wxGrid(parent, wxID_ANY, wxDefaultPosition, wxSize(RegisterWidth, 220));
+    grid->CreateGrid(0, cTrainRegister::Columns, wxGrid::wxGridSelectRows);
+    grid->EnableEditing(false);
+    grid->HideRowLabels();
+    grid->DisableDragRowSize();
+    grid->SetColLabelSize(20);
+    for (int column = 0; column < cTrainRegister::Columns; ++column)
+    {
+        grid->SetColLabelValue(column, cTrainRegister::Headings[column]);
+        grid->SetColSize(column, 35);
+    }
+    grid->SetColSize(cTrainRegister::Line, 70);
+    grid->SetColSize(cTrainRegister::Train, RegisterWidth - 370);
+    return grid;
+}
+
+} // namespace
+
+dOperateFrame::dOperateFrame(wxWindow* parent, cLeverFrame& frame, LayoutView* view)
+    : wxFrame(parent, wxID_ANY, platform::ToWx(frame.GetName() + " - Register"), wxDefaultPosition, wxDefaultSize,
+              wxDEFAULT_FRAME_STYLE | wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT),
+      frame_(frame), view_(view)
+{
+    auto* panel = new wxPanel(this);
+    signOn_ = new wxToggleButton(panel, wxID_ANY, "Sign on");
+    auto* newEntry = new wxButton(panel, wxID_ANY, "New Entry...");
+    labelTips_ = new wxToggleButton(panel, wxID_ANY, "Label tips");
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(signOn_, 0, wxRIGHT, 4);
+    for (int mode = 1; mode <= 3; ++mode)
+    {
+        auto* look = new wxButton(panel, wxID_ANY, wxString::Format("View %d", mode));
+        look->Bind(wxEVT_BUTTON, [this, mode](wxCommandEvent&) {
+            if (view_ != nullptr)
+                view_->OpenLeverFrame(&frame_, mode);
+        });
+        buttons->Add(look, 0, wxRIGHT, 4);
+    }
+    buttons->Add(newEntry, 0, wxRIGHT, 4);
+    buttons->Add(labelTips_, 0, wxRIGHT, 12);
+    auto* properties = new wxButton(panel, wxID_ANY, "Frame...");
+    auto* locking = new wxButton(panel, wxID_ANY, "Locking...");
+    auto* script = new wxButton(panel, wxID_ANY, "Script...");
+    buttons->Add(properties, 0, wxRIGHT, 4);
+    buttons->Add(locking, 0, wxRIGHT, 4);
+    buttons->Add(script);
+    script->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnLoadScript(); });
+    properties->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EditLeverFrameProperties(this, frame_, view_); });
+    locking->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EditLeverFrameLocking(this, frame_, view_); });
+
+    strip_ = new cLeverStrip(panel, frame);
+
+    auto* registers = new wxBoxSizer(wxHORIZONTAL);
+    const std::array<const char*, 2> titles{"Up", "Down"};
+    // The down line on the left, the up line on the right.
+    for (int grid : {1, 0})
+    {
+        grids_[grid] = MakeRegisterGrid(panel);
+        auto* column = new wxBoxSizer(wxVERTICAL);
+        column->Add(new wxStaticText(panel, wxID_ANY, titles[grid]), 0, wxBOTTOM, 2);
+        column->Add(grids_[grid], 1, wxEXPAND);
+        registers->Add(column, 1, wxEXPAND | wxALL, 4);
+        grids_[grid]->Bind(wxEVT_GRID_CELL_LEFT_CLICK, [this, grid](wxGridEvent& event) { OnCellClick(event, grid); });
+        grids_[grid]->Bind(wxEVT_GRID_CELL_LEFT_DCLICK,
+                           [this, grid](wxGridEvent& event) { OnCellDoubleClick(event, grid); });
+        grids_[grid]->Bind(wxEVT_GRID_CELL_RIGHT_CLICK,
+                           [this, grid](wxGridEvent& event) { OnCellRightClick(event, grid); });
+    }
+
+    auto* layout = new wxBoxSizer(wxVERTICAL);
+    layout->Add(buttons, 0, wxALL, 6);
+    layout->Add(strip_, 0, wxEXPAND | wxLEFT | wxRIGHT, 6);
+    layout->Add(registers, 1, wxEXPAND);
+    panel->SetSizer(layout);
+    auto* frameSizer = new wxBoxSizer(wxVERTICAL);
+    frameSizer->Add(panel, 1, wxEXPAND);
+    SetSizerAndFit(frameSizer);
+
+    signOn_->Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent&) { frame_.SignOnOrOff(); });
+    newEntry->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnNewEntry(); });
+    labelTips_->Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent&) {
+        if (cTrainRegister* book = frame_.GetRegister())
+            book->SetLabelTips(labelTips_->GetValue());
+        ShowFrame();
+    });
+    Bind(wxEVT_CLOSE_WINDOW, &dOperateFrame::OnClose, this);
+}
+
+void dOperateFrame::Detach()
+{
+    detached_ = true;
+    strip_->Detach();
+    Hide();
+}
+
+void dOperateFrame::ShowFrame()
+{
+    if (detached_)
+        return;
+    SetTitle(platform::ToWx(frame_.GetName() + " - Register"));
+    signOn_->SetValue(frame_.IsWorking());
+    signOn_->SetLabel(frame_.IsWorking() ? "Sign off" : "Sign on");
+    labelTips_->SetValue(frame_.ShowsLabelTips());
+    FillGrid(0);
+    FillGrid(1);
+    strip_->Rearrange();
+}
+
+void dOperateFrame::FillGrid(int index)
+{
+    wxGrid& grid = *grids_[index];
+    const cTrainRegister* book = frame_.GetRegister();
+    const int rows = book != nullptr ? static_cast<int>(book->Rows(index).size()) : 0;
+    grid.BeginBatch();
+    if (grid.GetNumberRows() > rows)
+        grid.DeleteRows(rows, grid.GetNumberRows() - rows);
+    else if (grid.GetNumberRows() < rows)
+        grid.AppendRows(rows - grid.GetNumberRows());
+    for (int row = 0; row < rows; ++row)
+    {
+        for (int column = 0; column < cTrainRegister::Columns; ++column)
+            grid.SetCellValue(row, column, platform::ToWx(book->Rows(index)[row][column]));
+    }
+    grid.EndBatch();
+    if (book != nullptr && book->GetSelectedGrid() == index && book->GetSelectedRow() >= 0 &&
+        book->GetSelectedRow() < rows)
+        grid.SelectRow(book->GetSelectedRow());
+}
+
+void dOperateFrame::ShowLocked(int x, int y, const std::string& title, const std::string& expression)
+{
+    wxRichToolTip tip(platform::ToWx(title), platform::ToWx(expression));
+    tip.SetIcon(wxICON_NONE);
+    tip.SetTimeout(2500);
+    const wxPoint at = x >= 0 && y >= 0 ? wxPoint(x, y) : wxPoint(strip_->GetSize().x / 2, strip_->GetSize().y / 2);
+    const wxRect place(at, wxSize(1, 1));
+    tip.ShowFor(strip_, &place);
+}
+
+void dOperateFrame::CallAttention()
+{
+    if (IsIconized())
+        Iconize(false);
+    Raise();
+}
+
+void dOperateFrame::OnClose(wxCloseEvent&)
+{
+    if (detached_)
+    {
+        Destroy();
+        return;
+    }
+    // Closing the window leaves the frame; the frame's window then goes.
+    if (view_ != nullptr && view_->GetActiveLeverFrame() == &frame_)
+        view_->OpenLeverFrame(nullptr, 0);
+    else
+        frame_.CloseOperating();
+}
+
+void dOperateFrame::OnCellClick(wxGridEvent& event, int grid)
+{
+    if (cTrainRegister* book = frame_.GetRegister())
+        book->SelectRow(grid, event.GetRow());
+    grids_[grid]->SelectRow(event.GetRow());
+    grids_[1 - grid]->ClearSelection();
+}
+
+void dOperateFrame::OnCellDoubleClick(wxGridEvent& event, int grid)
+{
+    const cTrainRegister* book = frame_.GetRegister();
+    if (book == nullptr || event.GetCol() != cTrainRegister::AcceptedTime ||
+        !book->Cell(grid, event.GetRow(), cTrainRegister::AcceptedTime).empty())
+        return;
+    const std::string train = book->Cell(grid, event.GetRow(), cTrainRegister::Train);
+    if (platform::ShowMessage("Accept: " + train, platform::MessageButtons::YesNoCancel,
+                              platform::MessageIcon::Question) == platform::MessageAnswer::Yes)
+        frame_.AcceptOffer(grid, event.GetRow());
+}
+
+void dOperateFrame::OnCellRightClick(wxGridEvent& event, int grid)
+{
+    const cTrainRegister* book = frame_.GetRegister();
+    if (book == nullptr)
+        return;
+    const std::string train = book->Cell(grid, event.GetRow(), cTrainRegister::Train);
+    wxMenu menu;
+    const int passId = wxWindow::NewControlId();
+    const int reverseId = wxWindow::NewControlId();
+    menu.Append(passId, "Instruct train to pass signal at danger");
+    menu.Append(reverseId, "Instruct train to reverse");
+    menu.Bind(wxEVT_MENU, [this, train](wxCommandEvent&) { frame_.InstructPassAtDanger(train); }, passId);
+    menu.Bind(wxEVT_MENU, [this, train](wxCommandEvent&) { frame_.InstructReverse(train); }, reverseId);
+    grids_[grid]->PopupMenu(&menu, event.GetPosition());
+}
+
+void dOperateFrame::OnLoadScript()
+{
+    platform::FileDialogRequest request;
+    request.title = "Lever Frame Script";
+    request.filter = "Scripts (*.txt)|*.txt|All files (*.*)|*.*";
+    request.fileName = frame_.GetScriptFile();
+    const std::optional<std::string> file = platform::CurrentHost().ChooseOpenFile(request);
+    if (file && !frame_.LoadScript(*file))
+        platform::ShowMessage("Can't read the script file " + *file + ".", platform::MessageButtons::Ok,
+                              platform::MessageIcon::Error);
+}
+
+void dOperateFrame::OnNewEntry()
+{
+    const bool wasRunning = view_ != nullptr && !view_->IsPaused();
+    if (view_ != nullptr)
+        view_->PauseSimulation();
+    dNewRegisterEntry dialog(this);
+    if (platform::RunModal(dialog) == wxID_OK)
+        frame_.AddRegisterEntry(dialog.IsUp(), dialog.GetDescription());
+    if (wasRunning)
+        view_->RunSimulation();
+}
