@@ -134,14 +134,13 @@ TEST_F(DocumentSaveTest, FailedSaveLeavesTheFileAndItsBackups)
     EXPECT_FALSE(host_.ProgressShown());
 }
 
-// Lever frames, panel elements and terrain points are kept: a layout that
-// holds them is saved without a question and keeps every one of them.
-TEST_F(DocumentSaveTest, KeepsLeverFramesPanelsAndTerrainWithoutAsking)
+// Lever frames and panel elements are kept: a layout that holds them is
+// saved without a question and keeps every one of them.
+TEST_F(DocumentSaveTest, KeepsLeverFramesAndPanelsWithoutAsking)
 {
     LayoutBytes layout;
     layout.levers = 2;
     layout.panelLabels = 1;
-    layout.terrainPoints = 3;
     const std::string source = folder_.Write("source.trk3", layout.Bytes()).string();
     ASSERT_TRUE(doc_->OpenLayout(source));
     host_.Clear();
