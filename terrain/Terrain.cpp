@@ -266,7 +266,8 @@ void cTerrain::ErasePointsInArea(float minX, float maxX, float minY, float maxY)
     }
 }
 
-const TerrainTriangle* cTerrain::FindTriangle(float x, float y) const
+const TerrainTriangle* cTerrain::FirstTriangleAt(float x, float y,
+                                                 const std::function<bool(const TerrainTriangle&)>& matches) const
 {
     if (document_ == nullptr || !IsCellIndexable(x) || !IsCellIndexable(y))
         return nullptr;
@@ -278,12 +279,20 @@ const TerrainTriangle* cTerrain::FindTriangle(float x, float y) const
         if (t < 0 || static_cast<std::size_t>(t) >= triangles_.size())
             continue;
         const TerrainTriangle& triangle = triangles_[static_cast<std::size_t>(t)];
-        if (IsDeleted(triangle))
-            continue;
-        if (PointInTriangle(x, y, positions_[triangle[0]], positions_[triangle[1]], positions_[triangle[2]]))
+        if (!IsDeleted(triangle) && matches(triangle))
             return &triangle;
     }
     return nullptr;
+}
+
+const TerrainTriangle* cTerrain::FindTriangle(float x, float y) const
+{
+    return FirstTriangleAt(x, y,
+                           [&](const TerrainTriangle& triangle)
+                           {
+                               return PointInTriangle(x, y, positions_[triangle[0]], positions_[triangle[1]],
+                                                      positions_[triangle[2]]);
+                           });
 }
 
 bool cTerrain::GetPlane(float x, float y, float& c, float& a, float& b) const
@@ -311,32 +320,28 @@ bool cTerrain::GetHeight(float x, float y, float& z) const
 
 bool cTerrain::SnapToUserPoint(float& x, float& y, float& z, float radius, int& index) const
 {
-    if (document_ == nullptr || !IsCellIndexable(x) || !IsCellIndexable(y))
+    std::int32_t found = -1;
+    FirstTriangleAt(x, y,
+                    [&](const TerrainTriangle& triangle)
+                    {
+                        for (const std::int32_t n : triangle)
+                        {
+                            const PlanPosition& p = positions_[n];
+                            if (flags_[n] == UserPoint && PlanDistance(p.x, p.y, x, y) <= radius)
+                            {
+                                found = n;
+                                return true;
+                            }
+                        }
+                        return false;
+                    });
+    if (found < 0)
         return false;
-    const CVRNMap::TriangleList* list = document_->GetMap().GetTerrainTriangleList(CellIndex(x), CellIndex(y));
-    if (list == nullptr)
-        return false;
-    for (const int t : *list)
-    {
-        if (t < 0 || static_cast<std::size_t>(t) >= triangles_.size())
-            continue;
-        const TerrainTriangle& triangle = triangles_[static_cast<std::size_t>(t)];
-        if (IsDeleted(triangle))
-            continue;
-        for (const std::int32_t n : triangle)
-        {
-            const PlanPosition& p = positions_[n];
-            if (flags_[n] == UserPoint && PlanDistance(p.x, p.y, x, y) <= radius)
-            {
-                x = p.x;
-                y = p.y;
-                z = heights_[n];
-                index = n;
-                return true;
-            }
-        }
-    }
-    return false;
+    x = positions_[found].x;
+    y = positions_[found].y;
+    z = heights_[found];
+    index = found;
+    return true;
 }
 
 float cTerrain::GetHighestUserPoint() const

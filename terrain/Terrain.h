@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -168,6 +169,9 @@ private:
                      const std::array<float, 3>& normal);
     void NoteLocalPoint(float x, float y, std::size_t index);
     const TerrainTriangle* FindTriangle(float x, float y) const;
+    // The first live triangle registered in the cell at (x, y) that matches.
+    const TerrainTriangle* FirstTriangleAt(float x, float y,
+                                           const std::function<bool(const TerrainTriangle&)>& matches) const;
     void StoreTextureNames(platform::Archive& archive) const;
     void LoadTextureNames(platform::Archive& archive);
     void StorePoints(platform::Archive& archive) const;

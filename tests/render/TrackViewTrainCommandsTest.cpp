@@ -1,3 +1,4 @@
+#include "tests/trains/StandIns.h"
 #include "tests/trains/TrainTrackFixture.h"
 
 #include "platform/gfx/RecordingDevice.h"
@@ -11,16 +12,6 @@
 namespace
 {
 
-class NullCab final : public CabWindow
-{
-public:
-    void BuildCabSliders(const CabControls&, CTrain*) override {}
-    void ReadCabControls(CabControls&) override {}
-    void SetSliderPercent(int, int) override {}
-    void SetSliderFraction(int, double) override {}
-    void ShowReadouts(const CabReadouts&) override {}
-};
-
 // A train of a loco and two wagons standing on a straight line, and the view
 // of its layout.
 class TrackViewTrainCommandsTest : public TrainTrackFixture
@@ -31,7 +22,7 @@ protected:
         line_ = StraightLine(5, 100.0f);
         train_ = Train({"Loco", "Wagon", "Wagon"}, line_[1], line_[2], 60.0f);
         train_->SetRoute("1A05");
-        SetCabWindowMaker([](CTrain&, LayoutView*) { return std::make_unique<NullCab>(); });
+        SetCabWindowMaker([](CTrain&, LayoutView*) { return std::make_unique<StandInCab>(); });
     }
     ~TrackViewTrainCommandsTest() override { SetCabWindowMaker({}); }
 
