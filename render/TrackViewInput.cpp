@@ -207,12 +207,18 @@ void CTrackView::OnRButtonUp(int x, int y)
 {
     float px = 0, py = 0, ph = 0;
     ScreenToGround(x, y, px, py, ph);
+    // The context menu may already have taken this click.
+    if (lastClicked_ == std::array<float, 2>{px, py})
+        return;
     previousClicked_ = {static_cast<int>(lastClicked_[0]), static_cast<int>(lastClicked_[1])};
     lastClicked_ = {px, py};
 }
 
 void CTrackView::OnContextMenu(int x, int y)
 {
+    // The toolkit raises the menu on the press, before the release: the
+    // menu's commands act on the point it was raised at.
+    OnRButtonUp(x, y);
     if (window_ == nullptr)
         return;
     const bool pausedHere = !paused_;

@@ -229,6 +229,22 @@ TEST_F(TrackViewTest, TheContextMenuPausesARunningSimulationWhileItIsOpen)
     EXPECT_TRUE(view.IsPaused());
 }
 
+// The menu is raised on the right press, before the release: its commands
+// must already act on the point under the pointer.
+TEST_F(TrackViewTest, TheContextMenuActsOnThePointItWasRaisedAt)
+{
+    view.OnRButtonUp(100, 100);
+    const std::array<float, 2> first = view.GetLastClickedPoint();
+    std::array<float, 2> atMenu{};
+    window.whileMenuOpen = [&] { atMenu = view.GetLastClickedPoint(); };
+
+    view.OnContextMenu(300, 200);
+    view.OnRButtonUp(300, 200);
+
+    EXPECT_NE(atMenu, first);
+    EXPECT_EQ(view.GetLastClickedPoint(), atMenu);
+}
+
 TEST_F(TrackViewTest, RunWhileRunningSendsTheFollowedTrainOffUnlessItWaitsForItsDeparture)
 {
     CTrain held(&document, "Loco", 0.0f, 0.0f, 20.0f);
