@@ -31,18 +31,6 @@ namespace
 
 constexpr const char* LineBreak = "\r\n";
 
-// A folder as stored paths begin with it, without a trailing backslash.
-std::string StoredFolderText(const std::filesystem::path& folder)
-{
-    if (folder.empty())
-        return {};
-    std::error_code error;
-    std::string text = StoredPathText(std::filesystem::absolute(folder, error).lexically_normal());
-    while (!text.empty() && text.back() == '\\')
-        text.pop_back();
-    return text;
-}
-
 // A model inside the program folder keeps only the part of its path below it.
 std::string WithoutProgramFolder(std::string path, const std::string& storedProgramFolder)
 {
@@ -213,11 +201,6 @@ std::optional<std::filesystem::path> PackagedFileSource(const std::string& entry
 }
 
 } // namespace
-
-std::string StoredProgramFolder()
-{
-    return StoredFolderText(platform::ProgramFolder());
-}
 
 std::vector<std::string> SplitListLines(const std::string& text)
 {

@@ -15,10 +15,6 @@ class cTrackDoc;
 // Entries of files that lie beside the layout begin with this.
 inline constexpr std::string_view PackageDocumentMark = "<document>/";
 
-// The program folder as the library's stored paths begin with it, without a
-// trailing backslash.
-std::string StoredProgramFolder();
-
 // The lines of a list, split at line feeds; a carriage return before one
 // goes with it.
 std::vector<std::string> SplitListLines(const std::string& text);

@@ -47,17 +47,6 @@ void AppendLineIfAbsent(std::string& list, const std::string& line)
         list += "\r\n" + line;
 }
 
-// The program folder in stored form, without a trailing backslash.
-std::string StoredProgramFolder()
-{
-    std::error_code error;
-    std::string folder =
-        StoredPathText(std::filesystem::absolute(platform::ProgramFolder(), error).lexically_normal());
-    while (!folder.empty() && folder.back() == '\\')
-        folder.pop_back();
-    return folder;
-}
-
 bool ExistsUnderProgramFolder(const std::string& stored)
 {
     const std::filesystem::path programFolder = platform::ProgramFolder();

@@ -18,6 +18,22 @@ std::string StoredPathText(const std::filesystem::path& path)
     return text;
 }
 
+std::string StoredFolderText(const std::filesystem::path& folder)
+{
+    if (folder.empty())
+        return {};
+    std::error_code error;
+    std::string text = StoredPathText(std::filesystem::absolute(folder, error).lexically_normal());
+    while (!text.empty() && text.back() == '\\')
+        text.pop_back();
+    return text;
+}
+
+std::string StoredProgramFolder()
+{
+    return StoredFolderText(platform::ProgramFolder());
+}
+
 std::filesystem::path DiskPathOf(const std::string& stored)
 {
     std::string text = stored;

@@ -10,6 +10,13 @@
 // The stored form of a path on disk.
 std::string StoredPathText(const std::filesystem::path& path);
 
+// A folder as stored paths begin with it, without a trailing backslash;
+// empty for an empty path.
+std::string StoredFolderText(const std::filesystem::path& folder);
+
+// The program folder as the library's stored paths begin with it.
+std::string StoredProgramFolder();
+
 // Where a stored model path lies on disk. Below the program folder the rest
 // of the path is matched ignoring letter case, as the library's own file
 // system did; a drive letter in front is dropped. Empty when nothing there
