@@ -1,0 +1,114 @@
+#include "editor/CylinderGenerator.h"
+#include "editor/SphereGenerator.h"
+#include "editor/gui/CylinderDialog.h"
+#include "editor/gui/GeneratorCommands.h"
+#include "editor/gui/SelectionEditCommands.h"
+#include "editor/gui/SelectionEditDialogs.h"
+#include "platform/core/Strings.h"
+#include "tests/support/ScriptedHost.h"
+#include "tests/support/gui/GuiTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/frame.h>
+#include <wx/stc/stc.h>
+#include <wx/textctrl.h>
+
+#include <string>
+
+namespace
+{
+
+wxTextCtrl& Field(wxDialog& dialog, int id)
+{
+    return *static_cast<wxTextCtrl*>(dialog.FindWindow(id));
+}
+
+class TextCommandsTest : public ::testing::Test
+{
+protected:
+    TextCommandsTest() : frame_(new wxFrame(nullptr, wxID_ANY, "Model")), text_(new wxStyledTextCtrl(frame_))
+    {
+    }
+    ~TextCommandsTest() override { frame_->Destroy(); }
+
+    std::string Text() const { return text_->GetText().utf8_string(); }
+
+    platform::ScriptedHost host_;
+    wxFrame* frame_;
+    wxStyledTextCtrl* text_;
+};
+
+TEST_F(TextCommandsTest, RegeneratingABlockReplacesItAndKeepsTheBlockAfterIt)
+{
+    CylinderSettings cylinder;
+    cylinder.comment = "c";
+    cylinder.endAH = 2.0f;
+    cylinder.endARadius = 1.0f;
+    cylinder.steps = 2;
+    cylinder.side = true;
+    SphereSettings sphere;
+    sphere.steps = 2;
+    const std::string after = GenerateSphereBlock(sphere) + "[end]\n";
+    text_->SetText("name x\n" + GenerateCylinderBlock(cylinder) + after);
+    // The caret on one of the cylinder's vertex lines.
+    text_->GotoLine(9);
+    EXPECT_TRUE(GeneratorCommandEnabled(*text_, Generator::Cylinder));
+    EXPECT_FALSE(GeneratorCommandEnabled(*text_, Generator::Sphere));
+    EXPECT_FALSE(GeneratorCommandEnabled(*text_, Generator::Wheel));
+
+    std::string shownSteps;
+    const platform::ScopedModalDriver driver(
+        [&](wxDialog& running)
+        {
+            shownSteps = Field(running, dCylinder::IdSteps).GetValue().utf8_string();
+            Field(running, dCylinder::IdSteps).ChangeValue("3");
+            return platform::PressButton(running, wxID_OK);
+        });
+    const std::optional<WrittenLines> written = RunGenerator(*text_, Generator::Cylinder);
+
+    ASSERT_TRUE(written.has_value());
+    EXPECT_EQ(shownSteps, "2");
+    cylinder.steps = 3;
+    EXPECT_EQ(Text(), "name x\n" + GenerateCylinderBlock(cylinder) + after);
+    EXPECT_EQ(written->first, 1);
+    EXPECT_EQ(written->last, text_->LineFromPosition(text_->GetLength() - static_cast<int>(after.size())));
+    EXPECT_FALSE(text_->CanUndo());
+}
+
+TEST_F(TextCommandsTest, CancelledGeneratorLeavesTheTextAlone)
+{
+    text_->SetText("name x\n");
+    const platform::ScopedModalDriver driver([](wxDialog&) { return wxID_CANCEL; });
+    EXPECT_FALSE(RunGenerator(*text_, Generator::Wheel).has_value());
+    EXPECT_EQ(Text(), "name x\n");
+}
+
+TEST_F(TextCommandsTest, EditsReplaceTheSelectionInTheControlsLineBreaks)
+{
+    for (int mode : {wxSTC_EOL_LF, wxSTC_EOL_CRLF})
+    {
+        const std::string eol = mode == wxSTC_EOL_CRLF ? "\r\n" : "\n";
+        text_->SetEOLMode(mode);
+        text_->SetText("a" + eol + "FILL 0/0/0 1/0/0 1/0/1 0/0/1 red" + eol + "b");
+        const int start = text_->PositionFromLine(1);
+        text_->SetSelection(start, text_->PositionFromLine(2));
+
+        ASSERT_TRUE(RunSelectionEdit(*text_, SelectionEdit::RotatePanelLeft));
+        const std::string rotated = "fill 0/0/1 0/0/0 1/0/0 1/0/1 red" + eol;
+        EXPECT_EQ(Text(), "a" + eol + rotated + "b");
+        EXPECT_EQ(text_->GetSelectedText().utf8_string(), rotated);
+
+        const platform::ScopedModalDriver driver(
+            [](wxDialog& running)
+            {
+                Field(running, dShift::IdW).ChangeValue("10");
+                return platform::PressButton(running, wxID_OK);
+            });
+        ASSERT_TRUE(RunSelectionEdit(*text_, SelectionEdit::Shift));
+        EXPECT_EQ(Text(), "a" + eol + "fill 10/0/1 10/0/0 11/0/0 11/0/1 red" + eol + "b");
+        EXPECT_FALSE(text_->CanUndo());
+    }
+}
+
+} // namespace
