@@ -70,7 +70,14 @@ std::function<void(const std::string&, const std::string&)>& CacheCompiler()
     return compiler;
 }
 
+ModelDialect FileDialect = ModelDialect::Vireon;
+
 } // namespace
+
+void SetLibraryModelDialect(ModelDialect dialect)
+{
+    FileDialect = dialect;
+}
 
 void SetModelCacheCompiler(std::function<void(const std::string&, const std::string&)> compiler)
 {
@@ -115,7 +122,7 @@ void cLibraryEntry::LoadModelFile(bool geometry)
 
     // A reader of its own: a model being read may ask for another model
     // (the wheelbase of its bogie), which is then read meanwhile.
-    cModelReader reader;
+    cModelReader reader(FileDialect);
     reader.SetServices(&LibraryReaderServices());
     const auto freshScratch = [&]
     {
@@ -147,6 +154,27 @@ void cLibraryEntry::LoadModelFile(bool geometry)
     UnmapFileView(mapping, size);
 }
 
+void cLibraryEntry::ReadModelText(std::string_view text, ModelDialect dialect)
+{
+    cModelReader reader(dialect);
+    reader.SetServices(&LibraryReaderServices());
+    cLibraryEntry parsed;
+    parsed.path_ = path_;
+    const char* cursor = text.data();
+    reader.ParseModel(parsed, cursor, text.data() + text.size(), true);
+    parsed.CompleteDefaults();
+    Unload();
+    Adopt(parsed);
+}
+
+void cLibraryEntry::CompleteDefaults()
+{
+    if (massKg_ == 0)
+        massKg_ = static_cast<int>(length_ / 2.0f);
+    if (wheelbase_ == 0.0f)
+        wheelbase_ = length_;
+}
+
 void cLibraryEntry::AdoptIntoIndex(cLibraryEntry& parsed, cLibraryEntry& reader)
 {
     if (parsed.name_.empty())
@@ -159,10 +187,7 @@ void cLibraryEntry::AdoptIntoIndex(cLibraryEntry& parsed, cLibraryEntry& reader)
                                 : FindLibraryModel(parsed.name_);
     if (target == nullptr)
         return;
-    if (parsed.massKg_ == 0)
-        parsed.massKg_ = static_cast<int>(parsed.length_ / 2.0f);
-    if (parsed.wheelbase_ == 0.0f)
-        parsed.wheelbase_ = parsed.length_;
+    parsed.CompleteDefaults();
     target->Adopt(parsed);
 }
 

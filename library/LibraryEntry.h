@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/ModelCacheFile.h"
+#include "library/ModelParser.h"
 #include "library/ModelPart.h"
 #include "platform/core/MappedFile.h"
 
@@ -12,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -67,6 +69,10 @@ public:
 void SetModelCacheCompiler(
     std::function<void(const std::string& modelPath, const std::string& name)> compiler);
 
+// The dialect LoadModelFile reads model files in: Vireon's unless the model
+// editor, whose previews take some keywords its own way, names its own.
+void SetLibraryModelDialect(ModelDialect dialect);
+
 // One model of the library: one "name" section of a model file, with the
 // header values the model reader sets, its named parameters and its parts.
 // The flags are plain members: the reader sets them and every user of a
@@ -111,6 +117,10 @@ public:
     // model loads its neighbours too; models no index holds are dropped. A
     // missing file is said once and leaves the entry loaded and empty.
     void LoadModelFile(bool geometry = false);
+    // Reads the text of this model alone (the model editor's text as it is
+    // typed) in place of what the entry held, with the geometry. Name and
+    // path stay, so the index still finds the entry under its name.
+    void ReadModelText(std::string_view text, ModelDialect dialect);
     // Lets go of everything loading made; the next loaded read reads again.
     // Name, path, hidden mark and render object stay.
     void Unload();
@@ -276,6 +286,8 @@ private:
     static void AdoptIntoIndex(cLibraryEntry& parsed, cLibraryEntry& reader);
     // Takes over a model read from this entry's file into a scratch entry.
     void Adopt(cLibraryEntry& parsed);
+    // What a model without a weight or wheelbase of its own takes.
+    void CompleteDefaults();
     void LoadIfNeeded();
     // The <control> lines that name cab controls, make moving controls and
     // gauges, and outline indicators.

@@ -34,6 +34,8 @@ public:
     // Reads keywords from the cursor until the end of the text or until a
     // "lamp" or "arm" section has been read.
     void ReadSignalModel(const char*& cursor, const char* end);
+    // Lets go of the type's parts, so that a model can be read into it anew.
+    void ClearParts() { parts_.Clear(); }
 
     // Appends the lamp scripts of the types placed in this one.
     void MergeComponentLampScripts();

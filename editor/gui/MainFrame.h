@@ -1,0 +1,132 @@
+#pragma once
+
+#include "editor/WorkspaceTrees.h"
+
+#include <wx/aui/aui.h>
+#include <wx/aui/auibook.h>
+#include <wx/cmndata.h>
+#include <wx/docview.h>
+#include <wx/frame.h>
+#include <wx/timer.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+class CEditToolBar;
+class CModelsmithyView;
+class CTreeWnd;
+class wxNotebook;
+
+// Command ids of the editor's menus: its resource numbers less 20000, as
+// menu ids stay below 32767.
+enum EditorCommand
+{
+    ID_PREVIEW = 12774,
+    ID_SHIFT = 12776,
+    ID_REFLECT = 12777,
+    ID_STRETCH = 12778,
+    ID_DELETE_FOLDER = 12780,
+    ID_SKIN_TOOL = 12781,
+    ID_REVERSE_PANEL = 12782,
+    ID_WHEEL_TOOL = 12783,
+    ID_CYLINDER_GENERATOR = 12784,
+    ID_GENERATE_SKIN = 12785,
+    ID_ROTATE_90_LEFT = 12786,
+    ID_ROTATE_90_RIGHT = 12787,
+    ID_CUT_OUT = 12789,
+    ID_ROTATE_PANEL_LEFT = 12795,
+    ID_MATRIX_TRANSFORMATION = 12796,
+    ID_ROTATE_PANEL_RIGHT = 12799,
+    ID_DIVIDE_PANELS = 12815,
+    ID_TREE_DELETE = 12822,
+    ID_TREE_NEW = 12823,
+    ID_TREE_MOVE = 12824,
+    ID_NEW_MODEL = 12825,
+    ID_REBUILD_DATABASE = 12826,
+    ID_REBUILD_INDEXES = 12827,
+    ID_GENERATE_CATALOG = 12828,
+    ID_CONVERSION_CALCULATOR = 12832,
+    ID_SPHERE_GENERATOR = 12833,
+    ID_CHECK_LIBRARY = 12834,
+    ID_STRIP_SKINNER = 12839,
+    ID_CLEAN_FILE = 12840,
+    ID_UPLOAD = 12841,
+    ID_SET_FOLDERS = 12842,
+    ID_DEDUPLICATE_LIBRARY = 12844,
+    // The bars' own commands.
+    ID_VIEW_TOOLBAR = 12700,
+    ID_VIEW_STATUS_BAR = 12701,
+};
+
+// The editor's main window: the "Workspace" pane with the library's five
+// trees on the left, the open model files as tabs beside it, the tool bar
+// with the quick converter, the status bar and the menus.
+class CMainFrame : public wxFrame
+{
+public:
+    static constexpr int RecentFileCount = 8;
+
+    CMainFrame();
+    ~CMainFrame() override;
+
+    // Opens a model file in a tab of its own, or shows the tab that has it;
+    // null when it cannot be read.
+    CModelsmithyView* OpenDocument(const std::filesystem::path& file);
+    CModelsmithyView* NewDocument();
+    CModelsmithyView* GetActiveView() const;
+    wxAuiNotebook* GetDocuments() const { return documents_; }
+    CEditToolBar* GetEditToolBar() const { return toolBar_; }
+    CTreeWnd* GetTreeWindow() const { return tree_; }
+    std::vector<std::string> GetRecentFiles() const;
+
+    // The workspace: built once the library is loaded, when the frame
+    // first shows.
+    void BuildWorkspaceTrees();
+    TreeItem* GetTree(int category) const { return trees_[static_cast<std::size_t>(category)].get(); }
+    int GetCurrentCategory() const { return category_; }
+    void ShowCategory(int category);
+    const std::string& GetSelectedModelName() const { return selectedModel_; }
+    void SelectModel(TreeItem& item);
+    // Opens the model's file; a stock or scenery model is selected in it.
+    void OpenModel(TreeItem& item);
+
+    // Puts a command of the text view into the Tools menu: it acts on the
+    // active view and is enabled while there is one and `enabled` (when
+    // given) says so.
+    void AddToolsCommand(int id, const wxString& label, std::function<void(CModelsmithyView&)> run,
+                         std::function<bool(CModelsmithyView&)> enabled = {});
+
+private:
+    void CreateMenus();
+    wxMenu* CreateFileMenu();
+    void CreateWorkspacePane();
+    void BindCommands();
+    void ShowTreePopup(TreeItem& item, const wxPoint& point);
+    void AddRecentFile(const std::filesystem::path& file);
+    void OpenWithDialog();
+    bool SaveView(CModelsmithyView& view, bool askForName);
+    // Asks whether to save a changed document; false when the person
+    // cancels.
+    bool SaveModified(CModelsmithyView& view);
+    void UpdateTitle();
+    void UpdateKeyIndicators();
+    void Print(bool preview);
+    // Runs `run` on the active view.
+    void OnViewCommand(const std::function<void(CModelsmithyView&)>& run);
+
+    wxAuiManager aui_;
+    CEditToolBar* toolBar_ = nullptr;
+    wxAuiNotebook* documents_ = nullptr;
+    wxNotebook* categoryTabs_ = nullptr;
+    CTreeWnd* tree_ = nullptr;
+    wxMenu* toolsMenu_ = nullptr;
+    std::unique_ptr<wxFileHistory> recentFiles_;
+    wxPageSetupDialogData pageSetup_;
+    wxTimer keyTimer_;
+    WorkspaceTrees trees_;
+    bool treesBuilt_ = false;
+    int category_ = StockCategory;
+    std::string selectedModel_;
+};

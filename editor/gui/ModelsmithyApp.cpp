@@ -1,0 +1,96 @@
+#include "editor/gui/ModelsmithyApp.h"
+
+#include "editor/gui/MainFrame.h"
+#include "editor/gui/ModelsmithyView.h"
+#include "library/LibraryEntry.h"
+#include "library/LibraryLists.h"
+#include "platform/core/Host.h"
+#include "platform/core/Paths.h"
+#include "platform/core/SettingsStore.h"
+
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/timer.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+
+// The screenshot is taken once the frame has had time to draw itself.
+constexpr int ScreenshotDelayMs = 1500;
+
+} // namespace
+
+CModelsmithyApp::CModelsmithyApp() = default;
+CModelsmithyApp::~CModelsmithyApp() = default;
+
+bool CModelsmithyApp::OnInit()
+{
+    if (!WxApplication::OnInit())
+        return false;
+    SetAppName("Modelsmithy");
+    platform::SetMessageCaption("Modelsmithy");
+    platform::SetProgramFolderVariable("VIREON_HOME");
+    platform::OpenProgramSettings("Modelsmithy");
+    // The editor reads models as its previews draw them.
+    SetLibraryModelDialect(ModelDialect::Modelsmithy);
+
+    frame_ = new CMainFrame;
+    SetTopWindow(frame_);
+    Host().SetMainFrame(frame_);
+
+    LoadLibraryLists();
+
+    // The first argument that is no option names a model file to open.
+    std::filesystem::path file;
+    for (int i = 1; i < argc && file.empty(); ++i)
+    {
+        const std::string argument = argv[i].utf8_string();
+        if (!argument.empty() && argument[0] != '-')
+            file = argument;
+    }
+    if (file.empty())
+        frame_->NewDocument();
+    else if (frame_->OpenDocument(std::filesystem::absolute(file)) == nullptr)
+    {
+        delete frame_;
+        frame_ = nullptr;
+        return false;
+    }
+    frame_->Show();
+    ScheduleScreenshot();
+    return true;
+}
+
+int CModelsmithyApp::OnExit()
+{
+    screenshotTimer_.reset();
+    return WxApplication::OnExit();
+}
+
+void CModelsmithyApp::ScheduleScreenshot()
+{
+    const char* target = std::getenv("VIREON_SCREENSHOT");
+    if (target == nullptr || *target == '\0')
+        return;
+    const std::string path = target;
+    screenshotTimer_ = std::make_unique<wxTimer>();
+    screenshotTimer_->Bind(wxEVT_TIMER, [this, path](wxTimerEvent&) {
+        frame_->Raise();
+        frame_->Update();
+        const wxRect area = frame_->GetScreenRect();
+        wxBitmap shot(area.GetSize());
+        {
+            wxScreenDC screen;
+            wxMemoryDC memory(shot);
+            memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
+        }
+        if (!shot.SaveFile(path, wxBITMAP_TYPE_PNG))
+            platform::ShowMessage("The screenshot could not be saved to " + path);
+        frame_->Destroy();
+    });
+    screenshotTimer_->StartOnce(ScreenshotDelayMs);
+}

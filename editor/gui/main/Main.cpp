@@ -1,0 +1,3 @@
+#include "editor/gui/ModelsmithyApp.h"
+
+wxIMPLEMENT_APP(CModelsmithyApp);
