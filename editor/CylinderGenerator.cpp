@@ -133,7 +133,8 @@ private:
 
 } // namespace
 
-CylinderSettings ReadCylinderBlock(const TextLines& lines, int openingLine, const std::string& openingText)
+CylinderSettings ReadCylinderBlock(const cModelTextBuffer& lines, int openingLine,
+                                   const std::string& openingText)
 {
     CylinderSettings s;
     s.comment = GeneratorOpeningText(openingText, 14);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-class TextLines;
+class cModelTextBuffer;
 
 // A cylinder between two end centres with a radius at each end (so also a
 // cone or a frustum), with an optional cap at each end and an optional side,
@@ -46,7 +46,8 @@ struct CylinderSettings
 
 // The settings of the cylinder block opening on `openingLine`; fields a
 // hand-shortened line lacks read as 0.
-CylinderSettings ReadCylinderBlock(const TextLines& lines, int openingLine, const std::string& openingText);
+CylinderSettings ReadCylinderBlock(const cModelTextBuffer& lines, int openingLine,
+                                   const std::string& openingText);
 
 // Why these settings cannot make a cylinder (no steps, too many, or ends that
 // coincide and give the axis no direction); empty when they can.

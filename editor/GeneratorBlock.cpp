@@ -1,6 +1,6 @@
 #include "editor/GeneratorBlock.h"
 
-#include "editor/TextLines.h"
+#include "editor/ModelTextBuffer.h"
 #include "platform/core/Strings.h"
 
 #include <algorithm>
@@ -25,13 +25,13 @@ bool IsAboveBlank(char c)
 
 // Leaves the line where a walk up from `line` through block lines stops: the
 // first line that is not a block line, or line 0.
-int WalkUp(const TextLines& lines, int line, std::string& text)
+int WalkUp(const cModelTextBuffer& lines, int line, std::string& text)
 {
-    text = lines.Line(line);
+    text = lines.LineText(line);
     while (IsBlockBody(text) && line != 0)
     {
         --line;
-        text = lines.Line(line);
+        text = lines.LineText(line);
     }
     return line;
 }
@@ -58,9 +58,9 @@ void DropLeadingWhiteSpace(std::string& text)
 
 } // namespace
 
-std::string GetGeneratorBlockName(const TextLines& lines, int line)
+std::string GetGeneratorBlockName(const cModelTextBuffer& lines, int line)
 {
-    std::string text = lines.Line(line);
+    std::string text = lines.LineText(line);
     if (!text.starts_with("<"))
     {
         return std::string();
@@ -91,10 +91,10 @@ bool GeneratorEnabled(Generator generator, std::string_view blockName)
     return false;
 }
 
-GeneratorBlock FindGeneratorBlock(const TextLines& lines, int firstLine, int lastLine)
+GeneratorBlock FindGeneratorBlock(const cModelTextBuffer& lines, int firstLine, int lastLine)
 {
     GeneratorBlock block;
-    std::string text = lines.Line(firstLine);
+    std::string text = lines.LineText(firstLine);
     if (!text.starts_with("<"))
     {
         return block;
@@ -104,7 +104,7 @@ GeneratorBlock FindGeneratorBlock(const TextLines& lines, int firstLine, int las
     block.openingText = text;
     int line = std::max(lastLine, block.openingLine + 1);
     const int count = lines.LineCount();
-    while (line < count && IsBlockBody(lines.Line(line)))
+    while (line < count && IsBlockBody(lines.LineText(line)))
     {
         ++line;
     }
@@ -138,9 +138,9 @@ std::string TakeWord(std::string& text)
     return word;
 }
 
-std::string GeneratorSettingsLine(const TextLines& lines, int openingLine, int i)
+std::string GeneratorSettingsLine(const cModelTextBuffer& lines, int openingLine, int i)
 {
-    std::string text = lines.Line(openingLine + i);
+    std::string text = lines.LineText(openingLine + i);
     text.erase(0, std::min<std::size_t>(2, text.size()));
     DropLeadingWhiteSpace(text);
     return text;

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-class TextLines;
+class cModelTextBuffer;
 
 // A generator writes its shape into the model as a block of lines: an opening
 // comment naming the generator, its settings as "<-" lines, the separator,
@@ -25,9 +25,9 @@ enum class Generator
 };
 
 // The name of the generator whose block holds `line`: the opening line's text
-// up to its first ":" (line end included where it has none), "" when the line
+// up to its first ":" (all of it where it has none), "" when the line
 // does not begin with "<". A "<" line outside any block gives its own text.
-std::string GetGeneratorBlockName(const TextLines& lines, int line);
+std::string GetGeneratorBlockName(const cModelTextBuffer& lines, int line);
 
 // Each generator may start outside any block or inside a block of its own.
 bool GeneratorEnabled(Generator generator, std::string_view blockName);
@@ -46,7 +46,7 @@ struct GeneratorBlock
 // The block holding the selection that starts on `firstLine` and ends on
 // `lastLine`. The walk down begins below the opening line, so a caret on it
 // still takes the whole block.
-GeneratorBlock FindGeneratorBlock(const TextLines& lines, int firstLine, int lastLine);
+GeneratorBlock FindGeneratorBlock(const cModelTextBuffer& lines, int firstLine, int lastLine);
 
 // The leading number of `text` (0 when it does not begin with one); its whole
 // blank-separated field and the white space after it are removed.
@@ -57,7 +57,7 @@ std::string TakeWord(std::string& text);
 
 // Settings line i (from 1) of the block opening on `openingLine`: its text
 // after "<-", leading blanks trimmed, ready for TakeNumber and TakeWord.
-std::string GeneratorSettingsLine(const TextLines& lines, int openingLine, int i);
+std::string GeneratorSettingsLine(const cModelTextBuffer& lines, int openingLine, int i);
 // The opening line's free text after its first `skip` characters, trimmed.
 std::string GeneratorOpeningText(const std::string& openingLine, std::size_t skip);
 

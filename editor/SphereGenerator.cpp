@@ -29,7 +29,7 @@ std::string Vertex(const SphereSettings& s, double latitude, double longitude)
 
 } // namespace
 
-SphereSettings ReadSphereBlock(const TextLines& lines, int openingLine)
+SphereSettings ReadSphereBlock(const cModelTextBuffer& lines, int openingLine)
 {
     SphereSettings s;
     std::string line = GeneratorSettingsLine(lines, openingLine, 1);

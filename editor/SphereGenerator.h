@@ -2,7 +2,7 @@
 
 #include <string>
 
-class TextLines;
+class cModelTextBuffer;
 
 // A sphere of one colour as a stack of latitude bands, poles on the H axis.
 // Whole numbers throughout.
@@ -19,7 +19,7 @@ struct SphereSettings
     int steps = 0;
 };
 
-SphereSettings ReadSphereBlock(const TextLines& lines, int openingLine);
+SphereSettings ReadSphereBlock(const cModelTextBuffer& lines, int openingLine);
 
 // The whole block, opening to closing line, each ended by "\n": steps / 2
 // bands of steps + 1 pairs of vertices, none below 2 steps.

@@ -214,7 +214,7 @@ bool IsWord(const std::string& colour)
 
 } // namespace
 
-WheelSettings ReadWheelBlock(const TextLines& lines, int openingLine, const std::string& openingText)
+WheelSettings ReadWheelBlock(const cModelTextBuffer& lines, int openingLine, const std::string& openingText)
 {
     WheelSettings s;
     s.title = GeneratorOpeningText(openingText, 11);

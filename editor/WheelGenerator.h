@@ -2,7 +2,7 @@
 
 #include <string>
 
-class TextLines;
+class cModelTextBuffer;
 
 // A wheel around the W axis (the axle): a profile of rings (flange, tread,
 // rim face, bore, back face, hub) swept around it, with spokes or a flat disc
@@ -39,7 +39,7 @@ struct WheelSettings
 
 inline constexpr int MaxWheelSpokes = 360;
 
-WheelSettings ReadWheelBlock(const TextLines& lines, int openingLine, const std::string& openingText);
+WheelSettings ReadWheelBlock(const cModelTextBuffer& lines, int openingLine, const std::string& openingText);
 
 // Why these settings cannot make a wheel (no steps, too many steps or spokes,
 // a colour that is empty or holds a blank and would not read back); empty

@@ -4,20 +4,6 @@
 
 #include <wx/stc/stc.h>
 
-int ControlLines::LineCount() const
-{
-    return control_.GetLineCount();
-}
-
-std::string ControlLines::Line(int index) const
-{
-    if (index < 0 || index >= control_.GetLineCount())
-    {
-        return std::string();
-    }
-    return platform::FromWx(control_.GetLine(index));
-}
-
 std::string ToEditText(const wxString& text)
 {
     const std::string cp1252 = platform::FromWx(text);

@@ -1,26 +1,10 @@
 #pragma once
 
-#include "editor/TextLines.h"
-
 #include <string>
 #include <string_view>
 
 class wxStyledTextCtrl;
 class wxString;
-
-// The model text in a text control as the text tools read it: Windows-1252,
-// line by line.
-class ControlLines final : public TextLines
-{
-public:
-    explicit ControlLines(const wxStyledTextCtrl& control) : control_(control) {}
-
-    int LineCount() const override;
-    std::string Line(int index) const override;
-
-private:
-    const wxStyledTextCtrl& control_;
-};
 
 // Text of the control with every line break a "\r", as the edits on selected
 // text take it.

@@ -2,12 +2,12 @@
 
 #include "editor/gui/ControlText.h"
 #include "editor/gui/CylinderDialog.h"
+#include "editor/gui/ModelsmithyView.h"
 #include "editor/gui/SphereGenDialog.h"
 #include "editor/gui/WheelDialog.h"
 #include "platform/gui/ModalRunner.h"
 
-#include <wx/stc/stc.h>
-
+#include <optional>
 #include <string>
 
 namespace
@@ -15,7 +15,7 @@ namespace
 
 // The new block's text, or nothing when the dialog was cancelled.
 std::optional<std::string> AskForBlock(wxWindow* parent, Generator generator, const GeneratorBlock& block,
-                                       const TextLines& lines)
+                                       const cModelTextBuffer& lines)
 {
     switch (generator)
     {
@@ -48,31 +48,29 @@ std::optional<std::string> AskForBlock(wxWindow* parent, Generator generator, co
 
 } // namespace
 
-bool GeneratorCommandEnabled(const wxStyledTextCtrl& control, Generator generator)
+bool GeneratorCommandEnabled(const CModelsmithyView& view, Generator generator)
 {
-    const int line = control.LineFromPosition(control.GetSelectionStart());
-    return GeneratorEnabled(generator, GetGeneratorBlockName(ControlLines(control), line));
+    const int line = view.LineFromPosition(view.GetSelectionStart());
+    return GeneratorEnabled(generator, GetGeneratorBlockName(view.Lines(), line));
 }
 
-std::optional<WrittenLines> RunGenerator(wxStyledTextCtrl& control, Generator generator)
+bool RunGenerator(CModelsmithyView& view, Generator generator)
 {
-    int start = control.GetSelectionStart();
-    int end = control.GetSelectionEnd();
-    const ControlLines lines(control);
+    int start = view.GetSelectionStart();
+    int end = view.GetSelectionEnd();
+    const cModelTextBuffer& lines = view.Lines();
     const GeneratorBlock block =
-        FindGeneratorBlock(lines, control.LineFromPosition(start), control.LineFromPosition(end));
-    const std::optional<std::string> text =
-        AskForBlock(wxGetTopLevelParent(&control), generator, block, lines);
+        FindGeneratorBlock(lines, view.LineFromPosition(start), view.LineFromPosition(end));
+    const std::optional<std::string> text = AskForBlock(wxGetTopLevelParent(&view), generator, block, lines);
     if (!text)
     {
-        return std::nullopt;
+        return false;
     }
     if (block.found)
     {
-        start = control.PositionFromLine(block.openingLine);
-        end = block.endLine >= control.GetLineCount() ? control.GetLength()
-                                                      : control.PositionFromLine(block.endLine);
+        start = view.PositionFromLine(block.openingLine);
+        end = block.endLine >= view.GetLineCount() ? view.GetLength() : view.PositionFromLine(block.endLine);
     }
-    const int written = ReplaceWithoutUndo(control, start, end, ToControlText(control, *text));
-    return WrittenLines{control.LineFromPosition(start), control.LineFromPosition(written)};
+    ReplaceWithoutUndo(view, start, end, ToControlText(view, *text));
+    return true;
 }

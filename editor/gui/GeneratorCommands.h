@@ -2,23 +2,15 @@
 
 #include "editor/GeneratorBlock.h"
 
-#include <optional>
-
-class wxStyledTextCtrl;
+class CModelsmithyView;
 
 // Whether the generator's command is offered with the selection where it is:
 // outside any block, or in a block of its own.
-bool GeneratorCommandEnabled(const wxStyledTextCtrl& control, Generator generator);
-
-// The lines a generator wrote, for the view to colour.
-struct WrittenLines
-{
-    int first;
-    int last;
-};
+bool GeneratorCommandEnabled(const CModelsmithyView& view, Generator generator);
 
 // Reads back the block the selection starts in (a new shape starts from the
 // dialog's defaults), runs the generator's dialog and on OK writes the new
-// block over the old one, or over the selection, without an undo record.
-// Nothing on Cancel.
-std::optional<WrittenLines> RunGenerator(wxStyledTextCtrl& control, Generator generator);
+// block over the old one, or over the selection, without an undo record;
+// the view colours and reads the new lines as after any edit. False when the
+// dialog was cancelled and nothing changed.
+bool RunGenerator(CModelsmithyView& view, Generator generator);

@@ -4,8 +4,10 @@
 #include "editor/ModelTextEdits.h"
 #include "editor/gui/AboutDialog.h"
 #include "editor/gui/EditToolBar.h"
+#include "editor/gui/GeneratorCommands.h"
 #include "editor/gui/ModelTextPrintout.h"
 #include "editor/gui/ModelsmithyView.h"
+#include "editor/gui/SelectionEditCommands.h"
 #include "editor/gui/TreeWnd.h"
 #include "library/LibraryEntry.h"
 #include "library/SignalList.h"
@@ -22,6 +24,8 @@
 #include <wx/sizer.h>
 #include <wx/statusbr.h>
 #include <wx/utils.h>
+
+#include <utility>
 
 namespace
 {
@@ -334,15 +338,35 @@ void CMainFrame::CreateMenus()
     bar->Append(help, "&Help");
     SetMenuBar(bar);
 
-    // Not built yet: the edits on selected text, the generators, the
-    // preview and the library commands; some of these never were.
-    for (const int id :
-         {ID_PREVIEW, ID_SHIFT, ID_REFLECT, ID_STRETCH, ID_ROTATE_90_LEFT, ID_ROTATE_90_RIGHT, ID_ROTATE_PANEL_LEFT,
-          ID_ROTATE_PANEL_RIGHT, ID_REVERSE_PANEL, ID_MATRIX_TRANSFORMATION, ID_DIVIDE_PANELS, ID_CUT_OUT,
-          ID_CYLINDER_GENERATOR, ID_SPHERE_GENERATOR, ID_WHEEL_TOOL, ID_SKIN_TOOL, ID_GENERATE_SKIN, ID_NEW_MODEL,
-          ID_REBUILD_DATABASE, ID_REBUILD_INDEXES, ID_GENERATE_CATALOG, ID_CHECK_LIBRARY, ID_DEDUPLICATE_LIBRARY,
-          ID_UPLOAD, ID_SET_FOLDERS})
+    // Not built yet: the preview and the library commands; some of these
+    // never were.
+    for (const int id : {ID_PREVIEW, ID_ROTATE_90_LEFT, ID_ROTATE_90_RIGHT, ID_MATRIX_TRANSFORMATION, ID_DIVIDE_PANELS,
+                         ID_CUT_OUT, ID_SKIN_TOOL, ID_GENERATE_SKIN, ID_NEW_MODEL, ID_REBUILD_DATABASE,
+                         ID_REBUILD_INDEXES, ID_GENERATE_CATALOG, ID_CHECK_LIBRARY, ID_DEDUPLICATE_LIBRARY, ID_UPLOAD,
+                         ID_SET_FOLDERS})
         bar->Enable(id, false);
+
+    // The edits on selected text and the generators: each generator only
+    // outside any block or in a block of its own.
+    const std::pair<int, SelectionEdit> edits[] = {
+        {ID_SHIFT, SelectionEdit::Shift},
+        {ID_REFLECT, SelectionEdit::Reflect},
+        {ID_STRETCH, SelectionEdit::Stretch},
+        {ID_ROTATE_PANEL_LEFT, SelectionEdit::RotatePanelLeft},
+        {ID_ROTATE_PANEL_RIGHT, SelectionEdit::RotatePanelRight},
+        {ID_REVERSE_PANEL, SelectionEdit::ReversePanel},
+    };
+    for (const auto& [id, edit] : edits)
+        BindViewCommand(id, [edit](CModelsmithyView& v) { RunSelectionEdit(v, edit); });
+    const std::pair<int, Generator> generators[] = {
+        {ID_CYLINDER_GENERATOR, Generator::Cylinder},
+        {ID_SPHERE_GENERATOR, Generator::Sphere},
+        {ID_WHEEL_TOOL, Generator::Wheel},
+    };
+    for (const auto& [id, generator] : generators)
+        BindViewCommand(
+            id, [generator](CModelsmithyView& v) { RunGenerator(v, generator); },
+            [generator](CModelsmithyView& v) { return GeneratorCommandEnabled(v, generator); });
 
     AddToolsCommand(ID_STRIP_SKINNER, "Strip Skinner", [](CModelsmithyView& v) { v.StripSkinner(); },
                     [](CModelsmithyView& v) { return v.CanStripSkinner(); });
@@ -372,6 +396,12 @@ void CMainFrame::AddToolsCommand(int id, const wxString& label, std::function<vo
                                  std::function<bool(CModelsmithyView&)> enabled)
 {
     toolsMenu_->Append(id, label);
+    BindViewCommand(id, std::move(run), std::move(enabled));
+}
+
+void CMainFrame::BindViewCommand(int id, std::function<void(CModelsmithyView&)> run,
+                                 std::function<bool(CModelsmithyView&)> enabled)
+{
     Bind(wxEVT_MENU, [this, run](wxCommandEvent&) { OnViewCommand(run); }, id);
     Bind(
         wxEVT_UPDATE_UI,

@@ -97,6 +97,9 @@ public:
     // given) says so.
     void AddToolsCommand(int id, const wxString& label, std::function<void(CModelsmithyView&)> run,
                          std::function<bool(CModelsmithyView&)> enabled = {});
+    // The same for a command whose menu item is already there.
+    void BindViewCommand(int id, std::function<void(CModelsmithyView&)> run,
+                         std::function<bool(CModelsmithyView&)> enabled = {});
 
 private:
     void CreateMenus();

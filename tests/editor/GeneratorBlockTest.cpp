@@ -1,5 +1,5 @@
 #include "editor/GeneratorBlock.h"
-#include "editor/TextLines.h"
+#include "editor/ModelTextBuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ const std::string Blocks = "name Shape\n"        // 0
 
 TEST(GeneratorBlockTest, EachGeneratorIsOfferedOutsideBlocksAndInItsOwn)
 {
-    const StringLines lines(Blocks);
+    const cStringTextBuffer lines(Blocks);
     struct Case
     {
         int line;
@@ -53,12 +53,12 @@ TEST(GeneratorBlockTest, EachGeneratorIsOfferedOutsideBlocksAndInItsOwn)
         EXPECT_EQ(GeneratorEnabled(Generator::Wheel, name), c.wheel) << c.line;
     }
     EXPECT_EQ(GetGeneratorBlockName(lines, 5), "Cylinder");
-    EXPECT_EQ(GetGeneratorBlockName(lines, 9), "Sphere\n");
+    EXPECT_EQ(GetGeneratorBlockName(lines, 9), "Sphere");
 }
 
 TEST(GeneratorBlockTest, BlockRunsFromItsOpeningLineToTheNextLineOutsideIt)
 {
-    const StringLines lines(Blocks);
+    const cStringTextBuffer lines(Blocks);
     struct Case
     {
         int first;
@@ -76,7 +76,7 @@ TEST(GeneratorBlockTest, BlockRunsFromItsOpeningLineToTheNextLineOutsideIt)
         ASSERT_TRUE(block.found) << c.first;
         EXPECT_EQ(block.openingLine, c.opening) << c.first;
         EXPECT_EQ(block.endLine, c.end) << c.first;
-        EXPECT_EQ(block.openingText, lines.Line(c.opening));
+        EXPECT_EQ(block.openingText, lines.LineText(c.opening));
     }
     EXPECT_FALSE(FindGeneratorBlock(lines, 0, 3).found);
     EXPECT_FALSE(FindGeneratorBlock(lines, 15, 15).found);
@@ -85,15 +85,15 @@ TEST(GeneratorBlockTest, BlockRunsFromItsOpeningLineToTheNextLineOutsideIt)
 TEST(GeneratorBlockTest, BlockAtTheTextsEdgesIsFound)
 {
     // No line above the first, no line break after the last.
-    const StringLines lines("<!-- Sphere\n<-  1 2 3 4 0\n<-- Sphere -->");
+    const cStringTextBuffer lines("<!-- Sphere\n<-  1 2 3 4 0\n<-- Sphere -->");
     const GeneratorBlock block = FindGeneratorBlock(lines, 2, 2);
     ASSERT_TRUE(block.found);
     EXPECT_EQ(block.openingLine, 0);
     EXPECT_EQ(block.endLine, lines.LineCount());
 
-    const StringLines body("<- settings\n<. STRIP red\n");
+    const cStringTextBuffer body("<- settings\n<. STRIP red\n");
     EXPECT_EQ(FindGeneratorBlock(body, 1, 1).openingLine, 0);
-    EXPECT_EQ(GetGeneratorBlockName(body, 1), "<- settings\n");
+    EXPECT_EQ(GetGeneratorBlockName(body, 1), "<- settings");
 }
 
 TEST(GeneratorBlockTest, FieldsAreTakenOneBlankSeparatedRunAtATime)

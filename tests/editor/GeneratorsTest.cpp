@@ -1,7 +1,7 @@
 #include "editor/CylinderGenerator.h"
 #include "editor/GeneratorBlock.h"
+#include "editor/ModelTextBuffer.h"
 #include "editor/SphereGenerator.h"
-#include "editor/TextLines.h"
 #include "editor/WheelGenerator.h"
 
 #include <gtest/gtest.h>
@@ -257,10 +257,10 @@ TEST(GeneratorsTest, BlocksReadBackIntoTheSameSettings)
     cylinder.endAW = 1.25f;
     cylinder.transpose = true;
     const std::string cylinderText = "name x\n" + GenerateCylinderBlock(cylinder) + "[end]\n";
-    const StringLines cylinderLines(cylinderText);
+    const cStringTextBuffer cylinderLines(cylinderText);
     const GeneratorBlock cylinderBlock = FindGeneratorBlock(cylinderLines, 4, 4);
     EXPECT_EQ(cylinderBlock.openingLine, 1);
-    EXPECT_EQ(cylinderLines.Line(cylinderBlock.endLine), "[end]\n");
+    EXPECT_EQ(cylinderLines.LineText(cylinderBlock.endLine), "[end]");
     EXPECT_EQ(GenerateCylinderBlock(ReadCylinderBlock(cylinderLines, 1, cylinderBlock.openingText)),
               GenerateCylinderBlock(cylinder));
 
@@ -270,7 +270,7 @@ TEST(GeneratorsTest, BlocksReadBackIntoTheSameSettings)
     sphere.steps = 5;
     sphere.centreH = 11;
     const std::string sphereText = GenerateSphereBlock(sphere);
-    EXPECT_EQ(GenerateSphereBlock(ReadSphereBlock(StringLines(sphereText), 0)), sphereText);
+    EXPECT_EQ(GenerateSphereBlock(ReadSphereBlock(cStringTextBuffer(sphereText), 0)), sphereText);
 
     WheelSettings wheel = PlainDisc();
     wheel.title = "Big wheel";
@@ -281,14 +281,14 @@ TEST(GeneratorsTest, BlocksReadBackIntoTheSameSettings)
     wheel.hubColour = "metal.bmp";
     wheel.discDepth = 0.05f;
     const std::string wheelText = GenerateWheelBlock(wheel);
-    const StringLines wheelLines(wheelText);
-    EXPECT_EQ(GenerateWheelBlock(ReadWheelBlock(wheelLines, 0, wheelLines.Line(0))), wheelText);
+    const cStringTextBuffer wheelLines(wheelText);
+    EXPECT_EQ(GenerateWheelBlock(ReadWheelBlock(wheelLines, 0, wheelLines.LineText(0))), wheelText);
 }
 
 TEST(GeneratorsTest, ShortenedSettingsLinesReadTheMissingFieldsAsZero)
 {
-    const StringLines lines("<!-- Wheel:\n<- 2.5 12\n<- 1 0.5\n");
-    const WheelSettings wheel = ReadWheelBlock(lines, 0, lines.Line(0));
+    const cStringTextBuffer lines("<!-- Wheel:\n<- 2.5 12\n<- 1 0.5\n");
+    const WheelSettings wheel = ReadWheelBlock(lines, 0, lines.LineText(0));
     EXPECT_EQ(wheel.title, "");
     EXPECT_FLOAT_EQ(wheel.diameter, 2.5f);
     EXPECT_EQ(wheel.steps, 12);
@@ -298,8 +298,8 @@ TEST(GeneratorsTest, ShortenedSettingsLinesReadTheMissingFieldsAsZero)
     EXPECT_EQ(wheel.flangeColour, "");
     EXPECT_EQ(wheel.spokes, 0);
 
-    const StringLines cylinderLines("<!-- Cylinder:  c\n<-  1 2\n");
-    const CylinderSettings cylinder = ReadCylinderBlock(cylinderLines, 0, cylinderLines.Line(0));
+    const cStringTextBuffer cylinderLines("<!-- Cylinder:  c\n<-  1 2\n");
+    const CylinderSettings cylinder = ReadCylinderBlock(cylinderLines, 0, cylinderLines.LineText(0));
     EXPECT_FLOAT_EQ(cylinder.endAL, 2.0f);
     EXPECT_EQ(cylinder.steps, 0);
     EXPECT_FALSE(cylinder.texture);

@@ -2,6 +2,7 @@
 #include "editor/SphereGenerator.h"
 #include "editor/gui/CylinderDialog.h"
 #include "editor/gui/GeneratorCommands.h"
+#include "editor/gui/ModelsmithyView.h"
 #include "editor/gui/SelectionEditCommands.h"
 #include "editor/gui/SelectionEditDialogs.h"
 #include "platform/core/Strings.h"
@@ -27,7 +28,7 @@ wxTextCtrl& Field(wxDialog& dialog, int id)
 class TextCommandsTest : public ::testing::Test
 {
 protected:
-    TextCommandsTest() : frame_(new wxFrame(nullptr, wxID_ANY, "Model")), text_(new wxStyledTextCtrl(frame_))
+    TextCommandsTest() : frame_(new wxFrame(nullptr, wxID_ANY, "Model")), text_(new CModelsmithyView(frame_))
     {
     }
     ~TextCommandsTest() override { frame_->Destroy(); }
@@ -36,7 +37,7 @@ protected:
 
     platform::ScriptedHost host_;
     wxFrame* frame_;
-    wxStyledTextCtrl* text_;
+    CModelsmithyView* text_;
 };
 
 TEST_F(TextCommandsTest, RegeneratingABlockReplacesItAndKeepsTheBlockAfterIt)
@@ -65,14 +66,10 @@ TEST_F(TextCommandsTest, RegeneratingABlockReplacesItAndKeepsTheBlockAfterIt)
             Field(running, dCylinder::IdSteps).ChangeValue("3");
             return platform::PressButton(running, wxID_OK);
         });
-    const std::optional<WrittenLines> written = RunGenerator(*text_, Generator::Cylinder);
-
-    ASSERT_TRUE(written.has_value());
+    ASSERT_TRUE(RunGenerator(*text_, Generator::Cylinder));
     EXPECT_EQ(shownSteps, "2");
     cylinder.steps = 3;
     EXPECT_EQ(Text(), "name x\n" + GenerateCylinderBlock(cylinder) + after);
-    EXPECT_EQ(written->first, 1);
-    EXPECT_EQ(written->last, text_->LineFromPosition(text_->GetLength() - static_cast<int>(after.size())));
     EXPECT_FALSE(text_->CanUndo());
 }
 
@@ -80,7 +77,7 @@ TEST_F(TextCommandsTest, CancelledGeneratorLeavesTheTextAlone)
 {
     text_->SetText("name x\n");
     const platform::ScopedModalDriver driver([](wxDialog&) { return wxID_CANCEL; });
-    EXPECT_FALSE(RunGenerator(*text_, Generator::Wheel).has_value());
+    EXPECT_FALSE(RunGenerator(*text_, Generator::Wheel));
     EXPECT_EQ(Text(), "name x\n");
 }
 
