@@ -14,6 +14,7 @@
 #include "library/OHLEList.h"
 #include "library/TrackList.h"
 #include "network/Link.h"
+#include "network/LinksRead.h"
 #include "network/Node.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Host.h"
@@ -551,18 +552,20 @@ void LayoutFileSections::LoadLinks()
     NodePositionIndex ends(doc_.GetMap());
     // Each link asks the map lists for the links near it.
     const LinkListIndexing nearLinks(doc_.GetMap());
+    LinksRead read;
     std::uint8_t another = 0;
     archive_ >> another;
     while (another != 0)
     {
         auto link = std::make_unique<cLink>(doc_.GetTrackView());
-        if (link->Serialize(archive_, &doc_, &ends))
+        if (link->Serialize(archive_, &doc_, &ends, &read))
         {
             // The network keeps a link that joined it.
             static_cast<void>(link.release());
         }
         archive_ >> another;
     }
+    read.FindCrossings(doc_);
 }
 
 void LayoutFileSections::LoadTrees()

@@ -2,7 +2,9 @@
 
 #include "platform/core/Strings.h"
 
+#include <array>
 #include <charconv>
+#include <cstdint>
 
 namespace
 {
@@ -24,27 +26,32 @@ const char* SkipDigits(const char* cursor, const char* end)
     return cursor;
 }
 
+// What ends a token, by byte: in every mode, or in integer mode only.
+constexpr std::uint8_t EndsAlways = 1;
+constexpr std::uint8_t EndsWholeNumber = 2;
+
+constexpr std::array<std::uint8_t, 256> TokenEnds = []
+{
+    std::array<std::uint8_t, 256> ends{};
+    // NUL and the blanks: bytes up to 32 and from 128.
+    for (std::size_t c = 0; c < ends.size(); ++c)
+    {
+        if (c <= 32 || c >= 128)
+            ends[c] = EndsAlways;
+    }
+    for (const char c : std::string_view(",[]:/>#"))
+        ends[static_cast<unsigned char>(c)] = EndsAlways;
+    for (const char c : std::string_view(".&"))
+        ends[static_cast<unsigned char>(c)] = EndsWholeNumber;
+    return ends;
+}();
+
 } // namespace
 
 bool IsTokenEnd(char c, bool floatMode)
 {
-    switch (c)
-    {
-    case 0:
-    case ',':
-    case '[':
-    case ']':
-    case ':':
-    case '/':
-    case '>':
-    case '#':
-        return true;
-    case '.':
-    case '&':
-        return !floatMode;
-    default:
-        return IsModelBlank(c);
-    }
+    return (TokenEnds[static_cast<unsigned char>(c)] & (floatMode ? EndsAlways : EndsAlways | EndsWholeNumber)) !=
+           0;
 }
 
 void SkipBlanks(const char*& cursor, const char* end)
@@ -194,8 +201,16 @@ std::string ReadRestOfLine(const char*& cursor, const char* end, std::string_vie
 {
     SkipBlanksOnLine(cursor, end);
     const char* start = cursor;
-    while (cursor < end && *cursor != 0 && !IsLineEnd(*cursor) &&
-           stops.find(*cursor) == std::string_view::npos)
+    const auto isStop = [stops](char c)
+    {
+        for (const char stop : stops)
+        {
+            if (c == stop)
+                return true;
+        }
+        return false;
+    };
+    while (cursor < end && *cursor != 0 && !IsLineEnd(*cursor) && !isStop(*cursor))
         ++cursor;
     return std::string(start, cursor);
 }

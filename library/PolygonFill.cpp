@@ -42,9 +42,18 @@ std::uint16_t RegisterTexture(const std::string& name)
     return TheTextureRegistry().Register(name, std::string());
 }
 
+constexpr std::array<bool, 256> ColourSeparators = []
+{
+    std::array<bool, 256> separators{};
+    for (const char c : std::string_view(".,/:"))
+        separators[static_cast<unsigned char>(c)] = true;
+    return separators;
+}();
+
 // The token at a position counts as a numeric colour when one of . , / :
 // stands in it before the next blank. Both ends are kept from one position
-// to the next, so a long line costs one pass, not one per byte.
+// to the next, so a long line costs one pass, not one per byte; the search
+// for a separator ends with the token, as one beyond it does not count.
 class NumericColourScan
 {
 public:
@@ -61,7 +70,7 @@ public:
         if (cursor > separator_ || separator_ == nullptr)
         {
             separator_ = cursor;
-            while (separator_ < end_ && std::string_view(".,/:").find(*separator_) == std::string_view::npos)
+            while (separator_ < tokenEnd_ && !ColourSeparators[static_cast<unsigned char>(*separator_)])
                 ++separator_;
         }
         return separator_ < tokenEnd_;
@@ -70,6 +79,8 @@ public:
 private:
     const char* end_;
     const char* tokenEnd_ = nullptr;
+    // The first separator at or after the last position asked about, or the
+    // token's end when the token holds none.
     const char* separator_ = nullptr;
 };
 

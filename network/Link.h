@@ -18,6 +18,7 @@ class Archive;
 
 struct MapRect;
 class NodePositionIndex;
+class LinksRead;
 class cTrackDoc;
 class cNode;
 class cSceneryItem;
@@ -156,8 +157,9 @@ public:
     // A crossing link is reserved by a signal other than the one at (x, y).
     bool HasForeignCrossingReservation(float x, float y, bool ownOnly) const;
     // Pairs this link, both ways, with the links whose curves cross it at
-    // the same height and that share no node with it.
-    void FindCrossingLinks(cTrackDoc* document);
+    // the same height and that share no node with it. While a layout is
+    // read, `read` narrows the links looked at to those read before this one.
+    void FindCrossingLinks(cTrackDoc* document, const LinksRead* read = nullptr);
 
     // Curve queries; all in plan unless a height is asked for.
     //
@@ -249,8 +251,11 @@ public:
     // out of its nodes again, the nodes made for it are freed, and the
     // caller frees the link.
     // `ends`, when given, answers first for the nodes of the stored ends;
-    // nodes made for the link are reported to it.
-    bool Serialize(platform::Archive& archive, cTrackDoc* document, NodePositionIndex* ends = nullptr);
+    // nodes made for the link are reported to it. `read`, when given,
+    // takes a loaded link's crossing search for when every link is in;
+    // without it the link searches at once.
+    bool Serialize(platform::Archive& archive, cTrackDoc* document, NodePositionIndex* ends = nullptr,
+                   LinksRead* read = nullptr);
 
     LinkRenderState& GetRenderState() { return renderState_; }
 

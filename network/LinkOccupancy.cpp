@@ -1,6 +1,7 @@
 #include "app/TrackDoc.h"
 #include "app/VRNMap.h"
 #include "network/Link.h"
+#include "network/LinksRead.h"
 #include "network/Node.h"
 #include "network/PlanGeometry.h"
 
@@ -115,7 +116,7 @@ bool cLink::HasForeignCrossingReservation(float x, float y, bool ownOnly) const
                        { return crossing->IsReserved() && !crossing->IsReservedBy(x, y); });
 }
 
-void cLink::FindCrossingLinks(cTrackDoc* document)
+void cLink::FindCrossingLinks(cTrackDoc* document, const LinksRead* read)
 {
     if (document == nullptr || !hasCurve_)
     {
@@ -253,7 +254,8 @@ void cLink::FindCrossingLinks(cTrackDoc* document)
                                  }
                                  cLink* link = list->Links()[i];
                                  const float reach = link->GetCutWidth();
-                                 if (link != this && near(linkBox, reach))
+                                 if (link != this && near(linkBox, reach) &&
+                                     (read == nullptr || read->ReadBefore(*link, *this)))
                                  {
                                      MapRect own = link->GetPlanBox();
                                      own.minX -= reach;

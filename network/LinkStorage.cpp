@@ -7,6 +7,7 @@
 #include "common/ProgramLog.h"
 #include "library/OHLEList.h"
 #include "library/TrackList.h"
+#include "network/LinksRead.h"
 #include "network/Node.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Host.h"
@@ -107,7 +108,7 @@ float SpeedFromByte(std::uint8_t stored)
 
 } // namespace
 
-bool cLink::Serialize(platform::Archive& archive, cTrackDoc* document, NodePositionIndex* ends)
+bool cLink::Serialize(platform::Archive& archive, cTrackDoc* document, NodePositionIndex* ends, LinksRead* read)
 {
     if (archive.IsStoring())
     {
@@ -267,7 +268,11 @@ bool cLink::Serialize(platform::Archive& archive, cTrackDoc* document, NodePosit
         start.node->MoveTo(20000.0f, 20000.0f, 0.0f, 0.0, 0.0, false);
         end.node->MoveTo(20100.0f, 20100.0f, 0.0f, 0.0, 0.0, false);
     }
-    if (crossing != 0)
+    if (read != nullptr)
+    {
+        read->Add(*this, crossing != 0);
+    }
+    else if (crossing != 0)
     {
         FindCrossingLinks(document);
     }

@@ -454,4 +454,30 @@ TEST_F(LayoutLoadOutcomeTest, LoadedNetworkIsTheRecordedOne)
     }
 }
 
+// The crossings a load finds are stored as each link's crossing flag: found
+// on the geometry of the whole layout, they give back the flags they were
+// found from, so a layout the program stored after a load comes back byte
+// for byte.
+TEST_F(LayoutLoadOutcomeTest, StoringALoadedLayoutGivesItsBytesBack)
+{
+    for (void (*lay)(LayoutBuilder&) : {LayJunctionsAndCrossings, LayWanderingLines})
+    {
+        const auto loadAndStore = [](const std::string& bytes)
+        {
+            const auto loaded = cTrackDoc::MakeTemporary();
+            platform::Archive archive = platform::Archive::LoadFromMemory(bytes);
+            EXPECT_TRUE(loaded->SerializeLayout(archive, false));
+            platform::Archive again = platform::Archive::StoreToMemory();
+            loaded->SerializeLayout(again, true);
+            return again.Bytes();
+        };
+        const std::string stored = loadAndStore(Stored(lay));
+        const std::string storedAgain = loadAndStore(stored);
+        ASSERT_EQ(storedAgain.size(), stored.size());
+        const auto differ = std::mismatch(storedAgain.begin(), storedAgain.end(), stored.begin());
+        EXPECT_EQ(differ.first, storedAgain.end())
+            << "first different byte at " << differ.first - storedAgain.begin();
+    }
+}
+
 } // namespace

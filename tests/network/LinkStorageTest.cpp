@@ -1,6 +1,7 @@
 #include "network/Link.h"
 
 #include "app/LayoutGlobals.h"
+#include "network/LinksRead.h"
 #include "network/Node.h"
 #include "network/NodeConnection.h"
 #include "platform/core/Archive.h"
@@ -17,6 +18,7 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -299,6 +301,67 @@ TEST_F(LinkStorageTest, CrossingLinksAreSearchedWhenTheFlagSaysSoOrIsMissing)
         EXPECT_EQ(link->GetCrossingLinks(),
                   test.searched ? std::vector<cLink*>{across} : std::vector<cLink*>{})
             << test.version << " " << test.flag;
+    }
+}
+
+// A layout's links search for crossings once all are read: a link read later
+// that joins a node changes the gradient there, and with it the heights of
+// the curves met at the node. Line A rises gently north, B crosses it near
+// its far node at a given height, and C climbs steeply on from that node; in
+// whatever order the file lists them, B crosses A exactly when it lies at
+// A's height as A is once C has joined.
+TEST_F(LinkStorageTest, CrossingsAreFoundOnTheHeightsOfTheWholeLayoutInAnyOrder)
+{
+    constexpr float CrossingY = Origin + 37.5f;
+    const auto load = [](const std::vector<int>& order, float crossingHeight)
+    {
+        auto document = cTrackDoc::MakeTemporary();
+        const auto place = [&](float x, float y, float z, double heading)
+        {
+            auto* node = new cNode(document.get(), x, y);
+            node->SetHeading(heading);
+            node->SetZ(z);
+            document->GetCell(x, y, true)->AddNode(node);
+        };
+        place(Origin, Origin, -2.0f, 0.0);
+        place(Origin, Origin + 50.0f, 0.0f, 0.0);
+        place(Origin, Origin + 100.0f, 30.0f, 0.0);
+        place(Origin - 25.0f, CrossingY, crossingHeight, std::numbers::pi / 2.0);
+        place(Origin + 25.0f, CrossingY, crossingHeight, std::numbers::pi / 2.0);
+        StoredLink lineA;
+        lineA.crossing = 1;
+        StoredLink crossingB = lineA;
+        crossingB.startX = Origin - 25.0f;
+        crossingB.endX = Origin + 25.0f;
+        crossingB.startY = crossingB.endY = CrossingY;
+        StoredLink climbC = lineA;
+        climbC.startY = Origin + 50.0f;
+        climbC.endY = Origin + 100.0f;
+        const StoredLink records[] = {lineA, crossingB, climbC};
+        std::vector<cLink*> links(3);
+        LinksRead read;
+        for (const int i : order)
+        {
+            platform::Archive archive = platform::Archive::LoadFromMemory(records[i].Record(CurrentLayoutFileVersion));
+            auto link = std::make_unique<cLink>(nullptr);
+            EXPECT_TRUE(link->Serialize(archive, document.get(), nullptr, &read));
+            links[static_cast<std::size_t>(i)] = link.release();
+        }
+        read.FindCrossings(*document);
+        float heightOfA = 0.0f;
+        EXPECT_TRUE(links[0]->HeightNear(Origin, CrossingY, 2.0f, heightOfA));
+        const bool crossed = links[1]->GetCrossingLinks() == std::vector<cLink*>{links[0]};
+        EXPECT_EQ(crossed, !links[0]->GetCrossingLinks().empty());
+        return std::pair{crossed, heightOfA};
+    };
+    // A's height where B crosses, before C joins and once it has.
+    const float heightBefore = load({0, 1}, 0.0f).second;
+    const float heightAfter = load({2, 0, 1}, 0.0f).second;
+    ASSERT_GT(std::fabs(heightAfter - heightBefore), 1.5f);
+    for (const std::vector<int>& order : {std::vector{0, 1, 2}, {1, 0, 2}, {2, 0, 1}, {0, 2, 1}})
+    {
+        EXPECT_FALSE(load(order, heightBefore).first) << order[0] << order[1] << order[2];
+        EXPECT_TRUE(load(order, heightAfter).first) << order[0] << order[1] << order[2];
     }
 }
 
