@@ -107,6 +107,7 @@ void cTrackDoc::ClearLayout()
     firstPanel_.reset();
     // The renderer's lists point into the map.
     visibleLinks_.clear();
+    linkRebuilds_.clear();
     for (SceneryRenderList& list : sceneryRenderLists_)
         list.clear();
     map_.Clear();
@@ -311,8 +312,7 @@ void cTrackDoc::KeepRemovedLink(cLink* link)
     if (!link || !keptNetworkElements_.insert(link).second)
         return;
     TheScriptObjects().Forget(link);
-    for (cPanel* panel = firstPanel_.get(); panel; panel = panel->GetNext())
-        panel->RemoveLinkElement(link);
+    RemoveLinkFromPanels(link);
     removedLinks_.emplace_back(link);
 }
 

@@ -107,6 +107,13 @@ public:
     // (once, however often it is handed) and frees it with the layout.
     void KeepDeletedNode(cNode* node);
     void KeepRemovedLink(cLink* link);
+    // Every signalling panel drops its element bound to the link.
+    void RemoveLinkFromPanels(const cLink* link);
+    // Links whose drawing is out of date: the views throw their geometry away
+    // (and build it again while the link is still on the layout). Each link
+    // is listed once; taking the list empties it.
+    void QueueLinkRebuild(cLink* link);
+    std::vector<cLink*> TakeLinkRebuilds();
     // Ignored while the layout is being cleared: the node that held the
     // feature frees it then.
     void KeepRemovedFeature(cFeature* feature);
@@ -219,11 +226,20 @@ public:
     int FollowTrackPath(const cNode* node, int& end, int& slot);
 
     CVRNMap& GetMap() { return map_; }
+    // Appends the text lines of every cell of the layout, as copied to the
+    // clipboard.
+    void ExportCellsAsText(std::string& text) { map_.ExportText(text); }
     cTerrain* GetTerrain() const { return terrain_.get(); }
     cTerrain* GetSecondTerrain() const { return secondTerrain_.get(); }
     int GetStoreTerrain() const;
     void SetStoreTerrain(int flag);
     void NewTerrain();
+    // A new, empty live terrain in place of the present one, once no view's
+    // worker builds blocks from it any more.
+    void ResetTerrain();
+    // Every scenery item and tree takes its height from the track or the
+    // ground again.
+    void RecalculateSceneryElevations();
     cSceneryTypeTable* GetSceneryTypeTable() const { return sceneryTypes_.get(); }
     cSceneryTypeTable* GetMergeSceneryTypeTable() const { return mergeSceneryTypes_.get(); }
     cTimetable* GetTimetable() const { return timetable_.get(); }
@@ -291,7 +307,12 @@ public:
     void SetDefaultTrackType(std::int32_t trackTypeId) { trackLayingDefaults_.trackTypeId = trackTypeId; }
 
     void GetZeroPoint(float& x, float& y) const;
+    // Moves the zero point and measures every node's distance from it again.
+    void SetZeroPoint(float x, float y);
     void GetReferencePoint(float& x, float& y) const;
+    // The home position: where a loaded layout is first shown and where the
+    // Home key goes.
+    void SetHomePosition(float x, float y);
     const std::string& GetReferenceLayoutPath() const { return referenceLayoutPath_; }
     const std::string& GetCompanionFilePath() const { return companionFilePath_; }
     const std::string& GetToDoFilePath() const { return toDoFilePath_; }
@@ -521,6 +542,7 @@ private:
     CellExtent usedExtent_;
     std::vector<std::unique_ptr<cNode>> deletedNodes_;
     std::vector<std::unique_ptr<cLink>> removedLinks_;
+    std::vector<cLink*> linkRebuilds_;
     // What the two lists above hold: clearing a layout hands every link to
     // them, which must not cost a walk of the list each time.
     std::unordered_set<const void*> keptNetworkElements_;

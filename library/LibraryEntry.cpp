@@ -255,6 +255,22 @@ void cLibraryEntry::Unload()
     parameters_.clear();
 }
 
+void cLibraryEntry::ClearModel()
+{
+    Unload();
+    ReleaseObject();
+}
+
+void cLibraryEntry::DiscardCompiledModel()
+{
+    if (const std::filesystem::path model = DiskPathOf(path_); !model.empty())
+    {
+        std::error_code ignored;
+        std::filesystem::remove(ModelCachePath(model, name_), ignored);
+    }
+    ReleaseObject();
+}
+
 void cLibraryEntry::LoadIfNeeded()
 {
     if (loaded_ == 0)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/CabHotspot.h"
+#include "render/CommandState.h"
 #include "render/DriveReport.h"
 #include "render/LayoutView.h"
 #include "render/LinkBuildQueue.h"
@@ -302,10 +303,99 @@ public:
     // The label of the cell at the click; an empty text removes it.
     std::string GetClickedCellText() const;
     void SetClickedCellText(const std::string& text);
-    // Centres on the cell with that label, any case, else on "x,y".
+    // Opens the lever frame named "name (Lever Frame)", else centres on the
+    // cell with that label, else on "x,y"; any case.
     void Goto(const std::string& text);
-    // Every cell label in the map's order.
+    // Every cell label in the map's order, then every lever frame.
     std::vector<std::string> ListCellLabels() const;
+    // --- track, scenery, marker and layout commands
+    // (TrackViewTrackCommands.cpp); they act on the point last clicked and
+    // the node and link selected there ---
+    // As a right click at the plan point: the click before it becomes the
+    // previous click, and the node and link there are selected.
+    void SelectAt(float x, float y);
+    const std::array<int, 2>& GetPreviousClickedPoint() const { return previousClicked_; }
+    // "Clear Cell" (Delete): the node the Lay Track pointer is over goes.
+    void ClearCell();
+    bool CanClearCell() const { return hoverNode_ != nullptr; }
+    void DeleteNode();
+    void OnUpdateDeleteNode(CommandState& state) const;
+    // A link with a train on it or on a link crossing it stays.
+    void DeleteLink();
+    bool CanDeleteLink() const;
+    void BlendOutNode();
+    bool CanBlendOutNode() const;
+    void SwapTrackSide();
+    void ClearSection();
+    bool CanClearSection() const;
+    void InsertNode();
+    void SmoothNode();
+    // The whole live terrain, or with Select Area the terrain in the area.
+    void ClearTerrain();
+    void OnUpdateClearTerrain(CommandState& state) const;
+    void DeleteSceneryItem();
+    void OnUpdateDeleteSceneryItem(CommandState& state) const;
+    // With Select Area: the cell texts, or everything, in the area.
+    void DeleteText();
+    void ClearArea();
+    bool IsAreaSelecting() const { return toolMode_ == SelectAreaTool; }
+    // Every link looks for the links crossing it again.
+    void VerifyIntersections();
+    // A terrain point at the click, at the height of the selected track.
+    void StitchTerrainToTrack();
+    void SetMarkerAtNode(int which);
+    void OnUpdateSetMarker(int which, CommandState& state) const;
+    void GotoMarker(int which);
+    bool HasBothMarkers() const { return markers_[0][0] > 0.0f && markers_[1][0] > 0.0f; }
+    // Lines the track between the markers up evenly on the straight between
+    // them, heights graded from one marker to the other.
+    void StraightenBetweenMarkers();
+    void MarkZeroPoint();
+    void GotoZeroPoint();
+    void SetHomePosition();
+    // --- signal commands (TrackViewSignalCommands.cpp) ---
+    // "Type1" to "Type5": the signal at the click takes recent type n.
+    void SetRecentSignalType(int n);
+    void OnUpdateRecentSignalType(int n, CommandState& state) const;
+    void ReverseSignal();
+    bool HasSignalAtClick() const;
+    // The controlled signal at the previous click marks the selected node as
+    // its junction 1 or 2.
+    void MarkJunctionPoint(int index);
+    bool CanMarkJunctionPoint() const;
+    void LinkPoints();
+    bool CanLinkPoints() const;
+    void ToggleControlledSignal();
+    void OnUpdateControlledSignal(CommandState& state) const;
+    void InterlockSignals();
+    bool CanInterlockSignals() const;
+    void LinkStopOrReversal();
+    bool CanLinkStopOrReversal() const;
+    // Quick (Shift held): routes are released after 10 s instead of 120 s.
+    void ClearAllRoutes(bool quick);
+    // --- train and library commands (TrackViewStockCommands.cpp) ---
+    // A standing copy of the train at the clicked node, else of the
+    // followed train.
+    void CloneTrain();
+    bool CanCloneTrain() const;
+    void ReverseFollowedTrain();
+    void IgnoreGradient();
+    bool CanIgnoreGradient() const;
+    // The followed train's models are compiled and read again.
+    void RecompileCurrentTrain();
+    // Every stock model is read again when next used.
+    void ReloadDefinitions();
+    void RebuildStockIndex();
+    void RebuildSceneryIndex();
+    // --- simulation from the context menu ---
+    // Run is offered while paused, or while the followed train waits or has
+    // a stop target; Pause while running. The pause the open menu holds does
+    // not count, and a Pause chosen there lasts.
+    bool CanRun() const;
+    bool CanPause() const { return !IsPausedByPerson(); }
+    void PauseFromMenu();
+    // Ctrl+Enter: the device is made anew and the sun set by the clock.
+    void ResetDevice();
     // --- lever frames --- See TrackViewLeverFrame.cpp.
     cLeverFrame* GetActiveLeverFrame() const override { return activeLeverFrame_; }
     // The frame becomes the view's active one and opens for working; the
@@ -384,6 +474,11 @@ private:
     std::array<float, 2> lastClicked_{0, 0};
     std::array<float, 2> markers_[2] = {{-1.0f, -1.0f}, {-1.0f, -1.0f}};
     std::array<int, 2> previousClicked_{0, 0};
+    // The context menu paused the simulation and runs it again once closed.
+    bool menuHoldsPause_ = false;
+    bool IsPausedByPerson() const { return paused_ && !menuHoldsPause_; }
+    // Queues the node's links and their neighbours' for drawing again.
+    void QueueLinksAround(cNode* node);
     // Below 0 while no shunt move is pending.
     std::array<float, 3> shuntMovePoint_{-1.0f, -1.0f, 0.0f};
     bool fKeyFlag_ = false;

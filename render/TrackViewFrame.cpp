@@ -174,6 +174,13 @@ void CTrackView::ForgetLink(cLink* link)
 
 bool CTrackView::ProcessLinkBuilds()
 {
+    // Links the editing commands changed or took away are drawn anew, or no
+    // more; their old drawing goes through the delete queue.
+    if (document_ != nullptr)
+    {
+        for (cLink* link : document_->TakeLinkRebuilds())
+            DiscardLinkRenderObjects(*link, *this);
+    }
     LinkBuildSettings settings;
     settings.device = device_.get();
     settings.showOhle = IsShowOhle();

@@ -221,12 +221,38 @@ void CTrackView::OnContextMenu(int x, int y)
     OnRButtonUp(x, y);
     if (window_ == nullptr)
         return;
-    const bool pausedHere = !paused_;
-    if (pausedHere)
+    menuHoldsPause_ = !paused_;
+    if (menuHoldsPause_)
         PauseSimulation();
     window_->TrackContextMenu(x, y);
-    if (pausedHere)
+    // Run or Pause chosen in the menu has taken the pause over.
+    if (menuHoldsPause_ && paused_)
         RunSimulation();
+    menuHoldsPause_ = false;
+}
+
+bool CTrackView::CanRun() const
+{
+    if (IsPausedByPerson())
+        return true;
+    if (followedTrain_ == nullptr)
+        return false;
+    float targetX = 0.0f;
+    float targetY = 0.0f;
+    followedTrain_->GetTargetPoint(targetX, targetY);
+    return followedTrain_->IsWaiting() || targetX != 0.0f || targetY != 0.0f;
+}
+
+void CTrackView::PauseFromMenu()
+{
+    menuHoldsPause_ = false;
+    OnPause();
+}
+
+void CTrackView::ResetDevice()
+{
+    InitD3D(0);
+    SetSunByTime();
 }
 
 void CTrackView::OnKeyDown(int key, int repeat, int flags)
@@ -296,6 +322,13 @@ void CTrackView::OnKeyDown(int key, int repeat, int flags)
     case vk::OemMinus:
     case vk::NumpadMinusCode:
         SetCameraMode(key, flags, repeat);
+        break;
+    case vk::Delete:
+        ClearCell();
+        break;
+    case vk::Return:
+        if (ctrlHeld_)
+            ResetDevice();
         break;
     case 'F':
     case 'f':

@@ -6,6 +6,7 @@
 #include "network/Node.h"
 #include "platform/core/Host.h"
 #include "platform/core/Strings.h"
+#include "signalling/LeverFrame.h"
 #include "signalling/Signal.h"
 #include "trains/Train.h"
 
@@ -19,6 +20,8 @@ namespace
 constexpr float NodeReach = 2.0f;
 // Turning the camera round when the newly followed vehicle runs the other way.
 constexpr double HalfTurn = 3.141;
+// What Goto lists after a lever frame's name, lowered as it is matched.
+constexpr const char* LeverFrameSuffix = " (lever frame)";
 
 cSignal* FirstSignal(const cNode* node)
 {
@@ -327,6 +330,21 @@ void CTrackView::Goto(const std::string& text)
     if (document_ == nullptr)
         return;
     document_->ForceAutoSave();
+    const std::string wanted = platform::ToLower(text);
+    if (const std::size_t suffix = wanted.find(LeverFrameSuffix); suffix != std::string::npos && suffix >= 1)
+    {
+        const std::string name = wanted.substr(0, wanted.size() - std::string_view(LeverFrameSuffix).size());
+        for (cFeature* feature : document_->GetActiveFeatureList())
+        {
+            auto* frame = dynamic_cast<cLeverFrame*>(feature);
+            if (frame != nullptr && feature->IsType("leverframe") && platform::ToLower(frame->GetName()) == name)
+            {
+                OpenLeverFrame(frame, 1);
+                return;
+            }
+        }
+        return;
+    }
     float x = 0.0f;
     float y = 0.0f;
     if (document_->FindLabelPosition(text, x, y))
@@ -360,5 +378,10 @@ std::vector<std::string> CTrackView::ListCellLabels() const
                 labels.push_back(cell.GetLabel());
             return true;
         });
+    for (cFeature* feature : document_->GetActiveFeatureList())
+    {
+        if (const auto* frame = dynamic_cast<const cLeverFrame*>(feature))
+            labels.push_back(frame->GetName() + " (Lever Frame)");
+    }
     return labels;
 }

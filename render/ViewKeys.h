@@ -6,6 +6,7 @@
 namespace vk
 {
 inline constexpr int Tab = 9;
+inline constexpr int Return = 13;
 inline constexpr int Shift = 16;
 inline constexpr int Control = 17;
 inline constexpr int Space = 32;
@@ -16,6 +17,7 @@ inline constexpr int Left = 37;
 inline constexpr int Up = 38;
 inline constexpr int Right = 39;
 inline constexpr int Down = 40;
+inline constexpr int Delete = 46;
 inline constexpr int Add = 107;
 inline constexpr int Subtract = 109;
 inline constexpr int OemPlus = 187;

@@ -264,6 +264,10 @@ public:
     // Index 0 or 1; others are ignored.
     void SetJunctionMark(int index, float x, float y);
     bool HasJunctionMark(int index) const { return junctionMarkSet_[index & 1] != 0; }
+    // The signal (or barrier) this one works with, in whole metres; (0, 0)
+    // for none.
+    void SetInterlockPosition(std::uint16_t x, std::uint16_t y) { linkedSignal_ = {x, y}; }
+    std::array<std::uint16_t, 2> GetInterlockPosition() const { return linkedSignal_; }
     CTrain* GetRoutedTrain() const { return routedTrain_; }
     // The first link at the signal's node on its own end, or on the other.
     cLink* GetExitLink(bool own) const;

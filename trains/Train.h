@@ -142,6 +142,10 @@ public:
     const CTrain* GetHead() const;
     // Vehicles from the head to the last, each counted.
     int CountConsistVehicles() const;
+    // A copy of the whole train this vehicle belongs to, vehicle for vehicle,
+    // standing where it stands but registered on no link and followed by no
+    // view. See TrainCopy.cpp.
+    std::unique_ptr<CTrain> CopyConsist();
     // The stock names from this vehicle on, joined by "+", a reversed
     // vehicle's marked by a leading "!".
     std::string GetComposition() const;

@@ -15,6 +15,7 @@
 #include "render/TrackView.h"
 #include "render/gui/TrackViewCanvas.h"
 #include "ui/gui/TrackToolMenu.h"
+#include "ui/gui/ViewCommandMenus.h"
 #include "trains/gui/DiagramDialog.h"
 #include "trains/gui/DriveTrainDialog.h"
 
@@ -81,6 +82,7 @@ bool CVireonApp::OnInit()
     frame_ = new CMainFrame(*document_);
     frame_->SetView(new TrackViewCanvas(frame_, *view_), view_.get());
     InstallTrackToolMenu(*frame_, *view_);
+    InstallViewCommandMenus(*frame_, *view_);
     frame_->SetPackageOpener([this](const std::string& path) { OpenPackageFile(path); });
     frame_->SetPackageBuilder([this] { WhilePaused([this] { BuildPackage(*document_, frame_); }); });
     SetTopWindow(frame_);

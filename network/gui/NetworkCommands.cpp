@@ -15,10 +15,13 @@
 
 #include <algorithm>
 #include <array>
-#include <numbers>
 
 namespace
 {
+
+// Rotations are turned with this many radians to the degree, the figure
+// layouts rotated so far were turned with: 3.1418 / 180, not pi / 180.
+constexpr double RotationDegreeFactor = 3.1418 / 180.0;
 
 // Pauses a running simulation while it lives.
 class SimulationPause
@@ -119,7 +122,7 @@ void RotateLayout(wxWindow* parent, cTrackDoc& document, LayoutView* view)
     transform.rotate = 1;
     transform.x0 = static_cast<float>(dialog.centreX);
     transform.y0 = static_cast<float>(dialog.centreY);
-    transform.sx = static_cast<float>(dialog.degrees * std::numbers::pi / 180.0);
+    transform.sx = static_cast<float>(dialog.degrees * RotationDegreeFactor);
     // Without a selected area there is no rectangle to keep to.
     transform.areaOnly = hasArea && dialog.areaOnly ? 1 : 0;
     Apply(document, view, transform,

@@ -4,6 +4,7 @@
 #include "platform/gui/WxText.h"
 #include "render/TrackView.h"
 #include "render/gui/GotoDialog.h"
+#include "render/gui/ViewCommandTable.h"
 #include "trains/Train.h"
 #include "trains/gui/FindTrainDialog.h"
 
@@ -46,11 +47,22 @@ bool Contains(const auto& ids, int id)
     return std::find(std::begin(ids), std::end(ids), id) != std::end(ids);
 }
 
+bool IsViewCommand(int id)
+{
+    return Contains(Commands, id) || FindViewCommandEntry(id) != nullptr;
+}
+
+bool IsCheckItem(int id)
+{
+    const ViewCommandEntry* entry = FindViewCommandEntry(id);
+    return Contains(CheckItems, id) || (entry != nullptr && entry->checkable);
+}
+
 void Add(wxMenu& menu, std::initializer_list<Entry> entries)
 {
     for (const auto& [id, label] : entries)
     {
-        const bool check = Contains(CheckItems, id);
+        const bool check = IsCheckItem(id);
         wxMenuItem* item = check ? menu.AppendCheckItem(id, wxString::FromUTF8(label))
                                  : menu.Append(id, wxString::FromUTF8(label));
         // Entries without a command of their own yet.
@@ -70,6 +82,31 @@ void AddSubmenu(wxMenu& menu, const char* label, std::initializer_list<const cha
     auto* submenu = new wxMenu;
     AddDisabled(*submenu, labels);
     menu.AppendSubMenu(submenu, wxString::FromUTF8(label));
+}
+
+// The view's commands that the entry table holds, by id, with their texts.
+void AddCommands(wxMenu& menu, std::initializer_list<int> ids)
+{
+    for (int id : ids)
+    {
+        const ViewCommandEntry* entry = FindViewCommandEntry(id);
+        const wxString text = wxString::FromUTF8(entry->text);
+        if (entry->checkable)
+            menu.AppendCheckItem(id, text);
+        else
+            menu.Append(id, text);
+    }
+}
+
+// Whether the command is offered now, whether it shows checked, and the
+// text it shows when that is not its own.
+CommandState StateOf(int id, const CTrackView& view)
+{
+    if (const ViewCommandEntry* entry = FindViewCommandEntry(id))
+        return ViewCommandEntryState(*entry, view);
+    CommandState state;
+    UpdateViewCommand(id, view, state.enabled, state.checked);
+    return state;
 }
 
 // Runs `work` with the simulation paused, when it was running.
@@ -121,38 +158,51 @@ std::unique_ptr<wxMenu> MakeViewContextMenu()
         {{ViewCommand::DeleteTrain, "Delete Train"}, {ViewCommand::UncoupleInFront, "Uncouple (in front)"}});
     menu->AppendSubMenu(train, "Train");
     menu->AppendSeparator();
-    AddDisabled(*menu, {"Run", "Pause"});
+    AddCommands(*menu, {EditCommand::Run, EditCommand::Pause});
     Add(*menu, {{ViewCommand::Centre, "Centre"}});
     AddSubmenu(*menu, "Cameras", {"Place Camera", "Edit Camera"});
     menu->AppendSeparator();
-    AddDisabled(*menu, {"Set Marker 1", "Set Marker 2"});
+    AddCommands(*menu, {EditCommand::SetMarker1, EditCommand::SetMarker2});
     menu->AppendSeparator();
-    AddDisabled(*menu, {"Build Track", "Edit Cell"});
+    AddCommands(*menu, {EditCommand::BuildTrack});
+    AddDisabled(*menu, {"Edit Cell"});
     Add(*menu, {{ViewCommand::EditText, "Edit Text"}});
-    AddDisabled(*menu, {"Clear Cell"});
+    AddCommands(*menu, {EditCommand::ClearCell});
     menu->AppendSeparator();
     auto* signals = new wxMenu;
-    AddDisabled(*signals, {"Link to new Release", "Controlled Signal", "New Signal", "Interlock Signals",
-                           "Mark J point", "Mark J2 point"});
-    AddSubmenu(*signals, "Type", {"Type1", "Type2", "Type3", "Type4", "Type5"});
-    AddDisabled(*signals, {"Reverse Signal", "New Lever Frame", "Edit Tag Mapping"});
+    AddDisabled(*signals, {"Link to new Release"});
+    AddCommands(*signals, {EditCommand::ControlledSignal});
+    AddDisabled(*signals, {"New Signal"});
+    AddCommands(*signals, {EditCommand::InterlockSignals, EditCommand::MarkJPoint, EditCommand::MarkJ2Point});
+    auto* types = new wxMenu;
+    AddCommands(*types, {EditCommand::Type1, EditCommand::Type1 + 1, EditCommand::Type1 + 2, EditCommand::Type1 + 3,
+                         EditCommand::Type1 + 4});
+    signals->AppendSubMenu(types, "Type");
+    AddCommands(*signals, {EditCommand::ReverseSignal});
+    AddDisabled(*signals, {"New Lever Frame", "Edit Tag Mapping"});
     menu->AppendSubMenu(signals, "Signals");
-    AddDisabled(*menu, {"Clear Section", "Link Points"});
-    AddSubmenu(*menu, "Stops and Reverse",
-               {"Remove Stop", "Link Stop / Reversal", "New Stop", "New Reversal"});
+    AddCommands(*menu, {EditCommand::ClearSection, EditCommand::LinkPoints});
+    auto* stops = new wxMenu;
+    AddDisabled(*stops, {"Remove Stop"});
+    AddCommands(*stops, {EditCommand::LinkStopReversal});
+    AddDisabled(*stops, {"New Stop", "New Reversal"});
+    menu->AppendSubMenu(stops, "Stops and Reverse");
     AddDisabled(*menu, {"New Location Marker", "New Speed Limit"});
     AddSubmenu(*menu, "Track Features",
                {"New Location Marker", "New Shunt", "New Uncouple", "New Turntable", "New Whistle",
                 "New Reflector"});
     AddSubmenu(*menu, "Train Features", {"New Stock Change", "New Route Change", "New Pan Change"});
-    AddSubmenu(*menu, "Scenery Features", {"Stitch terrain to track", "New Tunnel Mouth"});
+    auto* scenery = new wxMenu;
+    AddCommands(*scenery, {EditCommand::StitchTerrain});
+    AddDisabled(*scenery, {"New Tunnel Mouth"});
+    menu->AppendSubMenu(scenery, "Scenery Features");
     menu->AppendSeparator();
     AddDisabled(*menu, {"Mark ToDo"});
     menu->AppendSeparator();
-    AddDisabled(*menu, {"Insert Node", "Smooth Node", "Delete Node", "Delete Link", "Blend out node",
-                        "Swap track \"side\""});
+    AddCommands(*menu, {EditCommand::InsertNode, EditCommand::SmoothNode, EditCommand::DeleteNode,
+                        EditCommand::DeleteLink, EditCommand::BlendOutNode, EditCommand::SwapTrackSide});
     menu->AppendSeparator();
-    AddDisabled(*menu, {"Delete Scenery Item"});
+    AddCommands(*menu, {EditCommand::DeleteSceneryItem});
     menu->AppendCheckItem(SetShuntMoveCommand, "Set Shunt Move")->Enable(false);
     return menu;
 }
@@ -209,6 +259,12 @@ void UpdateViewCommand(int id, const CTrackView& view, bool& enabled, bool& chec
         enabled = false;
         break;
     default:
+        if (const ViewCommandEntry* entry = FindViewCommandEntry(id))
+        {
+            const CommandState state = ViewCommandEntryState(*entry, view);
+            enabled = state.enabled;
+            checked = state.checked;
+        }
         break;
     }
 }
@@ -223,14 +279,14 @@ void UpdateViewCommands(wxMenu& menu, const CTrackView& view)
             continue;
         }
         const int id = item->GetId();
-        if (!Contains(Commands, id))
+        if (!IsViewCommand(id))
             continue;
-        bool enabled = false;
-        bool checked = false;
-        UpdateViewCommand(id, view, enabled, checked);
-        item->Enable(enabled);
+        const CommandState state = StateOf(id, view);
+        item->Enable(state.enabled);
         if (item->IsCheckable())
-            item->Check(checked);
+            item->Check(state.checked);
+        if (!state.text.empty())
+            item->SetItemLabel(wxString::FromUTF8(state.text));
     }
 }
 
@@ -284,16 +340,26 @@ bool RunViewCommand(int id, CTrackView& view, wxWindow* parent)
         EditCellText(view, parent);
         return true;
     default:
-        return false;
+        break;
     }
+    const ViewCommandEntry* entry = FindViewCommandEntry(id);
+    if (entry == nullptr || entry->run == nullptr)
+        return false;
+    entry->run(view, parent);
+    return true;
 }
 
 void BindViewCommands(wxWindow& window, wxMenu& menu, std::function<CTrackView*()> view)
 {
     for (wxMenuItem* item : menu.GetMenuItems())
     {
+        if (wxMenu* submenu = item->GetSubMenu())
+        {
+            BindViewCommands(window, *submenu, view);
+            continue;
+        }
         const int id = item->GetId();
-        if (!Contains(Commands, id))
+        if (!IsViewCommand(id))
             continue;
         window.Bind(
             wxEVT_MENU,
@@ -308,13 +374,15 @@ void BindViewCommands(wxWindow& window, wxMenu& menu, std::function<CTrackView*(
             [view, id](wxUpdateUIEvent& event)
             {
                 const CTrackView* shown = view();
-                bool enabled = false;
-                bool checked = false;
+                CommandState state;
+                state.enabled = false;
                 if (shown != nullptr)
-                    UpdateViewCommand(id, *shown, enabled, checked);
-                event.Enable(enabled);
+                    state = StateOf(id, *shown);
+                event.Enable(state.enabled);
                 if (event.IsCheckable())
-                    event.Check(checked);
+                    event.Check(state.checked);
+                if (!state.text.empty())
+                    event.SetText(wxString::FromUTF8(state.text));
             },
             id);
     }

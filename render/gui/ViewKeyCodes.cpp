@@ -12,6 +12,12 @@ int ViewKeyCode(const wxKeyEvent& event, int& flags)
     {
     case WXK_TAB:
         return vk::Tab;
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+        return vk::Return;
+    case WXK_DELETE:
+    case WXK_NUMPAD_DELETE:
+        return vk::Delete;
     case WXK_SHIFT:
         return vk::Shift;
     case WXK_CONTROL:

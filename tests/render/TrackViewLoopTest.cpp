@@ -229,6 +229,38 @@ TEST_F(TrackViewTest, TheContextMenuPausesARunningSimulationWhileItIsOpen)
     EXPECT_TRUE(view.IsPaused());
 }
 
+// The menu's Run and Pause go by the simulation as it was before the menu
+// paused it, and a Pause chosen there outlasts the menu.
+TEST_F(TrackViewTest, TheContextMenusRunAndPauseGoByTheSimulationAsItWas)
+{
+    bool canRun = true;
+    bool canPause = false;
+    window.whileMenuOpen = [&]
+    {
+        canRun = view.CanRun();
+        canPause = view.CanPause();
+    };
+    view.StartSimulation();
+    view.OnContextMenu(10, 10);
+    EXPECT_FALSE(canRun);
+    EXPECT_TRUE(canPause);
+
+    window.whileMenuOpen = [&] { view.PauseFromMenu(); };
+    view.OnContextMenu(10, 10);
+    EXPECT_TRUE(view.IsPaused());
+
+    window.whileMenuOpen = [&]
+    {
+        canRun = view.CanRun();
+        canPause = view.CanPause();
+        view.OnRun();
+    };
+    view.OnContextMenu(10, 10);
+    EXPECT_TRUE(canRun);
+    EXPECT_FALSE(canPause);
+    EXPECT_FALSE(view.IsPaused());
+}
+
 // The menu is raised on the right press, before the release: its commands
 // must already act on the point under the pointer.
 TEST_F(TrackViewTest, TheContextMenuActsOnThePointItWasRaisedAt)

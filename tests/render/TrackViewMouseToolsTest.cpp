@@ -241,6 +241,22 @@ TEST_F(TrackViewMouseToolsTest, EveryMoveShowsTheGroundPointAndTheHoveredNode)
     EXPECT_TRUE(view.GetPointerLabels().empty());
 }
 
+TEST_F(TrackViewMouseToolsTest, DeleteTakesTheNodeThePointerIsOverAndNothingElse)
+{
+    AddNode(Middle + 4.0f, Middle, 0.0);
+    view.SetToolMode(CTrackView::LayTrackTool);
+    Move(Middle - 10.0f, Middle, 0);
+    view.OnKeyDown(vk::Delete, 1, 0);
+    EXPECT_NE(document.FindNearestNode(Middle + 4.0f, Middle, 1.0f), nullptr) << "off the node";
+
+    Move(Middle + 4.0f, Middle, 0);
+    ASSERT_TRUE(view.CanClearCell());
+    view.OnKeyDown(vk::Delete, 1, 0);
+    EXPECT_EQ(document.FindNearestNode(Middle + 4.0f, Middle, 1.0f), nullptr);
+    EXPECT_EQ(view.GetHoverNode(), nullptr);
+    EXPECT_FALSE(view.CanClearCell());
+}
+
 TEST_F(TrackViewMouseToolsTest, EditTrackMovesANodeButNotOntoAnother)
 {
     cNode* moved = AddNode(Middle, Middle, 0.0);

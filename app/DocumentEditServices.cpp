@@ -1,0 +1,77 @@
+// What the view's editing commands ask of the document beside the network's
+// own operations: the layout's reference points, the ground, the heights of
+// the scenery, and the links whose drawing has to be made again.
+
+#include "app/TrackDoc.h"
+
+#include "app/Cell.h"
+#include "network/Node.h"
+#include "render/LayoutView.h"
+#include "signalling/Panel.h"
+#include "terrain/SceneryItem.h"
+#include "terrain/Terrain.h"
+#include "terrain/TreeItem.h"
+
+#include <algorithm>
+#include <utility>
+
+void cTrackDoc::SetZeroPoint(float x, float y)
+{
+    zeroX_ = x;
+    zeroY_ = y;
+    ComputeDistanceFromZero();
+    SetModifiedFlag();
+}
+
+void cTrackDoc::SetHomePosition(float x, float y)
+{
+    referenceX_ = x;
+    referenceY_ = y;
+    SetModifiedFlag();
+}
+
+void cTrackDoc::ResetTerrain()
+{
+    // The worker builds blocks from the live terrain's points and triangles.
+    for (LayoutView* view : views_)
+        view->StopWorker();
+    NewTerrain();
+    SetModifiedFlag();
+}
+
+void cTrackDoc::RecalculateSceneryElevations()
+{
+    LayoutView* view = GetTrackView();
+    map_.ForEachCell(
+        [this, view](cCell& cell, std::uint16_t, std::uint16_t)
+        {
+            if (cSceneryItem* first = cell.GetFirstScenery())
+                first->UpdateChainHeights(*this, view);
+            // Trees stand on the ground; where there is none they stay.
+            for (cTreeItem* tree = cell.GetFirstTree(); tree; tree = tree->GetNext())
+            {
+                float z = tree->GetZ();
+                GetTerrainHeight(tree->GetX(), tree->GetY(), z);
+                tree->SetPosition(tree->GetX(), tree->GetY(), z);
+            }
+            return true;
+        });
+    SetModifiedFlag();
+}
+
+void cTrackDoc::RemoveLinkFromPanels(const cLink* link)
+{
+    for (cPanel* panel = firstPanel_.get(); panel; panel = panel->GetNext())
+        panel->RemoveLinkElement(link);
+}
+
+void cTrackDoc::QueueLinkRebuild(cLink* link)
+{
+    if (link != nullptr && std::find(linkRebuilds_.begin(), linkRebuilds_.end(), link) == linkRebuilds_.end())
+        linkRebuilds_.push_back(link);
+}
+
+std::vector<cLink*> cTrackDoc::TakeLinkRebuilds()
+{
+    return std::exchange(linkRebuilds_, {});
+}

@@ -1,0 +1,125 @@
+#include "ui/gui/ViewCommandMenus.h"
+
+#include "app/ProgramSettings.h"
+#include "app/TrackDoc.h"
+#include "app/gui/MainFrame.h"
+#include "platform/gfx/RecordingDevice.h"
+#include "render/TrackView.h"
+#include "render/gui/ViewCommandTable.h"
+#include "tests/support/ScriptedHost.h"
+#include "tests/support/gui/GuiTesting.h"
+#include "ui/gui/TrackToolMenu.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/menu.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// The main window with the view's commands in its menus, as the program
+// puts them there.
+class ViewCommandMenusTest : public ::testing::Test
+{
+protected:
+    ViewCommandMenusTest()
+    {
+        savedSettings_ = ProgramSettings;
+        InstallTrackToolMenu(*frame_, view_);
+        InstallViewCommandMenus(*frame_, view_);
+    }
+    ~ViewCommandMenusTest() override
+    {
+        frame_->Destroy();
+        platform::PumpEvents();
+        ProgramSettings = savedSettings_;
+    }
+
+    // What the entry of the command shows as the view stands.
+    wxUpdateUIEvent Update(int id)
+    {
+        wxUpdateUIEvent event(id);
+        event.SetEventObject(frame_);
+        frame_->ProcessWindowEvent(event);
+        return event;
+    }
+    void Choose(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        frame_->ProcessWindowEvent(event);
+    }
+
+    platform::ScriptedHost host_;
+    std::unique_ptr<cTrackDoc> document_ = cTrackDoc::MakeTemporary();
+    platform::gfx::RecordingDeviceFactory factory_;
+    CTrackView view_{document_.get(), &factory_};
+    CMainFrame* frame_ = new CMainFrame(*document_);
+    ProgramSettingValues savedSettings_;
+};
+
+TEST_F(ViewCommandMenusTest, TheMenusStandInTheirOrderWithTheViewsCommands)
+{
+    wxMenuBar* bar = frame_->GetMenuBar();
+    std::vector<std::string> titles;
+    for (std::size_t i = 0; i < bar->GetMenuCount(); ++i)
+        titles.push_back(bar->GetMenuLabelText(i).ToStdString());
+    EXPECT_EQ(titles, (std::vector<std::string>{"File", "Edit", "View", "Simulation", "Track", "Train", "Signals",
+                                                "Features", "Scenery", "Tools", "Help"}));
+    EXPECT_NE(bar->FindMenuItem("Track", "Shift Layout..."), wxNOT_FOUND) << "the frame's own stay";
+    EXPECT_EQ(bar->FindMenuItem("Track", "Straighten between markers"), EditCommand::Straighten);
+    EXPECT_EQ(bar->FindMenuItem("Signals", "Reverse Signal"), EditCommand::ReverseSignal);
+    EXPECT_EQ(bar->FindMenuItem("Tools", "Rebuild Scenery Index"), EditCommand::RebuildSceneryIndex);
+    EXPECT_EQ(bar->FindMenuItem("Help", "User Guide"), EditCommand::UserGuide);
+}
+
+TEST_F(ViewCommandMenusTest, EntriesShowTheirStateAndTextFromTheView)
+{
+    ProgramSettings.RecentSignalTypes = {"Home", "", "Distant", "", ""};
+    const wxUpdateUIEvent first = Update(EditCommand::Type1);
+    EXPECT_EQ(first.GetText(), "Home");
+    EXPECT_TRUE(first.GetEnabled());
+    EXPECT_FALSE(Update(EditCommand::Type1 + 1).GetEnabled());
+    EXPECT_EQ(Update(EditCommand::Type1 + 2).GetText(), "Distant");
+
+    EXPECT_EQ(Update(EditCommand::ClearTerrain).GetText(), "Clear ALL terrain");
+    EXPECT_FALSE(Update(EditCommand::DeleteNode).GetEnabled());
+    view_.SetToolMode(CTrackView::SelectAreaTool);
+    EXPECT_EQ(Update(EditCommand::DeleteNode).GetText(), "Delete Nodes");
+    EXPECT_TRUE(Update(EditCommand::ClearArea).GetEnabled());
+    EXPECT_EQ(Update(EditCommand::ClearTerrain).GetText(), "Clear terrain in area");
+    EXPECT_FALSE(Update(EditCommand::ExportTerrain).GetEnabled());
+
+    EXPECT_TRUE(Update(EditCommand::Labels).GetChecked());
+    Choose(EditCommand::Labels);
+    EXPECT_FALSE(view_.IsShowLabels());
+    EXPECT_FALSE(Update(EditCommand::Labels).GetChecked());
+}
+
+TEST_F(ViewCommandMenusTest, AnIntersectionCheckPausesARunningSimulationAndLetsItRunOn)
+{
+    view_.StartSimulation();
+    ASSERT_FALSE(view_.IsPaused());
+    Choose(EditCommand::VerifyIntersections);
+    EXPECT_FALSE(view_.IsPaused());
+    view_.PauseSimulation();
+    Choose(EditCommand::VerifyIntersections);
+    EXPECT_TRUE(view_.IsPaused());
+}
+
+TEST_F(ViewCommandMenusTest, TheContextMenusTrackEntriesAreCommands)
+{
+    const std::unique_ptr<wxMenu> menu = MakeViewContextMenu();
+    view_.PauseSimulation();
+    UpdateViewCommands(*menu, view_);
+    for (const char* text : {"Insert Node", "Delete Node", "Delete Link", "Clear Cell", "Run", "Pause"})
+        EXPECT_NE(menu->FindItem(text), wxNOT_FOUND) << text;
+    EXPECT_TRUE(menu->FindItem(EditCommand::Run)->IsEnabled()) << "paused";
+    EXPECT_FALSE(menu->FindItem(EditCommand::Pause)->IsEnabled());
+    EXPECT_TRUE(menu->FindItem(EditCommand::BuildTrack)->IsChecked());
+}
+
+} // namespace
