@@ -61,15 +61,8 @@ struct Layout
     void Discard(cLink& link)
     {
         LinkRenderState& state = link.GetRenderState();
-        for (xObject* head : {state.mainObject, state.junctionObject})
-        {
-            if (head)
-            {
-                head->HandOverChainTasks();
-                delete head;
-            }
-        }
-        state.mainObject = state.junctionObject = nullptr;
+        state.mainObject.reset();
+        state.junctionObject.reset();
     }
 };
 
@@ -162,7 +155,7 @@ void RunOnePass(ViewWorker& worker, xDirectX& directX)
 void HandOver(const std::vector<cLink*>& links)
 {
     for (cLink* link : links)
-        for (xObject* object = link->GetRenderState().mainObject; object; object = object->GetNextPart())
+        for (xObject* object = link->GetRenderState().mainObject.get(); object; object = object->GetNextPart())
             object->HandOverTask();
 }
 

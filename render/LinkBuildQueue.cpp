@@ -32,11 +32,11 @@ void LinkBuildQueue::UnqueueLinkBuild(cLink* link)
     }
 }
 
-void LinkBuildQueue::QueueObjectDelete(xObject* object)
+void LinkBuildQueue::QueueObjectDelete(RenderChain object)
 {
     if (object)
     {
-        deleteQueue_.push_back(object);
+        deleteQueue_.push_back(std::move(object));
     }
 }
 
@@ -77,13 +77,12 @@ bool LinkBuildQueue::Process(int resourcePercentage, const Build& build, const C
 
     while (!deleteQueue_.empty())
     {
-        xObject* object = deleteQueue_.front();
+        const RenderChain object = std::move(deleteQueue_.front());
         deleteQueue_.pop_front();
         if (object->HasTaskInChain())
         {
             object->HandOverChainTasks();
         }
-        delete object;
     }
     return building;
 }

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "render/LinkRenderState.h"
+
 #include <deque>
 #include <functional>
 #include <unordered_set>
 #include <vector>
 
 class cLink;
-class xObject;
 
 // Spreads the building of link geometry and the freeing of render objects
 // the worker may be using over the view's ticks. Used on the UI thread only.
@@ -32,7 +33,7 @@ public:
     void QueueLinkBuild(cLink* link);
     // Off the build queue and the hand-off list.
     void UnqueueLinkBuild(cLink* link);
-    void QueueObjectDelete(xObject* object);
+    void QueueObjectDelete(RenderChain object);
     int GetBuildQueueCount() const { return static_cast<int>(buildQueue_.size()); }
     int GetHandOffCount() const { return static_cast<int>(handOff_.size()); }
     int GetDeleteQueueCount() const { return static_cast<int>(deleteQueue_.size()); }
@@ -49,5 +50,6 @@ private:
     std::deque<cLink*> buildQueue_;
     std::unordered_set<cLink*> queued_;
     std::vector<cLink*> handOff_;
-    std::deque<xObject*> deleteQueue_;
+    // Freed by the queue when it goes, if no tick got to them.
+    std::deque<RenderChain> deleteQueue_;
 };

@@ -107,14 +107,12 @@ void ReleaseStaleLinkObjects(cLink& link, CTrackView& view)
     LinkBuildQueue& queue = view.GetLinkBuildQueue();
     if (state.mainObject != nullptr && state.mainObject->IsReleased())
     {
-        queue.QueueObjectDelete(state.mainObject);
-        state.mainObject = nullptr;
+        queue.QueueObjectDelete(std::move(state.mainObject));
         state.buildRequested = false;
     }
     if (state.junctionObject != nullptr && state.junctionObject->IsReleased())
     {
-        queue.QueueObjectDelete(state.junctionObject);
-        state.junctionObject = nullptr;
+        queue.QueueObjectDelete(std::move(state.junctionObject));
     }
 }
 
@@ -124,10 +122,8 @@ void DiscardLinkRenderObjects(cLink& link, CTrackView& view)
     LinkBuildQueue& queue = view.GetLinkBuildQueue();
     queue.UnqueueLinkBuild(&link);
     state.buildRequested = false;
-    queue.QueueObjectDelete(state.mainObject);
-    state.mainObject = nullptr;
-    queue.QueueObjectDelete(state.junctionObject);
-    state.junctionObject = nullptr;
+    queue.QueueObjectDelete(std::move(state.mainObject));
+    queue.QueueObjectDelete(std::move(state.junctionObject));
 }
 
 bool CheckLinkDiscard(cLink& link, CTrackView& view)

@@ -738,12 +738,12 @@ void BuildLinkGeometry(cLink& link, const LinkBuildSettings& settings)
     }
     if ((state.junction[0] || state.junction[1]) && !settings.disableTween)
     {
-        state.junctionObject = BuildJunction(context);
+        state.junctionObject.reset(BuildJunction(context));
     }
     if (context.textureIndex >= 0)
     {
         // The objects hold references of their own.
         settings.device->GetTextureCache().Release(context.textureIndex);
     }
-    state.mainObject = head;
+    state.mainObject.reset(head);
 }

@@ -1,21 +1,31 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 class xObject;
 class cTrackType;
 class cOHLEType;
+
+// Frees a render object with its chain, whether or not its device is still
+// there (a device that goes cuts its objects loose).
+struct RenderChainDeleter
+{
+    void operator()(xObject* object) const;
+};
+using RenderChain = std::unique_ptr<xObject, RenderChainDeleter>;
 
 // What the 3D view keeps with each link: the render objects built for it,
 // whether it waits in the view's build queue, the library types it was
 // built from and the state of the points at its ends.
 struct LinkRenderState
 {
-    // Head of the main chain; null while the link is not built.
-    xObject* mainObject = nullptr;
+    // Head of the main chain, which frees the chain with it; null while the
+    // link is not built.
+    RenderChain mainObject;
     // Head of the rails drawn between the key frames of the points; null
     // when no end is a junction or tweening is off.
-    xObject* junctionObject = nullptr;
+    RenderChain junctionObject;
     bool buildRequested = false;
     cTrackType* trackType = nullptr;
     cOHLEType* ohleType = nullptr;

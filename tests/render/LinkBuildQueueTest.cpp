@@ -123,7 +123,7 @@ TEST_F(LinkBuildQueueTest, AnObjectDeletedWithItsTaskWaitingHasItsBuffersUnlocke
     object->AddChild();
     EXPECT_TRUE(object->HasTaskInChain());
     const int objectsBefore = directX->GetObjectCount();
-    queue.QueueObjectDelete(object);
+    queue.QueueObjectDelete(RenderChain(object));
     queue.QueueObjectDelete(nullptr);
     EXPECT_EQ(queue.GetDeleteQueueCount(), 1);
     EXPECT_EQ(directX->GetObjectCount(), objectsBefore) << "freed at the tick, not before";
@@ -136,4 +136,15 @@ TEST_F(LinkBuildQueueTest, AnObjectDeletedWithItsTaskWaitingHasItsBuffersUnlocke
     EXPECT_EQ(PendingGeometryTasks(), pendingBefore);
     EXPECT_FALSE(model->GetVertexBuffer()->IsLocked());
     delete model;
+}
+
+TEST_F(LinkBuildQueueTest, ObjectsWaitingToBeFreedGoWithTheQueue)
+{
+    const int objectsBefore = directX->GetObjectCount();
+    auto closing = std::make_unique<LinkBuildQueue>();
+    xObject* object = directX->NewObject();
+    object->AddChild();
+    closing->QueueObjectDelete(RenderChain(object));
+    closing.reset();
+    EXPECT_EQ(directX->GetObjectCount(), objectsBefore);
 }

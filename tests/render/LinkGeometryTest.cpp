@@ -129,9 +129,8 @@ protected:
     static void FreeBuilt(cLink* link)
     {
         LinkRenderState& state = link->GetRenderState();
-        delete state.mainObject;
-        delete state.junctionObject;
-        state.mainObject = state.junctionObject = nullptr;
+        state.mainObject.reset();
+        state.junctionObject.reset();
     }
 
     platform::ScriptedHost host;
@@ -151,7 +150,7 @@ TEST_F(LinkGeometryTest, PlainTrackExtrudesEveryProfilePartAndHasNoJunctionChain
     const LinkRenderState& state = link->GetRenderState();
     ASSERT_NE(state.mainObject, nullptr);
     EXPECT_EQ(state.junctionObject, nullptr);
-    const std::vector<GeometryTask*> tasks = Tasks(state.mainObject);
+    const std::vector<GeometryTask*> tasks = Tasks(state.mainObject.get());
     ASSERT_EQ(tasks.size(), 1u);
     EXPECT_EQ(tasks[0]->kind, GeometryKind::TrackStrips);
     EXPECT_EQ(tasks[0]->parts.size(), 4u);
@@ -178,9 +177,9 @@ TEST_F(LinkGeometryTest, RailsAtAJunctionEndGoToTheKeyFramesUnlessTweeningIsOff)
     LinkRenderState& state = link->GetRenderState();
     EXPECT_TRUE(state.junction[0]);
     EXPECT_FALSE(state.junction[1]);
-    ASSERT_EQ(Tasks(state.mainObject).size(), 1u);
-    EXPECT_EQ(Tasks(state.mainObject)[0]->parts.size(), 2u) << "rails left to the junction chain";
-    const std::vector<GeometryTask*> rails = Tasks(state.junctionObject);
+    ASSERT_EQ(Tasks(state.mainObject.get()).size(), 1u);
+    EXPECT_EQ(Tasks(state.mainObject.get())[0]->parts.size(), 2u) << "rails left to the junction chain";
+    const std::vector<GeometryTask*> rails = Tasks(state.junctionObject.get());
     ASSERT_EQ(rails.size(), 2u);
     EXPECT_EQ(rails[0]->kind, GeometryKind::SwitchBlades);
     EXPECT_TRUE(rails[0]->junctionAtStart);
@@ -191,7 +190,7 @@ TEST_F(LinkGeometryTest, RailsAtAJunctionEndGoToTheKeyFramesUnlessTweeningIsOff)
     settings.disableTween = true;
     BuildLinkGeometry(*link, settings);
     EXPECT_EQ(state.junctionObject, nullptr);
-    EXPECT_EQ(Tasks(state.mainObject)[0]->parts.size(), 4u);
+    EXPECT_EQ(Tasks(state.mainObject.get())[0]->parts.size(), 4u);
     FreeBuilt(link);
 }
 
@@ -207,7 +206,7 @@ TEST_F(LinkGeometryTest, OverheadWiresAreSizedForTheirSpans)
     laying.postSpacing = 50;
     cLink* link = Lay(AddNode(Base, Base, AlongY), AddNode(Base, Base + 100, AlongY), laying);
     BuildLinkGeometry(*link, settings);
-    const std::vector<GeometryTask*> tasks = Tasks(link->GetRenderState().mainObject);
+    const std::vector<GeometryTask*> tasks = Tasks(link->GetRenderState().mainObject.get());
     ASSERT_EQ(tasks.size(), 2u);
     const GeometryTask& wires = *tasks[1];
     EXPECT_EQ(wires.kind, GeometryKind::Wires);
@@ -222,7 +221,7 @@ TEST_F(LinkGeometryTest, OverheadWiresAreSizedForTheirSpans)
 
     settings.showOhle = false;
     BuildLinkGeometry(*link, settings);
-    EXPECT_EQ(Tasks(link->GetRenderState().mainObject).size(), 1u);
+    EXPECT_EQ(Tasks(link->GetRenderState().mainObject.get()).size(), 1u);
     FreeBuilt(link);
 }
 
@@ -307,7 +306,7 @@ TEST_F(LinkIncludeTest, ATrackTypesIncludeRepeatsItsModelAlongTheLink)
     Type().AddPart(Include(3.5f, 3.0f, 0.2f, "Fence Post"));
     cLink* link = LayStraight(30);
     BuildLinkGeometry(*link, settings);
-    xObject* head = link->GetRenderState().mainObject;
+    xObject* head = link->GetRenderState().mainObject.get();
     const std::vector<GeometryTask*> strips = TasksOfKind(head, GeometryKind::TrackStrips);
     ASSERT_EQ(strips.size(), 1u);
     EXPECT_EQ(strips[0]->parts.size(), 4u) << "the include is not extruded";
@@ -336,8 +335,8 @@ TEST_F(LinkIncludeTest, ATrackTypesIncludeRepeatsItsModelAlongTheLink)
     // The same without key frames: still repeated, never extruded.
     settings.disableTween = true;
     BuildLinkGeometry(*link, settings);
-    EXPECT_EQ(TasksOfKind(link->GetRenderState().mainObject, GeometryKind::TrackStrips)[0]->parts.size(), 4u);
-    EXPECT_EQ(TasksOfKind(link->GetRenderState().mainObject, GeometryKind::LinearInclude).size(), 1u);
+    EXPECT_EQ(TasksOfKind(link->GetRenderState().mainObject.get(), GeometryKind::TrackStrips)[0]->parts.size(), 4u);
+    EXPECT_EQ(TasksOfKind(link->GetRenderState().mainObject.get(), GeometryKind::LinearInclude).size(), 1u);
     FreeBuilt(link);
 }
 
@@ -348,7 +347,7 @@ TEST_F(LinkIncludeTest, IncludesThatCannotBeRepeatedAreLeftOut)
     Type().AddPart(Include(3.5f, 0.001f, 0.0f, "Fence Post"));
     cLink* link = LayStraight(30);
     BuildLinkGeometry(*link, settings);
-    EXPECT_TRUE(TasksOfKind(link->GetRenderState().mainObject, GeometryKind::LinearInclude).empty())
+    EXPECT_TRUE(TasksOfKind(link->GetRenderState().mainObject.get(), GeometryKind::LinearInclude).empty())
         << "no spacing, no model of the name, or more copies than 16-bit indices reach";
     EXPECT_TRUE(host.Messages().empty());
     FreeBuilt(link);
@@ -358,7 +357,7 @@ TEST_F(LinkIncludeTest, IncludesThatCannotBeRepeatedAreLeftOut)
     post->ReleaseBuffers();
     post->CreateVertexBuffer(3, 24, 0x42);
     BuildLinkGeometry(*link, settings);
-    EXPECT_TRUE(TasksOfKind(link->GetRenderState().mainObject, GeometryKind::LinearInclude).empty());
+    EXPECT_TRUE(TasksOfKind(link->GetRenderState().mainObject.get(), GeometryKind::LinearInclude).empty());
     EXPECT_EQ(host.Messages(), std::vector<std::string>{"3 __FILE__ __LINE__"});
     FreeBuilt(link);
 }
@@ -390,7 +389,7 @@ TEST_F(LinkIncludeTest, SceneryOnTheLinkExtrudesItsFillsAndRepeatsItsIncludes)
     link->AttachScenery(new cSceneryItem(2));
     BuildLinkGeometry(*link, settings);
     const std::vector<GeometryTask*> strips =
-        TasksOfKind(link->GetRenderState().mainObject, GeometryKind::TrackStrips);
+        TasksOfKind(link->GetRenderState().mainObject.get(), GeometryKind::TrackStrips);
     ASSERT_EQ(strips.size(), 3u);
     EXPECT_FLOAT_EQ(strips[0]->value1, 1.0f) << "the track's own fitted repeat";
     ASSERT_EQ(strips[1]->parts.size(), 1u);
@@ -399,7 +398,7 @@ TEST_F(LinkIncludeTest, SceneryOnTheLinkExtrudesItsFillsAndRepeatsItsIncludes)
     EXPECT_FALSE(strips[1]->flag1 || strips[1]->flag2);
     EXPECT_FLOAT_EQ(strips[2]->value1, 2.0f) << "the length carries on to the next item";
     const std::vector<GeometryTask*> includes =
-        TasksOfKind(link->GetRenderState().mainObject, GeometryKind::LinearInclude);
+        TasksOfKind(link->GetRenderState().mainObject.get(), GeometryKind::LinearInclude);
     ASSERT_EQ(includes.size(), 1u);
     EXPECT_EQ(includes[0]->count, 15);
     FreeBuilt(link);

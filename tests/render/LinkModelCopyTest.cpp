@@ -67,7 +67,7 @@ TEST_F(LinkModelCopyTest, MastsAndFencePostsAreCopiedFromTheLibraryModels)
     view.GetLinkBuildQueue().QueueLinkBuild(link);
     view.ProcessLinkBuilds();
     std::set<GeometryKind> kinds;
-    for (xObject* object = link->GetRenderState().mainObject; object; object = object->GetNextPart())
+    for (xObject* object = link->GetRenderState().mainObject.get(); object; object = object->GetNextPart())
     {
         if (const GeometryTask* task = object->GetTask())
             kinds.insert(task->kind);

@@ -49,7 +49,7 @@ protected:
         object->CreateVertexBuffer(3, 32, 0x112);
         object->SetPrimitiveType(static_cast<int>(platform::gfx::PrimitiveType::TriangleList));
         object->SetPrimitiveCount(1);
-        link.GetRenderState().mainObject = object;
+        link.GetRenderState().mainObject.reset(object);
         link.GetRenderState().buildRequested = true;
     }
 

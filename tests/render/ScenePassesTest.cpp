@@ -161,7 +161,7 @@ TEST_F(ScenePassesTest, LinksAreDiscardedOnlyWhenBothEndsAreOutOfRange)
     cNode* end = AddNode(Base, Base + 500);
     cLink* link = Lay(start, end);
     LinkRenderState& state = link->GetRenderState();
-    state.mainObject = view.GetDevice()->NewObject();
+    state.mainObject.reset(view.GetDevice()->NewObject());
     state.buildRequested = true;
 
     // The middle is far; the start end is near.
@@ -228,7 +228,7 @@ TEST_F(ScenePassesTest, NodesDrawBeforeLinksAndTheStatisticsFollowThePasses)
     ASSERT_EQ(object->CreateVertexBuffer(3, 32, 0x112), 0);
     object->SetPrimitiveType(static_cast<int>(platform::gfx::PrimitiveType::TriangleList));
     object->SetPrimitiveCount(1);
-    link->GetRenderState().mainObject = object;
+    link->GetRenderState().mainObject.reset(object);
     link->GetRenderState().buildRequested = true;
 
     view.SetStatisticsShown(true);
@@ -271,8 +271,8 @@ TEST_F(ScenePassesTest, PointsThrownUnderTheViewFadeTheJunctionRails)
     ASSERT_EQ(roads.size(), 2u);
     for (cLink* link : roads)
     {
-        link->GetRenderState().mainObject = view.GetDevice()->NewObject();
-        link->GetRenderState().junctionObject = view.GetDevice()->NewObject();
+        link->GetRenderState().mainObject.reset(view.GetDevice()->NewObject());
+        link->GetRenderState().junctionObject.reset(view.GetDevice()->NewObject());
     }
     LookAlongY(Base, Base);
     const auto draw = [&](cLink* link) { RenderLink(*link, view, false, false); };
@@ -307,7 +307,7 @@ TEST_F(ScenePassesTest, TheReservationLineFollowsTheOptionAndBreaksBehindTheCame
     start->SetHeading(0.0);
     end->SetHeading(0.0);
     cLink* link = Lay(start, end);
-    link->GetRenderState().mainObject = view.GetDevice()->NewObject();
+    link->GetRenderState().mainObject.reset(view.GetDevice()->NewObject());
     link->Reserve(Base, Base + 10, 1);
     view.Init();
     LookAlongY(Base, Base);
@@ -571,11 +571,11 @@ TEST_F(ScenePassesTest, PointsCarryTheirTrackTypesWingRailsAtTheFrog)
     cTrackType type;
     type.ReadTrackType(cursor, text + std::strlen(text));
     cLibraryEntry left, right;
-    xObject* leftObject = OneTriangle(*view.GetDevice());
-    xObject* rightObject = OneTriangle(*view.GetDevice());
+    const std::unique_ptr<xObject> leftObject(OneTriangle(*view.GetDevice()));
+    const std::unique_ptr<xObject> rightObject(OneTriangle(*view.GetDevice()));
     const SwitchWingModels models{[&](const std::string& name) { return name == "WingL" ? &left : &right; },
                                   [&](cLibraryEntry& model)
-                                  { return &model == &left ? leftObject : rightObject; }};
+                                  { return (&model == &left ? leftObject : rightObject).get(); }};
 
     float frogX = 0, frogY = 0, frogZ = 0, angleA = 0, angleB = 0;
     junction->GetFrogPosition(frogX, frogY, frogZ);
@@ -598,7 +598,7 @@ TEST_F(ScenePassesTest, PointsCarryTheirTrackTypesWingRailsAtTheFrog)
             const std::size_t before = CountDraws(Device(), 1);
             DrawSwitchWings(*road, view, models);
             EXPECT_EQ(CountDraws(Device(), 1), before + 1) << "one wing at the one junction end";
-            xObject* drawn = state.divergesLeft[junctionEnd] ? rightObject : leftObject;
+            const xObject* drawn = (state.divergesLeft[junctionEnd] ? rightObject : leftObject).get();
             EXPECT_FLOAT_EQ(static_cast<float>(drawn->GetRotation(1)),
                             state.divergesLeft[junctionEnd] ? angleB : angleA);
         }

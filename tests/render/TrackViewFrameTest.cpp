@@ -5,6 +5,7 @@
 #include "network/Node.h"
 #include "network/TrackLayingSettings.h"
 #include "render/DisplayRanges.h"
+#include "render/LinkDrawing.h"
 #include "render/RenderObject.h"
 #include "tests/render/HeadlessTrackView.h"
 
@@ -106,6 +107,22 @@ protected:
         return node;
     }
 
+    // A frame queues the link, the next tick builds it and frees what the
+    // view let go of.
+    void DrawAndTick()
+    {
+        view.RenderFrame();
+        TickAfter(25);
+    }
+
+    static int ChainLength(const xObject* head)
+    {
+        int length = 0;
+        for (; head != nullptr; head = head->GetNextPart())
+            ++length;
+        return length;
+    }
+
     PassGate gate;
     cLink* link = nullptr;
 };
@@ -144,4 +161,32 @@ TEST_F(TrackViewFrameTest, TasksFinishedAfterTheLastFrameAreDrawnBeforeTheViewSe
     invalidates = window.invalidates;
     TickAfter(25);
     EXPECT_EQ(window.invalidates, invalidates) << "nothing new finished: no frame asked for";
+}
+
+// The view drops a link's objects whenever the link changes or leaves the
+// drawing range and builds them again when it is drawn: a session of
+// editing rebuilds the same links many times, and the device must hold no
+// more objects after the thousandth build than after the first.
+TEST_F(TrackViewFrameTest, ALinkBuiltAgainAndAgainLeavesTheDevicesObjectsWhereTheyWere)
+{
+    gate.Open();
+    const xDirectX& device = *view.GetDevice();
+    DrawAndTick();
+    const LinkRenderState& state = link->GetRenderState();
+    ASSERT_NE(state.mainObject, nullptr);
+    const int chain = ChainLength(state.mainObject.get());
+    ASSERT_GT(chain, 1);
+    const int built = device.GetObjectCount();
+
+    for (int round = 0; round < 1000; ++round)
+    {
+        DiscardLinkRenderObjects(*link, view);
+        DrawAndTick();
+        ASSERT_NE(state.mainObject, nullptr) << "round " << round;
+        ASSERT_EQ(device.GetObjectCount(), built) << "round " << round;
+    }
+
+    delete link;
+    link = nullptr;
+    EXPECT_EQ(device.GetObjectCount(), built - chain) << "a link that goes takes its objects with it";
 }
