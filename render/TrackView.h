@@ -8,6 +8,7 @@
 #include "render/ScenePasses.h"
 #include "render/SkyBoxes.h"
 #include "render/SmokePuff.h"
+#include "render/FrameRate.h"
 #include "render/TickRate.h"
 #include "render/ViewCursor.h"
 #include "render/ViewCamera.h"
@@ -109,7 +110,6 @@ public:
     // ticks; those ticks neither step nor autosave.
     bool IsInStep() const { return stepDepth_ > 0; }
     int GetResizeCountdown() const { return resizeCountdown_; }
-    const TickRate& GetTickRate() const { return tickRate_; }
 
     // --- device and frame ---
     void InitD3D(int flag) override;
@@ -450,7 +450,7 @@ private:
     int speedFactor_ = 1;
     int resizeCountdown_ = -1;
     bool fastForwarding_ = false;
-    TickRate tickRate_;
+    FrameRate frameRate_;
     bool runToDistance_ = false;
     float runToDistanceTarget_ = 0.0f;
     float runToDistancePrevious_ = 0.0f;

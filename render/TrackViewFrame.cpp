@@ -160,7 +160,8 @@ void CTrackView::RenderFrame()
     if (labels_)
         RenderLabels(*labels_, *device_);
 
-    device_->EndFrame();
+    if (device_->EndFrame() == platform::gfx::result::Ok)
+        frameRate_.Presented();
     frameTime_ = clock.HighResolutionCounter() - started;
     xDirectX::PollJoystick();
     frameSinceBuild_ = true;
@@ -358,7 +359,7 @@ void CTrackView::DrawStats()
     line(400, Yellow, platform::Format("xObjects: %04d", device_->GetObjectCount()));
     line(400, Yellow, platform::Format("xTextures: %d", device_->GetTextureCache().CountLoaded()));
     line(400, Yellow, platform::Format("xLights: %d", 0));
-    line(400, Yellow, platform::Format("FPS %.1lffps", tickRate_.FramesPerSecond()));
+    line(400, Yellow, platform::Format("FPS %.1lffps", frameRate_.FramesPerSecond()));
     y = 22;
     line(1000, Yellow,
          platform::Format("TexMem free: %d", static_cast<int>(device_->GetAvailableTextureMemory())));

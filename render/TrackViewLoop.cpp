@@ -120,8 +120,8 @@ void CTrackView::OnTimer()
         Invalidate();
     LookAroundCab(dt);
     UpdateCabControlDrag();
+    frameRate_.Sample(platform::CurrentClock().TickCount());
     ShowStatusPanes();
-    tickRate_.Record(platform::CurrentClock().TickCount());
     CheckRunToDistance();
     KeepScreenSaverAway();
 }
@@ -167,7 +167,7 @@ void CTrackView::ShowStatusPanes()
 {
     platform::Host& host = platform::CurrentHost();
     host.SetStatusText(StatusPane::IndexOf(StatusPane::FrameRateId),
-                       platform::Format("%.1lffps", tickRate_.FramesPerSecond()));
+                       platform::Format("%.1lffps", frameRate_.FramesPerSecond()));
     host.SetStatusText(StatusPane::IndexOf(StatusPane::PercentId),
                        platform::Format("%d%%", resourcePercentage_));
 }

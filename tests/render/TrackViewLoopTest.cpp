@@ -137,15 +137,24 @@ TEST_F(TrackViewTest, ATickDuringALoadPausesTheView)
     document.SetSuspended(false);
 }
 
-TEST_F(TrackViewTest, StatusPanesShowTheFrameRateOfThePreviousTick)
+// The timer fires every 25 ms whether or not the view could draw that
+// often; the pane counts the frames that reached the screen.
+TEST_F(TrackViewTest, TheFrameRatePaneCountsFramesPresentedNotTicks)
 {
     view.StartSimulation();
-    TickAfter(40);
-    TickAfter(40);
-    TickAfter(40);
-    const std::vector<std::string> rates = host.StatusTexts(StatusPane::IndexOf(StatusPane::FrameRateId));
-    ASSERT_FALSE(rates.empty());
-    EXPECT_EQ(rates.back(), "50.0fps");
+    const auto pane = [&] { return host.StatusTexts(StatusPane::IndexOf(StatusPane::FrameRateId)).back(); };
+    TickAfter(25);
+    for (int tick = 1; tick <= 40; ++tick)
+    {
+        if (tick % 2 == 0)
+            view.RenderFrame();
+        TickAfter(25);
+    }
+    EXPECT_EQ(pane(), "20.0fps") << "20 frames in the second's 40 ticks";
+
+    for (int tick = 1; tick <= 40; ++tick)
+        TickAfter(25);
+    EXPECT_EQ(pane(), "0.0fps") << "a second without a frame";
 }
 
 // A script whose per-second event opens a box: while it is open the
