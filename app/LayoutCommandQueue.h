@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,7 +25,18 @@ public:
         std::string path;
     };
 
-    void Push(Command command) { commands_.push_back(std::move(command)); }
+    // One command of each kind waits at a time: a script that asks again
+    // before the step is over changes the one waiting, so that a loop of
+    // requests costs one load after the step, not one per pass.
+    void Push(Command command)
+    {
+        const auto waiting = std::find_if(commands_.begin(), commands_.end(),
+                                          [&command](const Command& queued) { return queued.kind == command.kind; });
+        if (waiting == commands_.end())
+            commands_.push_back(std::move(command));
+        else
+            waiting->path = std::move(command.path);
+    }
     bool Empty() const { return commands_.empty(); }
     // The commands queued so far, oldest first; those queued while they run
     // wait for the next call.

@@ -16,6 +16,8 @@
 #include "platform/zip/ZipReader.h"
 
 #include <algorithm>
+#include <array>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -26,6 +28,18 @@ namespace
 
 // package.lst is a short text; anything larger is not one.
 constexpr std::uint64_t ListSizeLimit = std::uint64_t{16} * 1024 * 1024;
+
+// A package installs into these folders of the program folder only, never
+// over the program itself, its index files or its settings.
+constexpr std::array<std::string_view, 8> LibraryFolders = {"stock",    "scenery", "signals", "track",
+                                                            "ohle",     "textures", "scripts", "sounds"};
+
+// No library goes this deep; a deeper entry only makes work for the file
+// system.
+constexpr std::size_t FolderDepthLimit = 100;
+
+// What one package may write altogether, checked before the first file.
+constexpr std::uint64_t InstallSizeLimit = std::uint64_t{2} * 1024 * 1024 * 1024;
 
 enum class CategoryKind
 {
@@ -118,35 +132,88 @@ private:
     std::map<std::string, std::vector<std::string>> paths_;
 };
 
+std::vector<std::string> PathNames(const std::string& path)
+{
+    std::vector<std::string> names;
+    std::size_t start = 0;
+    while (start <= path.size())
+    {
+        const std::size_t end = std::min(path.find_first_of("/\\", start), path.size());
+        if (end > start)
+            names.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return names;
+}
+
 // The target of an entry: where its file goes below the program folder;
-// empty for an entry that would lead outside it.
-std::string TargetOf(const std::string& entry)
+// empty for an entry that would lead outside the library folders, lie deeper
+// than any library does, or, beside the layout, replace the layout itself.
+std::string TargetOf(const std::string& entry, const std::string& layoutName)
 {
     if (entry.compare(0, PackageDocumentMark.size(), PackageDocumentMark) == 0)
     {
         const std::string name = entry.substr(PackageDocumentMark.size());
         if (name.empty() || name.find_first_of("/\\") != std::string::npos ||
-            !platform::IsSafeRelativePath(name))
+            !platform::IsSafeRelativePath(name) || platform::EqualsNoCase(name, layoutName))
             return {};
         return std::string(PackagedLayoutsFolder) + "\\" + name;
     }
     if (entry.find("<document>") != std::string::npos)
         return {};
     const std::string relative = !entry.empty() && entry.front() == '\\' ? entry.substr(1) : entry;
-    if (!platform::IsSafeRelativePath(relative) || platform::FileNameOf(relative).empty())
+    const std::vector<std::string> names = PathNames(relative);
+    if (names.size() < 2 || names.size() > FolderDepthLimit || !platform::IsSafeRelativePath(relative) ||
+        platform::FileNameOf(relative).empty())
+        return {};
+    const std::string folder = platform::ToLower(names.front());
+    if (std::find(LibraryFolders.begin(), LibraryFolders.end(), folder) == LibraryFolders.end())
         return {};
     return relative;
 }
 
+// The package holds each listed file under its bare name, in the order of the
+// list and after the layout, so the n-th entry of a name is the n-th item of
+// that name; an entry beyond the items of its name has none.
+class PackageItemsByName
+{
+public:
+    explicit PackageItemsByName(const platform::ZipReader& zip)
+    {
+        for (std::size_t i = 0; i < zip.Entries().size(); ++i)
+            items_[platform::ToLower(zip.Entries()[i].name)].push_back(i);
+    }
+
+    std::optional<std::size_t> Next(const std::string& name)
+    {
+        const std::string lowered = platform::ToLower(name);
+        const std::size_t occurrence = taken_[lowered]++;
+        const auto found = items_.find(lowered);
+        if (found == items_.end() || occurrence >= found->second.size())
+            return std::nullopt;
+        return found->second[occurrence];
+    }
+
+private:
+    std::map<std::string, std::vector<std::size_t>> items_;
+    std::map<std::string, std::size_t> taken_;
+};
+
 // `indexed` lists the installed models of a stock or scenery category, none
 // for the other categories.
-PackageItem ReadItem(const std::string& entry, const IndexedFiles* indexed, const platform::ZipReader& zip)
+PackageItem ReadItem(const std::string& entry, const std::string& layoutName, const IndexedFiles* indexed,
+                     const platform::ZipReader& zip, PackageItemsByName& items)
 {
     PackageItem item;
     item.entry = entry;
-    item.target = TargetOf(entry);
-    item.archiveName = platform::FileNameOf(item.target);
-    item.archiveIndex = item.target.empty() ? std::nullopt : zip.Find(item.archiveName);
+    item.target = TargetOf(entry, layoutName);
+    // A refused entry still has its item in the package.
+    const std::size_t document = entry.compare(0, PackageDocumentMark.size(), PackageDocumentMark) == 0
+                                     ? PackageDocumentMark.size()
+                                     : 0;
+    item.archiveName = platform::FileNameOf(entry.substr(document));
+    const std::optional<std::size_t> archiveIndex = items.Next(item.archiveName);
+    item.archiveIndex = item.target.empty() ? std::nullopt : archiveIndex;
     // A file beside the layout is always installed anew.
     if (item.target.empty() || entry.compare(0, PackageDocumentMark.size(), PackageDocumentMark) == 0)
         return item;
@@ -164,20 +231,6 @@ PackageItem ReadItem(const std::string& entry, const IndexedFiles* indexed, cons
     }
     Compare(item, zip);
     return item;
-}
-
-std::vector<std::string> PathNames(const std::string& path)
-{
-    std::vector<std::string> names;
-    std::size_t start = 0;
-    while (start <= path.size())
-    {
-        const std::size_t end = std::min(path.find_first_of("/\\", start), path.size());
-        if (end > start)
-            names.push_back(path.substr(start, end - start));
-        start = end + 1;
-    }
-    return names;
 }
 
 bool Inside(const std::filesystem::path& candidate, const std::filesystem::path& root)
@@ -255,17 +308,36 @@ std::vector<std::string> ModelNames(const std::filesystem::path& file)
     return names;
 }
 
-// A layout installed earlier and changed since is only replaced when the
-// person says so.
+// A layout installed earlier carries the time of its package; one changed
+// since is only replaced when the person says so. A package dated in the
+// future proves nothing about the installed copy, so then the person is asked
+// as well.
 bool MayReplaceLayout(const std::filesystem::path& installed, std::time_t packaged)
 {
     const auto modified = platform::FileModificationTime(installed);
-    if (!modified ||
-        platform::FromDosDateTime(platform::ToDosDateTime(static_cast<std::time_t>(*modified))) <= packaged)
+    if (!modified || (platform::FromDosDateTime(platform::ToDosDateTime(static_cast<std::time_t>(*modified))) <=
+                          packaged &&
+                      packaged <= std::time(nullptr)))
         return true;
     return platform::ShowMessage("The layout " + platform::Utf8ToCp1252(installed.string()) +
                                      " has been changed since it was installed.\n\n"
                                      "Replace it with the layout of the package?",
+                                 platform::MessageButtons::YesNo,
+                                 platform::MessageIcon::Question) == platform::MessageAnswer::Yes;
+}
+
+// A file beside the packaged layouts belongs to one of them, or to another
+// layout: it is only replaced by a different copy when the person says so.
+bool MayReplaceDocumentFile(const std::filesystem::path& installed, platform::ZipReader& zip, std::size_t index)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(installed, error))
+        return true;
+    const std::uintmax_t size = std::filesystem::file_size(installed, error);
+    if (!error && size == zip.Entries()[index].size && ReadTextFile(installed) == zip.Read(index))
+        return false;
+    return platform::ShowMessage("The file " + platform::Utf8ToCp1252(installed.string()) +
+                                     " is already there.\n\nReplace it with the package's copy?",
                                  platform::MessageButtons::YesNo,
                                  platform::MessageIcon::Question) == platform::MessageAnswer::Yes;
 }
@@ -304,6 +376,9 @@ PackageListing ReadPackageListing(const std::filesystem::path& package)
     else if (!layout.empty())
         listing.refused.push_back(TrimmedText(lines[1]));
 
+    PackageItemsByName items(zip);
+    // The layout is the first item of its name.
+    items.Next(layout);
     const IndexedFiles stock(LibraryKind::Stock);
     const IndexedFiles scenery(LibraryKind::Scenery);
     CategoryKind kind = CategoryKind::Other;
@@ -331,7 +406,7 @@ PackageListing ReadPackageListing(const std::filesystem::path& package)
         const IndexedFiles* indexed = kind == CategoryKind::Stock     ? &stock
                                       : kind == CategoryKind::Scenery ? &scenery
                                                                       : nullptr;
-        PackageItem item = ReadItem(platform::ToLower(line), indexed, zip);
+        PackageItem item = ReadItem(platform::ToLower(line), listing.layoutName, indexed, zip, items);
         if (item.target.empty())
             listing.refused.push_back(line);
         else
@@ -372,6 +447,19 @@ PackageInstallation InstallPackageItems(const std::filesystem::path& package, co
     };
 
     const std::optional<std::size_t> layout = layoutName.empty() ? std::nullopt : zip.Find(layoutName);
+    std::uint64_t total = layout ? zip.Entries()[*layout].size : 0;
+    for (const PackageItem& item : chosen)
+    {
+        if (item.archiveIndex)
+            total += zip.Entries()[*item.archiveIndex].size;
+    }
+    if (total > InstallSizeLimit)
+    {
+        installation.refusal = "Its files would take " + std::to_string(total >> 20) + " MB, more than the " +
+                               std::to_string(InstallSizeLimit >> 20) + " MB a package may install.";
+        return installation;
+    }
+
     if (layout)
     {
         const std::string target = std::string(PackagedLayoutsFolder) + "\\" + layoutName;
@@ -387,6 +475,10 @@ PackageInstallation InstallPackageItems(const std::filesystem::path& package, co
     {
         // A file the list names but the package lacks is passed over.
         if (!item.archiveIndex)
+            continue;
+        if (item.entry.compare(0, PackageDocumentMark.size(), PackageDocumentMark) == 0 &&
+            !MayReplaceDocumentFile(PackagedLayoutPath(platform::FileNameOf(item.target)), zip,
+                                    *item.archiveIndex))
             continue;
         const std::filesystem::path path = install(*item.archiveIndex, item.target);
         if (path.empty())

@@ -59,8 +59,9 @@ struct PackageListing
     // installed.
     std::string layoutName;
     std::vector<PackageCategoryItems> categories;
-    // The entries that name a place outside the library, which are never
-    // installed.
+    // The entries that name a place outside the library folders, lie deeper
+    // than any library does or would replace the layout from beside it,
+    // which are never installed.
     std::vector<std::string> refused;
 };
 
@@ -79,10 +80,14 @@ struct PackageInstallation
     bool sceneryInstalled = false;
     // What could not be installed, and why.
     std::vector<std::string> failures;
+    // Why nothing at all was installed; empty when the package was.
+    std::string refusal;
 };
 
-// Installs the layout and the chosen items. A layout installed earlier is
-// replaced, unless it was changed after that and the person keeps it.
+// Installs the layout and the chosen items, or nothing when they would take
+// more room than a package may. A layout installed earlier is replaced,
+// unless it was changed after that and the person keeps it; a different file
+// beside the packaged layouts likewise.
 // Each stock and scenery model installed is entered into its library index
 // file; the caller loads the lists and indices again.
 PackageInstallation InstallPackageItems(const std::filesystem::path& package, const std::string& layoutName,

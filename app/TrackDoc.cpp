@@ -304,6 +304,8 @@ void cTrackDoc::KeepDeletedNode(cNode* node)
     TheScriptObjects().Forget(node);
     for (const cFeature* feature = node->GetFirstFeature(); feature; feature = feature->GetNext())
         TheScriptObjects().Forget(dynamic_cast<const void*>(feature));
+    for (LayoutView* view : views_)
+        view->ForgetNode(node);
     deletedNodes_.emplace_back(node);
 }
 

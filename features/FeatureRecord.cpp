@@ -31,8 +31,19 @@ void cFeature::ReadWriteFeature(platform::Archive& archive, cNode* node, cTrackD
     ShowOnStatusBar("Reading " + typeName_);
     FeatureCreation created = CreateFeatureForTag(typeName_, document);
     created.feature->SerializeBody(archive, document);
-    if (!created.dropAfterReading)
+    if (created.dropAfterReading)
+        return;
+    // At the end of the chain: the node stores its features in the order it
+    // read them, and their link records follow in that order.
+    cFeature* last = node->GetFirstFeature();
+    if (last == nullptr)
+    {
         node->AddFeature(created.feature.release());
+        return;
+    }
+    while (last->GetNext() != nullptr)
+        last = last->GetNext();
+    last->SetNext(created.feature.release());
 }
 
 void cFeature::ReadWriteFeatureLinks(platform::Archive& archive, cNode* node, cTrackDoc* document)

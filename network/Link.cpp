@@ -48,6 +48,11 @@ std::optional<std::uint16_t> CellIndex(float coordinate)
     return static_cast<std::uint16_t>(static_cast<int>(cell));
 }
 
+// Every walk along a link takes a few steps per segment; a link of a damaged
+// file that reaches across the world must not take billions. Real links
+// stay far below this (one segment per 4 m).
+constexpr std::int32_t MostSegmentTerm = 10000;
+
 // One truncated term of the segment count. A curve that could not be
 // measured (a length or bend that is no number, or beyond any count) adds
 // nothing, so the count stays a small positive number.
@@ -57,7 +62,7 @@ std::int32_t SegmentTerm(double value)
     {
         return 0;
     }
-    return static_cast<std::int32_t>(value);
+    return std::min(static_cast<std::int32_t>(value), MostSegmentTerm);
 }
 
 cSceneryItem* CopySceneryItem(cSceneryItem& item)
@@ -205,8 +210,13 @@ void cLink::CalcGeometry(cTrackDoc* document)
     {
         return;
     }
+    const bool reshaped = hasCurve_ && !(built == curve_);
     curve_ = built;
     hasCurve_ = true;
+    if (reshaped && view_ != nullptr)
+    {
+        view_->RebuildLink(this);
+    }
     const Curve& curve = curve_;
 
     const float chord = PlanDistance(0.0f, 0.0f, curve.x[3], curve.y[3]);

@@ -285,7 +285,11 @@ void cLink::FindCrossingLinks(cTrackDoc* document, const LinksRead* read)
         return;
     }
 
-    const double step = 0.5 / length_;
+    // Every half metre; a link of a damaged file that reaches across the
+    // world is sampled no finer than one of 40 km would be, so that the walk
+    // ends.
+    constexpr double LongestSampledLength = 40000.0;
+    const double step = 0.5 / std::min<double>(length_, LongestSampledLength);
     // Only a sample within the reach of a candidate that would add a
     // crossing can add one: a sample where only links sharing a node with
     // this one, or already crossing it, are in reach adds nothing whichever

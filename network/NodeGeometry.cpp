@@ -374,6 +374,12 @@ void cNode::ComputeFrogGeometry(int end)
         // For the sideways shift only: the far heading taken within a
         // quarter turn of ours, so both rails shift to the same side.
         double farHeading = far->heading_ >= UnsetHeading ? heading_ : far->heading_;
+        // Whole half turns at once: a heading read from a damaged file may
+        // lie so far out that taking one off changes nothing.
+        if (std::fabs(farHeading - heading_) > 4.0 * std::numbers::pi)
+        {
+            farHeading = heading_ + std::fmod(farHeading - heading_, std::numbers::pi);
+        }
         while (farHeading - heading_ >= std::numbers::pi / 2.0)
         {
             farHeading -= std::numbers::pi;

@@ -84,6 +84,12 @@ public:
     virtual void SetFollowedTrain(CTrain* train) = 0;
     // A link about to be freed: the view keeps no pointer to it.
     virtual void ForgetLink(cLink*) {}
+    // A link whose curve changed: what the view made of the old curve goes,
+    // and the link is built anew.
+    virtual void RebuildLink(cLink*) {}
+    // A node taken out of the layout: the view neither selects nor hovers
+    // over it any more.
+    virtual void ForgetNode(cNode*) {}
     // The device the view draws and plays sound through; none before it is
     // made.
     virtual xDirectX* GetDevice() const { return nullptr; }

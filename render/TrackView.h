@@ -74,6 +74,8 @@ public:
     void ReleaseAll() override;
     void StopWorker() override { worker_.Stop(); }
     void ForgetLink(cLink* link) override;
+    void ForgetNode(cNode* node) override;
+    void RebuildLink(cLink* link) override;
     ViewWorker& GetWorker() { return worker_; }
     LinkBuildQueue& GetLinkBuildQueue() { return linkBuildQueue_; }
     ScenePasses& GetScenePasses() { return scenePasses_; }

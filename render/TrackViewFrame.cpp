@@ -173,6 +173,19 @@ void CTrackView::ForgetLink(cLink* link)
     linkBuildQueue_.UnqueueLinkBuild(link);
 }
 
+void CTrackView::RebuildLink(cLink* link)
+{
+    DiscardLinkRenderObjects(*link, *this);
+}
+
+void CTrackView::ForgetNode(cNode* node)
+{
+    if (selectedNode_ == node)
+        selectedNode_ = nullptr;
+    if (hoverNode_ == node)
+        hoverNode_ = nullptr;
+}
+
 bool CTrackView::ProcessLinkBuilds()
 {
     // Links the editing commands changed or took away are drawn anew, or no

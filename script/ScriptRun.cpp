@@ -89,6 +89,13 @@ bool ScriptRun::EnterCall()
     return !stopped_;
 }
 
+bool ScriptRun::CountText(std::size_t bytes)
+{
+    if (!stopped_ && bytes > Limits().textBytes)
+        Stop(platform::Format("**Script stopped: a text grew past %zu bytes.", Limits().textBytes));
+    return !stopped_;
+}
+
 bool ScriptRun::CheckTime()
 {
     const platform::Clock& clock = platform::CurrentClock();

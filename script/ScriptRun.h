@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -12,6 +13,8 @@ struct ScriptRunLimits
     std::int64_t loopPasses = 1'000'000;
     std::int64_t milliseconds = 2000;
     int callDepth = 32;
+    // The longest text one value may hold.
+    std::size_t textBytes = std::size_t{16} * 1024 * 1024;
 };
 
 // The run in progress. Once a limit is passed the run is stopped: a message
@@ -30,6 +33,8 @@ public:
     bool CountStatement();
     bool CountLoopPass();
     bool EnterCall();
+    // A text that size is being made.
+    bool CountText(std::size_t bytes);
     void LeaveCall() { --depth_; }
     // Time spent in a modal box does not count.
     void Exclude(std::int64_t counts) { start_ += counts; }

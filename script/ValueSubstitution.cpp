@@ -127,6 +127,14 @@ std::string ValueSubstitution::Run(std::string_view text)
             break;
         at = open;
         Token(text, at, out);
+        // A value joined to itself doubles with every statement, far faster
+        // than the clock is read.
+        if (out.size() > ScriptRun::Limits().textBytes)
+        {
+            ScriptRunScope scope;
+            scope.Run().CountText(out.size());
+            emptied_ = true;
+        }
     }
     if (emptied_)
         out.clear();

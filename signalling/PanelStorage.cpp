@@ -49,7 +49,9 @@ void cPanel::Serialize(platform::Archive& archive)
     if (version >= LayoutVersion::PanelOverlayBitmap)
         archive >> overlayBitmap_;
     archive >> originX_ >> originY_;
-    if (version >= LayoutVersion::PanelScript)
+    if (version < LayoutVersion::PanelScript)
+        LoadScript({});
+    else
     {
         std::string text;
         archive >> text;
@@ -121,6 +123,11 @@ bool cPanel::Import(const std::filesystem::path& path, std::string& error)
         platform::Archive archive = platform::Archive::LoadFromFile(path);
         std::uint16_t version = 0;
         archive >> version;
+        // Read with gates of a version it was not written in, the rest of
+        // the file would be taken for other fields.
+        if (version < LayoutVersion::OldestReadable || version > CurrentLayoutFileVersion)
+            throw platform::ArchiveError("Panel loading error: the file is of version " + std::to_string(version) +
+                                         ", which this program does not read");
         LayoutFileVersion = static_cast<std::int16_t>(version);
         Serialize(archive);
         return true;

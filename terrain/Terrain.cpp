@@ -20,6 +20,8 @@ constexpr float CellSize = 10.0f;
 // Each triangle list covers 16 × 16 cells of the map's depth-1 nodes' blocks;
 // a triangle is listed in the blocks within 16 cells of its box.
 constexpr int RegistrationStep = 16;
+// Cells are numbered in 16 bits.
+constexpr std::int64_t LastCellIndex = 65535;
 constexpr float LongestEdge = 1000.0f;
 constexpr double NeedleAngle = 0.001;
 // The turn the clockwise ordering uses.
@@ -430,17 +432,24 @@ void cTerrain::RegisterTriangles(std::size_t first)
                 minY = std::min(minY, positions_[n].y);
                 maxY = std::max(maxY, positions_[n].y);
             }
-            if (IsCellIndexable(minX) && IsCellIndexable(maxX) && IsCellIndexable(minY) && IsCellIndexable(maxY))
+            // The triangulation makes no triangle wider than two of its
+            // longest edges; a file's triangle that is would be listed in
+            // blocks all over the map, so it is kept but found by no lookup.
+            const bool madeHere = maxX - minX <= 2.0f * LongestEdge && maxY - minY <= 2.0f * LongestEdge;
+            if (madeHere && IsCellIndexable(minX) && IsCellIndexable(maxX) && IsCellIndexable(minY) &&
+                IsCellIndexable(maxY))
             {
                 const auto x0 = static_cast<std::int64_t>(minX / CellSize);
-                const auto x1 = static_cast<std::int64_t>(maxX / CellSize);
+                const auto x1 = std::min<std::int64_t>(static_cast<std::int64_t>(maxX / CellSize) + RegistrationStep,
+                                                       LastCellIndex);
                 const auto y0 = static_cast<std::int64_t>(minY / CellSize);
-                const auto y1 = static_cast<std::int64_t>(maxY / CellSize);
-                for (std::int64_t ix = std::max<std::int64_t>(x0 - RegistrationStep, 0); ix <= x1 + RegistrationStep;
+                const auto y1 = std::min<std::int64_t>(static_cast<std::int64_t>(maxY / CellSize) + RegistrationStep,
+                                                       LastCellIndex);
+                for (std::int64_t ix = std::max<std::int64_t>(x0 - RegistrationStep, 0); ix <= x1;
                      ix += RegistrationStep)
                 {
-                    for (std::int64_t iy = std::max<std::int64_t>(y0 - RegistrationStep, 0);
-                         iy <= y1 + RegistrationStep; iy += RegistrationStep)
+                    for (std::int64_t iy = std::max<std::int64_t>(y0 - RegistrationStep, 0); iy <= y1;
+                         iy += RegistrationStep)
                     {
                         map.RegisterTriangle(static_cast<int>(t), static_cast<std::uint16_t>(ix),
                                              static_cast<std::uint16_t>(iy));

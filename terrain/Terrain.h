@@ -185,9 +185,9 @@ private:
     std::vector<std::uint8_t> textures_;
     std::vector<std::array<float, 3>> normals_;
     std::vector<TerrainTriangle> triangles_;
-    // New layouts store their user points only, until the layout asks for
-    // its triangles to be kept.
-    int storeFull_ = 0;
+    // New layouts keep their triangles and automatic points; a stored layout
+    // keeps the form it was read with.
+    int storeFull_ = 1;
     cTrackDoc* document_;
     // Slot 0 is the layout's grass texture and never named here.
     std::vector<std::string> slotNames_ = std::vector<std::string>(10);

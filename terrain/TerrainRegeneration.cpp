@@ -90,6 +90,7 @@ void GenerateLocalTerrain(cTrackDoc& document, float x, float y)
     terrain->ComputeNormals();
     terrain->ClearTerrainBlocks();
     CutTunnelPortals(document, *terrain, 2, x, y);
+    ShowStatus("");
 }
 
 void cTrackDoc::GenerateTerrain(bool local, float x, float y)

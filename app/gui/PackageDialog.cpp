@@ -227,8 +227,8 @@ void dPackage::ReadPackageList()
         return;
     }
     if (!listing_.refused.empty())
-        platform::ShowMessage("These files of the package would be written outside the library, "
-                              "so they are left out:\n" +
+        platform::ShowMessage("These files of the package would be written outside the library folders, "
+                              "too deep in them or over the layout, so they are left out:\n" +
                                   Listed(listing_.refused),
                               platform::MessageButtons::Ok, platform::MessageIcon::Warning);
     for (std::size_t category = 0; category < listing_.categories.size(); ++category)
@@ -409,6 +409,12 @@ void OpenPackage(CMainFrame& frame, cTrackDoc& document, const std::string& path
     catch (const platform::ZipError& error)
     {
         platform::ShowMessage("The package could not be read.\n\n" + platform::Utf8ToCp1252(error.what()),
+                              platform::MessageButtons::Ok, platform::MessageIcon::Error);
+        return;
+    }
+    if (!installation.refusal.empty())
+    {
+        platform::ShowMessage("The package was not installed.\n\n" + installation.refusal,
                               platform::MessageButtons::Ok, platform::MessageIcon::Error);
         return;
     }

@@ -17,6 +17,8 @@
 #include "script/Script.h"
 #include "signalling/LeverFrame.h"
 #include "signalling/Panel.h"
+#include "signalling/Signal.h"
+#include "terrain/Terrain.h"
 #include "terrain/TreeItem.h"
 #include "tests/app/LayoutBytes.h"
 #include "tests/app/ProgramSandbox.h"
@@ -169,6 +171,46 @@ TEST_F(LayoutFileTest, StoresWhatItLoadedByteForByte)
         ASSERT_GE(stored.size(), 6u);
         EXPECT_EQ(stored.substr(0, 6), std::string("\xF4\x01\x00\x00\x84\x00", 6));
     }
+}
+
+TEST_F(LayoutFileTest, ARichLayoutSavesTheSameBytesAfterEveryLoad)
+{
+    TrackTypeList.AddType("Concrete");
+    OhleTypeList.AddType("--none--");
+    LayoutBytes file;
+    file.scriptText = "Init()\r\n{\r\nint n;\r\n}\r\nOnTimer()\r\n{\r\nn++;\r\n}\r\n";
+    ASSERT_EQ(Load(file.Bytes()), 0u);
+    std::vector<cNode*> nodes;
+    for (const float x : {20000.0f, 20100.0f, 20200.0f})
+    {
+        nodes.push_back(new cNode(doc_.get(), x, 20000.0f));
+        nodes.back()->SetHeading(std::numbers::pi / 2.0);
+        doc_->GetCell(x, 20000.0f, true)->AddNode(nodes.back());
+    }
+    new cLink(doc_.get(), networkSettings_, nodes[0], nodes[1]);
+    new cLink(doc_.get(), networkSettings_, nodes[1], nodes[2]);
+    // Several features on one node, a signal with a script of its own among
+    // them.
+    nodes[1]->AddFeature(new cStop(doc_.get(), nodes[1]->GetX(), nodes[1]->GetY()));
+    auto* signal = new cSignal(doc_.get(), nodes[1]->GetX(), nodes[1]->GetY());
+    signal->SetOwnScript("OnTimer()\r\n{\r\ndebug.print(\"a long enough line of script\");\r\n}\r\n");
+    nodes[1]->AddFeature(signal);
+    nodes[1]->AddFeature(new cStop(doc_.get(), nodes[1]->GetX(), nodes[1]->GetY()));
+    // Terrain in the full form with its triangles.
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            doc_->AddTerrainPoint(20000.0f + 40.0f * i, 20000.0f + 40.0f * j, float(i * j));
+    doc_->GetTerrain()->Triangulate(false);
+
+    const std::string first = Store();
+    ASSERT_EQ(Load(first), 0u);
+    const std::string second = Store();
+    ASSERT_EQ(Load(second), 0u);
+    const std::string third = Store();
+
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(third, first);
+    EXPECT_EQ(doc_->GetTerrain()->GetStoreFull(), 1);
 }
 
 TEST_F(LayoutFileTest, NetworkComesBackAsItWasStored)

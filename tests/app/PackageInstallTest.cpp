@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <chrono>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -174,3 +177,105 @@ TEST_F(PackageInstallTest, APackageWithoutListOrLayoutInstallsNothing)
 }
 
 } // namespace
+
+// Hostile packages, installed with every offered item ticked into a program
+// folder that holds the program, its index, a layout changed since it was
+// installed, another layout and a link to a folder outside.
+struct HostilePackage
+{
+    const char* file;
+    // The questions the person answers No to.
+    std::vector<std::string> questions;
+    // Files below the program folder and what they hold afterwards.
+    std::map<std::string, std::string> expected;
+    // Entries that are refused while the listing is read.
+    std::size_t refused = 0;
+};
+
+class HostilePackageTest : public PackageFixture, public ::testing::WithParamInterface<HostilePackage>
+{
+};
+
+TEST_P(HostilePackageTest, InstallsOnlyWhatItListsWhereItBelongs)
+{
+    const HostilePackage& param = GetParam();
+    const std::filesystem::path executable = WriteProgramFile("vireon", "the program");
+    std::filesystem::permissions(executable, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+    WriteProgramFile("Packaged Layouts/Demo.trk3", "my changes");
+    WriteProgramFile("Packaged Layouts/other.trk3", "another layout");
+    const std::filesystem::path outside = elsewhere_.Path() / "outside";
+    std::filesystem::create_directories(outside);
+    std::filesystem::create_directories(programFolder_ / "Textures");
+    std::filesystem::create_directory_symlink(outside, programFolder_ / "Textures" / "linked");
+    LoadLibrary();
+    const std::string index = ReadWholeFile(programFolder_ / "Stock Index");
+    const auto fileCount = [this]
+    {
+        std::size_t files = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(programFolder_))
+            files += entry.is_regular_file() ? 1 : 0;
+        return files;
+    };
+    const std::size_t filesBefore = fileCount();
+    for (const std::string& question : param.questions)
+        host_.ExpectMessage(question, platform::MessageAnswer::No);
+    const std::filesystem::path package =
+        std::filesystem::path(VIREON_TEST_DATA) / "reproducers" / param.file;
+
+    const auto started = std::chrono::steady_clock::now();
+    const PackageListing listing = ReadPackageListing(package);
+    std::vector<PackageItem> chosen;
+    for (const PackageCategoryItems& category : listing.categories)
+    {
+        for (const PackageItem& item : category.items)
+        {
+            if (item.IsOffered())
+                chosen.push_back(item);
+        }
+    }
+    const PackageInstallation installation = InstallPackageItems(package, listing.layoutName, chosen);
+
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    EXPECT_EQ(listing.refused.size(), param.refused);
+    EXPECT_TRUE(installation.refusal.empty());
+    EXPECT_EQ(ReadWholeFile(executable), "the program");
+    EXPECT_EQ(ReadWholeFile(programFolder_ / "Stock Index"), index);
+    EXPECT_EQ(ReadWholeFile(programFolder_ / "Packaged Layouts/Demo.trk3"), "my changes");
+    EXPECT_EQ(ReadWholeFile(programFolder_ / "Packaged Layouts/other.trk3"), "another layout");
+    EXPECT_TRUE(std::filesystem::is_empty(outside));
+    for (const auto& [relative, bytes] : param.expected)
+        EXPECT_EQ(ReadWholeFile(programFolder_ / relative), bytes) << relative;
+    // The files expected and nothing else.
+    EXPECT_EQ(fileCount(), filesBefore + param.expected.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reproducers, HostilePackageTest,
+    ::testing::Values(
+        HostilePackage{"package-replaces-program-executable-and-index.TRP",
+                       {"changed since it was installed"},
+                       {},
+                       2},
+        HostilePackage{"package-document-item-overwrites-other-files.TRP",
+                       {"changed since it was installed", "other.trk3"},
+                       {{"Packaged Layouts/panel.bmp", "OVERWRITTEN"}},
+                       0},
+        HostilePackage{"package-document-item-replaces-changed-layout.TRP", {"changed since it was installed"}, {}, 1},
+        HostilePackage{"package-hang-2000-folder-levels.TRP", {"changed since it was installed"}, {}, 1},
+        // One item serves one entry: the other fifteen have none.
+        HostilePackage{"package-one-entry-extracted-16-times-512MiB.TRP",
+                       {"changed since it was installed"},
+                       {{"Textures/d00/big.bmp", std::string(32 * 1024 * 1024, '\0')}},
+                       0},
+        HostilePackage{"package-same-bare-name-installs-one-content-everywhere.TRP",
+                       {"changed since it was installed"},
+                       {{"Textures/keep.bmp", "LOWER"}, {"Textures/tex.bmp", "SECOND"}},
+                       0}),
+    [](const ::testing::TestParamInfo<HostilePackage>& info)
+    {
+        std::string name = info.param.file;
+        name = name.substr(0, name.find('.'));
+        for (char& c : name)
+            c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    });

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -267,6 +268,35 @@ TEST_F(LinkTest, ClearingTheLayoutFreesItsLinksWithoutAskingTheStoppedViewAgain)
 
     Document().ClearLayout();
     EXPECT_EQ(view.GetRequests(), (std::vector<std::string>{"ReleaseAll", "StopWorker"}));
+    Document().RemoveView(&view);
+}
+
+TEST_F(LinkTest, TheViewRebuildsExactlyTheLinksWhoseCurveChanged)
+{
+    RecordingView view;
+    Document().AddView(&view);
+    cNode* b = AddNode(Base, Base + 50.0f, 0.0);
+    cNode* c = AddNode(Base, Base + 100.0f, 0.0);
+    Lay(AddNode(Base, Base, 0.0), b);
+    cLink* dragged = Lay(b, c);
+    cLink* split = Lay(AddNode(Base + 200.0f, Base, 0.0), AddNode(Base + 200.0f, Base + 50.0f, 0.0));
+    view.TakeRebuiltLinks();
+    const auto rebuilt = [&view]
+    {
+        const std::vector<cLink*> links = view.TakeRebuiltLinks();
+        return std::set<cLink*>(links.begin(), links.end());
+    };
+
+    // A dragged end node bends its own link only.
+    c->MoveTo(Base + 10.0f, Base + 100.0f, 0.0f, c->GetHeading(), 0.0, false);
+    EXPECT_EQ(rebuilt(), std::set<cLink*>{dragged});
+    c->MoveTo(Base + 10.0f, Base + 100.0f, 0.0f, c->GetHeading(), 0.0, false);
+    EXPECT_EQ(rebuilt(), std::set<cLink*>{});
+    // A link split in two ends at the new node, and so does its new half.
+    cNode* middle = split->InsertNode(&Document(), Base + 200.0f, Base + 25.0f, false);
+    ASSERT_NE(middle, nullptr);
+    EXPECT_EQ(rebuilt(), (std::set<cLink*>{split, middle->GetLink(0, 0) == split ? middle->GetLink(1, 0)
+                                                                                 : middle->GetLink(0, 0)}));
     Document().RemoveView(&view);
 }
 

@@ -257,6 +257,22 @@ TEST_F(TrackViewMouseToolsTest, DeleteTakesTheNodeThePointerIsOverAndNothingElse
     EXPECT_FALSE(view.CanClearCell());
 }
 
+TEST_F(TrackViewMouseToolsTest, ADeletedNodeIsNeitherHoveredNorSelected)
+{
+    cNode* node = AddNode(Middle + 4.0f, Middle, 0.0);
+    const auto onNode = Screen(Middle + 4.0f, Middle);
+    view.OnRButtonDown(2, onNode[0], onNode[1]);
+    view.SetToolMode(CTrackView::LayTrackTool);
+    Move(Middle + 4.0f, Middle, 0);
+    ASSERT_EQ(view.GetHoverNode(), node);
+    ASSERT_EQ(view.GetCurrentNode(), node);
+
+    document.GetCell(Middle + 4.0f, Middle, false)->DeleteNode(document, node);
+
+    EXPECT_EQ(view.GetHoverNode(), nullptr);
+    EXPECT_EQ(view.GetCurrentNode(), nullptr);
+}
+
 TEST_F(TrackViewMouseToolsTest, EditTrackMovesANodeButNotOntoAnother)
 {
     cNode* moved = AddNode(Middle, Middle, 0.0);

@@ -346,6 +346,42 @@ TEST_F(PanelTest, ImportAddsTheFileElementsAndAFailedImportChangesNothing)
         EXPECT_EQ(Store(panel), before);
     }
     EXPECT_FALSE(panel.Import(folder.Path() / "missing.sigpan", error));
+
+    // A version no program wrote would misread every field after it.
+    const std::filesystem::path reproducers = std::filesystem::path(VIREON_TEST_DATA) / "reproducers";
+    for (const char* name : {"panel_import-version-0-accepted-and-misread.sigpan",
+                             "panel_import-version-42662-accepted-and-misread.sigpan"})
+    {
+        SCOPED_TRACE(name);
+        error.clear();
+        EXPECT_FALSE(panel.Import(reproducers / name, error));
+        EXPECT_EQ(error.find("Panel loading error"), 0u) << error;
+        EXPECT_EQ(Store(panel), before);
+    }
+}
+
+TEST_F(PanelTest, ExportedPanelComesBackAsItWasAndAnOlderOneWithoutScript)
+{
+    Line3 line = LayLine();
+    std::unique_ptr<cPanel> exported = PanelOver(line.nodes, 2);
+    exported->LoadScript("Init()\n{\nint n;\n}\nOnTimer()\n{\nn++;\n}\n");
+    TemporaryFolder folder;
+    const std::filesystem::path first = folder.Path() / "first.sigpan";
+    const std::filesystem::path second = folder.Path() / "second.sigpan";
+    std::string error;
+    ASSERT_TRUE(exported->Export(first, error)) << error;
+    cPanel panel(&Document(), "Mine");
+    ASSERT_TRUE(panel.Import(first, error)) << error;
+    ASSERT_TRUE(panel.Export(second, error)) << error;
+    EXPECT_EQ(ReadWholeFile(second), ReadWholeFile(first));
+
+    // Panels had no script before: the one the panel held goes, text and all.
+    ASSERT_TRUE(panel.Import(std::filesystem::path(VIREON_TEST_DATA) / "reproducers" /
+                                 "panel_import-old-version-keeps-script-text-but-drops-script.sigpan",
+                             error))
+        << error;
+    EXPECT_EQ(panel.GetScriptText(), "");
+    EXPECT_EQ(panel.GetScript(), nullptr);
 }
 
 TEST_F(PanelTest, SecondExtendAddsNothingAndRenewsTheSignalDirection)

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The view of the model tests: it keeps what it is told, answers with what
@@ -78,6 +79,10 @@ public:
     void SetToolMode(int mode) override { toolMode_ = mode; }
     bool IsPaused() const override { return paused_; }
     void SetPaused(bool paused) { paused_ = paused; }
+    void RebuildLink(cLink* link) override { rebuiltLinks_.push_back(link); }
+    // The links whose curve changed, in the order they were reported; taken
+    // once.
+    std::vector<cLink*> TakeRebuiltLinks() { return std::exchange(rebuiltLinks_, {}); }
 
 private:
     std::vector<std::string> requests_;
@@ -94,4 +99,5 @@ private:
     std::array<float, 4> selectedArea_{-1.0f, -1.0f, -1.0f, -1.0f};
     int toolMode_ = 0;
     bool paused_ = false;
+    std::vector<cLink*> rebuiltLinks_;
 };

@@ -86,9 +86,9 @@ TEST_F(TerrainStorageTest, FullFormRoundTripsByteForByte)
     EXPECT_TRUE(Document().GetTerrainHeight(Base + 60, Base + 10, z)) << "registered on loading";
 }
 
-TEST_F(TerrainStorageTest, AnEmptySurfaceStoresACountAFillerAndNoTriangles)
+TEST_F(TerrainStorageTest, ANewEmptySurfaceStoresACountAFillerAndNoTriangles)
 {
-    Terrain().SetStoreFull(1);
+    Document().NewTerrain();
     EXPECT_EQ(Store(Terrain()), Text("") + Le<std::int32_t>(1) + Le<std::uint32_t>(0) + std::string(26, '\0') +
                                     Le<std::uint32_t>(0));
 }
@@ -96,6 +96,7 @@ TEST_F(TerrainStorageTest, AnEmptySurfaceStoresACountAFillerAndNoTriangles)
 TEST_F(TerrainStorageTest, UserPointsFormKeepsOnlyUserPointsAndTriangulatesOnLoading)
 {
     MakeSurface();
+    Terrain().SetStoreFull(0);
     const std::string stored = Store(Terrain());
     EXPECT_EQ(stored.size(), Text("Rock.bmp").size() + 1 + 4 + 4 + 9 * 13);
 

@@ -242,6 +242,9 @@ TEST_F(TerrainTest, LocalRegenerationReplacesOnlyTheGroundNearby)
     ASSERT_TRUE(Document().GetTerrainHeight(Base + 20, Base + 30, z));
     EXPECT_NEAR(z, SlopeHeight(20, 30), 1e-2);
     EXPECT_GT(Terrain().GetTriangleCount(), before) << "deleted triangles stay listed";
+    // The message pane tells what is under way, and then nothing.
+    ASSERT_FALSE(host_.StatusTexts(0).empty());
+    EXPECT_EQ(host_.StatusTexts(0).back(), "");
 
     // Far from every point there is nothing to triangulate.
     const std::uint32_t count = Terrain().GetTriangleCount();

@@ -137,4 +137,17 @@ TEST_F(TimetableDocumentTest, ImportReplacesTheTimetableOnlyAfterAGoodRead)
     EXPECT_FALSE(Document().ExportTimetable((folder.Path() / "no/such/folder.txt").string()));
 }
 
+TEST_F(TimetableDocumentTest, AnExportedTimetableImportsAndExportsAgainByteForByte)
+{
+    Document().GetTimetable()->EntryFor("Up").SetText("Bay 10:00\r\n{Yard 10:45}\r\nEnd 11:20");
+    Document().GetTimetable()->EntryFor("Down").SetText("");
+    Document().GetTimetable()->EntryFor("Shunt").SetText("Yard 06:00");
+    const std::string first = (folder.Path() / "first.txt").string();
+    const std::string second = (folder.Path() / "second.txt").string();
+    ASSERT_TRUE(Document().ExportTimetable(first));
+    ASSERT_TRUE(Document().ImportTimetable(first));
+    ASSERT_TRUE(Document().ExportTimetable(second));
+    EXPECT_EQ(ReadWholeFile(second), ReadWholeFile(first));
+}
+
 } // namespace
