@@ -1,11 +1,13 @@
 #include "render/gui/ViewContextMenu.h"
 
+#include "library/LibraryIndex.h"
 #include "platform/gui/ModalRunner.h"
 #include "platform/gui/WxText.h"
 #include "render/TrackView.h"
 #include "render/gui/GotoDialog.h"
 #include "trains/Train.h"
 #include "trains/gui/FindTrainDialog.h"
+#include "trains/gui/StockLibraryDialog.h"
 
 #include <wx/menu.h>
 #include <wx/textdlg.h>
@@ -33,9 +35,12 @@ constexpr int Commands[] = {
     ViewCommand::DriveTrain,
     ViewCommand::PassSignalAtDanger,
     ViewCommand::Centre,
+    ViewCommand::EditCell,
     ViewCommand::StartNow,
+    ViewCommand::ShowStockLibrary,
     ViewCommand::ReverseVehicle,
     ViewCommand::UncoupleInFront,
+    ViewCommand::ShowSceneryLibrary,
     ViewCommand::ClearTrainNumbers,
     ViewCommand::Unit,
     ViewCommand::StableTrain,
@@ -127,8 +132,8 @@ std::unique_ptr<wxMenu> MakeViewContextMenu()
     menu->AppendSeparator();
     AddDisabled(*menu, {"Set Marker 1", "Set Marker 2"});
     menu->AppendSeparator();
-    AddDisabled(*menu, {"Build Track", "Edit Cell"});
-    Add(*menu, {{ViewCommand::EditText, "Edit Text"}});
+    AddDisabled(*menu, {"Build Track"});
+    Add(*menu, {{ViewCommand::EditCell, "Edit Cell"}, {ViewCommand::EditText, "Edit Text"}});
     AddDisabled(*menu, {"Clear Cell"});
     menu->AppendSeparator();
     auto* signals = new wxMenu;
@@ -162,7 +167,8 @@ std::unique_ptr<wxMenu> MakeTrainMenu()
     auto menu = std::make_unique<wxMenu>();
     Add(*menu, {{ViewCommand::FindTrain, "Find Train\tF3"},
                 {ViewCommand::Goto, "Goto..."},
-                {ViewCommand::StopFollowing, "Stop Following"}});
+                {ViewCommand::StopFollowing, "Stop Following"},
+                {ViewCommand::ShowStockLibrary, "Show Rolling Stock Library"}});
     menu->AppendSeparator();
     Add(*menu, {{ViewCommand::Step, "Step\tF10"},
                 {ViewCommand::StartNow, "Start Now"},
@@ -207,6 +213,9 @@ void UpdateViewCommand(int id, const CTrackView& view, bool& enabled, bool& chec
         break;
     case ViewCommand::ReverseVehicle:
         enabled = false;
+        break;
+    case ViewCommand::EditCell:
+        enabled = view.HasNodeAtClick();
         break;
     default:
         break;
@@ -282,6 +291,15 @@ bool RunViewCommand(int id, CTrackView& view, wxWindow* parent)
         return true;
     case ViewCommand::EditText:
         EditCellText(view, parent);
+        return true;
+    case ViewCommand::EditCell:
+        view.OnLButtonDblClk(0, 0);
+        return true;
+    case ViewCommand::ShowStockLibrary:
+        ShowLibraryWindow(parent, view, LibraryKind::Stock);
+        return true;
+    case ViewCommand::ShowSceneryLibrary:
+        ShowLibraryWindow(parent, view, LibraryKind::Scenery);
         return true;
     default:
         return false;
