@@ -226,6 +226,34 @@ cLink* cTrackDoc::FindLinkNearWithHeight(float x, float y, float height)
     return nullptr;
 }
 
+cLink* cTrackDoc::FindLinkAt(float x, float y)
+{
+    const CVRNMap::LinkList* links = map_.GetLinkList(x, y);
+    if (!links)
+        return nullptr;
+    for (cLink* link : *links)
+    {
+        const float distance = link->DistanceToPoint(x, y);
+        if (distance > -0.5f && distance < 1.0f)
+            return link;
+    }
+    return nullptr;
+}
+
+cLink* cTrackDoc::FindLinkNearPoint(float x, float y, float& along, float& length)
+{
+    cLink* found = nullptr;
+    map_.ForEachCell(
+        [&](cCell& cell, std::uint16_t, std::uint16_t)
+        {
+            for (const cNode* node = cell.GetFirstNode(); node != nullptr && found == nullptr;
+                 node = node->GetNextInCell())
+                found = node->LinkNearPoint(x, y, along, length);
+            return found == nullptr;
+        });
+    return found;
+}
+
 bool cTrackDoc::GetTerrainHeight(float x, float y, float& z) const
 {
     float height = 0.0f;

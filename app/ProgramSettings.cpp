@@ -6,6 +6,7 @@
 #include "platform/core/SettingsStore.h"
 #include "platform/core/Strings.h"
 
+#include <algorithm>
 #include <cmath>
 
 ProgramSettingValues ProgramSettings;
@@ -116,4 +117,20 @@ void SaveSettings()
     }
 
     SetLoggingEnabled(s.Logging != 0);
+}
+
+void ChooseRecentSignalType(const std::string& name)
+{
+    auto& recent = ProgramSettings.RecentSignalTypes;
+    std::move_backward(recent.begin(), recent.end() - 1, recent.end());
+    const auto later = std::find(recent.begin() + 1, recent.end(), name);
+    if (later != recent.end())
+    {
+        std::move(later + 1, recent.end(), later);
+        recent.back().clear();
+    }
+    recent.front() = name;
+    platform::SettingsStore& store = platform::ProgramSettingsStore();
+    for (int i = 0; i < static_cast<int>(recent.size()); ++i)
+        store.SetString("Recent", RecentSignalName(i), recent[i]);
 }

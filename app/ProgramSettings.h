@@ -54,3 +54,8 @@ extern ProgramSettingValues ProgramSettings;
 void LoadSettings();
 // An empty recent signal type is not written, so the one stored before stays.
 void SaveSettings();
+// A signal type chosen in the signal type picker becomes the first of the
+// recent list and the others move down; a later copy of the name is taken
+// out and the slot it frees left empty. The list is stored at once, empty
+// slots included, so that no stored name comes back doubled.
+void ChooseRecentSignalType(const std::string& name);

@@ -185,6 +185,14 @@ public:
     // As FindLinkNear, measured with the three-dimensional search distance
     // (cLink::SearchDistance3D) with `height` as its margin.
     cLink* FindLinkNearWithHeight(float x, float y, float height);
+    // The first link the map lists at (x, y) whose curve passes within 1.0
+    // of the point.
+    cLink* FindLinkAt(float x, float y);
+    // The first link, over every cell in the map's order and each cell's
+    // nodes in chain order, that passes near (x, y) (cNode::LinkNearPoint),
+    // with the distance of the nearest point along it from its first node
+    // and its length. Walks the whole map: for commands, never per frame.
+    cLink* FindLinkNearPoint(float x, float y, float& along, float& length);
     // The ground height of the live terrain at (x, y); false, with `z`
     // untouched, where no terrain triangle covers the point.
     bool GetTerrainHeight(float x, float y, float& z) const;

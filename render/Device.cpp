@@ -191,11 +191,13 @@ void xDirectX::UpdateViewMatrix()
 
 float xDirectX::AspectRatio() const
 {
-    if (!window_ || window_->Height() <= 0)
+    // The surface drawn into now: a preview pane has a shape of its own.
+    const gfx::Surface* target = device_ && device_->GetSurface() ? device_->GetSurface() : window_;
+    if (!target || target->Height() <= 0)
     {
         return 1.0f;
     }
-    return float(window_->Width()) / float(window_->Height());
+    return float(target->Width()) / float(target->Height());
 }
 
 void xDirectX::UpdateProjection()
@@ -284,12 +286,13 @@ gfx::Result xDirectX::BeginSwapChainFrame(gfx::Surface* chain)
     }
     device_->SetSurface(chain);
     const gfx::Result cleared = device_->Clear(0xFF0000FF, 1.0f);
-    if (cleared != gfx::result::Ok)
-    {
-        return cleared;
-    }
-    const gfx::Result begun = device_->BeginScene();
+    const gfx::Result begun = cleared == gfx::result::Ok ? device_->BeginScene() : cleared;
     drawnCount_ = 0;
+    // Without a scene the view's own target comes back at once.
+    if (begun != gfx::result::Ok)
+    {
+        device_->SetSurface(nullptr);
+    }
     return begun;
 }
 

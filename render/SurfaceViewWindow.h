@@ -18,6 +18,8 @@ public:
     bool HasCapture() const override { return false; }
     void ShowScrollBars(bool) override {}
     void TrackContextMenu(int, int) override {}
+    void EditNode(cNode&) override {}
+    void EditLink(cLink&) override {}
     void KeepScreenSaverAway() override {}
 
 private:

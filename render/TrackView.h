@@ -27,6 +27,8 @@
 
 class cD3DLabelList;
 class cLeverFrame;
+class cLibraryEntry;
+class LibraryWindow;
 class cLink;
 class cNode;
 class cSceneryItem;
@@ -169,7 +171,12 @@ public:
     void OnPaint();
     void OnLButtonDown(int x, int y);
     void OnLButtonUp(int x, int y);
+    // Opens the editor of what lies at the window point: the node's
+    // property sheet, else the link's dialog. (0, 0) stands for the point
+    // last clicked ("Edit Cell").
     void OnLButtonDblClk(int x, int y);
+    // "Edit Cell" is offered over a node.
+    bool HasNodeAtClick() const;
     void OnRButtonUp(int x, int y);
     void OnContextMenu(int x, int y);
     void OnKeyDown(int key, int repeat, int flags);
@@ -398,6 +405,22 @@ public:
     void PauseFromMenu();
     // Ctrl+Enter: the device is made anew and the sun set by the clock.
     void ResetDevice();
+    // --- placing from the library windows (TrackViewLibraryPlacement.cpp) ---
+    // The open rolling stock or scenery library window; none when closed.
+    void SetLibraryWindow(LibraryKind kind, LibraryWindow* window);
+    LibraryWindow* GetLibraryWindow(LibraryKind kind) const;
+    // The stock chosen in the rolling stock library window, one vehicle or
+    // every vehicle of its composition, on the track at the point last
+    // clicked: a new train on free track, else coupled to the tail of the
+    // train there. The key flags have no effect.
+    void PlaceStockFromLibrary(int flags);
+    // One vehicle of `entry` at the point last clicked; `joined`: it belongs
+    // with the vehicle ahead of it. Away from track it beeps and is dropped.
+    void PlaceVehicle(cLibraryEntry& entry, std::uint16_t unitId, bool reversed, bool joined);
+    // The model chosen in the scenery library window at the point last
+    // clicked: a linear model on the link there, any other standing on the
+    // node there with its heading, else on the ground.
+    void PlaceSceneryAtCursor();
     // --- lever frames --- See TrackViewLeverFrame.cpp.
     cLeverFrame* GetActiveLeverFrame() const override { return activeLeverFrame_; }
     // The frame becomes the view's active one and opens for working; the
@@ -509,6 +532,8 @@ private:
     cSceneryItem* draggedScenery_ = nullptr;
     int cabControlIndex_ = 0;
     TrackLayingOptionsWindow* trackOptionsWindow_ = nullptr;
+    LibraryWindow* stockLibraryWindow_ = nullptr;
+    LibraryWindow* sceneryLibraryWindow_ = nullptr;
     std::vector<std::unique_ptr<cD3DLabel>> pointerLabels_;
 
     // The frame.

@@ -4,6 +4,7 @@
 #include "network/Node.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Host.h"
+#include "render/LibraryWindow.h"
 #include "render/ViewKeys.h"
 #include "render/ViewWindow.h"
 #include "signalling/LeverFrame.h"
@@ -162,6 +163,21 @@ void CTrackView::OnLButtonUp(int x, int y)
         ReleaseCapture();
         return;
     }
+    // A drag from a library window ends here: its model goes down at the
+    // release point and the tool's release does not run.
+    for (LibraryWindow* library : {stockLibraryWindow_, sceneryLibraryWindow_})
+    {
+        if (library == nullptr || !library->IsWaitingForPlacement())
+            continue;
+        lastClicked_ = {px, py};
+        if (library == stockLibraryWindow_)
+            PlaceStockFromLibrary(0);
+        else
+            PlaceSceneryAtCursor();
+        library->StopWaitingForPlacement();
+        Invalidate();
+        return;
+    }
     switch (toolMode_)
     {
     case LayTrackTool:
@@ -196,11 +212,30 @@ void CTrackView::OnLButtonDblClk(int x, int y)
     if (x != 0 || y != 0)
         ScreenToGround(x, y, px, py, ph);
     if (document_ != nullptr)
+    {
         selectedNode_ = document_->FindNearestNode(px, py, 2.0f);
+        selectedLink_ = document_->FindLinkAt(px, py);
+    }
     lastClicked_ = {px, py};
+    // The editors may move the camera to show what they edit.
+    const std::array<float, 3> eye = camera_.eye;
+    const std::array<float, 3> look = camera_.look;
+    if (window_ != nullptr)
+    {
+        if (selectedNode_ != nullptr)
+            window_->EditNode(*selectedNode_);
+        else if (selectedLink_ != nullptr)
+            window_->EditLink(*selectedLink_);
+    }
+    SetCamera(eye[0], eye[1], eye[2], look[0], look[1], look[2]);
     Invalidate();
     if (wasRunning)
         RunSimulation();
+}
+
+bool CTrackView::HasNodeAtClick() const
+{
+    return document_ != nullptr && document_->FindNearestNode(lastClicked_[0], lastClicked_[1], 2.0f) != nullptr;
 }
 
 void CTrackView::OnRButtonUp(int x, int y)

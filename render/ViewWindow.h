@@ -5,6 +5,9 @@
 
 #include <string>
 
+class cLink;
+class cNode;
+
 // What the view asks of the window it shows in. The program's window is a
 // GL canvas; tests put a recorder in its place.
 class ViewWindow
@@ -28,6 +31,10 @@ public:
     // Opens the view's context menu at the window point and returns once it
     // has closed.
     virtual void TrackContextMenu(int x, int y) = 0;
+    // The node's property sheet, or the link's "Edit Link" dialog, modally
+    // over the window; returns once it has closed.
+    virtual void EditNode(cNode& node) = 0;
+    virtual void EditLink(cLink& link) = 0;
     // Tells the desktop the user is present, so the screen saver stays off.
     virtual void KeepScreenSaverAway() = 0;
     // The pointer's shape while it is over the window.

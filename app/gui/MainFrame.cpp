@@ -345,6 +345,8 @@ void CMainFrame::CreateMenus()
         { generateTerrain(wxGetKeyState(WXK_SHIFT) || wxGetKeyState(WXK_CONTROL)); },
         generateTerrainId);
     Bind(wxEVT_MENU, [generateTerrain](wxCommandEvent&) { generateTerrain(true); }, localTriangulationId);
+    scenery->Append(ViewCommand::ShowSceneryLibrary, "Show Scenery Library");
+    BindViewCommands(*this, *scenery, [this] { return dynamic_cast<CTrackView*>(view_); });
     AppendLeverFrameCommands(*simulation, *this, document_, [this] { return view_; });
 
     auto* help = new wxMenu;

@@ -4,7 +4,7 @@
 #include "library/OHLEList.h"
 #include "library/TrackList.h"
 #include "network/Link.h"
-#include "network/gui/TypePicker.h"
+#include "library/gui/TypePickers.h"
 #include "platform/gui/ModalRunner.h"
 #include "platform/gui/WxText.h"
 #include "render/LinkDrawing.h"
@@ -150,10 +150,11 @@ void dLink::OnChangeTrackType()
     {
         return;
     }
-    if (const std::optional<std::string> name =
-            PickTypeName(this, "Track Type", TrackTypeList, trackTypeName))
+    dTrackType picker(this, nullptr);
+    picker.selection = trackTypeName;
+    if (platform::RunModal(picker) == wxID_OK)
     {
-        trackTypeId = TrackTypeList.GetIdByName(*name);
+        trackTypeId = TrackTypeList.GetIdByName(picker.selection);
     }
     TransferDataToWindow();
 }
@@ -164,9 +165,11 @@ void dLink::OnChangeOhleType()
     {
         return;
     }
-    if (const std::optional<std::string> name = PickTypeName(this, "OHLE Type", OhleTypeList, ohleTypeName))
+    dOHLEType picker(this, nullptr);
+    picker.selection = ohleTypeName;
+    if (platform::RunModal(picker) == wxID_OK)
     {
-        ohleTypeId = OhleTypeList.GetIdByName(*name);
+        ohleTypeId = OhleTypeList.GetIdByName(picker.selection);
     }
     TransferDataToWindow();
 }

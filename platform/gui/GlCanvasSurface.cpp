@@ -8,13 +8,6 @@ namespace platform
 namespace
 {
 
-// Lives as long as the program: every canvas, now or later, draws with it.
-wxGLContext* SharedContext(wxGLCanvas* canvas)
-{
-    static wxGLContext* context = new wxGLContext(canvas);
-    return context;
-}
-
 wxGLAttributes CanvasAttributes()
 {
     wxGLAttributes attributes;
@@ -24,9 +17,20 @@ wxGLAttributes CanvasAttributes()
 
 } // namespace
 
-GlCanvasSurface::GlCanvasSurface(wxWindow* parent) : canvas_(new wxGLCanvas(parent, CanvasAttributes()))
+wxGLContext& SharedGlContext(wxGLCanvas& canvas)
 {
-    SharedContext(canvas_);
+    // Lives as long as the program: every canvas, now or later, draws with it.
+    static wxGLContext* context = new wxGLContext(&canvas);
+    return *context;
+}
+
+GlCanvasSurface::GlCanvasSurface(wxWindow* parent, int id, const wxPoint& position, const wxSize& size,
+                                 long style)
+    : canvas_(new wxGLCanvas(parent, CanvasAttributes(), id, position, size, style))
+{
+    // The toolkit must not clear what GL drew.
+    canvas_->SetBackgroundStyle(wxBG_STYLE_PAINT);
+    SharedGlContext(*canvas_);
 }
 
 GlCanvasSurface::~GlCanvasSurface() = default;
@@ -43,7 +47,7 @@ int GlCanvasSurface::Height() const
 
 void GlCanvasSurface::MakeCurrent()
 {
-    canvas_->SetCurrent(*SharedContext(canvas_));
+    canvas_->SetCurrent(SharedGlContext(*canvas_));
 }
 
 void GlCanvasSurface::Present()

@@ -2,6 +2,8 @@
 
 #include "platform/gfx/Surface.h"
 
+#include <wx/gdicmn.h>
+
 class wxGLCanvas;
 class wxGLContext;
 class wxWindow;
@@ -9,13 +11,19 @@ class wxWindow;
 namespace platform
 {
 
+// The program's one GL context, made with the first canvas that asks: every
+// canvas draws with it, so that buffers and textures serve every window.
+wxGLContext& SharedGlContext(wxGLCanvas& canvas);
+
 // A window the 3D device draws into: a GL canvas that shares the program's
 // one GL context (made with the first canvas, a compatibility context, never
 // a core profile), so that buffers and textures serve every window.
 class GlCanvasSurface : public gfx::Surface
 {
 public:
-    explicit GlCanvasSurface(wxWindow* parent);
+    // A child of `parent`, bordered when asked (a dialog's preview pane).
+    explicit GlCanvasSurface(wxWindow* parent, int id = wxID_ANY, const wxPoint& position = wxDefaultPosition,
+                             const wxSize& size = wxDefaultSize, long style = 0);
     ~GlCanvasSurface() override;
     GlCanvasSurface(const GlCanvasSurface&) = delete;
     GlCanvasSurface& operator=(const GlCanvasSurface&) = delete;

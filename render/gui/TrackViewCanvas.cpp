@@ -1,5 +1,11 @@
 #include "render/gui/TrackViewCanvas.h"
 
+#include "app/TrackDoc.h"
+#include "library/LibraryIndex.h"
+#include "network/Link.h"
+#include "network/Node.h"
+#include "platform/gui/GlCanvasSurface.h"
+#include "render/LibraryWindow.h"
 #include "render/TrackView.h"
 #include "render/gui/ScreenSaverPoke.h"
 #include "render/gui/ViewContextMenu.h"
@@ -9,8 +15,12 @@
 
 #include <wx/cursor.h>
 #include <wx/dcclient.h>
+#include <wx/dnd.h>
 #include <wx/menu.h>
 #include <wx/utils.h>
+
+#include <algorithm>
+#include <array>
 
 namespace
 {
@@ -56,12 +66,40 @@ wxGLAttributes CanvasAttributes()
     return attributes;
 }
 
+// Ends a drag from a library window on the view: the view's release places
+// the model chosen in that window. Text dropped from anywhere else, while no
+// such drag is pending, is refused.
+class LibraryDropTarget final : public wxTextDropTarget
+{
+public:
+    explicit LibraryDropTarget(TrackViewCanvas& canvas) : canvas_(canvas) {}
+
+    bool OnDropText(wxCoord x, wxCoord y, const wxString&) override
+    {
+        CTrackView& view = canvas_.View();
+        const bool pending = std::ranges::any_of(std::array{LibraryKind::Stock, LibraryKind::Scenery},
+                                                 [&view](LibraryKind kind)
+                                                 {
+                                                     const LibraryWindow* window = view.GetLibraryWindow(kind);
+                                                     return window != nullptr && window->IsWaitingForPlacement();
+                                                 });
+        if (!pending)
+            return false;
+        canvas_.SetFocus();
+        view.OnLButtonUp(x, y);
+        return true;
+    }
+
+private:
+    TrackViewCanvas& canvas_;
+};
+
 } // namespace
 
 TrackViewCanvas::TrackViewCanvas(wxWindow* parent, CTrackView& view)
     : wxGLCanvas(parent, CanvasAttributes(), wxID_ANY, wxDefaultPosition, wxDefaultSize,
                  wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS),
-      view_(view), context_(std::make_unique<wxGLContext>(this))
+      view_(view)
 {
     // Everything is drawn with GL; the toolkit must not clear underneath.
     SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -81,6 +119,7 @@ TrackViewCanvas::TrackViewCanvas(wxWindow* parent, CTrackView& view)
     Bind(wxEVT_MOUSEWHEEL, &TrackViewCanvas::OnWheel, this);
     timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { view_.OnTimer(); });
     view_.SetWindow(this);
+    SetDropTarget(new LibraryDropTarget(*this));
 }
 
 TrackViewCanvas::~TrackViewCanvas()
@@ -101,7 +140,7 @@ int TrackViewCanvas::Height() const
 
 void TrackViewCanvas::MakeCurrent()
 {
-    SetCurrent(*context_);
+    SetCurrent(platform::SharedGlContext(*this));
 }
 
 void TrackViewCanvas::Present()
@@ -112,7 +151,7 @@ void TrackViewCanvas::Present()
 platform::gfx::Surface* TrackViewCanvas::GetSurface()
 {
     // GL can draw only into a window the display server shows.
-    return context_->IsOK() && IsShownOnScreen() ? this : nullptr;
+    return platform::SharedGlContext(*this).IsOK() && IsShownOnScreen() ? this : nullptr;
 }
 
 void TrackViewCanvas::Invalidate()
@@ -159,6 +198,17 @@ void TrackViewCanvas::TrackContextMenu(int x, int y)
         view_.SetShuntMove();
     else
         RunViewCommand(command, view_, this);
+}
+
+void TrackViewCanvas::EditNode(cNode& node)
+{
+    node.EditProperties(this);
+}
+
+void TrackViewCanvas::EditLink(cLink& link)
+{
+    if (cTrackDoc* document = view_.GetDocument())
+        link.EditProperties(this, *document, &view_);
 }
 
 void TrackViewCanvas::KeepScreenSaverAway()

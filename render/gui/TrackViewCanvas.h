@@ -6,7 +6,6 @@
 #include <wx/glcanvas.h>
 #include <wx/timer.h>
 
-#include <memory>
 
 class CTrackView;
 
@@ -36,6 +35,8 @@ public:
     bool HasCapture() const override;
     void ShowScrollBars(bool) override {}
     void TrackContextMenu(int x, int y) override;
+    void EditNode(cNode& node) override;
+    void EditLink(cLink& link) override;
     void KeepScreenSaverAway() override;
     void SetCursorShape(ViewCursor cursor) override;
 
@@ -59,7 +60,6 @@ private:
     void ActivateWhenShown();
 
     CTrackView& view_;
-    std::unique_ptr<wxGLContext> context_;
     wxTimer timer_;
     bool activated_ = false;
 };

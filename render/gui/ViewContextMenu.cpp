@@ -1,5 +1,6 @@
 #include "render/gui/ViewContextMenu.h"
 
+#include "library/LibraryIndex.h"
 #include "platform/gui/ModalRunner.h"
 #include "platform/gui/WxText.h"
 #include "render/TrackView.h"
@@ -7,6 +8,7 @@
 #include "render/gui/ViewCommandTable.h"
 #include "trains/Train.h"
 #include "trains/gui/FindTrainDialog.h"
+#include "trains/gui/StockLibraryDialog.h"
 
 #include <wx/menu.h>
 #include <wx/textdlg.h>
@@ -34,9 +36,12 @@ constexpr int Commands[] = {
     ViewCommand::DriveTrain,
     ViewCommand::PassSignalAtDanger,
     ViewCommand::Centre,
+    ViewCommand::EditCell,
     ViewCommand::StartNow,
+    ViewCommand::ShowStockLibrary,
     ViewCommand::ReverseVehicle,
     ViewCommand::UncoupleInFront,
+    ViewCommand::ShowSceneryLibrary,
     ViewCommand::ClearTrainNumbers,
     ViewCommand::Unit,
     ViewCommand::StableTrain,
@@ -165,8 +170,7 @@ std::unique_ptr<wxMenu> MakeViewContextMenu()
     AddCommands(*menu, {EditCommand::SetMarker1, EditCommand::SetMarker2});
     menu->AppendSeparator();
     AddCommands(*menu, {EditCommand::BuildTrack});
-    AddDisabled(*menu, {"Edit Cell"});
-    Add(*menu, {{ViewCommand::EditText, "Edit Text"}});
+    Add(*menu, {{ViewCommand::EditCell, "Edit Cell"}, {ViewCommand::EditText, "Edit Text"}});
     AddCommands(*menu, {EditCommand::ClearCell});
     menu->AppendSeparator();
     auto* signals = new wxMenu;
@@ -212,7 +216,8 @@ std::unique_ptr<wxMenu> MakeTrainMenu()
     auto menu = std::make_unique<wxMenu>();
     Add(*menu, {{ViewCommand::FindTrain, "Find Train\tF3"},
                 {ViewCommand::Goto, "Goto..."},
-                {ViewCommand::StopFollowing, "Stop Following"}});
+                {ViewCommand::StopFollowing, "Stop Following"},
+                {ViewCommand::ShowStockLibrary, "Show Rolling Stock Library"}});
     menu->AppendSeparator();
     Add(*menu, {{ViewCommand::Step, "Step\tF10"},
                 {ViewCommand::StartNow, "Start Now"},
@@ -257,6 +262,9 @@ void UpdateViewCommand(int id, const CTrackView& view, bool& enabled, bool& chec
         break;
     case ViewCommand::ReverseVehicle:
         enabled = false;
+        break;
+    case ViewCommand::EditCell:
+        enabled = view.HasNodeAtClick();
         break;
     default:
         if (const ViewCommandEntry* entry = FindViewCommandEntry(id))
@@ -338,6 +346,15 @@ bool RunViewCommand(int id, CTrackView& view, wxWindow* parent)
         return true;
     case ViewCommand::EditText:
         EditCellText(view, parent);
+        return true;
+    case ViewCommand::EditCell:
+        view.OnLButtonDblClk(0, 0);
+        return true;
+    case ViewCommand::ShowStockLibrary:
+        ShowLibraryWindow(parent, view, LibraryKind::Stock);
+        return true;
+    case ViewCommand::ShowSceneryLibrary:
+        ShowLibraryWindow(parent, view, LibraryKind::Scenery);
         return true;
     default:
         break;

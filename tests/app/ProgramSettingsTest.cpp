@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <vector>
 
 namespace
@@ -193,6 +195,20 @@ TEST_F(ProgramSettingsTest, EmptiedRecentSignalTypeKeepsStoredOne)
     ProgramSettings.RecentSignalTypes[2].clear();
     SaveSettings();
     EXPECT_EQ(Reopened().GetString("Recent", "Signal02", ""), "Shunt");
+}
+
+TEST_F(ProgramSettingsTest, ChoosingASignalTypeAgainMovesItFirstAndEmptiesTheFreedSlot)
+{
+    ProgramSettings.RecentSignalTypes = {"Old1", "Old2", "Old3", "Old4", "Old5"};
+    for (const char* chosen : {"A", "B", "A"})
+        ChooseRecentSignalType(chosen);
+    const std::array<std::string, 5> expected = {"A", "B", "Old1", "Old2", ""};
+    EXPECT_EQ(ProgramSettings.RecentSignalTypes, expected);
+    // Stored at once, the empty slot too: the older name does not come back.
+    ProgramSettings = {};
+    platform::ProgramSettingsStore() = Reopened();
+    LoadSettings();
+    EXPECT_EQ(ProgramSettings.RecentSignalTypes, expected);
 }
 
 TEST_F(ProgramSettingsTest, LoggingSettingSwitchesTheLog)

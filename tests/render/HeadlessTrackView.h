@@ -24,6 +24,9 @@ public:
     bool captured = false;
     // Runs while the context menu is open.
     std::function<void()> whileMenuOpen;
+    // What the view opened an editor on.
+    cNode* editedNode = nullptr;
+    cLink* editedLink = nullptr;
 
     platform::gfx::Surface* GetSurface() override { return &surface; }
     void Invalidate() override { ++invalidates; }
@@ -38,6 +41,8 @@ public:
             whileMenuOpen();
     }
     void KeepScreenSaverAway() override { ++screenSaverPokes; }
+    void EditNode(cNode& node) override { editedNode = &node; }
+    void EditLink(cLink& link) override { editedLink = &link; }
 };
 
 // The program's view on a recording device and a manual clock, with its

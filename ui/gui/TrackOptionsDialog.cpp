@@ -3,6 +3,7 @@
 #include "app/TrackDoc.h"
 #include "library/OHLEList.h"
 #include "library/TrackList.h"
+#include "library/gui/TypePickers.h"
 #include "network/TrackLayingSettings.h"
 #include "platform/gui/ModalRunner.h"
 #include "platform/gui/WxText.h"
@@ -10,13 +11,11 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/choicdlg.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include <vector>
 
 namespace
 {
@@ -29,18 +28,6 @@ void AddEditRow(wxWindow* parent, wxFlexGridSizer* grid, const char* caption, in
     grid->Add(new wxTextCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxSize(90, -1), style), 0,
               wxEXPAND);
     grid->Add(new wxStaticText(parent, wxID_ANY, unit), 0, wxALIGN_CENTRE_VERTICAL);
-}
-
-// The names of a type list in list order, folders left out.
-template <class List> std::vector<std::string> TypeNames(const List& list)
-{
-    std::vector<std::string> names;
-    for (auto* entry = list.GetFirst(); entry != nullptr; entry = entry->GetListNext())
-    {
-        if (!entry->IsFolder())
-            names.push_back(entry->GetName());
-    }
-    return names;
 }
 
 } // namespace
@@ -224,22 +211,22 @@ void dTrackOptions::ChangeType(bool overheadLine)
 {
     view_.ReadTrackLayingOptions();
     std::string& chosen = overheadLine ? ohleType_ : trackType_;
-    const std::vector<std::string> names = overheadLine ? TypeNames(OhleTypeList) : TypeNames(TrackTypeList);
-    wxArrayString choices;
-    int current = 0;
-    for (const std::string& name : names)
+    if (overheadLine)
     {
-        if (name == chosen)
-            current = static_cast<int>(choices.size());
-        choices.Add(platform::ToWx(name));
+        dOHLEType picker(this, nullptr);
+        picker.selection = chosen;
+        if (platform::RunModal(picker) != wxID_OK)
+            return;
+        chosen = picker.selection;
     }
-    wxSingleChoiceDialog picker(this, overheadLine ? "Overhead line type" : "Track type",
-                                overheadLine ? "OHLE Type" : "Track Type", choices);
-    if (!choices.empty())
-        picker.SetSelection(current);
-    if (platform::RunModal(picker) != wxID_OK || picker.GetSelection() < 0)
-        return;
-    chosen = names.at(static_cast<std::size_t>(picker.GetSelection()));
+    else
+    {
+        dTrackType picker(this, nullptr);
+        picker.selection = chosen;
+        if (platform::RunModal(picker) != wxID_OK)
+            return;
+        chosen = picker.selection;
+    }
     TransferDataToWindow();
     view_.ReadTrackLayingOptions();
 }

@@ -1,0 +1,243 @@
+#include "app/Cell.h"
+#include "library/LibraryIndex.h"
+#include "network/Link.h"
+#include "network/Node.h"
+#include "render/LibraryWindow.h"
+#include "render/ViewKeys.h"
+#include "terrain/SceneryItem.h"
+#include "tests/render/HeadlessTrackView.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TemporaryFolder.h"
+#include "trains/Train.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+class StandInLibraryWindow final : public LibraryWindow
+{
+public:
+    std::string chosen;
+    bool waiting = false;
+
+    std::string GetChosenModel() const override { return chosen; }
+    bool IsWaitingForPlacement() const override { return waiting; }
+    void StopWaitingForPlacement() override { waiting = false; }
+};
+
+// A library of a powered loco, two coaches, a road car, a unit of them and
+// two scenery models; track running north from (1000, 1000) in a 100 m link.
+class TrackViewLibraryPlacementTest : public HeadlessTrackView
+{
+protected:
+    TrackViewLibraryPlacementTest()
+    {
+        folder_.Write("Stock/Set/loco.stk", "name Loco\nmetric\nlength 2000\nmax 60 mph\npower 1000 kw\nloco\n");
+        folder_.Write("Stock/Set/coach.stk", "name Coach\nmetric\nlength 2000\n");
+        folder_.Write("Stock/Set/car.stk", "name Car\nmetric\nlength 500\nroad\n");
+        folder_.Write("Stock/Set/unit.stk", "name Unit\nunit Loco+Coach&Coach+Ghost\n");
+        folder_.Write("Scenery/Set/hut.stc", "name Hut\n");
+        folder_.Write("Scenery/Set/fence.stc", "name Fence\nlinear\n");
+        StockIndex.Load();
+        SceneryIndex.Load();
+        view.SetLibraryWindow(LibraryKind::Stock, &stock_);
+        view.SetLibraryWindow(LibraryKind::Scenery, &scenery_);
+        start_ = AddNode(1000.0f, 1000.0f);
+        end_ = AddNode(1000.0f, 1100.0f);
+        link_ = new cLink(&document, TrackLayingSettings{}, start_, end_);
+    }
+    ~TrackViewLibraryPlacementTest() override
+    {
+        for (cLibraryIndex* index : {&StockIndex, &SceneryIndex})
+        {
+            index->Clear();
+            index->ReleaseRetired();
+        }
+    }
+
+    cNode* AddNode(float x, float y)
+    {
+        auto* node = new cNode(&document, x, y);
+        node->SetHeading(0.0);
+        document.GetCell(x, y, true)->AddNode(node);
+        return node;
+    }
+
+    void PlaceStock(const std::string& name, float x, float y)
+    {
+        stock_.chosen = name;
+        view.SetClickPosition(x, y);
+        view.PlaceStockFromLibrary(0);
+    }
+
+    // The stock names of the train, head first.
+    static std::vector<std::string> Consist(const CTrain* head)
+    {
+        std::vector<std::string> names;
+        for (; head != nullptr; head = head->GetNextVehicle())
+            names.push_back(head->GetType());
+        return names;
+    }
+
+    TemporaryFolder folder_;
+    ScopedEnvironment home_{"VIREON_HOME", folder_.Path().string()};
+    StandInLibraryWindow stock_;
+    StandInLibraryWindow scenery_;
+    cNode* start_;
+    cNode* end_;
+    cLink* link_;
+};
+
+TEST_F(TrackViewLibraryPlacementTest, AUnitOnFreeTrackBecomesOneTrainOfOneUnitWithItsJoinedPairMarked)
+{
+    PlaceStock("Unit", 1000.0f, 1050.0f);
+    ASSERT_EQ(document.GetTrainList().size(), 1u);
+    CTrain* head = document.GetTrainList().front().get();
+    EXPECT_EQ(Consist(head), (std::vector<std::string>{"Loco", "Coach", "Coach"})) << "the unknown name is skipped";
+    CTrain* second = head->GetNextVehicle();
+    CTrain* third = second->GetNextVehicle();
+    EXPECT_NE(head->GetUnitId(), 0);
+    EXPECT_EQ(second->GetUnitId(), head->GetUnitId());
+    EXPECT_EQ(third->GetUnitId(), head->GetUnitId());
+    EXPECT_FALSE(head->IsAttachedToNext());
+    EXPECT_FALSE(second->IsAttachedToPrevious());
+    EXPECT_TRUE(second->IsAttachedToNext());
+    EXPECT_TRUE(third->IsAttachedToPrevious());
+    EXPECT_EQ(view.GetFollowedTrain(), head) << "a powered train is followed";
+}
+
+TEST_F(TrackViewLibraryPlacementTest, StockOnATrainsLinkJoinsItsTailAndTheFollowedTrainStays)
+{
+    cNode* far = AddNode(2000.0f, 1000.0f);
+    new cLink(&document, TrackLayingSettings{}, far, AddNode(2000.0f, 1100.0f));
+    PlaceStock("Loco", 1000.0f, 1050.0f);
+    PlaceStock("Loco", 2000.0f, 1050.0f);
+    ASSERT_EQ(document.GetTrainList().size(), 2u);
+    CTrain* first = document.GetTrainList()[0].get();
+    CTrain* second = document.GetTrainList()[1].get();
+    ASSERT_EQ(view.GetFollowedTrain(), second);
+
+    PlaceStock("Coach", 1000.0f, 1030.0f);
+    EXPECT_EQ(document.GetTrainList().size(), 2u);
+    EXPECT_EQ(Consist(first), (std::vector<std::string>{"Loco", "Coach"}));
+    EXPECT_EQ(view.GetFollowedTrain(), second);
+}
+
+TEST_F(TrackViewLibraryPlacementTest, AwayFromTrackEachVehicleBeepsAndNoTrainIsMade)
+{
+    PlaceStock("Unit", 5000.0f, 5000.0f);
+    EXPECT_EQ(host.Beeps(), 3);
+    EXPECT_TRUE(document.GetTrainList().empty());
+}
+
+TEST_F(TrackViewLibraryPlacementTest, AVehicleStandsAtTheClickMeasuredFromTheFarHalfsNode)
+{
+    struct Case
+    {
+        float y;
+        const cNode* reference;
+        float distance;
+    };
+    // The nearest point is found by walking the curve, so the distances are
+    // as exact as its steps.
+    for (const Case& c : {Case{1060.0f, start_, 60.0f}, Case{1020.0f, end_, 80.0f}})
+    {
+        document.DeleteAllTrains();
+        PlaceStock("Coach", 1000.0f, c.y);
+        ASSERT_EQ(document.GetTrainList().size(), 1u) << c.y;
+        const CTrain& coach = *document.GetTrainList().front();
+        EXPECT_EQ(coach.GetX(), c.reference->GetX()) << c.y;
+        EXPECT_EQ(coach.GetY(), c.reference->GetY()) << c.y;
+        EXPECT_NEAR(coach.GetTrackDistance(), c.distance, 1.5f) << c.y;
+    }
+}
+
+TEST_F(TrackViewLibraryPlacementTest, UnpoweredStockRunsNowhereAndRoadVehiclesLeaveTheRoster)
+{
+    PlaceStock("Coach", 1000.0f, 1050.0f);
+    ASSERT_EQ(document.GetTrainList().size(), 1u);
+    const CTrain& coach = *document.GetTrainList().front();
+    EXPECT_EQ(coach.GetRoute(), "~");
+    EXPECT_EQ(view.GetFollowedTrain(), nullptr);
+    EXPECT_TRUE(coach.IsShownInRoster());
+
+    document.DeleteAllTrains();
+    PlaceStock("Car", 1000.0f, 1050.0f);
+    ASSERT_EQ(document.GetTrainList().size(), 1u);
+    EXPECT_FALSE(document.GetTrainList().front()->IsShownInRoster());
+}
+
+TEST_F(TrackViewLibraryPlacementTest, AReleaseEndsAPendingDragFromALibraryWindowInsteadOfTheTool)
+{
+    view.SetViewCentre(1000.0f, 1050.0f, 0.0f);
+    view.SetCameraMode(vk::Up, 0, 10);
+    int sx = 0, sy = 0;
+    ASSERT_TRUE(view.WorldToScreen(1000.0f, 1050.0f, 0.0f, sx, sy));
+    stock_.chosen = "Coach";
+    view.OnLButtonUp(sx, sy);
+    EXPECT_TRUE(document.GetTrainList().empty()) << "no drag was pending";
+
+    stock_.waiting = true;
+    view.OnLButtonUp(sx, sy);
+    EXPECT_EQ(document.GetTrainList().size(), 1u);
+    EXPECT_FALSE(stock_.waiting);
+}
+
+TEST_F(TrackViewLibraryPlacementTest, SceneryGoesOnTheLinkOnTheNodeOrOnTheGround)
+{
+    // A linear model where no link passes is refused.
+    scenery_.chosen = "Fence";
+    view.SetClickPosition(1500.0f, 1500.0f);
+    view.PlaceSceneryAtCursor();
+    EXPECT_EQ(host.Beeps(), 1);
+    EXPECT_EQ(document.GetCell(1500.0f, 1500.0f, false), nullptr);
+    view.SetClickPosition(1000.2f, 1050.0f);
+    view.PlaceSceneryAtCursor();
+    ASSERT_NE(link_->GetFirstScenery(), nullptr);
+    EXPECT_EQ(link_->GetFirstScenery()->GetTypeName(document), "Fence");
+
+    // Near a node a model stands on it with its heading; a node without
+    // features gives no half turn.
+    end_->SetHeading(1.0);
+    end_->SetZ(4.0f);
+    scenery_.chosen = "Hut";
+    view.SetClickPosition(1001.0f, 1101.0f);
+    view.PlaceSceneryAtCursor();
+    const cSceneryItem* onNode = document.GetCell(1000.0f, 1100.0f, false)->GetFirstScenery();
+    ASSERT_NE(onNode, nullptr);
+    EXPECT_FLOAT_EQ(onNode->GetX(), 1000.0f);
+    EXPECT_FLOAT_EQ(onNode->GetY(), 1100.0f);
+    EXPECT_FLOAT_EQ(onNode->GetZ(), 4.0f);
+    EXPECT_FLOAT_EQ(onNode->GetAngle(), 1.0f);
+
+    view.SetClickPosition(1505.0f, 1505.0f);
+    view.PlaceSceneryAtCursor();
+    const cSceneryItem* open = document.GetCell(1505.0f, 1505.0f, false)->GetFirstScenery();
+    ASSERT_NE(open, nullptr);
+    EXPECT_FLOAT_EQ(open->GetX(), 1505.0f);
+    EXPECT_FLOAT_EQ(open->GetZ(), 0.0f);
+    EXPECT_FLOAT_EQ(open->GetAngle(), 0.0f);
+    EXPECT_EQ(host.Beeps(), 1);
+}
+
+TEST_F(TrackViewLibraryPlacementTest, EditCellOpensTheNodesEditorElseTheLinks)
+{
+    view.SetClickPosition(1000.5f, 1000.5f);
+    EXPECT_TRUE(view.HasNodeAtClick());
+    view.OnLButtonDblClk(0, 0);
+    EXPECT_EQ(window.editedNode, start_);
+    EXPECT_EQ(window.editedLink, nullptr);
+
+    window.editedNode = nullptr;
+    view.SetClickPosition(1000.0f, 1050.0f);
+    EXPECT_FALSE(view.HasNodeAtClick());
+    view.OnLButtonDblClk(0, 0);
+    EXPECT_EQ(window.editedNode, nullptr);
+    EXPECT_EQ(window.editedLink, link_);
+}
+
+} // namespace

@@ -1,0 +1,207 @@
+#include "trains/gui/StockLibraryDialog.h"
+
+#include "library/LibraryIndex.h"
+#include "library/LibraryNode.h"
+#include "library/gui/PickPreview.h"
+#include "platform/core/Paths.h"
+#include "platform/gui/GlCanvasSurface.h"
+#include "platform/gui/WxText.h"
+#include "render/TrackView.h"
+
+#include <wx/bitmap.h>
+#include <wx/button.h>
+#include <wx/dataobj.h>
+#include <wx/dnd.h>
+#include <wx/glcanvas.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+#include <wx/treectrl.h>
+
+#include <algorithm>
+
+namespace
+{
+
+constexpr int TimerId = 101;
+constexpr int NarrowestFullPane = 450;
+constexpr int FullPaneWidth = 300;
+constexpr int LowestLayoutHeight = 100;
+
+// A folder's text: its path after the last "\" when one stands after the
+// first character, else the whole path.
+wxString FolderText(const std::string& path)
+{
+    const std::size_t slash = path.rfind('\\');
+    return platform::ToWx(slash != std::string::npos && slash > 0 ? path.substr(slash + 1) : path);
+}
+
+// The folder, its sub-folders below it, its further siblings beside it, and
+// then the names of its models that are not hidden.
+void FillFolder(wxTreeCtrl& tree, const wxTreeItemId& parent, const cLibraryNode* node)
+{
+    for (; node != nullptr; node = node->GetNextSibling())
+    {
+        const wxTreeItemId item = tree.AppendItem(parent, FolderText(node->GetPath()));
+        FillFolder(tree, item, node->GetFirstChild());
+        for (const cLibraryEntry* entry = node->GetFirstEntry(); entry != nullptr; entry = entry->GetNextInFolder())
+        {
+            if (entry->hidden == 0)
+                tree.AppendItem(item, platform::ToWx(entry->GetName()));
+        }
+        tree.SortChildren(item);
+    }
+}
+
+} // namespace
+
+dStockBase::dStockBase(wxWindow* parent, LibraryKind kind, CTrackView* parentView, long style)
+    : dPickDialog(parent, kind == LibraryKind::Scenery ? "Scenery Library" : "Rolling Stock Library", parentView,
+                  style),
+      kind_(kind), timer_(this, TimerId)
+{
+    GetModelState().Reset();
+    GetModelState().level2 = 0;
+    CreateControls(false);
+    wxBitmap picture;
+    picture.LoadFile(platform::ToWx((platform::ProgramFolder() / "Bitmaps" / "Linear Scenery Item.bmp").string()),
+                     wxBITMAP_TYPE_BMP);
+    linearPicture_ = new wxStaticBitmap(this, IdLinearPicture, picture, wxPoint(0, 0), wxSize(131, 19));
+    FillTree();
+    linearPicture_->Hide();
+    CreatePane(wxPoint(180, 50), wxSize(320, 250));
+
+    Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent& event) { Choose(ItemText(event)); }, IdTree);
+    Bind(wxEVT_SIZE,
+         [this](wxSizeEvent& event)
+         {
+             const wxSize client = GetClientSize();
+             LayOut(client.x, client.y);
+             event.Skip();
+         });
+    // The pane is drawn on every tick, independently of the view's frames.
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { RenderPreview(); }, TimerId);
+    timer_.Start(TimerPeriod);
+    SetClientSize(520, 320);
+    const wxSize client = GetClientSize();
+    LayOut(client.x, client.y);
+}
+
+void dStockBase::FillTree()
+{
+    wxTreeCtrl& tree = *GetTree();
+    const cLibraryNode* root = LibraryIndexOf(kind_).GetRoot();
+    // The models lying in the root folders themselves are not shown.
+    if (root != nullptr)
+        FillFolder(tree, tree.GetRootItem(), root->GetFirstChild());
+    tree.SortChildren(tree.GetRootItem());
+}
+
+void dStockBase::LayOut(int width, int height)
+{
+    // The modal window's "OK" takes a row of its own below.
+    wxWindow* ok = FindWindow(wxID_OK);
+    if (ok != nullptr)
+        ok->Move(width - 90, height - 30);
+    height = std::max(height - (ok != nullptr ? 30 : 0), LowestLayoutHeight);
+    const int paneWidth = width >= NarrowestFullPane ? FullPaneWidth : width * 2 / 3;
+    const int paneLeft = width - paneWidth - 10;
+    if (platform::GlCanvasSurface* pane = GetPane())
+        pane->Canvas()->SetSize(paneLeft, 50, paneWidth, height - 70);
+    GetTree()->SetSize(10, 10, width - paneWidth - 30, height - 30);
+    if (cPickPreview* preview = GetPreview())
+        preview->ScheduleReset();
+    // The texts stand above the pane, the picture beside the credit.
+    upperText_->SetSize(paneLeft, 10, paneWidth, 18);
+    lowerText_->SetSize(paneLeft, 30, std::max(0, paneWidth - 135), 18);
+    linearPicture_->Move(paneLeft + paneWidth - 131, 29);
+}
+
+void dStockBase::Choose(const std::string& name)
+{
+    currentName = name;
+    ShowSelection();
+    Refresh();
+}
+
+void dStockBase::ShowSelection()
+{
+    cLibraryEntry* entry = LibraryIndexOf(kind_).FindModel(currentName);
+    linearPicture_->Hide();
+    description.clear();
+    credit.clear();
+    SetTexts(description, credit);
+    if (entry == nullptr)
+        return;
+    if (!entry->IsLoaded())
+        entry->LoadModelFile(false);
+    description = entry->GetDescription();
+    credit = entry->GetCredit();
+    SetTexts(description, credit);
+    if (entry->isLinear != 0)
+        linearPicture_->Show();
+}
+
+void dStockBase::DrawPreview(cPickPreview&)
+{
+    angle += TurnPerRender;
+    if (cLibraryEntry* entry = LibraryIndexOf(kind_).FindModel(currentName))
+        DrawStockPreview(*entry, angle, GetModelState());
+}
+
+dStock::dStock(wxWindow* parent, LibraryKind kind, CTrackView* parentView)
+    : dStockBase(parent, kind, parentView, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
+{
+    Bind(wxEVT_TREE_BEGIN_DRAG, [this](wxTreeEvent& event) { OnBeginDrag(ItemText(event)); }, IdTree);
+    // Closing only hides the window; the view keeps it for the next time.
+    Bind(wxEVT_CLOSE_WINDOW,
+         [this](wxCloseEvent& event)
+         {
+             if (!event.CanVeto())
+             {
+                 event.Skip();
+                 return;
+             }
+             DeletePreview();
+             Hide();
+         });
+}
+
+dStock::~dStock()
+{
+    if (CTrackView* view = GetParentView(); view != nullptr && view->GetLibraryWindow(GetKind()) == this)
+        view->SetLibraryWindow(GetKind(), nullptr);
+}
+
+void dStock::OnBeginDrag(const std::string& name)
+{
+    Choose(name);
+    // The view's release ends the drag and places the model; a drop
+    // anywhere else leaves nothing pending.
+    StartWaitingForPlacement();
+    wxTextDataObject data(platform::ToWx(name));
+    wxDropSource source(data, this);
+    source.DoDragDrop(wxDrag_CopyOnly);
+    StopWaitingForPlacement();
+}
+
+dStockModal::dStockModal(wxWindow* parent, LibraryKind kind, CTrackView* parentView)
+    : dStockBase(parent, kind, parentView, wxDEFAULT_DIALOG_STYLE)
+{
+    new wxButton(this, wxID_OK, "OK", wxDefaultPosition, wxSize(80, -1));
+    SetClientSize(520, 350);
+    const wxSize client = GetClientSize();
+    LayOut(client.x, client.y);
+}
+
+dStock& ShowLibraryWindow(wxWindow* parent, CTrackView& view, LibraryKind kind)
+{
+    auto* window = dynamic_cast<dStock*>(view.GetLibraryWindow(kind));
+    if (window == nullptr)
+    {
+        window = new dStock(parent, kind, &view);
+        view.SetLibraryWindow(kind, window);
+    }
+    window->Show();
+    window->Raise();
+    return *window;
+}
