@@ -1,9 +1,7 @@
 #include "editor/gui/ModelsmithyApp.h"
 
+#include "editor/gui/EditorStartup.h"
 #include "editor/gui/MainFrame.h"
-#include "editor/gui/ModelsmithyView.h"
-#include "library/LibraryEntry.h"
-#include "library/LibraryLists.h"
 #include "platform/core/Host.h"
 #include "platform/core/Paths.h"
 #include "platform/core/SettingsStore.h"
@@ -13,8 +11,8 @@
 #include <wx/timer.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -35,32 +33,15 @@ bool CModelsmithyApp::OnInit()
     platform::SetMessageCaption("Modelsmithy");
     platform::SetProgramFolderVariable("VIREON_HOME");
     platform::OpenProgramSettings("Modelsmithy");
-    // The editor reads models as its previews draw them.
-    SetLibraryModelDialect(ModelDialect::Modelsmithy);
 
-    frame_ = new CMainFrame;
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.emplace_back(argv[i].utf8_string());
+    frame_ = StartEditor(arguments);
+    if (frame_ == nullptr)
+        return false;
     SetTopWindow(frame_);
     Host().SetMainFrame(frame_);
-
-    LoadLibraryLists();
-
-    // The first argument that is no option names a model file to open.
-    std::filesystem::path file;
-    for (int i = 1; i < argc && file.empty(); ++i)
-    {
-        const std::string argument = argv[i].utf8_string();
-        if (!argument.empty() && argument[0] != '-')
-            file = argument;
-    }
-    if (file.empty())
-        frame_->NewDocument();
-    else if (frame_->OpenDocument(std::filesystem::absolute(file)) == nullptr)
-    {
-        delete frame_;
-        frame_ = nullptr;
-        return false;
-    }
-    frame_->Show();
     ScheduleScreenshot();
     return true;
 }
