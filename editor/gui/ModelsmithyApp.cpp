@@ -1,7 +1,9 @@
 #include "editor/gui/ModelsmithyApp.h"
 
+#include "editor/EditorDesktopEntry.h"
 #include "editor/gui/EditorStartup.h"
 #include "editor/gui/MainFrame.h"
+#include "platform/core/DesktopFiles.h"
 #include "platform/core/Host.h"
 #include "platform/core/Paths.h"
 #include "platform/core/SettingsStore.h"
@@ -11,7 +13,9 @@
 #include <wx/timer.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace
@@ -33,6 +37,9 @@ bool CModelsmithyApp::OnInit()
     platform::SetMessageCaption("Modelsmithy");
     platform::SetProgramFolderVariable("VIREON_HOME");
     platform::OpenProgramSettings("Modelsmithy");
+    std::error_code noLink;
+    RegisterEditorDesktopEntry(platform::DesktopDataHome(),
+                               std::filesystem::read_symlink("/proc/self/exe", noLink).string());
 
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i)
@@ -59,19 +66,21 @@ void CModelsmithyApp::ScheduleScreenshot()
         return;
     const std::string path = target;
     screenshotTimer_ = std::make_unique<wxTimer>();
-    screenshotTimer_->Bind(wxEVT_TIMER, [this, path](wxTimerEvent&) {
-        frame_->Raise();
-        frame_->Update();
-        const wxRect area = frame_->GetScreenRect();
-        wxBitmap shot(area.GetSize());
-        {
-            wxScreenDC screen;
-            wxMemoryDC memory(shot);
-            memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
-        }
-        if (!shot.SaveFile(path, wxBITMAP_TYPE_PNG))
-            platform::ShowMessage("The screenshot could not be saved to " + path);
-        frame_->Destroy();
-    });
+    screenshotTimer_->Bind(wxEVT_TIMER,
+                           [this, path](wxTimerEvent&)
+                           {
+                               frame_->Raise();
+                               frame_->Update();
+                               const wxRect area = frame_->GetScreenRect();
+                               wxBitmap shot(area.GetSize());
+                               {
+                                   wxScreenDC screen;
+                                   wxMemoryDC memory(shot);
+                                   memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
+                               }
+                               if (!shot.SaveFile(path, wxBITMAP_TYPE_PNG))
+                                   platform::ShowMessage("The screenshot could not be saved to " + path);
+                               frame_->Destroy();
+                           });
     screenshotTimer_->StartOnce(ScreenshotDelayMs);
 }

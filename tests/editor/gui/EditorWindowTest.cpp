@@ -154,6 +154,32 @@ TEST_F(EditorWindowTest, EnterRepeatsTheIndentOfTheLineAbove)
     EXPECT_EQ(view.GetCurrentPos(), view.GetLength());
 }
 
+TEST_F(EditorWindowTest, TextCommandsRewriteTheLinesInPlace)
+{
+    CMainFrame& frame = Start({});
+    CModelsmithyView& view = *frame.GetActiveView();
+    view.SetText("strip\r\n.tu w:0,1\r\n.tv lh:0,1\r\n0/0/0 @9,9\r\n10/0/5\r\nendstrip\r\n[D3D]x[back]\r\n");
+    view.GotoPos(2);
+    ASSERT_TRUE(view.CanStripSkinner());
+    view.StripSkinner();
+    EXPECT_EQ(host_.Messages(), (std::vector<std::string>{"Not implemented", "Not implemented"}));
+    view.CleanFile();
+    EXPECT_EQ(std::string(view.GetText().utf8_str()),
+              "strip\r\n.tu w:0,1\r\n.tv "
+              "lh:0,1\r\n0/0/0\t@0.000000,0.0\r\n10/0/5\t@1.000000,0.0\r\nendstrip\r\nx\r\n");
+    EXPECT_EQ(view.GetCurrentPos(), 2);
+    EXPECT_FALSE(view.CanUndo());
+
+    // Replace All, as the replace dialog asks for it, letter case aside.
+    wxFindDialogEvent replaceAll(wxEVT_FIND_REPLACE_ALL, view.GetId());
+    replaceAll.SetFindString("STRIP");
+    replaceAll.SetReplaceString("band");
+    replaceAll.SetFlags(wxFR_DOWN);
+    view.ProcessWindowEvent(replaceAll);
+    EXPECT_EQ(view.GetLineText(0), "band");
+    EXPECT_EQ(view.GetLineText(5), "endband");
+}
+
 TEST_F(EditorWindowTest, OpeningAModelFromTheTreeSelectsItsNameLine)
 {
     CMainFrame& frame = Start({});
