@@ -1,14 +1,10 @@
 #include "app/ShellFileTypes.h"
 
 #include "app/ProgramIcon.h"
-#include "platform/core/ReplaceFile.h"
+#include "platform/core/DesktopFiles.h"
 #include "platform/proc/Process.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string_view>
-#include <system_error>
 
 namespace
 {
@@ -33,62 +29,17 @@ constexpr ShellFileType FileTypes[] = {
 
 constexpr int RefreshTimeoutMs = 30'000;
 
-// One argument of an Exec line: always quoted, with the characters the
-// desktop entry format reserves inside quotes escaped, and then the escapes
-// of a string value applied on top (so a backslash ends up as four).
-std::string QuotedExecArgument(std::string_view argument)
-{
-    std::string quoted = "\"";
-    for (char c : argument)
-    {
-        if (c == '"' || c == '`' || c == '$')
-            quoted += "\\\\";
-        if (c == '\\')
-            quoted += "\\\\\\";
-        if (c == '%')
-            quoted += '%';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream stream(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-}
-
-bool WriteIfDifferent(const std::filesystem::path& path, const std::string& text)
-{
-    std::error_code error;
-    if (std::filesystem::exists(path, error) && ReadFile(path) == text)
-        return false;
-    std::filesystem::create_directories(path.parent_path(), error);
-    return platform::ReplaceFileContents(path, text);
-}
-
 } // namespace
 
 std::filesystem::path ShellDataHome()
 {
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    if (dataHome != nullptr && dataHome[0] == '/')
-        return dataHome;
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/')
-        return std::filesystem::path(home) / ".local" / "share";
-    return {};
+    return platform::DesktopDataHome();
 }
 
 std::string DesktopEntryText(const std::string& programPath)
 {
-    // A line break would end the Exec line and let the rest of the path
-    // become keys of its own.
-    for (char c : programPath)
-    {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            return {};
-    }
+    if (!platform::FitsDesktopEntryLine(programPath))
+        return {};
     std::string mimeTypes;
     for (const ShellFileType& type : FileTypes)
     {
@@ -100,7 +51,7 @@ std::string DesktopEntryText(const std::string& programPath)
            "Name=Vireon\n"
            "Comment=Build and run 3D model railway layouts\n"
            "Exec=" +
-           QuotedExecArgument(programPath) +
+           platform::DesktopExecArgument(programPath) +
            " %f\n"
            "Icon=vireon\n"
            "Terminal=false\n"
@@ -130,10 +81,10 @@ bool RegisterShellFileTypes(const std::filesystem::path& dataHome, const std::st
     bool written = false;
     const std::string desktopEntry = DesktopEntryText(programPath);
     if (!desktopEntry.empty())
-        written |= WriteIfDifferent(dataHome / "applications" / "vireon.desktop", desktopEntry);
-    written |= WriteIfDifferent(dataHome / "mime" / "packages" / "vireon.xml", MimePackageText());
+        written |= platform::WriteFileIfDifferent(dataHome / "applications" / "vireon.desktop", desktopEntry);
+    written |= platform::WriteFileIfDifferent(dataHome / "mime" / "packages" / "vireon.xml", MimePackageText());
     // Where the desktop looks up the entry's "Icon=vireon".
-    WriteIfDifferent(dataHome / "icons" / "hicolor" / "scalable" / "apps" / "vireon.svg", ProgramIconSvg());
+    platform::WriteFileIfDifferent(dataHome / "icons" / "hicolor" / "scalable" / "apps" / "vireon.svg", ProgramIconSvg());
     return written;
 }
 

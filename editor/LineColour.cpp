@@ -57,8 +57,8 @@ std::optional<LineColour> ColourOfLine(std::string_view line, bool& insideBraces
         insideBraces = false;
         return LineColour::Grey;
     }
-    if (StartsWithAny(text, {"name", "max", "length", "credit", "unit", "number", "power", "brakerate", "skin",
-                             "cab", "weight", "wheelbase", "description"}))
+    if (StartsWithAny(text, {"name", "max", "length", "credit", "unit", "number", "power", "brakerate",
+                             "skin", "cab", "weight", "wheelbase", "description"}))
         return LineColour::Navy;
     if (StartsWithAny(text, {"include", "bogie", "subunit", "lamp", "pantograph"}))
         return LineColour::Maroon;

@@ -16,7 +16,8 @@ bool RereadModel(int modelKind, const std::string& name, std::string_view modelT
     case SceneryModel:
     {
         cLibraryEntry* entry =
-            LibraryIndexOf(modelKind == StockModel ? LibraryKind::Stock : LibraryKind::Scenery).FindModel(name);
+            LibraryIndexOf(modelKind == StockModel ? LibraryKind::Stock : LibraryKind::Scenery)
+                .FindModel(name);
         if (entry == nullptr)
             return false;
         entry->ReadModelText(modelText, ModelDialect::Modelsmithy);

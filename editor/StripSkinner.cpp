@@ -111,8 +111,9 @@ double Fraction(double value, double low, double high)
     return std::isfinite(fraction) ? fraction : 0.0;
 }
 
-std::string SpanValue(const TextureSpan& span, const Vertex& v, const Extents& extents, const PathLengths& running,
-                      const PathLengths& total, const std::function<void()>& notImplemented)
+std::string SpanValue(const TextureSpan& span, const Vertex& v, const Extents& extents,
+                      const PathLengths& running, const PathLengths& total,
+                      const std::function<void()>& notImplemented)
 {
     double fraction = 0.0;
     switch (span.axes)

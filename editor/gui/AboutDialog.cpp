@@ -12,8 +12,9 @@ CAboutDlg::CAboutDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, "About Edito
     text->Add(new wxStaticText(this, wxID_ANY, "Modelsmithy, the model editor of Vireon"), 0, wxBOTTOM, 6);
     text->Add(new wxStaticText(this, wxID_ANY, "Version " MODELSMITHY_VERSION));
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(new wxStaticBitmap(this, wxID_ANY, wxArtProvider::GetBitmap(wxART_INFORMATION, wxART_MESSAGE_BOX)), 0,
-             wxRIGHT, 12);
+    row->Add(
+        new wxStaticBitmap(this, wxID_ANY, wxArtProvider::GetBitmap(wxART_INFORMATION, wxART_MESSAGE_BOX)), 0,
+        wxRIGHT, 12);
     row->Add(text, 1);
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(row, 1, wxALL, 12);

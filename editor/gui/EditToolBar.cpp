@@ -35,10 +35,16 @@ CEditToolBar::CEditToolBar(wxWindow* parent)
 
     // ChangeValue raises no change of its own, so the boxes do not convert
     // back and forth.
-    feetInches_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
-        centimetres_->ChangeValue(platform::ToWx(FeetInchesToCentimetres(platform::FromWx(feetInches_->GetValue()))));
-    });
-    centimetres_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
-        feetInches_->ChangeValue(platform::ToWx(CentimetresToFeetInches(platform::FromWx(centimetres_->GetValue()))));
-    });
+    feetInches_->Bind(wxEVT_TEXT,
+                      [this](wxCommandEvent&)
+                      {
+                          centimetres_->ChangeValue(platform::ToWx(
+                              FeetInchesToCentimetres(platform::FromWx(feetInches_->GetValue()))));
+                      });
+    centimetres_->Bind(wxEVT_TEXT,
+                       [this](wxCommandEvent&)
+                       {
+                           feetInches_->ChangeValue(platform::ToWx(
+                               CentimetresToFeetInches(platform::FromWx(centimetres_->GetValue()))));
+                       });
 }

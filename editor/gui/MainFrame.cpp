@@ -32,7 +32,8 @@ namespace
 
 constexpr const char* RecentSection = "Recent File List";
 constexpr const char* ModelFileFilter =
-    "Model Files (*.stk;*.stc;*.sig;*.stt)|*.stk;*.stc;*.sig;*.stt|Vireon Stock Files (*.stk)|*.stk|All Files (*.*)|*.*";
+    "Model Files (*.stk;*.stc;*.sig;*.stt)|*.stk;*.stc;*.sig;*.stt|Vireon Stock Files (*.stk)|*.stk|All "
+    "Files (*.*)|*.*";
 
 // The panes of the status bar: the message, then the lock keys.
 enum StatusPane
@@ -52,8 +53,9 @@ struct CategoryLook
 };
 
 const CategoryLook Categories[WorkspaceCategoryCount] = {
-    {"Stock", wxColour(200, 200, 255)}, {"Scenic", wxColour(200, 255, 200)}, {"Sigs", wxColour(255, 200, 200)},
-    {"Track", wxColour(255, 255, 255)}, {"OHLE", wxColour(150, 200, 250)},
+    {"Stock", wxColour(200, 200, 255)}, {"Scenic", wxColour(200, 255, 200)},
+    {"Sigs", wxColour(255, 200, 200)},  {"Track", wxColour(255, 255, 255)},
+    {"OHLE", wxColour(150, 200, 250)},
 };
 
 } // namespace
@@ -76,11 +78,13 @@ CMainFrame::CMainFrame()
 
     CreateMenus();
     BindCommands();
-    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
-        event.Skip();
-        if (event.IsShown())
-            BuildWorkspaceTrees();
-    });
+    Bind(wxEVT_SHOW,
+         [this](wxShowEvent& event)
+         {
+             event.Skip();
+             if (event.IsShown())
+                 BuildWorkspaceTrees();
+         });
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) { UpdateKeyIndicators(); });
     keyTimer_.Start(KeyIndicatorPollMs);
     UpdateTitle();
@@ -97,10 +101,12 @@ void CMainFrame::CreateWorkspacePane()
     auto* pane = new wxPanel(this);
     categoryTabs_ = new wxNotebook(pane, 1010);
     for (const CategoryLook& look : Categories)
-        categoryTabs_->AddPage(new wxPanel(categoryTabs_, wxID_ANY, wxDefaultPosition, wxSize(1, 1)), look.tab);
+        categoryTabs_->AddPage(new wxPanel(categoryTabs_, wxID_ANY, wxDefaultPosition, wxSize(1, 1)),
+                               look.tab);
     categoryTabs_->SetFont(wxFontInfo(9).FaceName("Arial"));
     tree_ = new CTreeWnd(pane, 1021,
-                         {[this](TreeItem& item) { SelectModel(item); }, [this](TreeItem& item) { OpenModel(item); },
+                         {[this](TreeItem& item) { SelectModel(item); },
+                          [this](TreeItem& item) { OpenModel(item); },
                           [this](TreeItem& item, const wxPoint& point) { ShowTreePopup(item, point); }});
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(categoryTabs_, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 4);
@@ -182,8 +188,10 @@ void CMainFrame::ShowTreePopup(TreeItem& item, const wxPoint& point)
     // Adding and deleting library models comes with the library commands.
     menu.Enable(ID_TREE_DELETE, false);
     menu.Enable(ID_TREE_NEW, false);
-    menu.Bind(wxEVT_MENU, [](wxCommandEvent&) { platform::CurrentHost().Beep(); }, ID_TREE_MOVE);
-    menu.Bind(wxEVT_MENU, [](wxCommandEvent&) { platform::CurrentHost().Beep(); }, ID_DELETE_FOLDER);
+    menu.Bind(
+        wxEVT_MENU, [](wxCommandEvent&) { platform::CurrentHost().Beep(); }, ID_TREE_MOVE);
+    menu.Bind(
+        wxEVT_MENU, [](wxCommandEvent&) { platform::CurrentHost().Beep(); }, ID_DELETE_FOLDER);
     tree_->PopupMenu(&menu, point);
 }
 
@@ -235,7 +243,8 @@ void CMainFrame::UpdateTitle()
 
 void CMainFrame::UpdateKeyIndicators()
 {
-    const auto show = [this](int pane, wxKeyCode key, const char* text) {
+    const auto show = [this](int pane, wxKeyCode key, const char* text)
+    {
         const wxString wanted = wxGetKeyState(key) ? text : "";
         if (GetStatusBar()->GetStatusText(pane) != wanted)
             SetStatusText(wanted, pane);
@@ -372,11 +381,14 @@ void CMainFrame::CreateMenus()
                     [](CModelsmithyView& v) { return v.CanStripSkinner(); });
     AddToolsCommand(ID_CLEAN_FILE, "Clean File", [](CModelsmithyView& v) { v.CleanFile(); });
     toolsMenu_->AppendCheckItem(ID_CONVERSION_CALCULATOR, "Conversion Calculator");
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnViewCommand([](CModelsmithyView& v) { v.ToggleConverter(); }); },
-         ID_CONVERSION_CALCULATOR);
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&) { OnViewCommand([](CModelsmithyView& v) { v.ToggleConverter(); }); },
+        ID_CONVERSION_CALCULATOR);
     Bind(
         wxEVT_UPDATE_UI,
-        [this](wxUpdateUIEvent& event) {
+        [this](wxUpdateUIEvent& event)
+        {
             CModelsmithyView* active = GetActiveView();
             event.Enable(active != nullptr);
             event.Check(active != nullptr && active->HasConverter());
@@ -405,7 +417,8 @@ void CMainFrame::BindViewCommand(int id, std::function<void(CModelsmithyView&)> 
     Bind(wxEVT_MENU, [this, run](wxCommandEvent&) { OnViewCommand(run); }, id);
     Bind(
         wxEVT_UPDATE_UI,
-        [this, enabled](wxUpdateUIEvent& event) {
+        [this, enabled](wxUpdateUIEvent& event)
+        {
             CModelsmithyView* view = GetActiveView();
             event.Enable(view != nullptr && (!enabled || enabled(*view)));
         },
@@ -420,89 +433,157 @@ void CMainFrame::OnViewCommand(const std::function<void(CModelsmithyView&)>& run
 
 void CMainFrame::BindCommands()
 {
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { NewDocument(); }, wxID_NEW);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OpenWithDialog(); }, wxID_OPEN);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
-        if (CModelsmithyView* view = GetActiveView(); view != nullptr && SaveModified(*view))
-            documents_->DeletePage(static_cast<std::size_t>(documents_->GetSelection()));
-        UpdateTitle();
-    }, wxID_CLOSE);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnViewCommand([this](CModelsmithyView& v) { SaveView(v, false); }); },
-         wxID_SAVE);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnViewCommand([this](CModelsmithyView& v) { SaveView(v, true); }); },
-         wxID_SAVEAS);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { Print(false); }, wxID_PRINT);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { Print(true); }, wxID_PREVIEW);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
-        wxPageSetupDialog dialog(this, &pageSetup_);
-        if (dialog.ShowModal() == wxID_OK)
-            pageSetup_ = dialog.GetPageSetupDialogData();
-    }, wxID_PRINT_SETUP);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, wxID_EXIT);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { CAboutDlg(this).ShowModal(); }, wxID_ABOUT);
-    Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
-        const std::size_t index = static_cast<std::size_t>(event.GetId() - wxID_FILE1);
-        if (index < recentFiles_->GetCount())
-            OpenDocument(platform::PathFromWx(recentFiles_->GetHistoryFile(index)));
-    }, wxID_FILE1, wxID_FILE1 + RecentFileCount - 1);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { NewDocument(); }, wxID_NEW);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OpenWithDialog(); }, wxID_OPEN);
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&)
+        {
+            if (CModelsmithyView* view = GetActiveView(); view != nullptr && SaveModified(*view))
+                documents_->DeletePage(static_cast<std::size_t>(documents_->GetSelection()));
+            UpdateTitle();
+        },
+        wxID_CLOSE);
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&) { OnViewCommand([this](CModelsmithyView& v) { SaveView(v, false); }); },
+        wxID_SAVE);
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&) { OnViewCommand([this](CModelsmithyView& v) { SaveView(v, true); }); },
+        wxID_SAVEAS);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { Print(false); }, wxID_PRINT);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { Print(true); }, wxID_PREVIEW);
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&)
+        {
+            wxPageSetupDialog dialog(this, &pageSetup_);
+            if (dialog.ShowModal() == wxID_OK)
+                pageSetup_ = dialog.GetPageSetupDialogData();
+        },
+        wxID_PRINT_SETUP);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, wxID_EXIT);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { CAboutDlg(this).ShowModal(); }, wxID_ABOUT);
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent& event)
+        {
+            const std::size_t index = static_cast<std::size_t>(event.GetId() - wxID_FILE1);
+            if (index < recentFiles_->GetCount())
+                OpenDocument(platform::PathFromWx(recentFiles_->GetHistoryFile(index)));
+        },
+        wxID_FILE1, wxID_FILE1 + RecentFileCount - 1);
 
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnViewCommand([](CModelsmithyView& v) { v.UndoEdit(); }); }, wxID_UNDO);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnViewCommand([](CModelsmithyView& v) { v.CutText(); }); }, wxID_CUT);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnViewCommand([](CModelsmithyView& v) { v.Copy(); }); }, wxID_COPY);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnViewCommand([](CModelsmithyView& v) { v.PasteText(); }); },
-         wxID_PASTE);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnViewCommand([](CModelsmithyView& v) { v.ShowFind(); }); }, wxID_FIND);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnViewCommand([](CModelsmithyView& v) { v.ShowReplace(); }); },
-         wxID_REPLACE);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { documents_->AdvanceSelection(true); }, wxID_FORWARD);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { documents_->AdvanceSelection(false); }, wxID_BACKWARD);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnViewCommand([](CModelsmithyView& v) { v.UndoEdit(); }); },
+        wxID_UNDO);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnViewCommand([](CModelsmithyView& v) { v.CutText(); }); },
+        wxID_CUT);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnViewCommand([](CModelsmithyView& v) { v.Copy(); }); },
+        wxID_COPY);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnViewCommand([](CModelsmithyView& v) { v.PasteText(); }); },
+        wxID_PASTE);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnViewCommand([](CModelsmithyView& v) { v.ShowFind(); }); },
+        wxID_FIND);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnViewCommand([](CModelsmithyView& v) { v.ShowReplace(); }); },
+        wxID_REPLACE);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { documents_->AdvanceSelection(true); }, wxID_FORWARD);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { documents_->AdvanceSelection(false); }, wxID_BACKWARD);
 
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(GetActiveView() != nullptr); }, wxID_CLOSE);
+    Bind(
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(GetActiveView() != nullptr); },
+        wxID_CLOSE);
     for (const int id : {wxID_SAVE, wxID_SAVEAS, wxID_PRINT, wxID_PREVIEW, wxID_FIND, wxID_REPLACE})
-        Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(GetActiveView() != nullptr); }, id);
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
-        CModelsmithyView* view = GetActiveView();
-        event.Enable(view != nullptr && view->CanUndo());
-    }, wxID_UNDO);
-    for (const int id : {wxID_CUT, wxID_COPY})
-        Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
+        Bind(
+            wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(GetActiveView() != nullptr); },
+            id);
+    Bind(
+        wxEVT_UPDATE_UI,
+        [this](wxUpdateUIEvent& event)
+        {
             CModelsmithyView* view = GetActiveView();
-            event.Enable(view != nullptr && view->GetSelectionStart() != view->GetSelectionEnd());
-        }, id);
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
-        CModelsmithyView* view = GetActiveView();
-        event.Enable(view != nullptr && view->CanPaste());
-    }, wxID_PASTE);
+            event.Enable(view != nullptr && view->CanUndo());
+        },
+        wxID_UNDO);
+    for (const int id : {wxID_CUT, wxID_COPY})
+        Bind(
+            wxEVT_UPDATE_UI,
+            [this](wxUpdateUIEvent& event)
+            {
+                CModelsmithyView* view = GetActiveView();
+                event.Enable(view != nullptr && view->GetSelectionStart() != view->GetSelectionEnd());
+            },
+            id);
+    Bind(
+        wxEVT_UPDATE_UI,
+        [this](wxUpdateUIEvent& event)
+        {
+            CModelsmithyView* view = GetActiveView();
+            event.Enable(view != nullptr && view->CanPaste());
+        },
+        wxID_PASTE);
 
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
-        GetToolBar()->Show(!GetToolBar()->IsShown());
-        SendSizeEvent();
-    }, ID_VIEW_TOOLBAR);
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Check(GetToolBar()->IsShown()); }, ID_VIEW_TOOLBAR);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
-        GetStatusBar()->Show(!GetStatusBar()->IsShown());
-        SendSizeEvent();
-    }, ID_VIEW_STATUS_BAR);
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Check(GetStatusBar()->IsShown()); }, ID_VIEW_STATUS_BAR);
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&)
+        {
+            GetToolBar()->Show(!GetToolBar()->IsShown());
+            SendSizeEvent();
+        },
+        ID_VIEW_TOOLBAR);
+    Bind(
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Check(GetToolBar()->IsShown()); },
+        ID_VIEW_TOOLBAR);
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&)
+        {
+            GetStatusBar()->Show(!GetStatusBar()->IsShown());
+            SendSizeEvent();
+        },
+        ID_VIEW_STATUS_BAR);
+    Bind(
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Check(GetStatusBar()->IsShown()); },
+        ID_VIEW_STATUS_BAR);
 
-    documents_->Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSE, [this](wxAuiNotebookEvent& event) {
-        auto* view = static_cast<CModelsmithyView*>(documents_->GetPage(static_cast<std::size_t>(event.GetSelection())));
-        if (!SaveModified(*view))
-            event.Veto();
-    });
+    documents_->Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSE,
+                     [this](wxAuiNotebookEvent& event)
+                     {
+                         auto* view = static_cast<CModelsmithyView*>(
+                             documents_->GetPage(static_cast<std::size_t>(event.GetSelection())));
+                         if (!SaveModified(*view))
+                             event.Veto();
+                     });
     documents_->Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSED, [this](wxAuiNotebookEvent&) { UpdateTitle(); });
     documents_->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, [this](wxAuiNotebookEvent&) { UpdateTitle(); });
-    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
-        for (std::size_t n = 0; n < documents_->GetPageCount(); ++n)
-        {
-            if (event.CanVeto() && !SaveModified(*static_cast<CModelsmithyView*>(documents_->GetPage(n))))
-            {
-                event.Veto();
-                return;
-            }
-        }
-        event.Skip();
-    });
+    Bind(wxEVT_CLOSE_WINDOW,
+         [this](wxCloseEvent& event)
+         {
+             for (std::size_t n = 0; n < documents_->GetPageCount(); ++n)
+             {
+                 if (event.CanVeto() &&
+                     !SaveModified(*static_cast<CModelsmithyView*>(documents_->GetPage(n))))
+                 {
+                     event.Veto();
+                     return;
+                 }
+             }
+             event.Skip();
+         });
 }
 
 void CMainFrame::OpenWithDialog()
@@ -542,9 +623,9 @@ bool CMainFrame::SaveModified(CModelsmithyView& view)
 {
     if (!view.IsDocumentModified())
         return true;
-    const platform::MessageAnswer answer = platform::ShowMessage(
-        "Save changes to " + platform::FromWx(view.GetTitleText()) + "?", platform::MessageButtons::YesNoCancel,
-        platform::MessageIcon::Question);
+    const platform::MessageAnswer answer =
+        platform::ShowMessage("Save changes to " + platform::FromWx(view.GetTitleText()) + "?",
+                              platform::MessageButtons::YesNoCancel, platform::MessageIcon::Question);
     if (answer == platform::MessageAnswer::Cancel)
         return false;
     return answer == platform::MessageAnswer::No || SaveView(view, false);

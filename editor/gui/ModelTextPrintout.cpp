@@ -91,7 +91,7 @@ bool ModelTextPrintout::OnPrintPage(int page)
     wxDC* dc = GetDC();
     if (dc == nullptr || !HasPage(page) || !ScaleToScreen(*dc))
         return false;
-    text_.FormatRange(true, pageStarts_[static_cast<std::size_t>(page - 1)], text_.GetLength(), dc, dc, printRect_,
-                      pageRect_);
+    text_.FormatRange(true, pageStarts_[static_cast<std::size_t>(page - 1)], text_.GetLength(), dc, dc,
+                      printRect_, pageRect_);
     return true;
 }

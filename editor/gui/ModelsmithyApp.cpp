@@ -1,9 +1,9 @@
 #include "editor/gui/ModelsmithyApp.h"
 
+#include "editor/EditorDesktopEntry.h"
+#include "editor/gui/EditorStartup.h"
 #include "editor/gui/MainFrame.h"
-#include "editor/gui/ModelsmithyView.h"
-#include "library/LibraryEntry.h"
-#include "library/LibraryLists.h"
+#include "platform/core/DesktopFiles.h"
 #include "platform/core/Host.h"
 #include "platform/core/Paths.h"
 #include "platform/core/SettingsStore.h"
@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace
 {
@@ -35,32 +37,18 @@ bool CModelsmithyApp::OnInit()
     platform::SetMessageCaption("Modelsmithy");
     platform::SetProgramFolderVariable("VIREON_HOME");
     platform::OpenProgramSettings("Modelsmithy");
-    // The editor reads models as its previews draw them.
-    SetLibraryModelDialect(ModelDialect::Modelsmithy);
+    std::error_code noLink;
+    RegisterEditorDesktopEntry(platform::DesktopDataHome(),
+                               std::filesystem::read_symlink("/proc/self/exe", noLink).string());
 
-    frame_ = new CMainFrame;
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.emplace_back(argv[i].utf8_string());
+    frame_ = StartEditor(arguments);
+    if (frame_ == nullptr)
+        return false;
     SetTopWindow(frame_);
     Host().SetMainFrame(frame_);
-
-    LoadLibraryLists();
-
-    // The first argument that is no option names a model file to open.
-    std::filesystem::path file;
-    for (int i = 1; i < argc && file.empty(); ++i)
-    {
-        const std::string argument = argv[i].utf8_string();
-        if (!argument.empty() && argument[0] != '-')
-            file = argument;
-    }
-    if (file.empty())
-        frame_->NewDocument();
-    else if (frame_->OpenDocument(std::filesystem::absolute(file)) == nullptr)
-    {
-        delete frame_;
-        frame_ = nullptr;
-        return false;
-    }
-    frame_->Show();
     ScheduleScreenshot();
     return true;
 }
@@ -78,19 +66,21 @@ void CModelsmithyApp::ScheduleScreenshot()
         return;
     const std::string path = target;
     screenshotTimer_ = std::make_unique<wxTimer>();
-    screenshotTimer_->Bind(wxEVT_TIMER, [this, path](wxTimerEvent&) {
-        frame_->Raise();
-        frame_->Update();
-        const wxRect area = frame_->GetScreenRect();
-        wxBitmap shot(area.GetSize());
-        {
-            wxScreenDC screen;
-            wxMemoryDC memory(shot);
-            memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
-        }
-        if (!shot.SaveFile(path, wxBITMAP_TYPE_PNG))
-            platform::ShowMessage("The screenshot could not be saved to " + path);
-        frame_->Destroy();
-    });
+    screenshotTimer_->Bind(wxEVT_TIMER,
+                           [this, path](wxTimerEvent&)
+                           {
+                               frame_->Raise();
+                               frame_->Update();
+                               const wxRect area = frame_->GetScreenRect();
+                               wxBitmap shot(area.GetSize());
+                               {
+                                   wxScreenDC screen;
+                                   wxMemoryDC memory(shot);
+                                   memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
+                               }
+                               if (!shot.SaveFile(path, wxBITMAP_TYPE_PNG))
+                                   platform::ShowMessage("The screenshot could not be saved to " + path);
+                               frame_->Destroy();
+                           });
     screenshotTimer_->StartOnce(ScreenshotDelayMs);
 }

@@ -14,8 +14,7 @@
 
 #include <algorithm>
 
-CModelsmithyView::CModelsmithyView(wxWindow* parent)
-    : wxStyledTextCtrl(parent, wxID_ANY), lines_(*this)
+CModelsmithyView::CModelsmithyView(wxWindow* parent) : wxStyledTextCtrl(parent, wxID_ANY), lines_(*this)
 {
     SetUpStyles();
     SetWrapMode(wxSTC_WRAP_NONE);
@@ -28,12 +27,6 @@ CModelsmithyView::CModelsmithyView(wxWindow* parent)
     Bind(wxEVT_FIND_REPLACE, &CModelsmithyView::OnFind, this);
     Bind(wxEVT_FIND_REPLACE_ALL, &CModelsmithyView::OnFind, this);
     Bind(wxEVT_FIND_CLOSE, &CModelsmithyView::OnFind, this);
-}
-
-CModelsmithyView::~CModelsmithyView()
-{
-    if (findDialog_)
-        findDialog_->Destroy();
 }
 
 void CModelsmithyView::SetUpStyles()
@@ -248,8 +241,8 @@ void CModelsmithyView::StripSkinner()
 {
     const int selectionStart = GetSelectionStart();
     const int selectionEnd = GetSelectionEnd();
-    const std::vector<LineReplacement> lines =
-        ::StripSkinner(lines_, LineFromPosition(selectionStart), [] { platform::ShowMessage("Not implemented"); });
+    const std::vector<LineReplacement> lines = ::StripSkinner(
+        lines_, LineFromPosition(selectionStart), [] { platform::ShowMessage("Not implemented"); });
     if (lines.empty())
         return;
     for (const LineReplacement& replacement : lines)

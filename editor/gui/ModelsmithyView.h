@@ -21,7 +21,6 @@ class CModelsmithyView : public wxStyledTextCtrl
 {
 public:
     explicit CModelsmithyView(wxWindow* parent);
-    ~CModelsmithyView() override;
 
     // Reads the file into the view; false (said to the person) when it
     // cannot be read.

@@ -10,8 +10,7 @@
 
 CTreeWnd::CTreeWnd(wxWindow* parent, wxWindowID id, Actions actions)
     : wxScrolledCanvas(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN | wxHSCROLL | wxVSCROLL),
-      actions_(std::move(actions)),
-      normal_(wxFontInfo(8.8f).FaceName("Arial")),
+      actions_(std::move(actions)), normal_(wxFontInfo(8.8f).FaceName("Arial")),
       bold_(wxFontInfo(8.8f).FaceName("Arial").Weight(wxFONTWEIGHT_SEMIBOLD)),
       italic_(wxFontInfo(8.8f).FaceName("Arial").Italic())
 {

@@ -1,7 +1,7 @@
+#include "editor/ModelReread.h"
 #include "editor/ModelBlock.h"
 #include "editor/ModelFile.h"
 #include "editor/ModelKind.h"
-#include "editor/ModelReread.h"
 
 #include "tests/library/LibraryFixture.h"
 

@@ -39,22 +39,14 @@ TEST(LineColourTest, FirstMatchingKeywordColoursTheLine)
         std::optional<LineColour> colour;
     };
     const Case cases[] = {
-        {"Name x", false, LineColour::Navy},
-        {"NAME Wagon\r\n", false, LineColour::Navy},
-        {"gaugex 5", false, LineColour::Maroon},
-        {"gauge 1435", false, LineColour::Teal},
-        {"millimetric", false, LineColour::Teal},
-        {"  # c", false, LineColour::Comment},
-        {"  # c", true, LineColour::Grey},
-        {"// note", false, LineColour::Comment},
-        {"<. STRIP", false, LineColour::AngleGrey},
-        {"[end]", false, LineColour::Purple},
-        {"float", false, LineColour::Maroon},
-        {"rect 1 2", false, LineColour::Red},
-        {"extendwidth 3", false, LineColour::Red},
-        {"0/0/0", true, LineColour::Grey},
-        {"0/0/0", false, LineColour::Black},
-        {"", false, std::nullopt},
+        {"Name x", false, LineColour::Navy},        {"NAME Wagon\r\n", false, LineColour::Navy},
+        {"gaugex 5", false, LineColour::Maroon},    {"gauge 1435", false, LineColour::Teal},
+        {"millimetric", false, LineColour::Teal},   {"  # c", false, LineColour::Comment},
+        {"  # c", true, LineColour::Grey},          {"// note", false, LineColour::Comment},
+        {"<. STRIP", false, LineColour::AngleGrey}, {"[end]", false, LineColour::Purple},
+        {"float", false, LineColour::Maroon},       {"rect 1 2", false, LineColour::Red},
+        {"extendwidth 3", false, LineColour::Red},  {"0/0/0", true, LineColour::Grey},
+        {"0/0/0", false, LineColour::Black},        {"", false, std::nullopt},
         {" \t\r\n", true, LineColour::Grey},
     };
     for (const Case& c : cases)
@@ -81,13 +73,13 @@ TEST(LineColourTest, BracesCarryFromLineToLine)
 namespace
 {
 
-const char* const TwoModels = "# first\r\n"     // 0
-                              "name Wagon\r\n"  // 1
-                              "length 10\r\n"   // 2
-                              "[end]\r\n"       // 3
-                              "\r\n"            // 4
+const char* const TwoModels = "# first\r\n"          // 0
+                              "name Wagon\r\n"       // 1
+                              "length 10\r\n"        // 2
+                              "[end]\r\n"            // 3
+                              "\r\n"                 // 4
                               "  NAME  Wagon 2 \r\n" // 5
-                              "[END]\r\n";      // 6
+                              "[END]\r\n";           // 6
 
 } // namespace
 

@@ -10,17 +10,20 @@ namespace
 
 std::vector<LineReplacement> Skin(const std::string& text, int* notImplemented = nullptr)
 {
-    return StripSkinner(cStringTextBuffer(text), 0, [notImplemented] {
-        if (notImplemented != nullptr)
-            ++*notImplemented;
-    });
+    return StripSkinner(cStringTextBuffer(text), 0,
+                        [notImplemented]
+                        {
+                            if (notImplemented != nullptr)
+                                ++*notImplemented;
+                        });
 }
 
 } // namespace
 
 TEST(StripSkinnerTest, WritesCoordinatesAlongTheNamedAxes)
 {
-    const std::string strip = "strip\n.tu w:0,1\n.tv h:0,2\n0/0/0 0/0/1\n# note\n10/0/5 0/0/1\nendstrip\nafter\n";
+    const std::string strip =
+        "strip\n.tu w:0,1\n.tv h:0,2\n0/0/0 0/0/1\n# note\n10/0/5 0/0/1\nendstrip\nafter\n";
     const std::vector<LineReplacement> lines = Skin(strip);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].line, 3);
