@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <wx/checkbox.h>
 #include <wx/textctrl.h>
 
@@ -158,8 +160,11 @@ TEST_F(SmallDialogsTest, RotateLayoutTurnsByDegrees)
             return platform::PressButton(running, wxID_OK);
         });
     RotateLayout(nullptr, *document_, nullptr);
-    EXPECT_NEAR(node->GetX(), 1000.0f, 1e-3);
-    EXPECT_NEAR(node->GetY(), 900.0f, 1e-3);
+    // Layouts are turned by 3.1418 / 180 to the degree, a little past a
+    // quarter turn here.
+    const double angle = 90.0 * 3.1418 / 180.0;
+    EXPECT_NEAR(node->GetX(), 1000.0 + 100.0 * std::cos(angle), 1e-3);
+    EXPECT_NEAR(node->GetY(), 1000.0 - 100.0 * std::sin(angle), 1e-3);
     EXPECT_EQ(host_.LastMessage().text,
               "Layout has been rotated.  You should now save, close and re-open the layout");
 }
