@@ -74,6 +74,14 @@ protected:
         view.PlaceStockFromLibrary(0);
     }
 
+    // Every train off the track and out of the layout.
+    void ClearTrains()
+    {
+        for (const auto& train : document.GetTrainList())
+            train->UnregisterFromTrack();
+        document.DeleteAllTrains();
+    }
+
     // The stock names of the train, head first.
     static std::vector<std::string> Consist(const CTrain* head)
     {
@@ -146,7 +154,7 @@ TEST_F(TrackViewLibraryPlacementTest, AVehicleStandsAtTheClickMeasuredFromTheFar
     // as exact as its steps.
     for (const Case& c : {Case{1060.0f, start_, 60.0f}, Case{1020.0f, end_, 80.0f}})
     {
-        document.DeleteAllTrains();
+        ClearTrains();
         PlaceStock("Coach", 1000.0f, c.y);
         ASSERT_EQ(document.GetTrainList().size(), 1u) << c.y;
         const CTrain& coach = *document.GetTrainList().front();
@@ -165,7 +173,7 @@ TEST_F(TrackViewLibraryPlacementTest, UnpoweredStockRunsNowhereAndRoadVehiclesLe
     EXPECT_EQ(view.GetFollowedTrain(), nullptr);
     EXPECT_TRUE(coach.IsShownInRoster());
 
-    document.DeleteAllTrains();
+    ClearTrains();
     PlaceStock("Car", 1000.0f, 1050.0f);
     ASSERT_EQ(document.GetTrainList().size(), 1u);
     EXPECT_FALSE(document.GetTrainList().front()->IsShownInRoster());

@@ -18,6 +18,7 @@
 #include <wx/treectrl.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace
 {
@@ -63,8 +64,9 @@ dStockBase::dStockBase(wxWindow* parent, LibraryKind kind, CTrackView* parentVie
     GetModelState().level2 = 0;
     CreateControls(false);
     wxBitmap picture;
-    picture.LoadFile(platform::ToWx((platform::ProgramFolder() / "Bitmaps" / "Linear Scenery Item.bmp").string()),
-                     wxBITMAP_TYPE_BMP);
+    const std::filesystem::path pictureFile = platform::ProgramFolder() / "Bitmaps" / "Linear Scenery Item.bmp";
+    if (std::filesystem::is_regular_file(pictureFile))
+        picture.LoadFile(platform::ToWx(pictureFile.string()), wxBITMAP_TYPE_BMP);
     linearPicture_ = new wxStaticBitmap(this, IdLinearPicture, picture, wxPoint(0, 0), wxSize(131, 19));
     FillTree();
     linearPicture_->Hide();

@@ -12,6 +12,7 @@
 #include <wx/statbmp.h>
 #include <wx/treectrl.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,31 +42,32 @@ protected:
         folder_.Write("Scenery/Lineside/fence.stc", "name Fence\ndescription Post and rail\nlinear\n");
         folder_.Write("Scenery/Lineside/hut.stc", "name Hut\ndescription Platelayers' hut\n");
         SceneryIndex.Load();
+        dialogWindow_ = std::make_unique<dStockModal>(nullptr, LibraryKind::Scenery, nullptr);
     }
 
-    dStockModal dialog_{nullptr, LibraryKind::Scenery, nullptr};
+    std::unique_ptr<dStockModal> dialogWindow_;
 };
 
 TEST_F(StockLibraryDialogTest, OnlyModelsInFoldersAreListed)
 {
     std::vector<std::string> texts;
-    Collect(*dialog_.GetTree(), dialog_.GetTree()->GetRootItem(), texts);
+    Collect(*dialogWindow_->GetTree(), dialogWindow_->GetTree()->GetRootItem(), texts);
     EXPECT_EQ(texts, (std::vector<std::string>{"Lineside", "Fence", "Hut"}));
-    EXPECT_EQ(platform::FromWx(dialog_.GetTitle()), "Scenery Library");
+    EXPECT_EQ(platform::FromWx(dialogWindow_->GetTitle()), "Scenery Library");
 }
 
 TEST_F(StockLibraryDialogTest, ALinearModelShowsItsPictureUntilAnotherIsChosen)
 {
-    auto* picture = static_cast<wxStaticBitmap*>(dialog_.FindWindow(dStockBase::IdLinearPicture));
-    dialog_.Choose("Fence");
+    auto* picture = static_cast<wxStaticBitmap*>(dialogWindow_->FindWindow(dStockBase::IdLinearPicture));
+    dialogWindow_->Choose("Fence");
     EXPECT_TRUE(picture->IsShown());
-    EXPECT_EQ(dialog_.description, "Post and rail");
-    dialog_.Choose("Hut");
+    EXPECT_EQ(dialogWindow_->description, "Post and rail");
+    dialogWindow_->Choose("Hut");
     EXPECT_FALSE(picture->IsShown());
-    EXPECT_EQ(dialog_.description, "Platelayers' hut");
-    dialog_.Choose("Lineside");
+    EXPECT_EQ(dialogWindow_->description, "Platelayers' hut");
+    dialogWindow_->Choose("Lineside");
     EXPECT_FALSE(picture->IsShown());
-    EXPECT_TRUE(dialog_.description.empty());
+    EXPECT_TRUE(dialogWindow_->description.empty());
 }
 
 TEST_F(StockLibraryDialogTest, ThePaneTakesThreeHundredPixelsOrTwoThirdsOfANarrowWindow)
@@ -96,11 +98,11 @@ TEST_F(StockLibraryDialogTest, OkEndsTheModalWindowWithTheChoice)
     const platform::ScopedModalDriver driver(
         [this](wxDialog& dialog)
         {
-            dialog_.Choose("Hut");
+            dialogWindow_->Choose("Hut");
             return platform::PressButton(dialog, wxID_OK);
         });
-    EXPECT_EQ(platform::RunModal(dialog_), wxID_OK);
-    EXPECT_EQ(dialog_.currentName, "Hut");
+    EXPECT_EQ(platform::RunModal(*dialogWindow_), wxID_OK);
+    EXPECT_EQ(dialogWindow_->currentName, "Hut");
 }
 
 } // namespace
