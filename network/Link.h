@@ -19,6 +19,7 @@ class Archive;
 struct MapRect;
 class NodePositionIndex;
 class cTrackDoc;
+class LayoutScript;
 class cNode;
 class cSceneryItem;
 class wxWindow;
@@ -158,6 +159,9 @@ public:
     // Pairs this link, both ways, with the links whose curves cross it at
     // the same height and that share no node with it.
     void FindCrossingLinks(cTrackDoc* document);
+    // The link's share of an operation over an area: the script's link event,
+    // and the merged types of its scenery re-bound when asked.
+    void RunGlobalPass(cTrackDoc& document, LayoutScript* script, bool remapSceneryTypes);
 
     // Curve queries; all in plan unless a height is asked for.
     //
