@@ -4,8 +4,10 @@
 #include "app/TrackDoc.h"
 #include "script/LayoutScript.h"
 #include "script/ScriptObjects.h"
+#include "terrain/Terrain.h"
 #include "trains/Train.h"
 
+#include <utility>
 #include <vector>
 
 void cTrackDoc::ApplyAreaOperation(const AreaOperation& area)
@@ -19,6 +21,9 @@ void cTrackDoc::ApplyAreaOperation(const AreaOperation& area)
         map_.ForEachCell(applyArea);
     else
         map_.ForEachCellNear(area.Area(), applyArea);
+
+    if (area.terrain)
+        EraseTerrainArea(area);
 
     if (area.script)
     {
@@ -35,4 +40,28 @@ void cTrackDoc::ApplyAreaOperation(const AreaOperation& area)
                 area.script->OnGlobalTrain(train);
         }
     }
+    if (terrain_)
+        terrain_->RunScriptOnUserPoints(area.script);
+}
+
+void cTrackDoc::EraseTerrainArea(const AreaOperation& area)
+{
+    if (terrain_)
+        terrain_->ErasePointsInArea(area.minX, area.maxX, area.minY, area.maxY);
+    SetModifiedFlag();
+}
+
+AreaOperation MakeAreaDescriptor(std::array<float, 4>& corners)
+{
+    auto& [x1, x2, y1, y2] = corners;
+    if (x2 < x1)
+        std::swap(x1, x2);
+    if (y2 < y1)
+        std::swap(y1, y2);
+    AreaOperation area;
+    area.minX = x1;
+    area.maxX = x2;
+    area.minY = y1;
+    area.maxY = y2;
+    return area;
 }

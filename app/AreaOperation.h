@@ -2,6 +2,7 @@
 
 #include "app/VRNMap.h"
 
+#include <array>
 #include <cstdint>
 
 class LayoutScript;
@@ -33,10 +34,8 @@ struct AreaOperation
     // Whose global events run for the nodes, links and signals visited, for
     // every train and for the terrain; none for no script.
     LayoutScript* script = nullptr;
-    // Handed unchanged to the nodes' and the terrain's parts: the options of
-    // the links' pass, and the plane z = u + v x + w y that the nodes take
+    // The plane z = u + v x + w y that the nodes of the visited cells take
     // their heights from when asked to.
-    std::int32_t linkOptions = 0;
     std::int32_t setHeight = 0;
     double heightU = 0.0;
     double heightV = 0.0;
@@ -45,3 +44,8 @@ struct AreaOperation
     MapRect Area() const { return {minX, maxX, minY, maxY}; }
     bool Contains(float x, float y) const { return Area().Contains(x, y); }
 };
+
+// The record of a selected area given by its corners (x1, x2, y1, y2), with
+// no operation switched on. The corners are put in order on the way, so that
+// the selection stays ordered where it is kept.
+AreaOperation MakeAreaDescriptor(std::array<float, 4>& corners);

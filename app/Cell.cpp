@@ -134,7 +134,7 @@ void cCell::Serialize(platform::Archive& archive, cTrackDoc* document)
     if ((flags & SceneryFollows) != 0)
     {
         scenery = std::make_unique<cSceneryItem>();
-        scenery->Serialize(archive);
+        scenery->Serialize(archive, document);
     }
 
     // A cell that holds something already (a merge, or a further record of
@@ -199,7 +199,7 @@ void cCell::StoreRecord(platform::Archive& archive, cTrackDoc* document, int par
     }
     if (part == 0 && scenery_)
     {
-        scenery_->Serialize(archive);
+        scenery_->Serialize(archive, document);
     }
 }
 

@@ -36,20 +36,34 @@ void cCell::ApplyArea(cTrackDoc& document, const AreaOperation& area, float cent
 
     if (area.deleteScenery)
     {
-        cSceneryItem* item = scenery_.get();
-        while (item)
+        // Deleting a fence deletes its other end, which may be the item the
+        // scan would go on to: the scan starts again after each deletion.
+        for (bool deleted = true; deleted;)
         {
-            cSceneryItem* next = item->GetNext();
-            if (area.Contains(item->GetX(), item->GetY()))
+            deleted = false;
+            for (cSceneryItem* item = scenery_.get(); item; item = item->GetNext())
             {
-                // The renderer's own pass must not draw it any more.
-                document.RemoveSceneryFromRenderList(item);
-                RemoveScenery(item);
+                if (area.Contains(item->GetX(), item->GetY()))
+                {
+                    // Also an item that was made without a document.
+                    document.RemoveSceneryFromRenderList(item);
+                    RemoveScenery(item);
+                    deleted = true;
+                    break;
+                }
             }
-            item = next;
         }
     }
 
     if (area.deleteLabels && area.Contains(centreX, centreY))
         RemoveLabel();
+
+    for (cNode* node = firstNode_; node; node = node->GetNextInCell())
+    {
+        node->RunGlobalScripts(document, area.remapSceneryTypes != 0, area.script, area.setHeight != 0,
+                               area.heightU, area.heightV, area.heightW);
+    }
+
+    if (area.remapSceneryTypes && scenery_)
+        scenery_->RemapTypes(document);
 }

@@ -5,10 +5,12 @@
 #include "network/Node.h"
 #include "network/PlanGeometry.h"
 #include "render/LayoutView.h"
+#include "terrain/SceneryItem.h"
 #include "terrain/Terrain.h"
 
 #include <cmath>
 #include <deque>
+#include <memory>
 
 namespace
 {
@@ -252,6 +254,21 @@ cLink* cTrackDoc::FindLinkNearPoint(float x, float y, float& along, float& lengt
             return found == nullptr;
         });
     return found;
+}
+
+void cTrackDoc::AddSceneryItem(float x1, float y1, float x2, float y2, std::uint16_t kind)
+{
+    float z = 0.0f;
+    GetTerrainHeight(x1, y1, z);
+    if (cCell* cell = GetCell(x1, y1, true))
+    {
+        auto item = std::make_unique<cSceneryItem>();
+        item->SetDocument(this);
+        item->SetPosition(x1, y1, z);
+        item->MakeTwoPoint(kind, x2, y2);
+        cell->AddScenery(std::move(item));
+    }
+    SetModifiedFlag();
 }
 
 bool cTrackDoc::GetTerrainHeight(float x, float y, float& z) const

@@ -11,6 +11,7 @@
 #include "common/ProgramFolder.h"
 #include "common/StatusText.h"
 #include "features/Feature.h"
+#include "library/LibraryEntry.h"
 #include "library/OHLEList.h"
 #include "library/TrackList.h"
 #include "network/Link.h"
@@ -44,6 +45,8 @@ namespace
 
 // The tree section ends at the first kind byte that is no tree kind.
 constexpr std::uint8_t EndOfTrees = 255;
+// Loose tree items of older files carry their kind plus this.
+constexpr std::uint8_t LooseTreeMarker = 0x80;
 
 // Train positions are matched to nodes, and trains placed again, within
 // these distances.
@@ -589,17 +592,26 @@ void LayoutFileSections::LoadTrees()
 
 void LayoutFileSections::LoadLooseScenery()
 {
-    std::uint8_t another = 0;
-    archive_ >> another;
-    while (another != 0)
+    std::uint8_t marker = 0;
+    archive_ >> marker;
+    while (marker != 0)
     {
+        float x = 0.0f;
+        float y = 0.0f;
+        float z = 0.0f;
+        float width = 0.0f;
+        float height = 0.0f;
+        archive_ >> x >> y >> z >> width >> height;
+        // The marker is the tree kind with the top bit set.
         auto item = std::make_unique<cSceneryItem>();
-        item->SerializeItem(archive_);
-        if (cCell* cell = doc_.GetCell(item->GetX(), item->GetY(), true))
+        item->SetAsTree(static_cast<std::uint16_t>(marker - LooseTreeMarker));
+        item->SetPosition(x, y, z);
+        item->SetExtra(width, height, 1.0f);
+        if (cCell* cell = doc_.GetCell(x, y, true))
         {
             cell->AddScenery(std::move(item));
         }
-        archive_ >> another;
+        archive_ >> marker;
     }
 }
 
@@ -959,6 +971,21 @@ void LayoutFileSections::End(bool autosave)
     }
     ShowStatus("Finished file");
     MissingStockReported.clear();
+    if (loading && !doc_.trains_.empty())
+    {
+        // Made now rather than on the first frame that draws each vehicle.
+        host_.AddProgressLine("Compiling models");
+        for (const std::unique_ptr<CTrain>& train : doc_.trains_)
+        {
+            for (CTrain* vehicle = train.get(); vehicle; vehicle = vehicle->GetNextVehicle())
+            {
+                if (cLibraryEntry* entry = vehicle->GetLibraryEntry())
+                {
+                    entry->CompileModelCache();
+                }
+            }
+        }
+    }
     SignalTypeNameTable().clear();
     if (loading)
     {

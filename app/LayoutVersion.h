@@ -27,6 +27,8 @@ inline constexpr int OhleTypes = 11;
 inline constexpr int CellSpareByteDropped = 12;
 inline constexpr int StopUpDn = 13;
 inline constexpr int StopPosition = 14;
+// Speed restrictions, gradient boards and whistle boards: their direction.
+inline constexpr int SignUpDn = 15;
 // Stops: lower pantograph, left doors, raise pantograph.
 inline constexpr int StopArrivalEffects = 16;
 inline constexpr int StopRightDoors = 17;
@@ -82,6 +84,8 @@ inline constexpr int HoldCountAsFlag = 52;
 inline constexpr int LinkSmokeAndLights = 53;
 // Scenery type tables hold the tree names of today.
 inline constexpr int NewTreeTypeNames = 57;
+// Scenery items: an int after the type says whether the item is a tree ...
+inline constexpr int SceneryTreeInt = 57;
 // Full terrain records carry a second triangle list, ignored ...
 inline constexpr int TerrainSpareTriangles = 58;
 // ... until this version.
@@ -90,7 +94,11 @@ inline constexpr int SecondTerrain = 61;
 inline constexpr int SignalScript = 62;
 inline constexpr int SignalId = 63;
 inline constexpr int DisplayRanges = 64;
+// ... then a byte whose bit 0 says so ...
+inline constexpr int SceneryTreeBit = 67;
 inline constexpr int NodeCant = 69;
+// ... and the flags byte from here on.
+inline constexpr int SceneryFlagsByte = 70;
 inline constexpr int NodeLinkedPoints = 71;
 // Nodes: a flag byte (spring points) in place of an ignored int.
 inline constexpr int NodeFlagsByte = 72;
@@ -149,6 +157,8 @@ inline constexpr int LevelCrossingSpacing = 111;
 // Default speed sign, gradient board and whistle board.
 inline constexpr int SignBoards = 114;
 inline constexpr int MetricFlag = 115;
+// Speed restrictions hold their limit as a double, no longer as an int.
+inline constexpr int SpeedLimitAsDouble = 116;
 inline constexpr int SourceRoadMode = 117;
 // Trees as a list of loose scenery items ...
 inline constexpr int LooseSceneryTrees = 118;

@@ -176,6 +176,10 @@ public:
     cSceneryItem* FindMatchingScenery(float x, float y, float angle, const std::string& typeName);
     // Frees the scenery and trees of the cell of (x, y).
     void ClearCellScenery(float x, float y);
+    // A fence (wall, hedge, wires) of that kind from (x1, y1) to (x2, y2),
+    // standing on the ground: a two-point item with its partner at the far
+    // end.
+    void AddSceneryItem(float x1, float y1, float x2, float y2, std::uint16_t kind);
     // The first link other than `excluded` that the map lists at (x, y) and
     // whose formation (its cut width) the point lies on; with
     // `cutLinksOnly`, only links with a cutting. `result` receives the point
@@ -213,8 +217,12 @@ public:
     // the tracks beside it lie on its left.
     float LayLink(float startX, float startY, float startZ, float endX, float endY, float endZ,
                   TrackLayingSettings settings, bool forced);
-    // Deletes or visits what lies inside the record's area (see AreaOperation).
+    // Deletes or visits what lies inside the record's area (see AreaOperation):
+    // the cells' nodes, links, scenery and labels; the user terrain points
+    // inside it; with a script, every train and then every terrain user point.
     void ApplyAreaOperation(const AreaOperation& area);
+    // The user terrain points inside the record's area are erased.
+    void EraseTerrainArea(const AreaOperation& area);
     // Plants trees with the brush along the stroke from (x1, y1) to
     // (x2, y2); a brush with a width plants parallel strokes across it.
     void PlantTreesAlongStroke(float x1, float y1, const TreeBrush& brush, float x2, float y2);

@@ -4,6 +4,7 @@
 #include "features/Divider.h"
 #include "features/DrvOSght.h"
 #include "features/FeatureFactory.h"
+#include "features/GradientBoard.h"
 #include "features/Incline.h"
 #include "features/Increment.h"
 #include "features/LevelCrossing.h"
@@ -16,6 +17,7 @@
 #include "features/RouteChange.h"
 #include "features/Shunt.h"
 #include "features/Sink.h"
+#include "features/Speed.h"
 #include "features/Source.h"
 #include "features/Splitter.h"
 #include "features/StockChange.h"
@@ -24,6 +26,7 @@
 #include "features/Tunnel.h"
 #include "features/TurnTable.h"
 #include "features/Uncouple.h"
+#include "features/Whistle.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Strings.h"
 #include "signalling/CrossingGate.h"
@@ -40,7 +43,6 @@ using Creator = std::unique_ptr<cFeature> (*)(cTrackDoc* document);
 struct FactoryEntry
 {
     const char* tag;
-    // None for kinds this program cannot read yet.
     Creator create;
     bool dropAfterReading = false;
 };
@@ -87,9 +89,9 @@ const std::array<FactoryEntry, 31> Factory = {{
     {"alert", &cAlert::Create},
     {"incline", &cIncline::Create},
     {"increment", &cIncrement::Create},
-    {"speed", nullptr},
-    {"gradient", nullptr},
-    {"whistle", nullptr},
+    {"speed", &cSpeed::Create},
+    {"gradient", &cGradientBoard::Create},
+    {"whistle", &cWhistle::Create},
     {"shunt", &cShunt::CreateForRecord},
     {"tunnel",
      [](cTrackDoc* document) -> std::unique_ptr<cFeature>
@@ -123,11 +125,6 @@ FeatureCreation CreateFeatureForTag(const std::string& tag, cTrackDoc* document)
     {
         if (!platform::EqualsNoCase(tag, entry.tag))
             continue;
-        if (!entry.create)
-        {
-            throw platform::ArchiveError(
-                platform::Format("Feature type \"%s\" is not supported", TagForMessage(tag).c_str()));
-        }
         std::unique_ptr<cFeature> feature;
         try
         {

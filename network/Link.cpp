@@ -13,6 +13,7 @@
 #include "platform/core/Host.h"
 #include "platform/core/Strings.h"
 #include "render/LayoutView.h"
+#include "script/LayoutScript.h"
 #include "script/ScriptObjects.h"
 #include "terrain/SceneryItem.h"
 
@@ -63,17 +64,6 @@ std::int32_t SegmentTerm(double value)
         return 0;
     }
     return std::min(static_cast<std::int32_t>(value), MostSegmentTerm);
-}
-
-cSceneryItem* CopySceneryItem(cSceneryItem& item)
-{
-    // The stored record is the item's whole state.
-    platform::Archive out = platform::Archive::StoreToMemory();
-    item.SerializeItem(out);
-    platform::Archive in = platform::Archive::LoadFromMemory(out.Bytes());
-    auto* copy = new cSceneryItem();
-    copy->SerializeItem(in);
-    return copy;
 }
 
 } // namespace
@@ -521,7 +511,7 @@ void cLink::CopyFrom(const cLink& other)
     reservationY_ = other.reservationY_;
     for (cSceneryItem* item = other.scenery_; item != nullptr; item = item->GetNext())
     {
-        AttachScenery(CopySceneryItem(*item));
+        AttachScenery(new cSceneryItem(*item));
     }
 }
 
@@ -691,4 +681,12 @@ void cLink::Reserve(float x, float y, std::int32_t kind)
     reservationX_ = x;
     reservationY_ = y;
     reservationKind_ = kind;
+}
+
+void cLink::RunGlobalPass(cTrackDoc& document, LayoutScript* script, bool remapSceneryTypes)
+{
+    if (script)
+        script->OnGlobalLink(this);
+    if (remapSceneryTypes && scenery_)
+        scenery_->RemapTypes(document);
 }

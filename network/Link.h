@@ -20,6 +20,7 @@ struct MapRect;
 class NodePositionIndex;
 class LinksRead;
 class cTrackDoc;
+class LayoutScript;
 class cNode;
 class cSceneryItem;
 class wxWindow;
@@ -160,6 +161,9 @@ public:
     // the same height and that share no node with it. While a layout is
     // read, `read` narrows the links looked at to those read before this one.
     void FindCrossingLinks(cTrackDoc* document, const LinksRead* read = nullptr);
+    // The link's share of an operation over an area: the script's link event,
+    // and the merged types of its scenery re-bound when asked.
+    void RunGlobalPass(cTrackDoc& document, LayoutScript* script, bool remapSceneryTypes);
 
     // Curve queries; all in plan unless a height is asked for.
     //

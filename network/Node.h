@@ -17,6 +17,7 @@ class cLink;
 class cFeature;
 class cNodeConnection;
 class CTrain;
+class LayoutScript;
 struct LayoutTransform;
 class wxWindow;
 class CuttingTerrain;
@@ -218,6 +219,12 @@ public:
                 LayoutTransform* transform = nullptr);
     // A 0.1 m nudge along the link of end 0, slot 0.
     void SlideAlongLink(bool backwards);
+    // The node's share of an operation over an area: each link starting here
+    // runs its pass (its scenery's merged types re-bound when asked); the
+    // script's node event, then its signal event for each signal here; and,
+    // with `setHeight`, the node takes the height u + v x + w y.
+    void RunGlobalScripts(cTrackDoc& document, bool remapSceneryTypes, LayoutScript* script, bool setHeight,
+                          double u, double v, double w);
     bool CanBlendOut() const;
     // Replaces the node's two links by one; the node stays, linkless, for
     // the caller to delete. 0 when the node is not a plain pass-through.

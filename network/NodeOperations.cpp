@@ -8,6 +8,7 @@
 #include "network/NodeConnection.h"
 #include "network/PlanGeometry.h"
 #include "network/TrackLayingSettings.h"
+#include "script/LayoutScript.h"
 #include "signalling/Signal.h"
 #include "terrain/SceneryItem.h"
 
@@ -331,4 +332,29 @@ bool cNode::IsSameAs(const cNode& other) const
         }
     }
     return mine == nullptr && theirs == nullptr;
+}
+
+void cNode::RunGlobalScripts(cTrackDoc& document, bool remapSceneryTypes, LayoutScript* script, bool setHeight,
+                             double u, double v, double w)
+{
+    for (int end = 0; end < EndCount; ++end)
+    {
+        for (int slot = 0; slot < SlotCount; ++slot)
+        {
+            cLink* link = GetLink(end, slot);
+            if (link && link->GetStartNode() == this)
+                link->RunGlobalPass(document, script, remapSceneryTypes);
+        }
+    }
+    if (script)
+    {
+        script->OnGlobalNode(this);
+        for (cFeature* feature = features_; feature; feature = feature->GetNext())
+        {
+            if (feature->IsType("signal"))
+                script->OnGlobalSignal(dynamic_cast<cSignal*>(feature));
+        }
+    }
+    if (setHeight)
+        SetHeight(static_cast<float>(u + v * x_ + w * y_));
 }

@@ -12,18 +12,6 @@ namespace
 
 constexpr std::uint32_t KeyColour = 0xFF02FF;
 
-struct Segment
-{
-    std::string text;
-    int textColour[3] = {0, 0, 0};
-    int widthProportion = 0;
-    int heightProportion = 0;
-    int fontHeight = 0;
-    std::string face;
-    int background[3] = {0, 0, 0};
-    int row = 0;
-};
-
 std::vector<std::string> SplitOn(const std::string& text, char separator)
 {
     std::vector<std::string> parts;
@@ -35,19 +23,6 @@ std::vector<std::string> SplitOn(const std::string& text, char separator)
         if (end == std::string::npos)
             return parts;
         start = end + 1;
-    }
-}
-
-// The numbers of a dotted field, read as atoi reads them: what is missing or
-// not a number is 0.
-void ReadDotted(const std::string& field, std::initializer_list<int*> values)
-{
-    const std::vector<std::string> parts = SplitOn(field, '.');
-    std::size_t i = 0;
-    for (int* value : values)
-    {
-        *value = i < parts.size() ? std::atoi(parts[i].c_str()) : 0;
-        ++i;
     }
 }
 
@@ -68,11 +43,9 @@ std::string TakeField(std::string& rest, char separator)
     return field;
 }
 
-Segment ParseSegment(std::string segment)
+TextSegment ParseSegment(const std::string& segment)
 {
-    segment.erase(std::remove_if(segment.begin(), segment.end(), [](char c) { return c == '<' || c == '>'; }),
-                  segment.end());
-    Segment parsed;
+    TextSegment parsed;
     const std::size_t close = segment.find('}');
     parsed.text = segment.size() > 1
                       ? segment.substr(1, close == std::string::npos ? std::string::npos : close - 1)
@@ -80,11 +53,11 @@ Segment ParseSegment(std::string segment)
     std::string rest = close == std::string::npos ? std::string() : Trimmed(segment.substr(close + 1));
     std::replace(rest.begin(), rest.end(), ':', '.');
     TakeField(rest, ' ');
-    ReadDotted(TakeField(rest, ' '), {&parsed.textColour[0], &parsed.textColour[1], &parsed.textColour[2]});
-    ReadDotted(TakeField(rest, ' '), {&parsed.widthProportion, &parsed.heightProportion});
+    ReadDottedNumbers(TakeField(rest, ' '), {&parsed.textColour[0], &parsed.textColour[1], &parsed.textColour[2]});
+    ReadDottedNumbers(TakeField(rest, ' '), {&parsed.widthProportion, &parsed.heightProportion});
     parsed.fontHeight = std::atoi(TakeField(rest, ' ').c_str());
     parsed.face = TakeField(rest, '/');
-    ReadDotted(rest, {&parsed.background[0], &parsed.background[1], &parsed.background[2], &parsed.row});
+    ReadDottedNumbers(rest, {&parsed.background[0], &parsed.background[1], &parsed.background[2], &parsed.row});
     // The row comes from data: a row outside the texture would write past it.
     parsed.row = std::clamp(parsed.row, 0, TextTexture::Rows - 1);
     return parsed;
@@ -108,7 +81,7 @@ std::uint32_t Blend(std::uint32_t over, std::uint32_t under, std::uint32_t alpha
     return result;
 }
 
-void DrawSegment(const Segment& segment, platform::gfx::Image& image)
+void DrawSegment(const TextSegment& segment, platform::gfx::Image& image)
 {
     if (segment.heightProportion == 0)
         return;
@@ -136,7 +109,7 @@ void DrawSegment(const Segment& segment, platform::gfx::Image& image)
         const int pixelHeight = std::max(1, static_cast<int>(segment.fontHeight * scale));
         platform::gfx::Font font(segment.face, pixelHeight, false);
         const platform::gfx::TextRect measured = font.Measure(segment.text, 0, 0);
-        if (measured.right > bandWidth && pixelHeight > 1)
+        if (segment.shrinkToFit && measured.right > bandWidth && pixelHeight > 1)
         {
             scale *= 0.9;
             continue;
@@ -163,24 +136,18 @@ void DrawSegment(const Segment& segment, platform::gfx::Image& image)
     }
 }
 
-std::vector<Segment> ParseSegments(const std::string& labelText)
+std::vector<TextSegment> ParseSegments(const std::string& labelText)
 {
-    std::vector<Segment> segments;
-    std::string rest = labelText;
-    while (!rest.empty())
-    {
-        const std::size_t end = rest.find('>');
-        segments.push_back(
-            ParseSegment(rest.substr(0, end == std::string::npos ? std::string::npos : end + 1)));
-        rest = end == std::string::npos ? std::string() : rest.substr(end + 1);
-    }
+    std::vector<TextSegment> segments;
+    for (const std::string& item : SplitLabelItems(labelText))
+        segments.push_back(ParseSegment(item));
     return segments;
 }
 
-std::string NameOf(const std::vector<Segment>& segments)
+std::string NameOf(const std::vector<TextSegment>& segments)
 {
     std::string name = "#FF02FF";
-    for (const Segment& segment : segments)
+    for (const TextSegment& segment : segments)
     {
         name += platform::Format("%s%02x%02x%02x%02x%02x%02x", segment.text.c_str(),
                                  segment.textColour[0] & 0xFF, segment.textColour[1] & 0xFF,
@@ -192,25 +159,69 @@ std::string NameOf(const std::vector<Segment>& segments)
 
 } // namespace
 
+void ReadDottedNumbers(const std::string& field, std::initializer_list<int*> values)
+{
+    const std::vector<std::string> parts = SplitOn(field, '.');
+    std::size_t i = 0;
+    for (int* value : values)
+    {
+        *value = i < parts.size() ? std::atoi(parts[i].c_str()) : 0;
+        ++i;
+    }
+}
+
+std::vector<std::string> SplitLabelItems(const std::string& labelText)
+{
+    std::vector<std::string> items;
+    std::string rest = labelText;
+    while (!rest.empty())
+    {
+        const std::size_t end = rest.find('>');
+        std::string item = rest.substr(0, end == std::string::npos ? std::string::npos : end + 1);
+        item.erase(std::remove_if(item.begin(), item.end(), [](char c) { return c == '<' || c == '>'; }),
+                   item.end());
+        items.push_back(std::move(item));
+        rest = end == std::string::npos ? std::string() : rest.substr(end + 1);
+    }
+    return items;
+}
+
+std::string TakeLabelField(std::string& rest, char separator)
+{
+    rest = Trimmed(rest);
+    std::string field = Trimmed(TakeField(rest, separator));
+    rest = Trimmed(rest);
+    return field;
+}
+
 TextTexture RasteriseTextTexture(const std::string& labelText)
 {
-    const std::vector<Segment> segments = ParseSegments(labelText);
+    return RasteriseSegments(ParseSegments(labelText));
+}
+
+TextTexture RasteriseSegments(const std::vector<TextSegment>& segments)
+{
     TextTexture texture{NameOf(segments),
                         platform::gfx::Image(TextTexture::Side, TextTexture::Side, 0xFF000000)};
-    for (const Segment& segment : segments)
+    for (const TextSegment& segment : segments)
         DrawSegment(segment, texture.image);
     return texture;
 }
 
 int MakeTextTexture(xDirectX& device, const std::string& labelText)
 {
+    return MakeSegmentTexture(device, ParseSegments(labelText));
+}
+
+int MakeSegmentTexture(xDirectX& device, const std::vector<TextSegment>& segments)
+{
     xTextureCache& cache = device.GetTextureCache();
-    const int known = cache.Find(NameOf(ParseSegments(labelText)));
+    const int known = cache.Find(NameOf(segments));
     if (known >= 0)
     {
         cache.AddRef(known);
         return known;
     }
-    TextTexture texture = RasteriseTextTexture(labelText);
+    TextTexture texture = RasteriseSegments(segments);
     return cache.LoadImage(std::move(texture.image), texture.name);
 }

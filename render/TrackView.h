@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+struct AreaOperation;
 class cD3DLabelList;
 class cLeverFrame;
 class cLibraryEntry;
@@ -132,6 +133,9 @@ public:
     // The Select Area tool's corners: x1, x2, y1, y2.
     void SetSelectedArea(const std::array<float, 4>& corners) { selectedArea_ = corners; }
     std::array<float, 4> GetSelectedArea() const override { return selectedArea_; }
+    // The area record of the selected rectangle, with no operation switched
+    // on; the rectangle's corners are put in order on the way.
+    AreaOperation MakeAreaDescriptor();
     // The sun, the fog and the sky follow the layout's clock.
     void UpdateDaylight(int flag) override;
     void SetSunByTime();

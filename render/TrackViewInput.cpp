@@ -1,5 +1,6 @@
 #include "render/TrackView.h"
 
+#include "app/AreaOperation.h"
 #include "app/TrackDoc.h"
 #include "network/Node.h"
 #include "platform/core/Clock.h"
@@ -404,4 +405,9 @@ void CTrackView::OnHScroll(int code)
     focus_[0] += Moves[code][0];
     focus_[1] += Moves[code][1];
     Redraw();
+}
+
+AreaOperation CTrackView::MakeAreaDescriptor()
+{
+    return ::MakeAreaDescriptor(selectedArea_);
 }

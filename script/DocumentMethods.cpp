@@ -113,12 +113,8 @@ void DeleteNodeNamed(cTrackDoc& document, cScript& script, const std::string& ar
 
 void RunGlobalScriptsOverArea(cTrackDoc& document, const LayoutView& view, cScript& script)
 {
-    const std::array<float, 4> corners = view.GetSelectedArea();
-    AreaOperation area;
-    area.minX = std::min(corners[0], corners[1]);
-    area.maxX = std::max(corners[0], corners[1]);
-    area.minY = std::min(corners[2], corners[3]);
-    area.maxY = std::max(corners[2], corners[3]);
+    std::array<float, 4> corners = view.GetSelectedArea();
+    AreaOperation area = MakeAreaDescriptor(corners);
     area.everyCell = 1;
     area.script = &script;
     document.ApplyAreaOperation(area);

@@ -7,6 +7,9 @@ namespace platform
 class Archive;
 }
 
+class cLink;
+class cNode;
+class cSignal;
 class cTrackDoc;
 class CTrain;
 
@@ -32,6 +35,14 @@ public:
     // Runs "OnGlobalTrain()" with the train as context, for an operation
     // over the whole layout.
     virtual void OnGlobalTrain(CTrain* train) = 0;
+    // The other events of such an operation: "OnGlobalLink()",
+    // "OnGlobalNode()" and "OnGlobalSignal()" for what it visits, and
+    // "OnGlobalTerrain()" for each terrain user point by its index. A script
+    // kind without them lets them pass.
+    virtual void OnGlobalLink(cLink*) {}
+    virtual void OnGlobalNode(cNode*) {}
+    virtual void OnGlobalSignal(cSignal*) {}
+    virtual void OnGlobalTerrain(int) {}
 
     // The persistent-variable block of the layout file: records of a marker
     // byte 1, the entry ("name/F", "name/I" or "name/S") and the value

@@ -110,10 +110,10 @@ public:
     void OnStop(CTrain* vehicle, const std::string& location);
     void OnReverse(CTrain* train, const std::string& location);
     void OnUncouple(CTrain* train, const std::string& location);
-    void OnGlobalLink(cLink* link);
-    void OnGlobalNode(cNode* node);
-    void OnGlobalSignal(cSignal* signal);
-    void OnGlobalTerrain(int point);
+    void OnGlobalLink(cLink* link) override;
+    void OnGlobalNode(cNode* node) override;
+    void OnGlobalSignal(cSignal* signal) override;
+    void OnGlobalTerrain(int point) override;
     int OnSignalCanRouteTo(cSignal* signal, CTrain* train, cPanel* panel);
     int OnSignalCanClear(cSignal* signal, CTrain* train, cPanel* panel, cSignal* farEnd);
     void OnSignalOnTrain(cSignal* signal, CTrain* train, cPanel* panel);

@@ -1,5 +1,6 @@
 #include "signalling/LeverFrame.h"
 
+#include "app/Cell.h"
 #include "app/TrackDoc.h"
 #include "network/Node.h"
 #include "platform/core/Host.h"
@@ -10,6 +11,7 @@
 #include "signalling/Panel.h"
 #include "signalling/Signal.h"
 #include "signalling/TrainRegister.h"
+#include "terrain/SceneryItem.h"
 #include "trains/Train.h"
 
 #include <algorithm>
@@ -18,6 +20,9 @@
 
 namespace
 {
+
+// A frame stands in the scenery item this near its position.
+constexpr float SignalBoxDistance = 1.0f;
 
 LeverFrameWindowMaker& WindowMaker()
 {
@@ -40,12 +45,32 @@ cLeverFrame::cLeverFrame(cTrackDoc* document, float x, float y) : cFeature(docum
         document_->AddActiveFeature(this);
 }
 
+void cLeverFrame::AttachToSignalBoxHere()
+{
+    if (!document_)
+        return;
+    float x = 0.0f;
+    float y = 0.0f;
+    GetPosition(x, y);
+    const cCell* cell = document_->GetCell(x, y, false);
+    cSceneryItem* item = cell ? cell->FindSceneryNear(x, y, false, SignalBoxDistance) : nullptr;
+    if (!item)
+        return;
+    signalBox_ = item;
+    item->AttachLeverFrame(this);
+}
+
 cLeverFrame::~cLeverFrame()
 {
     LayoutView* view = View();
     if (view != nullptr && view->GetActiveLeverFrame() == this)
         view->OpenLeverFrame(nullptr, 0);
     window_.reset();
+    // The box's chain of frames runs through the frames' own next pointers:
+    // this frame leaves it, and frees none of the frames behind it.
+    if (signalBox_)
+        signalBox_->DetachFeature(this, false);
+    SetNext(nullptr);
     // Signals must not be left pointing at a frame that is gone.
     for (cLever& lever : levers_)
     {

@@ -10,6 +10,7 @@
 #include <vector>
 
 class cPanel;
+class cSceneryItem;
 class cScript;
 class cSignal;
 class cTrainRegister;
@@ -43,6 +44,14 @@ public:
     void SetScriptFile(const std::string& file) { scriptFile_ = file; }
     bool IsNotBlockPost() const { return notBlockPost_ != 0; }
     void SetNotBlockPost(bool notBlockPost) { notBlockPost_ = notBlockPost ? 1 : 0; }
+
+    // The signal box item the frame stands in; not owned, none when no item
+    // was found where the frame stands.
+    cSceneryItem* GetSignalBox() const { return signalBox_; }
+    void SetSignalBox(cSceneryItem* item) { signalBox_ = item; }
+    // Takes the first scenery item within 1 of the frame's position as its
+    // signal box and stands in it; nothing when there is none.
+    void AttachToSignalBoxHere();
 
     // The panel that serves as the box's diagram; not owned.
     cPanel* GetPanel() const { return panel_; }
@@ -214,6 +223,7 @@ private:
 
     std::int32_t working_ = 0;
     cPanel* panel_ = nullptr;
+    cSceneryItem* signalBox_ = nullptr;
     std::string name_;
     std::string signalPrefix_;
     std::vector<cLever> levers_;

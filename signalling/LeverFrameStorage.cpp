@@ -6,6 +6,7 @@
 #include "platform/core/Archive.h"
 #include "render/LayoutView.h"
 #include "signalling/Signal.h"
+#include "terrain/SceneryItem.h"
 
 namespace
 {
@@ -104,6 +105,8 @@ void cLeverFrame::SerializeBody(platform::Archive& archive, cTrackDoc*)
     if (archive.IsStoring())
     {
         ForgetRemovedSignals();
+        if (signalBox_)
+            SetPosition(signalBox_->GetX(), signalBox_->GetY());
         float x = 0.0f;
         float y = 0.0f;
         GetPosition(x, y);
@@ -130,6 +133,7 @@ void cLeverFrame::SerializeBody(platform::Archive& archive, cTrackDoc*)
     float y = 0.0f;
     archive >> x >> y;
     SetPosition(x, y);
+    AttachToSignalBoxHere();
     if (version < LayoutVersion::LeverFrameSpareDropped)
     {
         float spare = 0.0f;

@@ -1,7 +1,9 @@
 #include "terrain/SceneryTypeTable.h"
 
 #include "app/LayoutGlobals.h"
+#include "library/LibraryIndex.h"
 #include "platform/core/Archive.h"
+#include "platform/core/Strings.h"
 
 #include <algorithm>
 #include <array>
@@ -46,6 +48,9 @@ int cSceneryTypeTable::FindOrAdd(const std::string& name)
     auto found = std::find(names_.begin(), names_.end(), name);
     if (found == names_.end())
     {
+        // Slot 0 is not in names_.
+        if (GetCount() + 1 >= Capacity)
+            return 0;
         names_.push_back(name);
         return static_cast<int>(names_.size());
     }
@@ -61,6 +66,19 @@ bool cSceneryTypeTable::GetName(std::string& name, int number) const
     }
     name = names_[number - 1];
     return true;
+}
+
+cLibraryEntry* cSceneryTypeTable::GetModel(int number) const
+{
+    std::string name;
+    if (!GetName(name, number))
+        return nullptr;
+    return FindSceneryModel(name);
+}
+
+cLibraryEntry* cSceneryTypeTable::FindSceneryModel(const std::string& name)
+{
+    return SceneryIndex.FindModel(name);
 }
 
 void cSceneryTypeTable::Serialize(platform::Archive& archive)
@@ -79,6 +97,8 @@ void cSceneryTypeTable::Serialize(platform::Archive& archive)
     std::uint8_t marker = 0;
     std::int32_t count = 0;
     archive >> marker >> count;
+    if (count > Capacity)
+        throw platform::ArchiveError(platform::Format("Scenery types: %d names, at most %d fit", count, Capacity));
     for (std::int32_t slot = 0; slot < count; ++slot)
     {
         std::string name;

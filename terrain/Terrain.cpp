@@ -1,5 +1,7 @@
 #include "terrain/Terrain.h"
 
+#include "script/LayoutScript.h"
+
 #include "app/TrackDoc.h"
 #include "common/ProgramFolder.h"
 #include "common/StatusText.h"
@@ -265,6 +267,18 @@ void cTerrain::ErasePointsInArea(float minX, float maxX, float minY, float maxY)
         const PlanPosition& p = positions_[i];
         if (flags_[i] == UserPoint && p.x >= minX && p.x <= maxX && p.y >= minY && p.y <= maxY)
             flags_[i] = ErasedPoint;
+    }
+}
+
+void cTerrain::RunScriptOnUserPoints(LayoutScript* script)
+{
+    if (!script)
+        return;
+    // The script may add points as it goes; they are visited too.
+    for (std::size_t i = 0; i < GetPointCount(); ++i)
+    {
+        if (IsUserPoint(i))
+            script->OnGlobalTerrain(static_cast<int>(i));
     }
 }
 

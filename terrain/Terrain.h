@@ -16,6 +16,7 @@ class Archive;
 }
 
 class cTrackDoc;
+class LayoutScript;
 
 // The ground of a layout: spot heights over the plan and their triangulation.
 // User points are placed by hand or imported; automatic points are made by
@@ -105,6 +106,9 @@ public:
     // becomes automatic, so that the next full regeneration drops it.
     void ErasePointsNear(float x, float y);
     void ErasePointsInArea(float minX, float maxX, float minY, float maxY);
+    // The script's terrain event for every user point, by its index in
+    // index order; nothing without a script.
+    void RunScriptOnUserPoints(LayoutScript* script);
 
     // The ground height at (x, y) from the registered triangles; false, with
     // z = 0, where none covers the point.

@@ -13,7 +13,7 @@ namespace
 
 std::uint16_t ToHundredths(float size)
 {
-    const float hundredths = std::round(size * 100.0f);
+    const float hundredths = std::trunc(size * 100.0f);
     // Also catches NaN, which fails both comparisons.
     if (!(hundredths > 0.0f))
     {
@@ -24,7 +24,10 @@ std::uint16_t ToHundredths(float size)
 
 } // namespace
 
-cTreeItem::cTreeItem(std::uint8_t kind) : kind_(kind) {}
+cTreeItem::cTreeItem(std::uint16_t kind)
+    : kind_(kind > MaxKind ? GenericKind : static_cast<std::uint8_t>(kind))
+{
+}
 
 cTreeItem::~cTreeItem()
 {
@@ -33,12 +36,13 @@ cTreeItem::~cTreeItem()
 
 std::unique_ptr<cTreeItem> cTreeItem::MakeFromScenery(const cSceneryItem& item)
 {
-    if (!item.IsTree() || item.GetTypeId() > MaxKind)
+    if (!item.IsTree())
     {
         return nullptr;
     }
-    auto tree = std::make_unique<cTreeItem>(static_cast<std::uint8_t>(item.GetTypeId()));
+    auto tree = std::make_unique<cTreeItem>(item.GetTypeId());
     tree->SetPosition(item.GetX(), item.GetY(), item.GetZ());
+    tree->SetSize(item.GetP1(), item.GetP2());
     return tree;
 }
 
@@ -79,11 +83,11 @@ void cTreeItem::SerializeRecord(platform::Archive& archive)
 {
     if (archive.IsStoring())
     {
-        archive << x_ << y_ << z_ << width_ << height_;
+        archive << height_ << width_ << x_ << y_ << z_;
     }
     else
     {
-        archive >> x_ >> y_ >> z_ >> width_ >> height_;
+        archive >> height_ >> width_ >> x_ >> y_ >> z_;
     }
     ++LoadedTreeCount;
 }

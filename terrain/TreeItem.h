@@ -19,19 +19,24 @@ public:
     // Kinds run from 0 to 127: in the layout file a kind byte of 128 or more
     // ends the tree section.
     static constexpr std::uint8_t MaxKind = 127;
+    // What a kind beyond MaxKind is taken for, so that the tree is kept.
+    static constexpr std::uint8_t GenericKind = 14;
 
-    explicit cTreeItem(std::uint8_t kind);
+    // 1 unit high and wide.
+    explicit cTreeItem(std::uint16_t kind);
     // Frees the rest of the list as well.
     ~cTreeItem();
     cTreeItem(const cTreeItem&) = delete;
     cTreeItem& operator=(const cTreeItem&) = delete;
 
-    // The tree a tree-type scenery item stands for: its position, and its
-    // type number as the kind; none when that number is no tree kind.
+    // The tree a tree-type scenery item stands for: its position, its type
+    // number as the kind, p1 as its width and p2 as its height; none for an
+    // item that is no tree.
     static std::unique_ptr<cTreeItem> MakeFromScenery(const cSceneryItem& item);
 
     void SetPosition(float x, float y, float z);
-    // Sizes beyond what 16-bit hundredths hold are clamped.
+    // In units; stored as whole hundredths, the fraction cut. Sizes beyond
+    // what 16-bit hundredths hold are clamped.
     void SetSize(float width, float height);
     float GetX() const { return x_; }
     float GetY() const { return y_; }
@@ -59,7 +64,7 @@ private:
     float x_ = 0.0f;
     float y_ = 0.0f;
     float z_ = 0.0f;
-    std::uint16_t width_ = 0;
-    std::uint16_t height_ = 0;
+    std::uint16_t width_ = 100;
+    std::uint16_t height_ = 100;
     cTreeItem* next_ = nullptr;
 };

@@ -3,12 +3,17 @@
 #include "app/Cell.h"
 #include "app/TreeBrush.h"
 #include "platform/core/Random.h"
+#include "signalling/Signal.h"
 #include "terrain/SceneryItem.h"
+#include "terrain/Terrain.h"
 #include "terrain/TreeItem.h"
 #include "tests/network/TrackNetworkFixture.h"
 #include "tests/support/RecordingScript.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
 
 namespace
 {
@@ -142,6 +147,63 @@ TEST_F(AreaOperationTest, ATrainRemovedByTheScriptIsNotMetAfterwards)
     Document().ApplyAreaOperation(area);
 
     EXPECT_EQ(script.met, std::vector<CTrain*>{first});
+}
+
+TEST_F(AreaOperationTest, AScriptMeetsLinksNodesAndSignalsThenTrainsThenTerrainPoints)
+{
+    const std::vector<cNode*> line = Line(Base, Base, 2);
+    // The signal puts itself on the node it stands at.
+    new cSignal(&Document(), Base, Base + 50.0f);
+    PutTrainOn(line[0]->GetLink(0, 0), false);
+    Document().AddTerrainPoint(Base + 1.0f, Base + 1.0f, 5.0f);
+    Document().AddTerrainPoint(Base + 2.0f, Base + 1.0f, 5.0f);
+    RecordingScript script("Area");
+    AreaOperation area = Area(0.0f, 1.0f, 0.0f, 1.0f);
+    area.everyCell = 1;
+    area.script = &script;
+
+    Document().ApplyAreaOperation(area);
+
+    // The link starting at the first node goes with that node only.
+    std::vector<std::string> nodeEvents(script.GetGlobalEvents().begin(), script.GetGlobalEvents().end() - 3);
+    std::sort(nodeEvents.begin(), nodeEvents.end());
+    EXPECT_EQ(nodeEvents, (std::vector<std::string>{"link", "node", "node", "signal"}));
+    const std::vector<std::string> tail(script.GetGlobalEvents().end() - 3, script.GetGlobalEvents().end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"train", "terrain 0", "terrain 1"}));
+}
+
+TEST_F(AreaOperationTest, GradingReachesTheCellsAroundTheArea)
+{
+    // Nodes 8 and 15 beyond the area's edge: the first stands in a cell whose
+    // centre is within 10 of the area, the second does not.
+    cNode* inside = AddNode(Base + 5.0f, Base + 5.0f, AlongY);
+    cNode* near = AddNode(Base + 18.0f, Base + 5.0f, AlongY);
+    cNode* far = AddNode(Base + 35.0f, Base + 5.0f, AlongY);
+    std::array<float, 4> corners{Base + 10.0f, Base, Base + 10.0f, Base};
+    AreaOperation area = MakeAreaDescriptor(corners);
+    EXPECT_EQ(corners, (std::array<float, 4>{Base, Base + 10.0f, Base, Base + 10.0f}));
+    area.setHeight = 1;
+    area.heightU = 2.0;
+    area.heightV = 0.5;
+
+    Document().ApplyAreaOperation(area);
+
+    EXPECT_FLOAT_EQ(inside->GetZ(), static_cast<float>(2.0 + 0.5 * (Base + 5.0f)));
+    EXPECT_FLOAT_EQ(near->GetZ(), static_cast<float>(2.0 + 0.5 * (Base + 18.0f)));
+    EXPECT_FLOAT_EQ(far->GetZ(), 0.0f);
+}
+
+TEST_F(AreaOperationTest, ClearingAnAreaErasesItsTerrainPoints)
+{
+    Document().AddTerrainPoint(Base + 1.0f, Base + 1.0f, 5.0f);
+    Document().AddTerrainPoint(Base + 50.0f, Base + 1.0f, 5.0f);
+    AreaOperation area = Area(Base, Base + 10.0f, Base, Base + 10.0f);
+    area.terrain = 1;
+
+    Document().ApplyAreaOperation(area);
+
+    EXPECT_FALSE(Document().GetTerrain()->IsUserPoint(0));
+    EXPECT_TRUE(Document().GetTerrain()->IsUserPoint(1));
 }
 
 class TreeBrushTest : public AreaOperationTest

@@ -181,10 +181,11 @@ TEST_F(CellTest, SceneryAndTreesGoInBehindTheFirst)
     cell.AddScenery(Item(2, 0, 0));
     cell.AddScenery(Item(3, 0, 0));
     cell.AddScenery(Item(7, 4, 5, 0, cSceneryItem::TreeFlag));
-    cell.AddScenery(Item(200, 4, 5, 0, cSceneryItem::TreeFlag)); // no tree kind: dropped
+    // No tree kind: kept as the generic kind.
+    cell.AddScenery(Item(200, 4, 5, 0, cSceneryItem::TreeFlag));
     cell.AddTree(std::make_unique<cTreeItem>(8));
     EXPECT_EQ(SceneryTypes(cell), (std::vector<std::uint16_t>{1, 3, 2}));
-    EXPECT_EQ(TreeKinds(cell), (std::vector<int>{7, 8}));
+    EXPECT_EQ(TreeKinds(cell), (std::vector<int>{7, 8, cTreeItem::GenericKind}));
     EXPECT_FLOAT_EQ(cell.GetFirstTree()->GetX(), 4.0f);
 
     cSceneryItem* middle = cell.GetFirstScenery()->GetNext();

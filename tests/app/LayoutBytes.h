@@ -144,17 +144,15 @@ struct LayoutBytes
         if (v >= LayoutVersion::TreeSection)
         {
             for (const Tree& tree : trees)
-                out << tree.kind << tree.x << tree.y << 1.0f << std::uint16_t{500} << std::uint16_t{800};
+                out << tree.kind << std::uint16_t{800} << std::uint16_t{500} << tree.x << tree.y << 1.0f;
             out << std::uint8_t{255};
         }
         else if (v >= LayoutVersion::LooseSceneryTrees)
         {
-            // A tree-type item (flag 2) of the old loose-scenery list.
+            // The old list of loose trees: the kind with the top bit set,
+            // position, width and height.
             for (const Tree& tree : trees)
-            {
-                out << std::uint8_t{1} << static_cast<std::uint16_t>(tree.kind) << std::uint8_t{2} << tree.x
-                    << tree.y << 1.0f << 0.0f << 0.0f << 0.0f << 0.0f;
-            }
+                out << static_cast<std::uint8_t>(0x80 + tree.kind) << tree.x << tree.y << 1.0f << 5.0f << 8.0f;
             out << std::uint8_t{0};
         }
         out << second << minute << hour << referenceX << referenceY;

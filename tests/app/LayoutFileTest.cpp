@@ -356,6 +356,15 @@ TEST_F(LayoutFileTest, ReadsEachFormatThroughItsVersionGates)
                   v >= LayoutVersion::DisplayRanges ? file.ranges[0] : defaults.Terrain);
         EXPECT_EQ(LabelAt(file.labelCellX, file.labelCellY), file.label);
         EXPECT_EQ(CountTrees(), v >= LayoutVersion::LooseSceneryTrees ? 3 : 0);
+        if (v >= LayoutVersion::LooseSceneryTrees)
+        {
+            // Both forms keep each tree's kind and size: 5 wide, 8 high.
+            const cTreeItem* tree = doc_->GetCell(file.trees[0].x, file.trees[0].y, false)->GetFirstTree();
+            ASSERT_NE(tree, nullptr);
+            EXPECT_EQ(tree->GetKind(), file.trees[0].kind);
+            EXPECT_FLOAT_EQ(tree->GetWidth(), 5.0f);
+            EXPECT_FLOAT_EQ(tree->GetHeight(), 8.0f);
+        }
         float x = 0.0f;
         float y = 0.0f;
         doc_->GetZeroPoint(x, y);

@@ -8,6 +8,8 @@
 #include "platform/core/Clock.h"
 #include "platform/core/SettingsStore.h"
 #include "render/DisplayRanges.h"
+#include "terrain/SceneryItem.h"
+#include "terrain/SceneryTypeTable.h"
 #include "tests/app/LayoutBytes.h"
 #include "tests/app/ProgramSandbox.h"
 #include "trains/Train.h"
@@ -194,6 +196,44 @@ TEST_F(PartialSavesTest, MergeAddsToTheLayoutAndMarksItModified)
     EXPECT_TRUE(doc_->IsModified());
     EXPECT_EQ(doc_->GetPathName(), "");
     EXPECT_TRUE(FlagsClear());
+}
+
+TEST_F(PartialSavesTest, MergedSceneryNamesItsOwnModelsOnceSaved)
+{
+    // Both tables hold "Barn" and "Shed", in the other order.
+    const auto place = [](cTrackDoc& document, const std::string& name, float x)
+    {
+        auto item = std::make_unique<cSceneryItem>(
+            static_cast<std::uint16_t>(document.GetSceneryTypeTable()->FindOrAdd(name)));
+        item->SetPosition(x, 9000.0f, 0.0f);
+        document.GetCell(x, 9000.0f, true)->AddScenery(std::move(item));
+    };
+    doc_->GetSceneryTypeTable()->FindOrAdd("Barn");
+    doc_->GetSceneryTypeTable()->FindOrAdd("Shed");
+    std::unique_ptr<cTrackDoc> other = cTrackDoc::MakeTemporary();
+    place(*other, "Shed", 9001.0f);
+    place(*other, "Barn", 9021.0f);
+    place(*other, "Mill", 9041.0f);
+    const std::string source = Target("other.trk3");
+    ASSERT_TRUE(other->SaveLayout(source));
+
+    ASSERT_TRUE(doc_->MergeFile(source));
+    const std::string saved = Target("merged.trk3");
+    ASSERT_TRUE(doc_->SaveLayout(saved));
+
+    const std::unique_ptr<cTrackDoc> reread = Read(saved);
+    for (cTrackDoc* document : {doc_.get(), reread.get()})
+    {
+        const auto nameAt = [document](float x)
+        {
+            cSceneryItem* item = document->GetCell(x, 9000.0f, false)->GetFirstScenery();
+            return item ? item->GetTypeName(*document) : std::string("(none)");
+        };
+        EXPECT_EQ(nameAt(9001.0f), "Shed");
+        EXPECT_EQ(nameAt(9021.0f), "Barn");
+        EXPECT_EQ(nameAt(9041.0f), "Mill");
+    }
+    EXPECT_EQ(doc_->GetMergeSceneryTypeTable(), nullptr);
 }
 
 TEST_F(PartialSavesTest, MergeThatFailsLeavesNoFlagSet)

@@ -68,8 +68,6 @@ TEST_F(FeatureFactoryTest, ARecordWithATagNoKindAnswersToEndsTheLoad)
         {"", "Unknown feature type \"\""},
         {"stop\x01", "Unknown feature type \"stop?\""},
         {std::string(300, 'x'), "Unknown feature type \"" + std::string(40, 'x') + "...\""},
-        // A kind this program cannot read yet.
-        {"Speed", "Feature type \"Speed\" is not supported"},
     };
     for (const Case& c : cases)
     {

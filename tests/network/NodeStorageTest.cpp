@@ -62,11 +62,15 @@ std::string FramedStopRecord(const std::string& routes)
     return archive.Bytes();
 }
 
+// A chain of one item as old node records hold it: files before the
+// scenery flags have none.
 std::string SceneryChain(std::uint16_t type)
 {
-    cSceneryItem item(type);
     platform::Archive archive = platform::Archive::StoreToMemory();
-    item.Serialize(archive);
+    archive << type;
+    for (int value = 0; value < 7; ++value)
+        archive << 1.0f;
+    archive << std::uint8_t{0};
     return archive.Bytes();
 }
 

@@ -28,6 +28,9 @@ public:
     const std::vector<FunctionRun>& GetFunctionRuns() const { return functionRuns_; }
     int GetTimerEvents() const { return timerEvents_; }
     const std::vector<CTrain*>& GetGlobalTrainRuns() const { return globalTrainRuns_; }
+    // The events of an operation over an area, in order: "link", "node",
+    // "signal", "train" and "terrain <index>".
+    const std::vector<std::string>& GetGlobalEvents() const { return globalEvents_; }
 
     void SetDocument(cTrackDoc* document) override { document_ = document; }
     void Load(const std::string& text) override { loadedTexts_.push_back(text); }
@@ -37,7 +40,15 @@ public:
         functionRuns_.push_back({handler, train, location});
     }
     void OnTimer() override { ++timerEvents_; }
-    void OnGlobalTrain(CTrain* train) override { globalTrainRuns_.push_back(train); }
+    void OnGlobalTrain(CTrain* train) override
+    {
+        globalTrainRuns_.push_back(train);
+        globalEvents_.push_back("train");
+    }
+    void OnGlobalLink(cLink*) override { globalEvents_.push_back("link"); }
+    void OnGlobalNode(cNode*) override { globalEvents_.push_back("node"); }
+    void OnGlobalSignal(cSignal*) override { globalEvents_.push_back("signal"); }
+    void OnGlobalTerrain(int point) override { globalEvents_.push_back("terrain " + std::to_string(point)); }
     void SerializeVariables(platform::Archive& archive) override
     {
         cScript(name_).SerializeVariables(archive);
@@ -51,4 +62,5 @@ private:
     std::vector<FunctionRun> functionRuns_;
     int timerEvents_ = 0;
     std::vector<CTrain*> globalTrainRuns_;
+    std::vector<std::string> globalEvents_;
 };

@@ -19,8 +19,9 @@ TEST(TreeItemTest, SizesAreKeptInHundredthsWithinSixteenBits)
         float size;
         float kept;
     };
-    const Case cases[] = {{2.345f, 2.35f},    {0.004f, 0.0f},
-                          {-3.0f, 0.0f},      {655.35f, 655.35f},
+    // The fraction of a hundredth is cut, not rounded.
+    const Case cases[] = {{2.499f, 2.49f},    {2.345f, 2.34f},   {0.004f, 0.0f},
+                          {-3.0f, 0.0f},      {655.35f, 655.34f},
                           {1000.0f, 655.35f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f}};
     for (const Case& test : cases)
     {
@@ -31,10 +32,11 @@ TEST(TreeItemTest, SizesAreKeptInHundredthsWithinSixteenBits)
     }
 }
 
-TEST(TreeItemTest, OnlyTreeTypeItemsWithATreeKindBecomeTrees)
+TEST(TreeItemTest, TreeTypeItemsBecomeTreesOfTheirSize)
 {
     cSceneryItem item(12);
     item.SetPosition(1.0f, 2.0f, 3.0f);
+    item.SetExtra(2.5f, 6.25f, 1.0f);
     EXPECT_EQ(cTreeItem::MakeFromScenery(item), nullptr);
 
     item.SetFlags(cSceneryItem::TreeFlag);
@@ -42,9 +44,18 @@ TEST(TreeItemTest, OnlyTreeTypeItemsWithATreeKindBecomeTrees)
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ(tree->GetKind(), 12);
     EXPECT_FLOAT_EQ(tree->GetZ(), 3.0f);
+    EXPECT_FLOAT_EQ(tree->GetWidth(), 2.5f);
+    EXPECT_FLOAT_EQ(tree->GetHeight(), 6.25f);
 
-    item.SetType(128); // would end the tree section of the layout file
-    EXPECT_EQ(cTreeItem::MakeFromScenery(item), nullptr);
+    // A kind byte of 128 would end the layout file's tree section: the tree
+    // is kept as the generic kind.
+    item.SetType(128);
+    tree = cTreeItem::MakeFromScenery(item);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->GetKind(), cTreeItem::GenericKind);
+
+    EXPECT_FLOAT_EQ(cTreeItem(3).GetWidth(), 1.0f);
+    EXPECT_FLOAT_EQ(cTreeItem(3).GetHeight(), 1.0f);
 }
 
 TEST(TreeItemTest, StoringWritesTheListWithKindsAndLoadingReadsOneRecord)
@@ -58,8 +69,9 @@ TEST(TreeItemTest, StoringWritesTheListWithKindsAndLoadingReadsOneRecord)
     platform::Archive store = platform::Archive::StoreToMemory();
     first.Serialize(store);
     platform::Archive expected = platform::Archive::StoreToMemory();
-    expected << std::uint8_t{3} << 10.0f << 20.0f << 1.5f << std::uint16_t{400} << std::uint16_t{850};
-    expected << std::uint8_t{4} << 0.0f << 0.0f << 0.0f << std::uint16_t{0} << std::uint16_t{0};
+    // Height and width come first.
+    expected << std::uint8_t{3} << std::uint16_t{850} << std::uint16_t{400} << 10.0f << 20.0f << 1.5f;
+    expected << std::uint8_t{4} << std::uint16_t{100} << std::uint16_t{100} << 0.0f << 0.0f << 0.0f;
     EXPECT_EQ(store.Bytes(), expected.Bytes());
 
     platform::Archive load = platform::Archive::LoadFromMemory(store.Bytes().substr(1));
