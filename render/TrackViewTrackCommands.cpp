@@ -22,17 +22,6 @@ constexpr float SceneryReach = 1.0f;
 // How near the selected link's curve the click has to be for stitching.
 constexpr float StitchTolerance = 1.0f;
 
-// The selected area with its corners in order, as the area operations take it.
-AreaOperation AreaOfSelection(const std::array<float, 4>& corners)
-{
-    AreaOperation area;
-    area.minX = std::min(corners[0], corners[1]);
-    area.maxX = std::max(corners[0], corners[1]);
-    area.minY = std::min(corners[2], corners[3]);
-    area.maxY = std::max(corners[2], corners[3]);
-    return area;
-}
-
 // Brought into -pi to pi.
 double Wrapped(double angle)
 {
@@ -102,7 +91,7 @@ void CTrackView::DeleteNode()
     }
     else if (toolMode_ == SelectAreaTool)
     {
-        AreaOperation area = AreaOfSelection(selectedArea_);
+        AreaOperation area = MakeAreaDescriptor();
         area.deleteNodes = 1;
         document_->ApplyAreaOperation(area);
         hoverNode_ = nullptr;
@@ -226,7 +215,7 @@ void CTrackView::ClearTerrain()
         return;
     if (toolMode_ == SelectAreaTool)
     {
-        AreaOperation area = AreaOfSelection(selectedArea_);
+        AreaOperation area = MakeAreaDescriptor();
         area.terrain = 1;
         document_->ApplyAreaOperation(area);
     }
@@ -248,7 +237,7 @@ void CTrackView::DeleteSceneryItem()
         return;
     if (toolMode_ == SelectAreaTool)
     {
-        AreaOperation area = AreaOfSelection(selectedArea_);
+        AreaOperation area = MakeAreaDescriptor();
         area.deleteScenery = 1;
         document_->ApplyAreaOperation(area);
     }
@@ -283,7 +272,7 @@ void CTrackView::DeleteText()
 {
     if (document_ == nullptr || toolMode_ != SelectAreaTool)
         return;
-    AreaOperation area = AreaOfSelection(selectedArea_);
+    AreaOperation area = MakeAreaDescriptor();
     area.deleteLabels = 1;
     document_->ApplyAreaOperation(area);
     Redraw();
@@ -293,7 +282,7 @@ void CTrackView::ClearArea()
 {
     if (document_ == nullptr || toolMode_ != SelectAreaTool)
         return;
-    AreaOperation area = AreaOfSelection(selectedArea_);
+    AreaOperation area = MakeAreaDescriptor();
     area.deleteScenery = 1;
     area.deleteNodes = 1;
     area.terrain = 1;
