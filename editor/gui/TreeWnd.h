@@ -25,6 +25,8 @@ public:
     void SetRoot(TreeItem* root);
     TreeItem* GetRoot() const { return root_; }
     TreeItem* GetSelected() const { return selected_; }
+    // Before the selected item may go (a model deleted, a tree rebuilt).
+    void ClearSelection() { selected_ = nullptr; }
     void SetBackground(const wxColour& colour);
     int GetRowHeight() const { return rowHeight_; }
 
