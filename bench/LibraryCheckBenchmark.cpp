@@ -49,7 +49,8 @@ const std::filesystem::path& LibraryOf(int models)
         const std::string n = std::to_string(model);
         std::ofstream(folder / ("Model " + n + ".stk"), std::ios::binary)
             << "name Coach " << n << "\r\nlength 650\r\ninclude 0 0 0 Brake " << n
-            << "\r\nbogie 0 100 0 Bogie\r\nfill 0 0 0 10 0 0 10 650 40 0 650 40 \"coach side.bmp\" 255 255 255\r\n"
+            << "\r\nbogie 0 100 0 Bogie\r\nfill 0 0 0 10 0 0 10 650 40 0 650 40 \"coach side.bmp\" 255 255 "
+               "255\r\n"
                "[end]\r\nname Brake "
             << n << "\r\ncomponent\r\n[end]\r\n"
             << (model % 10 == 0 ? "name Coach " + std::to_string(model + 1) + "\r\n[end]\r\n" : "");

@@ -19,11 +19,13 @@ bool cIndexRebuild::Start(LibraryKind kind, std::function<void()> ready)
     {
         // The worker touches only its own index and tree until Finish joins
         // it; the thread's end orders its writes before the join.
-        worker_ = std::thread([this, ready = std::move(ready)] {
-            fresh_->Rebuild();
-            tree_ = BuildIndexTree(kind_ == LibraryKind::Stock ? "Stock" : "Scenery", *fresh_);
-            ready();
-        });
+        worker_ = std::thread(
+            [this, ready = std::move(ready)]
+            {
+                fresh_->Rebuild();
+                tree_ = BuildIndexTree(kind_ == LibraryKind::Stock ? "Stock" : "Scenery", *fresh_);
+                ready();
+            });
     }
     catch (const std::system_error&)
     {

@@ -83,11 +83,20 @@ std::string EscapeHtml(const std::string& text)
     {
         switch (c)
         {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -181,7 +190,8 @@ bool cLibraryCheck::CheckModelFolder(const std::string& category, const std::str
             return false;
     }
     // Models of the extra library are not the modeller's to mend.
-    const auto write = [this](const char* kind, const char* colour, const auto& rows) {
+    const auto write = [this](const char* kind, const char* colour, const auto& rows)
+    {
         for (const auto& [what, file] : rows)
         {
             if ((what + "|" + file).find("XPL") == std::string::npos)
@@ -361,10 +371,10 @@ void cLibraryCheck::DefineModel(const std::string& name, const std::filesystem::
     if (previous != defined_.end())
     {
         const bool previousOlder = previous->second.stamp < stamp;
-        const auto shown = [](const std::string& text, bool red) {
-            return red ? RedFont + EscapeHtml(text) + "</font>" : EscapeHtml(text);
-        };
-        WriteRow(EscapeHtml(name), shown(relative, !previousOlder), shown(previous->second.file, previousOlder));
+        const auto shown = [](const std::string& text, bool red)
+        { return red ? RedFont + EscapeHtml(text) + "</font>" : EscapeHtml(text); };
+        WriteRow(EscapeHtml(name), shown(relative, !previousOlder),
+                 shown(previous->second.file, previousOlder));
     }
     defined_[name] = {relative, stamp};
     missingNames_.erase(name);

@@ -33,8 +33,8 @@ std::string Without(std::string text, std::initializer_list<std::string_view> pi
 
 std::string CellText(const std::string& cell)
 {
-    return UnescapeHtml(TrimmedText(Without(
-        cell, {"<tr>", "<td style=\"background-color: #ccccff\">", "<td>", "</td>", "</tr>", RedFont, "</font>"})));
+    return UnescapeHtml(TrimmedText(Without(cell, {"<tr>", "<td style=\"background-color: #ccccff\">", "<td>",
+                                                   "</td>", "</tr>", RedFont, "</font>"})));
 }
 
 // Only duplicate rows: their first cell is a model name, which the check
@@ -44,7 +44,8 @@ std::optional<DuplicateRow> ReadDuplicateRow(const std::string& line)
     if (line.rfind("<tr>", 0) != 0 || line.find(RedFont) == std::string::npos)
         return std::nullopt;
     const std::size_t first = line.find(CellEnd);
-    const std::size_t second = first == std::string::npos ? first : line.find(CellEnd, first + CellEnd.size());
+    const std::size_t second =
+        first == std::string::npos ? first : line.find(CellEnd, first + CellEnd.size());
     if (second == std::string::npos)
         return std::nullopt;
     const std::string name = CellText(line.substr(0, first));
@@ -94,7 +95,8 @@ bool RemoveDefinition(const std::string& text, const std::string& name, int occu
             continue;
         }
         if (platform::EqualsNoCase(line.substr(0, 4), "name") && line.size() > 5 &&
-            platform::EqualsNoCase(TrimmedText(std::string_view(line).substr(5)), name) && ++seen == occurrence)
+            platform::EqualsNoCase(TrimmedText(std::string_view(line).substr(5)), name) &&
+            ++seen == occurrence)
         {
             log += model.substr(afterLastEnd);
             model.resize(afterLastEnd);

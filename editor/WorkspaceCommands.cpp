@@ -64,8 +64,7 @@ std::string TrimmedRight(std::string_view text)
 
 // Every line of the index file, without its line end, through `keep`,
 // written back beside it and renamed over it.
-template <class Edit>
-bool RewriteIndex(const std::filesystem::path& index, std::string& error, Edit edit)
+template <class Edit> bool RewriteIndex(const std::filesystem::path& index, std::string& error, Edit edit)
 {
     const std::optional<std::string> text = index.empty() ? std::nullopt : ReadFileBytes(index);
     if (!text)
@@ -182,28 +181,33 @@ bool InsertIndexLines(const std::filesystem::path& index, const std::string& fol
     for (const std::string& line : lines)
         block += line + "\n";
     bool first = true;
-    return RewriteIndex(index, error, [&](std::optional<std::string_view> line, std::string& out) {
-        if (first && folder.empty())
-            out += block;
-        first = false;
-        if (!line)
-            return;
-        out += std::string(*line) + "\n";
-        if (!folder.empty() && platform::EqualsNoCase(TrimmedRight(*line), folder))
-            out += block;
-    });
+    return RewriteIndex(index, error,
+                        [&](std::optional<std::string_view> line, std::string& out)
+                        {
+                            if (first && folder.empty())
+                                out += block;
+                            first = false;
+                            if (!line)
+                                return;
+                            out += std::string(*line) + "\n";
+                            if (!folder.empty() && platform::EqualsNoCase(TrimmedRight(*line), folder))
+                                out += block;
+                        });
 }
 
 bool DropIndexLinesOf(const std::filesystem::path& index, const std::string& modelPath, std::string& error)
 {
-    return RewriteIndex(index, error, [&](std::optional<std::string_view> line, std::string& out) {
-        if (!line)
-            return;
-        const std::size_t tab = line->find('\t');
-        if (tab != std::string_view::npos && platform::EqualsNoCase(TrimmedText(line->substr(tab + 1)), modelPath))
-            return;
-        out += std::string(*line) + "\n";
-    });
+    return RewriteIndex(index, error,
+                        [&](std::optional<std::string_view> line, std::string& out)
+                        {
+                            if (!line)
+                                return;
+                            const std::size_t tab = line->find('\t');
+                            if (tab != std::string_view::npos &&
+                                platform::EqualsNoCase(TrimmedText(line->substr(tab + 1)), modelPath))
+                                return;
+                            out += std::string(*line) + "\n";
+                        });
 }
 
 std::filesystem::path IndexFileOf(int category)
@@ -276,7 +280,8 @@ std::filesystem::path cWorkspaceCommands::NewModel(TreeItem& categoryRoot, int c
             lines.push_back(component + "\t" + path);
         const std::filesystem::path index = IndexFileOf(category);
         const bool top = folder.Parent() == nullptr;
-        if (!DropIndexLinesOf(index, path, error) || !InsertIndexLines(index, top ? "" : folderPath, lines, error))
+        if (!DropIndexLinesOf(index, path, error) ||
+            !InsertIndexLines(index, top ? "" : folderPath, lines, error))
             platform::ShowMessage(error);
     }
     return file;
@@ -315,7 +320,8 @@ bool cWorkspaceCommands::DeleteModel(TreeItem& categoryRoot, int category, TreeI
 void cWorkspaceCommands::ForgetFile(TreeItem& categoryRoot, int category, const std::string& path)
 {
     std::vector<TreeItem*> items;
-    const auto collect = [&](auto&& self, TreeItem* item) -> void {
+    const auto collect = [&](auto&& self, TreeItem* item) -> void
+    {
         for (; item != nullptr; item = item->NextSibling())
         {
             if (item->HasRecord() && platform::EqualsNoCase(ItemModelPath(*item), path))
@@ -331,11 +337,13 @@ void cWorkspaceCommands::ForgetFile(TreeItem& categoryRoot, int category, const 
 }
 
 void cWorkspaceCommands::AddModelItem(TreeItem& categoryRoot, int category, TreeItem& folder,
-                                      const std::string& folderPath, const std::string& name, const std::string& path)
+                                      const std::string& folderPath, const std::string& name,
+                                      const std::string& path)
 {
     cLibraryEntry* entry = nullptr;
     if (IsIndexed(category))
-        entry = IndexOf(category).AddModel(folder.Parent() == nullptr ? std::string() : folderPath, name, path);
+        entry =
+            IndexOf(category).AddModel(folder.Parent() == nullptr ? std::string() : folderPath, name, path);
     else
     {
         addedTypes_.push_back(std::make_unique<cLibraryEntry>());

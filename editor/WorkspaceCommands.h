@@ -54,8 +54,8 @@ public:
     // its folder) and answers its path on disk; empty when the person said
     // No, the name was refused (a beep) or the file could not be written (a
     // message).
-    std::filesystem::path NewModel(TreeItem& categoryRoot, int category, TreeItem& folder, const std::string& name,
-                                   const std::string& componentsText);
+    std::filesystem::path NewModel(TreeItem& categoryRoot, int category, TreeItem& folder,
+                                   const std::string& name, const std::string& componentsText);
 
     // Deletes the model item's file after asking; its models leave the tree
     // and the index. A folder only beeps. True when the file went.

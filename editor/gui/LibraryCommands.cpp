@@ -67,7 +67,8 @@ void CMainFrame::FinishRebuild(int category)
     if (!fresh)
         return;
     popupTarget_ = nullptr;
-    std::unique_ptr<TreeItem> old = std::exchange(trees_[static_cast<std::size_t>(category)], std::move(fresh));
+    std::unique_ptr<TreeItem> old =
+        std::exchange(trees_[static_cast<std::size_t>(category)], std::move(fresh));
     if (tree_->GetRoot() == old.get())
     {
         tree_->ClearSelection();
@@ -93,6 +94,7 @@ void CMainFrame::NewModelAt(TreeItem& target)
         return;
     const std::filesystem::path file =
         workspaceCommands_.NewModel(*GetTree(category_), category_, folder, dialog.name, dialog.components);
+    tree_->UpdateVirtualSize();
     tree_->Refresh();
     if (!file.empty())
         OpenDocument(file);
@@ -110,5 +112,6 @@ void CMainFrame::DeleteModelAt(TreeItem& target)
         popupTarget_ = nullptr;
         tree_->ClearSelection();
     }
+    tree_->UpdateVirtualSize();
     tree_->Refresh();
 }

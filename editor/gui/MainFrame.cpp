@@ -180,8 +180,14 @@ void CMainFrame::ShowTreePopup(TreeItem& item, const wxPoint& point)
     menu.Append(ID_TREE_NEW, "New");
     menu.Append(ID_TREE_MOVE, "Move");
     menu.Append(ID_DELETE_FOLDER, "Delete Folder");
-    menu.Bind(wxEVT_MENU, [this](wxCommandEvent&) { if (popupTarget_ != nullptr) DeleteModelAt(*popupTarget_); }, ID_TREE_DELETE);
-    menu.Bind(wxEVT_MENU, [this](wxCommandEvent&) { if (popupTarget_ != nullptr) NewModelAt(*popupTarget_); }, ID_TREE_NEW);
+    menu.Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+        if (popupTarget_ != nullptr)
+            DeleteModelAt(*popupTarget_);
+    }, ID_TREE_DELETE);
+    menu.Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+        if (popupTarget_ != nullptr)
+            NewModelAt(*popupTarget_);
+    }, ID_TREE_NEW);
     menu.Bind(wxEVT_MENU, [](wxCommandEvent&) { platform::CurrentHost().Beep(); }, ID_TREE_MOVE);
     menu.Bind(wxEVT_MENU, [](wxCommandEvent&) { platform::CurrentHost().Beep(); }, ID_DELETE_FOLDER);
     tree_->PopupMenu(&menu, point);

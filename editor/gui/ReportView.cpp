@@ -3,7 +3,8 @@
 #include "editor/LibraryCheck.h"
 #include "platform/gui/WxText.h"
 
-CMDIHTML::CMDIHTML(wxWindow* parent, std::filesystem::path file) : wxHtmlWindow(parent), file_(std::move(file))
+CMDIHTML::CMDIHTML(wxWindow* parent, std::filesystem::path file)
+    : wxHtmlWindow(parent), file_(std::move(file))
 {
     Reload();
 }

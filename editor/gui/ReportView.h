@@ -16,7 +16,8 @@ public:
     // False when the file cannot be read.
     bool Reload();
 
-    wxHtmlOpeningStatus OnOpeningURL(wxHtmlURLType type, const wxString& url, wxString* redirect) const override;
+    wxHtmlOpeningStatus OnOpeningURL(wxHtmlURLType type, const wxString& url,
+                                     wxString* redirect) const override;
     void OnLinkClicked(const wxHtmlLinkInfo& link) override;
 
 private:

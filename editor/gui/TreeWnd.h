@@ -27,6 +27,8 @@ public:
     TreeItem* GetSelected() const { return selected_; }
     // Before the selected item may go (a model deleted, a tree rebuilt).
     void ClearSelection() { selected_ = nullptr; }
+    // After items came or went: the scroll range follows the rows shown.
+    void UpdateVirtualSize();
     void SetBackground(const wxColour& colour);
     int GetRowHeight() const { return rowHeight_; }
 
@@ -39,7 +41,6 @@ private:
     void OnLeftDoubleClick(wxMouseEvent& event);
     void OnRightDown(wxMouseEvent& event);
     void OnRightUp(wxMouseEvent& event);
-    void UpdateVirtualSize();
 
     Actions actions_;
     TreeItem* root_ = nullptr;

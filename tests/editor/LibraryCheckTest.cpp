@@ -64,13 +64,12 @@ TEST_F(LibraryCheckTest, ThreeDefinitionsGiveTwoRowsWithTheOlderFileInRed)
     WriteModel("Stock/b.stk", "Name  Tank // works\n", 2021);
     WriteModel("Stock/c.stk", "NAME Tank\n", 2019);
 
-    auto heading = [](const char* name) {
-        return std::string("<tr><td colspan=\"3\"><h2>") + name + "</h2>\n</td></tr>\n";
-    };
+    auto heading = [](const char* name)
+    { return std::string("<tr><td colspan=\"3\"><h2>") + name + "</h2>\n</td></tr>\n"; };
     EXPECT_EQ(Check(), "<h1>Library Check</h1>\n<font face=\"arial narrow\"><table>\n" + heading("Stock") +
                            Row(Plain, "tank", "Stock\\b.stk", Red + "Stock\\a.stk</font>") +
-                           Row(Shaded, "tank", Red + "Stock\\c.stk</font>", "Stock\\b.stk") + heading("Scenery") +
-                           heading("Signals") + heading("Track") + heading("OHLE") +
+                           Row(Shaded, "tank", Red + "Stock\\c.stk</font>", "Stock\\b.stk") +
+                           heading("Scenery") + heading("Signals") + heading("Track") + heading("OHLE") +
                            "</table>\n<font color=\"red\">Red file is <b>older</b></font>\n");
 }
 
@@ -137,7 +136,8 @@ TEST_F(LibraryCheckTest, DeduplicationMovesOlderDefinitionsWithTheirCommentsToTh
 {
     WriteModel("Stock/new.stk", "name Tank\n[end]\n", 2021);
     WriteModel("Stock/old.stk",
-               "name Loco\r\n  length 10  \r\n[END]\r\n# the old tank\r\n// kept for years\r\nname Tank\r\nlength 8\r\n"
+               "name Loco\r\n  length 10  \r\n[END]\r\n# the old tank\r\n// kept for years\r\nname "
+               "Tank\r\nlength 8\r\n"
                "[end]\r\nname After\r\n[end]\r\n",
                2019);
     WriteModel("Stock/pair.stk", "name Pair\nlength 1\n[end]\nname Pair\nlength 2\n[end]\n", 2020);

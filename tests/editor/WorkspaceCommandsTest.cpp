@@ -22,7 +22,8 @@ using platform::MessageAnswer;
 std::vector<std::string> Items(const TreeItem& root)
 {
     std::vector<std::string> items;
-    const auto walk = [&](auto&& self, const TreeItem* item, int depth) -> void {
+    const auto walk = [&](auto&& self, const TreeItem* item, int depth) -> void
+    {
         for (; item != nullptr; item = item->NextSibling())
         {
             items.push_back(std::string(static_cast<std::size_t>(depth), ' ') + item->DisplayText());
@@ -66,8 +67,8 @@ TEST_F(WorkspaceCommandsTest, NewStockModelWithComponentsGoesBesideTheClickedMod
 
     EXPECT_EQ(file, folder_.Path() / "Stock/Coaches/Tank.stk");
     EXPECT_EQ(ReadWholeFile(file), "NAME\tTank\n\n[end]\nNAME\tTender\n\n[end]\nNAME\tBrake\n\n");
-    EXPECT_EQ(Items(*tree_), (std::vector<std::string>{"\\Coaches", " Brake", " Coach", " Coach Brake", " Tank",
-                                                       " Tender", "\\Locos", " Loco"}));
+    EXPECT_EQ(Items(*tree_), (std::vector<std::string>{"\\Coaches", " Brake", " Coach", " Coach Brake",
+                                                       " Tank", " Tender", "\\Locos", " Loco"}));
     EXPECT_EQ(IndexText(), "NODE\n" + coaches + "\nTank\t" + path + "\nTender\t" + path + "\nBrake\t" + path +
                                "\nCoach\t" + coaches + "\\coach.stk\nCoach Brake\t" + coaches +
                                "\\coach.stk\nEnd NODE\nNODE\n" + Stored("Stock/Locos") + "\nLoco\t" +
@@ -145,11 +146,13 @@ TEST_F(WorkspaceCommandsTest, NewSignalWritesTheTemplateIntoTheTypeFolderAndNoIn
     TreeItem* main = Find(*signals, "Distant")->Parent()->Parent();
     ASSERT_EQ(main->DisplayText(), "\\Main");
 
-    const std::filesystem::path file = commands_.NewModel(*signals, SignalsCategory, *main, "Home", "Ignored");
+    const std::filesystem::path file =
+        commands_.NewModel(*signals, SignalsCategory, *main, "Home", "Ignored");
     EXPECT_EQ(file, folder_.Path() / "signals/Main/Home.sig");
-    EXPECT_EQ(ReadWholeFile(file), "NAME\tHome\nCredit\t\nDescription\tHome\nSET Stop\nSET Distant\nCLEAR Junction\n"
-                                   "CLEAR Junction2\nSET AWS\nCLEAR Cab\nCLEAR Four\nCLEAR Semaphore\n"
-                                   "CLEAR Repeater\nCLEAR Shunt\n");
+    EXPECT_EQ(ReadWholeFile(file),
+              "NAME\tHome\nCredit\t\nDescription\tHome\nSET Stop\nSET Distant\nCLEAR Junction\n"
+              "CLEAR Junction2\nSET AWS\nCLEAR Cab\nCLEAR Four\nCLEAR Semaphore\n"
+              "CLEAR Repeater\nCLEAR Shunt\n");
     EXPECT_EQ(IndexText(), stockIndex);
     EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "Scenery Index"));
     // The new item opens its file and can be deleted again.
@@ -170,11 +173,13 @@ TEST_F(WorkspaceCommandsTest, RebuildBuildsAsideAndSwapsOnTheCallingThread)
     std::condition_variable wake;
     bool ready = false;
     cIndexRebuild rebuild;
-    ASSERT_TRUE(rebuild.Start(LibraryKind::Stock, [&] {
-        std::lock_guard lock(mutex);
-        ready = true;
-        wake.notify_one();
-    }));
+    ASSERT_TRUE(rebuild.Start(LibraryKind::Stock,
+                              [&]
+                              {
+                                  std::lock_guard lock(mutex);
+                                  ready = true;
+                                  wake.notify_one();
+                              }));
     EXPECT_FALSE(rebuild.Start(LibraryKind::Stock, [] {}));
     // Until the swap the old index answers.
     EXPECT_EQ(StockIndex.FindModel("Loco"), before);
@@ -185,8 +190,8 @@ TEST_F(WorkspaceCommandsTest, RebuildBuildsAsideAndSwapsOnTheCallingThread)
     std::unique_ptr<TreeItem> fresh = rebuild.Finish();
     EXPECT_FALSE(rebuild.IsBusy());
     ASSERT_NE(fresh, nullptr);
-    EXPECT_EQ(Items(*fresh), (std::vector<std::string>{"\\Coaches", " Coach", " Coach Brake", "\\Locos", " Late",
-                                                       " Loco"}));
+    EXPECT_EQ(Items(*fresh),
+              (std::vector<std::string>{"\\Coaches", " Coach", " Coach Brake", "\\Locos", " Late", " Loco"}));
     ASSERT_NE(StockIndex.FindModel("Late"), nullptr);
     EXPECT_NE(StockIndex.FindModel("Loco"), before);
     // The old entries stay alive for whoever still points at them.

@@ -53,15 +53,18 @@ TEST_F(LibraryCommandsTest, NewAsksThroughItsDialogAndOpensTheNewFile)
     std::string shownFolder;
     bool componentsEnabled = false;
     wxString title;
-    const platform::ScopedModalDriver driver([&](wxDialog& dialog) {
-        title = dialog.GetTitle();
-        shownFolder = static_cast<wxTextCtrl*>(dialog.FindWindow(dNewModel::IdFolder))->GetValue().utf8_string();
-        auto* components = static_cast<wxTextCtrl*>(dialog.FindWindow(dNewModel::IdComponents));
-        componentsEnabled = components->IsEnabled();
-        static_cast<wxTextCtrl*>(dialog.FindWindow(dNewModel::IdName))->ChangeValue("Tank");
-        components->ChangeValue("Tender\n");
-        return platform::PressButton(dialog, wxID_OK);
-    });
+    const platform::ScopedModalDriver driver(
+        [&](wxDialog& dialog)
+        {
+            title = dialog.GetTitle();
+            shownFolder =
+                static_cast<wxTextCtrl*>(dialog.FindWindow(dNewModel::IdFolder))->GetValue().utf8_string();
+            auto* components = static_cast<wxTextCtrl*>(dialog.FindWindow(dNewModel::IdComponents));
+            componentsEnabled = components->IsEnabled();
+            static_cast<wxTextCtrl*>(dialog.FindWindow(dNewModel::IdName))->ChangeValue("Tank");
+            components->ChangeValue("Tender\n");
+            return platform::PressButton(dialog, wxID_OK);
+        });
     frame_->NewModelAt(*Item("Coach"));
 
     EXPECT_EQ(title, "Insert New Model");
@@ -76,7 +79,8 @@ TEST_F(LibraryCommandsTest, NewAsksThroughItsDialogAndOpensTheNewFile)
     // Cancel writes nothing.
     const platform::ScopedModalDriver cancel([](wxDialog&) { return wxID_CANCEL; });
     frame_->NewModelAt(*Item("Coach"));
-    EXPECT_EQ(FolderContents(folder_.Path() / "Stock/Coaches"), (std::vector<std::string>{"Tank.stk", "coach.stk"}));
+    EXPECT_EQ(FolderContents(folder_.Path() / "Stock/Coaches"),
+              (std::vector<std::string>{"Tank.stk", "coach.stk"}));
 }
 
 TEST_F(LibraryCommandsTest, TheCheckReportOpensAsATabOfItsOwn)
