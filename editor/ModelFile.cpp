@@ -29,7 +29,10 @@ bool WriteModelFile(const std::filesystem::path& file, const std::string& utf8, 
     return platform::ReplaceFileContents(file, platform::Utf8ToCp1252(utf8), error);
 }
 
-std::filesystem::path LibraryModelFile(const std::string& stored)
+namespace
+{
+
+std::filesystem::path BelowProgramFolder(const std::string& stored, bool folder)
 {
     const std::filesystem::path found = DiskPathOf(stored);
     if (found.empty())
@@ -37,10 +40,23 @@ std::filesystem::path LibraryModelFile(const std::string& stored)
     std::error_code error;
     const std::filesystem::path file = std::filesystem::weakly_canonical(found, error);
     const std::filesystem::path root = std::filesystem::weakly_canonical(platform::ProgramFolder(), error);
-    if (error || root.empty() || !std::filesystem::is_regular_file(file, error))
+    const bool kind = folder ? std::filesystem::is_directory(file, error) : std::filesystem::is_regular_file(file, error);
+    if (error || root.empty() || !kind)
         return {};
     const std::filesystem::path inside = file.lexically_relative(root);
     if (inside.empty() || *inside.begin() == "..")
         return {};
     return file;
+}
+
+} // namespace
+
+std::filesystem::path LibraryModelFile(const std::string& stored)
+{
+    return BelowProgramFolder(stored, false);
+}
+
+std::filesystem::path LibraryFolder(const std::string& stored)
+{
+    return BelowProgramFolder(stored, true);
 }

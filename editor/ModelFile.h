@@ -21,3 +21,5 @@ bool WriteModelFile(const std::filesystem::path& file, const std::string& utf8, 
 // lists come from other people): only a file below the program folder;
 // empty otherwise or when there is none.
 std::filesystem::path LibraryModelFile(const std::string& stored);
+// The same for a folder of the library.
+std::filesystem::path LibraryFolder(const std::string& stored);

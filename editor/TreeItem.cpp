@@ -37,6 +37,21 @@ TreeItem* TreeItem::InsertChild(std::unique_ptr<TreeItem> child)
     return inserted;
 }
 
+std::unique_ptr<TreeItem> TreeItem::Unlink()
+{
+    if (parent_ == nullptr)
+        return nullptr;
+    std::unique_ptr<TreeItem>* link = &parent_->firstChild_;
+    while (*link && link->get() != this)
+        link = &(*link)->next_;
+    if (!*link)
+        return nullptr;
+    std::unique_ptr<TreeItem> self = std::move(*link);
+    *link = std::move(next_);
+    parent_ = nullptr;
+    return self;
+}
+
 TreeItem* TreeItem::FindLeaf(const std::string& text)
 {
     for (TreeItem* item = this; item != nullptr; item = item->next_.get())

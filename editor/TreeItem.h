@@ -43,6 +43,9 @@ public:
 
     // Takes the child in by its text and answers it.
     TreeItem* InsertChild(std::unique_ptr<TreeItem> child);
+    // Takes this item out of its parent's children and hands it over; the
+    // siblings after it stay with the parent.
+    std::unique_ptr<TreeItem> Unlink();
     // Depth first from this item over its children and the siblings after
     // it: the first item without children whose text is `text` (letter case
     // counts).

@@ -241,6 +241,7 @@ public:
     void ReadLightingSection(const char*& cursor, const char* end, float unitScale);
 
     cLibraryEntry* GetNextInFolder() const { return nextInFolder_; }
+    void SetNextInFolder(cLibraryEntry* next) { nextInFolder_ = next; }
 
     // The file of a texture a model names: lower-cased, ".bmp" added when it
     // names neither ".bmp" nor ".tga", looked for beside the model file and

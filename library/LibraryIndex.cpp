@@ -120,8 +120,10 @@ public:
             out_ += "NODE\n" + storedFolder + "\n";
         for (const std::string& name : ListLibraryFolders(folder))
         {
-            cLibraryNode* child = node.AppendChild(platform::Utf8ToCp1252(name));
-            ScanModelFolder(folder / name, storedFolder + "\\" + platform::Utf8ToCp1252(name), *child, false);
+            // A scanned folder carries its stored path, as one read from the
+            // index file does: the editor writes new models into it.
+            const std::string storedChild = storedFolder + "\\" + platform::Utf8ToCp1252(name);
+            ScanModelFolder(folder / name, storedChild, *node.AppendChild(storedChild), false);
         }
         for (const std::string& name : ListLibraryFiles(folder, "*.st?"))
         {
@@ -379,6 +381,91 @@ void cLibraryIndex::ReleaseObjects()
         entry->ReleaseObject();
     for (const std::unique_ptr<cLibraryEntry>& entry : retired_)
         entry->ReleaseObject();
+}
+
+namespace
+{
+
+cLibraryNode* FindFolderNode(cLibraryNode* node, const std::string& folder)
+{
+    for (; node != nullptr; node = node->GetNextSibling())
+    {
+        if (platform::EqualsNoCase(node->GetPath(), folder))
+            return node;
+        if (cLibraryNode* found = FindFolderNode(node->GetFirstChild(), folder))
+            return found;
+    }
+    return nullptr;
+}
+
+// Takes the entry out of its folder's chain, wherever in the tree that is.
+bool UnlinkFromFolder(cLibraryNode* node, const cLibraryEntry* entry)
+{
+    for (; node != nullptr; node = node->GetNextSibling())
+    {
+        if (node->GetFirstEntry() == entry)
+        {
+            node->SetFirstEntry(entry->GetNextInFolder());
+            return true;
+        }
+        for (cLibraryEntry* previous = node->GetFirstEntry(); previous != nullptr;
+             previous = previous->GetNextInFolder())
+        {
+            if (previous->GetNextInFolder() == entry)
+            {
+                previous->SetNextInFolder(entry->GetNextInFolder());
+                return true;
+            }
+        }
+        if (UnlinkFromFolder(node->GetFirstChild(), entry))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+cLibraryEntry* cLibraryIndex::AddModel(const std::string& folder, const std::string& name, const std::string& path)
+{
+    if (!root_)
+        root_ = std::make_unique<cLibraryNode>(LibraryFolderName());
+    cLibraryNode* node = FindFolderNode(root_->GetFirstChild(), folder);
+    return AddEntry(node != nullptr ? *node : *root_, name, path, false);
+}
+
+void cLibraryIndex::RemoveModelsOf(const std::string& path)
+{
+    const auto leaving = [&path](const std::unique_ptr<cLibraryEntry>& entry) {
+        return platform::EqualsNoCase(entry->GetPath(), path);
+    };
+    bool removed = false;
+    for (std::unique_ptr<cLibraryEntry>& entry : entries_)
+    {
+        if (!leaving(entry))
+            continue;
+        removed = true;
+        UnlinkFromFolder(root_.get(), entry.get());
+        const auto named = byName_.find(std::string_view(entry->GetName()));
+        if (named != byName_.end() && named->second == entry.get())
+            byName_.erase(named);
+        retired_.push_back(std::move(entry));
+    }
+    if (!removed)
+        return;
+    std::erase_if(entries_, [](const std::unique_ptr<cLibraryEntry>& entry) { return entry == nullptr; });
+    // A name the file shared with another model is found in that one now.
+    for (const std::unique_ptr<cLibraryEntry>& entry : entries_)
+        byName_.try_emplace(std::string_view(entry->GetName()), entry.get());
+}
+
+void cLibraryIndex::TakeContents(cLibraryIndex& fresh)
+{
+    RetireEntries();
+    root_ = std::move(fresh.root_);
+    entries_ = std::move(fresh.entries_);
+    byName_ = std::move(fresh.byName_);
+    fresh.entries_.clear();
+    fresh.byName_.clear();
 }
 
 cLibraryEntry* cLibraryIndex::AddEntry(cLibraryNode& node, const std::string& name, const std::string& path,

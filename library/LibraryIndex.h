@@ -44,12 +44,22 @@ public:
     // calls once nothing of it remains.
     void Rebuild();
     void ReleaseRetired();
+    // Takes this index's place: the other index's folders and entries
+    // become this one's, and this one's entries are kept alive as retired.
+    void TakeContents(cLibraryIndex& fresh);
     // How many entries earlier rebuilds keep alive.
     std::size_t GetRetiredCount() const { return retired_.size(); }
 
     // The first entry of that name, ignoring letter case; null when there is
     // none or the index is being cleared.
     cLibraryEntry* FindModel(std::string_view name) const;
+    // A model written since the index was read, taken into the folder of
+    // that stored path (the top folder when the index has no such folder).
+    cLibraryEntry* AddModel(const std::string& folder, const std::string& name, const std::string& path);
+    // The models of a deleted file leave the index: no lookup finds them
+    // again; the entries stay alive, as retired ones, for whoever still
+    // points at them.
+    void RemoveModelsOf(const std::string& path);
     int GetCount() const { return static_cast<int>(entries_.size()); }
     const std::vector<std::unique_ptr<cLibraryEntry>>& GetEntries() const { return entries_; }
     cLibraryNode* GetRoot() const { return root_.get(); }

@@ -178,6 +178,7 @@ void CMainFrame::OpenModel(TreeItem& item)
 
 void CMainFrame::ShowTreePopup(TreeItem& item, const wxPoint& point)
 {
+    popupTarget_ = &item;
     if (item.HasRecord())
         SelectModel(item);
     wxMenu menu;
@@ -185,9 +186,22 @@ void CMainFrame::ShowTreePopup(TreeItem& item, const wxPoint& point)
     menu.Append(ID_TREE_NEW, "New");
     menu.Append(ID_TREE_MOVE, "Move");
     menu.Append(ID_DELETE_FOLDER, "Delete Folder");
-    // Adding and deleting library models comes with the library commands.
-    menu.Enable(ID_TREE_DELETE, false);
-    menu.Enable(ID_TREE_NEW, false);
+    menu.Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&)
+        {
+            if (popupTarget_ != nullptr)
+                DeleteModelAt(*popupTarget_);
+        },
+        ID_TREE_DELETE);
+    menu.Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&)
+        {
+            if (popupTarget_ != nullptr)
+                NewModelAt(*popupTarget_);
+        },
+        ID_TREE_NEW);
     menu.Bind(
         wxEVT_MENU, [](wxCommandEvent&) { platform::CurrentHost().Beep(); }, ID_TREE_MOVE);
     menu.Bind(
@@ -201,8 +215,9 @@ CModelsmithyView* CMainFrame::OpenDocument(const std::filesystem::path& file)
     const std::filesystem::path wanted = std::filesystem::weakly_canonical(file, error);
     for (std::size_t n = 0; n < documents_->GetPageCount(); ++n)
     {
-        auto* view = static_cast<CModelsmithyView*>(documents_->GetPage(n));
-        if (!view->GetPath().empty() && std::filesystem::weakly_canonical(view->GetPath(), error) == wanted)
+        auto* view = dynamic_cast<CModelsmithyView*>(documents_->GetPage(n));
+        if (view != nullptr && !view->GetPath().empty() &&
+            std::filesystem::weakly_canonical(view->GetPath(), error) == wanted)
         {
             documents_->SetSelection(n);
             return view;
@@ -232,7 +247,8 @@ CModelsmithyView* CMainFrame::NewDocument()
 CModelsmithyView* CMainFrame::GetActiveView() const
 {
     const int page = documents_->GetSelection();
-    return page == wxNOT_FOUND ? nullptr : static_cast<CModelsmithyView*>(documents_->GetPage(page));
+    // A report tab is no model view.
+    return page == wxNOT_FOUND ? nullptr : dynamic_cast<CModelsmithyView*>(documents_->GetPage(page));
 }
 
 void CMainFrame::UpdateTitle()
@@ -349,11 +365,21 @@ void CMainFrame::CreateMenus()
 
     // Not built yet: the preview and the library commands; some of these
     // never were.
-    for (const int id : {ID_PREVIEW, ID_ROTATE_90_LEFT, ID_ROTATE_90_RIGHT, ID_MATRIX_TRANSFORMATION, ID_DIVIDE_PANELS,
-                         ID_CUT_OUT, ID_SKIN_TOOL, ID_GENERATE_SKIN, ID_NEW_MODEL, ID_REBUILD_DATABASE,
-                         ID_REBUILD_INDEXES, ID_GENERATE_CATALOG, ID_CHECK_LIBRARY, ID_DEDUPLICATE_LIBRARY, ID_UPLOAD,
-                         ID_SET_FOLDERS})
+    for (const int id : {ID_PREVIEW, ID_ROTATE_90_LEFT, ID_ROTATE_90_RIGHT, ID_MATRIX_TRANSFORMATION,
+                         ID_DIVIDE_PANELS, ID_CUT_OUT, ID_SKIN_TOOL, ID_GENERATE_SKIN, ID_NEW_MODEL,
+                         ID_REBUILD_DATABASE, ID_GENERATE_CATALOG, ID_UPLOAD, ID_SET_FOLDERS})
         bar->Enable(id, false);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { CheckLibrary(); }, ID_CHECK_LIBRARY);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { DeduplicateLibrary(); }, ID_DEDUPLICATE_LIBRARY);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { RebuildIndexes(); }, ID_REBUILD_INDEXES);
+    Bind(
+        wxEVT_UPDATE_UI,
+        [this](wxUpdateUIEvent& event)
+        { event.Enable(category_ == StockCategory || category_ == SceneryCategory); },
+        ID_REBUILD_INDEXES);
 
     // The edits on selected text and the generators: each generator only
     // outside any block or in a block of its own.
@@ -377,8 +403,9 @@ void CMainFrame::CreateMenus()
             id, [generator](CModelsmithyView& v) { RunGenerator(v, generator); },
             [generator](CModelsmithyView& v) { return GeneratorCommandEnabled(v, generator); });
 
-    AddToolsCommand(ID_STRIP_SKINNER, "Strip Skinner", [](CModelsmithyView& v) { v.StripSkinner(); },
-                    [](CModelsmithyView& v) { return v.CanStripSkinner(); });
+    AddToolsCommand(
+        ID_STRIP_SKINNER, "Strip Skinner", [](CModelsmithyView& v) { v.StripSkinner(); },
+        [](CModelsmithyView& v) { return v.CanStripSkinner(); });
     AddToolsCommand(ID_CLEAN_FILE, "Clean File", [](CModelsmithyView& v) { v.CleanFile(); });
     toolsMenu_->AppendCheckItem(ID_CONVERSION_CALCULATOR, "Conversion Calculator");
     Bind(
@@ -414,7 +441,8 @@ void CMainFrame::AddToolsCommand(int id, const wxString& label, std::function<vo
 void CMainFrame::BindViewCommand(int id, std::function<void(CModelsmithyView&)> run,
                                  std::function<bool(CModelsmithyView&)> enabled)
 {
-    Bind(wxEVT_MENU, [this, run](wxCommandEvent&) { OnViewCommand(run); }, id);
+    Bind(
+        wxEVT_MENU, [this, run](wxCommandEvent&) { OnViewCommand(run); }, id);
     Bind(
         wxEVT_UPDATE_UI,
         [this, enabled](wxUpdateUIEvent& event)
@@ -563,9 +591,9 @@ void CMainFrame::BindCommands()
     documents_->Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSE,
                      [this](wxAuiNotebookEvent& event)
                      {
-                         auto* view = static_cast<CModelsmithyView*>(
+                         auto* view = dynamic_cast<CModelsmithyView*>(
                              documents_->GetPage(static_cast<std::size_t>(event.GetSelection())));
-                         if (!SaveModified(*view))
+                         if (view != nullptr && !SaveModified(*view))
                              event.Veto();
                      });
     documents_->Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSED, [this](wxAuiNotebookEvent&) { UpdateTitle(); });
@@ -575,8 +603,8 @@ void CMainFrame::BindCommands()
          {
              for (std::size_t n = 0; n < documents_->GetPageCount(); ++n)
              {
-                 if (event.CanVeto() &&
-                     !SaveModified(*static_cast<CModelsmithyView*>(documents_->GetPage(n))))
+                 auto* view = dynamic_cast<CModelsmithyView*>(documents_->GetPage(n));
+                 if (event.CanVeto() && view != nullptr && !SaveModified(*view))
                  {
                      event.Veto();
                      return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/IndexRebuild.h"
+#include "editor/WorkspaceCommands.h"
 #include "editor/WorkspaceTrees.h"
 
 #include <wx/aui/aui.h>
@@ -15,6 +17,7 @@
 #include <string>
 
 class CEditToolBar;
+class CMDIHTML;
 class CModelsmithyView;
 class CTreeWnd;
 class wxNotebook;
@@ -92,6 +95,19 @@ public:
     // Opens the model's file; a stock or scenery model is selected in it.
     void OpenModel(TreeItem& item);
 
+    // The library commands: the check with its report as a tab, the
+    // de-duplication from that report, and the rebuild of the shown
+    // category's index on a worker.
+    void CheckLibrary();
+    void DeduplicateLibrary();
+    void RebuildIndexes();
+    bool IsRebuilding() const { return rebuild_.IsBusy(); }
+    // Shows a report file in a tab of its own, read afresh.
+    CMDIHTML* OpenReport(const std::filesystem::path& file);
+    // The tree popup's "New" and "Delete" on the item it was raised on.
+    void NewModelAt(TreeItem& target);
+    void DeleteModelAt(TreeItem& target);
+
     // Puts a command of the text view into the Tools menu: it acts on the
     // active view and is enabled while there is one and `enabled` (when
     // given) says so.
@@ -114,6 +130,7 @@ private:
     // cancels.
     bool SaveModified(CModelsmithyView& view);
     void UpdateTitle();
+    void FinishRebuild(int category);
     void UpdateKeyIndicators();
     void Print(bool preview);
     // Runs `run` on the active view.
@@ -132,4 +149,9 @@ private:
     bool treesBuilt_ = false;
     int category_ = StockCategory;
     std::string selectedModel_;
+    TreeItem* popupTarget_ = nullptr;
+    cWorkspaceCommands workspaceCommands_;
+    // Last, so that a running rebuild ends before anything it hands over to
+    // goes.
+    cIndexRebuild rebuild_;
 };

@@ -25,6 +25,10 @@ public:
     void SetRoot(TreeItem* root);
     TreeItem* GetRoot() const { return root_; }
     TreeItem* GetSelected() const { return selected_; }
+    // Before the selected item may go (a model deleted, a tree rebuilt).
+    void ClearSelection() { selected_ = nullptr; }
+    // After items came or went: the scroll range follows the rows shown.
+    void UpdateVirtualSize();
     void SetBackground(const wxColour& colour);
     int GetRowHeight() const { return rowHeight_; }
 
@@ -37,7 +41,6 @@ private:
     void OnLeftDoubleClick(wxMouseEvent& event);
     void OnRightDown(wxMouseEvent& event);
     void OnRightUp(wxMouseEvent& event);
-    void UpdateVirtualSize();
 
     Actions actions_;
     TreeItem* root_ = nullptr;

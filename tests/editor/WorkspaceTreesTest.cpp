@@ -59,13 +59,13 @@ TEST_F(WorkspaceTreesTest, OneNameInTwoStockFoldersIsMarkedWithItsFolders)
     ExpandAll(trees[StockCategory].get());
     EXPECT_EQ(Rows(*trees[StockCategory]), (std::vector<std::string>{
                                                "Stock!",
-                                               " Coaches!",
+                                               " \\Coaches!",
                                                "  Coach",
                                                "  Wagon!",
-                                               " Wagons!",
-                                               "  Open!",
-                                               "   Wagon!",
+                                               " \\Wagons!",
                                                "  Van",
+                                               "  \\Open!",
+                                               "   Wagon!",
                                            }));
     const TreeItem* hidden = trees[StockCategory]->FindLeaf("Wagon");
     ASSERT_NE(hidden, nullptr);

@@ -93,12 +93,12 @@ TEST_F(LibraryIndexTest, ScanWritesTheIndexFileAndTheNextStartReadsItBackAlike)
     EXPECT_EQ(EntriesOf(StockIndex), scanned);
     const std::vector<std::string> readTree = TreeOf(StockIndex.GetRoot());
     ASSERT_EQ(readTree.size(), tree.size());
-    // Nodes read from the file carry the folder's path, nodes of a scan its
-    // name; the entries and the shape are the same.
+    // Nodes read from the file and nodes of a scan both carry the folder's
+    // stored path.
+    EXPECT_EQ(readTree, tree);
     EXPECT_EQ(readTree[0], "Stock: Extra");
     EXPECT_EQ(readTree[1], "  " + coaches + ": Brake Van Green Coach");
-    EXPECT_EQ(tree[1], "  Coaches: Brake Van Green Coach");
-    EXPECT_EQ(tree[2], "    Old: Red Coach");
+    EXPECT_EQ(tree[2], "    " + coaches + "\\Old: Red Coach");
 }
 
 TEST_F(LibraryIndexTest, IndexLines)

@@ -1,0 +1,386 @@
+#include "editor/LibraryCheck.h"
+
+#include "library/LibraryPaths.h"
+#include "library/ModelText.h"
+#include "platform/core/FileTimes.h"
+#include "platform/core/Paths.h"
+#include "platform/core/ReplaceFile.h"
+#include "platform/core/Strings.h"
+
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace
+{
+
+constexpr const char* ReportName = "Library Check.htm";
+constexpr const char* PlainCell = "<td>";
+constexpr const char* ShadedCell = "<td style=\"background-color: #ccccff\">";
+constexpr const char* RedFont = "<font color=\"red\">";
+
+struct Category
+{
+    const char* name;
+    const char* mask;
+};
+
+const Category Categories[] = {
+    {"Stock", "*.stk"}, {"Scenery", "*.stc"}, {"Signals", "*.sig"}, {"Track", "*.stt"}, {"OHLE", "*.stc"},
+};
+
+// The keywords of a component line, as the check strips them: each test is
+// made on what the ones before it left.
+const std::pair<const char*, std::size_t> ComponentKeywords[] = {
+    {"includelit", 10}, {"headlamp", 8}, {"taillamp", 8}, {"headobject", 10}, {"tailobject", 10},
+    {"include", 7},     {"wheel", 5},    {"door", 4},     {"bogie", 5},
+};
+
+bool StartsWith(std::string_view text, std::string_view start)
+{
+    return text.substr(0, start.size()) == start;
+}
+
+// Cut before a "//" or a "#" that does not start the text.
+std::string WithoutComment(const std::string& text)
+{
+    std::size_t cut = text.find("//", 1);
+    cut = std::min(cut, text.find('#', 1));
+    return cut == std::string::npos ? text : text.substr(0, cut);
+}
+
+std::string FileStamp(const std::filesystem::path& file)
+{
+    const std::optional<std::int64_t> seconds = platform::FileModificationTime(file);
+    std::tm local{};
+    const std::time_t time = static_cast<std::time_t>(seconds.value_or(0));
+    localtime_r(&time, &local);
+    return platform::Format("%04d%02d%02d%02d%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                            local.tm_hour, local.tm_min);
+}
+
+} // namespace
+
+std::optional<std::string> ReadFileBytes(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::filesystem::path LibraryCheckReportPath()
+{
+    const std::filesystem::path cacheCopy = CacheCopyOf(ReportName);
+    return cacheCopy.empty() ? platform::ProgramFolder() / ReportName : cacheCopy;
+}
+
+std::string EscapeHtml(const std::string& text)
+{
+    std::string out;
+    for (const char c : text)
+    {
+        switch (c)
+        {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string UnescapeHtml(const std::string& text)
+{
+    static const std::pair<std::string_view, char> Entities[] = {
+        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}};
+    std::string out;
+    for (std::size_t i = 0; i < text.size();)
+    {
+        bool replaced = false;
+        for (const auto& [entity, c] : Entities)
+        {
+            if (text.compare(i, entity.size(), entity) == 0)
+            {
+                out += c;
+                i += entity.size();
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced)
+            out += text[i++];
+    }
+    return out;
+}
+
+std::string TakeToken(std::string& text, bool dotsAllowed)
+{
+    std::size_t end = 0;
+    while (end < text.size())
+    {
+        const char c = text[end++];
+        if (c == '/' || c == ':' || (!dotsAllowed && c == '.') || static_cast<unsigned char>(c) <= 32)
+            break;
+    }
+    std::string token = TrimmedText(std::string_view(text).substr(0, end));
+    text = TrimmedText(std::string_view(text).substr(end));
+    return token;
+}
+
+cLibraryCheck::cLibraryCheck(std::filesystem::path libraryRoot, std::function<void()> repaint)
+    : root_(std::move(libraryRoot)), repaint_(std::move(repaint))
+{
+}
+
+bool cLibraryCheck::Run(const std::filesystem::path& report, std::string& error)
+{
+    report_ = "<h1>Library Check</h1>\n";
+    report_ += "<font face=\"arial narrow\">";
+    report_ += "<table>\n";
+    rowCount_ = 0;
+    for (const Category& category : Categories)
+    {
+        if (!CheckModelFolder(category.name, category.mask))
+        {
+            error = error_;
+            return false;
+        }
+    }
+    report_ += "</table>\n";
+    report_ += "<font color=\"red\">Red file is <b>older</b></font>\n";
+    std::error_code ignored;
+    std::filesystem::create_directories(report.parent_path(), ignored);
+    std::string why;
+    if (!platform::ReplaceFileContents(report, report_, &why))
+    {
+        error = "Can't open file " + report.string() + ": " + why;
+        return false;
+    }
+    return true;
+}
+
+bool cLibraryCheck::CheckModelFolder(const std::string& category, const std::string& mask)
+{
+    defined_.clear();
+    missingNames_.clear();
+    missingComponents_.clear();
+    syntaxErrors_.clear();
+    missingTextures_.clear();
+    report_ += "<tr><td colspan=\"3\">";
+    report_ += "<h2>";
+    report_ += category;
+    report_ += "</h2>\n";
+    report_ += "</td></tr>\n";
+    if (const auto folder = platform::ResolveUnder(root_, category))
+    {
+        if (!CollectFileDates(*folder, mask))
+            return false;
+    }
+    // Models of the extra library are not the modeller's to mend.
+    const auto write = [this](const char* kind, const char* colour, const auto& rows)
+    {
+        for (const auto& [what, file] : rows)
+        {
+            if ((what + "|" + file).find("XPL") == std::string::npos)
+                WriteRow(kind, colour + EscapeHtml(what) + "</font>", EscapeHtml(file));
+        }
+    };
+    write("Syntax", RedFont, syntaxErrors_);
+    write("Missing Texture", "<font color=\"green\">", missingTextures_);
+    std::vector<std::pair<std::string, std::string>> stillMissing;
+    for (const auto& row : missingComponents_)
+    {
+        if (missingNames_.count(row.first) != 0)
+            stillMissing.push_back(row);
+    }
+    write("Missing Component", "<font color=\"blue\">", stillMissing);
+    return true;
+}
+
+bool cLibraryCheck::CollectFileDates(const std::filesystem::path& folder, const std::string& mask)
+{
+    if (!visited_.Enter(folder))
+        return true;
+    if (repaint_)
+        repaint_();
+    for (const std::string& name : ListLibraryFolders(folder))
+    {
+        if (!CollectFileDates(folder / name, mask))
+            return false;
+    }
+    if (repaint_)
+        repaint_();
+    for (const std::string& name : ListLibraryFiles(folder, mask))
+    {
+        const std::optional<std::filesystem::path> file = RegularFileUnder(folder, name);
+        if (file && !CheckModelFile(*file, FileStamp(*file)))
+            return false;
+    }
+    return true;
+}
+
+bool cLibraryCheck::CheckModelFile(const std::filesystem::path& file, const std::string& stamp)
+{
+    const std::optional<std::string> text = ReadFileBytes(file);
+    if (!text)
+    {
+        error_ = "Can't open file " + file.string();
+        return false;
+    }
+    currentModel_.clear();
+    std::size_t start = 0;
+    while (start < text->size())
+    {
+        std::size_t end = text->find('\n', start);
+        if (end == std::string::npos)
+            end = text->size();
+        const std::string own = TrimmedText(std::string_view(*text).substr(start, end - start));
+        start = end + 1;
+        const std::string line = platform::ToLower(own);
+        if (StartsWith(line, "#") || StartsWith(line, "//") || StartsWith(line, "imperialfloat") ||
+            StartsWith(line, "wheelbase"))
+            continue;
+        if (StartsWith(line, "skin"))
+        {
+            std::string name = TrimmedText(std::string_view(own).substr(4));
+            if (name.empty())
+                name = currentModel_ + ".bmp";
+            else if (name.front() == '"')
+            {
+                name.erase(0, 1);
+                const std::size_t close = name.find('"');
+                if (close == std::string::npos || close == 0)
+                    syntaxErrors_.emplace_back(line, StoredPathText(file));
+                if (close != std::string::npos)
+                    name.resize(close);
+            }
+            if (!name.empty())
+                CheckTexture(name, file);
+            continue;
+        }
+        bool component = false;
+        for (const auto& [keyword, length] : ComponentKeywords)
+            component = component || StartsWith(line, keyword);
+        if (component)
+        {
+            std::string rest = line;
+            for (const auto& [keyword, length] : ComponentKeywords)
+            {
+                if (StartsWith(rest, keyword))
+                    rest.erase(0, length);
+            }
+            rest = TrimmedText(rest);
+            for (int i = 0; i < 3; ++i)
+                TakeToken(rest, true);
+            if (StartsWith(line, "wheel"))
+            {
+                TakeToken(rest, true);
+                TakeToken(rest, true);
+            }
+            for (const char* mark : {"[d3d]", "[left]", "[right]", "[front]", "[back]", "="})
+                platform::ReplaceAll(rest, mark, "");
+            rest = TrimmedText(WithoutComment(TrimmedText(rest)));
+            const std::size_t close = rest.find(']', 1);
+            if (StartsWith(rest, "[") && close != std::string::npos)
+                rest = TrimmedText(std::string_view(rest).substr(close + 1));
+            if (StartsWith(rest, "<") || StartsWith(rest, ">"))
+                TakeToken(rest, true);
+            if (StartsWith(rest, "!"))
+                rest.erase(0, 1);
+            if (StartsWith(rest, "?"))
+                rest.erase(0, 1);
+            if (!rest.empty())
+                UseComponent(rest, file);
+            continue;
+        }
+        if (StartsWith(line, "name"))
+        {
+            const std::string name = TrimmedText(WithoutComment(line.substr(4)));
+            currentModel_ = TrimmedText(WithoutComment(own.substr(4)));
+            if (!name.empty())
+                DefineModel(name, file, stamp);
+            continue;
+        }
+        // A picture named in quotes anywhere else on a line; one without a
+        // quote before it gives no file name to look for.
+        const std::size_t bmp = line.find(".bmp", 1);
+        if (bmp == std::string::npos)
+            continue;
+        const std::size_t quote = own.rfind('"', bmp);
+        if (quote != std::string::npos)
+            CheckTexture(own.substr(quote + 1, bmp + 4 - quote - 1), file);
+    }
+    return true;
+}
+
+void cLibraryCheck::WriteRow(const std::string& first, const std::string& second, const std::string& third)
+{
+    // The report's rows alternate plain and shaded, from a plain first one.
+    const std::string cell = rowCount_++ % 2 == 0 ? PlainCell : ShadedCell;
+    report_ += "<tr>";
+    report_ += cell + first + "</td>";
+    report_ += cell + second + "</td>";
+    report_ += cell + third + "</td></tr>\n";
+}
+
+void cLibraryCheck::CheckTexture(std::string name, const std::filesystem::path& file)
+{
+    if (name.find('.') == std::string::npos)
+        name += ".bmp";
+    const std::size_t slash = name.find('/', 1);
+    if (slash != std::string::npos)
+        name.erase(0, name.find('/') + 1);
+    if (RegularFileUnder(file.parent_path(), name))
+        return;
+    if (const auto textures = platform::ResolveUnder(root_, "textures"))
+    {
+        if (RegularFileUnder(*textures, name))
+            return;
+    }
+    missingTextures_.emplace_back(name, RelativeFile(file));
+}
+
+void cLibraryCheck::UseComponent(const std::string& name, const std::filesystem::path& file)
+{
+    if (defined_.count(name) != 0 || missingNames_.count(name) != 0)
+        return;
+    if (StoredPathText(file).find("XPL") != std::string::npos)
+        return;
+    missingNames_.insert(name);
+    missingComponents_.emplace_back(name, RelativeFile(file));
+}
+
+void cLibraryCheck::DefineModel(const std::string& name, const std::filesystem::path& file,
+                                const std::string& stamp)
+{
+    const std::string relative = RelativeFile(file);
+    const auto previous = defined_.find(name);
+    if (previous != defined_.end())
+    {
+        const bool previousOlder = previous->second.stamp < stamp;
+        const auto shown = [](const std::string& text, bool red)
+        { return red ? RedFont + EscapeHtml(text) + "</font>" : EscapeHtml(text); };
+        WriteRow(EscapeHtml(name), shown(relative, !previousOlder),
+                 shown(previous->second.file, previousOlder));
+    }
+    defined_[name] = {relative, stamp};
+    missingNames_.erase(name);
+}
+
+std::string cLibraryCheck::RelativeFile(const std::filesystem::path& file) const
+{
+    return StoredPathText(file.lexically_relative(root_));
+}
