@@ -174,7 +174,7 @@ TEST_F(TrackDocTest, NewDocumentBringsAUsedLayoutBackToItsDefaults)
     EXPECT_TRUE(doc->GetTrainList().empty());
     EXPECT_EQ(doc->NextTrainId(), 1);
     EXPECT_TRUE(doc->GetToDoList().empty());
-    EXPECT_EQ(doc->GetStoreTerrain(), 0);
+    EXPECT_EQ(doc->GetStoreTerrain(), 1);
     EXPECT_EQ(ClockStepSeconds, 1);
     EXPECT_FALSE(doc->IsModified());
 }

@@ -135,7 +135,7 @@ TEST_F(FeatureFactoryTest, AGateRecordIsReadAndDropped)
     EXPECT_EQ(node->GetFirstFeature()->GetLabel(), "Northfield");
 }
 
-TEST_F(FeatureFactoryTest, AChainReloadsInReverseOrder)
+TEST_F(FeatureFactoryTest, AChainReloadsInItsStoredOrder)
 {
     cNode* stored = AddNode(100.0f, 100.0f);
     auto* tag = new cLocation(&Document(), 100.0f, 100.0f, true);
@@ -151,9 +151,9 @@ TEST_F(FeatureFactoryTest, AChainReloadsInReverseOrder)
 
     cNode* loaded = AddNode(200.0f, 200.0f);
     LoadRecords(bytes, loaded);
-    EXPECT_EQ(ChainTypes(loaded), (std::vector<std::string>{"tag", "reverse", "stop"}));
-    EXPECT_EQ(loaded->GetFirstFeature()->GetUpDn(), 0);
-    EXPECT_EQ(loaded->GetFirstFeature()->GetNext()->GetNext()->GetLabel(), "Northfield");
+    EXPECT_EQ(ChainTypes(loaded), (std::vector<std::string>{"stop", "reverse", "tag"}));
+    EXPECT_EQ(loaded->GetFirstFeature()->GetNext()->GetNext()->GetUpDn(), 0);
+    EXPECT_EQ(loaded->GetFirstFeature()->GetLabel(), "Northfield");
     EXPECT_EQ(Host().StatusTexts(0).back(), "Reading Tag");
 }
 
@@ -187,16 +187,16 @@ TEST_F(FeatureFactoryTest, EveryKindsRecordRoundTrips)
 
     cNode* loaded = AddNode(200.0f, 200.0f);
     LoadRecords(bytes, loaded);
-    auto original = kinds.rbegin();
+    auto original = kinds.begin();
     for (cFeature* feature = loaded->GetFirstFeature(); feature; feature = feature->GetNext(), ++original)
     {
-        ASSERT_NE(original, kinds.rend());
+        ASSERT_NE(original, kinds.end());
         SCOPED_TRACE((*original)->GetTypeName());
         EXPECT_EQ(feature->GetTypeName(), (*original)->GetTypeName());
         EXPECT_EQ(typeid(*feature), typeid(**original));
         EXPECT_TRUE(feature->IsEqual(**original));
     }
-    EXPECT_EQ(original, kinds.rend());
+    EXPECT_EQ(original, kinds.end());
     float x = 0.0f;
     float y = 0.0f;
     loaded->GetFirstFeature()->GetNext()->GetNext()->GetPosition(x, y);

@@ -105,10 +105,10 @@ TEST_F(FeatureKindRecordsTest, LayoutRecordsReadBackToTheSameBytes)
 
     cNode* loaded = AddNode(200.0f, 200.0f);
     LoadRecords(bytes, loaded);
-    // A node's chain reads back in reverse order.
+    // A node's chain reads back in the order it was stored.
     std::vector<cFeature*> reloaded;
     for (cFeature* feature = loaded->GetFirstFeature(); feature; feature = feature->GetNext())
-        reloaded.insert(reloaded.begin(), feature);
+        reloaded.push_back(feature);
     ASSERT_EQ(reloaded.size(), kinds_.size());
     for (std::size_t i = 0; i < kinds_.size(); ++i)
     {

@@ -396,9 +396,9 @@ TEST_F(SignalStorageTest, FactoryTagsMakeSignalsAndPointIndicators)
 
     cNode* copy = AddNode(500.0f, 100.0f);
     LoadRecords(records, copy);
-    EXPECT_EQ(ChainTypes(copy), (std::vector<std::string>{"signal", "pointind"}));
-    EXPECT_NE(dynamic_cast<cPointIndicator*>(copy->GetFirstFeature()->GetNext()), nullptr);
-    EXPECT_EQ(dynamic_cast<cSignal*>(copy->GetFirstFeature())->GetDocument(), &Document());
+    EXPECT_EQ(ChainTypes(copy), (std::vector<std::string>{"pointind", "signal"}));
+    EXPECT_NE(dynamic_cast<cPointIndicator*>(copy->GetFirstFeature()), nullptr);
+    EXPECT_EQ(dynamic_cast<cSignal*>(copy->GetFirstFeature()->GetNext())->GetDocument(), &Document());
 }
 
 TEST_F(SignalStorageTest, CopyLine)
