@@ -2,6 +2,7 @@
 
 #include "platform/core/Strings.h"
 #include "render/LayoutView.h"
+#include "render/SmokePuff.h"
 
 #include <array>
 #include <string>
@@ -78,6 +79,8 @@ public:
     void SetToolMode(int mode) override { toolMode_ = mode; }
     bool IsPaused() const override { return paused_; }
     void SetPaused(bool paused) { paused_ = paused; }
+    // The puffs trains emitted into the view.
+    SmokePuffs* GetSmokePuffList() override { return &puffs_; }
 
 private:
     std::vector<std::string> requests_;
@@ -94,4 +97,5 @@ private:
     std::array<float, 4> selectedArea_{-1.0f, -1.0f, -1.0f, -1.0f};
     int toolMode_ = 0;
     bool paused_ = false;
+    SmokePuffs puffs_;
 };
