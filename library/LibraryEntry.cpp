@@ -248,6 +248,7 @@ void cLibraryEntry::Unload()
     headlamp_.reset();
     lamp_.reset();
     names_.reset();
+    controls_.reset();
     script_.clear();
     skinTexture = 0;
     isQuickBuilding = 0;
@@ -327,8 +328,15 @@ std::string cLibraryEntry::LookupName(const std::string& key)
     return {};
 }
 
-std::string cLibraryEntry::GetControlName(int n) const
+int cLibraryEntry::GetControlCount()
 {
+    LoadIfNeeded();
+    return controls_ ? controls_->count : 2;
+}
+
+std::string cLibraryEntry::GetControlName(int n)
+{
+    LoadIfNeeded();
     if (n < 0 || n >= MaxControls)
         return {};
     if (controls_)
@@ -336,8 +344,9 @@ std::string cLibraryEntry::GetControlName(int n) const
     return n == 0 ? "Power" : n == 1 ? "Brake" : "";
 }
 
-int cLibraryEntry::GetControlRange(int n) const
+int cLibraryEntry::GetControlRange(int n)
 {
+    LoadIfNeeded();
     if (n < 0 || n >= MaxControls)
         return 0;
     return controls_ ? controls_->range[static_cast<std::size_t>(n)] : 100;

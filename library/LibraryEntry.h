@@ -162,10 +162,11 @@ public:
     // Cab slot n, n in 0 .. 3; out of range gives the origin.
     void GetCabPoint(int n, float& x, float& y, float& z) const;
 
-    int GetControlCount() const { return controls_ ? controls_->count : 2; }
+    // The cab's controls, read from the model file when it is not loaded yet.
+    int GetControlCount();
     // Empty for n outside 0 .. 15.
-    std::string GetControlName(int n) const;
-    int GetControlRange(int n) const;
+    std::string GetControlName(int n);
+    int GetControlRange(int n);
     // 0 lpos, 1 Wmin, 2 wMax, 3 Hnom; 0 outside that.
     float GetFootplateValue(int n) const;
     const cHeadlamp* GetHeadlamp() const { return headlamp_.get(); }

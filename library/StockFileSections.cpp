@@ -200,6 +200,20 @@ int IndicatorKind(const char* cursor, const char* end)
     return ReadWholeNumber(cursor, end);
 }
 
+// The notches of a cab control line: a whole number, signed or not; one that
+// is 0 or no whole number (packages bring files written by hand) gives the
+// full 100.
+int ControlRange(const char* cursor, const char* end)
+{
+    const char* digits = cursor < end && (*cursor == '-' || *cursor == '+') ? cursor + 1 : cursor;
+    const char* stop = digits;
+    while (stop < end && *stop >= '0' && *stop <= '9')
+        ++stop;
+    const bool whole = stop > digits && (stop == end || *stop == ' ' || *stop == '\t' || IsLineEnd(*stop));
+    const int range = whole ? ReadWholeNumber(cursor, stop) : 0;
+    return range == 0 ? 100 : range;
+}
+
 // "controlx" .. "controlz2" and "gaugex" .. "gaugez": the part kind, and the
 // cursor moved past the keyword; 0 when none stands here.
 std::uint8_t MovingPartKind(const char*& cursor, const char* end, bool& gauge)
@@ -412,12 +426,17 @@ void cLibraryEntry::ReadControlSection(const char*& cursor, const char* end, flo
             return false;
         const int control = ReadWholeNumber(cursor, end);
         SkipToken(cursor, end, false);
+        const int range = ControlRange(cursor, end);
         SkipToken(cursor, end, false);
         const char* start = cursor;
         while (!AtTextEnd(cursor, end) && !IsLineEnd(*cursor))
             ++cursor;
         if (control >= 0 && control < MaxControls)
-            EditControls().name[static_cast<std::size_t>(control)] = std::string(start, cursor);
+        {
+            CabControls& controls = EditControls();
+            controls.name[static_cast<std::size_t>(control)] = std::string(start, cursor);
+            controls.range[static_cast<std::size_t>(control)] = range;
+        }
         if (keyword == "combinedcontrol" && control == 0)
             SetParam(3, 1.0f);
         return true;

@@ -9,6 +9,7 @@ class CTrain;
 class cLeverFrame;
 class cLink;
 class cNode;
+class SmokePuffs;
 class xDirectX;
 enum class LibraryKind;
 
@@ -96,6 +97,9 @@ public:
     virtual CTrain* GetFollowedTrain() const { return nullptr; }
     // Where the camera stands: (x, height, plan y).
     virtual std::array<float, 3> GetCameraEye() const { return {0.0f, 0.0f, 0.0f}; }
+    // The exhaust puffs the view steps and draws; none in a view without
+    // them.
+    virtual SmokePuffs* GetSmokePuffList() { return nullptr; }
     // The camera rides in the followed train's cab.
     virtual bool IsCabCamera() const { return false; }
     // The editing tool the view's mouse works with; 0 none.

@@ -194,6 +194,7 @@ public:
     Drag GetDragState() const { return dragState_; }
     // Exhaust puffs, stepped every tick and drawn by the smoke pass.
     SmokePuffs& GetSmokePuffs() { return smokePuffs_; }
+    SmokePuffs* GetSmokePuffList() override { return &smokePuffs_; }
     DriveReport& GetDriveReport() { return driveReport_; }
 
     // --- placement helpers ---

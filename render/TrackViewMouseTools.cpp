@@ -496,7 +496,7 @@ void CTrackView::CabControlByHeightMove(int flags, int y)
     const int value = std::clamp(2 * fromTop - 50, 0, 100);
     followedTrain_->SetControl(cabControlIndex_, static_cast<std::uint8_t>(value));
     pointerLabels_.clear();
-    if (const cLibraryEntry* entry = followedTrain_->GetLibraryEntry())
+    if (cLibraryEntry* entry = followedTrain_->GetLibraryEntry())
     {
         AddPointerLabel(TextLabel(mousePoint_[0], mousePoint_[1],
                                   platform::Format("%s %d%%", entry->GetControlName(cabControlIndex_).c_str(), value),

@@ -35,8 +35,26 @@ int CabKeyCode(int wxKeyCode)
         return CabKey::LowerBrake;
     case ']':
         return CabKey::RaiseBrake;
+    case ';':
+        return ';';
     default:
-        return wxKeyCode >= 0 && wxKeyCode <= 255 ? wxKeyCode : 0;
+        break;
+    }
+    if (wxKeyCode < 0 || wxKeyCode > 255)
+        return 0;
+    // The other keys are the view's own (camera, run, menus).
+    switch (wxKeyCode | 0x20)
+    {
+    case 'a':
+    case 'c':
+    case 'd':
+    case 'e':
+    case 'q':
+    case 'x':
+    case 'z':
+        return wxKeyCode;
+    default:
+        return 0;
     }
 }
 

@@ -14,8 +14,9 @@ constexpr int LowerBrake = 219;
 } // namespace CabKey
 
 // The code a cab key press gives for a wx key code: the bracket keys give the
-// cab's own codes; printable keys keep theirs (wx gives them as their
-// character); anything beyond a byte gives 0, which works no control.
+// cab's own codes; the cab's letters (A, C, D, E, Q, X, Z in either case) and
+// ';' keep theirs (wx gives them as their character); any other key gives 0
+// and does not reach the cab.
 int CabKeyCode(int wxKeyCode);
 
 // What the cab's stock says of its controls.

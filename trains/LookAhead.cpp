@@ -86,7 +86,7 @@ int CTrain::UpdateTargets(float dt)
     {
         motion_.controls[AwsLamp] = 0;
         if (AwsCountOf(dynamics_) > AwsAcknowledgeCount)
-            dynamics_.parameters[VehicleParam::AwsCount] = 0.0f;
+            AcknowledgeAws();
         else if (AwsCountOf(dynamics_) > 1)
             motion_.controls[AwsLamp] = LampOn;
         motion_.controls[CabControl::IndependentBrake] = 0;

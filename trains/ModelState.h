@@ -46,7 +46,9 @@ public:
     std::int32_t doorSide2 = 1;
     std::int32_t renderFlag = 0;
     float renderValue9 = 0.0f;
-    // Radians; added to the cab camera's roll where the model asks for it.
+    // The body's lean into a turn, in radians; added to the cab camera's
+    // roll where the model asks for it. The lean follows a target with a
+    // velocity of its own.
     float tiltAngle = 0.0f;
     float angle2 = 0.0f;
     float angle3 = 0.0f;

@@ -28,6 +28,7 @@ class CVRNMap;
 class PathWalk;
 struct PathPoint;
 class CabWindow;
+class SmokePuffs;
 struct CabReadouts;
 class xDirectX;
 
@@ -560,6 +561,7 @@ public:
     float GetParam(int n) const { return dynamics_.parameters.at(n); }
     void SetParam(int n, float value) { dynamics_.parameters.at(n) = value; }
     cModelState& GetModelState() { return modelState_; }
+    const cModelState& GetModelState() const { return modelState_; }
     VehicleDrawState& GetDrawState() { return drawState_; }
     const VehicleDrawState& GetDrawState() const { return drawState_; }
     // The device's sound slots the vehicle plays in (-1 none) and their
@@ -653,6 +655,18 @@ public:
     int UpdateTargets(float dt);
     // Asks the signal the train stands at for a route.
     void UpdateSignalRequests();
+    // The body leans into the turn the vehicle made since the last tick,
+    // swaying with its neighbours.
+    void UpdateBodyLean(float dt);
+    // Passing the AWS magnet short of the next signal: the followed train's
+    // cab warns of a signal at danger or caution and rings for a clear one,
+    // where the signal is AWS-fitted.
+    void CheckAwsMagnet(LayoutView* view);
+    // The driver cancels the AWS warning.
+    void AcknowledgeAws();
+    // Exhaust puffs of this vehicle and those behind it, one per beat run
+    // over `distance`, into the view's puff list.
+    void EmitSmoke(LayoutView* view, float distance, float dt);
     void UpdatePantographs(float dt, int stateCode);
     void UpdateDoors(float dt, int stateCode);
     // The next stop of the train's timetable; its speed keeps to it.
@@ -723,6 +737,8 @@ private:
     // This new head of a reversed train takes its place on the track from
     // the old head's, along the history both share.
     void TakeReversedTrackPosition(const TrackPlace& old);
+    // This vehicle's puffs, with the head's power.
+    void EmitVehicleSmoke(LayoutView& view, SmokePuffs& puffs, int power, float distance, float dt);
     // Tells the features at the node that the train is there.
     int TellFeatures(LayoutView* view, cNode& node);
     void ReportSignalPassedAtDanger(LayoutView* view);
@@ -870,6 +886,17 @@ private:
     VehicleDrawState drawState_;
     std::string formation_;
     TrainSound sound_;
+    // The AWS magnet watched (the next signal's position) and the last
+    // distance to the point where the train passes it.
+    PlanPoint awsPoint_;
+    float awsLastDistance_ = 0.0f;
+    // Exhaust: the distance run since the last beat, where the last puffs
+    // left the chimney and whether this vehicle smokes at all.
+    float chuffDistance_ = 0.0f;
+    PlanPoint smokePrevious_;
+    std::uint8_t smokeFlag_ = 1;
+    // The heading of the last tick, which the body lean turns from.
+    double leanHeading_ = 0.0;
     // The brake application sound has played since the pipe fell.
     bool brakeApplySounded_ = false;
 

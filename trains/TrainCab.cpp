@@ -142,6 +142,8 @@ void CTrain::CabKeyboard(int key)
     }
     const CabKeyResult result = PressCabKey(head->motion_.controls, layout, key & 0xFF);
     head->motion_.controls = result.controls;
+    if (result.acknowledgeAws)
+        head->AcknowledgeAws();
     if (CabWindow* window = FindOpenCab())
         window->BuildCabSliders(head->motion_.controls, nullptr);
 }

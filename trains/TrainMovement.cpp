@@ -122,6 +122,7 @@ int CTrain::MoveVehicles(LayoutView* view, float dt, float forcedSpeed, cFeature
         result = TellFeatures(view, *here);
     if (pendingFeature_)
         pendingFeature_->OnTrain(this, 0, 0, nullptr);
+    EmitSmoke(view, step, dt);
     return result;
 }
 

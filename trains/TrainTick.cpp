@@ -78,6 +78,8 @@ int CTrain::TrainTick(LayoutView* view, CVRNMap&, float dt)
         motion_.speed = 0.0f;
         dynamics_.parameters[VehicleParam::Ammeter] = 0.0f;
         dynamics_.parameters[VehicleParam::SpeedCopy] = 0.0f;
+        for (CTrain* vehicle = this; vehicle; vehicle = vehicle->next_)
+            vehicle->UpdateBodyLean(dt);
         return 0;
     }
     if (DriverStep(view, dt) == TrainListChanged)
@@ -94,7 +96,11 @@ int CTrain::TrainTick(LayoutView* view, CVRNMap&, float dt)
 
     const int result = MoveVehicles(view, dt, -1.0f, nullptr);
     if (stateCode_ != StateStabled)
+    {
         PlaceVehicles(view, dt, false);
+        for (CTrain* vehicle = this; vehicle; vehicle = vehicle->next_)
+            vehicle->UpdateBodyLean(dt);
+    }
 
     if (flags_ & ReverseRequested)
     {
@@ -103,6 +109,7 @@ int CTrain::TrainTick(LayoutView* view, CVRNMap&, float dt)
         Reverse();
         GetHead()->direction_ = direction == 0 ? 1 : 0;
     }
+    GetHead()->CheckAwsMagnet(view);
     return result;
 }
 

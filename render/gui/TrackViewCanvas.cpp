@@ -257,8 +257,10 @@ void TrackViewCanvas::OnShow(wxShowEvent& event)
 void TrackViewCanvas::OnKeyDown(wxKeyEvent& event)
 {
     // The driver of the followed train works its controls from the keyboard.
-    if (CTrain* train = view_.GetFollowedTrain(); train != nullptr && !event.ControlDown() && !event.AltDown())
-        train->CabKeyboard(CabKeyCode(event.GetKeyCode()));
+    const int cabKey = CabKeyCode(event.GetKeyCode());
+    if (CTrain* train = view_.GetFollowedTrain();
+        train != nullptr && cabKey != 0 && !event.ControlDown() && !event.AltDown())
+        train->CabKeyboard(cabKey);
     int flags = 0;
     const int key = ViewKeyCode(event, flags);
     const bool letter = key >= 'A' && key <= 'Z';

@@ -1,6 +1,8 @@
 #include "library/LibraryEntry.h"
 #include "library/ModelParser.h"
 
+#include "library/LibraryIndex.h"
+#include "tests/library/LibraryFixture.h"
 #include "tests/support/ScriptedHost.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +10,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -19,6 +22,8 @@ std::unique_ptr<cLibraryEntry> Read(const std::string& text)
     cModelReader reader;
     const char* cursor = text.data();
     reader.ParseModel(*entry, cursor, text.data() + text.size(), true);
+    // Read from text: there is no file to load it from.
+    entry->SetLoaded(true);
     return entry;
 }
 
@@ -100,6 +105,17 @@ TEST(StockFileSectionsTest, CabControls)
     EXPECT_EQ(named->GetControlName(2), "Blower ");
     EXPECT_EQ(named->GetControlName(15), "");
 
+    // Each control line gives its control's notches; 0 or no whole number
+    // gives the full 100, a negative count stays as it is written.
+    const auto ranged = Read("<control>\nnumcontrols 6\ncontrol 1 5 Brake\ncontrol 3 -4 Cut-off\n"
+                             "control 2 0 Blower\ncontrol 4 abc Sander\ncontrol 5 2.5 Lever\n"
+                             "control 16 7 Bad\n</control>");
+    const std::vector<std::pair<int, int>> ranges = {{0, 100}, {1, 5}, {2, 100}, {3, -4}, {4, 100}, {5, 100}};
+    for (const auto& [control, range] : ranges)
+        EXPECT_EQ(ranged->GetControlRange(control), range) << control;
+    EXPECT_EQ(ranged->GetControlName(3), "Cut-off");
+    EXPECT_EQ(ranged->GetControlRange(16), 0);
+
     const auto gauge = Read("name Cab\n<control>\ngaugez 0 10 20 speed 0 120 Needle\n"
                             "controlx 1 2 3 brake 0 90 Lever\ncontroly 1 2 3 power 0 90 Cab\n</control>");
     const cModelPart* part = gauge->GetFirstPart();
@@ -149,6 +165,25 @@ TEST(StockFileSectionsTest, UnclosedSectionsEndAtTheTextEnd)
                                  "gaugex 1 2";
         Read(text);
     }
+}
+
+class StockControlsLoadTest : public LibraryFixture
+{
+};
+
+TEST_F(StockControlsLoadTest, TheCabControlsAreReadFromTheModelFileWhenAsked)
+{
+    folder_.Write("Stock/railcar.stk", "name Railcar\nlength 2000\n<control>\nnumcontrols 4\n"
+                                       "control 1 7 Air brake\n</control>\n");
+    StockIndex.Load();
+    cLibraryEntry* entry = StockIndex.FindModel("Railcar");
+    ASSERT_NE(entry, nullptr);
+    entry->Unload();
+    EXPECT_EQ(entry->GetControlRange(1), 7);
+    entry->Unload();
+    EXPECT_EQ(entry->GetControlCount(), 4);
+    entry->Unload();
+    EXPECT_EQ(entry->GetControlName(1), "Air brake");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/core/Strings.h"
 #include "render/LayoutView.h"
+#include "render/SmokePuff.h"
 
 #include <array>
 #include <string>
@@ -83,6 +84,8 @@ public:
     // The links whose curve changed, in the order they were reported; taken
     // once.
     std::vector<cLink*> TakeRebuiltLinks() { return std::exchange(rebuiltLinks_, {}); }
+    // The puffs trains emitted into the view.
+    SmokePuffs* GetSmokePuffList() override { return &puffs_; }
 
 private:
     std::vector<std::string> requests_;
@@ -100,4 +103,5 @@ private:
     int toolMode_ = 0;
     bool paused_ = false;
     std::vector<cLink*> rebuiltLinks_;
+    SmokePuffs puffs_;
 };

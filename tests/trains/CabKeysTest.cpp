@@ -122,6 +122,10 @@ TEST(CabKeysTest, WxKeyCodesOfTheCab)
     EXPECT_EQ(CabKeyCode('Z'), 'Z');
     EXPECT_EQ(CabKeyCode('z'), 'z');
     EXPECT_EQ(CabKeyCode(';'), ';');
+    EXPECT_EQ(CabKeyCode('x'), 'x');
+    // Keys of the view itself never reach the cab.
+    for (const int key : {int{'B'}, int{'f'}, int{'4'}, int{' '}, int{'W'}, 186})
+        EXPECT_EQ(CabKeyCode(key), 0) << key;
     // Function and cursor keys lie beyond a byte in wx and work nothing.
     EXPECT_EQ(CabKeyCode(340), 0);
     EXPECT_EQ(CabKeyCode(-1), 0);

@@ -142,6 +142,20 @@ TEST_F(TrainCabTest, ControlsSetElsewhereMoveTheSliders)
     EXPECT_EQ(log_.builtFor, nullptr);
 }
 
+TEST_F(TrainCabTest, KeyXCancelsTheAwsWarning)
+{
+    for (const int key : {'X', 'x'})
+    {
+        train_->SetParam(VehicleParam::AwsCount, 3.0f);
+        train_->CabKeyboard(key);
+        EXPECT_EQ(train_->GetParam(VehicleParam::AwsCount), 0.0f) << key;
+    }
+    // The other keys leave the warning sounding.
+    train_->SetParam(VehicleParam::AwsCount, 2.0f);
+    train_->CabKeyboard('Z');
+    EXPECT_EQ(train_->GetParam(VehicleParam::AwsCount), 2.0f);
+}
+
 TEST_F(TrainCabTest, TheCabClosesWithItsTrain)
 {
     train_->OpenCab(nullptr);

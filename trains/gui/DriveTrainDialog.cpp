@@ -229,9 +229,6 @@ void dDriveTrain::BuildCabSliders(const CabControls& controls, CTrain* train)
     cLibraryEntry* stock = train != nullptr ? train->GetLibraryEntry() : nullptr;
     if (stock != nullptr)
     {
-        // The controls come with the model file, which may not be read yet.
-        if (!stock->IsLoaded())
-            stock->LoadModelFile();
         combinedLever_ = train->HasCombinedLever();
         sliderCount_ =
             CadetMode ? 1 : std::min(stock->GetControlCount(), static_cast<int>(CabControl::Count));
