@@ -17,6 +17,7 @@
 #include "platform/core/Host.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/core/Strings.h"
+#include "platform/gui/RecentFiles.h"
 #include "platform/gui/WxText.h"
 
 #include <wx/dnd.h>
@@ -35,7 +36,6 @@ namespace
 {
 
 constexpr const char* ProgramTitle = "Vireon3";
-constexpr const char* RecentSection = "Recent File List";
 constexpr const char* LayoutFilter = "Vireon3 Files (*.trk3)|*.trk3|All files (*.*)|*.*";
 
 // The document's file commands beside New, Open and Save, with their menu
@@ -253,15 +253,7 @@ void CMainFrame::CreateMenus()
     file->AppendSeparator();
     file->Append(wxID_EXIT, "E&xit");
 
-    recentFiles_ = std::make_unique<wxFileHistory>(RecentFileCount);
-    recentFiles_->UseMenu(recent);
-    const platform::SettingsStore& store = platform::ProgramSettingsStore();
-    for (int i = RecentFileCount; i >= 1; --i)
-    {
-        const std::string path = store.GetString(RecentSection, platform::Format("File%d", i), "");
-        if (!path.empty())
-            recentFiles_->AddFileToHistory(platform::PathToWx(path));
-    }
+    recentFiles_ = platform::LoadRecentFiles(*recent, RecentFileCount);
     Bind(wxEVT_MENU, &CMainFrame::OnRecentFile, this, wxID_FILE1, wxID_FILE1 + RecentFileCount - 1);
 
     auto* bars = new wxMenu;
@@ -455,21 +447,12 @@ bool CMainFrame::OpenDocumentFile(const std::string& path)
 
 void CMainFrame::AddRecentFile(const std::string& path)
 {
-    recentFiles_->AddFileToHistory(platform::PathToWx(path));
-    // Names of the file system go into the settings file as they are, UTF-8,
-    // not as the Windows-1252 texts of the settings themselves.
-    platform::SettingsStore& store = platform::ProgramSettingsStore();
-    const std::vector<std::string> files = GetRecentFiles();
-    for (std::size_t i = 0; i < files.size(); ++i)
-        store.SetString(RecentSection, platform::Format("File%zu", i + 1), files[i]);
+    platform::AddRecentFile(*recentFiles_, path);
 }
 
 std::vector<std::string> CMainFrame::GetRecentFiles() const
 {
-    std::vector<std::string> files;
-    for (std::size_t i = 0; i < recentFiles_->GetCount(); ++i)
-        files.push_back(platform::PathFromWx(recentFiles_->GetHistoryFile(i)));
-    return files;
+    return platform::RecentFilePaths(*recentFiles_);
 }
 
 void CMainFrame::OnRecentFile(wxCommandEvent& event)

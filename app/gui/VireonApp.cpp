@@ -20,10 +20,9 @@
 #include "trains/gui/DriveTrainDialog.h"
 
 #include "platform/core/Host.h"
+#include "platform/gui/WindowScreenshot.h"
 #include "platform/core/Strings.h"
 
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/timer.h>
 
 #include <chrono>
@@ -179,17 +178,7 @@ void CVireonApp::ScheduleScreenshot()
                                    std::fprintf(stderr, "vireon: the view had not finished building the layout "
                                                         "after %d s; the screenshot shows it part drawn\n",
                                                 ScreenshotDeadlineMs / 1000);
-                               frame_->Raise();
-                               frame_->Update();
-                               const wxRect area = frame_->GetScreenRect();
-                               wxBitmap shot(area.GetSize());
-                               {
-                                   wxScreenDC screen;
-                                   wxMemoryDC memory(shot);
-                                   memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
-                               }
-                               if (!shot.SaveFile(path, wxBITMAP_TYPE_PNG))
-                                   platform::ShowMessage("The screenshot could not be saved to " + path);
+                               platform::SaveWindowScreenshot(*frame_, path);
                                // Nothing was changed by looking: no question on the way out.
                                document_->SetModifiedFlag(false);
                                frame_->Close(true);

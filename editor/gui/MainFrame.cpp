@@ -14,6 +14,7 @@
 #include "platform/core/Host.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/core/Strings.h"
+#include "platform/gui/RecentFiles.h"
 #include "platform/gui/WxText.h"
 
 #include <wx/menu.h>
@@ -30,7 +31,6 @@
 namespace
 {
 
-constexpr const char* RecentSection = "Recent File List";
 constexpr const char* ModelFileFilter =
     "Model Files (*.stk;*.stc;*.sig;*.stt)|*.stk;*.stc;*.sig;*.stt|Vireon Stock Files (*.stk)|*.stk|All "
     "Files (*.*)|*.*";
@@ -288,15 +288,7 @@ wxMenu* CMainFrame::CreateFileMenu()
     file->AppendSeparator();
     file->Append(wxID_EXIT, "E&xit");
 
-    recentFiles_ = std::make_unique<wxFileHistory>(RecentFileCount);
-    recentFiles_->UseMenu(recent);
-    const platform::SettingsStore& store = platform::ProgramSettingsStore();
-    for (int i = RecentFileCount; i >= 1; --i)
-    {
-        const std::string path = store.GetString(RecentSection, platform::Format("File%d", i), "");
-        if (!path.empty())
-            recentFiles_->AddFileToHistory(platform::PathToWx(path));
-    }
+    recentFiles_ = platform::LoadRecentFiles(*recent, RecentFileCount);
     return file;
 }
 
@@ -661,20 +653,12 @@ bool CMainFrame::SaveModified(CModelsmithyView& view)
 
 void CMainFrame::AddRecentFile(const std::filesystem::path& file)
 {
-    recentFiles_->AddFileToHistory(platform::PathToWx(file.string()));
-    // Names of the file system go into the settings as they are, UTF-8.
-    platform::SettingsStore& store = platform::ProgramSettingsStore();
-    const std::vector<std::string> files = GetRecentFiles();
-    for (std::size_t i = 0; i < files.size(); ++i)
-        store.SetString(RecentSection, platform::Format("File%zu", i + 1), files[i]);
+    platform::AddRecentFile(*recentFiles_, file.string());
 }
 
 std::vector<std::string> CMainFrame::GetRecentFiles() const
 {
-    std::vector<std::string> files;
-    for (std::size_t i = 0; i < recentFiles_->GetCount(); ++i)
-        files.push_back(platform::PathFromWx(recentFiles_->GetHistoryFile(i)));
-    return files;
+    return platform::RecentFilePaths(*recentFiles_);
 }
 
 void CMainFrame::Print(bool preview)

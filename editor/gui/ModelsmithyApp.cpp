@@ -5,11 +5,10 @@
 #include "editor/gui/MainFrame.h"
 #include "platform/core/DesktopFiles.h"
 #include "platform/core/Host.h"
+#include "platform/gui/WindowScreenshot.h"
 #include "platform/core/Paths.h"
 #include "platform/core/SettingsStore.h"
 
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/timer.h>
 
 #include <cstdlib>
@@ -69,17 +68,7 @@ void CModelsmithyApp::ScheduleScreenshot()
     screenshotTimer_->Bind(wxEVT_TIMER,
                            [this, path](wxTimerEvent&)
                            {
-                               frame_->Raise();
-                               frame_->Update();
-                               const wxRect area = frame_->GetScreenRect();
-                               wxBitmap shot(area.GetSize());
-                               {
-                                   wxScreenDC screen;
-                                   wxMemoryDC memory(shot);
-                                   memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
-                               }
-                               if (!shot.SaveFile(path, wxBITMAP_TYPE_PNG))
-                                   platform::ShowMessage("The screenshot could not be saved to " + path);
+                               platform::SaveWindowScreenshot(*frame_, path);
                                frame_->Destroy();
                            });
     screenshotTimer_->StartOnce(ScreenshotDelayMs);
