@@ -404,3 +404,11 @@ void cTrackList::Serialize(platform::Archive& archive)
     }
     SetDefaultId(storedDefault != 0 ? TranslateId(storedDefault) : GetIdByName("Concrete"));
 }
+
+cTrackType* cTrackList::FindByGauge(float gauge) const
+{
+    for (cTrackType* type = GetFirst(); type != nullptr; type = type->GetListNext())
+        if (!type->IsFolder() && type->GetGauge() == gauge)
+            return type;
+    return nullptr;
+}

@@ -96,6 +96,8 @@ public:
     void Load();
 
     cTrackType* FindByName(const std::string& name) const { return FindType(name); }
+    // The first type in list order whose gauge (metres) is exactly this.
+    cTrackType* FindByGauge(float gauge) const;
 
     // This run's id of the type a layout stored under `id`; 0 when the
     // layout's table named no type of the list. Ids of 0 or less stay.

@@ -6,7 +6,7 @@
 #include "app/VRNMap.h"
 #include "common/ProgramLog.h"
 #include "library/OHLEList.h"
-#include "network/Bezier.h"
+#include "common/Bezier.h"
 #include "network/Node.h"
 #include "network/PlanGeometry.h"
 #include "platform/core/Archive.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "network/Bezier.h"
+#include "common/Bezier.h"
 #include "network/NetworkPool.h"
 #include "network/TrackLayingSettings.h"
 #include "render/LinkRenderState.h"

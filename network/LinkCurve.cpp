@@ -1,5 +1,5 @@
 #include "app/TrackDoc.h"
-#include "network/Bezier.h"
+#include "common/Bezier.h"
 #include "network/Link.h"
 #include "network/Node.h"
 #include "network/PlanGeometry.h"

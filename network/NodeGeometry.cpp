@@ -1,4 +1,4 @@
-#include "network/Bezier.h"
+#include "common/Bezier.h"
 #include "network/Link.h"
 #include "network/Node.h"
 #include "network/NodeConnection.h"

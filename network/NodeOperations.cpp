@@ -1,7 +1,7 @@
 #include "app/Cell.h"
 #include "app/TrackDoc.h"
 #include "features/Feature.h"
-#include "network/Bezier.h"
+#include "common/Bezier.h"
 #include "network/LayoutTransform.h"
 #include "network/Link.h"
 #include "network/Node.h"

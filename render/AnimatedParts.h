@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/PartMotion.h"
+
 class CTrain;
 class xCachedModel;
 class xObject;
@@ -13,20 +15,6 @@ struct VehicleRenderContext;
 // else the index of the sub-object whose records are walked.
 void RenderAnimatedParts(const xCachedModel& model, int section, const xObject& walked, int alpha,
                          VehicleRenderContext* context, bool partFlag);
-
-// Radians: a wheel of `radius` with its phase in degrees after `distance`
-// metres, within one turn, the other way for a part drawn turned round.
-double WheelAngle(double distance, double radius, double phaseDegrees, bool partFlag);
-
-// Where a rod of `length` from its pin (height, along) meets the line
-// height = slope x along + intercept. A rod too short to reach takes the
-// nearest point of the line instead of none.
-struct RodEnd
-{
-    double along = 0.0;
-    double height = 0.0;
-};
-RodEnd SolveRodEnd(double pinHeight, double pinAlong, double length, double slope, double intercept);
 
 // Whether a lamp part (head lamp, tail lamp, fixed part) shows: head lamps
 // only at the leading end of the leading vehicle, tail lamps only at the

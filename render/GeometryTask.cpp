@@ -1,7 +1,7 @@
 #include "render/GeometryTask.h"
 
 #include "common/ProgramLog.h"
-#include "network/Bezier.h"
+#include "common/Bezier.h"
 
 #include <algorithm>
 #include <atomic>

@@ -6,7 +6,7 @@
 #include "render/CachedModel.h"
 #include "render/Device.h"
 #include "render/VehicleRenderContext.h"
-#include "trains/ModelState.h"
+#include "library/ModelState.h"
 
 #include <cmath>
 #include <numbers>

@@ -2,7 +2,7 @@
 
 #include "platform/core/Strings.h"
 #include "render/Device.h"
-#include "render/TextureFile.h"
+#include "common/TextureFile.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/Archive.h"
-#include "trains/ModelState.h"
+#include "library/ModelState.h"
 #include "trains/StockDynamics.h"
 #include "trains/TimetableStopLookup.h"
 #include "trains/TrainSound.h"

@@ -8,6 +8,7 @@
 #include "editor/gui/ModelTextPrintout.h"
 #include "editor/gui/ModelsmithyView.h"
 #include "editor/gui/SelectionEditCommands.h"
+#include "editor/gui/StockPreview.h"
 #include "editor/gui/TreeWnd.h"
 #include "library/LibraryEntry.h"
 #include "library/SignalList.h"
@@ -24,6 +25,7 @@
 #include <wx/printdlg.h>
 #include <wx/sizer.h>
 #include <wx/statusbr.h>
+#include <wx/textctrl.h>
 #include <wx/utils.h>
 
 #include <utility>
@@ -45,6 +47,8 @@ enum StatusPane
 };
 
 constexpr int KeyIndicatorPollMs = 250;
+constexpr int PreviewTimerId = 101;
+constexpr int PreviewTickMs = 100;
 
 struct CategoryLook
 {
@@ -61,7 +65,8 @@ const CategoryLook Categories[WorkspaceCategoryCount] = {
 } // namespace
 
 CMainFrame::CMainFrame()
-    : wxFrame(nullptr, wxID_ANY, "Modelsmithy", wxDefaultPosition, wxSize(1100, 760)), keyTimer_(this)
+    : wxFrame(nullptr, wxID_ANY, "Modelsmithy", wxDefaultPosition, wxSize(1100, 760)), keyTimer_(this),
+      previewTimer_(this, PreviewTimerId)
 {
     aui_.SetManagedWindow(this);
     toolBar_ = new CEditToolBar(this);
@@ -82,10 +87,39 @@ CMainFrame::CMainFrame()
          [this](wxShowEvent& event)
          {
              event.Skip();
-             if (event.IsShown())
-                 BuildWorkspaceTrees();
+             if (!event.IsShown())
+                 return;
+             BuildWorkspaceTrees();
+             CreateMiniPreview();
          });
-    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { UpdateKeyIndicators(); });
+    Bind(
+        wxEVT_TIMER, [this](wxTimerEvent&) { UpdateKeyIndicators(); }, keyTimer_.GetId());
+    Bind(
+        wxEVT_TIMER,
+        [this](wxTimerEvent&)
+        {
+            if (miniPreview_)
+                miniPreview_->Tick(selectedModel_, category_);
+        },
+        PreviewTimerId);
+    const auto fitPreview = [this](wxEvent& event)
+    {
+        event.Skip();
+        if (miniPreview_)
+            miniPreview_->ReSize();
+    };
+    Bind(wxEVT_SIZE, fitPreview);
+    Bind(wxEVT_MOVE, fitPreview);
+    previewTimer_.Start(PreviewTickMs);
+    // Keys go to the window with the focus; one that ends up at the frame
+    // itself has nothing to act on.
+    Bind(wxEVT_KEY_UP,
+         [](wxKeyEvent& event)
+         {
+             if (event.GetKeyCode() != 0)
+                 platform::CurrentHost().Beep();
+             event.Skip();
+         });
     keyTimer_.Start(KeyIndicatorPollMs);
     UpdateTitle();
 }
@@ -93,12 +127,14 @@ CMainFrame::CMainFrame()
 CMainFrame::~CMainFrame()
 {
     keyTimer_.Stop();
+    previewTimer_.Stop();
     aui_.UnInit();
 }
 
 void CMainFrame::CreateWorkspacePane()
 {
     auto* pane = new wxPanel(this);
+    workspacePane_ = pane;
     categoryTabs_ = new wxNotebook(pane, 1010);
     for (const CategoryLook& look : Categories)
         categoryTabs_->AddPage(new wxPanel(categoryTabs_, wxID_ANY, wxDefaultPosition, wxSize(1, 1)),
@@ -111,6 +147,8 @@ void CMainFrame::CreateWorkspacePane()
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(categoryTabs_, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 4);
     sizer->Add(tree_, 1, wxEXPAND | wxALL, 4);
+    auto* footBox = new wxTextCtrl(pane, 1001, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
+    sizer->Add(footBox, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 4);
     pane->SetSizer(sizer);
     categoryTabs_->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED,
                         [this](wxBookCtrlEvent& event) { ShowCategory(event.GetSelection()); });
@@ -121,6 +159,17 @@ void CMainFrame::CreateWorkspacePane()
                            .BestSize(340, 500)
                            .MinSize(160, 200)
                            .CloseButton(false));
+}
+
+void CMainFrame::CreateMiniPreview()
+{
+    if (miniPreview_)
+        return;
+    miniPreview_ = std::make_unique<CStockPreview>(workspacePane_);
+    // Under the tree, above the box at the pane's foot.
+    wxSizer* sizer = workspacePane_->GetSizer();
+    sizer->Insert(sizer->GetItemCount() - 1, miniPreview_->Window(), 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 4);
+    workspacePane_->Layout();
 }
 
 void CMainFrame::BuildWorkspaceTrees()
@@ -244,6 +293,51 @@ CModelsmithyView* CMainFrame::NewDocument()
     return view;
 }
 
+CModelsmithyView* CMainFrame::NewWindow()
+{
+    CModelsmithyView* active = GetActiveView();
+    if (active == nullptr)
+        return nullptr;
+    auto* view = new CModelsmithyView(documents_);
+    view->ShareTextOf(*active);
+    documents_->AddPage(view, view->GetTitleText(), true);
+    UpdateTitle();
+    return view;
+}
+
+CModelsmithyView* CMainFrame::FindSharingView(CModelsmithyView& view) const
+{
+    for (std::size_t n = 0; n < documents_->GetPageCount(); ++n)
+    {
+        auto* other = dynamic_cast<CModelsmithyView*>(documents_->GetPage(n));
+        if (other != nullptr && other != &view && other->GetDocPointer() == view.GetDocPointer())
+            return other;
+    }
+    return nullptr;
+}
+
+void CMainFrame::TileDocuments()
+{
+    const int page = documents_->GetSelection();
+    if (page != wxNOT_FOUND && documents_->GetPageCount() > 1)
+        documents_->Split(static_cast<std::size_t>(page), wxTOP);
+}
+
+void CMainFrame::CascadeDocuments()
+{
+    // Taking every page out drops the split tab strips; put back, the pages
+    // share the one strip in their old order.
+    wxWindow* selected = documents_->GetCurrentPage();
+    std::vector<std::pair<wxWindow*, wxString>> pages;
+    while (documents_->GetPageCount() > 0)
+    {
+        pages.emplace_back(documents_->GetPage(0), documents_->GetPageText(0));
+        documents_->RemovePage(0);
+    }
+    for (const auto& [page, title] : pages)
+        documents_->AddPage(page, title, page == selected);
+}
+
 CModelsmithyView* CMainFrame::GetActiveView() const
 {
     const int page = documents_->GetSelection();
@@ -342,6 +436,11 @@ void CMainFrame::CreateMenus()
     library->Append(ID_UPLOAD, "Upload");
     library->Append(ID_SET_FOLDERS, "Set Folders");
 
+    auto* window = new wxMenu;
+    window->Append(ID_WINDOW_NEW, "&New Window");
+    window->Append(ID_WINDOW_CASCADE, "&Cascade");
+    window->Append(ID_WINDOW_TILE, "&Tile");
+
     auto* help = new wxMenu;
     help->Append(wxID_ABOUT, "&About Modelsmithy...");
 
@@ -352,6 +451,7 @@ void CMainFrame::CreateMenus()
     bar->Append(translations, "Translations");
     bar->Append(toolsMenu_, "Tools");
     bar->Append(library, "Library");
+    bar->Append(window, "&Window");
     bar->Append(help, "&Help");
     SetMenuBar(bar);
 
@@ -461,7 +561,8 @@ void CMainFrame::BindCommands()
         wxEVT_MENU,
         [this](wxCommandEvent&)
         {
-            if (CModelsmithyView* view = GetActiveView(); view != nullptr && SaveModified(*view))
+            if (CModelsmithyView* view = GetActiveView();
+                view != nullptr && (FindSharingView(*view) != nullptr || SaveModified(*view)))
                 documents_->DeletePage(static_cast<std::size_t>(documents_->GetSelection()));
             UpdateTitle();
         },
@@ -519,6 +620,19 @@ void CMainFrame::BindCommands()
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { OnViewCommand([](CModelsmithyView& v) { v.ShowReplace(); }); },
         wxID_REPLACE);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { NewWindow(); }, ID_WINDOW_NEW);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { CascadeDocuments(); }, ID_WINDOW_CASCADE);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { TileDocuments(); }, ID_WINDOW_TILE);
+    Bind(
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(GetActiveView() != nullptr); },
+        ID_WINDOW_NEW);
+    for (const int id : {ID_WINDOW_CASCADE, ID_WINDOW_TILE})
+        Bind(
+            wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(documents_->GetPageCount() > 1); },
+            id);
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { documents_->AdvanceSelection(true); }, wxID_FORWARD);
     Bind(
@@ -585,7 +699,7 @@ void CMainFrame::BindCommands()
                      {
                          auto* view = dynamic_cast<CModelsmithyView*>(
                              documents_->GetPage(static_cast<std::size_t>(event.GetSelection())));
-                         if (view != nullptr && !SaveModified(*view))
+                         if (view != nullptr && FindSharingView(*view) == nullptr && !SaveModified(*view))
                              event.Veto();
                      });
     documents_->Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSED, [this](wxAuiNotebookEvent&) { UpdateTitle(); });
@@ -633,7 +747,16 @@ bool CMainFrame::SaveView(CModelsmithyView& view, bool askForName)
     }
     if (!view.SaveFile(target))
         return false;
-    documents_->SetPageText(static_cast<std::size_t>(documents_->GetPageIndex(&view)), view.GetTitleText());
+    for (std::size_t n = 0; n < documents_->GetPageCount(); ++n)
+    {
+        auto* other = dynamic_cast<CModelsmithyView*>(documents_->GetPage(n));
+        if (other == nullptr)
+            continue;
+        if (other != &view && other->GetDocPointer() == view.GetDocPointer())
+            other->TakeSavedState(view);
+        if (other->GetDocPointer() == view.GetDocPointer())
+            documents_->SetPageText(n, other->GetTitleText());
+    }
     AddRecentFile(view.GetPath());
     UpdateTitle();
     return true;

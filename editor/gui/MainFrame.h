@@ -19,8 +19,10 @@
 class CEditToolBar;
 class CMDIHTML;
 class CModelsmithyView;
+class CStockPreview;
 class CTreeWnd;
 class wxNotebook;
+class wxPanel;
 
 // Command ids of the editor's menus: its resource numbers less 20000, as
 // menu ids stay below 32767.
@@ -61,6 +63,10 @@ enum EditorCommand
     // The bars' own commands.
     ID_VIEW_TOOLBAR = 12700,
     ID_VIEW_STATUS_BAR = 12701,
+    // The document windows' commands.
+    ID_WINDOW_NEW = 12702,
+    ID_WINDOW_CASCADE = 12703,
+    ID_WINDOW_TILE = 12704,
 };
 
 // The editor's main window: the "Workspace" pane with the library's five
@@ -78,6 +84,12 @@ public:
     // null when it cannot be read.
     CModelsmithyView* OpenDocument(const std::filesystem::path& file);
     CModelsmithyView* NewDocument();
+    // A further tab on the active document's text: both show every edit.
+    CModelsmithyView* NewWindow();
+    // Tile splits the active tab off beside the others; Cascade gathers
+    // every tab back into one strip.
+    void TileDocuments();
+    void CascadeDocuments();
     CModelsmithyView* GetActiveView() const;
     wxAuiNotebook* GetDocuments() const { return documents_; }
     CEditToolBar* GetEditToolBar() const { return toolBar_; }
@@ -94,6 +106,10 @@ public:
     void SelectModel(TreeItem& item);
     // Opens the model's file; a stock or scenery model is selected in it.
     void OpenModel(TreeItem& item);
+    // The small turning view of the selected model under the tree, made
+    // when the frame first shows.
+    void CreateMiniPreview();
+    CStockPreview* GetMiniPreview() const { return miniPreview_.get(); }
 
     // The library commands: the check with its report as a tab, the
     // de-duplication from that report, and the rebuild of the shown
@@ -130,6 +146,8 @@ private:
     // cancels.
     bool SaveModified(CModelsmithyView& view);
     void UpdateTitle();
+    // Another tab that shows the same text as `view`, if any.
+    CModelsmithyView* FindSharingView(CModelsmithyView& view) const;
     void FinishRebuild(int category);
     void UpdateKeyIndicators();
     void Print(bool preview);
@@ -145,6 +163,9 @@ private:
     std::unique_ptr<wxFileHistory> recentFiles_;
     wxPageSetupDialogData pageSetup_;
     wxTimer keyTimer_;
+    wxPanel* workspacePane_ = nullptr;
+    std::unique_ptr<CStockPreview> miniPreview_;
+    wxTimer previewTimer_;
     WorkspaceTrees trees_;
     bool treesBuilt_ = false;
     int category_ = StockCategory;

@@ -95,6 +95,22 @@ bool CModelsmithyView::SaveFile(const std::filesystem::path& file)
     return true;
 }
 
+void CModelsmithyView::ShareTextOf(CModelsmithyView& other)
+{
+    loading_ = true;
+    SetDocPointer(other.GetDocPointer());
+    loading_ = false;
+    path_ = other.path_;
+    modified_ = other.modified_;
+    GotoPos(other.GetCurrentPos());
+}
+
+void CModelsmithyView::TakeSavedState(const CModelsmithyView& saved)
+{
+    path_ = saved.path_;
+    modified_ = false;
+}
+
 wxString CModelsmithyView::GetTitleText() const
 {
     return path_.empty() ? wxString("Untitled") : platform::PathToWx(path_.filename().string());

@@ -28,6 +28,11 @@ public:
     // Saves under the given path (the view's own when empty); false when it
     // could not be written.
     bool SaveFile(const std::filesystem::path& file = {});
+    // Shows the text of `other` (one buffer, edited from either), under its
+    // path and with its modified state.
+    void ShareTextOf(CModelsmithyView& other);
+    // Another view of the same text was saved.
+    void TakeSavedState(const CModelsmithyView& saved);
     const std::filesystem::path& GetPath() const { return path_; }
     // The file name, or "Untitled" for a new document.
     wxString GetTitleText() const;

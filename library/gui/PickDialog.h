@@ -1,6 +1,6 @@
 #pragma once
 
-#include "trains/ModelState.h"
+#include "library/ModelState.h"
 
 #include <wx/dialog.h>
 

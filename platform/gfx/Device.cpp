@@ -35,6 +35,8 @@ std::uint32_t DefaultRenderState(RenderState state)
         return blend::OpAdd;
     case RenderState::CullMode:
         return cull::CounterClockwise;
+    case RenderState::FillMode:
+        return fill::Solid;
     case RenderState::ZFunc:
         return compare::LessEqual;
     case RenderState::AlphaFunc:

@@ -50,6 +50,7 @@ enum class TransformKind
 enum class RenderState
 {
     ZEnable = 7,
+    FillMode = 8,
     ZWriteEnable = 14,
     AlphaTestEnable = 15,
     SrcBlend = 19,
@@ -93,6 +94,10 @@ namespace compare
 {
 inline constexpr std::uint32_t Never = 1, Less = 2, Equal = 3, LessEqual = 4, Greater = 5, NotEqual = 6,
                                GreaterEqual = 7, Always = 8;
+}
+namespace fill
+{
+inline constexpr std::uint32_t Point = 1, WireFrame = 2, Solid = 3;
 }
 namespace cull
 {

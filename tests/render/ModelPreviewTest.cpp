@@ -6,7 +6,7 @@
 #include "platform/gfx/RecordingDevice.h"
 #include "render/Device.h"
 #include "tests/library/LibraryFixture.h"
-#include "trains/ModelState.h"
+#include "library/ModelState.h"
 
 #include <gtest/gtest.h>
 

@@ -259,7 +259,7 @@ GlDevice::GlDevice(Surface& window, std::uint64_t textureMemoryBytes)
     for (RenderState state :
          {RenderState::ZEnable, RenderState::ZWriteEnable, RenderState::ZFunc, RenderState::AlphaTestEnable,
           RenderState::AlphaBlendEnable, RenderState::CullMode, RenderState::Ambient, RenderState::FogEnable,
-          RenderState::NormalizeNormals, RenderState::BlendOp})
+          RenderState::NormalizeNormals, RenderState::BlendOp, RenderState::FillMode})
     {
         SetRenderState(state, DefaultRenderState(state));
     }
@@ -419,6 +419,9 @@ void GlDevice::ApplyRenderState(RenderState state, std::uint32_t value)
         break;
     case RenderState::BlendOp:
         glBlendEquation(BlendEquation(value));
+        break;
+    case RenderState::FillMode:
+        glPolygonMode(GL_FRONT_AND_BACK, value == fill::Point ? GL_POINT : value == fill::WireFrame ? GL_LINE : GL_FILL);
         break;
     case RenderState::CullMode:
         if (value == cull::None)

@@ -103,6 +103,54 @@ TEST_F(EditorWindowTest, TheFileOnTheCommandLineOpensInATab)
     EXPECT_EQ(frame.GetDocuments()->GetPageCount(), 2u);
 }
 
+TEST_F(EditorWindowTest, ANewWindowShowsTheSameTextAndSavesWithIt)
+{
+    CMainFrame& frame = Start({wagons_.string()});
+    CModelsmithyView& first = *frame.GetActiveView();
+    CModelsmithyView* second = frame.NewWindow();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(frame.GetDocuments()->GetPageCount(), 2u);
+    EXPECT_EQ(second->GetPath(), first.GetPath());
+
+    second->GotoPos(0);
+    Type(*second, 'x');
+    EXPECT_TRUE(first.GetText().StartsWith("x# wagons"));
+    EXPECT_TRUE(first.IsDocumentModified());
+    wxCommandEvent save(wxEVT_MENU, wxID_SAVE);
+    frame.ProcessWindowEvent(save);
+    EXPECT_FALSE(first.IsDocumentModified());
+    EXPECT_FALSE(second->IsDocumentModified());
+
+    // Tile puts the active tab beside the other, Cascade back into one
+    // strip; neither loses a page or the selection.
+    frame.TileDocuments();
+    EXPECT_EQ(frame.GetDocuments()->GetPageCount(), 2u);
+    frame.CascadeDocuments();
+    EXPECT_EQ(frame.GetDocuments()->GetPageCount(), 2u);
+    EXPECT_EQ(frame.GetActiveView(), second);
+
+    // Closing one of the two windows asks nothing even while changed.
+    Type(*second, 'y');
+    wxCommandEvent close(wxEVT_MENU, wxID_CLOSE);
+    frame.ProcessWindowEvent(close);
+    EXPECT_EQ(frame.GetDocuments()->GetPageCount(), 1u);
+    EXPECT_TRUE(host_.Messages().empty());
+}
+
+TEST_F(EditorWindowTest, AKeyReleasedOnTheFrameItselfBeeps)
+{
+    CMainFrame& frame = Start({});
+    for (const int key : {0, int('A')})
+    {
+        wxKeyEvent up(wxEVT_KEY_UP);
+        up.m_keyCode = key;
+        up.SetEventObject(&frame);
+        frame.ProcessWindowEvent(up);
+    }
+    EXPECT_EQ(host_.Beeps(), 1);
+    EXPECT_NE(dynamic_cast<wxTextCtrl*>(frame.FindWindow(1001)), nullptr) << "the workspace's foot box";
+}
+
 TEST_F(EditorWindowTest, AFileThatCannotBeReadEndsTheStart)
 {
     EXPECT_EQ(StartEditor({(folder_.Path() / "missing.stk").string()}), nullptr);

@@ -1,4 +1,4 @@
-#include "trains/ModelState.h"
+#include "library/ModelState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "render/TextureFile.h"
+#include "common/TextureFile.h"
 
 #include "common/BitmapFile.h"
 #include "platform/core/Paths.h"

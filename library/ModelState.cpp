@@ -1,4 +1,6 @@
-#include "trains/ModelState.h"
+#include "library/ModelState.h"
+
+#include "platform/core/Host.h"
 
 namespace
 {
@@ -12,7 +14,12 @@ cModelState::cModelState()
     Reset();
 }
 
-cModelState::~cModelState() = default;
+cModelState::~cModelState()
+{
+    // A model found holding itself is heard once its frame is done.
+    if (recursion != 0)
+        platform::CurrentHost().Beep();
+}
 
 void cModelState::Reset()
 {
@@ -38,6 +45,8 @@ void cModelState::Reset()
     partPosition3 = 0.0f;
     partCounter = 0;
     partStates.clear();
+    modelsDrawn.clear();
+    recursion = 0;
 }
 
 void cModelState::CopyFrom(const cModelState& other)

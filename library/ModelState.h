@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+class cLibraryEntry;
+
 // What one drawn model instance remembers between frames: the values the
 // model renderer animates it by, its two door sides, its tilt and the state
 // records of its animated parts. Every vehicle holds one, and so does each
@@ -19,12 +21,14 @@ public:
     };
 
     cModelState();
+    // Beeps when a model was found holding itself.
     ~cModelState();
     cModelState(const cModelState&) = delete;
     cModelState& operator=(const cModelState&) = delete;
 
     // Every value back to how a new instance starts; the render flag and the
-    // owner link keep what they hold, and the part states are dropped.
+    // owner link keep what they hold, and the part states and the models
+    // being drawn are dropped.
     void Reset();
     // Takes the other instance's values, but not its second and third
     // angles, its part counter or its part states.
@@ -61,4 +65,9 @@ public:
     float partPosition3 = 0.0f;
     std::int32_t partCounter = 0;
     std::vector<std::unique_ptr<PartState>> partStates;
+    // The models being drawn, outermost first, so that a model holding
+    // itself is drawn once; the flag says one was met again. The model
+    // editor's previews keep them.
+    std::vector<const cLibraryEntry*> modelsDrawn;
+    std::int32_t recursion = 0;
 };

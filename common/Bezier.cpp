@@ -1,4 +1,4 @@
-#include "network/Bezier.h"
+#include "common/Bezier.h"
 
 float BezierTangent(double t, float p0, float p1, float p2, float p3)
 {

@@ -1,4 +1,4 @@
-#include "network/Bezier.h"
+#include "common/Bezier.h"
 
 #include <gtest/gtest.h>
 
