@@ -60,6 +60,10 @@ gfx::Light D3DUtil_InitLight(float x, float y, float z)
 dxD3DApp::dxD3DApp(std::unique_ptr<gfx::Device> device, gfx::Surface& window)
     : device_(std::move(device)), window_(window)
 {
+    // The renderers decide for themselves which faces are seen (panels
+    // facing away are skipped, double-sided ones drawn twice round), so the
+    // device culls no winding.
+    device_->SetRenderState(gfx::RenderState::CullMode, gfx::cull::None);
 }
 
 dxD3DApp::~dxD3DApp() = default;
@@ -188,6 +192,9 @@ int dxD3DApp::SetTexture(const std::string& name, int stage)
 
 void dxD3DApp::CreateTexture(const std::string& name, gfx::Image image)
 {
+    // Pictures made in memory are keyed on black as files are: a caption
+    // on a black ground shows only its letters.
+    gfx::ApplyColourKey(image, 0xFF000000u);
     std::vector<gfx::Image> levels;
     levels.push_back(std::move(image));
     named_[name] = device_->CreateTexture(std::move(levels));
@@ -271,9 +278,11 @@ void dxD3DApp::Draw(gfx::PrimitiveType type, int vertexCount, int indexCount, st
 
 void dxD3DApp::DrawPrimitive(gfx::PrimitiveType type, const dxVertex* vertices, int count)
 {
+    if (count <= 0)
+        return;
     gfx::VertexBuffer* buffer =
         TakeVertexBuffer(sizeof(dxVertex) * static_cast<std::size_t>(count), DX_FVF_TEXTURED);
-    if (buffer == nullptr || count <= 0)
+    if (buffer == nullptr)
         return;
     std::memcpy(buffer->Lock(), vertices, sizeof(dxVertex) * static_cast<std::size_t>(count));
     buffer->Unlock();
@@ -284,9 +293,11 @@ void dxD3DApp::DrawPrimitive(gfx::PrimitiveType type, const dxVertex* vertices, 
 void dxD3DApp::DrawIndexedPrimitive(gfx::PrimitiveType type, const dxVertex* vertices, int count,
                                     const std::uint16_t* indices, int indexCount)
 {
+    if (count <= 0 || indexCount <= 0)
+        return;
     gfx::VertexBuffer* buffer =
         TakeVertexBuffer(sizeof(dxVertex) * static_cast<std::size_t>(count), DX_FVF_TEXTURED);
-    if (buffer == nullptr || count <= 0 || indexCount <= 0)
+    if (buffer == nullptr)
         return;
     std::memcpy(buffer->Lock(), vertices, sizeof(dxVertex) * static_cast<std::size_t>(count));
     buffer->Unlock();
@@ -298,9 +309,11 @@ void dxD3DApp::DrawIndexedPrimitive(gfx::PrimitiveType type, const dxVertex* ver
 void dxD3DApp::DrawIndexedPrimitive(gfx::PrimitiveType type, const dxColourVertex* vertices, int count,
                                     const std::uint16_t* indices, int indexCount)
 {
+    if (count <= 0 || indexCount <= 0)
+        return;
     gfx::VertexBuffer* buffer =
         TakeVertexBuffer(sizeof(dxColourVertex) * static_cast<std::size_t>(count), DX_FVF_COLOURED);
-    if (buffer == nullptr || count <= 0 || indexCount <= 0)
+    if (buffer == nullptr)
         return;
     std::memcpy(buffer->Lock(), vertices, sizeof(dxColourVertex) * static_cast<std::size_t>(count));
     buffer->Unlock();

@@ -133,7 +133,7 @@ void cMiniPreview::DrawMiniPreview(dxD3DApp& dx, const std::string& selected, in
         if (record != nullptr)
         {
             if (!record->IsLoaded())
-                record->LoadModelFile();
+                record->LoadModelFile(true);
             float q = 1.5f * record->Length();
             if (q < 1.0f)
                 q = 30.0f;
@@ -148,7 +148,7 @@ void cMiniPreview::DrawMiniPreview(dxD3DApp& dx, const std::string& selected, in
     if (record != nullptr)
     {
         if (!record->IsLoaded())
-            record->LoadModelFile();
+            record->LoadModelFile(true);
         if (record->isLinear != 0)
         {
             DrawCurved(dx, *record, 0.0f, state_);
@@ -197,7 +197,7 @@ void cMiniPreview::DrawMiniPreview(dxD3DApp& dx, const std::string& selected, in
         for (cLibraryEntry* entry : found)
         {
             if (!entry->IsLoaded())
-                entry->LoadModelFile();
+                entry->LoadModelFile(true);
             if (entry->isLinear != 0)
                 DrawCurved(dx, *entry, static_cast<float>(x), state_);
             else
@@ -212,7 +212,7 @@ void cMiniPreview::DrawModelAndConsist(dxD3DApp& dx, float a, float b, float h, 
                                        cLibraryEntry* track)
 {
     if (!record.IsLoaded())
-        record.LoadModelFile();
+        record.LoadModelFile(true);
     dx.SetRenderState(DX_SPECULARENABLE, 1);
     dx.SetRenderState(DX_COLORKEYENABLE, 1);
     dx.SetTransform(TurnAndMove(angle_, a, h, b));

@@ -30,7 +30,7 @@ void WidenBy(cLibraryEntry& entry, std::array<float, 3>& low, std::array<float, 
     if (!visited.insert(&entry).second)
         return;
     if (!entry.IsLoaded())
-        entry.LoadModelFile();
+        entry.LoadModelFile(true);
     for (const cModelPart* part = entry.GetParts().First(); part != nullptr; part = part->next)
     {
         if (part->kind == cModelPart::Fill)
@@ -76,7 +76,7 @@ void RenderParts(cLibraryEntry& entry, dxD3DApp& dx, int pass, cModelState& stat
     }
     drawing.push_back(&entry);
     if (!entry.IsLoaded())
-        entry.LoadModelFile();
+        entry.LoadModelFile(true);
     const float length = ownLength ? entry.Length() : 0.0f;
     int materialCache = -1;
     for (const cModelPartList* list : {&entry.GetParts(), &entry.GetControlParts()})

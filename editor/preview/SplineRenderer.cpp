@@ -36,7 +36,7 @@ void PlaceComponents(cLibraryEntry& entry, dxD3DApp& dx, int pass, const cModelP
     if (model == nullptr)
         return;
     if (!model->IsLoaded())
-        model->LoadModelFile();
+        model->LoadModelFile(true);
     if (model->skinTexture <= 0)
         model->skinTexture = entry.skinTexture;
 
@@ -218,7 +218,7 @@ void RenderSpline(cLibraryEntry& entry, dxD3DApp& dx, int pass, const SplinePoin
                   const SplinePoint& p2, const SplinePoint& p3, int segments, cModelState& state)
 {
     if (!entry.IsLoaded())
-        entry.LoadModelFile();
+        entry.LoadModelFile(true);
     segments = std::max(segments, 1);
     for (cModelPart* part = entry.GetParts().First(); part != nullptr; part = part->next)
     {

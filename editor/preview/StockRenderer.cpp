@@ -153,7 +153,7 @@ void PlaceSubModel(cLibraryEntry& entry, dxD3DApp& dx, int pass, cModelPart& par
     if (model == nullptr)
         return;
     if (!model->IsLoaded())
-        model->LoadModelFile();
+        model->LoadModelFile(true);
     if (model->skinTexture >= 0)
         model->skinTexture = std::abs(entry.skinTexture);
 

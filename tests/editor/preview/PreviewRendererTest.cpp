@@ -285,6 +285,22 @@ TEST_F(StockRendererTest, RodsAndPantographsOutOfReachStayFinite)
                 EXPECT_TRUE(std::isfinite(draw.world[r][c]));
 }
 
+TEST_F(StockRendererTest, IndexedTrianglesBeyondTheirVerticesAreSkipped)
+{
+    cLibraryEntry& mesh = Model("Mesh", 0);
+    cModelPart& source = AddPart(mesh, cModelPart::VertexBuffer);
+    source.bufferVertices.resize(3);
+    cModelPart& triangles = AddPart(mesh, cModelPart::TriangleList);
+    triangles.triangleIndices = {0, 1, 2};
+    RenderParts(mesh, App(), 0, state_, 0, false, 0);
+    ASSERT_EQ(Device().draws.size(), 1u);
+    EXPECT_TRUE(Device().draws[0].indexed);
+    triangles.triangleIndices = {0, 1, 3};
+    Device().draws.clear();
+    RenderParts(mesh, App(), 0, state_, 0, false, 0);
+    EXPECT_TRUE(Device().draws.empty());
+}
+
 TEST_F(LampGroupTest, APermissiveGroupSeesItsBitsOnlyWhileTheSignalIsOff)
 {
     cLibraryEntry& lamp = Model("Lamp", 0);
