@@ -3,6 +3,7 @@
 #include "features/Feature.h"
 #include "platform/core/Strings.h"
 #include "signalling/Signal.h"
+#include "terrain/SceneryTypeTable.h"
 #include "trains/Train.h"
 #include "trains/TrainConditions.h"
 
@@ -171,6 +172,26 @@ void cTrackDoc::GlobalStockChange(const std::string& changes)
             vehicle->UpdateConsistTotals();
             vehicle->RefreshStock();
         }
+    }
+}
+
+void cTrackDoc::GlobalSceneryChange(const std::string& changes)
+{
+    SetModifiedFlag();
+    if (!sceneryTypes_)
+        return;
+    // Scenery looks its model up by its type's name whenever it is drawn.
+    for (int number = 1; number <= sceneryTypes_->GetCount(); ++number)
+    {
+        std::string name;
+        int start = 0;
+        int end = 0;
+        if (!sceneryTypes_->GetName(name, number) || name.empty() ||
+            !FindWholeWord(changes, name + ">", start, end, true))
+            continue;
+        const std::string type = NewTypeAt(changes, static_cast<std::size_t>(end));
+        if (!type.empty())
+            sceneryTypes_->Rename(number, type);
     }
 }
 

@@ -476,6 +476,9 @@ public:
     // stops, to every vehicle of every train. A new type written "!type"
     // marks the vehicle reversed, "^type" clears the mark.
     void GlobalStockChange(const std::string& changes);
+    // The same changes for the layout's scenery: every scenery type of an
+    // old name takes the new one.
+    void GlobalSceneryChange(const std::string& changes);
     // Renames a route on every train and in every condition and feature
     // route list of the network.
     void RenameRoute(const std::string& from, const std::string& to);

@@ -57,19 +57,6 @@ bool IsSteam(const CTrain* vehicle)
     return vehicle != nullptr && StockParam(*vehicle, SteamEngineKey) != 0.0f;
 }
 
-// The steam engine that drives the vehicle: itself, else the vehicle it is
-// joined to ahead or behind (an engine and its tender).
-const CTrain* SteamEngineOf(const CTrain& vehicle)
-{
-    if (IsSteam(&vehicle))
-        return &vehicle;
-    if (vehicle.IsAttachedToPrevious() && IsSteam(vehicle.GetPrevVehicle()))
-        return vehicle.GetPrevVehicle();
-    if (vehicle.IsAttachedToNext() && IsSteam(vehicle.GetNextVehicle()))
-        return vehicle.GetNextVehicle();
-    return nullptr;
-}
-
 std::string BrakeLine(const CabReadings& readings)
 {
     const int setting = readings.controls[BrakeControl];
@@ -113,6 +100,17 @@ void AddTargetLines(const CabReadings& readings, std::vector<std::string>& lines
 }
 
 } // namespace
+
+const CTrain* SteamEngineOf(const CTrain& vehicle)
+{
+    if (IsSteam(&vehicle))
+        return &vehicle;
+    if (vehicle.IsAttachedToPrevious() && IsSteam(vehicle.GetPrevVehicle()))
+        return vehicle.GetPrevVehicle();
+    if (vehicle.IsAttachedToNext() && IsSteam(vehicle.GetNextVehicle()))
+        return vehicle.GetNextVehicle();
+    return nullptr;
+}
 
 CabValues PublishedCabValues;
 

@@ -69,6 +69,10 @@ struct CabValues
 };
 extern CabValues PublishedCabValues;
 
+// The steam engine that drives the vehicle: itself, else the vehicle it is
+// joined to ahead or behind (an engine and its tender); none.
+const CTrain* SteamEngineOf(const CTrain& vehicle);
+
 // What the cab display of the vehicle shows.
 CabReadings ReadCabReadings(CTrain& vehicle, cTrackDoc& document);
 

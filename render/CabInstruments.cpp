@@ -1,6 +1,8 @@
 #include "render/CabInstruments.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace CabInstruments
 {
@@ -73,6 +75,43 @@ void DrawBrakeGauge(platform::Canvas& canvas, int pressure)
     DrawFace(canvas);
     // The gauge's needle tips sit a pixel higher than the speedometer's.
     DrawNeedle(canvas, Red, pressure, BrakeHalfTurn, 9.0, PivotY - 1.0);
+}
+
+void DrawAws(platform::Canvas& canvas, AwsShown shown)
+{
+    canvas.Clear({0, 0, 0});
+    const double size = std::min(canvas.GetWidth(), canvas.GetHeight());
+    const double centre = size / 2.0;
+    const platform::Colour yellow{0xFF, 0xE0, 0x00};
+    if (shown == AwsShown::Clear)
+    {
+        canvas.SetPen({yellow, 2.0});
+        canvas.Ellipse(3, 3, size - 3, size - 3);
+    }
+    else if (shown == AwsShown::Caution)
+    {
+        canvas.FillEllipse(2, 2, size - 2, size - 2, yellow);
+        canvas.SetPen({{0, 0, 0}, 2.0});
+        for (int spoke = 0; spoke < 8; ++spoke)
+        {
+            const double angle = spoke * std::numbers::pi / 4.0;
+            canvas.MoveTo(centre, centre);
+            canvas.LineTo(centre + centre * std::cos(angle), centre + centre * std::sin(angle));
+        }
+    }
+}
+
+const char* AwsPictureName(AwsShown shown)
+{
+    switch (shown)
+    {
+    case AwsShown::Caution:
+        return "AWSCAUTION";
+    case AwsShown::Clear:
+        return "AWSCLEAR";
+    default:
+        return "";
+    }
 }
 
 } // namespace CabInstruments

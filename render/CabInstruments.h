@@ -21,4 +21,16 @@ platform::CanvasPoint NeedleEnd(double value, double halfTurn, double length, do
 void DrawSpeedometer(platform::Canvas& canvas, int speed, int maxSpeed);
 void DrawBrakeGauge(platform::Canvas& canvas, int pressure);
 
+// The AWS indicator: dark, the yellow and black warning face, or the clear
+// face (black with a yellow ring).
+enum class AwsShown
+{
+    Dark,
+    Caution,
+    Clear,
+};
+void DrawAws(platform::Canvas& canvas, AwsShown shown);
+// The picture's name: "AWSCAUTION", "AWSCLEAR", or empty when dark.
+const char* AwsPictureName(AwsShown shown);
+
 } // namespace CabInstruments

@@ -95,6 +95,11 @@ public:
     // made.
     virtual xDirectX* GetDevice() const { return nullptr; }
     virtual CTrain* GetFollowedTrain() const { return nullptr; }
+    // The drive report: a row (HTML) with the points scored out of those
+    // possible; hiding starts the report afresh. A view without a report
+    // window keeps nothing.
+    virtual void ShowTrainReport(const std::string&, float, float) {}
+    virtual void HideTrainReport() {}
     // Where the camera stands: (x, height, plan y).
     virtual std::array<float, 3> GetCameraEye() const { return {0.0f, 0.0f, 0.0f}; }
     // The exhaust puffs the view steps and draws; none in a view without

@@ -21,6 +21,7 @@ CTrackView::CTrackView(cTrackDoc* document, platform::gfx::DeviceFactory* device
     }
     LogTracePoint("CTrackView::CTrackView()", __LINE__);
     Init();
+    driveReport_.SetListener([this](const DriveReport&) { ShowDriveReport(); });
     worker_.SetPassHook(
         [this](xDirectX& device)
         {

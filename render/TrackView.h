@@ -10,6 +10,7 @@
 #include "render/SmokePuff.h"
 #include "render/FrameRate.h"
 #include "render/TickRate.h"
+#include "render/TraceChart.h"
 #include "render/ViewCursor.h"
 #include "render/ViewCamera.h"
 #include "render/ViewOptions.h"
@@ -36,6 +37,7 @@ class cSceneryItem;
 struct cD3DLabel;
 class cTrackDoc;
 class TrackLayingOptionsWindow;
+class TrainRosterWindow;
 class ViewWindow;
 class xDirectX;
 class xObject;
@@ -111,6 +113,8 @@ public:
     // "Run train to distance": pause once the followed train passes
     // `target` metres from the zero point.
     void RunToDistance(float target);
+    void CancelRunToDistance() { runToDistance_ = false; }
+    bool IsRunningToDistance() const { return runToDistance_; }
     // While the step runs, a box it opens lets the toolkit deliver timer
     // ticks; those ticks neither step nor autosave.
     bool IsInStep() const { return stepDepth_ > 0; }
@@ -322,6 +326,29 @@ public:
     void Goto(const std::string& text);
     // Every cell label in the map's order, then every lever frame.
     std::vector<std::string> ListCellLabels() const;
+    // Follows the vehicle, centred, the camera turned round when it faces
+    // the other way from the train followed until now.
+    void FollowVehicle(CTrain* vehicle);
+    // --- train windows (TrackViewTrainWindows.cpp) ---
+    // "Edit Train": the train on the clicked node, else the one at the
+    // click (or followed), opens its Edit Train window.
+    void EditTrain();
+    // The drive report gets the row and the points; its window opens on
+    // first use and shows them.
+    void ShowTrainReport(const std::string& text, float points, float possible) override;
+    // The report starts afresh.
+    void HideTrainReport() override;
+    void ResetTrainReport() { HideTrainReport(); }
+    // Shows the report window as the report stands, made on first use.
+    void ShowDriveReport();
+    // The open train roster, refreshed every tick; none while closed.
+    void SetTrainRoster(TrainRosterWindow* roster) { trainRoster_ = roster; }
+    TrainRosterWindow* GetTrainRoster() const { return trainRoster_; }
+    // The open trace window, drawn every tick; none while closed.
+    void SetTraceWindow(TraceWindow* window) { traceWindow_ = window; }
+    TraceWindow* GetTraceWindow() const { return traceWindow_; }
+    // What this tick gives the trace window.
+    TraceSample MakeTraceSample() const;
     // --- track, scenery, marker and layout commands
     // (TrackViewTrackCommands.cpp); they act on the point last clicked and
     // the node and link selected there ---
@@ -497,6 +524,9 @@ private:
     CabHotspots cabHotspots_;
     SmokePuffs smokePuffs_;
     DriveReport driveReport_;
+    std::unique_ptr<DriveReportWindow> reportWindow_;
+    TrainRosterWindow* trainRoster_ = nullptr;
+    TraceWindow* traceWindow_ = nullptr;
     cNode* selectedNode_ = nullptr;
     cLink* selectedLink_ = nullptr;
     std::array<int, 2> mouseDown_{0, 0};

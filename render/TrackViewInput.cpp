@@ -111,7 +111,7 @@ void CTrackView::OnLButtonDown(int x, int y)
             dragState_ = Drag::CabLever;
             draggedHotspot_ = hotspot;
             if (cabHotspots_.records[hotspot].kind == CabLeverAws)
-                followedTrain_->SetControl(CabLeverAws, 100);
+                followedTrain_->SetCabLever(CabLeverAws, 100);
             ShowCursor(ViewCursor::Hand);
             if (window_ != nullptr)
                 window_->CaptureMouse();
@@ -157,9 +157,9 @@ void CTrackView::OnLButtonUp(int x, int y)
         {
             const int kind = cabHotspots_.records[draggedHotspot_].kind;
             if (kind == CabLeverNotched)
-                followedTrain_->SetControl(kind, static_cast<std::uint8_t>(SnapCabLever(followedTrain_->GetControl(kind))));
+                followedTrain_->SetCabLever(kind, SnapCabLever(followedTrain_->GetControl(kind)));
             else if (kind == CabLeverAws)
-                followedTrain_->SetControl(kind, 0);
+                followedTrain_->SetCabLever(kind, 0);
         }
         ReleaseCapture();
         return;

@@ -100,6 +100,7 @@ void CTrackView::PlaceVehicle(cLibraryEntry& entry, std::uint16_t unitId, bool r
         }
         tail->PlaceVehicles(this, 0.0f, false);
         occupant->UpdateConsistTotals();
+        occupant->GetHead()->UpdateEditReadouts(nullptr);
     }
     else
     {

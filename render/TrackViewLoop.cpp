@@ -1,5 +1,6 @@
 #include "render/TrackView.h"
 
+#include "app/LayoutGlobals.h"
 #include "app/ProgramSettings.h"
 #include "app/StatusPanes.h"
 #include "app/TrackDoc.h"
@@ -12,7 +13,9 @@
 #include "render/RunToDistance.h"
 #include "render/TrainCamera.h"
 #include "render/ViewWindow.h"
+#include "trains/CabWindow.h"
 #include "trains/Train.h"
+#include "trains/TrainRoster.h"
 
 #include <algorithm>
 
@@ -95,6 +98,8 @@ void CTrackView::OnTimer()
             D3DResize();
     }
     ApplyJoystick();
+    if (traceWindow_ != nullptr)
+        traceWindow_->DrawGraph(MakeTraceSample());
 
     // A box the step opened delivers ticks of its own: the step is never
     // entered twice and nothing is saved halfway through it.
@@ -122,16 +127,19 @@ void CTrackView::OnTimer()
     UpdateCabControlDrag();
     frameRate_.Sample(platform::CurrentClock().TickCount());
     ShowStatusPanes();
+    if (trainRoster_ != nullptr && document_ != nullptr)
+        trainRoster_->Refresh(*document_);
     CheckRunToDistance();
     KeepScreenSaverAway();
 }
 
 void CTrackView::ApplyJoystick()
 {
-    // The cab window's sliders would follow the axes here; the horn button
-    // works with or without one.
     if (followedTrain_ == nullptr || !xDirectX::IsJoystickOpen())
         return;
+    // The horn button works with or without a cab window.
+    if (CabWindow* cab = followedTrain_->FindOpenCab())
+        FollowJoystick(*cab, CadetMode, [](int axis) { return static_cast<double>(xDirectX::GetJoystickAxis(axis)); });
     if (xDirectX::GetJoystickButton(JoystickHornButton))
         followedTrain_->SoundHorn(device_.get());
 }

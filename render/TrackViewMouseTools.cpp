@@ -463,9 +463,9 @@ void CTrackView::UpdateCabControlDrag()
     const int step = static_cast<int>(reach / 10.0);
     const int value = followedTrain_->GetControl(control);
     if (degrees >= -74 && degrees <= 74)
-        followedTrain_->SetControl(control, static_cast<std::uint8_t>(std::min(value + step, 100)));
+        followedTrain_->SetCabLever(control, std::min(value + step, 100));
     else if (degrees > 105 || degrees < -105)
-        followedTrain_->SetControl(control, static_cast<std::uint8_t>(std::max(value - step, 0)));
+        followedTrain_->SetCabLever(control, std::max(value - step, 0));
 }
 
 void CTrackView::SelectMouseCabControl(int key)
@@ -494,7 +494,7 @@ void CTrackView::CabControlByHeightMove(int flags, int y)
     // The middle half of the view spans the whole travel of the control.
     const int fromTop = 100 - y * 100 / height;
     const int value = std::clamp(2 * fromTop - 50, 0, 100);
-    followedTrain_->SetControl(cabControlIndex_, static_cast<std::uint8_t>(value));
+    followedTrain_->SetCabLever(cabControlIndex_, value);
     pointerLabels_.clear();
     if (cLibraryEntry* entry = followedTrain_->GetLibraryEntry())
     {

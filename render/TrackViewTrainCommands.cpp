@@ -151,19 +151,24 @@ bool CTrackView::FindTrain(const std::string& text)
             if (platform::ToLower(vehicle->GetRoute()) != wanted &&
                 platform::ToLower(vehicle->GetNumber()) != wanted)
                 continue;
-            const bool wasReversed = followedTrain_ != nullptr && followedTrain_->IsVehicleReversed();
-            StopFollowing();
-            vehicle->MarkFollowedFlag(true);
-            vehicle->CentreView(this);
-            SetFollowedTrain(vehicle);
-            if (vehicle->IsVehicleReversed() != wasReversed && camera_.mode != ViewCamera::Cab)
-                camera_.heading -= HalfTurn;
+            FollowVehicle(vehicle);
             return true;
         }
     }
     platform::CurrentHost().ShowMessage("Route not found", "Find Train", platform::MessageButtons::Ok,
                                         platform::MessageIcon::Warning);
     return false;
+}
+
+void CTrackView::FollowVehicle(CTrain* vehicle)
+{
+    const bool wasReversed = followedTrain_ != nullptr && followedTrain_->IsVehicleReversed();
+    StopFollowing();
+    vehicle->MarkFollowedFlag(true);
+    vehicle->CentreView(this);
+    SetFollowedTrain(vehicle);
+    if (vehicle->IsVehicleReversed() != wasReversed && camera_.mode != ViewCamera::Cab)
+        camera_.heading -= HalfTurn;
 }
 
 std::vector<std::string> CTrackView::ListTrainNames() const

@@ -68,6 +68,14 @@ bool cSceneryTypeTable::GetName(std::string& name, int number) const
     return true;
 }
 
+bool cSceneryTypeTable::Rename(int number, const std::string& name)
+{
+    if (number < 1 || number > GetCount())
+        return false;
+    names_[static_cast<std::size_t>(number - 1)] = name;
+    return true;
+}
+
 cLibraryEntry* cSceneryTypeTable::GetModel(int number) const
 {
     std::string name;

@@ -23,6 +23,9 @@ public:
     int FindOrAdd(const std::string& name);
     // False, with `name` emptied, for a number the table does not have.
     bool GetName(std::string& name, int number) const;
+    // Gives the type another name; false for a number the table does not
+    // have.
+    bool Rename(int number, const std::string& name);
     int GetCount() const { return static_cast<int>(names_.size()); }
     // The scenery library's model of the type's name; none for a number the
     // table does not have or a name the library does not hold.

@@ -1,5 +1,6 @@
 #include "trains/CabWindow.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace
@@ -30,6 +31,7 @@ int SliderPosition(int percent, int range)
 
 int SliderPositionFromFraction(double fraction, int range)
 {
+    fraction = std::clamp(fraction, 0.0, 1.0);
     return static_cast<int>(range > 0 ? fraction * range : -range + fraction * range);
 }
 
@@ -89,6 +91,20 @@ void ReadCabSliders(CabControls& controls, const CabSliders& sliders, bool combi
         }
         controls[static_cast<std::size_t>(n)] = Byte(v);
     }
+}
+
+void FollowJoystick(CabWindow& window, bool singleSlider, const std::function<double(int axis)>& axis)
+{
+    constexpr int XAxis = 1;
+    constexpr int YAxis = 2;
+    constexpr int Throttle = 3;
+    if (singleSlider)
+    {
+        window.SetSliderFraction(0, axis(Throttle));
+        return;
+    }
+    window.SetSliderFraction(0, axis(XAxis));
+    window.SetSliderFraction(1, axis(YAxis));
 }
 
 void SetCabWindowMaker(CabWindowMaker maker)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "render/CabInstruments.h"
 #include "trains/VehicleDynamics.h"
 
 #include <array>
@@ -24,6 +25,9 @@ struct CabReadouts
     double grade = 0.0;
     int brakePressure1 = 0;
     int brakePressure2 = 0;
+    // Caution while a warning waits to be acknowledged, clear after a
+    // clear signal's magnet.
+    CabInstruments::AwsShown aws = CabInstruments::AwsShown::Dark;
 
     bool operator==(const CabReadouts&) const = default;
 };
@@ -44,6 +48,7 @@ constexpr int CadetSliderRange = 30;
 
 // The slider position of a control at `percent` (0..100).
 int SliderPosition(int percent, int range);
+// A fraction outside 0..1 (a joystick's axis overshoots) stands at the end.
 int SliderPositionFromFraction(double fraction, int range);
 // The control a slider position gives; a slider without a range reads 0.
 int SliderPercent(int position, int range);
@@ -72,6 +77,11 @@ public:
     virtual void SetSliderFraction(int n, double fraction) = 0;
     virtual void ShowReadouts(const CabReadouts& readouts) = 0;
 };
+
+// The joystick moves the cab window's sliders: with a single slider the
+// throttle (axis 3) moves it, else the x and y axes (1 and 2) move sliders
+// 0 and 1.
+void FollowJoystick(CabWindow& window, bool singleSlider, const std::function<double(int axis)>& axis);
 
 // Makes and shows the cab window of a vehicle, captioned with the train's
 // route; the program installs its own, and without one no cab opens.

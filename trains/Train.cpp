@@ -14,6 +14,7 @@
 #include "script/ScriptObjects.h"
 #include "trains/CabWindow.h"
 #include "trains/DiagramEditor.h"
+#include "trains/EditTrainWindow.h"
 #include "trains/StockNumbering.h"
 
 #include <cmath>

@@ -28,6 +28,9 @@ class CVRNMap;
 class PathWalk;
 struct PathPoint;
 class CabWindow;
+class EditTrainWindow;
+struct EditTrainFields;
+struct EditTrainReadouts;
 class SmokePuffs;
 struct CabReadouts;
 class xDirectX;
@@ -525,6 +528,9 @@ public:
     // Opens the cab window of the vehicle that carries the cab (this one
     // unless it has a cab part), or closes the one that is open.
     void OpenCab(LayoutView* view);
+    // The view's drive report starts afresh for this train: its route and
+    // number, then a row at the clock's time where driving starts.
+    void StartDriveReport(LayoutView& view);
     void CloseCabDialog();
     // The window that drives this vehicle's train: the head's, its cab
     // part's or its cab vehicle's; none while the program drives it.
@@ -551,6 +557,30 @@ public:
     CTrain* FindCabVehicle();
     CTrain* GetCabVehicle() const { return cabVehicle_; }
     CTrain* GetCabPart() const { return cabComponent_; }
+
+    // --- the Edit Train window (TrainEditWindow.cpp) ---
+
+    EditTrainWindow* GetEditDialog() const { return editDialog_.get(); }
+    // Opens the Edit Train window on this vehicle unless one is open.
+    void OpenEditDialog();
+    // Closes this vehicle's window, or else the head's.
+    void CloseEditDialog();
+    EditTrainFields GetEditFields() const;
+    EditTrainReadouts GetEditReadouts() const;
+    // Fills the window's read-outs; none stands for this vehicle's own.
+    void UpdateEditReadouts(EditTrainWindow* window);
+    // Every tick while the window is open: its fields go into the train,
+    // and it shows the train again.
+    void ReadEditWindow();
+    // This vehicle and every following one.
+    void SetShownInRoster(bool shown);
+    // The vehicle `index` places behind this one (1 the next) leaves the
+    // train and the layout; the train's totals and cab are found again.
+    // False when there is no such vehicle.
+    bool RemoveVehicleAt(int index);
+    // Lets go of what a vehicle holds before it leaves the layout: sounds,
+    // windows, diagram editor and the links to its neighbours.
+    void ReleaseVehicle();
 
     // --- controls, parameters, model state ---
 
@@ -876,6 +906,7 @@ private:
     CTrain* cabComponent_ = nullptr;
     cModelState modelState_;
     std::unique_ptr<CabWindow> cabDialog_;
+    std::unique_ptr<EditTrainWindow> editDialog_;
     cFeature* pendingFeature_ = nullptr;
     TimetableStopRecord timetableStop_;
     // The distance to the next obstacle the scan ahead found.

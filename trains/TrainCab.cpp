@@ -5,18 +5,16 @@
 #include "platform/core/Strings.h"
 #include "signalling/Signal.h"
 #include "trains/CabKeys.h"
+#include "render/TraceValues.h"
 #include "trains/CabWindow.h"
+#include "trains/DisplayUnits.h"
 
 #include <cmath>
 
 namespace
 {
 
-constexpr double KilometresPerHourPerMetrePerSecond = 3.6;
-constexpr double MilesPerHourPerMetrePerSecond = 1.0 / 0.44704;
 constexpr double KilogramsPerTonne = 1000.0;
-// Long tons per tonne.
-constexpr double LongTonsPerTonne = 1000.0 / 1016.0;
 // The brake's sounds go with the lever crossing this setting.
 constexpr int BrakeSoundSetting = 10;
 // The application is heard only with pressure in the pipe.
@@ -55,9 +53,14 @@ void CTrain::OpenCab(LayoutView* view)
         driven->CloseCabDialog();
         return;
     }
+    driven->adviceFlag_ = 0;
+    driven->adviceBytes_ = {};
     driven->cabDialog_ = MakeCabWindow(*driven, view);
-    if (driven->cabDialog_)
-        driven->cabDialog_->BuildCabSliders(GetHead()->motion_.controls, driven);
+    if (!driven->cabDialog_)
+        return;
+    driven->cabDialog_->BuildCabSliders(GetHead()->motion_.controls, driven);
+    if (view != nullptr)
+        driven->StartDriveReport(*view);
 }
 
 void CTrain::CloseCabDialog()
@@ -69,20 +72,22 @@ void CTrain::CloseCabDialog()
 CabReadouts CTrain::GetCabReadouts() const
 {
     const bool metric = document_ == nullptr || document_->IsMetric() != 0;
-    const double perMetrePerSecond =
-        metric ? KilometresPerHourPerMetrePerSecond : MilesPerHourPerMetrePerSecond;
     const CTrain* head = GetHead();
     CabReadouts readouts;
-    readouts.speed = platform::Format("%.0f", head->motion_.speed * perMetrePerSecond);
-    const double tonnes = head->motion_.totalMass / KilogramsPerTonne;
-    readouts.load = static_cast<int>(metric ? tonnes : tonnes * LongTonsPerTonne);
-    readouts.maxSpeed = static_cast<int>(head->motion_.maxSpeed * perMetrePerSecond);
+    readouts.speed = platform::Format("%.0f", DisplayUnits::Speed(head->motion_.speed, metric));
+    readouts.load = static_cast<int>(DisplayUnits::Weight(head->motion_.totalMass / KilogramsPerTonne, metric));
+    readouts.maxSpeed = static_cast<int>(DisplayUnits::Speed(head->motion_.maxSpeed, metric));
     const float limit = head->speedLimit_;
-    readouts.limit = limit > 0.0f ? platform::Format("%.0f", limit * perMetrePerSecond) : std::string("---");
+    readouts.limit =
+        limit > 0.0f ? platform::Format("%.0f", DisplayUnits::Speed(limit, metric)) : std::string("---");
     const int gradient = head->dynamics_.gradient;
     readouts.grade = gradient == 0 ? 0.0 : std::round(10000.0 / gradient);
     readouts.brakePressure1 = static_cast<int>(head->dynamics_.parameters[VehicleParam::Reservoir]);
     readouts.brakePressure2 = static_cast<int>(head->dynamics_.parameters[VehicleParam::BrakePipe]);
+    if (head->dynamics_.parameters[VehicleParam::AwsCount] > 0.0f)
+        readouts.aws = CabInstruments::AwsShown::Caution;
+    else if (head->dynamics_.parameters[VehicleParam::AwsIndicator] == 1.0f)
+        readouts.aws = CabInstruments::AwsShown::Clear;
     return readouts;
 }
 
@@ -98,6 +103,8 @@ void CTrain::ReadCabWindow(CabWindow& window)
     CabControls& controls = head->motion_.controls;
     const int previousBrake = controls[CabControl::Brake];
     window.ReadCabControls(controls);
+    if (head->IsRunning())
+        PublishedCabTrace = ReadCabTrace(*this);
     const int brake = controls[CabControl::Brake];
     if (brake < BrakeSoundSetting && previousBrake >= BrakeSoundSetting)
         head->PlayTrainSound(nullptr, TrainSoundKind::BrakeRelease, false);

@@ -9,6 +9,7 @@
 #include "signalling/Signal.h"
 #include "trains/CabWindow.h"
 #include "trains/ConsistDynamics.h"
+#include "trains/EditTrainWindow.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,6 +60,8 @@ int CTrain::TrainTick(LayoutView* view, CVRNMap&, float dt)
         ReadCabWindow(*window);
         UpdateCabDialog();
     }
+    if (editDialog_ && !(view != nullptr && view->IsFastForwarding()))
+        ReadEditWindow();
     UpdatePantographs(dt, stateCode_);
     UpdateDoors(dt, stateCode_);
     if (stateCode_ == StateStabled)

@@ -9,6 +9,7 @@
 #include "render/Device.h"
 #include "render/LayoutView.h"
 #include "render/TrackView.h"
+#include "render/gui/TrainWindowCommands.h"
 #include "render/gui/ViewContextMenu.h"
 #include "signalling/gui/PanelCommands.h"
 #include "signalling/gui/LeverFrameCommands.h"
@@ -338,6 +339,7 @@ void CMainFrame::CreateMenus()
         generateTerrainId);
     Bind(wxEVT_MENU, [generateTerrain](wxCommandEvent&) { generateTerrain(true); }, localTriangulationId);
     scenery->Append(ViewCommand::ShowSceneryLibrary, "Show Scenery Library");
+    scenery->Append(TrainWindowCommand::GlobalSceneryChange, "Global Scenery Change ..");
     BindViewCommands(*this, *scenery, [this] { return dynamic_cast<CTrackView*>(view_); });
     AppendLeverFrameCommands(*simulation, *this, document_, [this] { return view_; });
 

@@ -18,6 +18,8 @@
 #include "ui/gui/ViewCommandMenus.h"
 #include "trains/gui/DiagramDialog.h"
 #include "trains/gui/DriveTrainDialog.h"
+#include "trains/gui/EditTrainDialog.h"
+#include "trains/gui/ReportDialog.h"
 
 #include "platform/core/Host.h"
 #include "platform/gui/WindowScreenshot.h"
@@ -115,6 +117,8 @@ bool CVireonApp::OnInit()
     InstallScriptOutputWindow();
     InstallDiagramEditor();
     InstallCabWindow();
+    InstallEditTrainWindow();
+    InstallDriveReportWindow();
     instance_->Listen([this](const std::string& path) { frame_->OnDropFiles({path}); });
     // A package named on the command line opens once the window shows.
     if (!PendingPackagePath.empty())

@@ -2,6 +2,8 @@
 
 #include "app/TrackDoc.h"
 #include "render/TrackView.h"
+#include "render/gui/TraceDialog.h"
+#include "render/gui/TrainWindowCommands.h"
 #include "ui/ToolCommands.h"
 #include "ui/gui/HelpFile.h"
 
@@ -209,6 +211,28 @@ constexpr Entry Entries[] = {
          view.RebuildSceneryIndex();
      },
      nullptr},
+
+    // Train windows and the small train dialogs.
+    {TrainWindowCommand::EditTrain, "Edit Train", false, &TrainWindowCommands::EditTrain,
+     [](const CTrackView& view, CommandState& state) { Offered(view.GetTrainAtClick() != nullptr, state); }},
+    {TrainWindowCommand::EditTimetable, "Edit Timetable", false, &TrainWindowCommands::EditTimetable,
+     [](const CTrackView& view, CommandState& state) { Offered(view.GetTrainAtClick() != nullptr, state); }},
+    {TrainWindowCommand::EditDiagram, "Edit Diagram", false, &TrainWindowCommands::EditDiagram,
+     [](const CTrackView& view, CommandState& state) { Offered(view.GetTrainAtClick() != nullptr, state); }},
+    {TrainWindowCommand::ShowTrainRoster, "Show Train Roster", true, &TrainWindowCommands::ShowTrainRoster,
+     [](const CTrackView& view, CommandState& state) { state.checked = view.GetTrainRoster() != nullptr; }},
+    {TrainWindowCommand::TraceWindow, "Trace Window", true, &ToggleTraceWindow,
+     [](const CTrackView& view, CommandState& state) { state.checked = view.GetTraceWindow() != nullptr; }},
+    {TrainWindowCommand::SetTime, "Set Time", false, &TrainWindowCommands::SetTime, nullptr},
+    {TrainWindowCommand::RenameRoute, "Rename route", false, &TrainWindowCommands::RenameRoute, nullptr},
+    {TrainWindowCommand::GlobalStockChange, "Global Stock Change ...", false,
+     &TrainWindowCommands::GlobalStockChange, nullptr},
+    {TrainWindowCommand::GlobalSceneryChange, "Global Scenery Change ..", false,
+     &TrainWindowCommands::GlobalSceneryChange, nullptr},
+    {TrainWindowCommand::RunTrainToDistance, "Run train to distance\tF12", true,
+     &TrainWindowCommands::RunTrainToDistance,
+     [](const CTrackView& view, CommandState& state)
+     { state.checked = view.IsRunningToDistance() && view.GetFollowedTrain() != nullptr; }},
 
     // Display and help.
     {EditCommand::Labels, "Labels\tF7", true, &ToggleLabels,

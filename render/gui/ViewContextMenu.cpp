@@ -5,6 +5,7 @@
 #include "platform/gui/WxText.h"
 #include "render/TrackView.h"
 #include "render/gui/GotoDialog.h"
+#include "render/gui/TrainWindowCommands.h"
 #include "render/gui/ViewCommandTable.h"
 #include "trains/Train.h"
 #include "trains/gui/FindTrainDialog.h"
@@ -152,13 +153,13 @@ std::unique_ptr<wxMenu> MakeViewContextMenu()
 {
     auto menu = std::make_unique<wxMenu>();
     auto* train = new wxMenu;
-    AddDisabled(*train, {"Edit Train"});
+    AddCommands(*train, {TrainWindowCommand::EditTrain});
     Add(*train, {{ViewCommand::FollowTrain, "Follow Train"},
                  {ViewCommand::DriveTrain, "Drive Train"},
                  {ViewCommand::PassSignalAtDanger, "Pass Signal At Danger"},
                  {ViewCommand::StartNow, "Start Now"},
                  {ViewCommand::ReverseVehicle, "Reverse vehicle"}});
-    AddDisabled(*train, {"Edit Timetable"});
+    AddCommands(*train, {TrainWindowCommand::EditTimetable});
     Add(*train,
         {{ViewCommand::DeleteTrain, "Delete Train"}, {ViewCommand::UncoupleInFront, "Uncouple (in front)"}});
     menu->AppendSubMenu(train, "Train");
@@ -226,6 +227,11 @@ std::unique_ptr<wxMenu> MakeTrainMenu()
     Add(*menu, {{ViewCommand::ClearTrainNumbers, "Clear train numbers"},
                 {ViewCommand::StableTrain, "Stable Train"},
                 {ViewCommand::Unit, "Unit"}});
+    menu->AppendSeparator();
+    AddCommands(*menu, {TrainWindowCommand::ShowTrainRoster, TrainWindowCommand::EditDiagram,
+                        TrainWindowCommand::SetTime, TrainWindowCommand::RenameRoute,
+                        TrainWindowCommand::GlobalStockChange, TrainWindowCommand::RunTrainToDistance,
+                        TrainWindowCommand::TraceWindow});
     return menu;
 }
 

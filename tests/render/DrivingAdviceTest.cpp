@@ -39,7 +39,8 @@ TEST_F(DrivingAdviceTest, OverspeedWarnsEveryFrameAndReportsEachQuarterMetrePerS
     ASSERT_EQ(panel.messages.size(), 1u);
     EXPECT_EQ(panel.messages[0], "Overspeed!  Max speed: 56 mph");
     EXPECT_NE(report_.GetRows().find("Overspeed!  Speed: 67 mph / Max 56 mph"), std::string::npos);
-    EXPECT_NEAR(report_.GetScore(), -0.05, 1e-6);
+    // The lost points would take the score below 0, where it stops.
+    EXPECT_EQ(report_.GetScore(), 0.0);
 
     const std::string rows = report_.GetRows();
     train_.SetSpeed(30.2f);

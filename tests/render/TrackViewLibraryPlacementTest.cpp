@@ -8,6 +8,7 @@
 #include "tests/render/HeadlessTrackView.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
+#include "trains/EditTrainWindow.h"
 #include "trains/Train.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +134,30 @@ TEST_F(TrackViewLibraryPlacementTest, StockOnATrainsLinkJoinsItsTailAndTheFollow
     EXPECT_EQ(document.GetTrainList().size(), 2u);
     EXPECT_EQ(Consist(first), (std::vector<std::string>{"Loco", "Coach"}));
     EXPECT_EQ(view.GetFollowedTrain(), second);
+}
+
+TEST_F(TrackViewLibraryPlacementTest, StockCoupledOnRefreshesTheTrainsEditWindow)
+{
+    int refreshes = 0;
+    class CountingEditWindow final : public EditTrainWindow
+    {
+    public:
+        explicit CountingEditWindow(int& refreshes) : refreshes_(refreshes) {}
+        void ShowFields(const EditTrainFields&) override {}
+        EditTrainFields ReadFields() override { return {}; }
+        void ShowReadouts(const EditTrainReadouts&) override { ++refreshes_; }
+
+    private:
+        int& refreshes_;
+    };
+    SetEditTrainWindowMaker([&refreshes](CTrain&) { return std::make_unique<CountingEditWindow>(refreshes); });
+    PlaceStock("Loco", 1000.0f, 1050.0f);
+    ASSERT_EQ(document.GetTrainList().size(), 1u);
+    document.GetTrainList()[0]->OpenEditDialog();
+    const int opened = refreshes;
+    PlaceStock("Coach", 1000.0f, 1030.0f);
+    EXPECT_GT(refreshes, opened);
+    SetEditTrainWindowMaker({});
 }
 
 TEST_F(TrackViewLibraryPlacementTest, AwayFromTrackEachVehicleBeepsAndNoTrainIsMade)

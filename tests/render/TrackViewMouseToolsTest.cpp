@@ -6,10 +6,12 @@
 #include "render/D3DLabelList.h"
 #include "render/ViewKeys.h"
 #include "tests/render/HeadlessTrackView.h"
+#include "trains/CabWindow.h"
 #include "trains/Train.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -378,6 +380,34 @@ TEST_F(TrackViewMouseToolsTest, CtrlAndADigitGiveACabControlToThePointersHeight)
     view.SelectMouseCabControl('2');
     view.OnLButtonDown(320, 240);
     EXPECT_EQ(view.GetToolMode(), 0) << "any press ends it";
+    view.SetFollowedTrain(nullptr);
+}
+
+TEST_F(TrackViewMouseToolsTest, TheControlSetByThePointersHeightMovesTheCabSliderToo)
+{
+    // The cab window's sliders are read back every tick: a control set
+    // behind their back would be undone at once.
+    class SliderRecord final : public CabWindow
+    {
+    public:
+        explicit SliderRecord(std::array<int, CabControl::Count>& percents) : percents_(percents) {}
+        void BuildCabSliders(const CabControls&, CTrain*) override {}
+        void ReadCabControls(CabControls&) override {}
+        void SetSliderPercent(int n, int percent) override { percents_.at(n) = percent; }
+        void SetSliderFraction(int, double) override {}
+        void ShowReadouts(const CabReadouts&) override {}
+
+    private:
+        std::array<int, CabControl::Count>& percents_;
+    };
+    std::array<int, CabControl::Count> sliders{};
+    CTrain train(&document, "Loco", Middle, Middle, 20.0f);
+    train.SetCabDialog(std::make_unique<SliderRecord>(sliders));
+    view.SetFollowedTrain(&train);
+    view.SelectMouseCabControl('2');
+    view.OnMouseMove(0, 320, 10);
+    EXPECT_EQ(train.GetControl(1), 100);
+    EXPECT_EQ(sliders[1], 100);
     view.SetFollowedTrain(nullptr);
 }
 

@@ -157,12 +157,9 @@ dDriveTrain::dDriveTrain(wxWindow* parent, CTrain& train, LayoutView* view)
     Place(speedometer_, 77, 4, 28, 21);
     Place(new wxTextCtrl(this, IdSpeed, "", wxDefaultPosition, wxDefaultSize, wxTE_CENTRE | wxTE_READONLY),
           76, 29, 28, 12);
-    // The AWS indicator shows dark: nothing drives it yet.
-    Place(new CabPicture(this, IdAws,
-                         [](platform::Canvas& canvas) {
-                             canvas.Clear({0, 0, 0});
-                         }),
-          81, 50, 21, 18);
+    aws_ = new CabPicture(this, IdAws,
+                          [this](platform::Canvas& canvas) { CabInstruments::DrawAws(canvas, readouts_.aws); });
+    Place(aws_, 81, 50, 21, 18);
     for (auto [id, y] : {std::pair{IdBrakePressure1, 76}, std::pair{IdBrakePressure2, 90}})
         Place(new wxTextCtrl(this, id, "", wxDefaultPosition, wxDefaultSize, wxTE_CENTRE | wxTE_READONLY), 7,
               y, 28, 12);
@@ -303,6 +300,7 @@ void dDriveTrain::ShowReadouts(const CabReadouts& readouts)
         return;
     const bool dialsChanged = readouts.speed != readouts_.speed || readouts.maxSpeed != readouts_.maxSpeed ||
                               readouts.brakePressure1 != readouts_.brakePressure1;
+    const bool awsChanged = readouts.aws != readouts_.aws;
     readouts_ = readouts;
     SetText(FindWindow(IdSpeed), readouts.speed);
     SetText(FindWindow(IdLoad), std::to_string(readouts.load));
@@ -316,6 +314,8 @@ void dDriveTrain::ShowReadouts(const CabReadouts& readouts)
         speedometer_->Refresh(false);
         brakeGauge_->Refresh(false);
     }
+    if (awsChanged)
+        aws_->Refresh(false);
 }
 
 void dDriveTrain::OnShunt()

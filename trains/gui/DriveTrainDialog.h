@@ -81,6 +81,7 @@ private:
     CabReadouts readouts_;
     wxWindow* speedometer_ = nullptr;
     wxWindow* brakeGauge_ = nullptr;
+    wxWindow* aws_ = nullptr;
 };
 
 // Makes trains open their cab windows as dDriveTrain.

@@ -56,8 +56,8 @@ TEST_F(ViewContextMenuTest, TrainEntriesFollowWhatLiesAtTheClick)
     UpdateViewCommands(*menu, view_);
     EXPECT_TRUE(Enabled(*menu, "Drive Train"));
     EXPECT_TRUE(Enabled(*menu, "Delete Train"));
-    // No editor for trains yet, and reversing one vehicle never was offered.
-    EXPECT_FALSE(Enabled(*menu, "Edit Train"));
+    EXPECT_TRUE(Enabled(*menu, "Edit Train"));
+    // Reversing one vehicle never was offered.
     EXPECT_FALSE(Enabled(*menu, "Reverse vehicle"));
 
     RunViewCommand(ViewCommand::DriveTrain, view_, nullptr);

@@ -1,0 +1,147 @@
+#include "render/gui/TrainWindowCommands.h"
+
+#include "platform/gfx/RecordingDevice.h"
+#include "render/TrackView.h"
+#include "render/gui/ViewContextMenu.h"
+#include "tests/support/ScriptedHost.h"
+#include "tests/support/gui/GuiTesting.h"
+#include "tests/trains/TrainTrackFixture.h"
+#include "trains/Timetable.h"
+#include "trains/gui/EditTrainDialog.h"
+#include "trains/gui/TimeDialog.h"
+#include "trains/gui/TimeTableDialog.h"
+#include "trains/gui/TrainRosterDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/grid.h>
+#include <wx/textctrl.h>
+
+namespace
+{
+
+void Type(wxDialog& dialog, int id, const wxString& text)
+{
+    static_cast<wxTextCtrl*>(dialog.FindWindow(id))->ChangeValue(text);
+}
+
+class TrainWindowCommandsTest : public TrainTrackFixture
+{
+protected:
+    TrainWindowCommandsTest()
+    {
+        const auto line = StraightLine(6, 100.0f);
+        train_ = Train({"Loco", "Wagon"}, line[1], line[3], 60.0f);
+        train_->SetRoute("2c40");
+        view_.SetClickPosition(Base, Base + 150.0f);
+    }
+    ~TrainWindowCommandsTest() override
+    {
+        if (auto* roster = dynamic_cast<dTrainRoster*>(view_.GetTrainRoster()))
+            roster->Destroy();
+        SetEditTrainWindowMaker({});
+        Document().DeleteAllTrains();
+        platform::PumpEvents();
+    }
+
+    platform::gfx::RecordingDeviceFactory factory_;
+    CTrackView view_{document_.get(), &factory_};
+    CTrain* train_ = nullptr;
+};
+
+TEST_F(TrainWindowCommandsTest, EditTrainOpensTheWindowOfTheTrainAtTheClick)
+{
+    InstallEditTrainWindow();
+    EXPECT_TRUE(RunViewCommand(TrainWindowCommand::EditTrain, view_, nullptr));
+    EXPECT_NE(train_->GetEditDialog(), nullptr);
+}
+
+TEST_F(TrainWindowCommandsTest, SetTimeTakesHourAndMinuteAndRefusesTimesPastMidnight)
+{
+    ScriptedHost host;
+    Document().SetClock(10, 0, false);
+    int pressed = wxID_NONE;
+    wxString shownHour;
+    const platform::ScopedModalDriver driver(
+        [&](wxDialog& dialog)
+        {
+            shownHour = static_cast<wxTextCtrl*>(dialog.FindWindow(dTime::IdHour))->GetValue();
+            Type(dialog, dTime::IdHour, "24");
+            Type(dialog, dTime::IdMinute, "5");
+            pressed = platform::PressButton(dialog, wxID_OK);
+            EXPECT_EQ(host.LastMessage().text, "Please enter an integer between 0 and 23.");
+            Type(dialog, dTime::IdHour, "7");
+            return platform::PressButton(dialog, wxID_OK);
+        });
+    RunViewCommand(TrainWindowCommand::SetTime, view_, nullptr);
+    EXPECT_EQ(shownHour, "10");
+    EXPECT_EQ(pressed, wxID_NONE) << "hour 24 keeps the box open";
+    EXPECT_EQ(Document().GetClockText(), "07:05");
+}
+
+TEST_F(TrainWindowCommandsTest, EditTimetableFormatsAndKeepsTheFollowedTrainsText)
+{
+    view_.FollowVehicle(train_);
+    const platform::ScopedModalDriver driver(
+        [&](wxDialog& dialog)
+        {
+            Type(dialog, dTimeTable::IdText, "Bay 10:30\nJunction");
+            platform::PressButton(dialog, dTimeTable::IdAutoFormat);
+            return platform::PressButton(dialog, wxID_OK);
+        });
+    Document().SetModifiedFlag(false);
+    RunViewCommand(TrainWindowCommand::EditTimetable, view_, nullptr);
+    const std::string text = Document().GetTimetable()->GetText("2C40");
+    EXPECT_NE(text.find("Bay\t*:30"), std::string::npos);
+    EXPECT_NE(text.find("Junction"), std::string::npos);
+    EXPECT_TRUE(Document().IsModified());
+}
+
+TEST_F(TrainWindowCommandsTest, TheRosterListsTheVehiclesAndFollowsTheRowClicked)
+{
+    train_->GetNextVehicle()->SetShownInRoster(false);
+    const auto line = StraightLine(3, 100.0f);
+    CTrain* other = Train({"Loco"}, line[0], line[1], 40.0f);
+    other->SetRoute("1A05");
+
+    RunViewCommand(TrainWindowCommand::ShowTrainRoster, view_, nullptr);
+    auto* roster = dynamic_cast<dTrainRoster*>(view_.GetTrainRoster());
+    ASSERT_NE(roster, nullptr);
+    roster->Refresh(Document());
+    // The wagon is left out of the roster.
+    ASSERT_EQ(roster->GetGrid().GetNumberRows(), 2);
+    EXPECT_EQ(roster->GetGrid().GetCellValue(1, 1), "1A05");
+    EXPECT_EQ(roster->GetGrid().GetCellValue(1, 7), "Stabled");
+
+    // A click below the last row acts on the last row.
+    roster->ClickRow(roster->RowAtY(10000));
+    EXPECT_EQ(view_.GetFollowedTrain(), other);
+
+    // A train that leaves the layout loses its row before anything reads it.
+    Document().DeleteAllTrains();
+    view_.StopFollowing();
+    roster->Refresh(Document());
+    EXPECT_EQ(roster->GetGrid().GetNumberRows(), 0);
+
+    RunViewCommand(TrainWindowCommand::ShowTrainRoster, view_, nullptr);
+    EXPECT_EQ(view_.GetTrainRoster(), nullptr);
+}
+
+TEST_F(TrainWindowCommandsTest, AStandingTrainKeepsItsRowUntilItMoves)
+{
+    RunViewCommand(TrainWindowCommand::ShowTrainRoster, view_, nullptr);
+    auto* roster = dynamic_cast<dTrainRoster*>(view_.GetTrainRoster());
+    ASSERT_NE(roster, nullptr);
+    roster->Refresh(Document());
+    ASSERT_GE(roster->GetGrid().GetNumberRows(), 1);
+    EXPECT_EQ(roster->GetGrid().GetCellValue(0, 1), "2c40");
+    train_->SetRoute("3D70");
+    roster->Refresh(Document());
+    EXPECT_EQ(roster->GetGrid().GetCellValue(0, 1), "2c40");
+    train_->SetRunning();
+    train_->SetSpeed(20.0f);
+    roster->Refresh(Document());
+    EXPECT_EQ(roster->GetGrid().GetCellValue(0, 1), "3D70");
+}
+
+} // namespace

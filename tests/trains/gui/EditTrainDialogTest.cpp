@@ -1,0 +1,134 @@
+#include "trains/gui/EditTrainDialog.h"
+
+#include "tests/support/gui/GuiTesting.h"
+#include "tests/trains/TrainTrackFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/scrolbar.h>
+#include <wx/textctrl.h>
+#include <wx/toplevel.h>
+
+namespace
+{
+
+CDEditTrain* OpenDialog()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+    {
+        if (auto* dialog = dynamic_cast<CDEditTrain*>(window); dialog && !dialog->IsBeingDeleted())
+            return dialog;
+    }
+    return nullptr;
+}
+
+wxString Text(wxWindow& dialog, int id)
+{
+    return static_cast<wxTextCtrl*>(dialog.FindWindow(id))->GetValue();
+}
+
+class EditTrainDialogTest : public TrainTrackFixture
+{
+protected:
+    EditTrainDialogTest() : line_(StraightLine(6, 100.0f)) { InstallEditTrainWindow(); }
+    ~EditTrainDialogTest() override
+    {
+        SetEditTrainWindowMaker({});
+        Document().DeleteAllTrains();
+        platform::PumpEvents();
+    }
+
+    CDEditTrain& Open(CTrain* train)
+    {
+        train->OpenEditDialog();
+        CDEditTrain* dialog = OpenDialog();
+        EXPECT_NE(dialog, nullptr);
+        return *dialog;
+    }
+
+    std::vector<cNode*> line_;
+};
+
+TEST_F(EditTrainDialogTest, AOneVehicleTrainShowsOneTileThatCannotGo)
+{
+    CTrain* train = Train({"Loco"}, line_[1], line_[2], 40.0f);
+    train->SetRoute("1A05");
+    CDEditTrain& dialog = Open(train);
+    EXPECT_TRUE(dialog.IsShown());
+    EXPECT_EQ(Text(dialog, CDEditTrain::IdRoute), "1A05");
+    EXPECT_EQ(Text(dialog, CDEditTrain::IdType), "Loco");
+    EXPECT_EQ(Text(dialog, CDEditTrain::IdLength), "1");
+    auto* scroll = static_cast<wxScrollBar*>(dialog.FindWindow(CDEditTrain::IdStripScroll));
+    EXPECT_EQ(scroll->GetRange() - scroll->GetThumbSize(), 1);
+
+    EXPECT_TRUE(dialog.SelectTileAt(CDEditTrain::TileWidth / 2));
+    EXPECT_FALSE(dialog.SelectTileAt(CDEditTrain::TileWidth + 5)) << "right of the last tile";
+    dialog.DeleteSelectedVehicle();
+    EXPECT_EQ(train->GetNextVehicle(), nullptr);
+    EXPECT_EQ(Document().GetTrainList().size(), 1u);
+}
+
+TEST_F(EditTrainDialogTest, DeletingATileTakesThatVehicleOffTheLayout)
+{
+    CTrain* train = Train({"Loco", "Wagon", "Loco", "Wagon"}, line_[1], line_[4], 80.0f);
+    CTrain* third = train->GetNextVehicle()->GetNextVehicle();
+    CDEditTrain& dialog = Open(train);
+    ASSERT_TRUE(dialog.SelectTileAt(CDEditTrain::TileWidth + CDEditTrain::TileWidth / 2));
+    EXPECT_EQ(dialog.GetSelectedVehicle(), 1);
+    dialog.DeleteSelectedVehicle();
+    EXPECT_EQ(train->GetNextVehicle(), third);
+    EXPECT_EQ(dialog.CountVehicles(), 3);
+    EXPECT_EQ(Text(dialog, CDEditTrain::IdLength), "3");
+}
+
+TEST_F(EditTrainDialogTest, ReversingATileTwiceLeavesTheVehicleAsItWas)
+{
+    CTrain* train = Train({"Loco", "Wagon"}, line_[1], line_[3], 60.0f);
+    CTrain* wagon = train->GetNextVehicle();
+    CDEditTrain& dialog = Open(train);
+    ASSERT_TRUE(dialog.SelectTileAt(CDEditTrain::TileWidth + 1));
+    const bool before = wagon->IsVehicleReversed();
+    dialog.ReverseSelectedVehicle();
+    EXPECT_NE(wagon->IsVehicleReversed(), before);
+    dialog.ReverseSelectedVehicle();
+    EXPECT_EQ(wagon->IsVehicleReversed(), before);
+}
+
+TEST_F(EditTrainDialogTest, TheSoundButtonGreysForATrainTheViewDoesNotFollow)
+{
+    CTrain* train = Train({"Loco"}, line_[1], line_[2], 40.0f);
+    CDEditTrain& dialog = Open(train);
+    EXPECT_EQ(dialog.GetSoundPicture(), "SOUNDOFF");
+    EXPECT_TRUE(dialog.FindWindow(CDEditTrain::IdSound)->IsEnabled());
+    dialog.ClickSoundButton();
+    EXPECT_EQ(dialog.GetSoundPicture(), "SOUNDGREY");
+    EXPECT_FALSE(dialog.FindWindow(CDEditTrain::IdSound)->IsEnabled());
+
+    train->MarkFollowedFlag(true);
+    dialog.ClickSoundButton();
+    EXPECT_EQ(dialog.GetSoundPicture(), "SOUNDON");
+    dialog.ClickSoundButton();
+    EXPECT_EQ(dialog.GetSoundPicture(), "SOUNDOFF");
+}
+
+TEST_F(EditTrainDialogTest, TheAwsIndicatorShowsCautionWhileASignalSetTheStopPoint)
+{
+    CTrain* train = Train({"Loco"}, line_[1], line_[2], 40.0f);
+    CDEditTrain& dialog = Open(train);
+    EXPECT_EQ(dialog.GetAwsPicture(), "AWSCLEAR");
+    train->SetSignalStop(1, line_[4]->GetX(), line_[4]->GetY());
+    train->TrainTick(nullptr, Document().GetMap(), 0.05f);
+    EXPECT_EQ(dialog.GetAwsPicture(), "AWSCAUTION");
+}
+
+TEST_F(EditTrainDialogTest, TheCloseBoxLetsTheTrainGoOfItsWindow)
+{
+    CTrain* train = Train({"Loco"}, line_[1], line_[2], 40.0f);
+    CDEditTrain& dialog = Open(train);
+    dialog.Close();
+    platform::PumpEvents();
+    EXPECT_EQ(train->GetEditDialog(), nullptr);
+    EXPECT_EQ(OpenDialog(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,121 @@
+#include "trains/TrainRoster.h"
+
+#include "platform/core/Strings.h"
+#include "trains/DisplayUnits.h"
+#include "trains/Train.h"
+
+#include <algorithm>
+
+namespace
+{
+
+enum Column
+{
+    Number,
+    Route,
+    Speed,
+    Type,
+    Direction,
+    Location,
+    Notes,
+    Status,
+};
+
+// A train stopped longer than this many seconds shows since when.
+constexpr int HeldAfter = 90;
+constexpr int DriveOnSightMode = 0x02;
+const std::string DocumentPrefix = "DOCUMENT:";
+
+// The diagram that a unit's vehicles run by lies with the vehicle of the
+// unit that holds one.
+std::string DiagramOf(const CTrain& vehicle)
+{
+    if (vehicle.GetUnitId() == 0 || vehicle.GetDiagramLineNumber() >= 0)
+        return vehicle.GetDiagram();
+    for (const CTrain* other = vehicle.GetNextVehicle(); other; other = other->GetNextVehicle())
+    {
+        if (other->GetUnitId() != vehicle.GetUnitId() || other->GetDiagramLineNumber() >= 0)
+            return other->GetDiagram();
+    }
+    return vehicle.GetDiagram();
+}
+
+std::string StateText(const CTrain& vehicle)
+{
+    const int state = vehicle.GetStateCode();
+    if (state < 0)
+    {
+        if (vehicle.IsCombining())
+            return "Combining";
+        if (state == -10)
+            return "Turntable";
+        if (state == -20)
+            return "Roundhouse Turntable";
+        return "Stabled";
+    }
+    int hour = -1;
+    int minute = -1;
+    vehicle.GetStartTime(hour, minute);
+    return minute >= 0 ? platform::Format("%02d:%02d", hour, minute) : platform::Format("%d", state);
+}
+
+std::string RunningText(const CTrain& vehicle)
+{
+    if (vehicle.IsShunting())
+        return "Shunting";
+    if ((vehicle.GetDriveOnSight() & DriveOnSightMode) != 0)
+        return "DOS+";
+    if (vehicle.GetDriveOnSight() != 0)
+        return "DOS";
+    return "";
+}
+
+} // namespace
+
+RosterRow MakeRosterRow(CTrain& vehicle, bool metric)
+{
+    if (vehicle.GetRoute() == "~")
+        vehicle.ResetStateCode();
+    RosterRow row;
+    row.cells[Type] = vehicle.GetType();
+    row.cells[Number] = vehicle.GetNumber();
+    row.cells[Route] = vehicle.GetRoute();
+
+    const std::string diagram = DiagramOf(vehicle);
+    row.cells[Notes] = diagram.starts_with(DocumentPrefix)
+                           ? vehicle.GetNote() + " (" + diagram.substr(DocumentPrefix.size()) + ")"
+                           : vehicle.GetNote();
+
+    const int state = vehicle.GetStateCode();
+    if (state != CTrain::StateRunning)
+    {
+        row.cells[Status] = StateText(vehicle);
+    }
+    else
+    {
+        row.cells[Speed] = platform::Format("%.0f", DisplayUnits::Speed(vehicle.GetSpeed(), metric));
+        row.cells[Status] = RunningText(vehicle);
+    }
+    row.cells[Direction] = vehicle.GetUpDown() != 0 ? "Up" : "Dn";
+    std::string location = vehicle.GetLocation();
+    std::erase(location, '~');
+    row.cells[Location] = location;
+    row.followed = vehicle.IsRunning();
+
+    if (vehicle.GetStoppedCount() > HeldAfter && state <= CTrain::StateWaiting)
+    {
+        int hour = 0;
+        int minute = 0;
+        vehicle.GetHeldSince(hour, minute);
+        row.cells[Notes] = platform::Format("held since %02d:%02d", hour, minute);
+        row.held = true;
+        if (state == CTrain::StateRunning && vehicle.GetSpeed() != 0.0f)
+            vehicle.SetStoppedCount(0);
+    }
+    else if (vehicle.IsAtEndOfTrack())
+    {
+        row.held = true;
+        row.cells[Status] = "Run out of track";
+    }
+    return row;
+}

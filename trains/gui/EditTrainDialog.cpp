@@ -1,0 +1,445 @@
+#include "trains/gui/EditTrainDialog.h"
+
+#include "platform/core/Strings.h"
+#include "platform/draw2d/Canvas.h"
+#include "platform/gui/DialogUnits.h"
+#include "platform/gui/WxText.h"
+#include "render/CabInstruments.h"
+#include "trains/Train.h"
+
+#include <wx/app.h>
+#include <wx/bmpbuttn.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/dcclient.h>
+#include <wx/image.h>
+#include <wx/menu.h>
+#include <wx/scrolbar.h>
+#include <wx/slider.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/weakref.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <tuple>
+#include <utility>
+
+namespace
+{
+
+constexpr int StripHeight = 32;
+constexpr int SoundPictureSize = 20;
+constexpr double TileTextSize = 9.0;
+constexpr platform::Colour StripGrey{0xD0, 0xD0, 0xD0};
+constexpr int SliderSteps = 10;
+
+wxBitmap ToBitmap(const platform::Canvas& canvas)
+{
+    const std::vector<std::uint8_t> pixels = canvas.GetRgbPixels();
+    wxImage image(canvas.GetWidth(), canvas.GetHeight(), false);
+    std::memcpy(image.GetData(), pixels.data(), pixels.size());
+    return wxBitmap(image);
+}
+
+// A control drawn afresh on every paint.
+class Picture final : public wxWindow
+{
+public:
+    using Painter = std::function<void(platform::Canvas&)>;
+
+    Picture(wxWindow* parent, int id, Painter painter) : wxWindow(parent, id), painter_(std::move(painter))
+    {
+        SetBackgroundStyle(wxBG_STYLE_PAINT);
+        Bind(wxEVT_PAINT,
+             [this](wxPaintEvent&)
+             {
+                 wxPaintDC dc(this);
+                 const wxSize size = GetClientSize();
+                 if (size.x <= 0 || size.y <= 0)
+                     return;
+                 platform::Canvas canvas(size.x, size.y);
+                 painter_(canvas);
+                 dc.DrawBitmap(ToBitmap(canvas), 0, 0);
+             });
+    }
+
+private:
+    Painter painter_;
+};
+
+// The loudspeaker of the sound button: black while off, with its sound
+// while on, grey when the train is not the one heard.
+wxBitmap SoundPicture(const std::string& name)
+{
+    platform::Canvas canvas(SoundPictureSize, SoundPictureSize);
+    canvas.Clear({0xF0, 0xF0, 0xF0});
+    const platform::Colour ink = name == "SOUNDGREY" ? platform::Colour{0x80, 0x80, 0x80} : platform::Colour{};
+    canvas.FillRectangle(3, 7, 7, 13, ink);
+    canvas.SetPen({ink, 1.0});
+    canvas.Polyline({{7, 7}, {12, 3}, {12, 17}, {7, 13}, {7, 7}});
+    if (name == "SOUNDON")
+    {
+        canvas.Ellipse(10, 5, 16, 15);
+        canvas.Ellipse(9, 2, 19, 18);
+    }
+    return ToBitmap(canvas);
+}
+
+void SetText(wxWindow* window, const std::string& text)
+{
+    if (auto* edit = dynamic_cast<wxTextCtrl*>(window); edit && edit->GetValue() != platform::ToWx(text))
+        edit->ChangeValue(platform::ToWx(text));
+}
+
+std::string Text(const wxWindow* window)
+{
+    const auto* edit = dynamic_cast<const wxTextCtrl*>(window);
+    return edit != nullptr ? platform::FromWx(edit->GetValue()) : std::string();
+}
+
+// The train's hold on its window. A window is destroyed through the toolkit,
+// which may still be delivering the event that closed it.
+class EditTrainHold final : public EditTrainWindow
+{
+public:
+    explicit EditTrainHold(CDEditTrain* dialog) : dialog_(dialog) {}
+    ~EditTrainHold() override
+    {
+        // Hidden at once: it draws its train, which may be going too.
+        if (dialog_)
+        {
+            dialog_->Hide();
+            dialog_->Destroy();
+        }
+    }
+    EditTrainHold(const EditTrainHold&) = delete;
+    EditTrainHold& operator=(const EditTrainHold&) = delete;
+
+    void ShowFields(const EditTrainFields& fields) override
+    {
+        if (dialog_)
+            dialog_->ShowFields(fields);
+    }
+    EditTrainFields ReadFields() override { return dialog_ ? dialog_->ReadFields() : EditTrainFields{}; }
+    void ShowReadouts(const EditTrainReadouts& readouts) override
+    {
+        if (dialog_)
+            dialog_->ShowReadouts(readouts);
+    }
+
+private:
+    wxWeakRef<CDEditTrain> dialog_;
+};
+
+} // namespace
+
+CDEditTrain::CDEditTrain(wxWindow* parent, CTrain& vehicle)
+    : wxDialog(parent, wxID_ANY, "Edit Train", wxDefaultPosition, wxDefaultSize,
+               wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU),
+      vehicle_(vehicle)
+{
+    Place(new wxTextCtrl(this, IdRoute, ""), 38, 7, 69, 14);
+    Label("Route", 7, 9, 28);
+    Place(new wxTextCtrl(this, IdSpeed, "", wxDefaultPosition, wxDefaultSize, wxTE_READONLY), 38, 22, 19, 14);
+    Label("Speed", 7, 24, 28);
+    Place(new wxTextCtrl(this, IdLimit, "", wxDefaultPosition, wxDefaultSize, wxTE_READONLY), 62, 22, 19, 14);
+    Place(new wxTextCtrl(this, IdLength, "", wxDefaultPosition, wxDefaultSize, wxTE_READONLY), 111, 23, 19, 14);
+    Label("Length", 84, 25, 26);
+    Place(new wxButton(this, IdStart, "Start"), 7, 40, 30, 14);
+    Place(new wxButton(this, IdReverse, "Reverse"), 39, 40, 30, 14);
+    Place(new wxButton(this, IdShunt, "Shunt"), 74, 40, 34, 14);
+    aws_ = new Picture(this, IdAws,
+                       [this](platform::Canvas& canvas)
+                       {
+                           CabInstruments::DrawAws(canvas, readouts_.aws ? CabInstruments::AwsShown::Caution
+                                                                         : CabInstruments::AwsShown::Clear);
+                       });
+    Place(aws_, 109, 36, 21, 18);
+    Place(new wxBitmapButton(this, IdSound, SoundPicture("SOUNDOFF")), 110, 7, 18, 14);
+    soundPicture_ = "SOUNDOFF";
+    Place(new wxTextCtrl(this, IdType, "", wxDefaultPosition, wxDefaultSize, wxTE_READONLY), 155, 7, 23, 14);
+    Label("Type", 134, 9, 20);
+    Place(new wxTextCtrl(this, IdMaxSpeed, ""), 155, 22, 24, 14);
+    Label("Max", 134, 24, 20);
+    Place(new wxTextCtrl(this, IdWait, "", wxDefaultPosition, wxDefaultSize, wxTE_READONLY), 155, 39, 23, 14);
+    Label("Wait", 134, 41, 20);
+    for (auto [id, x, height] : {std::tuple{IdPowerSlider, 179, 50}, std::tuple{IdBrakeSlider, 192, 49}})
+    {
+        auto* slider = new wxSlider(this, id, 0, 0, SliderSteps, wxDefaultPosition, wxDefaultSize,
+                                    wxSL_VERTICAL | wxSL_INVERSE);
+        slider->Disable();
+        Place(slider, x, 7, 13, height);
+    }
+    for (auto [id, y] : {std::pair{IdBrakePressure2, 26}, std::pair{IdBrakePressure1, 42}})
+        Place(new wxTextCtrl(this, id, "", wxDefaultPosition, wxDefaultSize, wxTE_READONLY), 204, y, 23, 14);
+    for (auto [id, label, y] :
+         {std::tuple{IdPower, "p", 7}, std::tuple{IdWeight, "w", 22}, std::tuple{IdGrade, "g", 39}})
+    {
+        Place(new wxTextCtrl(this, id, "", wxDefaultPosition, wxDefaultSize, wxTE_READONLY), 242, y, 23, 14);
+        Label(label, 234, y + 2, 7);
+    }
+    strip_ = new Picture(this, IdStrip, [this](platform::Canvas& canvas) { PaintStrip(canvas); });
+    Place(strip_, 7, 57, 15, 13);
+    scrollBar_ = new wxScrollBar(this, IdStripScroll, wxDefaultPosition, wxDefaultSize, wxSB_HORIZONTAL);
+    Place(scrollBar_, 7, 70, 258, 11);
+    Place(new wxTextCtrl(this, IdNote, ""), 32, 82, 174, 14);
+    Label("Note", 7, 84, 22);
+    Place(new wxCheckBox(this, IdShowRoster, "Show Roster"), 211, 84, 57, 10);
+    SetClientSize(platform::DialogUnitsToPixels(*this, wxSize(272, 103)));
+    const wxPoint stripAt = strip_->GetPosition();
+    strip_->SetSize(stripAt.x, stripAt.y, GetClientSize().x - stripAt.x, StripHeight);
+    UpdateScrollBar();
+
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { vehicle_.GetHead()->StartNow(); }, IdStart);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { vehicle_.GetHead()->RequestReverse(); }, IdReverse);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { vehicle_.GetHead()->SetShuntMode(true, false); }, IdShunt);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { ClickSoundButton(); }, IdSound);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { DeleteSelectedVehicle(); }, IdDeleteVehicle);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { ReverseSelectedVehicle(); }, IdReverseVehicle);
+    strip_->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) { OnStripClick(event.GetX()); });
+    strip_->Bind(wxEVT_RIGHT_DOWN, [this](wxMouseEvent& event) { OnStripClick(event.GetX()); });
+    const auto onScroll = [this](int code)
+    {
+        return [this, code](wxScrollEvent& event)
+        {
+            ScrollStrip(code, event.GetPosition());
+            event.Skip();
+        };
+    };
+    scrollBar_->Bind(wxEVT_SCROLL_LINEUP, onScroll(LineLeft));
+    scrollBar_->Bind(wxEVT_SCROLL_LINEDOWN, onScroll(LineRight));
+    scrollBar_->Bind(wxEVT_SCROLL_PAGEUP, onScroll(PageLeft));
+    scrollBar_->Bind(wxEVT_SCROLL_PAGEDOWN, onScroll(PageRight));
+    scrollBar_->Bind(wxEVT_SCROLL_THUMBTRACK, onScroll(ThumbTrack));
+    scrollBar_->Bind(wxEVT_SCROLL_TOP, onScroll(LeftEnd));
+    scrollBar_->Bind(wxEVT_SCROLL_BOTTOM, onScroll(RightEnd));
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { vehicle_.CloseEditDialog(); });
+    Bind(wxEVT_CHAR_HOOK,
+         [this](wxKeyEvent& event)
+         {
+             if (event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER)
+                 OnEnter();
+             else if (event.GetKeyCode() == WXK_ESCAPE)
+                 vehicle_.CloseEditDialog();
+             else
+                 event.Skip();
+         });
+}
+
+void CDEditTrain::Place(wxWindow* control, int x, int y, int width, int height)
+{
+    const wxSize position = platform::DialogUnitsToPixels(*this, wxSize(x, y));
+    control->SetSize(
+        wxRect(wxPoint(position.x, position.y), platform::DialogUnitsToPixels(*this, wxSize(width, height))));
+}
+
+void CDEditTrain::Label(const char* text, int x, int y, int width)
+{
+    Place(new wxStaticText(this, wxID_ANY, text), x, y, width, 8);
+}
+
+void CDEditTrain::ShowFields(const EditTrainFields& fields)
+{
+    SetText(FindWindow(IdRoute), fields.route);
+    SetText(FindWindow(IdNote), fields.note);
+    SetText(FindWindow(IdMaxSpeed), fields.maxSpeed);
+    auto* roster = static_cast<wxCheckBox*>(FindWindow(IdShowRoster));
+    if (roster->GetValue() != fields.showInRoster)
+        roster->SetValue(fields.showInRoster);
+}
+
+EditTrainFields CDEditTrain::ReadFields() const
+{
+    EditTrainFields fields;
+    fields.route = Text(FindWindow(IdRoute));
+    fields.note = Text(FindWindow(IdNote));
+    fields.maxSpeed = Text(FindWindow(IdMaxSpeed));
+    fields.showInRoster = static_cast<const wxCheckBox*>(FindWindow(IdShowRoster))->GetValue();
+    return fields;
+}
+
+void CDEditTrain::ShowReadouts(const EditTrainReadouts& readouts)
+{
+    const bool awsChanged = readouts.aws != readouts_.aws || awsPicture_.empty();
+    readouts_ = readouts;
+    awsPicture_ = CabInstruments::AwsPictureName(readouts.aws ? CabInstruments::AwsShown::Caution
+                                                              : CabInstruments::AwsShown::Clear);
+    SetText(FindWindow(IdType), readouts.type);
+    SetText(FindWindow(IdSpeed), readouts.speed);
+    SetText(FindWindow(IdLimit), readouts.limit);
+    SetText(FindWindow(IdPower), readouts.power);
+    SetText(FindWindow(IdWeight), readouts.weight);
+    SetText(FindWindow(IdWait), readouts.wait);
+    SetText(FindWindow(IdGrade), readouts.grade);
+    SetText(FindWindow(IdBrakePressure1), std::to_string(readouts.brakePressure1));
+    SetText(FindWindow(IdBrakePressure2), std::to_string(readouts.brakePressure2));
+    const std::string count = std::to_string(CountVehicles());
+    if (Text(FindWindow(IdLength)) != count)
+    {
+        // Vehicles were coupled on: the strip shows them.
+        SetText(FindWindow(IdLength), count);
+        UpdateScrollBar();
+        strip_->Refresh(false);
+    }
+    static_cast<wxSlider*>(FindWindow(IdPowerSlider))->SetValue(readouts.powerTenths);
+    static_cast<wxSlider*>(FindWindow(IdBrakeSlider))->SetValue(readouts.brakeTenths);
+    if (awsChanged)
+        aws_->Refresh(false);
+}
+
+int CDEditTrain::CountVehicles() const
+{
+    int count = 0;
+    for (const CTrain* vehicle = &vehicle_; vehicle; vehicle = vehicle->GetNextVehicle())
+        ++count;
+    return count;
+}
+
+void CDEditTrain::UpdateScrollBar()
+{
+    const int count = CountVehicles();
+    firstShown_ = std::max(0, std::min(firstShown_, count - 1));
+    // Positions 0 .. count, one step at a time.
+    scrollBar_->SetScrollbar(firstShown_, 1, count + 1, 1);
+}
+
+void CDEditTrain::ScrollStrip(int code, int thumb)
+{
+    switch (code)
+    {
+    case LineLeft:
+        if (firstShown_ > 0)
+            --firstShown_;
+        break;
+    case LineRight:
+        ++firstShown_;
+        break;
+    case PageLeft:
+    case LeftEnd:
+        firstShown_ = 0;
+        break;
+    case PageRight:
+    case RightEnd:
+        firstShown_ = CountVehicles() - 1;
+        break;
+    case ThumbTrack:
+        firstShown_ = thumb;
+        break;
+    default:
+        break;
+    }
+    UpdateScrollBar();
+    strip_->Refresh(false);
+}
+
+void CDEditTrain::PaintStrip(platform::Canvas& canvas)
+{
+    const int width = canvas.GetWidth();
+    canvas.Clear({0xF0, 0xF0, 0xF0});
+    int x = 0;
+    int index = 0;
+    for (CTrain* vehicle = &vehicle_; vehicle; vehicle = vehicle->GetNextVehicle(), ++index)
+    {
+        if (index < firstShown_)
+            continue;
+        // The tile: a raised button face.
+        canvas.FillRectangle(x, 0, x + TileWidth - 1, TileHeight - 1, {0xE4, 0xE4, 0xE4});
+        canvas.SetPen({{0xFF, 0xFF, 0xFF}, 1.0});
+        canvas.Polyline({{x + 0.5, TileHeight - 1.5}, {x + 0.5, 0.5}, {x + TileWidth - 1.5, 0.5}});
+        canvas.SetPen({{0x60, 0x60, 0x60}, 1.0});
+        canvas.Polyline({{x + TileWidth - 1.5, 0.5}, {x + TileWidth - 1.5, TileHeight - 1.5}, {x + 0.5, TileHeight - 1.5}});
+        canvas.FaceText(x + 2, (TileHeight - TileTextSize) / 2.0 - 1.0, vehicle->GetType(), TileTextSize, "Arial");
+        x += TileWidth;
+    }
+    if (x < width)
+        canvas.FillRectangle(x, 1, width, TileHeight - 1, StripGrey);
+}
+
+bool CDEditTrain::SelectTileAt(int x)
+{
+    UpdateScrollBar();
+    if (x <= 0 || x >= strip_->GetClientSize().x)
+        return false;
+    const int index = x / TileWidth + firstShown_;
+    if (index >= CountVehicles())
+        return false;
+    selected_ = index;
+    return true;
+}
+
+void CDEditTrain::OnStripClick(int x)
+{
+    if (!SelectTileAt(x))
+        return;
+    wxMenu menu;
+    menu.Append(IdDeleteVehicle, "Delete");
+    menu.Append(IdReverseVehicle, "Reverse");
+    PopupMenu(&menu);
+}
+
+void CDEditTrain::DeleteSelectedVehicle()
+{
+    vehicle_.RemoveVehicleAt(selected_);
+    UpdateScrollBar();
+    SetText(FindWindow(IdLength), std::to_string(CountVehicles()));
+    strip_->Refresh(false);
+}
+
+void CDEditTrain::ReverseSelectedVehicle()
+{
+    CTrain* vehicle = &vehicle_;
+    for (int i = 0; vehicle && i < selected_; ++i)
+        vehicle = vehicle->GetNextVehicle();
+    if (vehicle != nullptr)
+        vehicle->SetVehicleReversed(!vehicle->IsVehicleReversed());
+}
+
+void CDEditTrain::SetSoundPicture(const std::string& name)
+{
+    soundPicture_ = name;
+    static_cast<wxBitmapButton*>(FindWindow(IdSound))->SetBitmap(SoundPicture(name));
+}
+
+void CDEditTrain::ClickSoundButton()
+{
+    wxWindow* button = FindWindow(IdSound);
+    const bool followed = vehicle_.IsRunning();
+    button->Enable(followed);
+    if (followed)
+    {
+        soundOn_ = !soundOn_;
+        SetSoundPicture(soundOn_ ? "SOUNDON" : "SOUNDOFF");
+    }
+    else
+    {
+        soundOn_ = false;
+        SetSoundPicture("SOUNDGREY");
+    }
+}
+
+void CDEditTrain::OnEnter()
+{
+    vehicle_.ReadEditWindow();
+    vehicle_.CloseEditDialog();
+}
+
+void InstallEditTrainWindow()
+{
+    SetEditTrainWindowMaker(
+        [](CTrain& vehicle) -> std::unique_ptr<EditTrainWindow>
+        {
+            auto* dialog = new CDEditTrain(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, vehicle);
+            dialog->Show();
+            return std::make_unique<EditTrainHold>(dialog);
+        });
+}

@@ -1,0 +1,81 @@
+#include "trains/gui/ReportDialog.h"
+
+#include "platform/gui/HtmlCtrl.h"
+#include "platform/gui/WxText.h"
+#include "render/TrackView.h"
+
+#include <wx/app.h>
+#include <wx/sizer.h>
+#include <wx/weakref.h>
+
+namespace
+{
+
+constexpr int PaneWidth = 420;
+constexpr int PaneHeight = 260;
+
+// The view's hold on its window; the toolkit may have closed it.
+class ReportWindowHold final : public DriveReportWindow
+{
+public:
+    explicit ReportWindowHold(dReport* dialog) : dialog_(dialog) {}
+    ~ReportWindowHold() override
+    {
+        if (dialog_)
+            dialog_->Destroy();
+    }
+    ReportWindowHold(const ReportWindowHold&) = delete;
+    ReportWindowHold& operator=(const ReportWindowHold&) = delete;
+
+    void ShowReport(const DriveReport& report) override
+    {
+        if (dialog_)
+            dialog_->ShowReport(report);
+    }
+
+private:
+    wxWeakRef<dReport> dialog_;
+};
+
+} // namespace
+
+dReport::dReport(wxWindow* parent)
+    : wxDialog(parent, wxID_ANY, "Drive Report", wxDefaultPosition, wxDefaultSize,
+               wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU | wxRESIZE_BORDER),
+      parent_(parent)
+{
+    pane_ = new CHTMLCtrl(this, IdPane, wxDefaultPosition, wxSize(PaneWidth, PaneHeight));
+    pane_->ScrollToEndOnWrite(true);
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(pane_, 1, wxEXPAND);
+    SetSizerAndFit(column);
+    // Closing only hides it: the view keeps its report.
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Hide(); });
+}
+
+void dReport::ShowReport(const DriveReport& report)
+{
+    if (!pageWritten_ || report.GetRows().size() != shownRows_)
+    {
+        pane_->SetHtmlText(report.GetPage(), false);
+        shownRows_ = report.GetRows().size();
+        pageWritten_ = true;
+    }
+    SetTitle(platform::ToWx(report.GetCaption()));
+    if (!IsShown())
+        Show();
+    if (parent_ != nullptr)
+        parent_->SetFocus();
+}
+
+void InstallDriveReportWindow()
+{
+    SetDriveReportWindowMaker(
+        [](CTrackView& view) -> std::unique_ptr<DriveReportWindow>
+        {
+            auto* parent = dynamic_cast<wxWindow*>(view.GetWindow());
+            if (parent == nullptr && wxTheApp != nullptr)
+                parent = wxTheApp->GetTopWindow();
+            return std::make_unique<ReportWindowHold>(new dReport(parent));
+        });
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "trains/TrainRoster.h"
+
+#include <wx/dialog.h>
+
+#include <vector>
+
+class CTrackView;
+class wxGrid;
+
+// The modeless "Train Roster": a row for every vehicle listed in the
+// roster, refreshed on every tick of the view; a click on a row makes the
+// view follow that vehicle's train. Rows are sorted by a click on a column
+// header.
+class dTrainRoster : public wxDialog, public TrainRosterWindow
+{
+public:
+    static constexpr int IdGrid = 1234;
+
+    explicit dTrainRoster(CTrackView& view);
+    ~dTrainRoster() override;
+
+    using wxDialog::Refresh;
+    void Refresh(cTrackDoc& document) override;
+    void RemoveTrain(const CTrain* vehicle) override;
+
+    // The row a click at y (pixels in the grid's cell area) lands on: below
+    // the last row, the last row; -1 without rows.
+    int RowAtY(int y) const;
+    // Follows the train of that row.
+    void ClickRow(int row);
+    wxGrid& GetGrid() const { return *grid_; }
+    // The vehicle a row shows; none for a row that is not there.
+    CTrain* VehicleOfRow(int row) const;
+
+private:
+    struct Row
+    {
+        CTrain* vehicle = nullptr;
+        RosterRow shown;
+        bool written = false;
+    };
+
+    void Sort();
+    void WriteRow(int index);
+    void OnClose();
+
+    CTrackView& view_;
+    wxGrid* grid_;
+    // In the grid's order.
+    std::vector<Row> rows_;
+    int sortColumn_ = -1;
+    bool sortAscending_ = true;
+};
+
+// "Show Train Roster": opens the view's roster, or closes it when open.
+void ToggleTrainRoster(CTrackView& view, wxWindow* parent);
