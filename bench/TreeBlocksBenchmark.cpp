@@ -104,6 +104,7 @@ int main(int argc, char** argv)
     ReadProgramVersion();
     RateReporter reporter;
     const int exitCode = RunInterleaved(argc, argv, reporter);
-    reporter.PrintRatio("TreeFrame/" + std::to_string(SmallWood), "TreeFrame/" + std::to_string(LargeWood), 1.0);
+    reporter.PrintRatio("TreeFrame/" + std::to_string(SmallWood), "TreeFrame/" + std::to_string(LargeWood),
+                        1.0);
     return exitCode;
 }

@@ -93,7 +93,8 @@ void cTreeBlock::Build()
         const int count = std::min(GetTreeCount(), capacity_);
         for (int i = 0; i < count; ++i)
             TreeBillboards::EmitFarBillboard(trees_[i], originX_, originY_,
-                                             vertexData_ + i * VerticesPerTree * TreeBillboards::FloatsPerVertex);
+                                             vertexData_ +
+                                                 i * VerticesPerTree * TreeBillboards::FloatsPerVertex);
     }
     filled_ = true;
 }

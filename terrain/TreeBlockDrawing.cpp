@@ -14,8 +14,10 @@ namespace
 bool HasCornerInView(const cTreeBlock& block, const CTrackView& view, float height, float range)
 {
     const float x = block.GetOriginX(), y = block.GetOriginY(), size = cTreeBlock::Size;
-    return view.IsVisibleWithin(x, y, height, range) || view.IsVisibleWithin(x + size, y + size, height, range) ||
-           view.IsVisibleWithin(x, y + size, height, range) || view.IsVisibleWithin(x + size, y, height, range);
+    return view.IsVisibleWithin(x, y, height, range) ||
+           view.IsVisibleWithin(x + size, y + size, height, range) ||
+           view.IsVisibleWithin(x, y + size, height, range) ||
+           view.IsVisibleWithin(x + size, y, height, range);
 }
 
 } // namespace
@@ -32,7 +34,8 @@ void RenderTreeBlocks(cTrackDoc& document, CTrackView& view, xDirectX& device)
             const float half = cTreeBlock::Size / 2;
             const float distance =
                 std::hypot(block.GetOriginX() + half - eye[0], block.GetOriginY() + half - eye[2]);
-            if (distance > cTreeBlock::Size && distance < range && HasCornerInView(block, view, eye[1], range))
+            if (distance > cTreeBlock::Size && distance < range &&
+                HasCornerInView(block, view, eye[1], range))
                 block.Render(document, device, view.GetRenderOrigin());
         });
     blocks.EnsureAt(cTreeBlock::OriginOf(eye[0]), cTreeBlock::OriginOf(eye[2]));

@@ -113,7 +113,8 @@ TEST(TreeBillboardTest, FarBillboardsAreTwoCrossedQuadsFromTheKindsFarImage)
         const TreeBillboards::Tree tree{c.x, 1120.0f, 5.0f, 4.0f, 10.0f, c.kind};
         float v[TreeBillboards::FarVerticesPerTree * TreeBillboards::FloatsPerVertex];
         TreeBillboards::EmitFarBillboard(tree, 1000.0f, 1000.0f, v);
-        const auto at = [&](int vertex, int field) { return v[vertex * TreeBillboards::FloatsPerVertex + field]; };
+        const auto at = [&](int vertex, int field)
+        { return v[vertex * TreeBillboards::FloatsPerVertex + field]; };
         const float left = c.mirrored ? c.uLeft + u32 : c.uLeft;
         const float right = c.mirrored ? c.uLeft : c.uLeft + u32;
 
