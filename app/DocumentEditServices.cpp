@@ -56,6 +56,8 @@ void cTrackDoc::RecalculateSceneryElevations()
             }
             return true;
         });
+    // Every tree may stand at a new height.
+    ClearTreeBlocks();
     SetModifiedFlag();
 }
 

@@ -20,6 +20,7 @@
 #include "signalling/Signal.h"
 #include "terrain/SceneryTypeTable.h"
 #include "terrain/Terrain.h"
+#include "terrain/TreeBlockList.h"
 #include "trains/ExtensionModule.h"
 #include "trains/Timetable.h"
 #include "trains/Train.h"
@@ -55,7 +56,7 @@ template <typename T> void FreeInOrder(std::vector<std::unique_ptr<T>>& list)
 
 cTrackDoc::cTrackDoc() : cTrackDoc(false) {}
 
-cTrackDoc::cTrackDoc(bool temporary) : temporary_(temporary)
+cTrackDoc::cTrackDoc(bool temporary) : temporary_(temporary), treeBlocks_(std::make_unique<TreeBlockList>())
 {
     if (!temporary_)
         ExtModuleClose();
@@ -96,6 +97,8 @@ void cTrackDoc::ClearLayout()
         view->ReleaseAll();
         view->StopWorker();
     }
+    // The workers are stopped already.
+    treeBlocks_->Clear();
     script_.reset();
     SetScriptDisplayText({});
     DeleteAllTrains();
@@ -354,6 +357,18 @@ void cTrackDoc::AddSceneryToRenderList(cSceneryItem* item)
 void cTrackDoc::RemoveSceneryFromRenderList(cSceneryItem* item)
 {
     std::erase(sceneryRenderLists_[2], item);
+}
+
+void cTrackDoc::InvalidateTreeBlock(float x, float y)
+{
+    treeBlocks_->Invalidate(x, y);
+}
+
+void cTrackDoc::ClearTreeBlocks()
+{
+    for (LayoutView* view : views_)
+        view->StopWorker();
+    treeBlocks_->Clear();
 }
 
 void cTrackDoc::AddPanel(std::unique_ptr<cPanel> panel)

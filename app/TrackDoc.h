@@ -25,6 +25,7 @@ class cTerrain;
 class cTimetable;
 class cToDo;
 class cTrackPathStep;
+class TreeBlockList;
 class LayoutView;
 class CTrain;
 struct AreaOperation;
@@ -125,6 +126,13 @@ public:
     void AddSceneryToRenderList(cSceneryItem* item);
     void RemoveSceneryFromRenderList(cSceneryItem* item);
     const SceneryRenderList& GetSceneryRenderList(int index) const { return sceneryRenderLists_[index]; }
+    // The blocks the far trees are drawn in.
+    TreeBlockList& GetTreeBlocks() { return *treeBlocks_; }
+    // A tree placed or moved at (x, y): the block whose square holds it is
+    // built again.
+    void InvalidateTreeBlock(float x, float y);
+    // Stops the views' workers and frees every tree block.
+    void ClearTreeBlocks();
     // The links the renderer found visible; not owned.
     std::vector<cLink*>& GetVisibleLinks() { return visibleLinks_; }
 
@@ -558,6 +566,7 @@ private:
     ToDoList toDoList_;
     std::string toDoFilePath_;
     SceneryRenderList sceneryRenderLists_[3];
+    std::unique_ptr<TreeBlockList> treeBlocks_;
     CellExtent usedExtent_;
     std::vector<std::unique_ptr<cNode>> deletedNodes_;
     std::vector<std::unique_ptr<cLink>> removedLinks_;

@@ -153,6 +153,7 @@ void cTrackDoc::PlantTrees(float x1, float y1, const TreeBrush& brush, float x2,
         tree->SetPosition(x, y, ground);
         tree->SetSize(width, size);
         cell->AddTree(std::move(tree));
+        InvalidateTreeBlock(x, y);
     }
     SetModifiedFlag();
 }

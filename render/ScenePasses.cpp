@@ -16,10 +16,13 @@
 #include "render/SmokePuff.h"
 #include "render/TrackView.h"
 #include "render/TrainDrawing.h"
+#include "signalling/LeverFrame.h"
 #include "terrain/BlockDrawing.h"
 #include "terrain/SceneryDrawing.h"
 #include "terrain/SceneryItem.h"
 #include "terrain/Terrain.h"
+#include "terrain/TreeBlockDrawing.h"
+#include "terrain/TreeBlockList.h"
 #include "terrain/TreeItem.h"
 
 #include <algorithm>
@@ -185,8 +188,7 @@ void ScenePasses::RenderScene(CTrackView& view, cTrackDoc& document)
     {
         device->SetDarkness(0);
         device->SetFillLight(0);
-        // The worker builds no tree blocks yet: far trees are not drawn and
-        // the tree block pass keeps a time of nothing.
+        Timed(TreeBlocks, [&] { RenderTreeBlocks(document, view, *device); });
         if (!billboards_.IsEmpty())
             Timed(TreeBillboards, [&] { billboards_.Render(view, *device); });
     }
@@ -203,7 +205,9 @@ void ScenePasses::RenderScene(CTrackView& view, cTrackDoc& document)
         smoothed_[pass] = 0.9 * smoothed_[pass] + 0.1 * static_cast<double>(timings_[pass]);
     smoothedDocument_ = 0.9 * smoothedDocument_ + 0.1 * static_cast<double>(LastSimulationStepTimings.whole);
     if (view.IsStatisticsShown())
-        DrawStatistics(*device);
+        DrawStatistics(*device, document.GetTreeBlocks().TreeCounts());
+    if (const cLeverFrame* frame = view.GetActiveLeverFrame(); frame != nullptr && frame->GetSignalBox() != nullptr)
+        RenderSceneryItem(*frame->GetSignalBox(), view, *device, true, true);
 }
 
 // Walks only the map nodes over the rectangle, so the cost follows the
@@ -271,11 +275,13 @@ void ScenePasses::RenderCellScenery(CTrackView& view, cTrackDoc& document, cCell
     if (!view.IsShowScenery())
         return;
     const auto& origin = view.GetRenderOrigin();
-    if (PlanDistance(x, y, origin[0], origin[2]) >= RangeOf(DisplayRanges::Scenery))
-        return;
-    if (cSceneryItem* first = cell.GetFirstScenery())
+    const float distance = PlanDistance(x, y, origin[0], origin[2]);
+    const bool inRange = distance < RangeOf(DisplayRanges::Scenery);
+    // A chain whose first model is seen from afar is drawn out to its reach.
+    if (cSceneryItem* first = cell.GetFirstScenery(); first != nullptr && (inRange || distance < GetSeenFrom(*first, document)))
         RenderSceneryItem(*first, view, *view.GetDevice(), false, false);
-    QueueNearTrees(view, cell);
+    if (inRange)
+        QueueNearTrees(view, cell);
 }
 
 void ScenePasses::AddCellLabel(CTrackView& view, cTrackDoc& document, cCell& cell, float x, float y)
@@ -303,8 +309,8 @@ void ScenePasses::QueueNearTrees(CTrackView& view, cCell& cell)
 {
     const auto& origin = view.GetRenderOrigin();
     const float range = RangeOf(DisplayRanges::Scenery);
-    std::vector<const cTreeItem*> near;
-    for (const cTreeItem* tree = cell.GetFirstTree(); tree != nullptr; tree = tree->GetNext())
+    std::vector<cTreeItem*> near;
+    for (cTreeItem* tree = cell.GetFirstTree(); tree != nullptr; tree = tree->GetNext())
     {
         const float blockCentreX =
             std::trunc(tree->GetX() / TreeBlockSize) * TreeBlockSize + TreeBlockSize / 2;
@@ -346,7 +352,7 @@ void ScenePasses::RenderRenderLinks(CTrackView& view)
         RenderLink(*link, view, false, false);
 }
 
-void ScenePasses::DrawStatistics(xDirectX& device) const
+void ScenePasses::DrawStatistics(xDirectX& device, const std::vector<int>& treesPerBlock) const
 {
     constexpr std::uint32_t Counts = 0xFF00FFFF;
     int y = StatisticsTop;
@@ -359,8 +365,9 @@ void ScenePasses::DrawStatistics(xDirectX& device) const
     line(600, Counts, platform::Format("y: %.0lf %.0lf", double(area_.y1), double(area_.y2)));
     line(600, Counts, platform::Format("Nodes %d", nodes_.Count()));
     line(600, Counts, platform::Format("Links %d", links_.Count()));
-    // No tree blocks are built yet, so there are no "Trees" lines either.
-    line(600, Counts, platform::Format("Tree Blocks %d", 0));
+    line(600, Counts, platform::Format("Tree Blocks %d", static_cast<int>(treesPerBlock.size())));
+    for (int trees : treesPerBlock)
+        line(600, Counts, platform::Format("Trees %d", trees));
 
     struct Timing
     {

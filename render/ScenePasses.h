@@ -86,8 +86,7 @@ private:
 class ScenePasses
 {
 public:
-    // In drawing order. The terrain and the tree blocks have no render
-    // objects yet: their passes keep a time of nothing.
+    // In drawing order.
     enum Pass
     {
         NodeFetch,
@@ -140,7 +139,7 @@ private:
     void RenderLeverFrames(CTrackView& view, cTrackDoc& document);
     void RenderNodes(CTrackView& view);
     void RenderRenderLinks(CTrackView& view);
-    void DrawStatistics(xDirectX& device) const;
+    void DrawStatistics(xDirectX& device, const std::vector<int>& treesPerBlock) const;
 
     RenderList<cNode> nodes_;
     RenderList<cLink> links_;

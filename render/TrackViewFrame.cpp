@@ -106,6 +106,9 @@ void CTrackView::D3DResize()
     if (device_ && surface != nullptr && surface->Width() > 0 && surface->Height() > 0)
     {
         StopWorker();
+        // The blocks' buffers go with the reset.
+        if (document_)
+            document_->ClearTreeBlocks();
         device_->ResetDevice(surface);
         // The reset let go of every link's buffers: what the view showed is
         // gone until a frame has queued the links again, and the reset may

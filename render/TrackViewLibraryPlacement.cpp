@@ -153,7 +153,8 @@ void CTrackView::PlaceSceneryAtCursor()
     const auto type = static_cast<std::uint16_t>(document_->GetSceneryTypeTable()->FindOrAdd(name));
     auto item = std::make_unique<cSceneryItem>(type);
     const float x = lastClicked_[0], y = lastClicked_[1];
-    if (model->isLinear != 0)
+    // Components and linear models hang on the link under the cursor.
+    if (model->isLinear != 0 || item->IsComponentModel(document_->GetSceneryTypeTable()))
     {
         cLink* link = document_->FindLinkAt(x, y);
         if (link == nullptr)
@@ -187,6 +188,8 @@ void CTrackView::PlaceSceneryAtCursor()
         if (cell == nullptr)
             return;
         cell->AddScenery(std::move(item));
+        if (model->isTree != 0)
+            document_->InvalidateTreeBlock(itemX, itemY);
     }
     document_->SetModifiedFlag();
 }

@@ -3,6 +3,7 @@
 #include "app/TrackDoc.h"
 #include "terrain/Terrain.h"
 #include "terrain/TerrainBlock.h"
+#include "terrain/TreeBlockList.h"
 
 #include <cmath>
 
@@ -30,8 +31,10 @@ void UpdateBlocksAfterWalk(cTrackDoc& document, LayoutView& view, xDirectX& devi
     }
 }
 
-// The trees have no blocks yet: far trees are not drawn until they do.
-void UpdateTreeBlocks(cTrackDoc&, LayoutView&) {}
+void UpdateTreeBlocks(cTrackDoc& document, LayoutView&)
+{
+    document.GetTreeBlocks().UpdateOnWorker();
+}
 
 void UpdateTerrainBlocks(cTerrain& terrain, LayoutView&, xDirectX&)
 {

@@ -8,6 +8,7 @@
 #include "library/LibraryEntry.h"
 #include "platform/core/Archive.h"
 #include "signalling/LeverFrame.h"
+#include "terrain/SceneryItemDrawing.h"
 #include "terrain/SceneryTypeTable.h"
 
 #include <cmath>
@@ -174,6 +175,8 @@ void cSceneryItem::SetPosition(float x, float y, float z)
 {
     position_ = {x, y, z};
     CaptureLeverFrame();
+    if (document_ && IsTree())
+        document_->InvalidateTreeBlock(x, y);
 }
 
 void cSceneryItem::SetType(std::uint16_t type)
@@ -251,6 +254,9 @@ void cSceneryItem::SetWater(float length, float width, float elevation)
     p_[0] = length;
     p_[1] = width;
     position_[2] = elevation;
+    // The surface is made anew for the new size.
+    if (drawing_)
+        drawing_->water.reset();
 }
 
 void cSceneryItem::AttachLeverFrame(cFeature* frame)
@@ -311,6 +317,13 @@ void cSceneryItem::ReleaseLeverFrames()
             frame->SetSignalBox(nullptr);
         }
     }
+}
+
+SceneryItemDrawing& cSceneryItem::GetDrawing()
+{
+    if (!drawing_)
+        drawing_ = std::make_unique<SceneryItemDrawing>();
+    return *drawing_;
 }
 
 void cSceneryItem::LinkAfter(cSceneryItem* item)

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace platform
@@ -14,6 +15,7 @@ class cLibraryEntry;
 class cSceneryTypeTable;
 class cTrackDoc;
 class LayoutView;
+struct SceneryItemDrawing;
 
 // A placed scenery object: an entry of the layout's scenery type table put
 // down at a position and angle. The items of one cell are chained through
@@ -138,6 +140,10 @@ public:
     // Takes the feature out of the attached frames, and deletes it when asked.
     void DetachFeature(cFeature* feature, bool destroy);
 
+    // What the renderer keeps of the item, made on first use; a copy of the
+    // item starts without.
+    SceneryItemDrawing& GetDrawing();
+
     cSceneryItem* GetNext() const { return next_; }
     // Replaces the next pointer without freeing what it pointed to.
     void SetNext(cSceneryItem* item) { next_ = item; }
@@ -167,4 +173,5 @@ private:
     cFeature* attachedFrames_ = nullptr;
     std::uint8_t firstEndFree_ = 0;
     std::uint8_t secondEndFree_ = 0;
+    std::unique_ptr<SceneryItemDrawing> drawing_;
 };

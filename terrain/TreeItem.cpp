@@ -59,6 +59,17 @@ void cTreeItem::SetSize(float width, float height)
     height_ = ToHundredths(height);
 }
 
+void cTreeItem::Normalise()
+{
+    constexpr std::uint8_t Bush = 4;
+    if ((kind_ & 0x80) != 0)
+        kind_ = 1;
+    if (kind_ == 1)
+        kind_ = GenericKind;
+    if (kind_ == Bush)
+        width_ = static_cast<std::uint16_t>(height_ / 2);
+}
+
 void cTreeItem::LinkAfter(cTreeItem* tree)
 {
     tree->next_ = next_;

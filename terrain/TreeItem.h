@@ -44,6 +44,10 @@ public:
     float GetWidth() const { return width_ / 100.0f; }
     float GetHeight() const { return height_ / 100.0f; }
     std::uint8_t GetKind() const { return kind_; }
+    // Puts the record in the form it is drawn in: a kind with its top bit
+    // set is taken for 1, kind 1 is the generic kind, and a bush (kind 4) is
+    // half as wide as it is high.
+    void Normalise();
 
     cTreeItem* GetNext() const { return next_; }
     // Replaces the next pointer without freeing what it pointed to.

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "library/LibraryEntry.h"
+#include "render/RenderObject.h"
+
+#include <memory>
+#include <string>
+
+// What the renderer made for one scenery item and keeps with it: the water
+// surface or the model bent along the track (the only objects an item owns;
+// every other item draws its model's shared object), and the name board
+// texture with the place name written on it.
+struct SceneryItemDrawing
+{
+    std::unique_ptr<xObject> water;
+    std::unique_ptr<cModelObject> fitted;
+    // A texture-cache index; -1 until made.
+    int labelTexture = -1;
+    std::string placeName;
+};
