@@ -60,12 +60,13 @@ std::string cIncrement::RenumberedRoute(const std::string& route, CTrain* train)
     return prefix + std::to_string(number);
 }
 
+// The label travels in the record's text that was once left spare.
 void cIncrement::SerializeBody(platform::Archive& archive, cTrackDoc*)
 {
     if (archive.IsStoring())
-        archive << only_ << except_ << routeList_ << spareText_ << increment_ << decrement_ << reset_;
+        archive << only_ << except_ << routeList_ << label_ << increment_ << decrement_ << reset_;
     else
-        archive >> only_ >> except_ >> routeList_ >> spareText_ >> increment_ >> decrement_ >> reset_;
+        archive >> only_ >> except_ >> routeList_ >> label_ >> increment_ >> decrement_ >> reset_;
 }
 
 IncrementPage cIncrement::OpenPage() const

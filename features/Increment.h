@@ -48,8 +48,6 @@ private:
     // part before the number through.
     std::string RenumberedRoute(const std::string& route, CTrain* train);
 
-    // Kept only so that the record reads and writes as it always has.
-    std::string spareText_;
     std::int32_t decrement_ = 0;
     std::int32_t increment_ = 1;
     std::int32_t reset_ = 0;

@@ -17,6 +17,7 @@ class cLink;
 class cFeature;
 class cNodeConnection;
 class CTrain;
+class CTrackView;
 class LayoutScript;
 struct LayoutTransform;
 class wxWindow;
@@ -273,10 +274,13 @@ public:
     // found it.
     void RemoveLink(const cLink* link);
 
-    // The "Edit Node" property sheet: a "Switch" page for each connection
-    // whose points can be set, then the node's own page. True when it was
-    // closed with OK.
-    bool EditProperties(wxWindow* parent);
+    // The "Edit Node" property sheet: a page for each feature (gates
+    // excepted) in chain order, a "Switch" page for each connection whose
+    // points can be set, then the node's own page; previews draw through
+    // `view` when one is given. Whatever ended the sheet, every feature's
+    // page is closed and a feature whose page asked for it is removed.
+    // True when it was closed with OK.
+    bool EditProperties(wxWindow* parent, CTrackView* view = nullptr);
     // Every link starting here shapes the ground along itself (cLink::FitTerrain).
     void FitTerrainForLinks(CuttingTerrain& terrain);
 

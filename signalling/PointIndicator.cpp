@@ -26,6 +26,21 @@ cNode* cPointIndicator::FaceTheJunction()
     return node;
 }
 
+void cPointIndicator::ClosePage(const std::string& typeName, bool ok)
+{
+    if (ok)
+    {
+        if (const cSignalType* chosen = SignalTypeList.FindByName(typeName))
+        {
+            type_ = chosen;
+            defaultType_ = 0;
+            ApplyType();
+            lastLampState_ = LampRefresh;
+        }
+    }
+    FaceTheJunction();
+}
+
 int cPointIndicator::OnTrain(CTrain*, int, int, LayoutView*)
 {
     return 0;

@@ -15,6 +15,13 @@ public:
     void PeriodicUpdate(LayoutView* view) override;
     void Tick(LayoutView* view, float elapsedSeconds) override;
 
+    // The page's model name: the type's.
+    std::string OpenPage() const { return GetSignalTypeName(); }
+    // With `ok` the indicator takes the type of that name; a name the
+    // library lacks keeps the present type, whose lamps it needs. However
+    // the page was left, it faces its node's junction again.
+    void ClosePage(const std::string& typeName, bool ok);
+
 private:
     // Faces up when end 1 of its node is a junction; false without a node.
     cNode* FaceTheJunction();

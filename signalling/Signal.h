@@ -15,6 +15,8 @@ class cNode;
 class cPanel;
 class cScript;
 class cSignalType;
+struct SignalPage;
+class wxWindow;
 class cXmlNode;
 class xDirectX;
 class xObject;
@@ -113,6 +115,11 @@ public:
     // Makes the script's "Signal" this signal.
     void BindScript(cScript& script);
     const std::string& GetOwnScript() const { return ownScript_; }
+    // The page's values; a signal without a type comes to use the default.
+    SignalPage OpenPage();
+    // Takes the page's values when `ok`; answers whether the page asked for
+    // the signal to be removed. See SignalPage.cpp.
+    bool ClosePage(const SignalPage& page, bool ok);
     void SetOwnScript(const std::string& text) { ownScript_ = text; }
 
     // Aspect.
@@ -202,6 +209,9 @@ public:
     const std::string& GetTagMapping() const { return tagMapping_; }
     void SetTagMapping(const std::string& mapping) { tagMapping_ = mapping; }
     void ApplyTagMapping();
+    // "Edit Tag mapping", modally; OK keeps the edited lines. See
+    // gui/EditTagMapDialog.cpp.
+    void EditTagMapping(wxWindow* parent);
     int GetRouteTimeout() const { return routeTimeout_; }
     bool HasTrainPassed() const { return trainPassed_ != 0; }
     void SetPermissive(bool permissive) { permissive_ = permissive ? 1 : 0; }

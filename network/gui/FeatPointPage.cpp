@@ -3,6 +3,8 @@
 #include "network/Node.h"
 #include "platform/core/Strings.h"
 #include "platform/gui/WxText.h"
+#include "render/NodePreview.h"
+#include "render/gui/PreviewPane.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -10,9 +12,14 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-dFeatPoint::dFeatPoint(wxWindow* parent, const cNode& node, int end)
-    : PropertyPage(parent, "Switch"), node_(node), end_(end)
+dFeatPoint::dFeatPoint(wxWindow* parent, cNode& node, int end, int slot, CTrackView* view)
+    : PropertyPage(parent, "Switch"), node_(node), end_(end), slot_(slot)
 {
+    // Trains come in over this page's connection and leave by the default
+    // way at the other end.
+    preview_ = std::make_unique<PreviewPane>(
+        this, IdPreview, view,
+        [this](CTrackView& shown) { RenderPreviewAhead(node_, shown, selectedConnection, 1 - end_, slot_); });
     auto* fields = new wxFlexGridSizer(2, 6, 6);
     fields->AddGrowableCol(1);
     const std::pair<const char*, int> conditions[] = {
@@ -27,10 +34,12 @@ dFeatPoint::dFeatPoint(wxWindow* parent, const cNode& node, int end)
         fields->Add(new wxTextCtrl(this, id, "", wxDefaultPosition, wxSize(240, -1)), 1, wxEXPAND);
     }
     auto* defaultRow = new wxBoxSizer(wxHORIZONTAL);
-    defaultRow->Add(new wxStaticText(this, IdDefaultRoute, ""), 1, wxALIGN_CENTRE_VERTICAL);
+    defaultRoute_ = new wxStaticText(this, wxID_ANY, "");
+    defaultRow->Add(defaultRoute_, 1, wxALIGN_CENTRE_VERTICAL);
     defaultRow->Add(new wxButton(this, IdChangeDefault, "Change Default"), 0, wxLEFT, 8);
 
     auto* layout = new wxBoxSizer(wxVERTICAL);
+    layout->Add(preview_->Window(), 0, wxALL, 8);
     layout->Add(defaultRow, 0, wxEXPAND | wxALL, 8);
     layout->Add(fields, 0, wxEXPAND | wxALL, 8);
     layout->Add(new wxCheckBox(this, IdSpring, "Spring Point"), 0, wxALL, 8);
@@ -45,6 +54,8 @@ dFeatPoint::dFeatPoint(wxWindow* parent, const cNode& node, int end)
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnChangeDefault(); }, IdChangeDefault);
 }
 
+dFeatPoint::~dFeatPoint() = default;
+
 bool dFeatPoint::TransferDataToWindow()
 {
     ShowDefault();
@@ -53,8 +64,7 @@ bool dFeatPoint::TransferDataToWindow()
 
 void dFeatPoint::ShowDefault()
 {
-    // The default way on, described by where its link leads, since the page
-    // shows no view of the points.
+    // The default way on, described by where its link leads as well.
     float x = 0.0f;
     float y = 0.0f;
     std::string text = platform::Format("Default: way %d", selectedConnection + 1);
@@ -62,7 +72,7 @@ void dFeatPoint::ShowDefault()
     {
         text += platform::Format(", toward %.1f, %.1f", x, y);
     }
-    FindWindow(IdDefaultRoute)->SetLabel(platform::ToWx(text));
+    defaultRoute_->SetLabel(platform::ToWx(text));
 }
 
 void dFeatPoint::OnChangeDefault()
@@ -79,6 +89,8 @@ void dFeatPoint::OnChangeDefault()
     {
         selectedConnection = 0;
     }
-    // Only the description changes: the edits keep what was typed.
+    // Only the description and the preview change: the edits keep what was
+    // typed.
     ShowDefault();
+    preview_->Repaint();
 }

@@ -2,8 +2,11 @@
 
 #include "platform/gui/PropertySheet.h"
 
+#include <memory>
 #include <string>
 
+class CTrackView;
+class PreviewPane;
 class cNode;
 
 // "Switch": the points settings for trains entering a junction node over one
@@ -20,11 +23,13 @@ public:
         IdFreeRoute = 1025,
         IdToStock = 1026,
         IdSpring = 1042,
-        IdDefaultRoute = 1043,
+        IdPreview = 1043,
     };
 
-    // For the connection at `end` of `node`.
-    dFeatPoint(wxWindow* parent, const cNode& node, int end);
+    // For the connection at (`end`, `slot`) of `node`; the preview draws
+    // through `view` when one is given.
+    dFeatPoint(wxWindow* parent, cNode& node, int end, int slot, CTrackView* view);
+    ~dFeatPoint() override;
 
     // The connection of the node's other end taken by default.
     int selectedConnection = 0;
@@ -40,6 +45,9 @@ private:
     void ShowDefault();
     void OnChangeDefault();
 
-    const cNode& node_;
+    cNode& node_;
     int end_;
+    int slot_;
+    wxWindow* defaultRoute_ = nullptr;
+    std::unique_ptr<PreviewPane> preview_;
 };

@@ -1,6 +1,8 @@
 #include "network/gui/NodePropertySheet.h"
 
 #include "app/TrackDoc.h"
+#include "features/Feature.h"
+#include "features/gui/FeaturePage.h"
 #include "network/Node.h"
 #include "network/NodeConnection.h"
 #include "network/gui/FeatPointPage.h"
@@ -41,6 +43,12 @@ int ConnectionCount(const cNode& node, int end)
     return count;
 }
 
+struct FeaturePage
+{
+    cFeature* feature;
+    FeaturePageCloser close;
+};
+
 struct PointsPage
 {
     cNodeConnection* connection;
@@ -67,9 +75,17 @@ dNode::dNode(wxWindow* parent) : PropertyPage(parent, "Node")
     Bind(IdLock, lock);
 }
 
-bool cNode::EditProperties(wxWindow* parent)
+bool cNode::EditProperties(wxWindow* parent, CTrackView* view)
 {
     platform::PropertySheet sheet(parent, "Edit Node");
+
+    // Gates belong to their level crossing, whose page sets them.
+    std::vector<FeaturePage> features;
+    for (cFeature* feature = features_; feature != nullptr; feature = feature->GetNext())
+    {
+        if (!feature->IsType("gate"))
+            features.push_back({feature, AddFeaturePage(*feature, sheet, FeaturePagePlace{*this, view})});
+    }
 
     // A connection gets a page when trains entering over it meet points: the
     // other end offers more than one way on.
@@ -87,7 +103,7 @@ bool cNode::EditProperties(wxWindow* parent)
             {
                 continue;
             }
-            auto* page = new dFeatPoint(sheet.PageParent(), *this, end);
+            auto* page = new dFeatPoint(sheet.PageParent(), *this, end, slot, view);
             page->selectedConnection = connection->defaultSlot;
             page->otherRoute = connection->conditions[cNodeConnection::OtherRoute];
             page->alternate = connection->conditions[cNodeConnection::Alternate];
@@ -105,15 +121,24 @@ bool cNode::EditProperties(wxWindow* parent)
     nodePage->lock = lock_ != 0;
     sheet.AddPage(nodePage);
 
-    if (platform::RunModal(sheet) != wxID_OK)
-    {
-        // A page left for another was saved on the way; Cancel keeps none of
-        // it.
-        return false;
-    }
-    if (document_ != nullptr)
+    // Cancel, and Remove on a feature's page, keep none of what a page left
+    // for another saved on the way.
+    const bool ok = platform::RunModal(sheet) == wxID_OK;
+    if (ok && document_ != nullptr)
     {
         document_->SetModifiedFlag();
+    }
+    for (FeaturePage& entry : features)
+    {
+        if (entry.close(ok))
+        {
+            RemoveFeature(entry.feature, true);
+        }
+    }
+    if (!ok)
+    {
+        Update();
+        return false;
     }
     spring_ = 0;
     for (const PointsPage& entry : points)

@@ -202,7 +202,7 @@ void TrackViewCanvas::TrackContextMenu(int x, int y)
 
 void TrackViewCanvas::EditNode(cNode& node)
 {
-    node.EditProperties(this);
+    node.EditProperties(this, &view_);
 }
 
 void TrackViewCanvas::EditLink(cLink& link)

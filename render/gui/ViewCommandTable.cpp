@@ -5,12 +5,14 @@
 #include "render/gui/TraceDialog.h"
 #include "render/gui/TrainWindowCommands.h"
 #include "ui/ToolCommands.h"
+#include "ui/gui/FeatureCommands.h"
 #include "ui/gui/HelpFile.h"
 
 #include <wx/utils.h>
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace
 {
@@ -249,13 +251,21 @@ constexpr Entry Entries[] = {
 
 std::span<const ViewCommandEntry> ViewCommandEntries()
 {
-    return Entries;
+    static const std::vector<Entry> all = []
+    {
+        std::vector<Entry> entries(std::begin(Entries), std::end(Entries));
+        const std::span<const Entry> features = FeatureCommandEntries();
+        entries.insert(entries.end(), features.begin(), features.end());
+        return entries;
+    }();
+    return all;
 }
 
 const ViewCommandEntry* FindViewCommandEntry(int id)
 {
-    const auto found = std::find_if(std::begin(Entries), std::end(Entries), [id](const Entry& e) { return e.id == id; });
-    return found != std::end(Entries) ? &*found : nullptr;
+    const std::span<const Entry> entries = ViewCommandEntries();
+    const auto found = std::find_if(entries.begin(), entries.end(), [id](const Entry& e) { return e.id == id; });
+    return found != entries.end() ? &*found : nullptr;
 }
 
 CommandState ViewCommandEntryState(const ViewCommandEntry& entry, const CTrackView& view)

@@ -7,6 +7,7 @@
 #include "render/gui/GotoDialog.h"
 #include "render/gui/TrainWindowCommands.h"
 #include "render/gui/ViewCommandTable.h"
+#include "ui/gui/FeatureCommands.h"
 #include "trains/Train.h"
 #include "trains/gui/FindTrainDialog.h"
 #include "trains/gui/StockLibraryDialog.h"
@@ -175,31 +176,38 @@ std::unique_ptr<wxMenu> MakeViewContextMenu()
     AddCommands(*menu, {EditCommand::ClearCell});
     menu->AppendSeparator();
     auto* signals = new wxMenu;
-    AddDisabled(*signals, {"Link to new Release"});
+    AddCommands(*signals, {FeatureCommand::LinkToNewRelease});
     AddCommands(*signals, {EditCommand::ControlledSignal});
-    AddDisabled(*signals, {"New Signal"});
+    AddCommands(*signals, {FeatureCommand::NewSignal});
     AddCommands(*signals, {EditCommand::InterlockSignals, EditCommand::MarkJPoint, EditCommand::MarkJ2Point});
     auto* types = new wxMenu;
     AddCommands(*types, {EditCommand::Type1, EditCommand::Type1 + 1, EditCommand::Type1 + 2, EditCommand::Type1 + 3,
                          EditCommand::Type1 + 4});
     signals->AppendSubMenu(types, "Type");
     AddCommands(*signals, {EditCommand::ReverseSignal});
-    AddDisabled(*signals, {"New Lever Frame", "Edit Tag Mapping"});
+    AddDisabled(*signals, {"New Lever Frame"});
+    AddCommands(*signals, {FeatureCommand::EditTagMapping});
     menu->AppendSubMenu(signals, "Signals");
     AddCommands(*menu, {EditCommand::ClearSection, EditCommand::LinkPoints});
     auto* stops = new wxMenu;
     AddDisabled(*stops, {"Remove Stop"});
     AddCommands(*stops, {EditCommand::LinkStopReversal});
-    AddDisabled(*stops, {"New Stop", "New Reversal"});
+    AddCommands(*stops, {FeatureCommand::NewStop, FeatureCommand::NewReversal});
     menu->AppendSubMenu(stops, "Stops and Reverse");
-    AddDisabled(*menu, {"New Location Marker", "New Speed Limit"});
-    AddSubmenu(*menu, "Track Features",
-               {"New Location Marker", "New Shunt", "New Uncouple", "New Turntable", "New Whistle",
-                "New Reflector"});
-    AddSubmenu(*menu, "Train Features", {"New Stock Change", "New Route Change", "New Pan Change"});
+    Add(*menu, {{FeatureCommand::NewLocationMarker, "New Location Marker"},
+                {FeatureCommand::NewSpeedRestriction, "New Speed Limit"}});
+    auto* trackFeatures = new wxMenu;
+    AddCommands(*trackFeatures, {FeatureCommand::NewLocationMarker, FeatureCommand::NewShunt,
+                                 FeatureCommand::NewUncouple, FeatureCommand::NewTurntable, FeatureCommand::NewWhistle,
+                                 FeatureCommand::NewReflector});
+    menu->AppendSubMenu(trackFeatures, "Track Features");
+    auto* trainFeatures = new wxMenu;
+    AddCommands(*trainFeatures,
+                {FeatureCommand::NewStockChange, FeatureCommand::NewRouteChange, FeatureCommand::NewPanChange});
+    menu->AppendSubMenu(trainFeatures, "Train Features");
     auto* scenery = new wxMenu;
     AddCommands(*scenery, {EditCommand::StitchTerrain});
-    AddDisabled(*scenery, {"New Tunnel Mouth"});
+    AddCommands(*scenery, {FeatureCommand::NewTunnelMouth});
     menu->AppendSubMenu(scenery, "Scenery Features");
     menu->AppendSeparator();
     AddDisabled(*menu, {"Mark ToDo"});

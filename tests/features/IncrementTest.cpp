@@ -97,13 +97,14 @@ TEST_F(IncrementTest, BodyAndPage)
     const std::string stored = BytesOf(
         [](platform::Archive& a)
         {
-            a << std::int32_t{0} << std::int32_t{1} << std::string("Local") << std::string("spare")
+            a << std::int32_t{0} << std::int32_t{1} << std::string("Local") << std::string("Halt")
               << std::int32_t{0} << std::int32_t{1} << std::int32_t{0};
         });
     cIncrement loaded(&Document());
     EXPECT_EQ(LoadBody(loaded, stored, &Document()), 0u);
     EXPECT_EQ(StoredBody(loaded, &Document()), stored);
     EXPECT_EQ(loaded.GetUpDn(), 1);
+    EXPECT_EQ(loaded.GetLabel(), "Halt");
 
     IncrementPage page = loaded.OpenPage();
     EXPECT_EQ(page.filter.except, 1);
@@ -116,6 +117,9 @@ TEST_F(IncrementTest, BodyAndPage)
     EXPECT_FALSE(loaded.ClosePage(page, true));
     EXPECT_EQ(loaded.GetLabel(), "Junction");
     EXPECT_TRUE(Document().IsModified());
+    cIncrement reloaded(&Document());
+    LoadBody(reloaded, StoredBody(loaded, &Document()), &Document());
+    EXPECT_EQ(reloaded.GetLabel(), "Junction");
     auto train = MakeTrain("Up12");
     loaded.OnTrain(train.get(), 1, 1, nullptr);
     EXPECT_EQ(train->GetRoute(), "Up");

@@ -78,4 +78,24 @@ TEST_F(PointIndicatorTest, AtAPlainNodeItFacesDown)
     EXPECT_EQ(indicator->GetAspect(), 0);
 }
 
+TEST_F(PointIndicatorTest, ClosingThePageKeepsAKnownTypeAndFacesTheJunctionAgain)
+{
+    AddType("PILL", "set controlled\n");
+    AddType("Disc", "set shunt\n");
+    Hub({0.0, std::numbers::pi, std::numbers::pi - 0.3});
+    auto* indicator = new cPointIndicator(&Document(), Base, Base);
+    EXPECT_EQ(indicator->OpenPage(), "PILL");
+
+    indicator->SetUpDn(0);
+    indicator->ClosePage("Disc", false);
+    EXPECT_EQ(indicator->GetSignalTypeName(), "PILL");
+    EXPECT_EQ(indicator->GetUpDn(), 1) << "faces the junction whatever closed the page";
+
+    indicator->ClosePage("No Such Lamp", true);
+    EXPECT_EQ(indicator->GetSignalTypeName(), "PILL") << "an unknown name keeps the lamps it has";
+    indicator->ClosePage("Disc", true);
+    EXPECT_EQ(indicator->GetSignalTypeName(), "Disc");
+    EXPECT_FALSE(indicator->UsesDefaultType());
+}
+
 } // namespace

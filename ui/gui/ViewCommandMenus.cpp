@@ -3,6 +3,7 @@
 #include "app/gui/MainFrame.h"
 #include "render/TrackView.h"
 #include "render/gui/ViewCommandTable.h"
+#include "ui/gui/FeatureCommands.h"
 
 #include <wx/menu.h>
 #include <wx/toolbar.h>
@@ -117,7 +118,15 @@ void InstallViewCommandMenus(CMainFrame& frame, CTrackView& view)
     signals.AppendSubMenu(types, "Type");
     AddCommands(signals, {C::ReverseSignal, C::MarkJPoint, C::MarkJ2Point, C::LinkPointsMenu, Separator, C::SetAws,
                           C::ClearAws});
-    AddCommands(MenuTitled(bar, "Features", "F&eatures"), {C::LinkStopReversal});
+    namespace F = FeatureCommand;
+    AddCommands(signals, {F::NewSignal, F::QuickSigs, F::NewPointIndicator});
+    AddCommands(MenuTitled(bar, "Features", "F&eatures"),
+                {C::LinkStopReversal, Separator, F::NewStop, F::NewReversal, F::NewSpeedRestriction,
+                 F::NewLocationMarker, F::NewRouteTag, F::NewGradientPost, F::NewWhistle, F::NewShunt,
+                 F::NewUncouple, F::NewDivider, F::NewSplitter, F::NewCombiner, F::NewReflector, F::NewIncrementer,
+                 Separator, F::NewStockChange, F::NewRouteChange, F::NewPanChange, F::SetDriveOnSight, Separator,
+                 F::NewTrainSource, F::NewTrainSink, F::NewTurntable, F::NewRoundHouse, F::NewLevelCrossing,
+                 F::NewTunnelMouth});
     wxMenu& scenery = MenuTitled(bar, "Scenery", "S&cenery");
     AddCommands(scenery, {C::ClearTerrain, C::StitchTerrain, C::RecalculateSceneryElevations, C::ExportTerrain,
                           C::OverlayPlan});

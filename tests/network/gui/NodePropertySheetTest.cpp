@@ -15,6 +15,7 @@
 #include <wx/textctrl.h>
 
 #include <functional>
+#include <vector>
 
 namespace
 {
@@ -146,6 +147,25 @@ TEST_F(NodePropertySheetTest, WireHeightAboveAHundredIsRefused)
                           }));
     EXPECT_EQ(pressed, wxID_NONE);
     EXPECT_FLOAT_EQ(toe_->GetWireHeight(), 4.5f);
+}
+
+TEST_F(NodePropertySheetTest, ChangeDefaultWrapsAfterTheWaysAtTheOtherEnd)
+{
+    cNode* third = AddNode(980.0f, 1100.0f);
+    new cLink(document_.get(), TrackLayingSettings{}, points_, third);
+    std::vector<int> shown;
+    EditNode(*points_,
+             [&shown](platform::PropertySheet& sheet)
+             {
+                 auto& page = dynamic_cast<dFeatPoint&>(*sheet.Page(0));
+                 for (int press = 0; press < 3; ++press)
+                 {
+                     platform::PressButton(sheet, dFeatPoint::IdChangeDefault);
+                     shown.push_back(page.selectedConnection);
+                 }
+                 return wxID_CANCEL;
+             });
+    EXPECT_EQ(shown, (std::vector<int>{1, 2, 0}));
 }
 
 } // namespace
