@@ -174,6 +174,10 @@ private:
     // Leaves nothing of the operation behind: the simulation runs again and
     // the progress window closes.
     void Abandon();
+    // A refused plain load leaves a new layout, with nothing of the file
+    // kept beyond the document either: the type lists' defaults and the
+    // display ranges go back to a new layout's.
+    void StartOverAfterRefusal();
 
     void StoreProperties();
     void LoadProperties(int version);
@@ -230,6 +234,7 @@ bool LayoutFileSections::Run(bool autosave)
         }
         else if (!Load())
         {
+            StartOverAfterRefusal();
             Abandon();
             return false;
         }
@@ -239,10 +244,9 @@ bool LayoutFileSections::Run(bool autosave)
         // Half a layout is of no use: a plain load that fails leaves a new
         // one. A merge keeps what it had added, as the open layout has no
         // copy to go back to.
-        if (archive_.IsLoading() && !MergingLayout)
+        if (archive_.IsLoading())
         {
-            doc_.ClearLayout();
-            doc_.InitNewLayout();
+            StartOverAfterRefusal();
         }
         Abandon();
         throw;
@@ -286,6 +290,19 @@ void LayoutFileSections::Begin()
         }
     }
     doc_.suspended_ = 1;
+}
+
+void LayoutFileSections::StartOverAfterRefusal()
+{
+    if (MergingLayout)
+    {
+        return;
+    }
+    doc_.ClearLayout();
+    doc_.InitNewLayout();
+    TrackTypeList.ForgetLayoutTable();
+    OhleTypeList.ForgetLayoutTable();
+    ResetDisplayRanges();
 }
 
 void LayoutFileSections::Abandon()

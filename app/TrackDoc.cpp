@@ -241,6 +241,25 @@ void cTrackDoc::AddView(LayoutView* view)
 void cTrackDoc::RemoveView(LayoutView* view)
 {
     std::erase(views_, view);
+    // A link asks its view to stop the worker when it goes; the view may be
+    // gone by then, so its links turn to the view that remains.
+    LayoutView* const remaining = GetTrackView();
+    const auto retarget = [view, remaining](cLink* link)
+    {
+        if (link != nullptr && link->GetView() == view)
+            link->SetView(remaining);
+    };
+    map_.ForEachCell(
+        [&retarget](cCell& cell, std::uint16_t, std::uint16_t)
+        {
+            for (cNode* node = cell.GetFirstNode(); node != nullptr; node = node->GetNextInCell())
+                for (int end = 0; end < cNode::EndCount; ++end)
+                    for (int slot = 0; slot < cNode::SlotCount; ++slot)
+                        retarget(node->GetLink(end, slot));
+            return true;
+        });
+    for (const std::unique_ptr<cLink>& link : removedLinks_)
+        retarget(link.get());
 }
 
 LayoutView* cTrackDoc::GetTrackView() const

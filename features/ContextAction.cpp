@@ -1,6 +1,7 @@
 #include "features/Feature.h"
 
 #include "platform/core/Host.h"
+#include "platform/core/Strings.h"
 #include "render/LayoutView.h"
 #include "trains/Train.h"
 
@@ -79,7 +80,7 @@ void cFeature::ContextAction(CTrain* train, LayoutView* view, int, int)
 
     const std::string route = train->GetRoute();
     const platform::MessageAnswer answer = platform::CurrentHost().ShowMessage(
-        typeName_ + " here?", route, platform::MessageButtons::YesNoCancel, platform::MessageIcon::Question);
+        platform::ToLower(typeName_) + " here?", route, platform::MessageButtons::YesNoCancel, platform::MessageIcon::Question);
     if (answer == platform::MessageAnswer::Cancel)
     {
         train->SetQueryFlag(false);

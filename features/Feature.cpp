@@ -107,7 +107,6 @@ void cFeature::BuildGeometry(LayoutView*, xDirectX*, int, cNode*) {}
 
 bool cFeature::IsType(const std::string& name)
 {
-    typeName_ = platform::ToLower(typeName_);
     return platform::EqualsNoCase(typeName_, name);
 }
 

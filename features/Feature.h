@@ -135,8 +135,9 @@ public:
     // that show a model build it here.
     virtual void BuildGeometry(LayoutView* view, xDirectX* device, int pass, cNode* node);
 
-    // The type name equals `name` without regard to case. The stored name is
-    // lowered on the way, and is shown and stored so from then on.
+    // The type name equals `name` without regard to case. The name itself is
+    // left as it is: it is stored with the layout, which must not change
+    // with every comparison made before a save.
     bool IsType(const std::string& name);
     const std::string& GetTypeName() const { return typeName_; }
 

@@ -57,8 +57,6 @@ void cFeature::ReadFeatureXml(const cXmlNode& element)
 
 bool cFeature::IsEqual(cFeature& other)
 {
-    // Both names are lowered, whatever the answer.
-    other.IsType(typeName_);
     return IsType(other.typeName_) && updn_ == other.updn_ && except_ == other.except_ &&
            only_ == other.only_ && label_ == other.label_ && routeList_ == other.routeList_;
 }

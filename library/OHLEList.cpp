@@ -78,6 +78,12 @@ void cOHLEList::Load()
     Clear();
     AddType(NoneName);
     ScanRoots(platform::ProgramFolder(), "OHLE", "*.stc", &cOHLEType::FromFile);
+    ForgetLayoutTable();
+}
+
+void cOHLEList::ForgetLayoutTable()
+{
+    ResetSavedIds();
     SetDefaultId(GetIdByName("OHLE"));
 }
 

@@ -345,6 +345,12 @@ void cTrackList::Load()
 {
     Clear();
     ScanRoots(platform::ProgramFolder(), "Track", "*.stt", &cTrackType::FromFile);
+    ForgetLayoutTable();
+}
+
+void cTrackList::ForgetLayoutTable()
+{
+    ResetSavedIds();
     SetDefaultId(GetIdByName("Concrete"));
 }
 

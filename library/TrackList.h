@@ -103,6 +103,9 @@ public:
     // layout's table named no type of the list. Ids of 0 or less stay.
     std::int32_t TranslateId(std::int32_t id) const;
     void ResetSavedIds();
+    // Forgets what a layout's table set: no saved ids, and the list's own
+    // default type ("Concrete").
+    void ForgetLayoutTable();
 
     // The layout's table: the default id, then (id, name) for every type,
     // ended by -1. Names are stored without ".3D" and matched without it, so

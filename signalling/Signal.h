@@ -86,6 +86,9 @@ public:
     void AppendListLine(std::string& text) override;
     void SerializeBody(platform::Archive& archive, cTrackDoc* document) override;
     void SerializeLinks(platform::Archive& archive, cTrackDoc* document) override;
+    // Works out the state a load would (see SettleWithoutTime), so that the
+    // file holds what the layout loads into.
+    void Relink() override;
     void WriteFeatureXmlEnd(std::string& output) override;
     // The signal's element against the same node's signal of the base
     // layout; none writes the whole element.
@@ -239,6 +242,10 @@ public:
     void UpdateTrackCircuit();
     // Simulated seconds one periodic update stands for.
     void RunPeriodicUpdate(int secondsPerStep);
+    // The update that stands for no simulated time: the aspect worked out
+    // from the signals ahead, the countdowns left alone, and no route held
+    // by a controlled signal at danger.
+    void SettleWithoutTime();
     void RecheckRouteAfterLoad();
     // A semaphore distant arm shows caution until the signals ahead are off
     // up to the end of the section.

@@ -37,7 +37,24 @@ void cSignal::Tick(LayoutView* /*view*/, float /*elapsedSeconds*/)
 
 void cSignal::PeriodicUpdate(LayoutView* /*view*/)
 {
-    RunPeriodicUpdate(1);
+    // The update after a load works out the signal's state; no simulated
+    // time has passed, so the layout saves again as it was read.
+    if (document_ != nullptr && document_->IsSuspended())
+        SettleWithoutTime();
+    else
+        RunPeriodicUpdate(1);
+}
+
+void cSignal::Relink()
+{
+    SettleWithoutTime();
+}
+
+void cSignal::SettleWithoutTime()
+{
+    RunPeriodicUpdate(0);
+    if (IsControlled() && IsOn())
+        routeName_.clear();
 }
 
 void cSignal::ScanTrackCircuit()
@@ -212,7 +229,7 @@ void cSignal::RunPeriodicUpdate(int secondsPerStep)
     }
     if (IsControlled())
     {
-        if (routeTimeout_ > 0 && --routeTimeout_ == 0)
+        if (secondsPerStep > 0 && routeTimeout_ > 0 && --routeTimeout_ == 0)
         {
             CancelRoute();
             PutOn();

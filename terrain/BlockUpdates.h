@@ -7,8 +7,9 @@ class xDirectX;
 
 // What the view's worker goes by when it updates the blocks: the view's
 // state as of its last frame, copied, since the worker must not read the
-// view's options while the user changes them.
-struct BlockPassOptions
+// view's options while the user changes them. Aligned to its size, so that
+// the view's atomic copy of it is lock-free and needs no libatomic.
+struct alignas(2) BlockPassOptions
 {
     bool showScenery = false;
     bool documentLoading = false;

@@ -1,12 +1,14 @@
 // Layout files made to hang the load, to be refused, or to change on every
 // save; each must load in bounded time and leave a usable document.
 
+#include "app/LayoutGlobals.h"
 #include "app/TrackDoc.h"
 #include "platform/core/Archive.h"
 #include "tests/app/ProgramSandbox.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
@@ -21,6 +23,9 @@ std::filesystem::path Reproducer(const std::string& name)
 class HostileLayoutTest : public ProgramSandbox
 {
 protected:
+    // The files name the highest build a layout may come from.
+    HostileLayoutTest() { ProgramBuild = HighestProgramBuild; }
+
     std::string Store()
     {
         platform::Archive archive = platform::Archive::StoreToMemory();
@@ -32,6 +37,11 @@ protected:
     {
         platform::Archive archive = platform::Archive::LoadFromMemory(bytes);
         doc_->SerializeLayout(archive, false);
+    }
+
+    static std::size_t FirstDifference(const std::string& a, const std::string& b)
+    {
+        return static_cast<std::size_t>(std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin());
     }
 
     std::unique_ptr<cTrackDoc> doc_ = cTrackDoc::MakeTemporary();
@@ -55,6 +65,36 @@ TEST_F(HostileLayoutTest, LoadsEndInBoundedTime)
         const std::string stored = Store();
         Load(stored);
         EXPECT_EQ(Store(), stored);
+    }
+}
+
+TEST_F(HostileLayoutTest, SavingWhatWasLoadedWritesTheSameBytes)
+{
+    for (const char* name : {"rich_layout-node-feature-order-reverses-every-save.trk3"})
+    {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(doc_->OpenLayout(Reproducer(name).string()));
+        const std::string first = Store();
+        Load(first);
+        const std::string second = Store();
+        Load(second);
+        const std::string third = Store();
+        EXPECT_TRUE(second == first) << "the second store differs from byte " << FirstDifference(first, second);
+        EXPECT_TRUE(third == first) << "the third store differs from byte " << FirstDifference(first, third);
+    }
+}
+
+TEST_F(HostileLayoutTest, ARefusedLayoutLeavesANewOne)
+{
+    const std::string newLayout = Store();
+    for (const char* name : {"rich_layout-refused-file-keeps-default-track-type.trk3",
+                             "rich_layout-refused-file-keeps-display-ranges.trk3"})
+    {
+        SCOPED_TRACE(name);
+        // Refused over a layout that holds a little of everything.
+        ASSERT_TRUE(doc_->OpenLayout(Reproducer("rich_layout-signal-record-drifts-every-save.trk3").string()));
+        EXPECT_FALSE(doc_->OpenLayout(Reproducer(name).string()));
+        EXPECT_EQ(Store(), newLayout);
     }
 }
 

@@ -176,7 +176,9 @@ TEST_F(LayoutFileTest, StoresWhatItLoadedByteForByte)
 TEST_F(LayoutFileTest, ARichLayoutSavesTheSameBytesAfterEveryLoad)
 {
     TrackTypeList.AddType("Concrete");
+    TrackTypeList.AddType("Wood");
     OhleTypeList.AddType("--none--");
+    OhleTypeList.AddType("Catenary");
     LayoutBytes file;
     file.scriptText = "Init()\r\n{\r\nint n;\r\n}\r\nOnTimer()\r\n{\r\nn++;\r\n}\r\n";
     ASSERT_EQ(Load(file.Bytes()), 0u);
@@ -210,7 +212,8 @@ TEST_F(LayoutFileTest, ARichLayoutSavesTheSameBytesAfterEveryLoad)
     ASSERT_EQ(Load(second), 0u);
     const std::string third = Store();
 
-    EXPECT_EQ(third, second);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(third, first);
     EXPECT_EQ(doc_->GetTerrain()->GetStoreFull(), 1);
 }
 

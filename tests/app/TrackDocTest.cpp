@@ -26,6 +26,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -312,6 +314,37 @@ TEST_F(TrackDocTest, ClearLayoutFreesEveryOwnedElementOnce)
     EXPECT_EQ(view.GetRequests(), std::vector<std::string>{"Init"});
     doc->RemoveView(&view);
     EXPECT_EQ(doc->GetTrackView(), nullptr);
+}
+
+TEST_F(TrackDocTest, LinksOutliveARemovedViewWithoutAskingIt)
+{
+    auto doc = cTrackDoc::MakeTemporary();
+    RecordingView remaining;
+    auto removed = std::make_unique<RecordingView>();
+    doc->AddView(removed.get());
+    doc->AddView(&remaining);
+    cNode* nodes[2] = {};
+    for (int i = 0; i < 2; ++i)
+    {
+        const float x = 20000.0f + 100.0f * i;
+        nodes[i] = new cNode(doc.get(), x, 20000.0f);
+        nodes[i]->SetHeading(std::numbers::pi / 2.0);
+        doc->GetCell(x, 20000.0f, true)->AddNode(nodes[i]);
+    }
+    auto* laid = new cLink(doc.get(), TrackLayingSettings{}, nodes[0], nodes[1]);
+    auto* kept = new cLink(removed.get());
+    doc->KeepRemovedLink(kept);
+
+    doc->RemoveView(removed.get());
+    removed.reset();
+
+    EXPECT_EQ(laid->GetView(), &remaining);
+    EXPECT_EQ(kept->GetView(), &remaining);
+    doc->RemoveView(&remaining);
+    EXPECT_EQ(laid->GetView(), nullptr);
+    // Freeing the links asks no view (a freed one would fail under ASan).
+    doc->ClearLayout();
+    EXPECT_EQ(remaining.GetRequests(), std::vector<std::string>{});
 }
 
 TEST_F(TrackDocTest, RebuiltLibraryIndexKeepsItsEntriesUntilTheLayoutIsCleared)

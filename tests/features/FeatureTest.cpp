@@ -21,11 +21,11 @@ class FeatureTest : public FeatureFixture
 {
 };
 
-TEST_F(FeatureTest, IsTypeIgnoresCaseAndLeavesTheNameLowered)
+TEST_F(FeatureTest, IsTypeIgnoresCaseAndKeepsTheName)
 {
     NamedFeature stop("Stop");
     EXPECT_TRUE(stop.IsType("STOP"));
-    EXPECT_EQ(stop.GetTypeName(), "stop");
+    EXPECT_EQ(stop.GetTypeName(), "Stop");
     EXPECT_FALSE(stop.IsType("stops"));
 }
 
