@@ -10,6 +10,7 @@
 #include "render/LayoutView.h"
 #include "render/TrackView.h"
 #include "render/gui/ViewContextMenu.h"
+#include "script/gui/ScriptCommands.h"
 #include "signalling/gui/PanelCommands.h"
 #include "signalling/gui/LeverFrameCommands.h"
 #include "trains/ExtensionModule.h"
@@ -353,6 +354,7 @@ void CMainFrame::CreateMenus()
     menus->Append(trains.release(), "&Train");
     menus->Append(scenery, "S&cenery");
     menus->Append(MakeNetworkMenu(*this, document_, [this] { return view_; }), "&Track");
+    menus->Append(MakeToolsMenu(*this, document_, [this] { return view_; }), "T&ools");
     menus->Append(help, "&Help");
     SetMenuBar(menus);
 

@@ -45,6 +45,7 @@ constexpr int Commands[] = {
     ViewCommand::ClearTrainNumbers,
     ViewCommand::Unit,
     ViewCommand::StableTrain,
+    ViewCommand::EditTrainScript,
 };
 
 bool Contains(const auto& ids, int id)
@@ -226,6 +227,8 @@ std::unique_ptr<wxMenu> MakeTrainMenu()
     Add(*menu, {{ViewCommand::ClearTrainNumbers, "Clear train numbers"},
                 {ViewCommand::StableTrain, "Stable Train"},
                 {ViewCommand::Unit, "Unit"}});
+    menu->AppendSeparator();
+    Add(*menu, {{ViewCommand::EditTrainScript, "Edit Script"}});
     return menu;
 }
 
@@ -247,6 +250,9 @@ void UpdateViewCommand(int id, const CTrackView& view, bool& enabled, bool& chec
         break;
     case ViewCommand::UncoupleInFront:
         enabled = view.GetTrainOnClickedNode() != nullptr;
+        break;
+    case ViewCommand::EditTrainScript:
+        enabled = view.GetTrainOnClickedNode() != nullptr || view.GetFollowedTrain() != nullptr;
         break;
     case ViewCommand::PassSignalAtDanger:
         enabled = view.CanPassSignalAtDanger();
@@ -337,6 +343,11 @@ bool RunViewCommand(int id, CTrackView& view, wxWindow* parent)
         return true;
     case ViewCommand::StableTrain:
         view.StableTrain();
+        return true;
+    case ViewCommand::EditTrainScript:
+        if (CTrain* train =
+                view.GetTrainOnClickedNode() ? view.GetTrainOnClickedNode() : view.GetFollowedTrain())
+            train->EditScript();
         return true;
     case ViewCommand::Unit:
         view.ToggleUnit();
