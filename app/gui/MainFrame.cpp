@@ -353,8 +353,8 @@ void CMainFrame::CreateMenus()
     BindViewCommands(*this, *trains, [this] { return dynamic_cast<CTrackView*>(view_); });
     menus->Append(trains.release(), "&Train");
     menus->Append(scenery, "S&cenery");
-    menus->Append(MakeNetworkMenu(*this, document_, [this] { return view_; }), "&Track");
     menus->Append(MakeToolsMenu(*this, document_, [this] { return view_; }), "T&ools");
+    menus->Append(MakeNetworkMenu(*this, document_, [this] { return view_; }), "&Track");
     menus->Append(help, "&Help");
     SetMenuBar(menus);
 
