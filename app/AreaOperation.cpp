@@ -2,6 +2,7 @@
 
 #include "app/Cell.h"
 #include "app/TrackDoc.h"
+#include "network/Node.h"
 #include "script/LayoutScript.h"
 #include "script/ScriptObjects.h"
 #include "terrain/Terrain.h"
@@ -12,9 +13,14 @@
 
 void cTrackDoc::ApplyAreaOperation(const AreaOperation& area)
 {
+    // The nodes the script's events visit, by reference, as the walk finds them.
+    ScriptObjects& objects = TheScriptObjects();
+    std::vector<std::uint64_t> nodes;
     const CVRNMap::CellVisitor applyArea = [&](cCell& cell, std::uint16_t x, std::uint16_t y)
     {
         cell.ApplyArea(*this, area, (x + 0.5f) * CVRNMap::CellSize, (y + 0.5f) * CVRNMap::CellSize);
+        for (cNode* node = area.script ? cell.GetFirstNode() : nullptr; node; node = node->GetNextInCell())
+            nodes.push_back(objects.IdOf(ScriptObjects::Kind::Node, node));
         return true;
     };
     if (area.everyCell)
@@ -27,9 +33,17 @@ void cTrackDoc::ApplyAreaOperation(const AreaOperation& area)
 
     if (area.script)
     {
+        // Each node only while it is still on the layout.
+        for (const std::uint64_t id : nodes)
+        {
+            if (auto* node = static_cast<cNode*>(objects.Find(ScriptObjects::Kind::Node, id));
+                node && node->GetDocument() == this)
+            {
+                node->RunGlobalScripts(*this, false, area.script, false, 0.0, 0.0, 0.0);
+            }
+        }
         // The trains as they are now, each passed only while it still
         // exists: a script may add to the list or remove trains from it.
-        ScriptObjects& objects = TheScriptObjects();
         std::vector<std::uint64_t> trains;
         trains.reserve(trains_.size());
         for (const std::unique_ptr<CTrain>& train : trains_)

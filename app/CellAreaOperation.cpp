@@ -58,9 +58,11 @@ void cCell::ApplyArea(cTrackDoc& document, const AreaOperation& area, float cent
     if (area.deleteLabels && area.Contains(centreX, centreY))
         RemoveLabel();
 
+    // The script's events run once the walk is over (cTrackDoc::ApplyAreaOperation):
+    // a handler may add or delete nodes and cells under it.
     for (cNode* node = firstNode_; node; node = node->GetNextInCell())
     {
-        node->RunGlobalScripts(document, area.remapSceneryTypes != 0, area.script, area.setHeight != 0,
+        node->RunGlobalScripts(document, area.remapSceneryTypes != 0, nullptr, area.setHeight != 0,
                                area.heightU, area.heightV, area.heightW);
     }
 

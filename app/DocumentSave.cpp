@@ -294,6 +294,28 @@ void cTrackDoc::SetDocumentScript(const std::string& text)
     script_ = std::move(script);
 }
 
+void cTrackDoc::AddMacroMenu(MacroMenu& menu, MacroPathTable& paths, int& count)
+{
+    if (script_)
+        script_->AddMacroMenu(menu, paths, count);
+}
+
+void cTrackDoc::EditDocumentScript()
+{
+    OpenScriptEditor(scriptEditor_, {.document = this}, scriptText_);
+}
+
+void cTrackDoc::EditDutyDiagrams()
+{
+    OpenScriptEditor(dutyDiagramEditor_, {.document = this, .diagramMode = true}, dutyDiagrams_);
+}
+
+void cTrackDoc::SetDiagramText(const std::string& text)
+{
+    dutyDiagrams_ = text;
+    SetModifiedFlag();
+}
+
 void cTrackDoc::LoadScriptFile(const std::string& path)
 {
     if (path.compare(0, 5, "\\doc\\") == 0)

@@ -16,6 +16,7 @@
 #include "render/LayoutView.h"
 #include "script/Script.h"
 #include "script/ScriptObjects.h"
+#include "signalling/LeverFrame.h"
 #include "signalling/Panel.h"
 #include "signalling/Signal.h"
 #include "terrain/SceneryTypeTable.h"
@@ -99,6 +100,9 @@ void cTrackDoc::ClearLayout()
     }
     // The workers are stopped already.
     treeBlocks_->Clear();
+    // An editor open on the old layout must not hand its text to the next.
+    scriptEditor_.reset();
+    dutyDiagramEditor_.reset();
     script_.reset();
     SetScriptDisplayText({});
     DeleteAllTrains();
@@ -296,9 +300,13 @@ void cTrackDoc::KeepRemovedTrain(std::unique_ptr<CTrain> train)
 {
     if (!train || Holds(removedTrains_, train.get()))
         return;
-    // Off the layout, the vehicles are no longer there for scripts.
-    for (const CTrain* vehicle = train.get(); vehicle; vehicle = vehicle->GetNextVehicle())
+    // Off the layout, the vehicles are no longer there for scripts, nor for
+    // their script editors.
+    for (CTrain* vehicle = train.get(); vehicle; vehicle = vehicle->GetNextVehicle())
+    {
         TheScriptObjects().Forget(vehicle);
+        vehicle->CloseScriptEditor();
+    }
     removedTrains_.push_back(std::move(train));
 }
 
@@ -345,6 +353,8 @@ void cTrackDoc::KeepRemovedFeature(cFeature* feature)
     if (!BulkDeleteFlag && feature && !Holds(removedFeatures_, feature))
     {
         TheScriptObjects().Forget(dynamic_cast<const void*>(feature));
+        if (auto* frame = dynamic_cast<cLeverFrame*>(feature))
+            frame->CloseScriptEditor();
         for (cPanel* panel = firstPanel_.get(); panel; panel = panel->GetNext())
             panel->RemoveSignalElement(dynamic_cast<const cSignal*>(feature));
         removedFeatures_.emplace_back(feature);

@@ -3,6 +3,8 @@
 #include "app/LayoutCommandQueue.h"
 #include "app/VRNMap.h"
 #include "network/TrackLayingSettings.h"
+#include "script/MacroMenu.h"
+#include "script/ScriptEditorWindow.h"
 
 #include <cstdint>
 #include <functional>
@@ -295,6 +297,15 @@ public:
     // A path beginning with "\doc\" runs the document script's macro of
     // that name; any other path names a script file that is run once.
     void LoadScriptFile(const std::string& path);
+    // Lists the document script's macros in the popup; nothing without a
+    // document script.
+    void AddMacroMenu(MacroMenu& menu, MacroPathTable& paths, int& count);
+    // "Document Script" and "Duty Diagrams": each opens its own editor,
+    // made on first use; clearing the layout closes both.
+    void EditDocumentScript();
+    void EditDutyDiagrams();
+    // The duty diagrams as their editor applies them.
+    void SetDiagramText(const std::string& text);
 
     float GetLowestHeight() const { return lowestHeight_; }
     void UpdateLowestHeight(float height);
@@ -533,6 +544,8 @@ private:
     std::unique_ptr<LayoutScript> script_;
     LayoutCommandQueue layoutCommands_;
     std::string scriptText_;
+    std::unique_ptr<ScriptEditorWindow> scriptEditor_;
+    std::unique_ptr<ScriptEditorWindow> dutyDiagramEditor_;
     std::vector<cLink*> visibleLinks_;
     std::vector<std::unique_ptr<cFeature>> removedFeatures_;
     float zeroX_ = 0.0f;

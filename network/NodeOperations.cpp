@@ -9,12 +9,14 @@
 #include "network/PlanGeometry.h"
 #include "network/TrackLayingSettings.h"
 #include "script/LayoutScript.h"
+#include "script/ScriptObjects.h"
 #include "signalling/Signal.h"
 #include "terrain/SceneryItem.h"
 
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 // Moving, nudging, blending out and walking a node for the editing tools,
@@ -337,24 +339,46 @@ bool cNode::IsSameAs(const cNode& other) const
 void cNode::RunGlobalScripts(cTrackDoc& document, bool remapSceneryTypes, LayoutScript* script, bool setHeight,
                              double u, double v, double w)
 {
+    // A handler may delete what it is handed, this node included: what the
+    // pass visits is taken by reference first and looked up again before
+    // each event, so that nothing gone is visited or walked on.
+    ScriptObjects& objects = TheScriptObjects();
+    const std::uint64_t self = script ? objects.IdOf(ScriptObjects::Kind::Node, this) : 0;
+    const auto onLayout = [&]
+    { return !script || (objects.Find(ScriptObjects::Kind::Node, self) == this && document_ == &document); };
+    std::vector<std::pair<cLink*, std::uint64_t>> links;
     for (int end = 0; end < EndCount; ++end)
     {
         for (int slot = 0; slot < SlotCount; ++slot)
         {
             cLink* link = GetLink(end, slot);
             if (link && link->GetStartNode() == this)
-                link->RunGlobalPass(document, script, remapSceneryTypes);
+                links.emplace_back(link, script ? objects.IdOf(ScriptObjects::Kind::Link, link) : 0);
         }
     }
-    if (script)
+    std::vector<std::uint64_t> signals;
+    for (cFeature* feature = features_; script && feature; feature = feature->GetNext())
+    {
+        if (feature->IsType("signal"))
+            signals.push_back(objects.IdOf(ScriptObjects::Kind::Signal, dynamic_cast<cSignal*>(feature)));
+    }
+    for (auto [link, id] : links)
+    {
+        if (script)
+            link = static_cast<cLink*>(objects.Find(ScriptObjects::Kind::Link, id));
+        if (onLayout() && link && link->GetStartNode() == this)
+            link->RunGlobalPass(document, script, remapSceneryTypes);
+    }
+    if (script && onLayout())
     {
         script->OnGlobalNode(this);
-        for (cFeature* feature = features_; feature; feature = feature->GetNext())
+        for (const std::uint64_t id : signals)
         {
-            if (feature->IsType("signal"))
-                script->OnGlobalSignal(dynamic_cast<cSignal*>(feature));
+            if (auto* signal = static_cast<cSignal*>(objects.Find(ScriptObjects::Kind::Signal, id));
+                signal && onLayout())
+                script->OnGlobalSignal(signal);
         }
     }
-    if (setHeight)
+    if (setHeight && onLayout())
         SetHeight(static_cast<float>(u + v * x_ + w * y_));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "script/MacroMenu.h"
+
 #include <string>
 
 namespace platform
@@ -27,6 +29,10 @@ public:
     virtual void Load(const std::string& text) = 0;
     // Runs the macro function whose "\doc\" name matches the path.
     virtual void RunMacro(const std::string& path) = 0;
+    // Lists the script's macro functions in the popup while `count` is
+    // below 16, each with its "\doc\" entry in `paths`; a script kind
+    // without macros lists none.
+    virtual void AddMacroMenu(MacroMenu&, MacroPathTable&, int&) {}
     // Runs the compiled handler ("OnReverse", ...) with the train set and
     // the location filled in.
     virtual void RunFunction(const std::string& handler, CTrain* train, const std::string& location) = 0;

@@ -5,6 +5,7 @@
 #include "script/Script.h"
 #include "script/ScriptStatement.h"
 #include "script/ScriptTokens.h"
+#include "signalling/Panel.h"
 #include "signalling/Signal.h"
 #include "trains/Train.h"
 
@@ -27,6 +28,17 @@ constexpr int SignalPrevious = 36;
 constexpr int SignalRearLink = 29;
 constexpr int SignalAdvanceLink = 30;
 } // namespace Code
+
+// A signal's identifier written as a literal: what follows the character
+// taken for the opening quote, up to the next quote; empty without one. It is
+// never evaluated, so a variable in it stays a name.
+std::string LiteralIdentifier(const std::string& arguments)
+{
+    if (arguments.size() < 2)
+        return {};
+    const std::size_t close = arguments.find('"', 1);
+    return close == std::string::npos ? std::string() : arguments.substr(1, close - 1);
+}
 
 // One object assignment: the target's cell and the value's compiled text.
 class ObjectAssignment
@@ -154,10 +166,10 @@ StatementResult ObjectAssignment::Signal()
 {
     if (TokenIs('p') && token_->code == Code::PanelGetSig)
     {
-        // Panels hold no signal elements yet, so a panel finds none.
-        if (Source(Kind::Panel))
-            return Store(Kind::Signal, nullptr);
-        return StatementResult::Next;
+        const auto* panel = static_cast<const cPanel*>(Source(Kind::Panel));
+        if (!panel)
+            return StatementResult::Next;
+        return Store(Kind::Signal, panel->FindSignalById(LiteralIdentifier(token_->arguments)));
     }
     if (lookup_ == "si" || lookup_ == "s")
         return StoreLookup(Kind::Signal);

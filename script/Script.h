@@ -75,7 +75,11 @@ public:
     // compiled and no handler is left.
     void Load(const std::string& text) override;
 
-    void RunMacro(const std::string&) override {}
+    // Runs the macro function whose "\doc\" entry is the reference; a
+    // reference no function matches (one renamed since the popup was filled)
+    // runs nothing.
+    void RunMacro(const std::string& reference) override;
+    void AddMacroMenu(MacroMenu& menu, MacroPathTable& paths, int& count) override;
     // The handler named without its "()" ("OnReverse"), with the train as
     // context and the location text.
     void RunFunction(const std::string& handler, CTrain* train, const std::string& location) override;

@@ -87,7 +87,7 @@ std::string TypedNumber(const std::optional<std::string>& typed)
 std::optional<std::string> AskText(std::string_view prompt)
 {
     ScriptModalPause pause;
-    return platform::CurrentHost().AskText(std::string(prompt), "Script Input");
+    return platform::CurrentHost().AskText(std::string(prompt), "Script input");
 }
 
 class ValueSubstitution

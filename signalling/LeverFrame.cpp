@@ -277,6 +277,11 @@ std::string cLeverFrame::ClockText() const
     return platform::Format("%02d:%02d", hour, minute);
 }
 
+void cLeverFrame::EditScript()
+{
+    OpenScriptEditor(scriptEditor_, {.leverFrame = this}, scriptFile_);
+}
+
 bool cLeverFrame::LoadScript(const std::string& file)
 {
     std::ifstream in(file, std::ios::binary);

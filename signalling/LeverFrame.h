@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/Feature.h"
+#include "script/ScriptEditorWindow.h"
 #include "signalling/BlockInstrument.h"
 #include "signalling/Lever.h"
 
@@ -168,6 +169,9 @@ public:
     // Loading replaces the script by one read from the file; false when
     // the file cannot be read.
     bool LoadScript(const std::string& file);
+    // Opens the frame's script editor on the name of its script file.
+    void EditScript();
+    void CloseScriptEditor() { scriptEditor_.reset(); }
     cScript* GetScript() const { return script_.get(); }
 
     // Editing. See LeverFrameEditing.cpp.
@@ -232,6 +236,7 @@ private:
     std::int32_t notBlockPost_ = 0;
     std::unique_ptr<cScript> script_;
     std::string scriptFile_;
+    std::unique_ptr<ScriptEditorWindow> scriptEditor_;
     std::string panelName_;
     std::unique_ptr<cTrainRegister> register_;
     std::unique_ptr<LeverFrameWindow> window_;

@@ -138,6 +138,11 @@ void cPanel::SetScript(std::unique_ptr<LayoutScript> script)
     script_ = std::move(script);
 }
 
+void cPanel::EditScript()
+{
+    OpenScriptEditor(scriptEditor_, {.panel = this}, scriptText_);
+}
+
 void cPanel::LoadScript(const std::string& text)
 {
     scriptText_ = text;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/draw2d/Canvas.h"
+#include "script/ScriptEditorWindow.h"
 #include "signalling/PanelElement.h"
 
 #include <cstdint>
@@ -205,6 +206,8 @@ public:
     // Replaces the script by one made from the text (none for an empty
     // text) and lets the panel's signals consult it.
     void LoadScript(const std::string& text);
+    // Opens the panel's script editor on its script text.
+    void EditScript();
     void RegisterWithSignals();
     // Runs the panel script's timer event; nothing without a script.
     void RunTimerEvent();
@@ -269,6 +272,7 @@ private:
     cPanel* next_ = nullptr;
     std::unique_ptr<LayoutScript> script_;
     std::string scriptText_;
+    std::unique_ptr<ScriptEditorWindow> scriptEditor_;
     int redrawRequests_ = 0;
     double boardHeading_ = 0.0;
     std::unique_ptr<xObject> boardObject_;

@@ -329,6 +329,22 @@ void CTrain::LoadScripts(const std::string& text)
         script_->Load(scriptText_);
 }
 
+void CTrain::ReplaceScript(const std::string& text)
+{
+    scriptText_ = text;
+    LoadScripts({});
+}
+
+void CTrain::EditScript()
+{
+    if (scriptText_.empty() && cabVehicle_ && cabVehicle_ != this)
+    {
+        cabVehicle_->EditScript();
+        return;
+    }
+    OpenScriptEditor(scriptEditor_, {.vehicle = this}, scriptText_);
+}
+
 void CTrain::SetLocation(const std::string& text)
 {
     for (CTrain* vehicle = this; vehicle; vehicle = vehicle->next_)

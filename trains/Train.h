@@ -2,6 +2,7 @@
 
 #include "platform/core/Archive.h"
 #include "library/ModelState.h"
+#include "script/ScriptEditorWindow.h"
 #include "trains/StockDynamics.h"
 #include "trains/TimetableStopLookup.h"
 #include "trains/TrainSound.h"
@@ -217,6 +218,12 @@ public:
     // Makes the vehicle's script anew from the stock's script and its own
     // text; a non-empty `text` replaces the vehicle's own.
     void LoadScripts(const std::string& text);
+    // The edited text replaces the vehicle's own, also by an empty one.
+    void ReplaceScript(const std::string& text);
+    // Opens the vehicle's script editor; a vehicle without a script text of
+    // its own hands the command to the train's cab vehicle.
+    void EditScript();
+    void CloseScriptEditor() { scriptEditor_.reset(); }
     std::int32_t GetLabelTexture() const { return labelTexture_; }
     void SetLabelTexture(std::int32_t texture) { labelTexture_ = texture; }
 
@@ -880,6 +887,7 @@ private:
     std::string shuntDestination_;
     std::string displayedNumber_;
     std::string scriptText_;
+    std::unique_ptr<ScriptEditorWindow> scriptEditor_;
     std::int32_t labelTexture_ = 0;
     std::uint16_t moduleId_ = 0;
     std::int16_t routeTargetX_ = -1;

@@ -11,6 +11,7 @@
 #include "render/TrackView.h"
 #include "render/gui/TrainWindowCommands.h"
 #include "render/gui/ViewContextMenu.h"
+#include "script/gui/ScriptCommands.h"
 #include "signalling/gui/PanelCommands.h"
 #include "signalling/gui/LeverFrameCommands.h"
 #include "trains/ExtensionModule.h"
@@ -354,6 +355,7 @@ void CMainFrame::CreateMenus()
     BindViewCommands(*this, *trains, [this] { return dynamic_cast<CTrackView*>(view_); });
     menus->Append(trains.release(), "&Train");
     menus->Append(scenery, "S&cenery");
+    menus->Append(MakeToolsMenu(*this, document_, [this] { return view_; }), "T&ools");
     menus->Append(MakeNetworkMenu(*this, document_, [this] { return view_; }), "&Track");
     menus->Append(help, "&Help");
     SetMenuBar(menus);

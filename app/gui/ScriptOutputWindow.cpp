@@ -23,14 +23,23 @@ public:
                    wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
     {
         text_ = new wxTextCtrl(this, OutputControlId, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                               wxTE_MULTILINE | wxTE_READONLY);
+                               wxTE_MULTILINE);
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(text_, 1, wxEXPAND | wxALL, 8);
         sizer->Add(CreateButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
         SetSizer(sizer);
-        // Modeless: both buttons only put the window away.
+        // Modeless: both buttons only put the window away; "OK" first keeps
+        // what the person made of the text.
         Bind(
-            wxEVT_BUTTON, [this](wxCommandEvent&) { Hide(); }, wxID_OK);
+            wxEVT_BUTTON,
+            [this](wxCommandEvent&)
+            {
+                ScriptOutput& output = ProgramScriptOutput();
+                output.Clear();
+                output.Append(platform::FromWx(text_->GetValue()));
+                Hide();
+            },
+            wxID_OK);
         Bind(
             wxEVT_BUTTON, [this](wxCommandEvent&) { Hide(); }, wxID_CANCEL);
     }

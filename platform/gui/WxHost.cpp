@@ -233,7 +233,8 @@ void WxHost::ShowHelp(const std::string& topic)
 
 std::optional<std::string> WxHost::AskText(const std::string& prompt, const std::string& caption)
 {
-    wxTextEntryDialog dialog(mainFrame_, ToWx(prompt), ToWx(caption));
+    // One OK and no Cancel: closing the box is the only way to give none.
+    wxTextEntryDialog dialog(mainFrame_, ToWx(prompt), ToWx(caption), wxEmptyString, wxOK | wxCENTRE);
     if (RunModal(dialog) != wxID_OK)
     {
         return std::nullopt;

@@ -47,6 +47,7 @@ constexpr int Commands[] = {
     ViewCommand::ClearTrainNumbers,
     ViewCommand::Unit,
     ViewCommand::StableTrain,
+    ViewCommand::EditTrainScript,
 };
 
 bool Contains(const auto& ids, int id)
@@ -240,6 +241,7 @@ std::unique_ptr<wxMenu> MakeTrainMenu()
                         TrainWindowCommand::SetTime, TrainWindowCommand::RenameRoute,
                         TrainWindowCommand::GlobalStockChange, TrainWindowCommand::RunTrainToDistance,
                         TrainWindowCommand::TraceWindow});
+    Add(*menu, {{ViewCommand::EditTrainScript, "Edit Script"}});
     return menu;
 }
 
@@ -261,6 +263,9 @@ void UpdateViewCommand(int id, const CTrackView& view, bool& enabled, bool& chec
         break;
     case ViewCommand::UncoupleInFront:
         enabled = view.GetTrainOnClickedNode() != nullptr;
+        break;
+    case ViewCommand::EditTrainScript:
+        enabled = view.GetTrainOnClickedNode() != nullptr || view.GetFollowedTrain() != nullptr;
         break;
     case ViewCommand::PassSignalAtDanger:
         enabled = view.CanPassSignalAtDanger();
@@ -351,6 +356,11 @@ bool RunViewCommand(int id, CTrackView& view, wxWindow* parent)
         return true;
     case ViewCommand::StableTrain:
         view.StableTrain();
+        return true;
+    case ViewCommand::EditTrainScript:
+        if (CTrain* train =
+                view.GetTrainOnClickedNode() ? view.GetTrainOnClickedNode() : view.GetFollowedTrain())
+            train->EditScript();
         return true;
     case ViewCommand::Unit:
         view.ToggleUnit();

@@ -27,6 +27,7 @@ constexpr int EditCell = 32843 - CommandIdOffset;
 constexpr int Centre = 32851 - CommandIdOffset;
 constexpr int StartNow = 32861 - CommandIdOffset;
 constexpr int ShowStockLibrary = 32875 - CommandIdOffset;
+constexpr int EditTrainScript = 33232 - CommandIdOffset;
 constexpr int ReverseVehicle = 32882 - CommandIdOffset;
 constexpr int UncoupleInFront = 32997 - CommandIdOffset;
 constexpr int ShowSceneryLibrary = 33014 - CommandIdOffset;

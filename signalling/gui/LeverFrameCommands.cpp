@@ -129,11 +129,13 @@ void AppendLeverFrameCommands(wxMenu& menu, wxFrame& owner, cTrackDoc& document,
     const int propertiesId = wxWindow::NewControlId();
     const int lockingId = wxWindow::NewControlId();
     const int connectId = wxWindow::NewControlId();
+    const int scriptId = wxWindow::NewControlId();
     menu.AppendSeparator();
     menu.Append(workId, "Work Lever Frame...");
     menu.Append(leaveId, "Leave Lever Frame");
     menu.Append(propertiesId, "Edit Lever Frame...");
     menu.Append(lockingId, "Edit Lever Frame Locking...");
+    menu.Append(scriptId, "Edit Lever Frame Script");
     menu.Append(connectId, "Connect to Lever Frame...");
     // The commands on the frame the view works.
     const auto onActive = [&owner, view](void (*command)(wxWindow*, cLeverFrame&, LayoutView*))
@@ -147,6 +149,8 @@ void AppendLeverFrameCommands(wxMenu& menu, wxFrame& owner, cTrackDoc& document,
     };
     owner.Bind(wxEVT_MENU, onActive(&EditLeverFrameProperties), propertiesId);
     owner.Bind(wxEVT_MENU, onActive(&EditLeverFrameLocking), lockingId);
+    owner.Bind(wxEVT_MENU, onActive([](wxWindow*, cLeverFrame& frame, LayoutView*) { frame.EditScript(); }),
+               scriptId);
     owner.Bind(
         wxEVT_MENU,
         [&owner, &document, view](wxCommandEvent&)
@@ -190,7 +194,7 @@ void AppendLeverFrameCommands(wxMenu& menu, wxFrame& owner, cTrackDoc& document,
                 shown->OpenLeverFrame(nullptr, 0);
         },
         leaveId);
-    for (int id : {leaveId, propertiesId, lockingId})
+    for (int id : {leaveId, propertiesId, lockingId, scriptId})
     {
         owner.Bind(
             wxEVT_UPDATE_UI,

@@ -7,7 +7,6 @@
 #include "platform/gui/ModalRunner.h"
 #include "platform/gui/WxText.h"
 #include "signalling/Panel.h"
-#include "signalling/gui/PanelScriptEditor.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -384,8 +383,6 @@ void dSigPanel::RunCommand(int id)
         }
         return;
     case IdClose:
-        if (scriptEditor_)
-            scriptEditor_->Iconize(true);
         Close();
         return;
     case IdAutomatic:
@@ -412,27 +409,7 @@ void dSigPanel::RunCommand(int id)
         break;
     }
     case IdEditScript:
-        if (!scriptEditor_)
-        {
-            scriptEditor_ =
-                new dPanelScriptEditor(this, "Panel Script: " + panel.GetName(), panel.GetScriptText(),
-                                       [this](const std::string& text)
-                                       {
-                                           if (panel_)
-                                               panel_->LoadScript(text);
-                                       });
-            scriptEditor_->Bind(wxEVT_DESTROY,
-                                [this](wxWindowDestroyEvent& event)
-                                {
-                                    if (event.GetEventObject() == scriptEditor_)
-                                        scriptEditor_ = nullptr;
-                                    event.Skip();
-                                });
-        }
-        if (scriptEditor_->IsIconized())
-            scriptEditor_->Iconize(false);
-        scriptEditor_->Show();
-        scriptEditor_->Raise();
+        panel.EditScript();
         return;
     case IdExtendNode:
         if (contextElement_)
@@ -488,11 +465,6 @@ void dSigPanel::OnClose(wxCloseEvent&)
 {
     if (area_->HasCapture())
         area_->ReleaseMouse();
-    if (scriptEditor_)
-    {
-        scriptEditor_->Destroy();
-        scriptEditor_ = nullptr;
-    }
     if (panel_)
         panel_->WindowClosed(); // lets the handle go, which destroys this window
     else

@@ -6,7 +6,6 @@
 
 class cPanel;
 class cPanelElement;
-class dPanelScriptEditor;
 class wxMenu;
 
 // The window of a signalling panel: draws the panel, sets routes by clicks
@@ -85,6 +84,5 @@ private:
     bool describerHit_ = false;
     int contextX_ = 0;
     int contextY_ = 0;
-    dPanelScriptEditor* scriptEditor_ = nullptr;
     bool goingWithParent_ = false;
 };

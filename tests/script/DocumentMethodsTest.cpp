@@ -157,13 +157,50 @@ TEST_F(DocumentMethodsTest, WithoutADocument)
     EXPECT_EQ(Output(), "Invalid use of Document.\r\n");
 }
 
-TEST_F(DocumentMethodsTest, RunGlobalScriptsRunsTheScriptsGlobalHandlers)
+TEST_F(DocumentMethodsTest, RunGlobalScriptsReachesTheWholeLayoutAndChangesNothing)
 {
     AddTrain({"Loco"});
     AddTrain({"Loco", "Coach"});
+    AddSignal(Line(1));
+    // Far outside the selection, in cells of their own.
+    cNode* far = AddNode(9000.0f, 9000.0f);
+    Join(far, AddNode(9100.0f, 9000.0f));
+    const int before = NodeCount();
+    const float farHeight = far->GetHeight();
     View().SetSelectedArea({1250.0f, 1050.0f, 1010.0f, 990.0f});
-    Run("int trains;", "Document.RunGlobalScripts();", "OnGlobalTrain()\n{\ntrains++;\n}");
+    Run("int trains;\nint nodes;\nint links;\nint signals;", "Document.RunGlobalScripts();",
+        "OnGlobalTrain()\n{\ntrains++;\n}\nOnGlobalNode()\n{\nnodes++;\n}\n"
+        "OnGlobalLink()\n{\nlinks++;\n}\nOnGlobalSignal()\n{\nsignals++;\n}");
     EXPECT_EQ(IntOf("trains"), 2);
+    EXPECT_EQ(IntOf("nodes"), 6);
+    EXPECT_EQ(IntOf("links"), 4);
+    EXPECT_EQ(IntOf("signals"), 1);
+    EXPECT_EQ(NodeCount(), before);
+    EXPECT_EQ(far->GetHeight(), farHeight);
+    EXPECT_EQ(Output(), "");
+}
+
+TEST_F(DocumentMethodsTest, GlobalHandlersMayDeleteWhatTheyAreGiven)
+{
+    AddSignal(Line(1));
+    AddSignal(Line(1));
+    // Each signal event deletes the first signal of the node: the one it was
+    // given, then the one after it.
+    Run("int signals;", "Document.RunGlobalScripts();",
+        "OnGlobalSignal()\n{\nsignals++;\nDocument.DeleteFeature(\"signal\", 1100, 1000);\n}");
+    EXPECT_EQ(IntOf("signals"), 2);
+    EXPECT_EQ(FirstSignalAt(Line(1)), nullptr);
+
+    AddSignal(Line(2));
+    Run("int nodes;\nint links;\nint signals;", "Document.RunGlobalScripts();",
+        "OnGlobalLink()\n{\nlinks++;\n}\nOnGlobalSignal()\n{\nsignals++;\n}\n"
+        "OnGlobalNode()\n{\nnodes++;\nDocument.DeleteNode(Node);\n}");
+    EXPECT_EQ(IntOf("nodes"), 4);
+    EXPECT_EQ(NodeCount(), 0);
+    // A node's links leave with it, and its signals are off the layout
+    // before their events.
+    EXPECT_LE(IntOf("links"), 3);
+    EXPECT_EQ(IntOf("signals"), 0);
 }
 
 } // namespace

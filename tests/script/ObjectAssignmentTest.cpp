@@ -1,5 +1,6 @@
 #include "network/PlanGeometry.h"
 #include "signalling/Panel.h"
+#include "signalling/PanelElement.h"
 #include "tests/script/ScriptLayoutFixture.h"
 
 namespace
@@ -154,6 +155,47 @@ TEST_F(ObjectAssignmentTest, AnObjectTakenOffTheLayoutReadsAsNone)
     RunF();
     EXPECT_EQ(Held<cNode>("a", Kind::Node), nullptr);
     EXPECT_EQ(Held<cNode>("b", Kind::Node), nullptr);
+}
+
+TEST_F(ObjectAssignmentTest, PanelSignalsByLiteralIdentifier)
+{
+    auto panel = std::make_unique<cPanel>(&Document(), "Box");
+    std::vector<cSignal*> signals;
+    for (const char* id : {"", "UP12", "DN3"})
+    {
+        cSignal* signal = AddSignal(Line(static_cast<int>(signals.size())));
+        signal->SetName(id);
+        panel->AddElement(std::make_unique<cPanelElement>(panel.get(), cPanelElement::SignalElement))
+            .SetSignal(signal);
+        signals.push_back(signal);
+    }
+    Document().AddPanel(std::move(panel));
+
+    struct Case
+    {
+        const char* call;
+        cSignal* expected;
+    };
+    const Case cases[] = {
+        {"pn.GetSig(\"DN3\")", signals[2]},
+        {"pn.GetSig(\"UP*\")", signals[1]},
+        {"pn.GetSig(\"DN?\")", signals[2]},
+        {"pn.GetSig(\"XX\")", nullptr},
+        // Without a double quote the identifier is empty.
+        {"pn.GetSig(DN3)", signals[0]},
+        // A variable in the argument stays a name.
+        {"pn.GetSig(id)", signals[0]},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.call);
+        Run("panel pn;\nsignal sg;\nstring id;",
+            std::string("id = \"DN3\";\npn = Document.GetPanel(\"Box\");\nsg = ") + c.call + ";");
+        EXPECT_EQ(Held<cSignal>("sg", Kind::Signal), c.expected);
+    }
+    // An empty panel variable leaves the target as it was.
+    Run("panel pn;\nsignal sg;", "sg = Document.GetSigByID(\"UP12\");\nsg = pn.GetSig(\"DN3\");");
+    EXPECT_EQ(Held<cSignal>("sg", Kind::Signal), signals[1]);
 }
 
 } // namespace

@@ -33,4 +33,26 @@ TEST(ScriptOutputWindowTest, AppendShowsTheWindowAgainWithTheKeptText)
     ClearScriptOutput();
 }
 
+TEST(ScriptOutputWindowTest, OkKeepsTheEditedText)
+{
+    InstallScriptOutputWindow();
+    ClearScriptOutput();
+    AppendScriptOutput("first\n");
+    auto* text = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowById(1022));
+    ASSERT_NE(text, nullptr);
+    wxWindow* window = text->GetParent();
+    text->SetValue("edited\n");
+    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+    ok.SetEventObject(window->FindWindow(wxID_OK));
+    window->GetEventHandler()->ProcessEvent(ok);
+    EXPECT_FALSE(window->IsShown());
+    EXPECT_EQ(ProgramScriptOutput().Text(), "edited\n");
+    AppendScriptOutput("more\n");
+    EXPECT_EQ(text->GetValue(), "edited\nmore\n");
+
+    RemoveScriptOutputWindow();
+    platform::PumpEvents();
+    ClearScriptOutput();
+}
+
 } // namespace
