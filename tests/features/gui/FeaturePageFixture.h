@@ -55,6 +55,7 @@ protected:
         return node_->EditProperties(nullptr);
     }
 
+public:
     static platform::PropertyPage& PageTitled(platform::PropertySheet& sheet, const std::string& title)
     {
         for (int i = 0; i < sheet.PageCount(); ++i)
@@ -113,6 +114,7 @@ protected:
         return sheet.IsModal() ? wxID_NONE : sheet.GetReturnCode();
     }
 
+protected:
     int CountFeatures() const
     {
         int count = 0;

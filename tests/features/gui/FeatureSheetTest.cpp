@@ -3,6 +3,7 @@
 #include "features/Stop.h"
 #include "features/gui/FeaturePage.h"
 #include "network/gui/NodePropertySheet.h"
+#include "platform/core/Strings.h"
 #include "tests/features/gui/FeaturePageFixture.h"
 
 namespace
@@ -77,7 +78,8 @@ TEST_F(FeatureSheetTest, GenericPageShowsTheTypeNameAndOffersOnlyRemove)
             ended = Remove(sheet, page, dFeaturePage::IdRemoveFeature);
             return wxID_CANCEL;
         });
-    EXPECT_EQ(shown, "Alert");
+    // Type tests store the name lowered, as it is shown from then on.
+    EXPECT_EQ(platform::ToLower(shown), "alert");
     EXPECT_EQ(ended, wxID_CANCEL);
     EXPECT_EQ(CountFeatures(), 0);
 }

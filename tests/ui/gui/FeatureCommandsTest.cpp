@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -70,7 +71,9 @@ TEST_P(NewFeatureCommandTest, BuildsAtTheClickedNodeAndOpensItsPage)
     view.SelectAt(1000.5f, 1100.0f);
     EXPECT_TRUE(Enabled(c.id));
     Run(c.id);
-    EXPECT_EQ(Types(line_[1]), std::vector<std::string>{c.type});
+    // A level crossing puts its gates up when it connects.
+    const std::vector<std::string> types = Types(line_[1]);
+    EXPECT_EQ(std::count(types.begin(), types.end(), c.type), 1) << c.type;
     EXPECT_TRUE(document.IsModified());
     EXPECT_EQ(window.editedNode, c.edits ? line_[1] : nullptr);
 }
