@@ -2,7 +2,7 @@
 
 #include "platform/core/Paths.h"
 #include "platform/core/Strings.h"
-#include "render/TextureFile.h"
+#include "common/TextureFile.h"
 
 #include <algorithm>
 #include <utility>
