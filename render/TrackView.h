@@ -399,6 +399,9 @@ public:
     void RecompileCurrentTrain();
     // Every stock model is read again when next used.
     void ReloadDefinitions();
+    // The library window of the kind closes and its index is made anew from
+    // the library folders; trains read their stock again, scenery looks its
+    // models up again.
     void RebuildStockIndex();
     void RebuildSceneryIndex();
     // --- simulation from the context menu ---
@@ -414,6 +417,8 @@ public:
     // The open rolling stock or scenery library window; none when closed.
     void SetLibraryWindow(LibraryKind kind, LibraryWindow* window);
     LibraryWindow* GetLibraryWindow(LibraryKind kind) const;
+    // Forgets the library window of that kind and closes it.
+    void DismissLibraryWindow(LibraryKind kind);
     // The stock chosen in the rolling stock library window, one vehicle or
     // every vehicle of its composition, on the track at the point last
     // clicked: a new train on free track, else coupled to the tail of the
