@@ -702,6 +702,7 @@ void LayoutFileSections::FixUpLoadedTrains(std::size_t first, int version)
             vehicle->AssignNumber();
             vehicle->RegisterOnTrack(true);
             vehicle->ReattachLink();
+            vehicle->ResolveWaitSignal();
         }
     }
     for (CTrain* train : offTrack)
@@ -965,7 +966,7 @@ void LayoutFileSections::End(bool autosave)
         {
             for (CTrain* vehicle = train.get(); vehicle; vehicle = vehicle->GetNextVehicle())
             {
-                vehicle->RegisterOnLinkAtCentre();
+                vehicle->RegisterAtBogies();
             }
         }
     }

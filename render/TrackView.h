@@ -223,6 +223,10 @@ public:
     CTrain* GetFollowedTrain() const override { return followedTrain_; }
     std::array<float, 3> GetCameraEye() const override { return camera_.eye; }
     bool IsCabCamera() const override { return camera_.mode == ViewCamera::Cab; }
+    bool IsTrainBoundCamera() const override { return camera_.mode == ViewCamera::TrainBound; }
+    bool IsGhostTrainMode() const override { return ghostTrainMode_; }
+    void SetGhostTrainMode(bool on) { ghostTrainMode_ = on; }
+    void OnTrainChanged(CTrain* train) override;
     // "Set Shunt Move": sends the followed train through the signals ahead
     // to the point last clicked, or drops the move that is pending. See
     // TrackViewShuntMove.cpp.
@@ -542,6 +546,7 @@ private:
     cSceneryItem* draggedScenery_ = nullptr;
     int cabControlIndex_ = 0;
     TrackLayingOptionsWindow* trackOptionsWindow_ = nullptr;
+    bool ghostTrainMode_ = false;
     LibraryWindow* stockLibraryWindow_ = nullptr;
     LibraryWindow* sceneryLibraryWindow_ = nullptr;
     std::vector<std::unique_ptr<cD3DLabel>> pointerLabels_;

@@ -16,6 +16,7 @@ class cPanel;
 class cScript;
 class cSignalType;
 class cXmlNode;
+class LayoutView;
 class xDirectX;
 class xObject;
 struct SignalDrawContext;
@@ -309,6 +310,8 @@ public:
     AwsRampPlacement PlaceAwsRamp() const;
 
 protected:
+    // The view lets the train it follows pass signals unseen.
+    static bool IsGhostOf(const LayoutView* view, const CTrain& train);
     // The node within 2.0 of (x, y).
     cNode* NodeAt(float x, float y) const;
     // The first signal feature at the node within 2.0 of (x, y).
