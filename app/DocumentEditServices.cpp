@@ -47,18 +47,24 @@ void cTrackDoc::RecalculateSceneryElevations()
         {
             if (cSceneryItem* first = cell.GetFirstScenery())
                 first->UpdateChainHeights(*this, view);
-            // Trees stand on the ground; where there is none they stay.
-            for (cTreeItem* tree = cell.GetFirstTree(); tree; tree = tree->GetNext())
-            {
-                float z = tree->GetZ();
-                GetTerrainHeight(tree->GetX(), tree->GetY(), z);
-                tree->SetPosition(tree->GetX(), tree->GetY(), z);
-            }
+            if (cTreeItem* first = cell.GetFirstTree())
+                first->UpdateChainHeights(*this);
             return true;
         });
     // Every tree may stand at a new height.
     ClearTreeBlocks();
     SetModifiedFlag();
+}
+
+void cTrackDoc::DropSceneryModels()
+{
+    map_.ForEachCell(
+        [](cCell& cell, std::uint16_t, std::uint16_t)
+        {
+            if (cSceneryItem* first = cell.GetFirstScenery())
+                first->DropModels();
+            return true;
+        });
 }
 
 void cTrackDoc::RemoveLinkFromPanels(const cLink* link)

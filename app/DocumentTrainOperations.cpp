@@ -52,6 +52,7 @@ int cTrackDoc::RemoveTrain(CTrain* train)
     trains_.erase(held);
     removed->UnregisterFromTrack();
     ForgetTrain(removed.get());
+    removed->NotifyViews();
     KeepRemovedTrain(std::move(removed));
     SetModifiedFlag();
     return 1;
@@ -69,6 +70,7 @@ std::unique_ptr<CTrain> cTrackDoc::UnlinkTrain(CTrain* train)
     std::unique_ptr<CTrain> unlinked = std::move(*held);
     trains_.erase(held);
     unlinked->UnregisterFromTrack();
+    unlinked->NotifyViews();
     SetModifiedFlag();
     return unlinked;
 }

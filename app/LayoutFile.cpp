@@ -719,6 +719,7 @@ void LayoutFileSections::FixUpLoadedTrains(std::size_t first, int version)
             vehicle->AssignNumber();
             vehicle->RegisterOnTrack(true);
             vehicle->ReattachLink();
+            vehicle->ResolveWaitSignal();
         }
     }
     for (CTrain* train : offTrack)
@@ -982,7 +983,7 @@ void LayoutFileSections::End(bool autosave)
         {
             for (CTrain* vehicle = train.get(); vehicle; vehicle = vehicle->GetNextVehicle())
             {
-                vehicle->RegisterOnLinkAtCentre();
+                vehicle->RegisterAtBogies();
             }
         }
     }

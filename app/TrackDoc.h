@@ -266,6 +266,9 @@ public:
     // Every scenery item and tree takes its height from the track or the
     // ground again.
     void RecalculateSceneryElevations();
+    // The scenery items of every cell forget their models, to find them again
+    // in a rebuilt scenery index.
+    void DropSceneryModels();
     cSceneryTypeTable* GetSceneryTypeTable() const { return sceneryTypes_.get(); }
     cSceneryTypeTable* GetMergeSceneryTypeTable() const { return mergeSceneryTypes_.get(); }
     cTimetable* GetTimetable() const { return timetable_.get(); }

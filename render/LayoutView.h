@@ -100,6 +100,12 @@ public:
     // window keeps nothing.
     virtual void ShowTrainReport(const std::string&, float, float) {}
     virtual void HideTrainReport() {}
+    // Signals let the followed train pass unseen: no route is set for it
+    // and it is neither stopped nor given targets.
+    virtual bool IsGhostTrainMode() const { return false; }
+    // A train changed or left the layout; a view that keeps nothing of
+    // trains has nothing to do.
+    virtual void OnTrainChanged(CTrain*) {}
     // Where the camera stands: (x, height, plan y).
     virtual std::array<float, 3> GetCameraEye() const { return {0.0f, 0.0f, 0.0f}; }
     // The exhaust puffs the view steps and draws; none in a view without
@@ -107,6 +113,8 @@ public:
     virtual SmokePuffs* GetSmokePuffList() { return nullptr; }
     // The camera rides in the followed train's cab.
     virtual bool IsCabCamera() const { return false; }
+    // The camera rides on the followed train (mode 3).
+    virtual bool IsTrainBoundCamera() const { return false; }
     // The editing tool the view's mouse works with; 0 none.
     virtual int GetToolMode() const { return 0; }
     virtual void SetToolMode(int) {}

@@ -14,4 +14,7 @@ public:
     // A drag from the window toward the view is under way.
     virtual bool IsWaitingForPlacement() const = 0;
     virtual void StopWaitingForPlacement() = 0;
+    // Closes the window for good, as a rebuild of its index does: it would
+    // list what the old index held.
+    virtual void Dismiss() = 0;
 };

@@ -227,6 +227,10 @@ public:
     CTrain* GetFollowedTrain() const override { return followedTrain_; }
     std::array<float, 3> GetCameraEye() const override { return camera_.eye; }
     bool IsCabCamera() const override { return camera_.mode == ViewCamera::Cab; }
+    bool IsTrainBoundCamera() const override { return camera_.mode == ViewCamera::TrainBound; }
+    bool IsGhostTrainMode() const override { return ghostTrainMode_; }
+    void SetGhostTrainMode(bool on) { ghostTrainMode_ = on; }
+    void OnTrainChanged(CTrain* train) override;
     // "Set Shunt Move": sends the followed train through the signals ahead
     // to the point last clicked, or drops the move that is pending. See
     // TrackViewShuntMove.cpp.
@@ -426,6 +430,9 @@ public:
     void RecompileCurrentTrain();
     // Every stock model is read again when next used.
     void ReloadDefinitions();
+    // The library window of the kind closes and its index is made anew from
+    // the library folders; trains read their stock again, scenery looks its
+    // models up again.
     void RebuildStockIndex();
     void RebuildSceneryIndex();
     // --- simulation from the context menu ---
@@ -441,6 +448,8 @@ public:
     // The open rolling stock or scenery library window; none when closed.
     void SetLibraryWindow(LibraryKind kind, LibraryWindow* window);
     LibraryWindow* GetLibraryWindow(LibraryKind kind) const;
+    // Forgets the library window of that kind and closes it.
+    void DismissLibraryWindow(LibraryKind kind);
     // The stock chosen in the rolling stock library window, one vehicle or
     // every vehicle of its composition, on the track at the point last
     // clicked: a new train on free track, else coupled to the tail of the
@@ -567,6 +576,7 @@ private:
     cSceneryItem* draggedScenery_ = nullptr;
     int cabControlIndex_ = 0;
     TrackLayingOptionsWindow* trackOptionsWindow_ = nullptr;
+    bool ghostTrainMode_ = false;
     LibraryWindow* stockLibraryWindow_ = nullptr;
     LibraryWindow* sceneryLibraryWindow_ = nullptr;
     std::vector<std::unique_ptr<cD3DLabel>> pointerLabels_;

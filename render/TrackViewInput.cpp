@@ -9,12 +9,16 @@
 #include "render/ViewKeys.h"
 #include "render/ViewWindow.h"
 #include "signalling/LeverFrame.h"
+#include "terrain/SceneryItem.h"
 #include "trains/Train.h"
 
 #include <cmath>
 
 namespace
 {
+
+// A double click this near a scenery item, away from track, edits it.
+constexpr float SceneryEditReach = 1.0f;
 
 // The tools that take the mouse while their button is down.
 bool ToolCapturesMouse(int toolMode)
@@ -212,10 +216,12 @@ void CTrackView::OnLButtonDblClk(int x, int y)
     // Other code asks for the editor at the last clicked point with (0, 0).
     if (x != 0 || y != 0)
         ScreenToGround(x, y, px, py, ph);
+    cSceneryItem* item = nullptr;
     if (document_ != nullptr)
     {
         selectedNode_ = document_->FindNearestNode(px, py, 2.0f);
         selectedLink_ = document_->FindLinkAt(px, py);
+        item = document_->FindSceneryNear(px, py, false, SceneryEditReach);
     }
     lastClicked_ = {px, py};
     // The editors may move the camera to show what they edit.
@@ -228,6 +234,8 @@ void CTrackView::OnLButtonDblClk(int x, int y)
         else if (selectedLink_ != nullptr)
             window_->EditLink(*selectedLink_);
     }
+    if (selectedNode_ == nullptr && selectedLink_ == nullptr && item != nullptr)
+        item->UpdateHeight();
     SetCamera(eye[0], eye[1], eye[2], look[0], look[1], look[2]);
     Invalidate();
     if (wasRunning)

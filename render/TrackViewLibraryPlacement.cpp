@@ -151,7 +151,7 @@ void CTrackView::PlaceSceneryAtCursor()
     if (!model->IsLoaded())
         model->LoadModelFile(false);
     const auto type = static_cast<std::uint16_t>(document_->GetSceneryTypeTable()->FindOrAdd(name));
-    auto item = std::make_unique<cSceneryItem>(type);
+    auto item = std::make_unique<cSceneryItem>(document_, type);
     const float x = lastClicked_[0], y = lastClicked_[1];
     // Components and linear models hang on the link under the cursor.
     if (model->isLinear != 0 || item->IsComponentModel(document_->GetSceneryTypeTable()))
@@ -167,23 +167,19 @@ void CTrackView::PlaceSceneryAtCursor()
     }
     else
     {
-        float itemX = x, itemY = y, height = 0.0f, angle = 0.0f;
+        float itemX = x, itemY = y, angle = 0.0f;
         if (const cNode* node = document_->FindNearestNode(x, y, 2.0f))
         {
             itemX = node->GetX();
             itemY = node->GetY();
-            height = node->GetHeight();
             angle = static_cast<float>(node->GetHeading());
             // A node without features gets no turn.
             if (const cFeature* feature = node->GetFirstFeature(); feature != nullptr && feature->GetUpDn() != 0)
                 angle += HalfTurn;
         }
-        else
-        {
-            document_->GetTerrainHeight(x, y, height);
-        }
-        item->SetPosition(itemX, itemY, height);
+        item->SetPosition(itemX, itemY, 0.0f);
         item->SetAngle(angle);
+        item->UpdateHeight();
         cCell* cell = document_->GetCell(itemX, itemY, true);
         if (cell == nullptr)
             return;

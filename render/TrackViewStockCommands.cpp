@@ -6,6 +6,7 @@
 #include "network/Link.h"
 #include "network/Node.h"
 #include "platform/core/Host.h"
+#include "render/LibraryWindow.h"
 #include "trains/Train.h"
 
 void CTrackView::CloneTrain()
@@ -78,8 +79,18 @@ void CTrackView::ReloadDefinitions()
     platform::CurrentHost().Beep();
 }
 
+void CTrackView::DismissLibraryWindow(LibraryKind kind)
+{
+    LibraryWindow* window = GetLibraryWindow(kind);
+    if (window == nullptr)
+        return;
+    SetLibraryWindow(kind, nullptr);
+    window->Dismiss();
+}
+
 void CTrackView::RebuildStockIndex()
 {
+    DismissLibraryWindow(LibraryKind::Stock);
     RebuildLibraryIndex(LibraryKind::Stock);
     if (document_ != nullptr)
         document_->ReloadTrainDefinitions();
@@ -89,9 +100,11 @@ void CTrackView::RebuildStockIndex()
 
 void CTrackView::RebuildSceneryIndex()
 {
-    // Scenery finds its model by name in the index each time it is drawn,
-    // so the rebuilt index serves it at once.
+    DismissLibraryWindow(LibraryKind::Scenery);
     RebuildLibraryIndex(LibraryKind::Scenery);
+    // The items look their models up again in the new index.
+    if (document_ != nullptr)
+        document_->DropSceneryModels();
     platform::CurrentHost().Beep();
     AppendLog("W");
 }

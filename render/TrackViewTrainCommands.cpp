@@ -10,6 +10,7 @@
 #include "signalling/Signal.h"
 #include "trains/Train.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
@@ -98,6 +99,19 @@ void CTrackView::StopFollowing()
     if (followedTrain_ != nullptr)
         followedTrain_->MarkFollowedFlag(false);
     SetFollowedTrain(nullptr);
+}
+
+void CTrackView::OnTrainChanged(CTrain* train)
+{
+    if (train == nullptr || followedTrain_ == nullptr || document_ == nullptr ||
+        followedTrain_->GetHead() != train->GetHead())
+        return;
+    const auto& trains = document_->GetTrainList();
+    const bool listed = std::any_of(trains.begin(), trains.end(),
+                                    [train](const auto& listedTrain) { return listedTrain.get() == train->GetHead(); });
+    // A train that left the layout is followed no more.
+    if (!listed)
+        StopFollowing();
 }
 
 void CTrackView::DriveTrain()

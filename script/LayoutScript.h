@@ -50,6 +50,13 @@ public:
     virtual void OnGlobalSignal(cSignal*) {}
     virtual void OnGlobalTerrain(int) {}
 
+    // A vehicle's script on the forces of the vehicle in the train led by
+    // `lead`: the handler's answer, or -1 when it has none or it gave
+    // nothing back. A script kind without them has no say.
+    virtual double AccelerationForce(CTrain*, CTrain*) { return -1.0; }
+    virtual double DragForce(CTrain*, CTrain*) { return -1.0; }
+    virtual double BrakeForce(CTrain*, CTrain*) { return -1.0; }
+
     // The persistent-variable block of the layout file: records of a marker
     // byte 1, the entry ("name/F", "name/I" or "name/S") and the value
     // (double, int32 or string), ended by a marker 0.

@@ -106,9 +106,9 @@ public:
     int OnCanShunt(CTrain* train, CTrain* other);
     void OnFrame(CTrain* vehicle, float seconds);
     // -1.0 unless the handler ends in a "return".
-    double AccelerationForce(CTrain* lead, CTrain* vehicle);
-    double DragForce(CTrain* lead, CTrain* vehicle);
-    double BrakeForce(CTrain* lead, CTrain* vehicle);
+    double AccelerationForce(CTrain* lead, CTrain* vehicle) override;
+    double DragForce(CTrain* lead, CTrain* vehicle) override;
+    double BrakeForce(CTrain* lead, CTrain* vehicle) override;
     void OnLever(int lever, int position);
     void OnLocation(CTrain* vehicle, const std::string& location);
     void OnStop(CTrain* vehicle, const std::string& location);

@@ -4,6 +4,7 @@
 #include "features/TurnTable.h"
 #include "network/Link.h"
 #include "network/Node.h"
+#include "render/LayoutView.h"
 #include "script/Script.h"
 #include "signalling/LeverFrame.h"
 #include "signalling/Panel.h"
@@ -187,6 +188,8 @@ void cSignal::RequestRoute(const std::string& routeName, CTrain* train, int dept
 
 int cSignal::SetRoute(std::string routeName, CTrain* train, int forced)
 {
+    if (train != nullptr && document_ != nullptr && IsGhostOf(document_->GetTrackView(), *train))
+        return 0;
     std::string& result = RouteResultText();
     routeLabel_.clear();
     routeLimit_ = 0.0f;
@@ -631,6 +634,8 @@ int cSignal::SetRoute(std::string routeName, CTrain* train, int forced)
     keepPoints(i);
     CancelRoute();
     routedTrain_ = nullptr;
+    if (train != nullptr)
+        train->SetStatusText(result);
     nextSignal_ = {0.0f, 0.0f};
     return 0;
 }

@@ -18,6 +18,7 @@ class cSignalType;
 struct SignalPage;
 class wxWindow;
 class cXmlNode;
+class LayoutView;
 class xDirectX;
 class xObject;
 struct SignalDrawContext;
@@ -326,6 +327,8 @@ public:
     AwsRampPlacement PlaceAwsRamp() const;
 
 protected:
+    // The view lets the train it follows pass signals unseen.
+    static bool IsGhostOf(const LayoutView* view, const CTrain& train);
     // The node within 2.0 of (x, y).
     cNode* NodeAt(float x, float y) const;
     // The first signal feature at the node within 2.0 of (x, y).

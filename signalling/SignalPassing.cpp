@@ -1,7 +1,9 @@
 #include "app/TrackDoc.h"
+#include "library/LibraryEntry.h"
 #include "network/Link.h"
 #include "network/Node.h"
 #include "platform/core/Random.h"
+#include "render/LayoutView.h"
 #include "script/Script.h"
 #include "signalling/Panel.h"
 #include "signalling/Signal.h"
@@ -36,9 +38,19 @@ bool FacesWalk(const cFeature& feature, int end)
 
 } // namespace
 
-int cSignal::OnTrain(CTrain* train, int arriving, int upDown, LayoutView* /*view*/)
+bool cSignal::IsGhostOf(const LayoutView* view, const CTrain& train)
+{
+    return view != nullptr && view->IsGhostTrainMode() &&
+           (train.GetHead()->GetFlags() & CTrain::FollowedByView) != 0;
+}
+
+int cSignal::OnTrain(CTrain* train, int arriving, int upDown, LayoutView* view)
 {
     if (train == nullptr || upDown != updn_)
+        return 0;
+    if (view == nullptr && document_ != nullptr)
+        view = document_->GetTrackView();
+    if (IsGhostOf(view, *train))
         return 0;
     if (arriving != 0)
     {
@@ -64,6 +76,8 @@ int cSignal::OnTrain(CTrain* train, int arriving, int upDown, LayoutView* /*view
         return 0;
     if (train->GetAuthorisedSignal() == this)
         return 0;
+    // A permission to pass another signal at danger ends here.
+    train->ClearPassAuthority();
     if (IsRepeater() || IsTrafficLight())
         return 0;
 
@@ -75,6 +89,7 @@ int cSignal::OnTrain(CTrain* train, int arriving, int upDown, LayoutView* /*view
     }
     if (!shuntMatch)
         train->SetShuntMode(false, false);
+    train->SetStatusText("");
     if (!IsType("gate"))
         train->SetDriveOnSight(0, 0);
 
@@ -89,6 +104,9 @@ int cSignal::OnTrain(CTrain* train, int arriving, int upDown, LayoutView* /*view
     if (train->GetAuthorisedSignal() != nullptr)
         return 0;
 
+    // Stock whose cab shows the lamps of cab signals reads them itself.
+    if (const cLibraryEntry* stock = train->GetLibraryEntry(); stock && !(stock->HasSignalLamp() && HasCabType()))
+        train->SetStopSignalAspect(GetAspect());
     trainPassed_ = 1;
     if (nextSignal_[0] != 0.0f && nextSignal_[1] != 0.0f)
         train->SetSecondSignalPos(nextSignal_[0], nextSignal_[1]);

@@ -200,6 +200,20 @@ std::string cSceneryItem::GetTypeName(cTrackDoc& document) const
     return name;
 }
 
+std::string cSceneryItem::GetTypeNameIn(const cSceneryTypeTable* table) const
+{
+    const cLibraryEntry* model = table ? table->GetModel(type_) : nullptr;
+    return model ? model->GetName() : std::string();
+}
+
+std::string cSceneryItem::GetChainTypeNames(cTrackDoc& document) const
+{
+    std::string names;
+    for (const cSceneryItem* item = this; item != nullptr; item = item->next_)
+        names = item == this ? item->GetTypeName(document) : item->GetTypeName(document) + "\n" + names;
+    return names;
+}
+
 void cSceneryItem::RemapTypes(cTrackDoc& document)
 {
     cSceneryTypeTable* own = document.GetSceneryTypeTable();

@@ -82,6 +82,10 @@ public:
     // node standing within 2, else the ground's where there is ground, lowered
     // to the ground under the model's footprint. Water keeps its height.
     void UpdateChainHeights(cTrackDoc& document, LayoutView* view);
+    // After placing or when the user asks: the height of a node standing
+    // within 2, else the ground's where there is ground. Water keeps the
+    // height the "Water" dialog gave it.
+    void UpdateHeight();
     // Radians, a compass bearing.
     float GetAngle() const { return angle_; }
     void SetAngle(float angle) { angle_ = angle; }
@@ -97,9 +101,17 @@ public:
     void SetAsTree(std::uint16_t kind);
     // A type of a merged layout's table, not yet merged into this layout's.
     bool IsForeignType() const { return static_cast<std::int16_t>(type_) < 0; }
-    // The name of the item's type in the document's scenery type table; empty
-    // when the table has no such type.
+    // The name of the item's type in the document's scenery type table, as
+    // differential files and lookups by name use it; empty when the table
+    // has no such type.
     std::string GetTypeName(cTrackDoc& document) const;
+    // The name of the model of the item's type in that table, as the library
+    // spells it; empty when the library has no such model, even where the
+    // table names one.
+    std::string GetTypeNameIn(const cSceneryTypeTable* table) const;
+    // The model names of this item and the items chained after it, the last
+    // first, one a line.
+    std::string GetChainTypeNames(cTrackDoc& document) const;
     // Gives this item and every one chained after it whose type is foreign
     // the type of the same name in the document's own table.
     void RemapTypes(cTrackDoc& document);

@@ -176,6 +176,16 @@ bool cSceneryItem::IsWireEndAt(float x, float y) const
     return false;
 }
 
+void cSceneryItem::UpdateHeight()
+{
+    if (document_ == nullptr || IsWater())
+        return;
+    if (const cNode* node = document_->FindNearestNode(position_[0], position_[1], NodeUnderItemRadius))
+        position_[2] = node->GetHeight();
+    else
+        document_->GetTerrainHeight(position_[0], position_[1], position_[2]);
+}
+
 void cSceneryItem::UpdateChainHeights(cTrackDoc& document, LayoutView* view)
 {
     xDirectX* device = view ? view->GetDevice() : nullptr;

@@ -1,7 +1,9 @@
 #include "terrain/TreeItem.h"
 
 #include "app/LayoutGlobals.h"
+#include "app/TrackDoc.h"
 #include "common/DeleteChain.h"
+#include "network/Node.h"
 #include "platform/core/Archive.h"
 #include "terrain/SceneryItem.h"
 
@@ -10,6 +12,9 @@
 
 namespace
 {
+
+// A node this close stands under the tree and gives it its height.
+constexpr float NodeUnderTreeRadius = 2.0f;
 
 std::uint16_t ToHundredths(float size)
 {
@@ -51,6 +56,19 @@ void cTreeItem::SetPosition(float x, float y, float z)
     x_ = x;
     y_ = y;
     z_ = z;
+}
+
+void cTreeItem::UpdateChainHeights(cTrackDoc& document)
+{
+    for (cTreeItem* tree = this; tree != nullptr; tree = tree->next_)
+    {
+        float z = tree->z_;
+        if (const cNode* node = document.FindNearestNode(tree->x_, tree->y_, NodeUnderTreeRadius))
+            z = node->GetHeight();
+        else
+            document.GetTerrainHeight(tree->x_, tree->y_, z);
+        tree->SetPosition(tree->x_, tree->y_, z);
+    }
 }
 
 void cTreeItem::SetSize(float width, float height)

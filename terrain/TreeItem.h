@@ -9,6 +9,7 @@ class Archive;
 }
 
 class cSceneryItem;
+class cTrackDoc;
 
 // A placed tree. The trees of one cell form a list through their next
 // pointer; a tree owns the trees listed after it. Sizes are kept in
@@ -35,6 +36,10 @@ public:
     static std::unique_ptr<cTreeItem> MakeFromScenery(const cSceneryItem& item);
 
     void SetPosition(float x, float y, float z);
+    // The heights of this tree and the trees listed after it: that of a node
+    // standing within 2, else the ground's; where there is neither a tree
+    // keeps its height.
+    void UpdateChainHeights(cTrackDoc& document);
     // In units; stored as whole hundredths, the fraction cut. Sizes beyond
     // what 16-bit hundredths hold are clamped.
     void SetSize(float width, float height);

@@ -192,19 +192,31 @@ void IntegrateSpeed(TrainMotion& train, VehicleDynamics& head, TickStep step, co
     train.speed = static_cast<float>(speed);
 }
 
-void StepConsistDynamics(TrainMotion& train, std::span<VehicleDynamics* const> vehicles, TickStep step)
+void StepConsistDynamics(TrainMotion& train, std::span<VehicleDynamics* const> vehicles, TickStep step,
+                         VehicleForceHandlers* handlers)
 {
     if (vehicles.empty())
         return;
     VehicleDynamics& head = *vehicles.front();
     ForceSums forces;
-    for (VehicleDynamics* vehicle : vehicles)
+    for (std::size_t i = 0; i < vehicles.size(); ++i)
     {
-        UpdateControls(train, head, *vehicle, step);
-        forces.traction += ComputeTraction(train, head, *vehicle, step.dt);
-        forces.resistance += ComputeResistance(train, *vehicle);
-        forces.braking += ComputeBraking(train, head, *vehicle);
-        forces.gradient += ComputeGradient(*vehicle);
+        VehicleDynamics& vehicle = *vehicles[i];
+        UpdateControls(train, head, vehicle, step);
+        const bool handled = handlers != nullptr && handlers->Has(i);
+        double traction = handled ? LimitByAdhesion(head, vehicle, handlers->Acceleration(i)) : -1.0;
+        if (traction < 0.0)
+            traction = ComputeTraction(train, head, vehicle, step.dt);
+        double resistance = handled ? handlers->Drag(i) : -1.0;
+        if (resistance < 0.0)
+            resistance = ComputeResistance(train, vehicle);
+        double braking = handled ? handlers->Brake(i) : -1.0;
+        if (braking < 0.0)
+            braking = ComputeBraking(train, head, vehicle);
+        forces.traction += traction;
+        forces.resistance += resistance;
+        forces.braking += braking;
+        forces.gradient += ComputeGradient(vehicle);
     }
     IntegrateSpeed(train, head, step, forces);
     // A braking vehicle's ratio is negative and never passes to the head.

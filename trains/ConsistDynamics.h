@@ -2,6 +2,7 @@
 
 #include "trains/VehicleDynamics.h"
 
+#include <cstddef>
 #include <span>
 
 // One tick of a consist's dynamics. The head's own VehicleDynamics is passed
@@ -33,7 +34,22 @@ struct ForceSums
 // Resistance and brakes slow the train towards a stand but never reverse it.
 void IntegrateSpeed(TrainMotion& train, VehicleDynamics& head, TickStep step, const ForceSums& forces);
 
-// The forces of every vehicle, head first, and the new speed, for a consist
-// whose vehicles have no scripts of their own; the head ends with the
-// largest slip ratio.
-void StepConsistDynamics(TrainMotion& train, std::span<VehicleDynamics* const> vehicles, TickStep step);
+// A vehicle's own say in its forces (its script's handlers), by its place in
+// the consist. An answer below 0 leaves the vehicle its built-in figure; 0
+// counts as it is.
+class VehicleForceHandlers
+{
+public:
+    virtual ~VehicleForceHandlers() = default;
+    // Whether the vehicle has anything to say; the others are not asked.
+    virtual bool Has(std::size_t vehicle) const = 0;
+    virtual double Acceleration(std::size_t vehicle) = 0;
+    virtual double Drag(std::size_t vehicle) = 0;
+    virtual double Brake(std::size_t vehicle) = 0;
+};
+
+// The forces of every vehicle, head first, and the new speed; the head ends
+// with the largest slip ratio. A tractive effort a handler gives is still
+// held to what the wheels can grip.
+void StepConsistDynamics(TrainMotion& train, std::span<VehicleDynamics* const> vehicles, TickStep step,
+                         VehicleForceHandlers* handlers = nullptr);

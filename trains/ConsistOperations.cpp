@@ -1,10 +1,13 @@
 #include "trains/Train.h"
 
+#include "render/LayoutView.h"
+
 #include "app/TrackDoc.h"
 #include "features/Feature.h"
 #include "network/Link.h"
 #include "network/Node.h"
 #include "platform/core/Random.h"
+#include "render/LayoutView.h"
 #include "script/LayoutScript.h"
 #include "signalling/Signal.h"
 
@@ -292,10 +295,16 @@ CTrain* CTrain::Divide(LayoutView* view, int count, const std::string& routeOfDe
     {
         detached->Halt(DivideWaitBase + platform::ProgramRandom().Next() % DivideWaitSpread);
     }
-    // Cab driving, which would hand the driven mark to the detached part,
-    // is not there yet.
+    // Riding on the train, the view goes with the part that leaves.
+    const bool driven = (GetHead()->flags_ & FollowedByView) != 0;
     for (CTrain* vehicle = detached; vehicle; vehicle = vehicle->next_)
         vehicle->SetFlag(FollowedByView, false);
+    if (view && view->IsTrainBoundCamera() && driven)
+    {
+        GetHead()->ClearFollowed(view);
+        detached->SetFlag(FollowedByView, true);
+        view->SetFollowedTrain(detached);
+    }
 
     detached->SetLocation(location);
     UpdateConsistTotals();

@@ -342,6 +342,42 @@ int CTrain::ScanAhead(float& gap)
     return 0;
 }
 
+void CTrain::CheckSightTargets()
+{
+    const int facing = static_cast<std::uint8_t>(side_);
+    for (int i = CurrentNode + 1; i >= 0; --i)
+    {
+        const PlanPoint entry = pathHistory_[i];
+        cNode* node = IsSet(entry) ? FindNodeNear(entry.x, entry.y) : nullptr;
+        // Behind the train the line may end; ahead of it the search ends.
+        if (!node && i >= CurrentNode)
+            continue;
+        if (!node)
+            return;
+        if (i > CurrentNode - 1 || !IsAhead(*node))
+            continue;
+        for (cFeature* feature = node->GetFirstFeature(); feature; feature = feature->GetNext())
+        {
+            if (feature->GetUpDn() != facing)
+                continue;
+            if (feature->IsType("signal") || feature->IsType("gate"))
+            {
+                if (Distance(bogies_[0].x, bogies_[0].y, entry.x, entry.y) < NothingAhead)
+                {
+                    SetTargetPoint(entry.x, entry.y);
+                    flags_ |= StopPointFromSignal;
+                }
+                return;
+            }
+            if (feature->IsType("stop") || feature->IsType("turntable"))
+            {
+                feature->OnLookAhead(entry.x, entry.y, this, facing, route_);
+                return;
+            }
+        }
+    }
+}
+
 bool CTrain::IsAhead(const cNode& node) const
 {
     const float x = node.GetX();

@@ -2,6 +2,7 @@
 
 #include "app/TrackDoc.h"
 #include "common/DeleteChain.h"
+#include "features/Feature.h"
 #include "library/LibraryIndex.h"
 #include "network/Link.h"
 #include "network/Node.h"
@@ -12,6 +13,7 @@
 #include "render/LayoutView.h"
 #include "script/LayoutScript.h"
 #include "script/ScriptObjects.h"
+#include "signalling/Signal.h"
 #include "trains/CabWindow.h"
 #include "trains/DiagramEditor.h"
 #include "trains/EditTrainWindow.h"
@@ -552,9 +554,15 @@ void CTrain::RegisterConsistOnTrack(bool add)
         vehicle->RegisterOnTrack(add);
 }
 
-void CTrain::RegisterOnLinkAtCentre()
+void CTrain::RegisterAtBogies()
 {
-    // Vehicles are not registered on the link under their centre yet.
+    if (!document_ || IsOnTurntable())
+        return;
+    cLink* link = document_->FindLinkAt((bogies_[0].x + bogies_[1].x) / 2.0f, (bogies_[0].y + bogies_[1].y) / 2.0f);
+    if (!link)
+        return;
+    link->SetOccupant(this, true);
+    registeredLink_ = link;
 }
 
 void CTrain::UnregisterFromTrack()
@@ -563,6 +571,42 @@ void CTrain::UnregisterFromTrack()
     {
         if (vehicle->occupiedLink_)
             vehicle->occupiedLink_->RemoveOccupant(vehicle);
+        // A link it stood on by its bogies must not keep a vehicle that goes.
+        if (vehicle->registeredLink_ && vehicle->registeredLink_ != vehicle->occupiedLink_)
+            vehicle->registeredLink_->RemoveOccupant(vehicle);
+        vehicle->registeredLink_ = nullptr;
+    }
+}
+
+void CTrain::ResolveWaitSignal()
+{
+    if (!document_ || waitSignalX_ < 1.0f || waitSignalY_ < 1.0f)
+        return;
+    cNode* node = FindNodeNear(waitSignalX_, waitSignalY_);
+    if (!node)
+        return;
+    for (cFeature* feature = node->GetFirstFeature(); feature; feature = feature->GetNext())
+    {
+        if (feature->IsType("signal"))
+            waitSignal_ = feature;
+    }
+}
+
+void CTrain::NotifyViews()
+{
+    if (!document_)
+        return;
+    for (LayoutView* view : document_->GetViews())
+        view->OnTrainChanged(this);
+}
+
+void CTrain::ClearFollowed(LayoutView* view)
+{
+    for (CTrain* vehicle = this; vehicle; vehicle = vehicle->next_)
+    {
+        if (view && view->GetFollowedTrain() == vehicle)
+            view->SetFollowedTrain(nullptr);
+        vehicle->flags_ &= static_cast<std::uint16_t>(~FollowedByView);
     }
 }
 
@@ -779,8 +823,30 @@ void CTrain::GetSecondSignalPos(float& x, float& y) const
 
 void CTrain::ResetRouteAtSignal()
 {
-    // A train does not cancel or ask again for the route of the signal it
-    // waits at yet; it keeps waiting as it is.
+    CTrain* head = GetHead();
+    if (head->targetPoint_.x < 0.0f || head->targetPoint_.y < 0.0f)
+        return;
+    cSignal* signal = head->FindSignalNear(head->targetPoint_.x, head->targetPoint_.y);
+    if (!signal)
+        return;
+    // The route is set again for the train's new route; the one beyond, set
+    // for the old, is given up.
+    signal->CancelRoute();
+    head->RequestRouteFrom(*signal);
+    float nextX = 0.0f;
+    float nextY = 0.0f;
+    signal->GetNextSignalPosition(nextX, nextY);
+    if (cSignal* next = head->FindSignalNear(nextX, nextY))
+        next->CancelRoute();
+}
+
+void CTrain::ClearPassAuthority()
+{
+    for (CTrain* vehicle = this; vehicle; vehicle = vehicle->prev_)
+    {
+        vehicle->SetFlag(PassAtDanger, false);
+        vehicle->authorisedSignal_ = nullptr;
+    }
 }
 
 void CTrain::PassSignalAtDanger(cFeature* signal)

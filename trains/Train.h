@@ -320,7 +320,9 @@ public:
     // off. A train held by a roundhouse is not registered either way.
     void RegisterOnTrack(bool add);
     void RegisterConsistOnTrack(bool add);
-    void RegisterOnLinkAtCentre();
+    // Enters the vehicle on the link under the midpoint of its bogies, as a
+    // standing train's vehicles are after a load.
+    void RegisterAtBogies();
     // Leaves the links that this vehicle and every following one occupy.
     void UnregisterFromTrack();
     // The occupied link becomes the one at the stored end and slot of the
@@ -349,6 +351,9 @@ public:
     cFeature* GetWaitSignal() const { return waitSignal_; }
     // The signal the train passed last.
     void SetWaitSignal(cFeature* signal) { waitSignal_ = signal; }
+    // After a load: the last signal at the node where the stored signal the
+    // train waited for stood becomes it again.
+    void ResolveWaitSignal();
     // The aspect word of the signal at the next stop, for stock that shows
     // signal lamps in its cab; kept from second to second.
     std::int32_t GetStopSignalAspect() const { return stopSignalAspect_; }
@@ -359,6 +364,11 @@ public:
     bool IsRunning() const;
     // Sets or clears the followed-by-view flag here and on every vehicle ahead.
     void MarkFollowedFlag(bool followed);
+    // This vehicle and those behind it are no longer followed; the view lets
+    // go of any of them it follows.
+    void ClearFollowed(LayoutView* view);
+    // Tells every view of the document that the train changed or left.
+    void NotifyViews();
     bool IsCombining() const { return (flags_ & Combining) != 0; }
     void MarkCombining() { flags_ |= Combining; }
     bool IsVehicleReversed() const { return (flags_ & VehicleReversed) != 0; }
@@ -462,6 +472,8 @@ public:
     void SetSecondSignalPos(float x, float y) { secondSignal_ = {x, y}; }
     void GetStoppedSignalPos(float& x, float& y) const;
     void GetSecondSignalPos(float& x, float& y) const;
+    // The signal at the stop point sets its route for the train afresh, and
+    // the signal beyond it gives up the route it held.
     void ResetRouteAtSignal();
 
     // Authorises this vehicle and every one ahead to pass `signal` at
@@ -469,6 +481,14 @@ public:
     void PassSignalAtDanger(cFeature* signal);
     // The head's.
     cFeature* GetAuthorisedSignal() const;
+    // Withdraws the permission from this vehicle and every one ahead.
+    void ClearPassAuthority();
+    // Why the train waits, as the last route refused for it gave it; empty
+    // once it passes a signal.
+    const std::string& GetStatusText() const { return statusText_; }
+    void SetStatusText(const std::string& text) { statusText_ = text; }
+    // The aspect of the last signal the train passed.
+    void SetStopSignalAspect(std::int32_t aspect) { stopSignalAspect_ = aspect; }
     float GetTargetSpeed(int slot) const { return targets_.at(slot).speed; }
     float GetTargetDistance(int slot) const { return targets_.at(slot).distance; }
 
@@ -686,6 +706,10 @@ public:
     // The cab's or the program's driver; TrainListChanged when the train
     // coupled into another.
     int DriverStep(LayoutView* view, float dt);
+    // The followed train's speed in the status bar, in the layout's units:
+    // "[54]" driving on sight, "54~" shunting, "54 *" with a signal's stop
+    // point ahead, else "54 ".
+    void ShowSpeedReadout() const;
     // The permitted speed of the tick from the targets, limits, timetable
     // and, driving on sight or shunting, the scan ahead; the program's
     // driver then runs at it. TrainListChanged when the train coupled.
@@ -748,6 +772,10 @@ private:
     // Driving on sight or shunting: the distance to the next obstacle along
     // the history, with the stop point and targets of what lies there.
     int ScanAhead(float& gap);
+    // Driving on sight from the cab: the first facing signal or gate ahead
+    // within sight becomes the stop point; a stop or turntable ahead is told
+    // of the train instead.
+    void CheckSightTargets();
     // Nearer the front bogie than the rear one.
     bool IsAhead(const cNode& node) const;
     // The dynamics' figures of the stock, read at the first tick.
@@ -835,6 +863,8 @@ private:
     std::uint8_t slot_ = 0;
     float distance_ = 0.0f;
     cLink* occupiedLink_ = nullptr;
+    // The link RegisterAtBogies entered the vehicle on.
+    cLink* registeredLink_ = nullptr;
     float centreX_ = 0.0f;
     float centreY_ = 0.0f;
     float centreZ_ = 0.0f;
@@ -855,6 +885,7 @@ private:
     PlanPoint secondSignal_;
     cFeature* waitSignal_ = nullptr;
     std::int32_t stopSignalAspect_ = 0;
+    std::string statusText_;
     std::uint8_t driveOnSight_ = 0;
 
     std::uint16_t flags_ = 0;

@@ -1,11 +1,14 @@
 #include "trains/Train.h"
 
+#include "app/LayoutGlobals.h"
+#include "app/StatusPanes.h"
 #include "app/TrackDoc.h"
 #include "common/ProgramLog.h"
 #include "library/LibraryEntry.h"
 #include "platform/core/Host.h"
 #include "platform/core/Strings.h"
 #include "render/LayoutView.h"
+#include "script/LayoutScript.h"
 #include "signalling/Signal.h"
 #include "trains/CabWindow.h"
 #include "trains/ConsistDynamics.h"
@@ -24,6 +27,8 @@ constexpr int AskingState = 5;
 constexpr float DroppedTargetMargin = 2.0f;
 constexpr float DroppedTargetRange = 100.0f;
 constexpr int FeatureRouteState = 30;
+constexpr double KilometresPerHourPerMetrePerSecond = 3.6;
+constexpr double MetresPerSecondPerMph = 0.44704;
 
 float Distance(float ax, float ay, float bx, float by)
 {
@@ -35,6 +40,31 @@ int RouteDepth(const cSignal& signal)
 {
     return signal.IsFourAspect() ? 3 : 2;
 }
+
+// The force handlers of the vehicles' own scripts, asked with the head.
+class ScriptForceHandlers final : public VehicleForceHandlers
+{
+public:
+    ScriptForceHandlers(CTrain& head, const std::vector<CTrain*>& vehicles) : head_(head), vehicles_(vehicles) {}
+
+    bool Has(std::size_t vehicle) const override { return vehicles_[vehicle]->GetScript() != nullptr; }
+    double Acceleration(std::size_t vehicle) override
+    {
+        return vehicles_[vehicle]->GetScript()->AccelerationForce(&head_, vehicles_[vehicle]);
+    }
+    double Drag(std::size_t vehicle) override
+    {
+        return vehicles_[vehicle]->GetScript()->DragForce(&head_, vehicles_[vehicle]);
+    }
+    double Brake(std::size_t vehicle) override
+    {
+        return vehicles_[vehicle]->GetScript()->BrakeForce(&head_, vehicles_[vehicle]);
+    }
+
+private:
+    CTrain& head_;
+    const std::vector<CTrain*>& vehicles_;
+};
 } // namespace
 
 const StockDynamics* CTrain::GetStockDynamics()
@@ -74,6 +104,8 @@ int CTrain::TrainTick(LayoutView* view, CVRNMap&, float dt)
         UpdateConsistTotals();
 
     const bool cab = HasCabDialog();
+    if ((flags_ & FollowedByView) != 0 && stateCode_ == StateRunning && (view == nullptr || !view->IsFastForwarding()))
+        ShowSpeedReadout();
     if (stateCode_ != StateRunning && !cab)
     {
         // Halted: only the driver's hands move.
@@ -89,13 +121,28 @@ int CTrain::TrainTick(LayoutView* view, CVRNMap&, float dt)
         return TrainListChanged;
 
     thread_local std::vector<VehicleDynamics*> vehicles;
+    thread_local std::vector<CTrain*> consist;
     vehicles.clear();
+    consist.clear();
+    bool scripted = false;
     for (CTrain* vehicle = this; vehicle; vehicle = vehicle->next_)
     {
         vehicle->GetStockDynamics();
         vehicles.push_back(&vehicle->dynamics_);
+        consist.push_back(vehicle);
+        scripted = scripted || vehicle->script_ != nullptr;
     }
-    StepConsistDynamics(motion_, vehicles, TickStep{dt, 1});
+    ScriptForceHandlers handlers(*this, consist);
+    StepConsistDynamics(motion_, vehicles, TickStep{dt, 1}, scripted ? &handlers : nullptr);
+    if (CadetMode && cab)
+    {
+        // The reduced edition's driver has one brake handle, read straight
+        // into the pipe and the reservoir.
+        const float released = 100.0f - motion_.controls[CabControl::Brake];
+        dynamics_.parameters[VehicleParam::Reservoir] = released;
+        dynamics_.parameters[VehicleParam::BrakePipe] = released;
+        dynamics_.parameters[VehicleParam::SimpleBrake] = 1.0f;
+    }
 
     const int result = MoveVehicles(view, dt, -1.0f, nullptr);
     if (stateCode_ != StateStabled)
@@ -114,6 +161,20 @@ int CTrain::TrainTick(LayoutView* view, CVRNMap&, float dt)
     }
     GetHead()->CheckAwsMagnet(view);
     return result;
+}
+
+void CTrain::ShowSpeedReadout() const
+{
+    const bool metric = document_ != nullptr && document_->IsMetric() != 0;
+    const double shown = metric ? motion_.speed * KilometresPerHourPerMetrePerSecond : motion_.speed / MetresPerSecondPerMph;
+    std::string text;
+    if (driveOnSight_ != 0)
+        text = platform::Format("[%.0f]", shown);
+    else if (IsShunting())
+        text = platform::Format("%.0f~", shown);
+    else
+        text = platform::Format("%.0f %c", shown, (flags_ & StopPointFromSignal) != 0 ? '*' : ' ');
+    platform::CurrentHost().SetStatusText(StatusPane::IndexOf(StatusPane::TrainValuesId), text);
 }
 
 int CTrain::DriverStep(LayoutView* view, float dt)
@@ -138,6 +199,8 @@ int CTrain::DriverStep(LayoutView* view, float dt)
         }
         if (IsShunting() && CheckShuntContact() == TrainListChanged)
             return TrainListChanged;
+        if (driveOnSight_ != 0)
+            CheckSightTargets();
         return 0;
     }
 

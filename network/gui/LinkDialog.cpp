@@ -198,11 +198,7 @@ void dLink::OnRemoveItem()
 
 bool cLink::EditProperties(wxWindow* parent, cTrackDoc& document, LayoutView* view)
 {
-    std::string sceneryList;
-    for (cSceneryItem* item = scenery_; item != nullptr; item = item->GetNext())
-    {
-        sceneryList += item->GetTypeName(document) + "\n";
-    }
+    const std::string sceneryList = scenery_ ? scenery_->GetChainTypeNames(document) : std::string();
     const bool metric = document.IsMetric() != 0;
     dLink dialog(parent, sceneryList);
     dialog.trackTypeId = trackTypeId_;

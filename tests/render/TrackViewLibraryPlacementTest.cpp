@@ -5,6 +5,7 @@
 #include "render/LibraryWindow.h"
 #include "render/ViewKeys.h"
 #include "terrain/SceneryItem.h"
+#include "terrain/SceneryTypeTable.h"
 #include "tests/render/HeadlessTrackView.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
@@ -13,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -28,6 +32,9 @@ public:
     std::string GetChosenModel() const override { return chosen; }
     bool IsWaitingForPlacement() const override { return waiting; }
     void StopWaitingForPlacement() override { waiting = false; }
+    void Dismiss() override { dismissed = true; }
+
+    bool dismissed = false;
 };
 
 // A library of a powered loco, two coaches, a road car, a unit of them and
@@ -271,6 +278,53 @@ TEST_F(TrackViewLibraryPlacementTest, EditCellOpensTheNodesEditorElseTheLinks)
     view.OnLButtonDblClk(0, 0);
     EXPECT_EQ(window.editedNode, nullptr);
     EXPECT_EQ(window.editedLink, link_);
+}
+
+TEST_F(TrackViewLibraryPlacementTest, ADoubleClickAwayFromTrackSetsTheHeightOfTheItemWithinOne)
+{
+    // A lone node 4 m high stands 1.5 m from the item, too far from the
+    // clicks for its own editor.
+    cNode* lone = AddNode(1498.5f, 1500.0f);
+    lone->SetZ(4.0f);
+    auto item = std::make_unique<cSceneryItem>(&document, 0);
+    cSceneryItem* hut = item.get();
+    document.GetCell(1500.0f, 1500.0f, true)->AddScenery(std::move(item));
+    const std::array<float, 3> eye = view.GetCamera().eye;
+
+    for (const auto& [x, edited] : {std::pair{1501.5f, false}, {1500.9f, true}})
+    {
+        SCOPED_TRACE(x);
+        hut->SetPosition(1500.0f, 1500.0f, 9.0f);
+        view.SetClickPosition(x, 1500.0f);
+        view.OnLButtonDblClk(0, 0);
+        EXPECT_FLOAT_EQ(hut->GetZ(), edited ? 4.0f : 9.0f);
+        EXPECT_EQ(window.editedNode, nullptr);
+        EXPECT_EQ(window.editedLink, nullptr);
+        EXPECT_EQ(view.GetCamera().eye, eye);
+    }
+}
+
+TEST_F(TrackViewLibraryPlacementTest, RebuildingAnIndexClosesItsWindowAndScenerySeeksItsModelAgain)
+{
+    scenery_.chosen = "Hut";
+    view.SetClickPosition(1500.0f, 1500.0f);
+    view.PlaceSceneryAtCursor();
+    cSceneryItem* hut = document.GetCell(1500.0f, 1500.0f, false)->GetFirstScenery();
+    ASSERT_NE(hut, nullptr);
+    ASSERT_NE(hut->GetModel(document.GetSceneryTypeTable()), nullptr);
+
+    view.RebuildSceneryIndex();
+    EXPECT_TRUE(scenery_.dismissed);
+    EXPECT_FALSE(stock_.dismissed);
+    EXPECT_EQ(view.GetLibraryWindow(LibraryKind::Scenery), nullptr);
+    EXPECT_EQ(view.GetLibraryWindow(LibraryKind::Stock), &stock_);
+    EXPECT_EQ(hut->GetModel(nullptr), nullptr) << "the old index's model is let go";
+    EXPECT_EQ(hut->GetModel(document.GetSceneryTypeTable()), SceneryIndex.FindModel("Hut"));
+
+    view.RebuildStockIndex();
+    EXPECT_TRUE(stock_.dismissed);
+    EXPECT_EQ(view.GetLibraryWindow(LibraryKind::Stock), nullptr);
+    EXPECT_EQ(host.Beeps(), 2);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "signalling/LeverFrame.h"
 #include "signalling/Signal.h"
 #include "tests/network/TrackNetworkFixture.h"
+#include "tests/support/RecordingView.h"
 #include "tests/support/ScriptedHost.h"
 
 #include <cmath>
@@ -525,6 +526,64 @@ TEST_F(SignalPassingTest, TrainAtTheSignalIsHeldAtDangerOrToldWhereToStop)
             EXPECT_EQ(y, line[5]->GetY());
         }
     }
+}
+
+TEST_F(SignalPassingTest, PassingASignalEndsAnotherSignalsPermissionAndTheWaitingText)
+{
+    std::vector<cNode*> line = Line(Base, Base, 7);
+    cSignal* first = SignalAt(line[1], false);
+    cSignal* second = SignalAt(line[4], false);
+    first->ClearOn();
+    CTrain* train = TrainAt(line[1], 0.0f);
+    train->SetStatusText("Route Occupied");
+
+    // The signal the train may pass keeps the permission.
+    train->PassSignalAtDanger(first);
+    first->OnTrain(train, 1, 0, nullptr);
+    EXPECT_EQ(train->GetAuthorisedSignal(), first);
+    EXPECT_EQ(train->GetStatusText(), "Route Occupied");
+
+    train->PassSignalAtDanger(second);
+    first->OnTrain(train, 1, 0, nullptr);
+    EXPECT_EQ(train->GetAuthorisedSignal(), nullptr);
+    EXPECT_EQ(train->GetStatusText(), "");
+    EXPECT_EQ(train->GetFlags() & CTrain::PassAtDanger, 0);
+}
+
+TEST_F(SignalPassingTest, ARefusedRouteTellsTheTrainWhy)
+{
+    // The line ends before any signal beyond.
+    std::vector<cNode*> line = Line(Base, Base, 3);
+    cSignal* signal = SignalAt(line[0], true);
+    const std::unique_ptr<CTrain> train = TrainFor("Down");
+    ASSERT_EQ(signal->SetRoute("Down", train.get(), 0), 0);
+    EXPECT_FALSE(RouteResultText().empty());
+    EXPECT_EQ(train->GetStatusText(), RouteResultText());
+}
+
+TEST_F(SignalPassingTest, InGhostTrainModeSignalsLetTheFollowedTrainPassUnseen)
+{
+    RecordingView view;
+    Document().AddView(&view);
+    view.SetGhostTrainMode(true);
+    std::vector<cNode*> line = Line(Base, Base, 8);
+    cSignal* signal = SignalAt(line[1], true);
+    SignalAt(line[6], true);
+    CTrain* followed = TrainAt(line[1], 0.0f);
+    followed->MarkFollowedFlag(true);
+    RouteResultText() = "before";
+
+    EXPECT_EQ(signal->SetRoute("Down", followed, 0), 0);
+    EXPECT_EQ(RouteResultText(), "before");
+    EXPECT_FALSE(Between(line[2], line[3])->IsReserved(true));
+    EXPECT_EQ(signal->OnTrain(followed, 1, 0, nullptr), 0);
+    EXPECT_NE(followed->GetWaitSignal(), signal);
+    EXPECT_EQ(followed->GetSpeed(), 10.0f) << "not held at the signal at danger";
+
+    // Any other train is seen as ever.
+    followed->MarkFollowedFlag(false);
+    EXPECT_EQ(signal->SetRoute("Down", followed, 0), 1);
+    Document().RemoveView(&view);
 }
 
 TEST_F(SignalPassingTest, ClearedSemaphoreKeepsItsArmOffWhileTheTrainPasses)

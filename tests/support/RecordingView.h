@@ -79,6 +79,8 @@ public:
     int GetToolMode() const override { return toolMode_; }
     void SetToolMode(int mode) override { toolMode_ = mode; }
     bool IsPaused() const override { return paused_; }
+    bool IsGhostTrainMode() const override { return ghostTrainMode_; }
+    void SetGhostTrainMode(bool on) { ghostTrainMode_ = on; }
     void SetPaused(bool paused) { paused_ = paused; }
     void RebuildLink(cLink* link) override { rebuiltLinks_.push_back(link); }
     // The links whose curve changed, in the order they were reported; taken
@@ -102,6 +104,7 @@ private:
     std::array<float, 4> selectedArea_{-1.0f, -1.0f, -1.0f, -1.0f};
     int toolMode_ = 0;
     bool paused_ = false;
+    bool ghostTrainMode_ = false;
     std::vector<cLink*> rebuiltLinks_;
     SmokePuffs puffs_;
 };

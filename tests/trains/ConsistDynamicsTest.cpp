@@ -97,6 +97,51 @@ TEST(ConsistDynamicsTest, PoweredTrainAcceleratesAndHeadKeepsTheLargestSlip)
     EXPECT_NEAR(vehicles[0].Param(VehicleParam::PowerReadout), 2000.0f / 6.0f * 5.0f, 1e-2);
 }
 
+// Every vehicle answers the same drag and brake figures.
+class FixedForceAnswers final : public VehicleForceHandlers
+{
+public:
+    FixedForceAnswers(double drag, double brake) : drag_(drag), brake_(brake) {}
+    bool Has(std::size_t) const override { return true; }
+    double Acceleration(std::size_t) override { return -1.0; }
+    double Drag(std::size_t) override { return drag_; }
+    double Brake(std::size_t) override { return brake_; }
+
+private:
+    double drag_;
+    double brake_;
+};
+
+TEST(ConsistDynamicsTest, HandlersReplaceDragAndBrakeUnlessTheyAnswerBelowZero)
+{
+    const StockDynamics coach = CoachStock();
+    const auto speedAfter = [&](VehicleForceHandlers* handlers, float brakePipe)
+    {
+        VehicleDynamics vehicle = Released(coach);
+        vehicle.Param(VehicleParam::BrakePipe) = brakePipe;
+        VehicleDynamics* consist[] = {&vehicle};
+        TrainMotion train;
+        train.totalMass = 100000;
+        train.speed = 5.0f;
+        StepConsistDynamics(train, consist, {0.1f, 1}, handlers);
+        return train.speed;
+    };
+    // A brake pipe at 0 holds the brakes on.
+    for (const float pipe : {105.0f, 0.0f})
+    {
+        SCOPED_TRACE(pipe);
+        const float builtIn = speedAfter(nullptr, pipe);
+        ASSERT_LT(builtIn, 5.0f);
+        FixedForceAnswers declined(-1.0, -1.0);
+        EXPECT_FLOAT_EQ(speedAfter(&declined, pipe), builtIn);
+        FixedForceAnswers none(0.0, 0.0);
+        EXPECT_FLOAT_EQ(speedAfter(&none, pipe), 5.0f) << "0 is an answer";
+        // 100 t, 0.1 s: 10 kN take 0.01 m/s.
+        FixedForceAnswers ten(6.0, 4.0);
+        EXPECT_NEAR(speedAfter(&ten, pipe), 4.99f, 1e-5);
+    }
+}
+
 TEST(ConsistDynamicsTest, TractionByStockAndAws)
 {
     TrainMotion train;

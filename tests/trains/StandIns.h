@@ -9,7 +9,7 @@
 #include <vector>
 
 // A feature of any kind whose answer to an arriving train the test sets; it
-// records each call's arriving flag.
+// records each call's arriving flag and counts the trains that saw it ahead.
 class StandInFeature final : public cFeature
 {
 public:
@@ -20,8 +20,10 @@ public:
         calls.push_back(arriving);
         return arriving ? answer_ : 0;
     }
+    void OnLookAhead(float, float, CTrain*, int, const std::string&) override { ++lookAheads; }
 
     std::vector<int> calls;
+    int lookAheads = 0;
 
 private:
     int answer_;

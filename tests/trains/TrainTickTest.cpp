@@ -1,8 +1,16 @@
 #include "tests/trains/TrainTrackFixture.h"
 
+#include "tests/script/ScriptTestSupport.h"
+#include "tests/trains/StandIns.h"
+
+#include "app/ProgramSettings.h"
+#include "app/StatusPanes.h"
 #include "app/VRNMap.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
 
 namespace
 {
@@ -71,6 +79,132 @@ TEST_F(TrainTickTest, OnlyARunningTrainMoves)
         {
             EXPECT_EQ(train->GetSpeed(), 0.0f);
         }
+    }
+}
+
+TEST_F(TrainTickTest, AVehiclesScriptDecidesItsTractionUnlessItDeclines)
+{
+    struct Case
+    {
+        const char* script;
+        bool moves;
+    };
+    const Case cases[] = {
+        {nullptr, true},
+        {"F()\n{\n}\n", true},
+        {"AccelerationForce()\n{\nreturn -1;\n}\n", true},
+        {"AccelerationForce()\n{\nreturn 0;\n}\n", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.script ? c.script : "no script");
+        const auto line = StraightLine(4, 100.0f);
+        CTrain* train = Train({"Loco", "Wagon"}, line[1], line[2], 40.0f);
+        train->SetMaxSpeed(15.0f);
+        train->SetRunning();
+        if (c.script)
+            train->SetScript(LoadedScript(c.script));
+        Tick(train, 200);
+        if (c.moves)
+            EXPECT_GT(train->GetSpeed(), 1.0f);
+        else
+            EXPECT_EQ(train->GetSpeed(), 0.0f);
+    }
+}
+
+TEST_F(TrainTickTest, TheFollowedTrainsSpeedShowsInTheLayoutsUnits)
+{
+    struct Case
+    {
+        bool metric;
+        const char* mode;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {true, "sight", "[54]"},  {true, "shunting", "54~"}, {true, "signal stop", "54 *"},
+        {false, "signal stop", "34 *"}, {false, "plain", "34  "},
+    };
+    const int pane = StatusPane::IndexOf(StatusPane::TrainValuesId);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        ProgramSettings.Metric = c.metric ? 1 : 0;
+        const std::unique_ptr<cTrackDoc> document = cTrackDoc::MakeTemporary();
+        ProgramSettings.Metric = 0;
+        CTrain train(document.get(), "Loco", 0.0f, 0.0f, 0.0f);
+        train.SetSpeed(15.0f);
+        if (std::string(c.mode) == "sight")
+            train.SetDriveOnSight(1, 0);
+        else if (std::string(c.mode) == "shunting")
+            train.SetShuntMode(true, false);
+        else if (std::string(c.mode) == "signal stop")
+            train.SetSignalStop(1, 10.0f, 10.0f);
+        train.ShowSpeedReadout();
+        ASSERT_FALSE(host_.StatusTexts(pane).empty());
+        EXPECT_EQ(host_.StatusTexts(pane).back(), c.shown);
+    }
+
+    // Only the followed train shows its speed, and only while it runs.
+    const auto line = StraightLine(4, 100.0f);
+    CTrain* train = Train({"Loco"}, line[1], line[2], 40.0f);
+    train->SetRunning();
+    const std::size_t before = host_.StatusTexts(pane).size();
+    Tick(train, 1);
+    EXPECT_EQ(host_.StatusTexts(pane).size(), before);
+    train->MarkFollowedFlag(true);
+    Tick(train, 1);
+    EXPECT_EQ(host_.StatusTexts(pane).size(), before + 1);
+    train->SetStateCode(5);
+    Tick(train, 1);
+    EXPECT_EQ(host_.StatusTexts(pane).size(), before + 1);
+}
+
+TEST_F(TrainTickTest, DrivingOnSightFromTheCabStopsAtTheFirstFacingSignalInSight)
+{
+    struct Case
+    {
+        const char* name;
+        int signalNode;
+        bool facing;
+        int stopNode; // 0: none
+        bool stopsAtSignal;
+    };
+    // Nodes every 50 m; the train's front stands about 20 m past node 0.
+    const Case cases[] = {
+        {"signal ahead", 4, true, 0, true},
+        {"signal facing away", 4, false, 0, false},
+        {"signal out of sight", 7, true, 0, false},
+        {"a stop before it", 4, true, 2, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto line = StraightLine(9, 50.0f);
+        CTrain* train = Train({"Loco"}, line[0], line[1], 10.0f);
+        train->SetRunning();
+        train->SetCabDialog(OpenCab());
+        train->SetDriveOnSight(1, 0);
+        const int facing = train->GetUpDown();
+        auto* signal = new StandInFeature("signal", 1);
+        signal->SetUpDn(c.facing ? facing : 1 - facing);
+        line[c.signalNode]->AddFeature(signal);
+        StandInFeature* stop = nullptr;
+        if (c.stopNode != 0)
+        {
+            stop = new StandInFeature("stop", 1);
+            stop->SetUpDn(facing);
+            line[c.stopNode]->AddFeature(stop);
+        }
+
+        Tick(train, 1);
+        float x = 0.0f;
+        float y = 0.0f;
+        train->GetTargetPoint(x, y);
+        EXPECT_EQ(train->IsSignalStopPoint(), c.stopsAtSignal);
+        EXPECT_EQ(y, c.stopsAtSignal ? line[c.signalNode]->GetY() : 0.0f);
+        if (stop != nullptr)
+            EXPECT_EQ(stop->lookAheads, 1);
+        train->SetCabDialog(nullptr);
     }
 }
 

@@ -1,6 +1,8 @@
 #include "app/LayoutGlobals.h"
 #include "app/ProgramIdentity.h"
 #include "app/TrackDoc.h"
+#include "library/LibraryEntry.h"
+#include "library/LibraryIndex.h"
 #include "platform/core/Archive.h"
 #include "tests/app/CellMapSupport.h"
 #include "tests/app/LayoutBytes.h"
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -322,7 +325,50 @@ TEST_F(VehicleRecordTest, UnknownStockTakesTheDefaultModelSilently)
 
 class TrainLayoutTest : public ProgramSandbox
 {
+protected:
+    ~TrainLayoutTest() override
+    {
+        SetModelCacheCompiler(nullptr);
+        StockIndex.Clear();
+        StockIndex.ReleaseRetired();
+    }
 };
+
+TEST_F(TrainLayoutTest, LoadingCompilesTheModelOfEveryVehicleOfEveryTrain)
+{
+    folder_.Write("program/Stock/engine.stk", "name Engine\nlength 2000\n");
+    folder_.Write("program/Stock/coach.stk", "name Coach\nlength 2000\n");
+    StockIndex.Load();
+    const auto document = cTrackDoc::MakeTemporary();
+    CTrain* engine = document->AddTrain(std::make_unique<CTrain>(document.get(), "Engine", 0.0f, 0.0f, 0.0f));
+    auto* coach = new CTrain(document.get(), "Coach", 0.0f, 0.0f, 0.0f);
+    engine->SetNextVehicle(coach);
+    coach->SetPrevVehicle(engine);
+    document->AddTrain(std::make_unique<CTrain>(document.get(), "Coach", 0.0f, 0.0f, 0.0f));
+    platform::Archive out = platform::Archive::StoreToMemory();
+    ASSERT_TRUE(document->SerializeLayout(out, false));
+
+    std::vector<std::string> compiled;
+    SetModelCacheCompiler([&](const std::string&, const std::string& name) { compiled.push_back(name); });
+    const auto loaded = cTrackDoc::MakeTemporary();
+    platform::Archive in = platform::Archive::LoadFromMemory(out.Bytes());
+    ASSERT_TRUE(loaded->SerializeLayout(in, false));
+    // The compiler stand-in writes no cache, so each vehicle asks anew.
+    EXPECT_EQ(compiled, (std::vector<std::string>{"Engine", "Coach", "Coach"}));
+    const std::vector<std::string> lines = host_.ProgressLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Compiling models"), 1);
+
+    // A layout without trains compiles nothing and says nothing of it.
+    compiled.clear();
+    const auto empty = cTrackDoc::MakeTemporary();
+    platform::Archive none = platform::Archive::StoreToMemory();
+    ASSERT_TRUE(empty->SerializeLayout(none, false));
+    platform::Archive again = platform::Archive::LoadFromMemory(none.Bytes());
+    ASSERT_TRUE(cTrackDoc::MakeTemporary()->SerializeLayout(again, false));
+    EXPECT_TRUE(compiled.empty());
+    const std::vector<std::string> after = host_.ProgressLines();
+    EXPECT_EQ(std::count(after.begin(), after.end(), "Compiling models"), 1);
+}
 
 TEST_F(TrainLayoutTest, LayoutsCarryTheirTrainsAndRefuseEveryCutOfThem)
 {

@@ -174,6 +174,12 @@ dStock::~dStock()
         view->SetLibraryWindow(GetKind(), nullptr);
 }
 
+void dStock::Dismiss()
+{
+    DeletePreview();
+    Destroy();
+}
+
 void dStock::OnBeginDrag(const std::string& name)
 {
     Choose(name);

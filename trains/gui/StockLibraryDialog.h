@@ -66,6 +66,7 @@ public:
     std::string GetChosenModel() const override { return currentName; }
     bool IsWaitingForPlacement() const override { return waiting_; }
     void StopWaitingForPlacement() override { waiting_ = false; }
+    void Dismiss() override;
     // The flag a press on the tree sets for the drag it starts.
     void StartWaitingForPlacement() { waiting_ = true; }
 
