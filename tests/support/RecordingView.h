@@ -13,7 +13,8 @@
 // the test set, and records by name, oldest first, each thing it is asked to
 // do: "Init", "ReleaseAll", "StopWorker", "UpdateDaylight <flag>", "Repaint",
 // "InvalidateLayoutMap", "PauseSimulation", "RunSimulation",
-// "SetViewCentre", "OnMove", "SelectChaseCamera", "InitD3D".
+// "SetViewCentre", "OnMove", "SelectChaseCamera", "InitD3D",
+// "OnTrainStep <distance>".
 class RecordingView final : public LayoutView
 {
 public:
@@ -32,6 +33,10 @@ public:
         requests_.push_back(platform::Format("UpdateDaylight %d", flag));
     }
     void Repaint() override { requests_.push_back("Repaint"); }
+    void OnTrainStep(cNode&, int, int, float distance) override
+    {
+        requests_.push_back(platform::Format("OnTrainStep %.1f", static_cast<double>(distance)));
+    }
 
     void PauseSimulation() override { requests_.push_back("PauseSimulation"); }
     void RunSimulation() override { requests_.push_back("RunSimulation"); }
