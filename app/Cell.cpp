@@ -424,6 +424,11 @@ void cCell::AddTree(std::unique_ptr<cTreeItem> tree)
     }
 }
 
+std::unique_ptr<cTreeItem> cCell::TakeTrees()
+{
+    return std::move(trees_);
+}
+
 void cCell::ClearScenery()
 {
     scenery_.reset();

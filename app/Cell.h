@@ -100,6 +100,8 @@ public:
     cTreeItem* GetFirstTree() const { return trees_.get(); }
     // Goes in right after the first tree, or becomes the first.
     void AddTree(std::unique_ptr<cTreeItem> tree);
+    // Hands over the whole tree list, leaving the cell without trees.
+    std::unique_ptr<cTreeItem> TakeTrees();
     // Frees the scenery chain and the tree list.
     void ClearScenery();
 

@@ -145,8 +145,11 @@ private:
     void AddScenery(const cXmlNode& element);
     void DeleteScenery(const cXmlNode& element);
     void AddTerrainPoint(const cXmlNode& element);
+    void EraseTerrainPoints(const cXmlNode& element);
 
     cTrackDoc& document_;
+    // Terrain points this merge erased, by index.
+    std::vector<std::size_t> erasedPoints_;
     const cXmlNode& root_;
 };
 
@@ -157,6 +160,9 @@ void DifferenceMerge::Apply()
     ForEach("Node", [this](const cXmlNode& element) { MergeNode(element); });
     ForEach("Link", [this](const cXmlNode& element) { MergeLink(element); });
     ForEach("Route", [this](const cXmlNode& element) { MergeRoute(element); });
+    // A point raised or moved a little is written as its new point and the
+    // erasure of the old one: erasing first keeps the new point.
+    ForEach("DeleteTerrain", [this](const cXmlNode& element) { EraseTerrainPoints(element); });
     for (int i = 0; i < root_.GetChildCount(); ++i)
     {
         const cXmlNode& element = *root_.GetChild(i);
@@ -169,8 +175,6 @@ void DifferenceMerge::Apply()
             DeleteScenery(element);
         else if (platform::EqualsNoCase(tag, "Terrain"))
             AddTerrainPoint(element);
-        // "DeleteTerrain" needs a surface that can give up its points,
-        // which this terrain cannot yet; the element is passed over.
     }
 }
 
@@ -525,8 +529,27 @@ void DifferenceMerge::AddTerrainPoint(const cXmlNode& element)
     if (cTerrain* terrain = document_.GetTerrain();
         terrain != nullptr && HasPosition(element) && std::isfinite(z))
     {
-        terrain->AddPoint(Number(element, "x"), Number(element, "y"), static_cast<float>(z), cTerrain::UserPoint, "",
-                          0);
+        const float x = Number(element, "x");
+        const float y = Number(element, "y");
+        // The new form of a point this merge erased takes the old one's
+        // place instead of being refused as its duplicate.
+        const std::int64_t duplicate = terrain->FindPointNear(x, y);
+        if (duplicate >= 0 && std::find(erasedPoints_.begin(), erasedPoints_.end(),
+                                        static_cast<std::size_t>(duplicate)) != erasedPoints_.end())
+        {
+            terrain->RestoreUserPoint(static_cast<std::size_t>(duplicate), x, y, static_cast<float>(z));
+            return;
+        }
+        terrain->AddPoint(x, y, static_cast<float>(z), cTerrain::UserPoint, "", 0);
+    }
+}
+
+void DifferenceMerge::EraseTerrainPoints(const cXmlNode& element)
+{
+    if (cTerrain* terrain = document_.GetTerrain(); terrain != nullptr && HasPosition(element))
+    {
+        const std::vector<std::size_t> erased = terrain->ErasePointsNear(Number(element, "x"), Number(element, "y"));
+        erasedPoints_.insert(erasedPoints_.end(), erased.begin(), erased.end());
     }
 }
 

@@ -15,6 +15,7 @@
 #include "signalling/Panel.h"
 #include "signalling/Signal.h"
 #include "terrain/SceneryItem.h"
+#include "terrain/Terrain.h"
 #include "trains/Train.h"
 
 #include "platform/core/Paths.h"
@@ -233,6 +234,8 @@ PackageLists ListLayoutItems(cTrackDoc& document)
     ListGroundTexture(textures, document.GetGrassTextureName(), "grass.bmp", programFolder);
     ListGroundTexture(textures, document.GetRockTextureName(), "rock.bmp", programFolder);
     ListPanelOverlays(textures, document);
+    if (const cTerrain* terrain = document.GetTerrain())
+        terrain->AddTexturesToPackageList(textures, programFolder);
     ListStockItems(lists, document, programFolder);
     document.GetMap().ForEachCell(
         [&](cCell& cell, std::uint16_t, std::uint16_t)

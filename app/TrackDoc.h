@@ -213,8 +213,20 @@ public:
     // A user point of the live terrain at (x, y) when both are above 0; the
     // ground follows it at the next regeneration.
     void AddTerrainPoint(float x, float y, float z);
+    // Forwards to the live terrain (nothing without one): user points within
+    // 5 of (x, y) erased; point n moved; the nearest user corner within
+    // `radius`; the texture painted within 5.
+    void EraseTerrainPoints(float x, float y);
+    void SetTerrainPoint(std::size_t n, float x, float y, float z);
+    bool SnapToTerrainPoint(float& x, float& y, float& z, float radius, int& index) const;
+    void PaintTerrainTexture(float x, float y, const std::string& name);
     // Regenerates the live terrain, around (x, y) only when `local`.
     void GenerateTerrain(bool local, float x, float y);
+    // Writes the live terrain's points to a text file the user chooses.
+    void ExportTerrainText();
+    // Cuttings and embankments along every cut link, or with x and y both
+    // above 0 along those starting within 2500 of (x, y).
+    void AutoCutTerrain(cTerrain& terrain, float x, float y);
 
     // Placement.
     //

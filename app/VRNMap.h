@@ -16,6 +16,7 @@
 #include <vector>
 
 class cCell;
+class CuttingTerrain;
 class cLink;
 class cNode;
 class cNodeList;
@@ -284,6 +285,9 @@ public:
     void ClearOccupancy();
     void ForgetTrain(CTrain* train);
     int CountNodes();
+    // Cuts the ground along the links of every node, or with x and y both
+    // above 0 of the nodes within 2500 of (x, y); answers the nodes visited.
+    int FitTerrainToNodes(CuttingTerrain& terrain, float x, float y);
     // Nodes and trees inside `rect`, from the cells whose centre lies within
     // it grown by 10.
     void CollectNodesInRect(cNodeList& list, const MapRect& rect);

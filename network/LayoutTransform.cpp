@@ -8,6 +8,8 @@
 #include "network/NodeConnection.h"
 #include "platform/core/Host.h"
 #include "terrain/SceneryItem.h"
+#include "terrain/Terrain.h"
+#include "terrain/TreeItem.h"
 #include "trains/Train.h"
 
 #include <algorithm>
@@ -174,6 +176,40 @@ void TransformSceneryChain(cTrackDoc& document, cSceneryItem* first, LayoutTrans
     }
 }
 
+// Every tree is lifted out of its cell before any is set down, so that none
+// is moved twice by landing in a cell the walk reaches later.
+void TransformTrees(cTrackDoc& document, const std::vector<CellAt>& cells, const LayoutTransform& transform)
+{
+    std::vector<std::pair<cCell*, std::unique_ptr<cTreeItem>>> trees;
+    for (const CellAt& at : cells)
+    {
+        std::unique_ptr<cTreeItem> tree = at.cell->TakeTrees();
+        while (tree)
+        {
+            std::unique_ptr<cTreeItem> next(tree->GetNext());
+            tree->SetNext(nullptr);
+            trees.emplace_back(at.cell, std::move(tree));
+            tree = std::move(next);
+        }
+    }
+    for (auto& [cell, tree] : trees)
+    {
+        cCell* home = cell;
+        if (transform.InArea(tree->GetX(), tree->GetY()))
+        {
+            float x = tree->GetX();
+            float y = tree->GetY();
+            float z = tree->GetZ();
+            transform.Apply(x, y, z);
+            tree->SetPosition(x, y, z);
+            home = document.GetCell(x, y, true);
+        }
+        // A tree carried off the map is dropped.
+        if (home != nullptr)
+            home->AddTree(std::move(tree));
+    }
+}
+
 void TransformTrain(CTrain& head, const LayoutTransform& transform)
 {
     const auto applyXY = [&transform](float& x, float& y) { transform.ApplyXY(x, y); };
@@ -265,6 +301,11 @@ bool TransformLayout(cTrackDoc& document, LayoutTransform& transform)
         node->Update();
     }
 
+    TransformTrees(document, cells, transform);
+    if (cTerrain* terrain = document.GetTerrain())
+    {
+        terrain->Transform(transform);
+    }
     for (const auto& train : document.GetTrainList())
     {
         TransformTrain(*train, transform);

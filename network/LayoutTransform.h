@@ -74,8 +74,8 @@ struct LayoutTransform
     }
 };
 
-// Moves every node (with its links and features), scenery item, cell label
-// and train vehicle the transform covers. Refuses, with a
-// message to the person and changing nothing, when the result would leave
+// Moves every node (with its links and features), scenery item, tree, cell
+// label, terrain point and train vehicle the transform covers. Refuses, with
+// a message to the person and changing nothing, when the result would leave
 // the map; answers whether the layout was transformed.
 bool TransformLayout(cTrackDoc& document, LayoutTransform& transform);

@@ -30,6 +30,9 @@ public:
     // The sun and the sky follow the clock; 1 forces a full recomputation.
     virtual void UpdateDaylight(int flag) = 0;
     virtual void Repaint() = 0;
+    // A running train moved `distance` on from `node`, leaving it by
+    // (end, slot).
+    virtual void OnTrainStep(cNode& node, int end, int slot, float distance) = 0;
     // "Rebuild Stock Index" and "Rebuild Scenery Index": the worker stops
     // first, since it reads the models it draws; the entries the index held
     // stay alive until the layout is cleared.

@@ -96,6 +96,8 @@ void CTrackView::DeleteGroundAndSky()
 {
     delete grassPlane_;
     grassPlane_ = nullptr;
+    delete overlay_;
+    overlay_ = nullptr;
     delete waterPlane_;
     waterPlane_ = nullptr;
     // A new layout builds its sky from its own texture.

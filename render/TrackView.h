@@ -2,6 +2,7 @@
 
 #include "render/CabHotspot.h"
 #include "render/CommandState.h"
+#include "render/Daylight.h"
 #include "render/DriveReport.h"
 #include "render/LayoutView.h"
 #include "render/LinkBuildQueue.h"
@@ -23,6 +24,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,8 @@ class cNode;
 class cSceneryItem;
 struct cD3DLabel;
 class cTrackDoc;
+class HedgerowWindow;
+class TerrainSettingWindow;
 class TrackLayingOptionsWindow;
 class TrainRosterWindow;
 class ViewWindow;
@@ -128,6 +132,13 @@ public:
     void RenderFrame();
     void CreateGrassPlane();
     void CreateWaterPlane();
+    // The layout's current overlay plan, drawn under the layout while shown
+    // (TrackViewOverlay.cpp); made anew from the document's current plan.
+    void CreateOverlay();
+    void SetOverlayShown(bool shown) { overlayShown_ = shown; }
+    bool IsOverlayShown() const { return overlayShown_; }
+    const xObject* GetOverlay() const { return overlay_; }
+    void DrawOverlay();
     void DrawStats();
     void SetStatisticsShown(bool on) { statisticsShown_ = on; }
     bool IsStatisticsShown() const { return statisticsShown_; }
@@ -281,6 +292,23 @@ public:
     void ReadTrackLayingOptions();
     void SetTrackLayingOptionsWindow(TrackLayingOptionsWindow* window) { trackOptionsWindow_ = window; }
     TrackLayingOptionsWindow* GetTrackLayingOptionsWindow() const { return trackOptionsWindow_; }
+    // --- setting trains and the lighting test (TrackViewSettingTrains.cpp) ---
+    void SetTerrainSettingWindow(TerrainSettingWindow* window) { terrainSettingWindow_ = window; }
+    TerrainSettingWindow* GetTerrainSettingWindow() const { return terrainSettingWindow_; }
+    void SetHedgerowWindow(HedgerowWindow* window) { hedgerowWindow_ = window; }
+    HedgerowWindow* GetHedgerowWindow() const { return hedgerowWindow_; }
+    // Every step of a running train: the open setting windows shape the
+    // ground and plant trees beside the followed train.
+    void OnTrainStep(cNode& node, int end, int slot, float distance) override;
+    // With "Terrain Setting On": the ground is stitched to the track, banks
+    // are raised along a river, and the sides are sloped.
+    void TerrainSettingTick(cNode& node, int end, int slot, float distance);
+    // With "On": a tree beside the followed train every width run.
+    void HedgerowTick(float distance);
+    // While set, the sun and the ambient light take these values in place of
+    // the clock's; none gives the clock back.
+    void SetLightingTest(const std::optional<LightingTestValues>& values);
+    const std::optional<LightingTestValues>& GetLightingTest() const { return lightingTest_; }
     // The node the Lay Track pointer is over.
     cNode* GetHoverNode() const { return hoverNode_; }
     void ClearHoverNode() { hoverNode_ = nullptr; }
@@ -498,6 +526,9 @@ private:
     ViewWindow* window_ = nullptr;
     std::unique_ptr<xDirectX> device_;
     xObject* grassPlane_ = nullptr;
+    bool overlayShown_ = false;
+    xObject* overlay_ = nullptr;
+    std::array<double, 3> overlayOrigin_{};
     cSkyBoxes sky_;
     xObject* waterPlane_ = nullptr;
 
@@ -577,6 +608,11 @@ private:
     int cabControlIndex_ = 0;
     TrackLayingOptionsWindow* trackOptionsWindow_ = nullptr;
     bool ghostTrainMode_ = false;
+    TerrainSettingWindow* terrainSettingWindow_ = nullptr;
+    HedgerowWindow* hedgerowWindow_ = nullptr;
+    double stitchRun_ = 0.0;
+    double sideRun_ = 0.0;
+    std::optional<LightingTestValues> lightingTest_;
     LibraryWindow* stockLibraryWindow_ = nullptr;
     LibraryWindow* sceneryLibraryWindow_ = nullptr;
     std::vector<std::unique_ptr<cD3DLabel>> pointerLabels_;

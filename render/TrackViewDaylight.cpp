@@ -35,7 +35,8 @@ void CTrackView::SetSunByTime()
     int end = 0;
     document_->GetDaylightHours(start, end);
     const SunSetting sun =
-        SunByTime(DocumentClock(*document_), start, end, options_.variableLighting != 0, nullptr);
+        SunByTime(DocumentClock(*document_), start, end, options_.variableLighting != 0,
+                  lightingTest_ ? &*lightingTest_ : nullptr);
     device_->SetSunLight(sun.brightness, sun.dayAngle, sun.height, sun.ambient, 0);
     device_->SetClearColour(sun.skyColour);
 }

@@ -151,6 +151,7 @@ void CTrackView::RenderFrame()
     DrawGroundPlanes();
     if (document_ != nullptr)
         scenePasses_.RenderScene(*this, *document_);
+    DrawOverlay();
 
     const std::uint64_t memory = device_->GetAvailableTextureMemory();
     textureMemoryLowest_ = std::min(textureMemoryLowest_, memory);

@@ -3,7 +3,6 @@
 #include "script/LayoutScript.h"
 
 #include "app/TrackDoc.h"
-#include "common/ProgramFolder.h"
 #include "common/StatusText.h"
 #include "render/LayoutView.h"
 #include "platform/core/Strings.h"
@@ -18,6 +17,9 @@ constexpr float EraseRadius = 5.0f;
 // Two points nearer than this in both x and y are one point.
 constexpr float DuplicateDistance = 0.5f;
 constexpr float LowestCoordinate = 100.0f;
+// A new point takes the texture of the nearest user point nearer than this
+// (as |dx| + |dy|).
+constexpr float NearestTextureReach = 9999.0f;
 constexpr float CellSize = 10.0f;
 // Each triangle list covers 16 × 16 cells of the map's depth-1 nodes' blocks;
 // a triangle is listed in the blocks within 16 cells of its box.
@@ -105,6 +107,23 @@ void cTerrain::SetPoint(std::size_t n, float x, float y, float z)
     const auto lock = Lock();
     positions_[n] = {x, y};
     heights_[n] = z;
+    pointGrid_.Clear();
+}
+
+void cTerrain::RestoreUserPoint(std::size_t n, float x, float y, float z)
+{
+    const auto lock = Lock();
+    positions_[n] = {x, y};
+    heights_[n] = z;
+    flags_[n] = UserPoint;
+    normals_[n] = {0.0f, 1.0f, 0.0f};
+    pointGrid_.Clear();
+}
+
+std::int64_t cTerrain::FindPointNear(float x, float y)
+{
+    ListNewPoints();
+    return pointGrid_.FindNear(positions_, x, y, DuplicateDistance);
 }
 
 void cTerrain::AppendPoint(float x, float y, float z, std::int8_t flag, std::uint8_t texture,
@@ -116,6 +135,12 @@ void cTerrain::AppendPoint(float x, float y, float z, std::int8_t flag, std::uin
     flags_.push_back(flag);
     textures_.push_back(texture);
     normals_.push_back(normal);
+}
+
+void cTerrain::ListNewPoints()
+{
+    for (std::size_t n = pointGrid_.GetListedCount(); n < positions_.size(); ++n)
+        pointGrid_.Add(positions_[n], IsUserPoint(n));
 }
 
 void cTerrain::NoteLocalPoint(float x, float y, std::size_t index)
@@ -133,32 +158,34 @@ void cTerrain::AddPoint(float x, float y, float z, std::int8_t flag, const std::
     if (x < LowestCoordinate || y < LowestCoordinate)
         return;
 
-    float nearest = 9999.0f;
-    std::uint8_t nearestSlot = 0;
     const std::size_t count = positions_.size();
-    for (std::size_t i = 0; i < count; ++i)
+    std::uint8_t nearestSlot = 0;
+    ListNewPoints();
+    if (flag != PortalPoint)
     {
-        const PlanPosition& p = positions_[i];
-        if (flag != PortalPoint)
+        const std::int64_t duplicate = FindPointNear(x, y);
+        if (duplicate >= 0)
         {
-            const float dx = std::fabs(p.x - x);
-            const float dy = std::fabs(p.y - y);
-            if (dx < DuplicateDistance && dy < DuplicateDistance)
-            {
-                if (localActive_ && PlanDistance(p.x, p.y, localCentre_.x, localCentre_.y) < LocalReach)
-                    NoteLocalPoint(x, y, i);
-                return;
-            }
-            if (flags_[i] == UserPoint && nearest > dx + dy)
-            {
-                nearest = dx + dy;
-                nearestSlot = textures_[i];
-            }
+            const PlanPosition& p = positions_[static_cast<std::size_t>(duplicate)];
+            if (localActive_ && PlanDistance(p.x, p.y, localCentre_.x, localCentre_.y) < LocalReach)
+                NoteLocalPoint(x, y, static_cast<std::size_t>(duplicate));
+            return;
         }
-        else if (p.x == x && p.y == y && heights_[i] == z)
+        if (textureSlot == NearestTexture)
+        {
+            const std::int64_t nearest = pointGrid_.FindNearestUser(positions_, x, y, NearestTextureReach,
+                                                                    [this](std::size_t n) { return IsUserPoint(n); });
+            if (nearest >= 0)
+                nearestSlot = textures_[static_cast<std::size_t>(nearest)];
+        }
+    }
+    else
+    {
+        const std::int64_t duplicate = pointGrid_.FindExact(positions_, heights_, x, y, z);
+        if (duplicate >= 0)
         {
             if (localActive_)
-                NoteLocalPoint(x, y, i);
+                NoteLocalPoint(x, y, static_cast<std::size_t>(duplicate));
             return;
         }
     }
@@ -180,6 +207,7 @@ void cTerrain::AddPoint(float x, float y, float z, std::int8_t flag, const std::
     if (localActive_ && PlanDistance(x, y, localCentre_.x, localCentre_.y) < LocalReach)
         NoteLocalPoint(x, y, count);
     AppendPoint(x, y, z, flag, texture, normal);
+    ListNewPoints();
 
     if (!textureName.empty())
         PaintTexture(x, y, textureName, EraseRadius);
@@ -249,14 +277,19 @@ std::string cTerrain::GetTextureName(int slot) const
     return slotNames_[static_cast<std::size_t>(slot)];
 }
 
-void cTerrain::ErasePointsNear(float x, float y)
+std::vector<std::size_t> cTerrain::ErasePointsNear(float x, float y)
 {
     const auto lock = Lock();
+    std::vector<std::size_t> erased;
     for (std::size_t i = 0; i < positions_.size(); ++i)
     {
         if (flags_[i] == UserPoint && PlanDistance(positions_[i].x, positions_[i].y, x, y) < EraseRadius)
+        {
             flags_[i] = ErasedPoint;
+            erased.push_back(i);
+        }
     }
+    return erased;
 }
 
 void cTerrain::ErasePointsInArea(float minX, float maxX, float minY, float maxY)
@@ -371,14 +404,14 @@ float cTerrain::GetHighestUserPoint() const
     return highest;
 }
 
-void cTerrain::AddTexturesToPackageList(std::string& list) const
+void cTerrain::AddTexturesToPackageList(std::string& list, const std::string& storedProgramFolder) const
 {
     for (std::size_t slot = 1; slot < slotNames_.size(); ++slot)
     {
         if (slotNames_[slot].empty())
             continue;
-        const std::string path = ResolveTexturePath(GetProgramFolder() + "/Textures/", slotNames_[slot]);
-        if (!path.empty() && list.find(path) == std::string::npos)
+        const std::string path = storedProgramFolder + "\\textures\\" + slotNames_[slot];
+        if (list.find(path) == std::string::npos)
             list += path + "\r\n";
     }
 }
@@ -422,6 +455,7 @@ void cTerrain::RemoveAutomaticPoints()
     normals_.resize(kept);
     // The triangles name points that are gone.
     triangles_.clear();
+    pointGrid_.Clear();
 }
 
 void cTerrain::RegisterTriangles(std::size_t first)
@@ -533,20 +567,25 @@ void cTerrain::FilterTriangles(std::size_t first)
         }
         if (isRemoved(triangle))
             continue;
-        const double cx = (double(positions_[triangle[0]].x) + positions_[triangle[1]].x + positions_[triangle[2]].x) / 3.0;
-        const double cy = (double(positions_[triangle[0]].y) + positions_[triangle[1]].y + positions_[triangle[2]].y) / 3.0;
-        double bearings[3];
-        for (int k = 0; k < 3; ++k)
-            bearings[k] = std::atan2(positions_[triangle[k]].y - cy, positions_[triangle[k]].x - cx);
-        if (bearings[0] > bearings[1])
-            bearings[1] += FullTurn;
-        if (bearings[0] > bearings[2])
-            bearings[2] += FullTurn;
-        if (bearings[2] > bearings[1])
-            std::swap(triangle[1], triangle[2]);
+        TurnClockwise(triangle);
         triangles_[kept++] = triangle;
     }
     triangles_.resize(kept);
+}
+
+void cTerrain::TurnClockwise(TerrainTriangle& triangle) const
+{
+    const double cx = (double(positions_[triangle[0]].x) + positions_[triangle[1]].x + positions_[triangle[2]].x) / 3.0;
+    const double cy = (double(positions_[triangle[0]].y) + positions_[triangle[1]].y + positions_[triangle[2]].y) / 3.0;
+    double bearings[3];
+    for (int k = 0; k < 3; ++k)
+        bearings[k] = std::atan2(positions_[triangle[k]].y - cy, positions_[triangle[k]].x - cx);
+    if (bearings[0] > bearings[1])
+        bearings[1] += FullTurn;
+    if (bearings[0] > bearings[2])
+        bearings[2] += FullTurn;
+    if (bearings[2] > bearings[1])
+        std::swap(triangle[1], triangle[2]);
 }
 
 void cTerrain::ComputeNormals()

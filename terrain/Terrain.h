@@ -1,6 +1,8 @@
 #pragma once
 
+#include "network/AutoCutting.h"
 #include "terrain/TerrainBlockList.h"
+#include "terrain/TerrainPointGrid.h"
 #include "terrain/Triangulation.h"
 
 #include <array>
@@ -13,10 +15,13 @@
 namespace platform
 {
 class Archive;
-}
+class Canvas;
+class ViewMapping;
+} // namespace platform
 
 class cTrackDoc;
 class LayoutScript;
+struct LayoutTransform;
 
 // The ground of a layout: spot heights over the plan and their triangulation.
 // User points are placed by hand or imported; automatic points are made by
@@ -27,7 +32,11 @@ class LayoutScript;
 // Every change runs on the UI thread. The view's worker reads the arrays
 // while it builds terrain blocks; it holds `Lock()` meanwhile, and every
 // change that may move the arrays takes it too.
-class cTerrain
+//
+// The track cuts it through CuttingTerrain: the planes and heights come from
+// the registered triangles, and a cutting's points join as automatic points
+// (their face direction is not kept: the surface makes its own normals).
+class cTerrain : public CuttingTerrain
 {
 public:
     // Point flags: 0 is a user point, anything else automatic.
@@ -42,7 +51,7 @@ public:
     static constexpr float LocalReach = 600.0f;
 
     cTerrain(cTrackDoc* document, int flag);
-    ~cTerrain();
+    ~cTerrain() override;
     cTerrain(const cTerrain&) = delete;
     cTerrain& operator=(const cTerrain&) = delete;
 
@@ -66,6 +75,11 @@ public:
     const std::array<float, 3>& GetPointNormal(std::size_t n) const { return normals_[n]; }
     bool IsUserPoint(std::size_t n) const { return flags_[n] == UserPoint; }
     void SetPoint(std::size_t n, float x, float y, float z);
+    // The point becomes a user point again, at (x, y, z).
+    void RestoreUserPoint(std::size_t n, float x, float y, float z);
+    // The point a new point at (x, y) would duplicate: the first nearer than
+    // 0.5 in both x and y; -1 when there is none.
+    std::int64_t FindPointNear(float x, float y);
     const PlanPosition* GetPositions() const { return positions_.data(); }
 
     std::uint32_t GetTriangleCount() const { return static_cast<std::uint32_t>(triangles_.size()); }
@@ -93,6 +107,12 @@ public:
         AddPoint(record.x, record.y, record.z, record.flag, record.textureName, record.textureSlot);
     }
 
+    bool PlaneAt(float x, float y, double& h0, double& a, double& b) const override;
+    bool BaseHeight(float x, float y, float& z) const override;
+    // Points along a cutting take the texture of the nearest user point,
+    // those closing its end the grass.
+    void AddPoint(const CuttingPoint& point) override;
+
     // Gives every user point closer than `radius` to (x, y) the texture
     // `name` (the layout's grass texture is slot 0), and lets go of the
     // tile drawn there so that it is built again.
@@ -103,8 +123,9 @@ public:
     int GetSlotCount() const { return static_cast<int>(slotNames_.size()); }
 
     // Every user point closer than 5.0 to (x, y), or inside the rectangle,
-    // becomes automatic, so that the next full regeneration drops it.
-    void ErasePointsNear(float x, float y);
+    // becomes automatic, so that the next full regeneration drops it. The
+    // points erased near (x, y) are answered by index.
+    std::vector<std::size_t> ErasePointsNear(float x, float y);
     void ErasePointsInArea(float minX, float maxX, float minY, float maxY);
     // The script's terrain event for every user point, by its index in
     // index order; nothing without a script.
@@ -121,9 +142,18 @@ public:
     bool SnapToUserPoint(float& x, float& y, float& z, float radius, int& index) const;
     // The greatest user height, never below 0.
     float GetHighestUserPoint() const;
-    // Appends the path of every named texture found on disk to the package
-    // list, one a line, once.
-    void AddTexturesToPackageList(std::string& list) const;
+    // A cross and the height, in whole units, at every user point that
+    // falls inside the canvas.
+    void DrawUserPoints(platform::Canvas& canvas, const platform::ViewMapping& mapping) const;
+    // The points as text: a count, the user points, then the automatic
+    // points, one "x,y,height" line each.
+    std::string ExportText() const;
+    // Asks where to and writes ExportText there; false when cancelled or
+    // the file could not be written (which is reported).
+    bool ExportTerrain() const;
+    // Appends the stored path (below the program folder's Textures folder)
+    // of every named texture to the package list, one a line, once.
+    void AddTexturesToPackageList(std::string& list, const std::string& storedProgramFolder) const;
 
     // Rebuilds the triangulation of all points, filters and orients it,
     // registers it in the cell map unless asked not to, computes the
@@ -158,6 +188,11 @@ public:
     // worker builds them again from the surface as it is now.
     void ClearTerrainBlocks();
 
+    // Moves the points inside the transform's area; mirrored triangles are
+    // turned clockwise again, the normals made afresh, the triangles listed
+    // again and the drawn tiles let go.
+    void Transform(const LayoutTransform& transform);
+
     // The terrain record of the layout file. With `noRegister` the loaded
     // triangles stay out of the cell map.
     void Serialize(platform::Archive& archive, bool noRegister);
@@ -172,6 +207,11 @@ private:
     void AppendPoint(float x, float y, float z, std::int8_t flag, std::uint8_t texture,
                      const std::array<float, 3>& normal);
     void NoteLocalPoint(float x, float y, std::size_t index);
+    // Brings the point grid up to the points appended since it was last
+    // used.
+    void ListNewPoints();
+    // Orders the corners clockwise in plan, as seen from above.
+    void TurnClockwise(TerrainTriangle& triangle) const;
     const TerrainTriangle* FindTriangle(float x, float y) const;
     // The first live triangle registered in the cell at (x, y) that matches.
     const TerrainTriangle* FirstTriangleAt(float x, float y,
@@ -189,6 +229,8 @@ private:
     std::vector<std::uint8_t> textures_;
     std::vector<std::array<float, 3>> normals_;
     std::vector<TerrainTriangle> triangles_;
+    // Started afresh whenever points move or are dropped.
+    TerrainPointGrid pointGrid_;
     // New layouts keep their triangles and automatic points; a stored layout
     // keeps the form it was read with.
     int storeFull_ = 1;

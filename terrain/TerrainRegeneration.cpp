@@ -14,6 +14,8 @@ namespace
 {
 
 constexpr float TunnelReach = 500.0f;
+// How far the terrain brush reaches.
+constexpr float PaintRadius = 5.0f;
 
 // The full regeneration's phases, one line each in the progress window.
 class PhaseReport
@@ -65,6 +67,7 @@ void RegenerateTerrain(cTrackDoc& document)
     report.Phase("Calculating surface normals");
     terrain->ComputeNormals();
     report.Phase("Running auto-cutting");
+    document.AutoCutTerrain(*terrain, -1.0f, -1.0f);
     CutTunnelPortals(document, *terrain, 1, 0.0f, 0.0f);
     report.Phase("Triangulating");
     terrain->Triangulate(false);
@@ -83,6 +86,7 @@ void GenerateLocalTerrain(cTrackDoc& document, float x, float y)
     const std::size_t first = terrain->GetTriangleCount();
     terrain->TriangulateLocalPoints(first);
     ShowStatus("Auto cutting");
+    document.AutoCutTerrain(*terrain, x, y);
     CutTunnelPortals(document, *terrain, 1, x, y);
     ShowStatus("TRIANGULATING");
     terrain->TriangulateLocalPoints(first);
@@ -109,4 +113,27 @@ void cTrackDoc::AddTerrainPoint(float x, float y, float z)
     if (terrain_ && x > 0.0f && y > 0.0f)
         terrain_->AddPoint(x, y, z, cTerrain::UserPoint, "", 0);
     SetModifiedFlag();
+}
+
+void cTrackDoc::EraseTerrainPoints(float x, float y)
+{
+    if (terrain_)
+        terrain_->ErasePointsNear(x, y);
+}
+
+void cTrackDoc::SetTerrainPoint(std::size_t n, float x, float y, float z)
+{
+    if (terrain_ && n < terrain_->GetPointCount())
+        terrain_->SetPoint(n, x, y, z);
+}
+
+bool cTrackDoc::SnapToTerrainPoint(float& x, float& y, float& z, float radius, int& index) const
+{
+    return terrain_ && terrain_->SnapToUserPoint(x, y, z, radius, index);
+}
+
+void cTrackDoc::PaintTerrainTexture(float x, float y, const std::string& name)
+{
+    if (terrain_)
+        terrain_->PaintTexture(x, y, name, PaintRadius);
 }

@@ -226,6 +226,7 @@ void cTerrain::Serialize(platform::Archive& archive, bool noRegister)
         textures_.clear();
         normals_.clear();
         triangles_.clear();
+        pointGrid_.Clear();
     }
     if (form != 0)
     {

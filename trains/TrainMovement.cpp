@@ -119,7 +119,12 @@ int CTrain::MoveVehicles(LayoutView* view, float dt, float forcedSpeed, cFeature
     }
 
     if (cNode* here = FindNodeNear(nodeX_, nodeY_))
+    {
         result = TellFeatures(view, *here);
+        // The setting tools follow the train, not each of its vehicles.
+        if (view && !prev_ && step != 0.0f)
+            view->OnTrainStep(*here, side_, slot_, step);
+    }
     if (pendingFeature_)
         pendingFeature_->OnTrain(this, 0, 0, nullptr);
     EmitSmoke(view, step, dt);

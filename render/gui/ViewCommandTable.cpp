@@ -6,6 +6,10 @@
 #include "render/gui/TrainWindowCommands.h"
 #include "ui/ToolCommands.h"
 #include "ui/gui/FeatureCommands.h"
+#include "terrain/gui/HedgeToolDialog.h"
+#include "terrain/gui/LightingDialog.h"
+#include "terrain/gui/ShowOverlayDialog.h"
+#include "terrain/gui/TerrainSettingDialog.h"
 #include "ui/gui/HelpFile.h"
 
 #include <wx/utils.h>
@@ -44,11 +48,6 @@ template <int N> void UpdateRecentSignalType(const CTrackView& view, CommandStat
 void Offered(bool offered, CommandState& state)
 {
     state.enabled = offered;
-}
-
-void Disabled(const CTrackView&, CommandState& state)
-{
-    state.enabled = false;
 }
 
 void ToggleLabels(CTrackView& view, wxWindow*)
@@ -136,10 +135,25 @@ constexpr Entry Entries[] = {
          }
      },
      nullptr},
-    // Their file writer and window come with the terrain export and the
-    // overlay plans.
-    {EditCommand::ExportTerrain, "Export Terrain", false, nullptr, &Disabled},
-    {EditCommand::OverlayPlan, "Overlay Plan", true, nullptr, &Disabled},
+    {EditCommand::ExportTerrain, "Export Terrain", false,
+     [](CTrackView& view, wxWindow*)
+     {
+         if (cTrackDoc* document = view.GetDocument())
+             document->ExportTerrainText();
+     },
+     nullptr},
+    {EditCommand::OverlayPlan, "Overlay Plan", true,
+     [](CTrackView& view, wxWindow* parent) { RunOverlayPlanDialog(parent, view); },
+     [](const CTrackView& view, CommandState& state) { state.checked = view.IsOverlayShown(); }},
+    {EditCommand::TerrainSettingTrain, "Terrain Setting Train", true,
+     [](CTrackView& view, wxWindow* parent) { ToggleTerrainSettingWindow(parent, view); },
+     [](const CTrackView& view, CommandState& state) { state.checked = view.GetTerrainSettingWindow() != nullptr; }},
+    {EditCommand::HedgerowTool, "Hedgerow tool", true,
+     [](CTrackView& view, wxWindow* parent) { ToggleHedgeToolWindow(parent, view); },
+     [](const CTrackView& view, CommandState& state) { state.checked = view.GetHedgerowWindow() != nullptr; }},
+    {EditCommand::TestLighting, "Test Lighting", true,
+     [](CTrackView& view, wxWindow* parent) { ToggleLightingWindow(parent, view); },
+     [](const CTrackView&, CommandState& state) { state.checked = IsLightingWindowOpen(); }},
 
     // Signals.
     {EditCommand::Type1, "Type1", false, &RecentSignalType<0>, &UpdateRecentSignalType<0>},

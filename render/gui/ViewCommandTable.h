@@ -50,18 +50,21 @@ constexpr int MarkJPoint = 33173 - CommandIdOffset;
 constexpr int MarkJ2Point = 33174 - CommandIdOffset;
 constexpr int MarkZeroPoint = 33194 - CommandIdOffset;
 constexpr int GotoZeroPoint = 33196 - CommandIdOffset;
+constexpr int TerrainSettingTrain = 33198 - CommandIdOffset;
 constexpr int Type1 = 33200 - CommandIdOffset;
 constexpr int ReverseSignal = 33218 - CommandIdOffset;
 constexpr int ReloadDefinitions = 33230 - CommandIdOffset;
 constexpr int RecalculateSceneryElevations = 33243 - CommandIdOffset;
 constexpr int LinkPoints = 33254 - CommandIdOffset;
 constexpr int LinkPointsMenu = 33255 - CommandIdOffset;
+constexpr int HedgerowTool = 33258 - CommandIdOffset;
 constexpr int ExportTerrain = 33260 - CommandIdOffset;
 constexpr int DeleteText = 33263 - CommandIdOffset;
 constexpr int ClearArea = 33264 - CommandIdOffset;
 constexpr int VerifyIntersections = 33303 - CommandIdOffset;
 constexpr int VariableLighting = 33390 - CommandIdOffset;
 constexpr int RecompileCurrentTrain = 33395 - CommandIdOffset;
+constexpr int TestLighting = 33396 - CommandIdOffset;
 constexpr int OverlayPlan = 33407 - CommandIdOffset;
 } // namespace EditCommand
 

@@ -265,6 +265,37 @@ TEST_F(DifferentialMergeTest, TerrainPointsAskedForByHandTravel)
     EXPECT_TRUE(terrain.IsUserPoint(0));
 }
 
+TEST_F(DifferentialMergeTest, RaisedAndMovedTerrainPointsArriveInTheirNewForm)
+{
+    // The merge applies the erasures first, whatever their place in the file.
+    struct Case
+    {
+        const char* name;
+        float x, z;
+    };
+    const Case cases[] = {{"raised", 1000.0f, 4.5f}, {"moved 3 m", 1003.0f, 4.0f}, {"moved 0.3 m", 1000.3f, 4.0f}};
+    for (const Case& c : cases)
+    {
+        doc_ = NewDocument();
+        doc_->GetTerrain()->AddPoint(1000.0f, 1000.0f, 4.0f, 0, "", 0);
+        doc_->GetTerrain()->AddPoint(1100.0f, 1000.0f, 2.0f, 0, "", 0);
+        Apply(platform::Format("<Terrain x=\"%.2f\" y=\"1000.00\" z=\"%.2f\" />"
+                               "<DeleteTerrain x=\"1000.00\" y=\"1000.00\" z=\"4.00\" />",
+                               c.x, c.z));
+        const cTerrain& terrain = *doc_->GetTerrain();
+        int users = 0;
+        for (std::size_t n = 0; n < terrain.GetPointCount(); ++n)
+        {
+            if (!terrain.IsUserPoint(n) || terrain.GetPointX(n) > 1050.0f)
+                continue;
+            ++users;
+            EXPECT_FLOAT_EQ(terrain.GetPointX(n), c.x) << c.name;
+            EXPECT_FLOAT_EQ(terrain.GetPointHeight(n), c.z) << c.name;
+        }
+        EXPECT_EQ(users, 1) << c.name;
+    }
+}
+
 TEST_F(DifferentialMergeTest, MergeOfAFileMarksTheLayoutModified)
 {
     AddNode(*doc_, 1000.0f, 1000.0f);

@@ -2,11 +2,13 @@
 
 #include "app/Cell.h"
 #include "app/TrackDoc.h"
+#include "library/LibraryPaths.h"
 #include "network/Link.h"
 #include "network/Node.h"
 #include "signalling/LeverFrame.h"
 #include "signalling/Panel.h"
 #include "signalling/Signal.h"
+#include "terrain/Terrain.h"
 #include "tests/app/PackageFixture.h"
 #include "trains/Train.h"
 
@@ -114,6 +116,30 @@ TEST_F(LayoutPackageTest, FilesBesideTheLayoutGoInAndUnreadableOnesAreReported)
     EXPECT_EQ(items.count("gone.bmp") + items.count("far.bmp"), 0u);
     EXPECT_NE(items.at("package.lst").find("Texture\r\n<document>/panel.bmp\r\n\\textures\\gone.bmp\r\n"),
               std::string::npos);
+}
+
+TEST_F(LayoutPackageTest, GroundTexturesFollowThePanelOverlaysAndStayInTheProgramFolder)
+{
+    WriteProgramFile("Textures/mud.bmp", "M");
+    document_->NewTerrain();
+    cTerrain& terrain = *document_->GetTerrain();
+    terrain.AddPoint(1000.0f, 1000.0f, 0.0f, cTerrain::UserPoint, "", 0);
+    terrain.PaintTexture(1000.0f, 1000.0f, "Mud.bmp", 1.0f);
+    terrain.PaintTexture(1000.0f, 1000.0f, "..\\..\\secret.txt", 1.0f);
+    terrain.PaintTexture(1000.0f, 1000.0f, "Mud.bmp", 1.0f);
+
+    const PackageLists lists = ListLayoutItems(*document_);
+    const std::string folder = StoredProgramFolder();
+    EXPECT_EQ(lists[PackageCategory::Textures],
+              folder + "\\textures\\Mud.bmp\r\n" + folder + "\\textures\\..\\..\\secret.txt\r\n");
+
+    const std::filesystem::path layout = elsewhere_.Write("Layouts/Line.trk3", "layout");
+    const std::filesystem::path package = elsewhere_.Path() / "Line.TRP";
+    const std::vector<std::string> unpacked = WritePackage(layout.string(), lists, package);
+    EXPECT_EQ(unpacked, std::vector<std::string>{"\\textures\\..\\..\\secret.txt"});
+    const std::map<std::string, std::string> items = PackageItems(package);
+    EXPECT_EQ(items.at("mud.bmp"), "M");
+    EXPECT_EQ(items.count("secret.txt"), 0u);
 }
 
 TEST_F(LayoutPackageTest, EntriesAreLowerCaseAndRelativeToTheProgramFolder)

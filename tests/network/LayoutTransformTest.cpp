@@ -2,6 +2,8 @@
 
 #include "signalling/Signal.h"
 #include "terrain/SceneryItem.h"
+#include "terrain/Terrain.h"
+#include "terrain/TreeItem.h"
 #include "tests/network/NetworkFixture.h"
 #include "tests/support/ScriptedHost.h"
 #include "trains/Train.h"
@@ -231,3 +233,58 @@ TEST_F(LayoutTransformTest, SignalMarksAndRoutePointsMoveWithTheirNode)
 }
 
 } // namespace
+
+TEST_F(LayoutTransformTest, GroundAndTreesInTheAreaMoveWithTheLayout)
+{
+    Document().NewTerrain();
+    cTerrain& terrain = *Document().GetTerrain();
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            terrain.AddPoint(Base + 100.0f * i, Base + 100.0f * j, 10.0f + i, cTerrain::UserPoint, "", 0);
+    terrain.Triangulate(false);
+    for (const float x : {Base + 50.0f, Base + 250.0f})
+    {
+        auto tree = std::make_unique<cTreeItem>(2);
+        tree->SetPosition(x, Base + 50.0f, 3.0f);
+        Document().GetCell(x, Base + 50.0f, true)->AddTree(std::move(tree));
+    }
+
+    // "Selected Area Only" over the western half, raised by 5.
+    LayoutTransform raise = Shift(0.0f, 0.0f, 5.0f);
+    raise.areaOnly = 1;
+    raise.areaMinX = Base - 1.0f;
+    raise.areaMaxX = Base + 150.0f;
+    raise.areaMinY = Base - 1.0f;
+    raise.areaMaxY = Base + 400.0f;
+    ASSERT_TRUE(TransformLayout(Document(), raise));
+    for (std::size_t n = 0; n < terrain.GetPointCount(); ++n)
+    {
+        const int column = static_cast<int>(std::lround((terrain.GetPointX(n) - Base) / 100.0f));
+        EXPECT_FLOAT_EQ(terrain.GetPointHeight(n), 10.0f + column + (column < 2 ? 5.0f : 0.0f)) << n;
+    }
+    float z = 0.0f;
+    ASSERT_TRUE(Document().GetTerrainHeight(Base + 50.0f, Base + 50.0f, z));
+    EXPECT_NEAR(z, 15.5f, 1e-3);
+
+    // A mirror east to west: the ground moves with its trees, stays lit from
+    // above and is found where it went.
+    LayoutTransform mirror = Shift(2.0f * Base + 1000.0f, 0.0f, 0.0f, -1.0f);
+    ASSERT_TRUE(TransformLayout(Document(), mirror));
+    const float mirrored = Base + 1000.0f - 50.0f;
+    ASSERT_TRUE(Document().GetTerrainHeight(mirrored, Base + 50.0f, z));
+    EXPECT_NEAR(z, 15.5f, 1e-3);
+    for (std::size_t t = 0; t < terrain.GetTriangleCount(); ++t)
+    {
+        const TerrainTriangle& c = terrain.GetTriangle(t);
+        const auto x = [&](int k) { return double(terrain.GetPointX(c[k])); };
+        const auto y = [&](int k) { return double(terrain.GetPointY(c[k])); };
+        EXPECT_LT((x(1) - x(0)) * (y(2) - y(0)) - (y(1) - y(0)) * (x(2) - x(0)), 0.0) << t;
+    }
+    for (std::size_t n = 0; n < terrain.GetPointCount(); ++n)
+        EXPECT_GT(terrain.GetPointNormal(n)[1], 0.0f) << n;
+    const cTreeItem* tree = Document().GetCell(mirrored, Base + 50.0f, false)->GetFirstTree();
+    ASSERT_NE(tree, nullptr);
+    EXPECT_FLOAT_EQ(tree->GetX(), mirrored);
+    EXPECT_FLOAT_EQ(tree->GetZ(), 3.0f + 5.0f) << "the tree stood in the raised area";
+    EXPECT_EQ(Document().GetCell(Base + 50.0f, Base + 50.0f, true)->GetFirstTree(), nullptr);
+}

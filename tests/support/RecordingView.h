@@ -13,7 +13,8 @@
 // the test set, and records by name, oldest first, each thing it is asked to
 // do: "Init", "ReleaseAll", "StopWorker", "UpdateDaylight <flag>", "Repaint",
 // "InvalidateLayoutMap", "PauseSimulation", "RunSimulation",
-// "SetViewCentre", "OnMove", "SelectChaseCamera", "InitD3D".
+// "SetViewCentre", "OnMove", "SelectChaseCamera", "InitD3D". Train steps
+// are only counted.
 class RecordingView final : public LayoutView
 {
 public:
@@ -32,6 +33,8 @@ public:
         requests_.push_back(platform::Format("UpdateDaylight %d", flag));
     }
     void Repaint() override { requests_.push_back("Repaint"); }
+    void OnTrainStep(cNode&, int, int, float) override { ++trainSteps_; }
+    int GetTrainSteps() const { return trainSteps_; }
 
     void PauseSimulation() override { requests_.push_back("PauseSimulation"); }
     void RunSimulation() override { requests_.push_back("RunSimulation"); }
@@ -91,6 +94,7 @@ public:
 
 private:
     std::vector<std::string> requests_;
+    int trainSteps_ = 0;
     bool fastForwarding_ = false;
     bool alertPopups_ = false;
     bool layoutMapOpen_ = false;

@@ -291,3 +291,51 @@ TEST_F(TerrainTest, PortalCutLiftsTheGroundOnOneSideOfTheMouth)
     ASSERT_TRUE(Terrain().GetHeight(Base + 55, Base + 48, z));
     EXPECT_NEAR(z, 0.0f, 1e-4);
 }
+
+TEST_F(TerrainTest, NewPointsTakeTheNearestUserTextureAndFollowMovedPoints)
+{
+    AddUser(Base, Base, 1.0f);
+    AddUser(Base + 40, Base, 1.0f);
+    AddUser(Base + 400, Base + 400, 1.0f);
+    Terrain().PaintTexture(Base + 40, Base, "Rock.bmp", 1.0f);
+    Terrain().PaintTexture(Base + 400, Base + 400, "Sand.bmp", 1.0f);
+    struct Case
+    {
+        float x, y;
+        std::uint8_t slot;
+    };
+    // Measured as |dx| + |dy|; of two at the same distance the first point.
+    const Case cases[] = {{Base + 30, Base + 5, 1}, {Base + 5, Base + 30, 0}, {Base + 20, Base + 10, 0},
+                          {Base + 390, Base + 300, 2}, {Base + 9000, Base + 9000, 0}};
+    for (const Case& c : cases)
+    {
+        Terrain().AddPoint(c.x, c.y, 0.0f, 1, "", cTerrain::NearestTexture);
+        const std::uint32_t n = Terrain().GetPointCount() - 1;
+        EXPECT_EQ(Terrain().GetPointX(n), c.x);
+        EXPECT_EQ(Terrain().GetPointTexture(n), c.slot) << c.x << " " << c.y;
+    }
+
+    // A moved point is a duplicate where it is now, not where it was.
+    Terrain().SetPoint(0, Base + 200, Base + 200, 1.0f);
+    const std::uint32_t count = Terrain().GetPointCount();
+    Terrain().AddPoint(Base + 200.2f, Base + 200.2f, 1.0f, cTerrain::UserPoint, "", 0);
+    EXPECT_EQ(Terrain().GetPointCount(), count);
+    Terrain().AddPoint(Base + 0.1f, Base + 0.1f, 1.0f, cTerrain::UserPoint, "", 0);
+    EXPECT_EQ(Terrain().GetPointCount(), count + 1);
+}
+
+TEST_F(TerrainTest, ExportWritesUserPointsThenAutomaticPoints)
+{
+    EXPECT_EQ(Terrain().ExportText(), "Terrain export: 0 points\nUser terrain points\nAutopoints\n");
+
+    AddUser(150.25f, 200.0f, 3.5f);
+    Terrain().AddPoint(300.0f, 300.0f, 1.0f, 1, "", 0);
+    AddUser(400.0f, 500.0f, -2.0f);
+    const std::string expected = "Terrain export: 3 points\n"
+                                 "User terrain points\n"
+                                 "150.250000,200.000000,3.500000\n"
+                                 "400.000000,500.000000,-2.000000\n"
+                                 "Autopoints\n"
+                                 "300.000000,300.000000,1.000000\n";
+    EXPECT_EQ(Terrain().ExportText(), expected);
+}

@@ -103,7 +103,7 @@ void InstallViewCommandMenus(CMainFrame& frame, CTrackView& view)
 
     AddCommands(MenuTitled(bar, "Edit", "&Edit"),
                 {C::DeleteNode, C::DeleteLink, C::DeleteSceneryItem, C::DeleteText, C::ClearArea});
-    AddCommands(MenuTitled(bar, "View", "&View"), {C::Labels, C::VariableLighting});
+    AddCommands(MenuTitled(bar, "View", "&View"), {C::Labels, C::VariableLighting, C::TestLighting});
     AddCommands(MenuTitled(bar, "Simulation", "&Simulation"), {C::ClearAllRoutes});
     AddCommands(MenuTitled(bar, "Track", "&Track"),
                 {C::InsertNode, C::SmoothNode, C::BlendOutNode, C::SwapTrackSide, C::ClearSection,
@@ -129,7 +129,7 @@ void InstallViewCommandMenus(CMainFrame& frame, CTrackView& view)
                  F::NewTunnelMouth});
     wxMenu& scenery = MenuTitled(bar, "Scenery", "S&cenery");
     AddCommands(scenery, {C::ClearTerrain, C::StitchTerrain, C::RecalculateSceneryElevations, C::ExportTerrain,
-                          C::OverlayPlan});
+                          C::OverlayPlan, C::TerrainSettingTrain, C::HedgerowTool});
     // The cell's text, as the context menu edits it.
     scenery.Append(ViewCommand::EditText, "Edit Text");
     frame.Bind(

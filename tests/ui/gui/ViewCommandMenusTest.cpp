@@ -91,7 +91,7 @@ TEST_F(ViewCommandMenusTest, EntriesShowTheirStateAndTextFromTheView)
     EXPECT_EQ(Update(EditCommand::DeleteNode).GetText(), "Delete Nodes");
     EXPECT_TRUE(Update(EditCommand::ClearArea).GetEnabled());
     EXPECT_EQ(Update(EditCommand::ClearTerrain).GetText(), "Clear terrain in area");
-    EXPECT_FALSE(Update(EditCommand::ExportTerrain).GetEnabled());
+    EXPECT_TRUE(Update(EditCommand::ExportTerrain).GetEnabled());
 
     EXPECT_TRUE(Update(EditCommand::Labels).GetChecked());
     Choose(EditCommand::Labels);
