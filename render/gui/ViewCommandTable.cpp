@@ -4,12 +4,12 @@
 #include "render/TrackView.h"
 #include "render/gui/TraceDialog.h"
 #include "render/gui/TrainWindowCommands.h"
-#include "ui/ToolCommands.h"
-#include "ui/gui/FeatureCommands.h"
 #include "terrain/gui/HedgeToolDialog.h"
 #include "terrain/gui/LightingDialog.h"
 #include "terrain/gui/ShowOverlayDialog.h"
 #include "terrain/gui/TerrainSettingDialog.h"
+#include "ui/ToolCommands.h"
+#include "ui/gui/FeatureCommands.h"
 #include "ui/gui/HelpFile.h"
 
 #include <wx/utils.h>
