@@ -327,4 +327,17 @@ TEST_F(TrackViewLibraryPlacementTest, RebuildingAnIndexClosesItsWindowAndScenery
     EXPECT_EQ(host.Beeps(), 2);
 }
 
+TEST_F(TrackViewLibraryPlacementTest, AFollowedTrainThatLeavesTheLayoutIsFollowedNoMore)
+{
+    PlaceStock("Loco", 1000.0f, 1050.0f);
+    ASSERT_EQ(document.GetTrainList().size(), 1u);
+    CTrain* train = document.GetTrainList().front().get();
+    ASSERT_EQ(view.GetFollowedTrain(), train);
+    // A change that keeps the train in the layout keeps it followed.
+    train->NotifyViews();
+    EXPECT_EQ(view.GetFollowedTrain(), train);
+    document.RemoveTrain(train);
+    EXPECT_EQ(view.GetFollowedTrain(), nullptr);
+}
+
 } // namespace

@@ -6,9 +6,11 @@
 #include "app/ProgramSettings.h"
 #include "app/StatusPanes.h"
 #include "app/VRNMap.h"
+#include "network/Link.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -206,6 +208,24 @@ TEST_F(TrainTickTest, DrivingOnSightFromTheCabStopsAtTheFirstFacingSignalInSight
             EXPECT_EQ(stop->lookAheads, 1);
         train->SetCabDialog(nullptr);
     }
+}
+
+TEST_F(TrainTickTest, AVehicleStandsOnTheLinkUnderItsBogiesUntilItLeavesTheTrack)
+{
+    const auto line = StraightLine(4, 100.0f);
+    // The wagon stands behind the loco, on the link before node 1.
+    CTrain* train = Train({"Loco", "Wagon"}, line[1], line[2], 10.0f);
+    CTrain* wagon = train->GetNextVehicle();
+    cLink* under = line[0]->LinkToward(line[1]->GetX(), line[1]->GetY());
+    ASSERT_NE(under, nullptr);
+    under->SetOccupant(wagon, false);
+    wagon->SetOccupiedLink(nullptr);
+
+    wagon->RegisterAtBogies();
+    const auto& occupants = under->GetOccupants();
+    EXPECT_EQ(std::count(occupants.begin(), occupants.end(), wagon), 1);
+    train->UnregisterFromTrack();
+    EXPECT_EQ(std::count(occupants.begin(), occupants.end(), wagon), 0);
 }
 
 TEST_F(TrainTickTest, DoorsWaitOutTheirDelay)
