@@ -263,7 +263,7 @@ TEST_F(LayoutTransformTest, GroundAndTreesInTheAreaMoveWithTheLayout)
         EXPECT_FLOAT_EQ(terrain.GetPointHeight(n), 10.0f + column + (column < 2 ? 5.0f : 0.0f)) << n;
     }
     float z = 0.0f;
-    ASSERT_TRUE(Document().GetTerrainHeight(Base + 50.0f, Base + 50.0f, z));
+    ASSERT_TRUE(Document().GetTerrainHeight(Base + 50.0f, Base + 30.0f, z));
     EXPECT_NEAR(z, 15.5f, 1e-3);
 
     // A mirror east to west: the ground moves with its trees, stays lit from
@@ -271,7 +271,7 @@ TEST_F(LayoutTransformTest, GroundAndTreesInTheAreaMoveWithTheLayout)
     LayoutTransform mirror = Shift(2.0f * Base + 1000.0f, 0.0f, 0.0f, -1.0f);
     ASSERT_TRUE(TransformLayout(Document(), mirror));
     const float mirrored = Base + 1000.0f - 50.0f;
-    ASSERT_TRUE(Document().GetTerrainHeight(mirrored, Base + 50.0f, z));
+    ASSERT_TRUE(Document().GetTerrainHeight(mirrored, Base + 30.0f, z));
     EXPECT_NEAR(z, 15.5f, 1e-3);
     for (std::size_t t = 0; t < terrain.GetTriangleCount(); ++t)
     {

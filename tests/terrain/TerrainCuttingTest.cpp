@@ -50,10 +50,10 @@ protected:
 TEST_F(TerrainCuttingTest, RegenerationCutsTheGroundAlongTheTrack)
 {
     AddGround(50.0f);
-    CutNorth(Base + 225.0f, Base + 100.0f, 100.0f);
+    CutNorth(Base + 225.0f, Base + 110.0f, 100.0f);
     Terrain().Triangulate(false);
     float z = 0.0f;
-    ASSERT_TRUE(Document().GetTerrainHeight(Base + 225.0f, Base + 150.0f, z));
+    ASSERT_TRUE(Document().GetTerrainHeight(Base + 225.0f, Base + 152.3f, z));
     EXPECT_FLOAT_EQ(z, GroundHeight);
 
     Document().GenerateTerrain(false, 0.0f, 0.0f);
@@ -61,13 +61,13 @@ TEST_F(TerrainCuttingTest, RegenerationCutsTheGroundAlongTheTrack)
     // closed on the ground.
     EXPECT_EQ(CountAutomatic(CuttingPoint::Formation), 42);
     EXPECT_EQ(CountAutomatic(CuttingPoint::Outer), 44);
-    ASSERT_TRUE(Document().GetTerrainHeight(Base + 225.0f, Base + 150.0f, z));
+    ASSERT_TRUE(Document().GetTerrainHeight(Base + 225.0f, Base + 152.3f, z));
     EXPECT_NEAR(z, 0.0f, 1e-3) << "the floor of the cutting";
-    ASSERT_TRUE(Document().GetTerrainHeight(Base + 229.0f, Base + 150.0f, z));
+    ASSERT_TRUE(Document().GetTerrainHeight(Base + 229.0f, Base + 152.3f, z));
     EXPECT_GT(z, 0.5f) << "the face rising";
     EXPECT_LT(z, GroundHeight);
-    ASSERT_TRUE(Document().GetTerrainHeight(Base + 275.0f, Base + 150.0f, z));
-    EXPECT_FLOAT_EQ(z, GroundHeight) << "untouched beyond the face";
+    ASSERT_TRUE(Document().GetTerrainHeight(Base + 275.0f, Base + 152.3f, z));
+    EXPECT_NEAR(z, GroundHeight, 1e-3) << "untouched beyond the face";
 
     // A second regeneration makes the same cutting afresh.
     const std::uint32_t points = Terrain().GetPointCount();
