@@ -3,6 +3,7 @@
 #include "platform/gui/HtmlCtrl.h"
 #include "platform/gui/WxText.h"
 #include "render/TrackView.h"
+#include "render/ViewWindow.h"
 
 #include <wx/app.h>
 #include <wx/sizer.h>
