@@ -112,9 +112,11 @@ TEST_F(DrivingAdviceTest, RightAwayOnceAHeldTrainIsReleasedAndMovingWithoutPermi
     EXPECT_TRUE(Advise().messages.empty());
 
     train_.SetStateCode(CTrain::StateWaiting);
+    report_.Add("", 15.0f, 0.0f);
     Advise();
     Advise();
-    EXPECT_NEAR(report_.GetScore(), -10.0, 1e-6);
+    // Reported once: 10 of the 15 points go.
+    EXPECT_NEAR(report_.GetScore(), 5.0, 1e-6);
     EXPECT_NE(report_.GetRows().find("Moving before given permission"), std::string::npos);
 }
 

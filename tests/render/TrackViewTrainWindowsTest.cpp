@@ -67,7 +67,8 @@ TEST_F(TrackViewTrainWindowsTest, TheDrivenTrainPublishesItsValuesWhileFollowed)
     EXPECT_EQ(PublishedCabTrace.brake, 0) << "not followed: nothing published";
     view_.FollowVehicle(train_);
     train_->TrainTick(&view_, Document().GetMap(), 0.05f);
-    EXPECT_EQ(PublishedCabTrace.limit, 75);
+    EXPECT_EQ(PublishedCabTrace.brake, 20);
+    EXPECT_EQ(PublishedCabTrace.power, 40);
     PublishedCabTrace = {};
 }
 

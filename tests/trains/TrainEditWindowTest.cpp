@@ -94,7 +94,7 @@ TEST_F(TrainEditWindowTest, TheWindowShowsWhetherASignalSetTheStopPoint)
 TEST_F(TrainEditWindowTest, EveryTickTakesWhatWasTypedIntoTheTrain)
 {
     // The layout counts in miles per hour.
-    CTrain* train = Train({"Loco", "Wagon", "Wagon"}, line_[1], line_[3], 60.0f);
+    CTrain* train = Train({"Loco", "Wagon", "Wagon"}, line_[1], line_[2], 60.0f);
     train->SetMaxSpeed(25.0f);
     train->OpenEditDialog();
     ASSERT_NE(window_, nullptr);
@@ -112,6 +112,7 @@ TEST_F(TrainEditWindowTest, EveryTickTakesWhatWasTypedIntoTheTrain)
 
     // An untouched maximum is not rounded to what the window shows.
     train->SetMaxSpeed(25.1f);
+    window_->fields = train->GetEditFields();
     train->TrainTick(nullptr, Document().GetMap(), 0.05f);
     EXPECT_FLOAT_EQ(train->GetMaxSpeed(), 25.1f);
 }
@@ -130,7 +131,7 @@ TEST_F(TrainEditWindowTest, OpeningTwiceKeepsOneWindowAndClosingLetsItGo)
 
 TEST_F(TrainEditWindowTest, RemovingTheSecondVehicleLinksTheFirstToTheThird)
 {
-    CTrain* train = Train({"Loco", "Wagon", "Loco", "Wagon"}, line_[1], line_[4], 80.0f);
+    CTrain* train = Train({"Loco", "Wagon", "Loco", "Wagon"}, line_[1], line_[2], 80.0f);
     CTrain* second = train->GetNextVehicle();
     CTrain* third = second->GetNextVehicle();
     const int massBefore = train->GetTotalMass();

@@ -31,7 +31,7 @@ protected:
     TrainWindowCommandsTest()
     {
         const auto line = StraightLine(6, 100.0f);
-        train_ = Train({"Loco", "Wagon"}, line[1], line[3], 60.0f);
+        train_ = Train({"Loco", "Wagon"}, line[1], line[2], 60.0f);
         train_->SetRoute("2c40");
         view_.SetClickPosition(Base, Base + 150.0f);
     }
@@ -58,7 +58,7 @@ TEST_F(TrainWindowCommandsTest, EditTrainOpensTheWindowOfTheTrainAtTheClick)
 
 TEST_F(TrainWindowCommandsTest, SetTimeTakesHourAndMinuteAndRefusesTimesPastMidnight)
 {
-    ScriptedHost host;
+    platform::ScriptedHost host;
     Document().SetClock(10, 0, false);
     int pressed = wxID_NONE;
     wxString shownHour;
@@ -138,6 +138,7 @@ TEST_F(TrainWindowCommandsTest, AStandingTrainKeepsItsRowUntilItMoves)
     train_->SetRoute("3D70");
     roster->Refresh(Document());
     EXPECT_EQ(roster->GetGrid().GetCellValue(0, 1), "2c40");
+    train_->SetMaxSpeed(30.0f);
     train_->SetRunning();
     train_->SetSpeed(20.0f);
     roster->Refresh(Document());

@@ -70,7 +70,7 @@ TEST_F(EditTrainDialogTest, AOneVehicleTrainShowsOneTileThatCannotGo)
 
 TEST_F(EditTrainDialogTest, DeletingATileTakesThatVehicleOffTheLayout)
 {
-    CTrain* train = Train({"Loco", "Wagon", "Loco", "Wagon"}, line_[1], line_[4], 80.0f);
+    CTrain* train = Train({"Loco", "Wagon", "Loco", "Wagon"}, line_[1], line_[2], 80.0f);
     CTrain* third = train->GetNextVehicle()->GetNextVehicle();
     CDEditTrain& dialog = Open(train);
     ASSERT_TRUE(dialog.SelectTileAt(CDEditTrain::TileWidth + CDEditTrain::TileWidth / 2));
@@ -83,7 +83,7 @@ TEST_F(EditTrainDialogTest, DeletingATileTakesThatVehicleOffTheLayout)
 
 TEST_F(EditTrainDialogTest, ReversingATileTwiceLeavesTheVehicleAsItWas)
 {
-    CTrain* train = Train({"Loco", "Wagon"}, line_[1], line_[3], 60.0f);
+    CTrain* train = Train({"Loco", "Wagon"}, line_[1], line_[2], 60.0f);
     CTrain* wagon = train->GetNextVehicle();
     CDEditTrain& dialog = Open(train);
     ASSERT_TRUE(dialog.SelectTileAt(CDEditTrain::TileWidth + 1));
