@@ -159,7 +159,9 @@ TEST_P(FeatureKindPagesTest, OkTakesThePageCancelKeepsAndRemoveDeletes)
         }));
     EXPECT_TRUE(kind.took(*feature));
     if (std::string(kind.title) != "Feature")
+    {
         EXPECT_FALSE(tookOnCancel);
+    }
 
     const int removeId = std::string(kind.title) == "Feature"             ? dFeaturePage::IdRemoveFeature
                          : std::string(kind.title) == "Pantograph Change" ? 1183

@@ -6,6 +6,8 @@
 #include "platform/core/Strings.h"
 #include "tests/features/gui/FeaturePageFixture.h"
 
+#include <ostream>
+
 namespace
 {
 
@@ -92,6 +94,13 @@ struct DwellCase
     const char* text;
     bool accepted;
 };
+
+// Names the case in the test list (the default prints the pointers' bytes,
+// which change from build to build).
+void PrintTo(const DwellCase& c, std::ostream* out)
+{
+    *out << c.title << ' ' << c.text;
+}
 
 class DwellRangeTest : public FeaturePageTest, public ::testing::WithParamInterface<DwellCase>
 {
