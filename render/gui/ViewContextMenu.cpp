@@ -259,13 +259,11 @@ void UpdateViewCommand(int id, const CTrackView& view, bool& enabled, bool& chec
         break;
     case ViewCommand::DriveTrain:
     case ViewCommand::DeleteTrain:
+    case ViewCommand::EditTrainScript:
         enabled = view.GetTrainAtClick() != nullptr;
         break;
     case ViewCommand::UncoupleInFront:
         enabled = view.GetTrainOnClickedNode() != nullptr;
-        break;
-    case ViewCommand::EditTrainScript:
-        enabled = view.GetTrainOnClickedNode() != nullptr || view.GetFollowedTrain() != nullptr;
         break;
     case ViewCommand::PassSignalAtDanger:
         enabled = view.CanPassSignalAtDanger();

@@ -67,6 +67,24 @@ TEST_F(ViewContextMenuTest, TrainEntriesFollowWhatLiesAtTheClick)
     EXPECT_TRUE(menu->FindItem(ViewCommand::FollowTrain)->IsChecked());
 }
 
+TEST_F(ViewContextMenuTest, EditScriptIsOfferedForATrainOnTheClickedLinkOrAFollowedOne)
+{
+    const std::unique_ptr<wxMenu> menu = MakeTrainMenu();
+    view_.SetClickPosition(Base + 300.0f, Base + 120.0f);
+    UpdateViewCommands(*menu, view_);
+    EXPECT_FALSE(menu->FindItem(ViewCommand::EditTrainScript)->IsEnabled());
+
+    // A train on the clicked link, away from any node, is enough.
+    view_.SetClickPosition(Base, Base + 120.0f);
+    UpdateViewCommands(*menu, view_);
+    EXPECT_TRUE(menu->FindItem(ViewCommand::EditTrainScript)->IsEnabled());
+
+    view_.SetClickPosition(Base + 300.0f, Base + 120.0f);
+    view_.SetFollowedTrain(train_);
+    UpdateViewCommands(*menu, view_);
+    EXPECT_TRUE(menu->FindItem(ViewCommand::EditTrainScript)->IsEnabled());
+}
+
 TEST_F(ViewContextMenuTest, FindTrainAsksForTheRouteInItsOwnBox)
 {
     wxString caption;
