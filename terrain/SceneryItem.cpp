@@ -10,6 +10,7 @@
 #include "signalling/LeverFrame.h"
 #include "terrain/SceneryItemDrawing.h"
 #include "terrain/SceneryTypeTable.h"
+#include "terrain/WaterEditor.h"
 
 #include <cmath>
 #include <memory>
@@ -271,6 +272,15 @@ void cSceneryItem::SetWater(float length, float width, float elevation)
     // The surface is made anew for the new size.
     if (drawing_)
         drawing_->water.reset();
+}
+
+bool cSceneryItem::EditWater()
+{
+    WaterValues values{p_[0], p_[1], position_[2]};
+    if (!RunWaterEditor(values))
+        return false;
+    SetWater(values.length, values.width, values.elevation);
+    return true;
 }
 
 void cSceneryItem::AttachLeverFrame(cFeature* frame)

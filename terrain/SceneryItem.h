@@ -83,8 +83,8 @@ public:
     // to the ground under the model's footprint. Water keeps its height.
     void UpdateChainHeights(cTrackDoc& document, LayoutView* view);
     // After placing or when the user asks: the height of a node standing
-    // within 2, else the ground's where there is ground. Water keeps the
-    // height the "Water" dialog gave it.
+    // within 2, else the ground's where there is ground. A water item opens
+    // the "Water" dialog instead.
     void UpdateHeight();
     // Radians, a compass bearing.
     float GetAngle() const { return angle_; }
@@ -137,6 +137,9 @@ public:
     // Water: length p1, width p2 and elevation z, as the "Water" dialog edits
     // them.
     void SetWater(float length, float width, float elevation);
+    // Shows the "Water" dialog on this item's values; OK takes them back and
+    // the surface is made anew. Whether OK was pressed.
+    bool EditWater();
 
     // Two-point items: turns the item into the first point of a fence of that
     // kind whose second point is (x2, y2), and puts the partner item there.

@@ -178,7 +178,12 @@ bool cSceneryItem::IsWireEndAt(float x, float y) const
 
 void cSceneryItem::UpdateHeight()
 {
-    if (document_ == nullptr || IsWater())
+    if (IsWater())
+    {
+        EditWater();
+        return;
+    }
+    if (document_ == nullptr)
         return;
     if (const cNode* node = document_->FindNearestNode(position_[0], position_[1], NodeUnderItemRadius))
         position_[2] = node->GetHeight();

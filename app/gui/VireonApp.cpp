@@ -20,6 +20,7 @@
 #include "trains/gui/DriveTrainDialog.h"
 #include "trains/gui/EditTrainDialog.h"
 #include "trains/gui/ReportDialog.h"
+#include "terrain/gui/WaterDialog.h"
 
 #include "platform/core/Host.h"
 #include "platform/gui/WindowScreenshot.h"
@@ -119,6 +120,7 @@ bool CVireonApp::OnInit()
     InstallCabWindow();
     InstallEditTrainWindow();
     InstallDriveReportWindow();
+    InstallWaterDialog();
     instance_->Listen([this](const std::string& path) { frame_->OnDropFiles({path}); });
     // A package named on the command line opens once the window shows.
     if (!PendingPackagePath.empty())
