@@ -276,32 +276,29 @@ void dxD3DApp::Draw(gfx::PrimitiveType type, int vertexCount, int indexCount, st
     }
 }
 
+bool dxD3DApp::StreamVertices(const void* vertices, std::size_t stride, int count, std::uint32_t format)
+{
+    const std::size_t bytes = stride * static_cast<std::size_t>(count);
+    gfx::VertexBuffer* buffer = TakeVertexBuffer(bytes, format);
+    if (buffer == nullptr)
+        return false;
+    std::memcpy(buffer->Lock(), vertices, bytes);
+    buffer->Unlock();
+    device_->SetStreamSource(0, buffer, static_cast<int>(stride));
+    return true;
+}
+
 void dxD3DApp::DrawPrimitive(gfx::PrimitiveType type, const dxVertex* vertices, int count)
 {
-    if (count <= 0)
-        return;
-    gfx::VertexBuffer* buffer =
-        TakeVertexBuffer(sizeof(dxVertex) * static_cast<std::size_t>(count), DX_FVF_TEXTURED);
-    if (buffer == nullptr)
-        return;
-    std::memcpy(buffer->Lock(), vertices, sizeof(dxVertex) * static_cast<std::size_t>(count));
-    buffer->Unlock();
-    device_->SetStreamSource(0, buffer, sizeof(dxVertex));
-    Draw(type, count, 0, DX_FVF_TEXTURED);
+    if (count > 0 && StreamVertices(vertices, sizeof(dxVertex), count, DX_FVF_TEXTURED))
+        Draw(type, count, 0, DX_FVF_TEXTURED);
 }
 
 void dxD3DApp::DrawIndexedPrimitive(gfx::PrimitiveType type, const dxVertex* vertices, int count,
                                     const std::uint16_t* indices, int indexCount)
 {
-    if (count <= 0 || indexCount <= 0)
+    if (count <= 0 || indexCount <= 0 || !StreamVertices(vertices, sizeof(dxVertex), count, DX_FVF_TEXTURED))
         return;
-    gfx::VertexBuffer* buffer =
-        TakeVertexBuffer(sizeof(dxVertex) * static_cast<std::size_t>(count), DX_FVF_TEXTURED);
-    if (buffer == nullptr)
-        return;
-    std::memcpy(buffer->Lock(), vertices, sizeof(dxVertex) * static_cast<std::size_t>(count));
-    buffer->Unlock();
-    device_->SetStreamSource(0, buffer, sizeof(dxVertex));
     device_->SetIndices(TakeIndexBuffer(indices, indexCount));
     Draw(type, count, indexCount, DX_FVF_TEXTURED);
 }
@@ -309,15 +306,8 @@ void dxD3DApp::DrawIndexedPrimitive(gfx::PrimitiveType type, const dxVertex* ver
 void dxD3DApp::DrawIndexedPrimitive(gfx::PrimitiveType type, const dxColourVertex* vertices, int count,
                                     const std::uint16_t* indices, int indexCount)
 {
-    if (count <= 0 || indexCount <= 0)
+    if (count <= 0 || indexCount <= 0 || !StreamVertices(vertices, sizeof(dxColourVertex), count, DX_FVF_COLOURED))
         return;
-    gfx::VertexBuffer* buffer =
-        TakeVertexBuffer(sizeof(dxColourVertex) * static_cast<std::size_t>(count), DX_FVF_COLOURED);
-    if (buffer == nullptr)
-        return;
-    std::memcpy(buffer->Lock(), vertices, sizeof(dxColourVertex) * static_cast<std::size_t>(count));
-    buffer->Unlock();
-    device_->SetStreamSource(0, buffer, sizeof(dxColourVertex));
     device_->SetIndices(TakeIndexBuffer(indices, indexCount));
     Draw(type, count, indexCount, DX_FVF_COLOURED);
 }

@@ -123,6 +123,9 @@ public:
 
 private:
     platform::gfx::VertexBuffer* TakeVertexBuffer(std::size_t bytes, std::uint32_t format);
+    // Copies the vertices into a buffer of the format and sets it as the
+    // stream; false when no buffer could be had.
+    bool StreamVertices(const void* vertices, std::size_t stride, int count, std::uint32_t format);
     platform::gfx::IndexBuffer* TakeIndexBuffer(const std::uint16_t* indices, int count);
     void Draw(platform::gfx::PrimitiveType type, int vertexCount, int indexCount, std::uint32_t format);
 
