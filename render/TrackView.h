@@ -426,6 +426,29 @@ public:
     void MarkZeroPoint();
     void GotoZeroPoint();
     void SetHomePosition();
+    // --- clipboard, parallel track and grading (TrackViewClipboard.cpp,
+    // TrackViewQuickTrack.cpp, TrackViewMarkerGrading.cpp) ---
+    // The followed train's make-up ("A+!B+C", "!" for a reversed vehicle),
+    // else the layout's track as text lines.
+    void OnEditCopy();
+    // The layout text on the clipboard goes into the layout.
+    void OnEditPaste();
+    // "Quick Track": a second line at the double line spacing beside the
+    // line through the clicked node, continuing a parallel line that ends
+    // beside it, up to a junction, the end of the line or track beside it.
+    void OnQuickTrack();
+    bool CanQuickTrack() const;
+    // The track between the markers climbs evenly: between locked nodes, or
+    // with `ignoreIntermediate` from one marker's height to the other's;
+    // with `gradeParallel` the lines beside it take the same heights.
+    void GradeBetweenMarkers(bool gradeParallel, bool ignoreIntermediate);
+    // The length of the track between the markers, none when no track
+    // joins them.
+    std::optional<float> DistanceBetweenMarkers();
+    // The nodes of the selected area take the heights of the plane that
+    // rises from marker 1 to marker 2 and lies level across.
+    void GradeAreaFromMarkers();
+    bool CanGradeAreaFromMarkers() const { return HasBothMarkers() && toolMode_ == SelectAreaTool; }
     // --- signal commands (TrackViewSignalCommands.cpp) ---
     // "Type1" to "Type5": the signal at the click takes recent type n.
     void SetRecentSignalType(int n);

@@ -10,6 +10,7 @@
 #include "terrain/gui/TerrainSettingDialog.h"
 #include "ui/ToolCommands.h"
 #include "ui/gui/FeatureCommands.h"
+#include "ui/gui/GradeBetweenDialog.h"
 #include "ui/gui/HelpFile.h"
 
 #include <wx/utils.h>
@@ -110,6 +111,21 @@ constexpr Entry Entries[] = {
      nullptr},
     {EditCommand::SetHomePosition, "Set Home Position", false,
      [](CTrackView& view, wxWindow*) { view.SetHomePosition(); }, nullptr},
+    {EditCommand::QuickTrack, "Quick Track", false, [](CTrackView& view, wxWindow*) { view.OnQuickTrack(); },
+     [](const CTrackView& view, CommandState& state) { Offered(view.CanQuickTrack(), state); }},
+    {EditCommand::GradeBetweenMarkers, "Grade between markers", false,
+     [](CTrackView& view, wxWindow* parent) { WhilePaused(view, [&] { RunGradeBetweenMarkers(view, parent); }); },
+     nullptr},
+    {EditCommand::DistanceBetweenMarkers, "Distance between markers", false,
+     [](CTrackView& view, wxWindow* parent) { WhilePaused(view, [&] { RunDistanceBetweenMarkers(view, parent); }); },
+     nullptr},
+    {EditCommand::GradeAreaFromMarkers, "Grade area from markers", false,
+     [](CTrackView& view, wxWindow*) { view.GradeAreaFromMarkers(); },
+     [](const CTrackView& view, CommandState& state) { Offered(view.CanGradeAreaFromMarkers(), state); }},
+
+    // The layout as text on the clipboard.
+    {EditCommand::Copy, "Copy\tCtrl+C", false, [](CTrackView& view, wxWindow*) { view.OnEditCopy(); }, nullptr},
+    {EditCommand::Paste, "Paste\tCtrl+V", false, [](CTrackView& view, wxWindow*) { view.OnEditPaste(); }, nullptr},
 
     // Ground, scenery and texts.
     {EditCommand::ClearTerrain, "Clear ALL terrain!", false, [](CTrackView& view, wxWindow*) { view.ClearTerrain(); },

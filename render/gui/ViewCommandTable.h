@@ -66,6 +66,12 @@ constexpr int VariableLighting = 33390 - CommandIdOffset;
 constexpr int RecompileCurrentTrain = 33395 - CommandIdOffset;
 constexpr int TestLighting = 33396 - CommandIdOffset;
 constexpr int OverlayPlan = 33407 - CommandIdOffset;
+constexpr int QuickTrack = 32905 - CommandIdOffset;
+constexpr int GradeBetweenMarkers = 33084 - CommandIdOffset;
+constexpr int DistanceBetweenMarkers = 33142 - CommandIdOffset;
+constexpr int GradeAreaFromMarkers = 33406 - CommandIdOffset;
+constexpr int Copy = 57634 - CommandIdOffset;
+constexpr int Paste = 57637 - CommandIdOffset;
 } // namespace EditCommand
 
 // One of those commands: its id, the text of its menu entry, whether the

@@ -5,6 +5,7 @@
 #include "render/gui/ViewCommandTable.h"
 #include "ui/gui/FeatureCommands.h"
 
+#include <wx/accel.h>
 #include <wx/menu.h>
 #include <wx/toolbar.h>
 
@@ -101,6 +102,11 @@ void InstallViewCommandMenus(CMainFrame& frame, CTrackView& view)
     wxMenuBar& bar = *frame.GetMenuBar();
     namespace C = EditCommand;
 
+    wxMenu& edit = MenuTitled(bar, "Edit", "&Edit");
+    AddCommands(edit, {C::Copy, C::Paste});
+    // The keys the clipboard answers to besides Ctrl+C and Ctrl+V.
+    edit.FindItem(C::Copy)->AddExtraAccel(wxAcceleratorEntry(wxACCEL_CTRL, WXK_INSERT));
+    edit.FindItem(C::Paste)->AddExtraAccel(wxAcceleratorEntry(wxACCEL_SHIFT, WXK_INSERT));
     AddCommands(MenuTitled(bar, "Edit", "&Edit"),
                 {C::DeleteNode, C::DeleteLink, C::DeleteSceneryItem, C::DeleteText, C::ClearArea});
     AddCommands(MenuTitled(bar, "View", "&View"), {C::Labels, C::VariableLighting, C::TestLighting});
@@ -109,6 +115,8 @@ void InstallViewCommandMenus(CMainFrame& frame, CTrackView& view)
                 {C::InsertNode, C::SmoothNode, C::BlendOutNode, C::SwapTrackSide, C::ClearSection,
                  C::VerifyIntersections, Separator, C::SetMarker1, C::SetMarker2, C::GotoMarker1, C::GotoMarker2,
                  C::Straighten, Separator, C::MarkZeroPoint, C::GotoZeroPoint, C::SetHomePosition});
+    AddCommands(MenuTitled(bar, "Track", "&Track"), {C::QuickTrack});
+    bar.FindItem(C::QuickTrack)->SetHelp("Build parallel line (on left)");
     AddCommands(MenuTitled(bar, "Train", "&Train"),
                 {C::CloneTrain, C::IgnoreGradient, C::RecompileCurrentTrain});
 
@@ -137,6 +145,8 @@ void InstallViewCommandMenus(CMainFrame& frame, CTrackView& view)
         ViewCommand::EditText);
     AddCommands(MenuTitled(bar, "Tools", "T&ools"),
                 {C::RebuildStockIndex, C::RebuildSceneryIndex, C::ReloadDefinitions});
+    AddCommands(MenuTitled(bar, "Tools", "T&ools"),
+                {C::GradeBetweenMarkers, C::DistanceBetweenMarkers, C::GradeAreaFromMarkers});
     AddCommands(MenuTitled(bar, "Help", "&Help"), {C::UserGuide, C::Tutorials});
     ArrangeMenus(bar);
 

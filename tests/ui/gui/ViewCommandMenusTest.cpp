@@ -71,6 +71,13 @@ TEST_F(ViewCommandMenusTest, TheMenusStandInTheirOrderWithTheViewsCommands)
                                                 "Features", "Scenery", "Tools", "Help"}));
     EXPECT_NE(bar->FindMenuItem("Track", "Shift Layout..."), wxNOT_FOUND) << "the frame's own stay";
     EXPECT_EQ(bar->FindMenuItem("Track", "Straighten between markers"), EditCommand::Straighten);
+    EXPECT_EQ(bar->FindMenuItem("Track", "Quick Track"), EditCommand::QuickTrack);
+    EXPECT_EQ(bar->FindMenuItem("Tools", "Grade between markers"), EditCommand::GradeBetweenMarkers);
+    const wxMenuItem* paste = bar->FindItem(EditCommand::Paste);
+    ASSERT_NE(paste, nullptr);
+    EXPECT_EQ(paste->GetItemLabelText(), "Paste");
+    ASSERT_EQ(paste->GetExtraAccels().size(), 1u);
+    EXPECT_EQ(paste->GetExtraAccels()[0].ToString(), "Shift+Insert");
     EXPECT_EQ(bar->FindMenuItem("Signals", "Reverse Signal"), EditCommand::ReverseSignal);
     EXPECT_EQ(bar->FindMenuItem("Tools", "Rebuild Scenery Index"), EditCommand::RebuildSceneryIndex);
     EXPECT_EQ(bar->FindMenuItem("Help", "User Guide"), EditCommand::UserGuide);

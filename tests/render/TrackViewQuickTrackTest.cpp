@@ -1,0 +1,126 @@
+#include "tests/trains/TrainTrackFixture.h"
+
+#include "app/StatusPanes.h"
+#include "platform/gfx/RecordingDevice.h"
+#include "render/TrackView.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+namespace
+{
+
+constexpr float Spacing = 3.2f;
+
+bool Joined(const cNode* a, const cNode* b)
+{
+    int end = 0;
+    int slot = 0;
+    return a != nullptr && b != nullptr && a->FindConnectionTo(b->GetX(), b->GetY(), end, slot);
+}
+
+// Lines run north (heading 0), so the left of a line is west of it.
+class TrackViewQuickTrackTest : public TrainTrackFixture
+{
+protected:
+    void QuickTrackAt(const cNode* node)
+    {
+        view_.SetClickPosition(node->GetX(), node->GetY());
+        ASSERT_TRUE(view_.CanQuickTrack());
+        view_.OnQuickTrack();
+    }
+    cNode* NodeAt(float x, float y) { return Document().FindNearestNode(x, y, 0.01f); }
+    // The nodes at `offset` east of each of the line's nodes, none where
+    // there is none.
+    std::vector<cNode*> Beside(const std::vector<cNode*>& line, float offset)
+    {
+        std::vector<cNode*> beside;
+        for (const cNode* node : line)
+            beside.push_back(NodeAt(node->GetX() + offset, node->GetY()));
+        return beside;
+    }
+    std::vector<std::string> Status() const { return host_.StatusTexts(StatusPane::IndexOf(StatusPane::MessageId)); }
+
+    platform::gfx::RecordingDeviceFactory factory_;
+    CTrackView view_{document_.get(), &factory_};
+};
+
+TEST_F(TrackViewQuickTrackTest, APlainLineGetsALineOnItsLeftAtTheHeightsBesideIt)
+{
+    const auto line = StraightLine(4, 50.0f);
+    for (int i = 0; i < 4; ++i)
+        line[i]->SetZ(static_cast<float>(i));
+
+    QuickTrackAt(line[0]);
+
+    const std::vector<cNode*> left = Beside(line, -Spacing);
+    for (int i = 0; i < 4; ++i)
+    {
+        ASSERT_NE(left[i], nullptr) << i;
+        EXPECT_FLOAT_EQ(left[i]->GetHeight(), static_cast<float>(i));
+        if (i > 0)
+        {
+            EXPECT_TRUE(Joined(left[i - 1], left[i])) << i;
+        }
+    }
+    EXPECT_EQ(Beside(line, Spacing), std::vector<cNode*>(4, nullptr));
+    EXPECT_EQ(Status(), std::vector<std::string>{"QT S5"});
+    EXPECT_EQ(view_.GetLastClickedPoint(), (std::array<float, 2>{line[3]->GetX(), line[3]->GetY()}))
+        << "the click is left at the last node reached";
+}
+
+TEST_F(TrackViewQuickTrackTest, TrackNearTheLeftPlaceSendsTheLineRight)
+{
+    const auto line = StraightLine(3, 50.0f);
+    // A lone node, no line end, a little inside the left-hand place.
+    AddNode(line[0]->GetX() - Spacing + 0.5f, line[0]->GetY() + 1.0f);
+
+    QuickTrackAt(line[0]);
+
+    const std::vector<cNode*> right = Beside(line, Spacing);
+    EXPECT_TRUE(Joined(right[0], right[1]));
+    EXPECT_TRUE(Joined(right[1], right[2]));
+    EXPECT_EQ(Beside(line, -Spacing)[1], nullptr);
+    EXPECT_EQ(Status(), (std::vector<std::string>{"QT S5", "QT S6"}));
+}
+
+TEST_F(TrackViewQuickTrackTest, AtAJunctionTheLinkBesideItIsLaidAndTheWalkStops)
+{
+    const auto line = StraightLine(5, 50.0f);
+    cNode* branch = AddNode(Base + 20.0f, Base + 150.0f, 0.3);
+    Lay(line[2], branch);
+    ASSERT_TRUE(line[2]->IsJunction());
+
+    QuickTrackAt(line[0]);
+
+    const std::vector<cNode*> left = Beside(line, -Spacing);
+    EXPECT_TRUE(Joined(left[1], left[2]));
+    EXPECT_EQ(left[3], nullptr);
+    EXPECT_EQ(left[4], nullptr);
+}
+
+TEST_F(TrackViewQuickTrackTest, AParallelLineEndingBesideTheNodeIsContinuedTheOtherWay)
+{
+    const auto line = StraightLine(4, 100.0f);
+    // On the right, from beside line[1] northwards: its last link runs back
+    // along line[1]'s end-0 side.
+    std::vector<cNode*> parallel;
+    for (int i = 1; i < 4; ++i)
+    {
+        parallel.push_back(AddNode(Base + Spacing, Base + 100.0f * static_cast<float>(i)));
+        if (parallel.size() > 1)
+            Lay(parallel[parallel.size() - 2], parallel.back());
+    }
+
+    QuickTrackAt(line[1]);
+
+    cNode* continued = NodeAt(Base + Spacing, Base);
+    ASSERT_NE(continued, nullptr);
+    EXPECT_TRUE(Joined(parallel.front(), continued));
+    EXPECT_EQ(Status(), std::vector<std::string>{"QT S1b"});
+    EXPECT_EQ(Beside(line, -Spacing), std::vector<cNode*>(4, nullptr));
+}
+
+} // namespace
