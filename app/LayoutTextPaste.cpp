@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 
 namespace
 {
@@ -194,12 +195,13 @@ private:
             node = new cNode(&document_, x, y);
             node->SetWireHeight(settings_.ohleHeight);
             cell->AddNode(node);
+            made_.insert(node);
         }
         else if (node->GetHeight() == z && node->GetHeading() == heading)
         {
             return true;
         }
-        else
+        else if (!made_.contains(node))
         {
             QueueLinksOf(document_, *node);
         }
@@ -215,15 +217,23 @@ private:
         if (!point_ || !AllFinite(fields))
             return;
         const auto [x, y, z] = *point_;
-        document_.LayLink(x, y, z, static_cast<float>(fields[0]), static_cast<float>(fields[1]), 0.0f, settings_,
-                          false);
+        const auto endX = static_cast<float>(fields[0]);
+        const auto endY = static_cast<float>(fields[1]);
+        const bool startIsNew = document_.FindNearestNode(x, y, NodeReach) == nullptr;
+        const bool endIsNew = document_.FindNearestNode(endX, endY, NodeReach) == nullptr;
+        document_.LayLink(x, y, z, endX, endY, 0.0f, settings_, false);
+        cNode* node = document_.FindNearestNode(x, y, NodeReach);
+        if (startIsNew && node != nullptr)
+            made_.insert(node);
+        if (cNode* end = endIsNew ? document_.FindNearestNode(endX, endY, NodeReach) : nullptr)
+            made_.insert(end);
         // Laying the link may have turned the node.
-        cNode* node = heading_ ? document_.FindNearestNode(x, y, NodeReach) : nullptr;
-        if (node != nullptr && node->GetHeading() != *heading_)
+        if (heading_ && node != nullptr && node->GetHeading() != *heading_)
         {
             node->SetHeading(*heading_);
             node->Update();
-            QueueLinksOf(document_, *node);
+            if (!made_.contains(node))
+                QueueLinksOf(document_, *node);
         }
     }
 
@@ -273,6 +283,9 @@ private:
 
     cTrackDoc& document_;
     TrackLayingSettings settings_;
+    // Nodes this paste made: their links are new, and drawn once the view
+    // meets them, so nothing of theirs is queued for drawing again.
+    std::unordered_set<const cNode*> made_;
     // Where the last node or terrain line stood, and the last node's heading.
     std::optional<std::array<float, 3>> point_;
     std::optional<double> heading_;
