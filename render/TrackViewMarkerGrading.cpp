@@ -1,6 +1,7 @@
 #include "render/TrackView.h"
 
 #include "app/AreaOperation.h"
+#include "app/Cell.h"
 #include "app/TrackDoc.h"
 #include "app/TrackPathSearch.h"
 #include "network/Node.h"
@@ -166,6 +167,16 @@ void CTrackView::GradeAreaFromMarkers()
     area.heightW = rise * dy / squaredRun;
     area.heightU = first->GetHeight() - area.heightV * x1 - area.heightW * y1;
     document_->ApplyAreaOperation(area);
+    // The track of the cells the operation visited is drawn again at its new
+    // heights.
+    document_->GetMap().ForEachCellNear(area.Area(),
+                                        [this](cCell& cell, std::uint16_t, std::uint16_t)
+                                        {
+                                            for (cNode* node = cell.GetFirstNode(); node != nullptr;
+                                                 node = node->GetNextInCell())
+                                                QueueLinksAround(node);
+                                            return true;
+                                        });
     document_->SetModifiedFlag();
     Redraw();
 }

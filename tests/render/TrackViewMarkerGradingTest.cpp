@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -113,6 +114,8 @@ TEST_F(TrackViewMarkerGradingTest, TheAreaTakesThePlaneRisingFromMarkerToMarkerL
     last->SetZ(10.0f);
     cNode* across = AddNode(Base + 50.0f, Base + 30.0f);
     cNode* outside = AddNode(Base + 50.0f, Base + 200.0f);
+    cLink* link = Lay(first, across);
+    Document().TakeLinkRebuilds();
     view_.SetMarker(1, Base, Base);
     view_.SetMarker(2, Base + 100.0f, Base);
     EXPECT_FALSE(view_.CanGradeAreaFromMarkers());
@@ -126,6 +129,8 @@ TEST_F(TrackViewMarkerGradingTest, TheAreaTakesThePlaneRisingFromMarkerToMarkerL
     EXPECT_NEAR(last->GetHeight(), 10.0f, 1e-3f);
     EXPECT_NEAR(across->GetHeight(), 5.0f, 1e-3f);
     EXPECT_EQ(outside->GetHeight(), 0.0f);
+    const std::vector<cLink*> rebuilt = Document().TakeLinkRebuilds();
+    EXPECT_NE(std::find(rebuilt.begin(), rebuilt.end(), link), rebuilt.end()) << "drawn again at its new heights";
 }
 
 } // namespace
