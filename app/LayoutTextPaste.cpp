@@ -47,7 +47,8 @@ public:
     void StepOn() { ++pos_; }
     bool At(std::string_view keyword) const
     {
-        return text_.size() - pos_ >= keyword.size() && platform::EqualsNoCase(text_.substr(pos_, keyword.size()), keyword);
+        return text_.size() - pos_ >= keyword.size() &&
+               platform::EqualsNoCase(text_.substr(pos_, keyword.size()), keyword);
     }
 
     // Past the rest of the token under the cursor, one separator and the
@@ -243,7 +244,8 @@ private:
         const std::string label = cursor.RestOfLine();
         if (!AllFinite(fields) || label.empty())
             return;
-        if (cCell* cell = document_.GetCell(static_cast<float>(fields[0]), static_cast<float>(fields[1]), true))
+        if (cCell* cell =
+                document_.GetCell(static_cast<float>(fields[0]), static_cast<float>(fields[1]), true))
             cell->SetLabel(label);
     }
 
@@ -252,7 +254,8 @@ private:
         const std::array<double, 3> fields = ReadNumbers<3>(cursor);
         if (!AllFinite(fields))
             return;
-        point_ = {static_cast<float>(fields[0]), static_cast<float>(fields[1]), static_cast<float>(fields[2])};
+        point_ = {static_cast<float>(fields[0]), static_cast<float>(fields[1]),
+                  static_cast<float>(fields[2])};
         const auto [x, y, z] = *point_;
         document_.AddTerrainPoint(x, y, z);
     }

@@ -57,7 +57,8 @@ std::vector<std::vector<PlanNode>> DistrictLines()
     std::uniform_real_distribution<float> anywhere(Margin, DistrictSide - Margin);
     std::uniform_real_distribution<double> heading(-std::numbers::pi, std::numbers::pi);
     std::uniform_real_distribution<double> bend(-0.1, 0.1);
-    const auto inside = [](float coordinate) { return coordinate >= Margin && coordinate <= DistrictSide - Margin; };
+    const auto inside = [](float coordinate)
+    { return coordinate >= Margin && coordinate <= DistrictSide - Margin; };
     std::vector<std::vector<PlanNode>> lines;
     for (int made = 0; made < NodesPerDistrict;)
     {
@@ -92,7 +93,8 @@ std::string MakeText(int nodes)
                 text += platform::Format("Node\t%f\t%f\t%f\t%f\n", east + line[i].x, Origin + line[i].y, 0.0,
                                          line[i].heading);
                 if (i + 1 < line.size())
-                    text += platform::Format("\tLink\t%f\t%f\n", east + line[i + 1].x, Origin + line[i + 1].y);
+                    text +=
+                        platform::Format("\tLink\t%f\t%f\n", east + line[i + 1].x, Origin + line[i + 1].y);
             }
         }
     }
@@ -144,7 +146,7 @@ int main(int argc, char** argv)
     // Cost per unit of work against twice the work, so the wanted time
     // ratio of 2.2 stands at 1.1 here.
     if (const std::optional<double> ratio = reporter.PrintRatio(small, large, 2.0))
-        std::printf("Twice the text costs %.2f times the time (CPU median); wanted at most %.1f\n", 2.0 * *ratio,
-                    WantedRatio);
+        std::printf("Twice the text costs %.2f times the time (CPU median); wanted at most %.1f\n",
+                    2.0 * *ratio, WantedRatio);
     return exitCode;
 }

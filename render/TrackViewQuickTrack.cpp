@@ -26,7 +26,8 @@ struct PlanPoint
 // `offset` across the heading from (x, y): positive to the right.
 PlanPoint Beside(float x, float y, double heading, float offset)
 {
-    return {x + offset * static_cast<float>(std::cos(heading)), y - offset * static_cast<float>(std::sin(heading))};
+    return {x + offset * static_cast<float>(std::cos(heading)),
+            y - offset * static_cast<float>(std::sin(heading))};
 }
 
 float Distance(PlanPoint a, PlanPoint b)
@@ -54,13 +55,15 @@ int LineEndExit(const cNode& node)
 
 bool CTrackView::CanQuickTrack() const
 {
-    return document_ != nullptr && document_->FindNearestNode(lastClicked_[0], lastClicked_[1], NodeReach) != nullptr;
+    return document_ != nullptr &&
+           document_->FindNearestNode(lastClicked_[0], lastClicked_[1], NodeReach) != nullptr;
 }
 
 void CTrackView::OnQuickTrack()
 {
-    cNode* start = document_ != nullptr ? document_->FindNearestNode(lastClicked_[0], lastClicked_[1], NodeReach)
-                                        : nullptr;
+    cNode* start = document_ != nullptr
+                       ? document_->FindNearestNode(lastClicked_[0], lastClicked_[1], NodeReach)
+                       : nullptr;
     if (start == nullptr)
         return;
     ReadTrackLayingOptions();
@@ -149,8 +152,8 @@ void CTrackView::OnQuickTrack()
         const PlanPoint to = Beside(current->GetX(), current->GetY(), along, offset);
         if (document_->FindNearestNode(to.x, to.y, NodeReach) != nullptr)
             break;
-        document_->LayLink(from.x, from.y, previousHeight, to.x, to.y, current->GetHeight(), trackLayingSettings_,
-                           false);
+        document_->LayLink(from.x, from.y, previousHeight, to.x, to.y, current->GetHeight(),
+                           trackLayingSettings_, false);
         from = to;
         if (current->IsJunction())
             break;

@@ -114,18 +114,22 @@ constexpr Entry Entries[] = {
     {EditCommand::QuickTrack, "Quick Track", false, [](CTrackView& view, wxWindow*) { view.OnQuickTrack(); },
      [](const CTrackView& view, CommandState& state) { Offered(view.CanQuickTrack(), state); }},
     {EditCommand::GradeBetweenMarkers, "Grade between markers", false,
-     [](CTrackView& view, wxWindow* parent) { WhilePaused(view, [&] { RunGradeBetweenMarkers(view, parent); }); },
+     [](CTrackView& view, wxWindow* parent)
+     { WhilePaused(view, [&] { RunGradeBetweenMarkers(view, parent); }); },
      nullptr},
     {EditCommand::DistanceBetweenMarkers, "Distance between markers", false,
-     [](CTrackView& view, wxWindow* parent) { WhilePaused(view, [&] { RunDistanceBetweenMarkers(view, parent); }); },
+     [](CTrackView& view, wxWindow* parent)
+     { WhilePaused(view, [&] { RunDistanceBetweenMarkers(view, parent); }); },
      nullptr},
     {EditCommand::GradeAreaFromMarkers, "Grade area from markers", false,
      [](CTrackView& view, wxWindow*) { view.GradeAreaFromMarkers(); },
      [](const CTrackView& view, CommandState& state) { Offered(view.CanGradeAreaFromMarkers(), state); }},
 
     // The layout as text on the clipboard.
-    {EditCommand::Copy, "Copy\tCtrl+C", false, [](CTrackView& view, wxWindow*) { view.OnEditCopy(); }, nullptr},
-    {EditCommand::Paste, "Paste\tCtrl+V", false, [](CTrackView& view, wxWindow*) { view.OnEditPaste(); }, nullptr},
+    {EditCommand::Copy, "Copy\tCtrl+C", false, [](CTrackView& view, wxWindow*) { view.OnEditCopy(); },
+     nullptr},
+    {EditCommand::Paste, "Paste\tCtrl+V", false, [](CTrackView& view, wxWindow*) { view.OnEditPaste(); },
+     nullptr},
 
     // Ground, scenery and texts.
     {EditCommand::ClearTerrain, "Clear ALL terrain!", false, [](CTrackView& view, wxWindow*) { view.ClearTerrain(); },

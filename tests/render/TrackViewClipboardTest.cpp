@@ -81,7 +81,8 @@ TEST_F(TrackViewClipboardTest, PasteReadsTheLayoutTextGrammar)
              EXPECT_FLOAT_EQ(node->GetHeight(), 0.0f);
              EXPECT_DOUBLE_EQ(node->GetHeading(), 0.7);
          }},
-        {"a terrain line moves the link's start", "Node 100 200 1 0.5\nTerrain 120 200 3\nLink 160 200\n", 3, 1,
+        {"a terrain line moves the link's start", "Node 100 200 1 0.5\nTerrain 120 200 3\nLink 160 200\n", 3,
+         1,
          [](TrackViewClipboardTest& t)
          {
              const cNode* start = t.NodeAt(120.0f, 200.0f);
@@ -105,15 +106,16 @@ TEST_F(TrackViewClipboardTest, PasteReadsTheLayoutTextGrammar)
              ASSERT_NE(cell, nullptr);
              EXPECT_EQ(cell->GetLabel(), "node 300 300 0 0");
          }},
-        {"keywords amid other text", "copied: xnode 100 200 0 0.2; then link 130 200 and done", 2, 1, nullptr},
+        {"keywords amid other text", "copied: xnode 100 200 0 0.2; then link 130 200 and done", 2, 1,
+         nullptr},
         {"a link before any node", "Link 150 200\nNode 100 200 0 0\n", 1, 0, nullptr},
         {"a missing number reads 0, never the next line's", "Node 100 200 0 0\nLink 150\n200\n", 2, 1,
          [](TrackViewClipboardTest& t) { EXPECT_EQ(t.NodeAt(150.0f, 200.0f), nullptr); }},
         {"a number beyond any float skips its line",
          "Node 1e999 200 0 0\nNode 100 200 1e39 0\nLink 150 200\nNode 300 200 0 0\n", 1, 0,
          [](TrackViewClipboardTest& t) { EXPECT_NE(t.NodeAt(300.0f, 200.0f), nullptr); }},
-        {"a node outside the map ends the paste", "Node 100 200 0 0\nNode 700000 200 0 0\nNode 300 200 0 0\n", 1,
-         0, nullptr},
+        {"a node outside the map ends the paste", "Node 100 200 0 0\nNode 700000 200 0 0\nNode 300 200 0 0\n",
+         1, 0, nullptr},
         {"reading stops at a NUL", "Node 100 200 0 0\n\0Node 300 200 0 0\n"s, 1, 0, nullptr},
         {"scenery with its type name", "Scenery 300 300 2 1.25  Signal box  \n", 0, 0,
          [](TrackViewClipboardTest& t)

@@ -130,7 +130,8 @@ TEST_F(TrackViewMarkerGradingTest, TheAreaTakesThePlaneRisingFromMarkerToMarkerL
     EXPECT_NEAR(across->GetHeight(), 5.0f, 1e-3f);
     EXPECT_EQ(outside->GetHeight(), 0.0f);
     const std::vector<cLink*> rebuilt = Document().TakeLinkRebuilds();
-    EXPECT_NE(std::find(rebuilt.begin(), rebuilt.end(), link), rebuilt.end()) << "drawn again at its new heights";
+    EXPECT_NE(std::find(rebuilt.begin(), rebuilt.end(), link), rebuilt.end())
+        << "drawn again at its new heights";
 }
 
 } // namespace

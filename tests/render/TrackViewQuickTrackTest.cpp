@@ -41,7 +41,10 @@ protected:
             beside.push_back(NodeAt(node->GetX() + offset, node->GetY()));
         return beside;
     }
-    std::vector<std::string> Status() const { return host_.StatusTexts(StatusPane::IndexOf(StatusPane::MessageId)); }
+    std::vector<std::string> Status() const
+    {
+        return host_.StatusTexts(StatusPane::IndexOf(StatusPane::MessageId));
+    }
 
     platform::gfx::RecordingDeviceFactory factory_;
     CTrackView view_{document_.get(), &factory_};
