@@ -109,6 +109,7 @@ void InstallViewCommandMenus(CMainFrame& frame, CTrackView& view)
                 {C::InsertNode, C::SmoothNode, C::BlendOutNode, C::SwapTrackSide, C::ClearSection,
                  C::VerifyIntersections, Separator, C::SetMarker1, C::SetMarker2, C::GotoMarker1, C::GotoMarker2,
                  C::Straighten, Separator, C::MarkZeroPoint, C::GotoZeroPoint, C::SetHomePosition});
+    AddCommands(MenuTitled(bar, "Track", "&Track"), {C::TrackSettingOptions});
     AddCommands(MenuTitled(bar, "Train", "&Train"),
                 {C::CloneTrain, C::IgnoreGradient, C::RecompileCurrentTrain});
 
@@ -137,6 +138,7 @@ void InstallViewCommandMenus(CMainFrame& frame, CTrackView& view)
         ViewCommand::EditText);
     AddCommands(MenuTitled(bar, "Tools", "T&ools"),
                 {C::RebuildStockIndex, C::RebuildSceneryIndex, C::ReloadDefinitions});
+    AddCommands(MenuTitled(bar, "Tools", "T&ools"), {C::MarkToDo, C::ToDoList});
     AddCommands(MenuTitled(bar, "Help", "&Help"), {C::UserGuide, C::Tutorials});
     ArrangeMenus(bar);
 
