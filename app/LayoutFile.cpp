@@ -797,7 +797,7 @@ void LayoutFileSections::StoreToDoList()
 {
     if (!doc_.toDoFilePath_.empty())
     {
-        archive_ << std::int32_t{-1} << doc_.toDoFilePath_;
+        archive_ << std::int32_t{-1} << platform::Utf8ToCp1252(doc_.toDoFilePath_);
         return;
     }
     archive_ << static_cast<std::int32_t>(doc_.toDoList_.size());
@@ -813,7 +813,13 @@ void LayoutFileSections::LoadToDoList()
     archive_ >> count;
     if (count < 0)
     {
-        archive_ >> doc_.toDoFilePath_;
+        std::string path;
+        archive_ >> path;
+        doc_.toDoFilePath_ = platform::Cp1252ToUtf8(path);
+        // The file named may be anyone's: writing to it waits for the
+        // person's leave.
+        doc_.toDoFileAllowed_ = false;
+        doc_.LoadExternalToDoList();
         return;
     }
     for (std::int32_t entry = 0; entry < count; ++entry)

@@ -122,6 +122,7 @@ void cTrackDoc::ClearLayout()
     secondTerrain_.reset();
     overlayPlans_.clear();
     toDoFilePath_.clear();
+    toDoFileAllowed_ = false;
     FreeInOrder(deletedNodes_);
     // The views are stopped already; a link being freed must not ask one
     // again.
@@ -213,6 +214,7 @@ void cTrackDoc::InitNewLayout()
     metric_ = static_cast<std::uint8_t>(ProgramSettings.Metric);
     track3D_ = static_cast<std::uint8_t>(ProgramSettings.Track3D);
     toDoFilePath_.clear();
+    toDoFileAllowed_ = false;
     trackLayingDefaults_.trackTypeId = 0;
     trackLayingDefaults_.doubleLineSpacing = ProgramSettings.TrackSpace;
     trackLayingDefaults_.ohleHeight = 4.5f;

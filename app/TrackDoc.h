@@ -26,6 +26,7 @@ class cSignal;
 class cTerrain;
 class cTimetable;
 class cToDo;
+class CTrackView;
 class cTrackPathStep;
 class TreeBlockList;
 class LayoutView;
@@ -143,6 +144,22 @@ public:
     cPanel* GetFirstPanel() const { return firstPanel_.get(); }
 
     ToDoList& GetToDoList() { return toDoList_; }
+    // To-do markers (TrackDocToDo.cpp). While an external list is set every
+    // change is written to that file too; the list a layout file named is
+    // written only once the person has allowed it, and a failed write is
+    // reported.
+    void AddToDo(std::unique_ptr<cToDo> marker);
+    void DeleteToDo(cToDo* marker);
+    // After the marker's done state changed from `previousValue`: its line
+    // in the external list is replaced.
+    void UpdateToDo(const cToDo& marker, int previousValue);
+    // The layout's external to-do list, as the person chose it (empty for
+    // none). A list set where there was none receives every marker.
+    void SetExternalToDoFile(const std::string& path);
+    // The external list's markers join the list, those listed already left
+    // out.
+    void LoadExternalToDoList();
+    void DrawToDoMarkers(CTrackView& view);
     OverlayPlanList& GetOverlayPlans() { return overlayPlans_; }
     int GetCurrentOverlay() const { return currentOverlay_; }
     void SetCurrentOverlay(int index) { currentOverlay_ = index; }
@@ -593,6 +610,11 @@ private:
     FeatureList activeFeatures_;
     ToDoList toDoList_;
     std::string toDoFilePath_;
+    // The person chose the external list, or allowed writing to the one the
+    // layout file named.
+    bool toDoFileAllowed_ = false;
+    bool MayWriteToDoFile();
+    void ReportToDoFileError(const std::string& error);
     SceneryRenderList sceneryRenderLists_[3];
     std::unique_ptr<TreeBlockList> treeBlocks_;
     CellExtent usedExtent_;

@@ -33,6 +33,9 @@ public:
     // A running train moved `distance` on from `node`, leaving it by
     // (end, slot).
     virtual void OnTrainStep(cNode& node, int end, int slot, float distance) = 0;
+    // A vehicle reached `node` and leaves it by (end, slot); a view that
+    // sets no track there has nothing to do.
+    virtual void OnTrainReachesNode(cNode&, int, int) {}
     // "Rebuild Stock Index" and "Rebuild Scenery Index": the worker stops
     // first, since it reads the models it draws; the entries the index held
     // stay alive until the layout is cleared.

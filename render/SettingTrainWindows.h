@@ -78,3 +78,40 @@ public:
 // Kind wins, bush when none is ticked; bush and gorse both ticked choose one
 // by `random` (0 to 99, bush above 50).
 int HedgerowTreeKind(const std::array<bool, HedgerowOptions::KindCount>& kinds, int random);
+
+// "Set Track Options": what a running train sets on the track it passes,
+// with the values of the track-laying settings.
+struct TrackSettingOptions
+{
+    bool settingOn = false;
+    bool setTrackType = false;
+    bool setOhle = false;
+    bool setWireHeight = false;
+    bool setPostSpacing = false;
+    bool setOhleType = false;
+    bool cuttingWidth = false;
+    bool autoCutting = false;
+    // Parallel track within `maxDistance` metres to the left or right is
+    // lined up with the train's track when its heading is within `angle`
+    // degrees.
+    bool leftSnap = false;
+    bool right = false;
+    double maxDistance = 5.0;
+    double angle = 8.0;
+    bool steamInTunnel = false;
+    bool darkInTunnel = false;
+    bool illuminated = false;
+    bool setCant = false;
+    bool setSpeed = false;
+    bool setHand = false;
+    float cantFactor = 1.0f;
+    float maxCant = 5.0f;
+};
+
+class TrackSettingWindow
+{
+public:
+    virtual ~TrackSettingWindow() = default;
+    // What the window shows now; a field it cannot read keeps its last value.
+    virtual TrackSettingOptions ReadOptions() = 0;
+};

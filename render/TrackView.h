@@ -7,6 +7,7 @@
 #include "render/LayoutView.h"
 #include "render/LinkBuildQueue.h"
 #include "render/ScenePasses.h"
+#include "render/SettingTrainWindows.h"
 #include "render/SkyBoxes.h"
 #include "render/SmokePuff.h"
 #include "render/FrameRate.h"
@@ -40,6 +41,7 @@ struct cD3DLabel;
 class cTrackDoc;
 class HedgerowWindow;
 class TerrainSettingWindow;
+class TrackSettingWindow;
 class TrackLayingOptionsWindow;
 class TrainRosterWindow;
 class ViewWindow;
@@ -288,7 +290,8 @@ public:
     void UpdateCabControlDrag();
     // Ctrl with '1' to '7': the pointer's height sets that cab control.
     void SelectMouseCabControl(int key);
-    // The open options window's values become the settings for new track.
+    // The open options window's values become the settings for new track,
+    // and the open track setting window's choices are read.
     void ReadTrackLayingOptions();
     void SetTrackLayingOptionsWindow(TrackLayingOptionsWindow* window) { trackOptionsWindow_ = window; }
     TrackLayingOptionsWindow* GetTrackLayingOptionsWindow() const { return trackOptionsWindow_; }
@@ -305,6 +308,15 @@ public:
     void TerrainSettingTick(cNode& node, int end, int slot, float distance);
     // With "On": a tree beside the followed train every width run.
     void HedgerowTick(float distance);
+    // The "Set Track Options" window: while it is open every step of a
+    // running train reads the options, and a vehicle reaching a node sets
+    // the track there as the window asks.
+    void SetTrackSettingWindow(TrackSettingWindow* window);
+    TrackSettingWindow* GetTrackSettingWindow() const { return trackSettingWindow_; }
+    const TrackSettingOptions& GetTrackSettingOptions() const { return trackSettingOptions_; }
+    void TrackSettingTick();
+    void OnTrainReachesNode(cNode& node, int end, int slot) override;
+    void ApplyTrackSettingAtNode(cNode& node, int end, int slot);
     // While set, the sun and the ambient light take these values in place of
     // the clock's; none gives the clock back.
     void SetLightingTest(const std::optional<LightingTestValues>& values);
@@ -633,6 +645,13 @@ private:
     bool ghostTrainMode_ = false;
     TerrainSettingWindow* terrainSettingWindow_ = nullptr;
     HedgerowWindow* hedgerowWindow_ = nullptr;
+    TrackSettingWindow* trackSettingWindow_ = nullptr;
+    TrackSettingOptions trackSettingOptions_;
+    // A snap that finds the node itself is logged once per window.
+    bool snapErrorLogged_ = false;
+    // Lines up the node that lies `reach` metres beside `node` across the
+    // heading, as far as the track setting window's snap allows.
+    void SnapSideNode(cNode& node, double heading, double reach, bool rightSide);
     double stitchRun_ = 0.0;
     double sideRun_ = 0.0;
     std::optional<LightingTestValues> lightingTest_;

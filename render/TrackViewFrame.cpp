@@ -160,6 +160,8 @@ void CTrackView::RenderFrame()
     DrawStats();
     DrawTrainOverlays(*this);
     OutlineSelectedArea();
+    if (document_ != nullptr && options_.toDoMarkers != 0)
+        document_->DrawToDoMarkers(*this);
     AddPointerLabelsToFrame();
     if (labels_)
         RenderLabels(*labels_, *device_);

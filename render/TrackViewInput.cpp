@@ -379,6 +379,14 @@ void CTrackView::OnKeyDown(int key, int repeat, int flags)
         fKeyFlag_ = !fKeyFlag_;
         fKeyStamp_ = platform::CurrentClock().HighResolutionCounter();
         break;
+    case 'T':
+    case 't':
+        // A note about the place the followed train has reached.
+        if (followedTrain_ != nullptr)
+            followedTrain_->GetMidPoint(lastClicked_[0], lastClicked_[1]);
+        if (window_ != nullptr)
+            window_->MarkToDo();
+        break;
     default:
         Redraw();
         break;

@@ -509,6 +509,8 @@ void CTrackView::ReadTrackLayingOptions()
 {
     if (trackOptionsWindow_ != nullptr)
         trackOptionsWindow_->ReadInto(trackLayingSettings_);
+    if (trackSettingWindow_ != nullptr)
+        trackSettingOptions_ = trackSettingWindow_->ReadOptions();
 }
 
 void CTrackView::AddPointerLabel(std::unique_ptr<cD3DLabel> label)

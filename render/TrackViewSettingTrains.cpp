@@ -2,9 +2,11 @@
 
 #include "app/Cell.h"
 #include "app/TrackDoc.h"
+#include "common/ProgramLog.h"
 #include "network/Link.h"
 #include "network/Node.h"
 #include "platform/core/Random.h"
+#include "platform/core/Strings.h"
 #include "render/SettingTrainWindows.h"
 #include "terrain/TreeItem.h"
 #include "trains/Train.h"
@@ -16,7 +18,8 @@ namespace
 {
 
 constexpr double HalfTurn = 3.141;
-constexpr double QuarterTurn = 3.141592653589793 / 2.0;
+constexpr double Pi = 3.141592653589793;
+constexpr double QuarterTurn = Pi / 2.0;
 // How far along the track the ground is stitched to it, and how far apart
 // river banks and side slopes are laid.
 constexpr double StitchRun = 50.0;
@@ -55,6 +58,8 @@ int HedgerowTreeKind(const std::array<bool, HedgerowOptions::KindCount>& kinds, 
 
 void CTrackView::OnTrainStep(cNode& node, int end, int slot, float distance)
 {
+    if (trackSettingWindow_)
+        TrackSettingTick();
     if (terrainSettingWindow_)
         TerrainSettingTick(node, end, slot, distance);
     if (hedgerowWindow_)
@@ -187,6 +192,110 @@ void CTrackView::HedgerowTick(float distance)
         plant(options.rightOffset, -1.0);
     window.lastX = x;
     window.lastY = y;
+}
+
+void CTrackView::SetTrackSettingWindow(TrackSettingWindow* window)
+{
+    trackSettingWindow_ = window;
+    snapErrorLogged_ = false;
+}
+
+void CTrackView::TrackSettingTick()
+{
+    ReadTrackLayingOptions();
+}
+
+void CTrackView::OnTrainReachesNode(cNode& node, int end, int slot)
+{
+    if (trackSettingWindow_)
+        ApplyTrackSettingAtNode(node, end, slot);
+}
+
+void CTrackView::ApplyTrackSettingAtNode(cNode& node, int end, int slot)
+{
+    ReadTrackLayingOptions();
+    const TrackSettingOptions& options = trackSettingOptions_;
+    if (!options.settingOn || document_ == nullptr)
+        return;
+    const TrackLayingSettings& settings = trackLayingSettings_;
+    if (options.setWireHeight)
+        node.SetWireHeight(settings.ohleHeight);
+    document_->SetModifiedFlag();
+
+    if (cLink* link = node.GetLink(end, slot))
+    {
+        cLink::ApplyFlags chosen;
+        chosen.trackType = options.setTrackType;
+        chosen.ohle = options.setOhle;
+        chosen.ohleType = options.setOhleType;
+        chosen.postSpacing = options.setPostSpacing;
+        chosen.cutWidth = options.cuttingWidth;
+        chosen.cutting = options.autoCutting;
+        chosen.smoke = options.steamInTunnel;
+        chosen.dark = options.darkInTunnel;
+        chosen.lit = options.illuminated;
+        chosen.speedLimit = options.setSpeed;
+        link->ApplyOptions(settings, &chosen);
+        if (options.setHand)
+            link->CheckSideNeighbours(document_, false);
+    }
+    if (options.setCant)
+        node.ComputeCant(options.cantFactor, options.maxCant);
+
+    const double heading = end == 1 ? node.GetHeading() : node.GetHeading() + Pi;
+    const double spacing = settings.doubleLineSpacing;
+    // A spacing of 0 (or none that reads as a number) would never reach the
+    // snap distance.
+    if (!(spacing > 0.0))
+        return;
+    for (const bool rightSide : {true, false})
+    {
+        if (!(rightSide ? options.right : options.leftSnap))
+            continue;
+        for (double reach = spacing; reach < options.maxDistance; reach += spacing)
+            SnapSideNode(node, heading, reach, rightSide);
+    }
+}
+
+void CTrackView::SnapSideNode(cNode& node, double heading, double reach, bool rightSide)
+{
+    const TrackSettingOptions& options = trackSettingOptions_;
+    const double spacing = trackLayingSettings_.doubleLineSpacing;
+    const double side = rightSide ? -reach : reach;
+    const auto px = static_cast<float>(node.GetX() + std::sin(heading + QuarterTurn) * side);
+    const auto py = static_cast<float>(node.GetY() + std::cos(heading + QuarterTurn) * side);
+    cNode* found = document_->FindNearestNode(px, py, static_cast<float>(spacing / 1.5));
+    if (found == nullptr)
+        return;
+    if (found == &node)
+    {
+        // The spacing is so small against the node's own reach that the
+        // search finds the train's node: it stays where it is.
+        if (!snapErrorLogged_)
+            LogDiagnostic(platform::Format("SNAP ERROR at node %.1f,%.1f", static_cast<double>(node.GetX()),
+                                           static_cast<double>(node.GetY())));
+        snapErrorLogged_ = true;
+        return;
+    }
+    // The two tracks' headings differ by d; lying the other way round counts
+    // as parallel too.
+    const double d = std::remainder(found->GetHeading() - heading, 2.0 * Pi);
+    double r = std::fmod(std::abs(d), Pi);
+    if (r > QuarterTurn)
+        r = Pi - r;
+    const double tolerance = options.angle * Pi / 180.0;
+    const float z = node.GetZ();
+    const double gradient = node.GetGradientAngle();
+    if (r <= tolerance)
+    {
+        const bool reversed = std::abs(d) > QuarterTurn;
+        const double placed = std::remainder(reversed ? heading + Pi : heading, 2.0 * Pi);
+        found->MoveTo(px, py, z, placed, reversed ? -gradient : gradient, false);
+    }
+    else if (rightSide)
+    {
+        found->SetZ(z);
+    }
 }
 
 void CTrackView::SetLightingTest(const std::optional<LightingTestValues>& values)

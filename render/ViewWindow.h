@@ -39,4 +39,6 @@ public:
     virtual void KeepScreenSaverAway() = 0;
     // The pointer's shape while it is over the window.
     virtual void SetCursorShape(ViewCursor) {}
+    // "Mark ToDo": asks for a note and pins it at the point last clicked.
+    virtual void MarkToDo() {}
 };

@@ -176,6 +176,8 @@ void CTrain::PassFarNode(LayoutView* view, float linkLength, PlanPoint far)
     RegisterOnTrack(true);
     FillPathAhead(false);
     dynamics_.gradient = ClampedGradient(next->GradientAt(end, slot));
+    if (view)
+        view->OnTrainReachesNode(*next, end, slot);
 }
 
 void CTrain::PassNodeBehind()

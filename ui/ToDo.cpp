@@ -3,10 +3,43 @@
 #include "app/Cell.h"
 #include "app/TrackDoc.h"
 #include "platform/core/Archive.h"
+#include "platform/core/Strings.h"
+#include "render/D3DLabelList.h"
+#include "render/TrackView.h"
+#include "ui/ToDoFile.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace
+{
+
+// How a line break of a marker's text is kept inside its one line of the
+// external list.
+constexpr char LineBreakByte = static_cast<char>(0xAC);
+// The post from the ground up to the marker's box.
+constexpr float PostHeight = 6.0f;
+constexpr std::uint32_t DoneColour = 0x8000C800;
+constexpr std::uint32_t OpenColour = 0x80C80000;
+
+// What follows the first "/" of the rest; empty when there is none.
+std::string_view AfterSlash(std::string_view rest)
+{
+    const std::size_t slash = rest.find('/');
+    return slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+}
+
+} // namespace
 
 cToDo::cToDo(float x, float y, std::string text, int value)
     : x_(x), y_(y), text_(std::move(text)), value_(value)
 {
+}
+
+cToDo::cToDo(cTrackDoc& document, float x, float y, std::string text) : x_(x), y_(y), text_(std::move(text))
+{
+    if (cCell* cell = document.GetCell(x_, y_, true))
+        cell->SetToDoMark(true);
 }
 
 bool cToDo::Equals(const cToDo& other) const
@@ -29,4 +62,57 @@ void cToDo::Serialize(platform::Archive& archive, cTrackDoc* document)
         if (cCell* cell = document->GetCell(x_, y_, true))
             cell->SetToDoMark(true);
     }
+}
+
+void cToDo::WriteLine(std::string& file) const
+{
+    std::string text = text_;
+    platform::ReplaceAll(text, "\r\n", std::string(1, LineBreakByte));
+    platform::ReplaceAll(text, "\n", std::string(1, LineBreakByte));
+    file += platform::Format("%f/%f/%d/", static_cast<double>(x_), static_cast<double>(y_), value_);
+    file += text;
+    file += '\n';
+}
+
+void cToDo::ParseLine(std::string_view line)
+{
+    x_ = static_cast<float>(platform::ParseDouble(line));
+    line = AfterSlash(line);
+    y_ = static_cast<float>(platform::ParseDouble(line));
+    line = AfterSlash(line);
+    value_ = platform::ParseInt(line);
+    text_ = AfterSlash(line);
+    for (char& byte : text_)
+    {
+        if (byte == LineBreakByte)
+            byte = '\n';
+    }
+}
+
+bool cToDo::RemoveFromExternalList(const std::string& path, std::string* error) const
+{
+    std::string own;
+    WriteLine(own);
+    own.pop_back();
+    return RewriteExternalToDoFile(
+        path, [&own](std::string& bytes) { RemoveToDoLines(bytes, own); }, error);
+}
+
+void cToDo::Draw(cTrackDoc& document, CTrackView& view) const
+{
+    float z = 0.0f;
+    if (!document.GetTerrainHeight(x_, y_, z))
+        z = 0.0f;
+    int groundX = 0, groundY = 0, topX = 0, topY = 0;
+    if (!view.WorldToScreen(x_, y_, z, groundX, groundY) || !view.WorldToScreen(x_, y_, z + PostHeight, topX, topY))
+        return;
+    auto label = std::make_unique<cD3DLabel>();
+    label->kind = cD3DLabel::LabelledBox;
+    label->x1 = groundX;
+    label->y1 = groundY;
+    label->x2 = topX;
+    label->y2 = topY;
+    label->text = text_;
+    label->colour = value_ != 0 ? DoneColour : OpenColour;
+    view.AddLabel(std::move(label));
 }

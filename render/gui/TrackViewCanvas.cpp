@@ -8,6 +8,7 @@
 #include "render/LibraryWindow.h"
 #include "render/TrackView.h"
 #include "render/gui/ScreenSaverPoke.h"
+#include "render/gui/ViewCommandTable.h"
 #include "render/gui/ViewContextMenu.h"
 #include "render/gui/ViewKeyCodes.h"
 #include "trains/CabKeys.h"
@@ -198,6 +199,11 @@ void TrackViewCanvas::TrackContextMenu(int x, int y)
         view_.SetShuntMove();
     else
         RunViewCommand(command, view_, this);
+}
+
+void TrackViewCanvas::MarkToDo()
+{
+    RunViewCommand(EditCommand::MarkToDo, view_, this);
 }
 
 void TrackViewCanvas::EditNode(cNode& node)

@@ -39,6 +39,7 @@ public:
     void EditLink(cLink& link) override;
     void KeepScreenSaverAway() override;
     void SetCursorShape(ViewCursor cursor) override;
+    void MarkToDo() override;
 
 private:
     void OnPaint(wxPaintEvent& event);

@@ -12,6 +12,9 @@
 #include "ui/gui/FeatureCommands.h"
 #include "ui/gui/GradeBetweenDialog.h"
 #include "ui/gui/HelpFile.h"
+#include "ui/gui/ToDoDialog.h"
+#include "ui/gui/ToDoListWindow.h"
+#include "ui/gui/TrackSetOptionsDialog.h"
 
 #include <wx/utils.h>
 
@@ -171,6 +174,14 @@ constexpr Entry Entries[] = {
     {EditCommand::HedgerowTool, "Hedgerow tool", true,
      [](CTrackView& view, wxWindow* parent) { ToggleHedgeToolWindow(parent, view); },
      [](const CTrackView& view, CommandState& state) { state.checked = view.GetHedgerowWindow() != nullptr; }},
+    {EditCommand::TrackSettingOptions, "Track Setting Options", true,
+     [](CTrackView& view, wxWindow* parent) { ToggleTrackSettingWindow(parent, view); },
+     [](const CTrackView& view, CommandState& state) { state.checked = view.GetTrackSettingWindow() != nullptr; }},
+    {EditCommand::MarkToDo, "Mark ToDo", false,
+     [](CTrackView& view, wxWindow* parent) { WhilePaused(view, [&] { MarkToDo(parent, view); }); }, nullptr},
+    {EditCommand::ToDoList, "ToDo List", true,
+     [](CTrackView& view, wxWindow* parent) { ToggleToDoListWindow(parent, view); },
+     [](const CTrackView&, CommandState& state) { state.checked = IsToDoListWindowOpen(); }},
     {EditCommand::TestLighting, "Test Lighting", true,
      [](CTrackView& view, wxWindow* parent) { ToggleLightingWindow(parent, view); },
      [](const CTrackView&, CommandState& state) { state.checked = IsLightingWindowOpen(); }},

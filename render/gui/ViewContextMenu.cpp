@@ -211,7 +211,7 @@ std::unique_ptr<wxMenu> MakeViewContextMenu()
     AddCommands(*scenery, {FeatureCommand::NewTunnelMouth});
     menu->AppendSubMenu(scenery, "Scenery Features");
     menu->AppendSeparator();
-    AddDisabled(*menu, {"Mark ToDo"});
+    AddCommands(*menu, {EditCommand::MarkToDo});
     menu->AppendSeparator();
     AddCommands(*menu, {EditCommand::InsertNode, EditCommand::SmoothNode, EditCommand::DeleteNode,
                         EditCommand::DeleteLink, EditCommand::BlendOutNode, EditCommand::SwapTrackSide});

@@ -82,6 +82,7 @@ struct LayoutBytes
     std::vector<ToDo> toDos = {{25000.0f, 25000.0f, "Ballast"}};
     // -1 stores the external list's path in place of the markers.
     bool externalToDoList = false;
+    std::string toDoFile = "todo.txt";
     // What this build reads past: lever records of the lever frame, text
     // labels of the panel and user points of the first terrain surface.
     std::int32_t levers = 0;
@@ -203,7 +204,7 @@ struct LayoutBytes
         {
             if (externalToDoList)
             {
-                out << std::int32_t{-1} << "todo.txt";
+                out << std::int32_t{-1} << toDoFile;
             }
             else
             {

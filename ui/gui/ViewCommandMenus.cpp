@@ -117,6 +117,7 @@ void InstallViewCommandMenus(CMainFrame& frame, CTrackView& view)
                  C::Straighten, Separator, C::MarkZeroPoint, C::GotoZeroPoint, C::SetHomePosition});
     AddCommands(MenuTitled(bar, "Track", "&Track"), {C::QuickTrack});
     bar.FindItem(C::QuickTrack)->SetHelp("Build parallel line (on left)");
+    AddCommands(MenuTitled(bar, "Track", "&Track"), {C::TrackSettingOptions});
     AddCommands(MenuTitled(bar, "Train", "&Train"),
                 {C::CloneTrain, C::IgnoreGradient, C::RecompileCurrentTrain});
 
@@ -147,6 +148,7 @@ void InstallViewCommandMenus(CMainFrame& frame, CTrackView& view)
                 {C::RebuildStockIndex, C::RebuildSceneryIndex, C::ReloadDefinitions});
     AddCommands(MenuTitled(bar, "Tools", "T&ools"),
                 {C::GradeBetweenMarkers, C::DistanceBetweenMarkers, C::GradeAreaFromMarkers});
+    AddCommands(MenuTitled(bar, "Tools", "T&ools"), {C::MarkToDo, C::ToDoList});
     AddCommands(MenuTitled(bar, "Help", "&Help"), {C::UserGuide, C::Tutorials});
     ArrangeMenus(bar);
 
