@@ -176,11 +176,11 @@ dTrackLayPref::dTrackLayPref(wxWindow* parent) : PropertyPage(parent, "Track Lay
     flags->Add(new wxCheckBox(box, IdAngle, "Bearing"));
     drag->Add(flags);
     layout->Add(drag, 0, wxEXPAND | wxALL, 8);
-    auto* spacing = new wxBoxSizer(wxHORIZONTAL);
-    spacing->Add(new wxStaticText(this, wxID_ANY, "Default Spacing"), 0, wxALIGN_CENTRE_VERTICAL | wxRIGHT, 8);
-    spacing->Add(new wxTextCtrl(this, IdSpacing, wxEmptyString, wxDefaultPosition, wxSize(80, -1)));
-    spacing->Add(new wxStaticText(this, wxID_ANY, "m"), 0, wxALIGN_CENTRE_VERTICAL | wxLEFT, 4);
-    layout->Add(spacing, 0, wxLEFT | wxRIGHT | wxBOTTOM, 8);
+    auto* spacingRow = new wxBoxSizer(wxHORIZONTAL);
+    spacingRow->Add(new wxStaticText(this, wxID_ANY, "Default Spacing"), 0, wxALIGN_CENTRE_VERTICAL | wxRIGHT, 8);
+    spacingRow->Add(new wxTextCtrl(this, IdSpacing, wxEmptyString, wxDefaultPosition, wxSize(80, -1)));
+    spacingRow->Add(new wxStaticText(this, wxID_ANY, "m"), 0, wxALIGN_CENTRE_VERTICAL | wxLEFT, 4);
+    layout->Add(spacingRow, 0, wxLEFT | wxRIGHT | wxBOTTOM, 8);
     SetSizerAndFit(layout);
 
     Bind(IdSourcePos, sourcePos);
