@@ -240,6 +240,16 @@ void cTrackDoc::SetAwsOnAllSignals(bool on)
     }
 }
 
+void cTrackDoc::SetDefaultSignalType(const std::string& name)
+{
+    defaultSignalType_ = name;
+    for (cFeature* feature : activeFeatures_)
+    {
+        if (auto* signal = feature->IsType("signal") ? dynamic_cast<cSignal*>(feature) : nullptr)
+            signal->ApplyType();
+    }
+}
+
 cSignal* cTrackDoc::FindSignalByName(const std::string& name)
 {
     for (cFeature* feature : activeFeatures_)

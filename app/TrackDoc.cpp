@@ -446,6 +446,12 @@ int cTrackDoc::GetStoreTerrain() const
     return terrain_ ? terrain_->GetStoreFull() : 0;
 }
 
+void cTrackDoc::ResetTerrainBlocks()
+{
+    if (terrain_)
+        terrain_->ClearTerrainBlocks();
+}
+
 void cTrackDoc::SetStoreTerrain(int flag)
 {
     for (cTerrain* terrain : {terrain_.get(), secondTerrain_.get()})

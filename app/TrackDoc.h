@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 class cCell;
@@ -292,6 +293,8 @@ public:
     // A new, empty live terrain in place of the present one, once no view's
     // worker builds blocks from it any more.
     void ResetTerrain();
+    // The live terrain's drawn tiles are let go, to be built again.
+    void ResetTerrainBlocks();
     // Every scenery item and tree takes its height from the track or the
     // ground again.
     void RecalculateSceneryElevations();
@@ -344,26 +347,48 @@ public:
 
     // Layout properties.
     std::string GetDefaultSignalType() const { return defaultSignalType_; }
-    void SetDefaultSignalType(const std::string& name) { defaultSignalType_ = name; }
+    // Every signal showing the default type takes the new one at once.
+    void SetDefaultSignalType(const std::string& name);
     const std::string& GetDefaultSpeedSign() const { return defaultSpeedSign_; }
+    void SetSpeedSign(std::string name) { defaultSpeedSign_ = std::move(name); }
     const std::string& GetDefaultGradientBoard() const { return defaultGradientBoard_; }
+    void SetGradientSign(std::string name) { defaultGradientBoard_ = std::move(name); }
     const std::string& GetDefaultWhistleBoard() const { return defaultWhistleBoard_; }
+    void SetWhistleSign(std::string name) { defaultWhistleBoard_ = std::move(name); }
     const std::string& GetAwsRampModel() const { return awsRampModel_; }
+    void SetAWSObject(std::string name) { awsRampModel_ = std::move(name); }
     float GetAwsRampDistance() const { return awsRampDistance_; }
+    void SetAWSDistance(float metres) { awsRampDistance_ = metres; }
     int GetAwsRampsByDefault() const { return awsRampsByDefault_; }
+    void SetAWSRampsDefault(int flag) { awsRampsByDefault_ = flag; }
     std::uint8_t IsMetric() const { return metric_; }
+    void SetMetric(std::uint8_t flag) { metric_ = flag; }
     std::uint8_t Is3DTrack() const { return track3D_; }
+    void SetUse3DTrack(std::uint8_t flag) { track3D_ = flag; }
     int GetShowGroundPlane() const { return showGroundPlane_; }
+    void SetGroundPlane(int flag) { showGroundPlane_ = flag; }
     int GetGroundPlaneAutoLevel() const { return groundPlaneAutoLevel_; }
+    void SetAutoLevel(int flag) { groundPlaneAutoLevel_ = flag; }
     int GetSeaPlane() const { return seaPlane_; }
+    void SetSeaPlane(int flag) { seaPlane_ = flag; }
     int GetSeaPlaneLevel() const { return seaPlaneLevel_; }
+    void SetSeaLevel(int metres) { seaPlaneLevel_ = metres; }
     int GetTimetableWindow() const { return timetableWindow_; }
+    void SetDefaultTimetableWindow(int window) { timetableWindow_ = window; }
     void GetDaylightHours(int& start, int& end) const;
+    void SetDaylightHours(int start, int end)
+    {
+        daylightStart_ = start;
+        daylightEnd_ = end;
+    }
     // Clearly day: the hour lies more than one hour inside the daylight hours.
     bool IsBrightDaylight() const;
     const std::string& GetRockTextureName() const { return rockTexture_; }
+    void SetRockTextureName(std::string name) { rockTexture_ = std::move(name); }
     const std::string& GetGrassTextureName() const { return grassTexture_; }
+    void SetGrassTextureName(std::string name) { grassTexture_ = std::move(name); }
     const std::string& GetSkyTextureName() const { return skyTexture_; }
+    void SetSkyTextureName(std::string name) { skyTexture_ = std::move(name); }
     const TrackLayingSettings& GetTrackLayingDefaults() const { return trackLayingDefaults_; }
     // The layout keeps them, so changing them is a change to save.
     void SetTrackLayingDefaults(const TrackLayingSettings& settings)

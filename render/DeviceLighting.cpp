@@ -1,5 +1,7 @@
 #include "render/Device.h"
 
+#include "app/ProgramSettings.h"
+
 #include <cmath>
 
 namespace gfx = platform::gfx;
@@ -82,6 +84,7 @@ void xDirectX::SetFillLight(int percent)
 void xDirectX::SetLightHardness(int percent)
 {
     lightHardness = percent;
+    ProgramSettings.LightHardness = percent;
 }
 
 int xDirectX::CreateLight(gfx::LightType type)

@@ -59,6 +59,8 @@ public:
     // from the device, which is going away.
     void DetachAll();
     bool IsReleased() const { return released_; }
+    // Whoever draws the object makes it anew at its next update.
+    void MarkReleased() { released_ = true; }
     int GetTweenBufferCount() const { return static_cast<int>(tweenBuffers_.size()); }
     platform::gfx::VertexBuffer* GetVertexBuffer() const { return vertexBuffer_.get(); }
     platform::gfx::IndexBuffer* GetIndexBuffer() const { return indexBuffer_.get(); }

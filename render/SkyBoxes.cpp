@@ -84,6 +84,12 @@ void cSkyBoxes::Delete()
     }
 }
 
+void cSkyBoxes::MarkReleased()
+{
+    if (day_ != nullptr)
+        day_->MarkReleased();
+}
+
 bool cSkyBoxes::Create(xDirectX& device, const TextureSource& texture, const std::function<void()>& stopWorker)
 {
     if (day_ != nullptr && day_->IsReleased())

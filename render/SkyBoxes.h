@@ -31,6 +31,9 @@ public:
     void Delete();
 
     bool Exists() const { return day_ != nullptr; }
+    // The next update makes the boxes again, from the layout's texture as it
+    // is then.
+    void MarkReleased();
 
 private:
     xObject* day_ = nullptr;

@@ -47,6 +47,7 @@ class TrainRosterWindow;
 class ViewWindow;
 class xDirectX;
 class xObject;
+class wxWindow;
 
 // The program's 3D view of the layout: it owns the device object, runs the
 // main loop from its window's timer, holds the camera and the state of the
@@ -158,6 +159,11 @@ public:
     void SetSunByTime();
     void SetFogColourByTime();
     void UpdateSky();
+    // The next sky update makes the sky anew, from the layout's texture.
+    void RebuildSky() { sky_.MarkReleased(); }
+    // "Preferences" and "Layout Properties": each runs its sheet (ui/gui).
+    void OnPreferences(wxWindow* parent);
+    void OnLayoutProperties(wxWindow* parent);
     void Repaint() override { Redraw(); }
     int Redraw();
     std::uint32_t GetFogColour() const { return options_.fogColour; }

@@ -47,6 +47,22 @@ TEST_F(SkyBoxesTest, BoxesReleasedByAResetAreMadeAgainAfterTheWorkerStops)
     EXPECT_TRUE(sky.Exists());
 }
 
+TEST_F(SkyBoxesTest, MarkedBoxesAreMadeAgainFromTheTextureOfThatTime)
+{
+    int asked = 0;
+    auto update = [&] { sky.Update(*directX, [&] { return ++asked, texture; }, [this] { ++workerStops; }, 720, 6, 18); };
+    sky.MarkReleased(); // no boxes yet: nothing to mark
+    update();
+    update();
+    EXPECT_EQ(asked, 1);
+
+    sky.MarkReleased();
+    update();
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(workerStops, 1);
+    EXPECT_TRUE(sky.Exists());
+}
+
 TEST_F(SkyBoxesTest, SkyTextureNamesStayInsideTheSkyFolder)
 {
     ScopedEnvironment home{"VIREON_HOME", folder.Path().string()};

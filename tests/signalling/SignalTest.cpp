@@ -41,6 +41,24 @@ TEST_F(SignalTest, NewSignalShowsTheLayoutsDefaultTypeAndItsOptions)
     EXPECT_TRUE(plain->IsOn());
 }
 
+TEST_F(SignalTest, ANewDefaultTypeReachesOnlySignalsShowingTheDefault)
+{
+    AddType("Semaphore Home", "set semaphore\n");
+    AddType("Colour Light", "");
+    AddType("Ground Disc", "");
+    Document().SetDefaultSignalType("Semaphore Home");
+    cSignal* byDefault = AddSignal(100.0f, 100.0f);
+    cSignal* chosen = AddSignal(200.0f, 100.0f);
+    chosen->SetTypeByName("Ground Disc");
+
+    Document().SetDefaultSignalType("Colour Light");
+
+    EXPECT_TRUE(byDefault->UsesDefaultType());
+    EXPECT_EQ(byDefault->GetType(), SignalTypeList.FindByName("Colour Light"));
+    EXPECT_FALSE(chosen->UsesDefaultType());
+    EXPECT_EQ(chosen->GetType(), SignalTypeList.FindByName("Ground Disc"));
+}
+
 TEST_F(SignalTest, KindCodesAreReadInPairsFromTheStart)
 {
     struct Case

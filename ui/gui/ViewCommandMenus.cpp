@@ -149,7 +149,20 @@ void InstallViewCommandMenus(CMainFrame& frame, CTrackView& view)
     AddCommands(MenuTitled(bar, "Tools", "T&ools"),
                 {C::GradeBetweenMarkers, C::DistanceBetweenMarkers, C::GradeAreaFromMarkers});
     AddCommands(MenuTitled(bar, "Tools", "T&ools"), {C::MarkToDo, C::ToDoList});
+    AddCommands(MenuTitled(bar, "Tools", "T&ools"), {C::Preferences});
     AddCommands(MenuTitled(bar, "Help", "&Help"), {C::UserGuide, C::Tutorials});
+    // The layout's own settings sit in the File menu, above Exit.
+    wxMenu& file = MenuTitled(bar, "File", "&File");
+    std::size_t exitAt = 0;
+    if (file.FindChildItem(wxID_EXIT, &exitAt) != nullptr)
+    {
+        file.Insert(exitAt, C::LayoutProperties, FindViewCommandEntry(C::LayoutProperties)->text);
+        file.InsertSeparator(exitAt + 1);
+    }
+    else
+    {
+        AddCommands(file, {C::LayoutProperties});
+    }
     ArrangeMenus(bar);
 
     for (const ViewCommandEntry& entry : ViewCommandEntries())
