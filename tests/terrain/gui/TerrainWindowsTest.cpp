@@ -4,6 +4,8 @@
 #include "platform/gui/ModalRunner.h"
 #include "render/TrackView.h"
 #include "render/gui/ViewCommandTable.h"
+#include "terrain/Terrain.h"
+#include "terrain/gui/GenTerrainDialog.h"
 #include "terrain/gui/HedgeToolDialog.h"
 #include "terrain/gui/LightingDialog.h"
 #include "terrain/gui/ShowOverlayDialog.h"
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/checkbox.h>
+#include <wx/gauge.h>
 #include <wx/slider.h>
 #include <wx/textctrl.h>
 
@@ -173,6 +176,32 @@ TEST_F(TerrainWindowsTest, AddingAnOverlayPlanAsksForItsBitmapAndCancelHidesTheO
     EXPECT_EQ(pickers[0].request.title, "Locate Bitmap");
     EXPECT_EQ(plansAfterAdd, 2u);
     EXPECT_FALSE(view_.IsOverlayShown());
+}
+
+TEST_F(TerrainWindowsTest, TheRegenerationWindowShowsPhaseAndItemsAndLeavesWithTheRegeneration)
+{
+    InstallGenTerrainDialog();
+    cTerrain& terrain = *document_->GetTerrain();
+    for (int i = 0; i < 4; ++i)
+        terrain.AddPoint(1000.0f + 50.0f * (i % 2), 1000.0f + 50.0f * (i / 2), 5.0f, cTerrain::UserPoint, "", 0);
+    document_->GenerateTerrain(false, 0, 0);
+    SetTerrainProgressMaker({});
+    platform::PumpEvents();
+    EXPECT_EQ(wxWindow::FindWindowByLabel("Generating Terrain"), nullptr);
+    EXPECT_EQ(terrain.GetTriangleCount(), 2u);
+
+    dGenTerrain window(nullptr);
+    const std::string text = "Triangulating";
+    window.SetPhase(5, &text);
+    window.SetPhase(6, nullptr);
+    EXPECT_EQ(ControlOf<wxTextCtrl>(window, dGenTerrain::IdPhaseText).GetValue(), "Triangulating");
+    EXPECT_EQ(ControlOf<wxGauge>(window, dGenTerrain::IdPhaseBar).GetValue(), 6);
+    // A phase of no items still has a bar to draw; positions past its end
+    // stay at the end.
+    window.SetItemRange(0);
+    window.SetItem(3);
+    EXPECT_EQ(ControlOf<wxGauge>(window, dGenTerrain::IdItemBar).GetValue(),
+              ControlOf<wxGauge>(window, dGenTerrain::IdItemBar).GetRange());
 }
 
 } // namespace
