@@ -125,6 +125,11 @@ public:
     // Stores the tree list, when there is one.
     void SerializeTrees(platform::Archive& archive);
 
+    // The library items of the cell: its scenery models with their textures
+    // and the models they place, then what its nodes' links use.
+    void CollectLibraryItems(std::string& sceneryList, cTrackDoc& document, std::string& ohleList,
+                             std::string& trackList, std::string& textureList) const;
+
     // "Text" line of the label, then the lines of the nodes; (x, y) are the
     // cell's indices.
     void ExportText(std::string& text, std::uint16_t x, std::uint16_t y) const;

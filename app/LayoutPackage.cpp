@@ -32,130 +32,6 @@ namespace
 
 constexpr const char* LineBreak = "\r\n";
 
-// A model inside the program folder keeps only the part of its path below it.
-std::string WithoutProgramFolder(std::string path, const std::string& storedProgramFolder)
-{
-    if (!storedProgramFolder.empty())
-        platform::ReplaceAll(path, storedProgramFolder, "");
-    return path;
-}
-
-// "name<TAB>path", after a line break when the list holds anything.
-void AppendModelLine(std::string& list, const cLibraryEntry& model)
-{
-    const std::string line = model.GetName() + '\t' + model.GetPath();
-    if (list.find(line) != std::string::npos)
-        return;
-    if (!list.empty())
-        list += '\n';
-    list += line;
-}
-
-void ListSceneryModel(PackageLists& lists, cLibraryEntry* model)
-{
-    if (model == nullptr)
-        return;
-    AppendModelLine(lists[PackageCategory::Scenery], *model);
-    model->ListTextures(lists[PackageCategory::Textures]);
-    model->ListUsedModels(lists[PackageCategory::Scenery], lists[PackageCategory::Textures]);
-}
-
-void ListSceneryChain(PackageLists& lists, cTrackDoc& document, const cSceneryItem* item)
-{
-    for (; item != nullptr; item = item->GetNext())
-        ListSceneryModel(lists, SceneryIndex.FindModel(item->GetTypeName(document)));
-}
-
-void ListLinkItems(PackageLists& lists, cTrackDoc& document, const cLink& link)
-{
-    ListSceneryChain(lists, document, link.GetFirstScenery());
-    // Type 1 is the list's "no overhead line" entry.
-    if (link.HasOhle() && link.GetOhleTypeId() != 1)
-    {
-        if (cOHLEType* ohle = OhleTypeList.FindById(link.GetOhleTypeId()))
-        {
-            AppendModelLine(lists[PackageCategory::Ohle], *ohle);
-            ohle->ListTextures(lists[PackageCategory::Textures]);
-            ohle->ListUsedModels(lists[PackageCategory::Scenery], lists[PackageCategory::Textures]);
-        }
-    }
-    if (cTrackType* track = TrackTypeList.FindById(link.GetTrackTypeId()))
-    {
-        AppendModelLine(lists[PackageCategory::Track], *track);
-        track->ListTextures(lists[PackageCategory::Textures]);
-        track->ListUsedModels(lists[PackageCategory::Scenery], lists[PackageCategory::Textures]);
-    }
-}
-
-void ListCellItems(PackageLists& lists, cTrackDoc& document, const cCell& cell)
-{
-    ListSceneryChain(lists, document, cell.GetFirstScenery());
-    for (const cNode* node = cell.GetFirstNode(); node != nullptr; node = node->GetNextInCell())
-    {
-        for (int end = 0; end < cNode::EndCount; ++end)
-        {
-            for (int slot = 0; slot < cNode::SlotCount; ++slot)
-            {
-                if (const cLink* link = node->GetLink(end, slot))
-                    ListLinkItems(lists, document, *link);
-            }
-        }
-    }
-}
-
-void ListStockItems(PackageLists& lists, cTrackDoc& document, const std::string& storedProgramFolder)
-{
-    std::string& stock = lists[PackageCategory::Stock];
-    for (const std::unique_ptr<CTrain>& train : document.GetTrainList())
-    {
-        for (CTrain* vehicle = train.get(); vehicle != nullptr; vehicle = vehicle->GetNextVehicle())
-        {
-            const std::string key = LineBreak + vehicle->GetType() + '\t';
-            if (stock.find(key) != std::string::npos)
-                continue;
-            stock += key;
-            cLibraryEntry* model = StockIndex.FindModel(vehicle->GetType());
-            if (model == nullptr)
-                continue;
-            stock += WithoutProgramFolder(model->GetPath(), storedProgramFolder);
-            model->ListTextures(lists[PackageCategory::Textures]);
-            model->ListUsedModels(stock, lists[PackageCategory::Textures]);
-            model->ListIncludedScripts(lists[PackageCategory::Scripts]);
-            model->ListSoundFiles(lists[PackageCategory::Sounds]);
-        }
-    }
-}
-
-void ListSignalType(PackageLists& lists, const cSignalType& type)
-{
-    type.ListTextureFiles(lists[PackageCategory::Textures]);
-    type.ListIncludedScripts(lists[PackageCategory::Scripts]);
-    type.ListComponentTypes(lists[PackageCategory::Signals], lists[PackageCategory::Textures]);
-}
-
-void ListSignalItems(PackageLists& lists, cTrackDoc& document)
-{
-    std::string& signals = lists[PackageCategory::Signals];
-    if (const cSignalType* ramp = SignalTypeList.FindByName(document.GetAwsRampModel()))
-    {
-        signals += LineBreak + ramp->GetFilePath();
-        ListSignalType(lists, *ramp);
-    }
-    for (cFeature* feature : document.GetActiveFeatureList())
-    {
-        if (!feature->IsType("signal"))
-            continue;
-        const cSignalType* type = static_cast<cSignal*>(feature)->GetType();
-        if (type == nullptr)
-            continue;
-        const std::string line = LineBreak + type->GetFilePath();
-        if (signals.find(line) != std::string::npos)
-            continue;
-        signals += line;
-        ListSignalType(lists, *type);
-    }
-}
-
 // A ground texture other than the default one lies in the program's
 // Textures folder.
 void ListGroundTexture(std::string& textures, const std::string& name, const char* defaultName,
@@ -236,14 +112,11 @@ PackageLists ListLayoutItems(cTrackDoc& document)
     ListPanelOverlays(textures, document);
     if (const cTerrain* terrain = document.GetTerrain())
         terrain->AddTexturesToPackageList(textures, programFolder);
-    ListStockItems(lists, document, programFolder);
-    document.GetMap().ForEachCell(
-        [&](cCell& cell, std::uint16_t, std::uint16_t)
-        {
-            ListCellItems(lists, document, cell);
-            return true;
-        });
-    ListSignalItems(lists, document);
+    document.ListStockItems(lists[PackageCategory::Stock], textures, lists[PackageCategory::Scripts],
+                            lists[PackageCategory::Sounds]);
+    document.ListSceneryItems(lists[PackageCategory::Scenery], lists[PackageCategory::Ohle],
+                              lists[PackageCategory::Track], textures);
+    document.ListSignalItems(lists[PackageCategory::Signals], textures, lists[PackageCategory::Scripts]);
     return lists;
 }
 

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+class TerrainProgress;
 class cCell;
 class cFeature;
 class cLink;
@@ -242,9 +243,19 @@ public:
     void GenerateTerrain(bool local, float x, float y);
     // Writes the live terrain's points to a text file the user chooses.
     void ExportTerrainText();
+
+    // The library files the layout uses, appended to text lists one entry a
+    // line, each entry once, for a layout package: the trains' stock ("\r\n"
+    // type TAB path, the path below the program folder when inside it),
+    // what the map's cells use, and the signal types (the AWS ramp first).
+    void ListStockItems(std::string& stockList, std::string& textureList, std::string& scriptList,
+                        std::string& soundList);
+    void ListSceneryItems(std::string& sceneryList, std::string& ohleList, std::string& trackList,
+                          std::string& textureList);
+    void ListSignalItems(std::string& signalList, std::string& textureList, std::string& scriptList);
     // Cuttings and embankments along every cut link, or with x and y both
     // above 0 along those starting within 2500 of (x, y).
-    void AutoCutTerrain(cTerrain& terrain, float x, float y);
+    void AutoCutTerrain(cTerrain& terrain, TerrainProgress* progress, float x, float y);
 
     // Placement.
     //

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+class TerrainProgress;
 class cCell;
 class CuttingTerrain;
 class cLink;
@@ -287,7 +288,8 @@ public:
     int CountNodes();
     // Cuts the ground along the links of every node, or with x and y both
     // above 0 of the nodes within 2500 of (x, y); answers the nodes visited.
-    int FitTerrainToNodes(CuttingTerrain& terrain, float x, float y);
+    // The item bar of `progress`, when given, follows every 100 nodes.
+    int FitTerrainToNodes(CuttingTerrain& terrain, TerrainProgress* progress, float x, float y);
     // Nodes and trees inside `rect`, from the cells whose centre lies within
     // it grown by 10.
     void CollectNodesInRect(cNodeList& list, const MapRect& rect);

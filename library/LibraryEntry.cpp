@@ -550,6 +550,16 @@ void cLibraryEntry::ListTextures(std::string& list)
         listTexture(skinTexture < 0 ? -skinTexture : skinTexture);
 }
 
+void cLibraryEntry::AppendListLine(std::string& list) const
+{
+    const std::string line = name_ + '\t' + path_;
+    if (list.find(line) != std::string::npos)
+        return;
+    if (!list.empty())
+        list += '\n';
+    list += line;
+}
+
 void cLibraryEntry::ListUsedModels(std::string& list, std::string& textureList)
 {
     LoadIfNeeded();

@@ -204,6 +204,9 @@ public:
 
     // The files a layout package needs for this model, each appended to a
     // text list unless the list already holds it.
+    // The model itself as a "name TAB path" line, after a line break when
+    // the list holds anything.
+    void AppendListLine(std::string& list) const;
     // Every texture file of the model, one a line.
     void ListTextures(std::string& list);
     // Every model this one places (components, bogies, sub-units and the

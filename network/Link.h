@@ -229,6 +229,12 @@ public:
     std::uint8_t GetLit() const { return lit_; }
     float GetPostSpacing() const { return postSpacing_; }
     float GetCutWidth() const { return cutWidth_; }
+    // The library items the link uses, each added to its text list unless
+    // listed already: the models of its scenery, its overhead line type
+    // (none for type 1) and its track type, with their textures and the
+    // models they place.
+    void CollectLibraryItems(std::string& sceneryList, cTrackDoc& document, std::string& ohleList,
+                             std::string& trackList, std::string& textureList) const;
     bool IsReserved() const { return reservationX_ != 0.0f || reservationY_ != 0.0f; }
     void SetLimit(float limit) { speedLimit_ = limit; }
     void SetSmoke(std::int32_t smoke) { smoke_ = smoke; }

@@ -245,6 +245,10 @@ public:
     // pairwise equal features; gradient and point lie do not count.
     bool IsSameAs(const cNode& other) const;
 
+    // The library items every link of the node uses (cLink::CollectLibraryItems).
+    void CollectLibraryItems(std::string& sceneryList, cTrackDoc& document, std::string& ohleList,
+                             std::string& trackList, std::string& textureList) const;
+
     // Drawing in the map windows: each link starting here as one Bezier
     // curve. The map skips links wholly outside the canvas and draws rivers
     // and roads in their own pens; the digitiser uses the current pen.

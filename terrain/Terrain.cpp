@@ -6,6 +6,7 @@
 #include "common/StatusText.h"
 #include "render/LayoutView.h"
 #include "platform/core/Strings.h"
+#include "terrain/TerrainProgress.h"
 
 #include <algorithm>
 #include <cmath>
@@ -434,12 +435,20 @@ void cTerrain::Triangulate(bool skipRegistration)
     ClearTerrainBlocks();
 }
 
-void cTerrain::RemoveAutomaticPoints()
+void cTerrain::RemoveAutomaticPoints(TerrainProgress* progress)
 {
+    constexpr std::size_t PointsAStep = 1000;
     const auto lock = Lock();
+    if (progress != nullptr)
+    {
+        progress->SetItemRange(static_cast<int>(positions_.size() / PointsAStep));
+        progress->SetItem(0);
+    }
     std::size_t kept = 0;
     for (std::size_t i = 0; i < positions_.size(); ++i)
     {
+        if (progress != nullptr && i > 0 && i % PointsAStep == 0)
+            progress->SetItem(static_cast<int>(i / PointsAStep));
         if (flags_[i] != UserPoint)
             continue;
         positions_[kept] = positions_[i];

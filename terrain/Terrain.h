@@ -21,6 +21,7 @@ class ViewMapping;
 
 class cTrackDoc;
 class LayoutScript;
+class TerrainProgress;
 struct LayoutTransform;
 
 // The ground of a layout: spot heights over the plan and their triangulation.
@@ -162,7 +163,8 @@ public:
     void Triangulate(bool skipRegistration);
     // Keeps only the user points, in their order; the triangles are left for
     // the triangulation that follows.
-    void RemoveAutomaticPoints();
+    // The item bar of `progress`, when given, follows every 1000 points.
+    void RemoveAutomaticPoints(TerrainProgress* progress);
     // Lists the triangles from `first` on in the cell map's blocks.
     void RegisterTriangles(std::size_t first);
     // Drops needle and overlong triangles from `first` on and turns the

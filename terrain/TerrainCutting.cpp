@@ -4,6 +4,7 @@
 #include "app/TrackDoc.h"
 #include "app/VRNMap.h"
 #include "network/Node.h"
+#include "terrain/TerrainProgress.h"
 
 #include <cmath>
 
@@ -12,6 +13,8 @@ namespace
 
 // A local regeneration cuts along the track within this of its centre.
 constexpr float LocalCuttingReach = 2500.0f;
+// Nodes a step of the progress window's item bar.
+constexpr int NodesAStep = 100;
 // Texture slot of a point along a cutting, and of one closing its end.
 constexpr std::uint8_t AlongCutting = cTerrain::NearestTexture;
 constexpr std::uint8_t ClosingCutting = 0;
@@ -36,7 +39,7 @@ void cTerrain::AddPoint(const CuttingPoint& point)
              point.end < 0 ? AlongCutting : ClosingCutting);
 }
 
-int CVRNMap::FitTerrainToNodes(CuttingTerrain& terrain, float x, float y)
+int CVRNMap::FitTerrainToNodes(CuttingTerrain& terrain, TerrainProgress* progress, float x, float y)
 {
     const bool near = x > 0.0f && y > 0.0f;
     int visited = 0;
@@ -46,6 +49,8 @@ int CVRNMap::FitTerrainToNodes(CuttingTerrain& terrain, float x, float y)
             for (cNode* node = cell.GetFirstNode(); node != nullptr; node = node->GetNextInCell())
             {
                 ++visited;
+                if (progress != nullptr && visited % NodesAStep == 0)
+                    progress->SetItem(visited / NodesAStep);
                 float nx = 0.0f, ny = 0.0f;
                 node->GetPositionXY(nx, ny);
                 if (!near || std::hypot(nx - x, ny - y) < LocalCuttingReach)
@@ -56,4 +61,9 @@ int CVRNMap::FitTerrainToNodes(CuttingTerrain& terrain, float x, float y)
     return visited;
 }
 
-void cTrackDoc::AutoCutTerrain(cTerrain& terrain, float x, float y) { GetMap().FitTerrainToNodes(terrain, x, y); }
+void cTrackDoc::AutoCutTerrain(cTerrain& terrain, TerrainProgress* progress, float x, float y)
+{
+    if (progress != nullptr)
+        progress->SetItemRange(GetMap().CountNodes() / NodesAStep);
+    GetMap().FitTerrainToNodes(terrain, progress, x, y);
+}

@@ -7,6 +7,7 @@
 #include "network/Node.h"
 #include "platform/core/Host.h"
 #include "terrain/Terrain.h"
+#include "terrain/TerrainProgress.h"
 
 #include <cmath>
 
@@ -16,18 +17,6 @@ namespace
 constexpr float TunnelReach = 500.0f;
 // How far the terrain brush reaches.
 constexpr float PaintRadius = 5.0f;
-
-// The full regeneration's phases, one line each in the progress window.
-class PhaseReport
-{
-public:
-    PhaseReport() { platform::CurrentHost().ShowProgress("Generating Terrain"); }
-    ~PhaseReport() { platform::CurrentHost().HideProgress(); }
-    PhaseReport(const PhaseReport&) = delete;
-    PhaseReport& operator=(const PhaseReport&) = delete;
-
-    void Phase(const char* text) { platform::CurrentHost().AddProgressLine(text); }
-};
 
 } // namespace
 
@@ -59,18 +48,24 @@ void RegenerateTerrain(cTrackDoc& document)
     cTerrain* terrain = document.GetTerrain();
     if (terrain == nullptr)
         return;
-    PhaseReport report;
-    report.Phase("Removing auto-cutting data");
-    terrain->RemoveAutomaticPoints();
-    report.Phase("Triangulating");
+    const std::unique_ptr<TerrainProgress> progress = MakeTerrainProgress();
+    const auto phase = [&](int n, const char* text)
+    {
+        const std::string shown = text != nullptr ? text : "";
+        progress->SetPhase(n, text != nullptr ? &shown : nullptr);
+    };
+    phase(1, "Removing auto-cutting data");
+    terrain->RemoveAutomaticPoints(progress.get());
+    phase(2, "Triangulating");
     terrain->Triangulate(false);
-    report.Phase("Calculating surface normals");
+    phase(3, "Calculating surface normals");
     terrain->ComputeNormals();
-    report.Phase("Running auto-cutting");
-    document.AutoCutTerrain(*terrain, -1.0f, -1.0f);
+    phase(4, "Running auto-cutting");
+    document.AutoCutTerrain(*terrain, progress.get(), -1.0f, -1.0f);
     CutTunnelPortals(document, *terrain, 1, 0.0f, 0.0f);
-    report.Phase("Triangulating");
+    phase(5, "Triangulating");
     terrain->Triangulate(false);
+    phase(6, nullptr);
     CutTunnelPortals(document, *terrain, 2, 0.0f, 0.0f);
 }
 
@@ -86,7 +81,7 @@ void GenerateLocalTerrain(cTrackDoc& document, float x, float y)
     const std::size_t first = terrain->GetTriangleCount();
     terrain->TriangulateLocalPoints(first);
     ShowStatus("Auto cutting");
-    document.AutoCutTerrain(*terrain, x, y);
+    document.AutoCutTerrain(*terrain, nullptr, x, y);
     CutTunnelPortals(document, *terrain, 1, x, y);
     ShowStatus("TRIANGULATING");
     terrain->TriangulateLocalPoints(first);

@@ -1,7 +1,7 @@
 // Draws the textures of the starter library into a folder: plain patterns
-// (planks, bricks, tiles, bark, leaves, panels with windows) computed pixel
-// by pixel, written as 24-bit bitmap files; and the layouts' default sky,
-// a JPEG in the sky folder. Usage:
+// (planks, bricks, tiles, bark, leaves, panels with windows) and the tree
+// atlas, computed pixel by pixel and written as 24-bit bitmap files; and the
+// layouts' default sky, a JPEG in the sky folder. Usage:
 //   make_starter_textures <textures folder> <sky folder>
 
 #include "common/BitmapFile.h"
@@ -10,6 +10,7 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -113,6 +114,111 @@ Colour Blend(Colour from, Colour to, int step, int steps)
 {
     const auto mix = [&](int a, int b) { return a + (b - a) * step / (steps - 1); };
     return {mix(from.r, to.r), mix(from.g, to.g), mix(from.b, to.b)};
+}
+
+// The tree atlas: 786 x 2560 pixels, black where nothing grows (black is
+// drawn transparent). Row t % 10 holds kind t, kinds from 10 on in the right
+// half (from pixel 393): the near image in the 256-pixel square at the left
+// of the half, the far image (32 x 32) at pixel 262 of the half, 192 pixels
+// down the row, and the crown seen from above (64 x 64) at pixel 327 of the
+// left half, shared by the row's two kinds.
+enum class Crown
+{
+    Round,
+    Cone,
+    Column,
+    Sparse,
+    Bush,
+    Fern
+};
+
+struct TreeLook
+{
+    Crown crown;
+    Colour leaves;
+};
+
+// Kinds 0 to 19: deciduous, conifer, beech, chestnut, poplar, type 6,
+// eucalyptus, black wattle, gum, type 10, two fruit trees, three conifers,
+// types 16 and 17, ferns, bush and gorse.
+constexpr TreeLook TreeLooks[20] = {
+    {Crown::Round, {70, 125, 50}},   {Crown::Cone, {35, 85, 45}},     {Crown::Round, {85, 115, 40}},
+    {Crown::Round, {60, 110, 35}},   {Crown::Column, {80, 130, 55}},  {Crown::Round, {75, 120, 60}},
+    {Crown::Sparse, {120, 140, 95}}, {Crown::Sparse, {80, 110, 60}},  {Crown::Sparse, {110, 130, 80}},
+    {Crown::Round, {65, 105, 45}},   {Crown::Round, {90, 140, 60}},   {Crown::Round, {100, 135, 55}},
+    {Crown::Cone, {30, 80, 40}},     {Crown::Cone, {45, 95, 55}},     {Crown::Column, {30, 75, 35}},
+    {Crown::Round, {70, 120, 50}},   {Crown::Bush, {75, 115, 50}},    {Crown::Fern, {95, 145, 55}},
+    {Crown::Bush, {60, 100, 40}},    {Crown::Bush, {150, 150, 40}},
+};
+
+constexpr Colour Transparent{0, 0, 0};
+constexpr Colour Bark{90, 65, 40};
+
+bool InEllipse(int x, int y, int cx, int cy, int rx, int ry)
+{
+    const double dx = double(x - cx) / rx, dy = double(y - cy) / ry;
+    return dx * dx + dy * dy <= 1.0;
+}
+
+bool InCrown(Crown crown, int x, int y)
+{
+    switch (crown)
+    {
+    case Crown::Round:
+        return InEllipse(x, y, 128, 100, 110, 95);
+    case Crown::Cone:
+        return y >= 8 && y <= 225 && std::abs(x - 128) <= (y - 8) * 100 / 217;
+    case Crown::Column:
+        return InEllipse(x, y, 128, 112, 48, 108);
+    case Crown::Sparse:
+        return InEllipse(x, y, 128, 95, 115, 85) && Grain(x / 9, y / 9) > 93;
+    case Crown::Bush:
+        return InEllipse(x, y, 128, 165, 122, 90);
+    case Crown::Fern:
+        // Fronds fanning out from the foot.
+        return y > 120 && std::abs((x - 128) % 24) < 5 + (255 - y) / 20;
+    }
+    return false;
+}
+
+// The tree seen from the side, in a 256-pixel square, drawn top down.
+Colour NearTree(const TreeLook& look, int x, int y)
+{
+    if (InCrown(look.crown, x, y))
+    {
+        // Lit from the upper left.
+        return Scaled(look.leaves, Grain(x / 3, y / 3) - (x + y) / 16);
+    }
+    const bool trunk = look.crown != Crown::Bush && look.crown != Crown::Fern && std::abs(x - 128) <= 7 && y > 150;
+    return trunk ? Scaled(Bark, Grain(x, y / 4)) : Transparent;
+}
+
+// The crown seen from above, in a 64-pixel square: darker towards its edge.
+Colour TreeFromAbove(const TreeLook& look, int x, int y)
+{
+    const int dx = x - 32, dy = y - 32;
+    const int reach = dx * dx + dy * dy;
+    if (reach > 30 * 30)
+        return Transparent;
+    return Scaled(look.leaves, Grain(x / 2, y / 2) + 15 - reach / 20);
+}
+
+Colour TreeAtlas(int x, int y)
+{
+    constexpr int halfWidth = 393, rowPixels = 256;
+    constexpr int farLeft = 262, smallTop = 192, farPixels = 32;
+    constexpr int crownLeft = 327, crownPixels = 64;
+    const int row = y / rowPixels, inRow = y % rowPixels;
+    if (x >= crownLeft && x < crownLeft + crownPixels && inRow >= smallTop)
+        return TreeFromAbove(TreeLooks[row], x - crownLeft, inRow - smallTop);
+    const int half = x >= halfWidth ? 1 : 0;
+    const int inHalf = x - half * halfWidth;
+    const TreeLook& look = TreeLooks[row + 10 * half];
+    if (inHalf < rowPixels)
+        return NearTree(look, inHalf, inRow);
+    if (inHalf >= farLeft && inHalf < farLeft + farPixels && inRow >= smallTop && inRow < smallTop + farPixels)
+        return NearTree(look, (inHalf - farLeft) * 8 + 4, (inRow - smallTop) * 8 + 4);
+    return Transparent;
 }
 
 // The sky boxes take one quarter band each, top to bottom: unused, day,
@@ -256,6 +362,7 @@ int main(int argc, char** argv)
                          const int reach = std::abs(x - 32) + std::abs(y - 32);
                          return Scaled({210, 210, 205}, 70 + reach / 2);
                      });
+    written &= Write(folder, "$ttree.bmp", 786, 2560, TreeAtlas);
     written &= WriteSky(argv[2]);
     return written ? 0 : 1;
 }

@@ -20,6 +20,7 @@
 #include "trains/gui/DriveTrainDialog.h"
 #include "trains/gui/EditTrainDialog.h"
 #include "trains/gui/ReportDialog.h"
+#include "terrain/gui/GenTerrainDialog.h"
 #include "terrain/gui/WaterDialog.h"
 
 #include "platform/core/Host.h"
@@ -121,6 +122,7 @@ bool CVireonApp::OnInit()
     InstallEditTrainWindow();
     InstallDriveReportWindow();
     InstallWaterDialog();
+    InstallGenTerrainDialog();
     instance_->Listen([this](const std::string& path) { frame_->OnDropFiles({path}); });
     // A package named on the command line opens once the window shows.
     if (!PendingPackagePath.empty())

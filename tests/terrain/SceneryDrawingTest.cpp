@@ -9,6 +9,7 @@
 #include "render/D3DLabelList.h"
 #include "render/DisplayRanges.h"
 #include "render/ScenePasses.h"
+#include "signalling/LeverFrame.h"
 #include "terrain/SceneryItem.h"
 #include "terrain/SceneryItemDrawing.h"
 #include "terrain/SceneryTypeTable.h"
@@ -110,6 +111,31 @@ TEST_F(SceneryDrawingTest, ACellsChainIsDrawnFromItsLastItemToItsFirst)
     Device().draws.clear();
     RenderSceneryItem(*cell->GetFirstScenery(), view, *view.GetDevice(), false, false);
     EXPECT_EQ(DrawnEast(), (std::vector<float>{16, 19, 13}));
+}
+
+TEST_F(SceneryDrawingTest, TheSignalBoxOfTheLeverFrameOnShowIsLeftOutOfItsChainAndDrawnAlone)
+{
+    cCell* cell = document.GetCell(Base + 13, Base + 30, true);
+    cell->AddScenery(Item(13, 30));
+    std::unique_ptr<cSceneryItem> box = Item(16, 30);
+    cSceneryItem* signalBox = box.get();
+    cell->AddScenery(std::move(box));
+    cell->AddScenery(Item(19, 31));
+    cLeverFrame frame(&document, Base + 16, Base + 30);
+    frame.SetSignalBox(signalBox);
+    view.OpenLeverFrame(&frame, 1);
+    view.SetCamera(Base, 2.0f, Base, 0.0f, 0.0f, 10.0f);
+    view.GetDevice()->UpdateProjection();
+
+    Device().draws.clear();
+    RenderSceneryItem(*cell->GetFirstScenery(), view, *view.GetDevice(), false, false);
+    EXPECT_EQ(DrawnEast(), (std::vector<float>{19, 13}));
+
+    Device().draws.clear();
+    RenderSceneryItem(*signalBox, view, *view.GetDevice(), true, true);
+    EXPECT_EQ(DrawnEast(), (std::vector<float>{16}));
+    view.OpenLeverFrame(nullptr, 0);
+    frame.SetSignalBox(nullptr);
 }
 
 TEST_F(SceneryDrawingTest, FarItemsBehindTheCameraAreCulledAndNearOnesAreNot)

@@ -1,6 +1,7 @@
 #include "terrain/Terrain.h"
 
 #include "app/TrackDoc.h"
+#include "terrain/TerrainProgress.h"
 #include "terrain/TerrainRegeneration.h"
 #include "tests/support/ScriptedHost.h"
 
@@ -8,6 +9,8 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -225,6 +228,39 @@ TEST_F(TerrainTest, FullRegenerationKeepsUserPointsAndDropsTheRest)
     ASSERT_FALSE(host_.ProgressLines().empty());
     EXPECT_EQ(host_.ProgressLines().front(), "Removing auto-cutting data");
     EXPECT_FALSE(host_.ProgressShown());
+}
+
+// The window's steps, as text.
+class RecordedTerrainProgress final : public TerrainProgress
+{
+public:
+    explicit RecordedTerrainProgress(std::vector<std::string>& steps) : steps_(steps) {}
+    void SetPhase(int phase, const std::string* text) override
+    {
+        steps_.push_back("phase " + std::to_string(phase) + (text != nullptr ? " " + *text : ""));
+    }
+    void SetItemRange(int range) override { steps_.push_back("range " + std::to_string(range)); }
+    void SetItem(int position) override { steps_.push_back("item " + std::to_string(position)); }
+
+private:
+    std::vector<std::string>& steps_;
+};
+
+TEST_F(TerrainTest, TheRegenerationWindowStepsThroughSixPhasesCountingPointsByThousands)
+{
+    AddSlope(45, 10.0f);
+    Terrain().AddPoint(Base + 2.5f, Base + 2.5f, 99.0f, 1, "", 0);
+    std::vector<std::string> steps;
+    SetTerrainProgressMaker([&] { return std::make_unique<RecordedTerrainProgress>(steps); });
+    Document().GenerateTerrain(false, 0, 0);
+    SetTerrainProgressMaker({});
+
+    // 2 026 points before the automatic one goes; no node to cut along.
+    EXPECT_EQ(steps, (std::vector<std::string>{"phase 1 Removing auto-cutting data", "range 2", "item 0", "item 1",
+                                               "item 2", "phase 2 Triangulating",
+                                               "phase 3 Calculating surface normals", "phase 4 Running auto-cutting",
+                                               "range 0", "phase 5 Triangulating", "phase 6"}));
+    EXPECT_EQ(Terrain().GetPointCount(), 2025u);
 }
 
 TEST_F(TerrainTest, LocalRegenerationReplacesOnlyTheGroundNearby)

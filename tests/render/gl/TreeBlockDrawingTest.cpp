@@ -127,4 +127,28 @@ TEST_F(TreeBlockDrawingTest, AWoodSixHundredMetresAwayIsDrawnOnceTheWorkerFilled
     EXPECT_EQ(PixelAt(centreX, 120.0f, centreY) & 0xFFFFFF, 0x0000FFu) << "sky above the trees";
 }
 
+// The starter library's own atlas: the far images of its chestnuts show their
+// leaves, and the space beside a tree is transparent.
+TEST_F(TreeBlockDrawingTest, TheStarterAtlasShowsFarTreesAndClearSkyBetweenThem)
+{
+    std::filesystem::copy_file(std::filesystem::path(VIREON_PROGRAM_FOLDER) / "Textures" / "$ttree.bmp",
+                               folder_.Path() / "Textures" / "$ttree.bmp",
+                               std::filesystem::copy_options::overwrite_existing);
+    const float centreX = Base + 125, centreY = Base + 125;
+    view->SetCamera(centreX, 20.0f, centreY - 600.0f, 0.0f, 0.0f, 100.0f);
+    view->GetDevice()->UpdateProjection();
+    DrawFrame();
+    document->GetTreeBlocks().UpdateOnWorker();
+    DrawFrame();
+    document->GetTreeBlocks().UpdateOnWorker();
+    DrawFrame();
+
+    // Leaves in shade: green the strongest channel.
+    const std::uint32_t leaves = PixelAt(centreX, 20.0f, centreY);
+    const int red = (leaves >> 16) & 0xFF, green = (leaves >> 8) & 0xFF, blue = leaves & 0xFF;
+    EXPECT_TRUE(green > red + 20 && green > blue + 20) << std::hex << leaves;
+    // The crown is round: near the top of a tree's image, the corners are empty.
+    EXPECT_EQ(PixelAt(Base + 25 - 19.0f, 39.0f, Base + 25) & 0xFFFFFF, 0x0000FFu) << "beside the crown's top";
+}
+
 } // namespace
