@@ -6,11 +6,13 @@
 #include "render/gui/TrainWindowCommands.h"
 #include "terrain/gui/HedgeToolDialog.h"
 #include "terrain/gui/LightingDialog.h"
+#include "terrain/gui/MapDialog.h"
 #include "terrain/gui/ShowOverlayDialog.h"
 #include "terrain/gui/TerrainSettingDialog.h"
 #include "ui/ToolCommands.h"
 #include "ui/gui/FeatureCommands.h"
 #include "ui/gui/HelpFile.h"
+#include "ui/gui/PlanPrintout.h"
 
 #include <wx/utils.h>
 
@@ -249,6 +251,10 @@ constexpr Entry Entries[] = {
      &TrainWindowCommands::RunTrainToDistance,
      [](const CTrackView& view, CommandState& state)
      { state.checked = view.IsRunningToDistance() && view.GetFollowedTrain() != nullptr; }},
+
+    // The plan on screen and on paper.
+    {EditCommand::Map, "Map", false, &ShowLayoutMap, nullptr},
+    {EditCommand::Print, "Print...", false, &PrintLayoutPlan, nullptr},
 
     // Display and help.
     {EditCommand::Labels, "Labels\tF7", true, &ToggleLabels,
