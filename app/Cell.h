@@ -8,12 +8,19 @@
 #include <optional>
 #include <string>
 
+namespace platform
+{
+class Canvas;
+} // namespace platform
+
 class CVRNMap;
 class cNode;
 class cSceneryItem;
 class cTrackDoc;
 class cTreeItem;
 struct AreaOperation;
+struct PrintInfo;
+struct PrintSetup;
 class wxWindow;
 
 // One 10 x 10 unit cell of the cell map: the track nodes, scenery items,
@@ -91,6 +98,10 @@ public:
     void SetToDoMark(bool marked) { toDoMark_ = marked ? 1 : 0; }
 
     cSceneryItem* GetFirstScenery() const { return scenery_.get(); }
+    // On the printed plan, the cell's centre given: its label, its nodes and
+    // a mark where it holds scenery.
+    void DrawOnPlan(platform::Canvas& canvas, const PrintInfo& info, const PrintSetup& setup, float centreX,
+                    float centreY) const;
     // A tree-type item becomes a tree record; any other item goes in right
     // after the first item, or becomes the first.
     void AddScenery(std::unique_ptr<cSceneryItem> item);

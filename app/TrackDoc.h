@@ -14,6 +14,12 @@
 #include <utility>
 #include <vector>
 
+namespace platform
+{
+class Canvas;
+class ViewMapping;
+} // namespace platform
+
 class TerrainProgress;
 class cCell;
 class cFeature;
@@ -34,6 +40,8 @@ class TreeBlockList;
 class LayoutView;
 class CTrain;
 struct AreaOperation;
+struct PrintInfo;
+struct PrintSetup;
 struct SaveAreaFields;
 struct LinkSearchResult;
 struct TreeBrush;
@@ -293,6 +301,13 @@ public:
     int FollowTrackPath(const cNode* node, int& end, int& slot);
 
     CVRNMap& GetMap() { return map_; }
+    // One printed page of the plan (DocumentPlanDrawing.cpp): the grids,
+    // the terrain dots, the header and every cell of the print area.
+    void PrintPage(platform::Canvas& canvas, const PrintInfo& info, const PrintSetup& setup);
+    void DrawCellsOnPlan(platform::Canvas& canvas, const PrintInfo& info, const PrintSetup& setup);
+    // The mark of every train that is neither a road vehicle nor
+    // stationary.
+    void DrawTrainsOnPlan(platform::Canvas& canvas, const platform::ViewMapping& mapping);
     // Appends the text lines of every cell of the layout, as copied to the
     // clipboard.
     void ExportCellsAsText(std::string& text) { map_.ExportText(text); }

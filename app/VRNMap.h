@@ -15,6 +15,12 @@
 #include <string>
 #include <vector>
 
+namespace platform
+{
+class Canvas;
+class ViewMapping;
+} // namespace platform
+
 class TerrainProgress;
 class cCell;
 class CuttingTerrain;
@@ -250,6 +256,8 @@ public:
     // Only the cells whose centre lies within `area` grown by 10 on every
     // side; map nodes outside it are not entered.
     bool ForEachCellNear(const MapRect& area, const CellVisitor& visit);
+    // Every node's links on the layout map (DocumentPlanDrawing.cpp).
+    void DrawOnMap(platform::Canvas& canvas, const platform::ViewMapping& mapping);
 
     // Over at most 999 nodes of every cell: lowers `bestDistance` to each
     // node strictly nearer to (x, y) and leaves that node in `nearest`.

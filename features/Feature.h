@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+namespace platform
+{
+class Canvas;
+} // namespace platform
+
 class cNode;
 class cTrackDoc;
 class LayoutView;
@@ -13,6 +18,8 @@ class CTrain;
 class cXmlNode;
 class xDirectX;
 struct LayoutTransform;
+struct PrintInfo;
+struct PrintSetup;
 
 // Given to the constructor of a kind that works out its label (and the like)
 // from where it is placed, when the feature is made at 0, 0 only to read a
@@ -134,6 +141,10 @@ public:
     // Once a frame for each feature of a node in drawing range; features
     // that show a model build it here.
     virtual void BuildGeometry(LayoutView* view, xDirectX* device, int pass, cNode* node);
+    // The feature's symbol on the printed plan at its node (x, y), its name
+    // (textX, textY) pixels off the node's point.
+    virtual void DrawOnPlan(platform::Canvas& canvas, const PrintInfo& info, const PrintSetup& setup, float x, float y,
+                            int textX, int textY);
 
     // The type name equals `name` without regard to case. The name itself is
     // left as it is: it is stored with the layout, which must not change

@@ -13,6 +13,8 @@ class ViewMapping;
 } // namespace platform
 
 class cTrackDoc;
+struct PrintInfo;
+struct PrintSetup;
 class cLink;
 class cFeature;
 class cNodeConnection;
@@ -254,6 +256,10 @@ public:
     // and roads in their own pens; the digitiser uses the current pen.
     void DrawOnMap(platform::Canvas& canvas, const platform::ViewMapping& mapping) const;
     void DrawOnDigitiser(platform::Canvas& canvas, const platform::ViewMapping& mapping) const;
+    // On the printed plan: the node's circle and coordinates, the links it
+    // draws (those it starts, and those whose start lies outside the print
+    // area) and its features, their names stacked downward.
+    void DrawOnPlan(platform::Canvas& canvas, const PrintInfo& info, const PrintSetup& setup) const;
 
     // The node record. Storing writes this node only (the cell writes the
     // continuation byte); loading also reads the continuation byte and loads

@@ -18,12 +18,14 @@
 #include "render/ViewOptions.h"
 #include "render/ViewWorker.h"
 #include "terrain/BlockUpdates.h"
+#include "ui/PrintSetup.h"
 
 #include "platform/gfx/Device.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +35,7 @@ struct AreaOperation;
 class cD3DLabelList;
 class cLeverFrame;
 class cLibraryEntry;
+class LayoutMapWindow;
 class LibraryWindow;
 class cLink;
 class cNode;
@@ -48,6 +51,11 @@ class ViewWindow;
 class xDirectX;
 class xObject;
 class wxWindow;
+namespace platform
+{
+class Canvas;
+class ViewMapping;
+} // namespace platform
 
 // The program's 3D view of the layout: it owns the device object, runs the
 // main loop from its window's timer, holds the camera and the state of the
@@ -268,8 +276,29 @@ public:
     {
         trackLayingSettings_ = settings;
     }
-    bool IsLayoutMapOpen() const override { return false; }
-    void InvalidateLayoutMap() override {}
+    bool IsLayoutMapOpen() const override;
+    void InvalidateLayoutMap() override;
+
+    // --- the layout map and printing (TrackViewPlan.cpp) ---
+    // The map window, made by the first "Map" and kept; none before.
+    void SetLayoutMap(LayoutMapWindow* map) { layoutMap_ = map; }
+    LayoutMapWindow* GetLayoutMap() const { return layoutMap_; }
+    // Every node's links, and the trains that are neither road vehicles nor
+    // stationary.
+    void DrawMapInto(platform::Canvas& canvas, const platform::ViewMapping& mapping);
+    void DrawTrainsOnMap(platform::Canvas& canvas, const platform::ViewMapping& mapping);
+    // Sets up the view's print settings (made at the first print and kept),
+    // the Select Area tool's rectangle as the area, pauses the simulation
+    // and runs the setup dialog; false when it was cancelled, the
+    // simulation running again as it did.
+    bool OnPreparePrinting(const std::function<bool(PrintSetup&)>& runDialog);
+    // The page's size in device pixels gives the scale and the page count,
+    // which it answers.
+    int OnBeginPrinting(int deviceWidth, int deviceHeight);
+    void OnPrint(platform::Canvas& canvas, const PrintInfo& info);
+    // Runs the simulation again when the print paused it; once.
+    void OnEndPrinting();
+    const std::optional<PrintSetup>& GetPrintSetup() const { return printSetup_; }
 
     // --- mouse tools (TrackViewMouseTools.cpp); flags are the button and
     // key bits of the mouse messages ---
@@ -681,6 +710,9 @@ private:
     // What the worker's block updates go by, as of the last frame.
     std::atomic<BlockPassOptions> blockPassOptions_{};
     cLeverFrame* activeLeverFrame_ = nullptr;
+    LayoutMapWindow* layoutMap_ = nullptr;
+    std::optional<PrintSetup> printSetup_;
+    bool printPausedSimulation_ = false;
     // Last, so that it stops before anything it walks goes.
     ViewWorker worker_;
 };

@@ -98,6 +98,9 @@ public:
     void ReadXml(const cXmlNode& element) override;
     bool IsEqual(cFeature& other) override;
     int GetSignalValue() override { return IsSemaphore() ? 1 : 0; }
+    // A post with a semaphore arm or two lamps, at least 1/15 inch long.
+    void DrawOnPlan(platform::Canvas& canvas, const PrintInfo& info, const PrintSetup& setup, float x, float y,
+                    int textX, int textY) override;
 
     // Type.
     // Resolves the type again (the layout's default when the default-type

@@ -16,10 +16,13 @@ namespace platform
 {
 class Archive;
 class Canvas;
+struct Colour;
 class ViewMapping;
 } // namespace platform
 
 class cTrackDoc;
+struct PrintInfo;
+struct PrintSetup;
 class LayoutScript;
 class TerrainProgress;
 struct LayoutTransform;
@@ -146,6 +149,11 @@ public:
     // A cross and the height, in whole units, at every user point that
     // falls inside the canvas.
     void DrawUserPoints(platform::Canvas& canvas, const platform::ViewMapping& mapping) const;
+    // Coloured dots over the print area, from light cyan under water through
+    // green to pale yellow at the highest user point.
+    void DrawOnPlan(platform::Canvas& canvas, const PrintInfo& info, const PrintSetup& setup) const;
+    // The dot's colour at that height.
+    static platform::Colour PlanColour(float height, float highestUserPoint);
     // The points as text: a count, the user points, then the automatic
     // points, one "x,y,height" line each.
     std::string ExportText() const;

@@ -16,6 +16,12 @@
 #include <string>
 #include <vector>
 
+namespace platform
+{
+class Canvas;
+class ViewMapping;
+} // namespace platform
+
 class cFeature;
 class cLibraryEntry;
 class cLink;
@@ -273,6 +279,9 @@ public:
     // The mean of the two end points.
     void GetMidPoint(float& x, float& y) const;
     void GetCentre(float& x, float& y, float& z) const;
+    // A circle of 5 pixels round the vehicle's centre on a plan; nothing
+    // while the vehicle is not on the layout.
+    void DrawOnPlan(platform::Canvas& canvas, const platform::ViewMapping& mapping) const;
     void SetCentre(float x, float y, float z);
     // Index 0 is the front, 1 the rear.
     PlanPoint GetEndPoint(int index) const { return ends_.at(index); }

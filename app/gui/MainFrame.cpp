@@ -10,6 +10,7 @@
 #include "render/LayoutView.h"
 #include "render/TrackView.h"
 #include "render/gui/TrainWindowCommands.h"
+#include "render/gui/ViewCommandTable.h"
 #include "render/gui/ViewContextMenu.h"
 #include "script/gui/ScriptCommands.h"
 #include "signalling/gui/PanelCommands.h"
@@ -214,6 +215,20 @@ void CMainFrame::CreateToolBars()
     }
 }
 
+void CMainFrame::BindViewCommand(int id)
+{
+    Bind(
+        wxEVT_MENU,
+        [this, id](wxCommandEvent&)
+        {
+            if (auto* view = dynamic_cast<CTrackView*>(view_))
+                RunViewCommand(id, *view, this);
+        },
+        id);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(dynamic_cast<CTrackView*>(view_) != nullptr); },
+         id);
+}
+
 void CMainFrame::CreateMenus()
 {
     auto* file = new wxMenu;
@@ -250,6 +265,9 @@ void CMainFrame::CreateMenus()
         },
         openPackageId);
     file->AppendSeparator();
+    file->Append(EditCommand::Print, "&Print...");
+    BindViewCommand(EditCommand::Print);
+    file->AppendSeparator();
     auto* recent = new wxMenu;
     file->AppendSubMenu(recent, "Recent &Files");
     file->AppendSeparator();
@@ -284,6 +302,8 @@ void CMainFrame::CreateMenus()
         },
         extensionToolId);
 
+    view->Append(EditCommand::Map, "Map");
+    BindViewCommand(EditCommand::Map);
     view->AppendSeparator();
     const int newPanelId = wxWindow::NewControlId();
     const int openPanelId = wxWindow::NewControlId();

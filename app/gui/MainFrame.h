@@ -66,6 +66,8 @@ public:
 
 private:
     void CreateMenus();
+    // A main menu item that runs the view's command of that id.
+    void BindViewCommand(int id);
     void CreateToolBars();
     void CreateStatusPanes();
 

@@ -19,6 +19,15 @@ double Channel(std::uint8_t value)
     return value / 255.0;
 }
 
+void PrepareContext(cairo_t* cairo)
+{
+    cairo_set_antialias(cairo, CAIRO_ANTIALIAS_NONE);
+    // Integer coordinates name pixel centres.
+    cairo_translate(cairo, 0.5, 0.5);
+    cairo_set_line_cap(cairo, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cairo, CAIRO_LINE_JOIN_ROUND);
+}
+
 } // namespace
 
 Canvas::Canvas(int width, int height)
@@ -32,18 +41,45 @@ Canvas::Canvas(int width, int height)
         cairo_surface_destroy(surface_);
         throw std::runtime_error("Cannot make a drawing surface");
     }
-    cairo_set_antialias(cairo_, CAIRO_ANTIALIAS_NONE);
-    // Integer coordinates name pixel centres.
-    cairo_translate(cairo_, 0.5, 0.5);
-    cairo_set_line_cap(cairo_, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cairo_, CAIRO_LINE_JOIN_ROUND);
+    PrepareContext(cairo_);
     Clear({255, 255, 255});
+}
+
+Canvas::Canvas(cairo_t* target, int width, int height, double pixelsPerInchX, double pixelsPerInchY)
+    : width_(std::max(width, 1)), height_(std::max(height, 1)), surface_(nullptr), cairo_(cairo_reference(target)),
+      pixelsPerInchX_(pixelsPerInchX), pixelsPerInchY_(pixelsPerInchY)
+{
+    cairo_save(cairo_);
+    PrepareContext(cairo_);
 }
 
 Canvas::~Canvas()
 {
+    if (surface_ == nullptr)
+        cairo_restore(cairo_);
     cairo_destroy(cairo_);
-    cairo_surface_destroy(surface_);
+    if (surface_ != nullptr)
+        cairo_surface_destroy(surface_);
+}
+
+void Canvas::SetResolution(double pixelsPerInchX, double pixelsPerInchY)
+{
+    pixelsPerInchX_ = pixelsPerInchX;
+    pixelsPerInchY_ = pixelsPerInchY;
+}
+
+void Canvas::ClipRectangle(double left, double top, double right, double bottom)
+{
+    cairo_reset_clip(cairo_);
+    // Whole pixels, edges included, as FillRectangle covers them.
+    cairo_rectangle(cairo_, std::min(left, right) - 0.5, std::min(top, bottom) - 0.5, std::abs(right - left) + 1.0,
+                    std::abs(bottom - top) + 1.0);
+    cairo_clip(cairo_);
+}
+
+void Canvas::ResetClip()
+{
+    cairo_reset_clip(cairo_);
 }
 
 void Canvas::Clear(Colour colour)
@@ -116,8 +152,8 @@ void Canvas::Text(double x, double y, const std::string& text, double size)
     cairo_set_font_size(cairo_, size);
     cairo_font_extents_t extents;
     cairo_font_extents(cairo_, &extents);
-    cairo_set_source_rgb(cairo_, Channel(pen_.colour.red), Channel(pen_.colour.green),
-                         Channel(pen_.colour.blue));
+    const Colour colour = textColour_.value_or(pen_.colour);
+    cairo_set_source_rgb(cairo_, Channel(colour.red), Channel(colour.green), Channel(colour.blue));
     cairo_move_to(cairo_, x, y + extents.ascent);
     cairo_show_text(cairo_, utf8.c_str());
     cairo_new_path(cairo_);
@@ -125,7 +161,7 @@ void Canvas::Text(double x, double y, const std::string& text, double size)
 
 std::optional<Colour> Canvas::GetPixel(int x, int y) const
 {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_)
+    if (surface_ == nullptr || x < 0 || y < 0 || x >= width_ || y >= height_)
     {
         return std::nullopt;
     }
@@ -142,7 +178,7 @@ void Canvas::Stroke()
 {
     cairo_set_source_rgb(cairo_, Channel(pen_.colour.red), Channel(pen_.colour.green),
                          Channel(pen_.colour.blue));
-    cairo_set_line_width(cairo_, pen_.width);
+    cairo_set_line_width(cairo_, std::max(pen_.width, 1.0));
     cairo_stroke(cairo_);
 }
 
@@ -199,6 +235,8 @@ double Canvas::FaceTextWidth(const std::string& text, double size, const std::st
 std::vector<std::uint8_t> Canvas::GetRgbPixels() const
 {
     std::vector<std::uint8_t> pixels;
+    if (surface_ == nullptr)
+        return pixels;
     pixels.reserve(static_cast<std::size_t>(width_) * height_ * 3);
     cairo_surface_flush(surface_);
     const unsigned char* data = cairo_image_surface_get_data(surface_);

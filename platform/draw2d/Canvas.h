@@ -33,21 +33,31 @@ struct CanvasPoint
     double y = 0.0;
 };
 
-// A picture drawn in memory, in pixel coordinates from the top left corner.
-// It draws as a window's device context does: whole pixels without
-// smoothing, integer coordinates on pixel centres, lines in the current pen,
-// a current position for MoveTo and LineTo. It starts white with a black pen
-// of one pixel.
+// A picture in pixel coordinates from the top left corner, drawn in memory
+// or onto a page the printing framework hands in. It draws as a window's
+// device context does: whole pixels without smoothing, integer coordinates on
+// pixel centres, lines in the current pen (a width below one draws one pixel
+// wide), a current position for MoveTo and LineTo. A picture in memory starts
+// white with a black pen of one pixel, at 96 pixels an inch.
 class Canvas
 {
 public:
     Canvas(int width, int height);
+    // Draws onto `target` (a printer's page, a PDF page), whose user space
+    // is already in device pixels: `width` x `height` of them, at the given
+    // pixels an inch. The target keeps its own state once the canvas goes.
+    Canvas(cairo_t* target, int width, int height, double pixelsPerInchX, double pixelsPerInchY);
     ~Canvas();
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
     int GetWidth() const { return width_; }
     int GetHeight() const { return height_; }
+    double GetPixelsPerInchX() const { return pixelsPerInchX_; }
+    double GetPixelsPerInchY() const { return pixelsPerInchY_; }
+    // A picture in memory that stands for a page of a printer of this
+    // resolution.
+    void SetResolution(double pixelsPerInchX, double pixelsPerInchY);
 
     void Clear(Colour colour);
     void SetPen(const Pen& pen) { pen_ = pen; }
@@ -61,10 +71,19 @@ public:
     void Bezier(CanvasPoint start, CanvasPoint control1, CanvasPoint control2, CanvasPoint end);
     // The outline of the ellipse inside the rectangle.
     void Ellipse(double left, double top, double right, double bottom);
-    // Windows-1252 text in the pen's colour, its top left corner at (x, y).
+    // Windows-1252 text in the text colour on a transparent ground, its top
+    // left corner at (x, y).
     void Text(double x, double y, const std::string& text, double size = 12.0);
+    // None (the start): text takes the pen's colour.
+    void SetTextColour(std::optional<Colour> colour) { textColour_ = colour; }
+    const std::optional<Colour>& GetTextColour() const { return textColour_; }
 
-    // None outside the canvas.
+    // Nothing is drawn outside the rectangle (edges included) until the clip
+    // is reset.
+    void ClipRectangle(double left, double top, double right, double bottom);
+    void ResetClip();
+
+    // None outside the canvas, and for a page handed in.
     std::optional<Colour> GetPixel(int x, int y) const;
 
     // The rectangle, edges included, filled with the colour.
@@ -87,9 +106,13 @@ private:
 
     int width_;
     int height_;
+    // Null for a page handed in.
     cairo_surface_t* surface_;
     cairo_t* cairo_;
+    double pixelsPerInchX_ = 96.0;
+    double pixelsPerInchY_ = 96.0;
     Pen pen_;
+    std::optional<Colour> textColour_;
     CanvasPoint position_;
 };
 

@@ -6,6 +6,7 @@
 #include "render/gui/TrainWindowCommands.h"
 #include "terrain/gui/HedgeToolDialog.h"
 #include "terrain/gui/LightingDialog.h"
+#include "terrain/gui/MapDialog.h"
 #include "terrain/gui/ShowOverlayDialog.h"
 #include "terrain/gui/TerrainSettingDialog.h"
 #include "ui/ToolCommands.h"
@@ -15,6 +16,7 @@
 #include "ui/gui/ToDoDialog.h"
 #include "ui/gui/ToDoListWindow.h"
 #include "ui/gui/TrackSetOptionsDialog.h"
+#include "ui/gui/PlanPrintout.h"
 
 #include <wx/utils.h>
 
@@ -280,6 +282,10 @@ constexpr Entry Entries[] = {
      &TrainWindowCommands::RunTrainToDistance,
      [](const CTrackView& view, CommandState& state)
      { state.checked = view.IsRunningToDistance() && view.GetFollowedTrain() != nullptr; }},
+
+    // The plan on screen and on paper.
+    {EditCommand::Map, "Map", false, &ShowLayoutMap, nullptr},
+    {EditCommand::Print, "Print...", false, &PrintLayoutPlan, nullptr},
 
     // Display and help.
     {EditCommand::Labels, "Labels\tF7", true, &ToggleLabels,

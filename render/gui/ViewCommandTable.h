@@ -67,6 +67,7 @@ constexpr int ExportTerrain = 33260 - CommandIdOffset;
 constexpr int DeleteText = 33263 - CommandIdOffset;
 constexpr int ClearArea = 33264 - CommandIdOffset;
 constexpr int VerifyIntersections = 33303 - CommandIdOffset;
+constexpr int Map = 33304 - CommandIdOffset;
 constexpr int VariableLighting = 33390 - CommandIdOffset;
 constexpr int RecompileCurrentTrain = 33395 - CommandIdOffset;
 constexpr int TestLighting = 33396 - CommandIdOffset;
@@ -77,6 +78,7 @@ constexpr int DistanceBetweenMarkers = 33142 - CommandIdOffset;
 constexpr int GradeAreaFromMarkers = 33406 - CommandIdOffset;
 constexpr int Copy = 57634 - CommandIdOffset;
 constexpr int Paste = 57637 - CommandIdOffset;
+constexpr int Print = 57607 - CommandIdOffset;
 } // namespace EditCommand
 
 // One of those commands: its id, the text of its menu entry, whether the

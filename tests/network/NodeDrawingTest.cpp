@@ -89,24 +89,26 @@ TEST_F(NodeDrawingTest, TheMapSkipsLinksWhoseEndsLieOffOneSide)
 
 TEST_F(NodeDrawingTest, RiversAndRoadsHaveTheirOwnPensOnTheMap)
 {
+    // The type's library path tells, not its name.
     struct Case
     {
-        const char* trackType;
+        const char* path;
         platform::Colour colour;
         bool wide;
     };
     const Case cases[] = {
-        {"Wide River", {0, 0, 255}, true},
-        {"Country road", {160, 0, 0}, true},
-        {"River", {255, 0, 255}, false},
-        {"Concrete", {255, 0, 255}, false},
+        {"Track\\Wide River.stt", {0, 0, 255}, true},
+        {"Track\\Country road.stt", {160, 0, 0}, true},
+        {"River.stt", {255, 0, 255}, false},
+        {"Track\\Concrete.stt", {255, 0, 255}, false},
     };
     const platform::ViewMapping mapping(Base - 10.0, Base + 25.0, 2.0);
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.trackType);
+        SCOPED_TRACE(c.path);
         TrackLayingSettings settings;
-        settings.trackTypeId = TrackTypeList.AddType(c.trackType);
+        settings.trackTypeId = TrackTypeList.AddType("Concrete " + std::string(c.path));
+        TrackTypeList.FindById(settings.trackTypeId)->SetPath(c.path);
         cNode* south = AddNode(Base, Base, 0.0);
         cNode* north = AddNode(Base, Base + 20.0f, 0.0);
         Lay(south, north, settings);

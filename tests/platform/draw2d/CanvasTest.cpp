@@ -2,7 +2,10 @@
 
 #include "platform/draw2d/ViewMapping.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 namespace
 {
@@ -89,4 +92,77 @@ TEST(ViewMappingTest, PlaneNorthIsCanvasUp)
     mapping.ToCanvas(x, y);
     EXPECT_EQ(x, 20.0);
     EXPECT_EQ(y, 20.0);
+}
+
+TEST(CanvasTest, TextTakesItsOwnColourAndLeavesTheGroundShowing)
+{
+    platform::Canvas canvas(60, 30);
+    canvas.Clear(Red);
+    canvas.SetPen({Black, 1.0});
+    canvas.SetTextColour(platform::Colour{0, 0, 160});
+    canvas.Text(2, 2, "MMMM", 20.0);
+    int ink = 0;
+    for (int y = 0; y < 30; ++y)
+    {
+        for (int x = 0; x < 60; ++x)
+        {
+            // Glyph edges blend into the ground; nothing takes the pen's
+            // colour or paints a ground of its own.
+            const auto pixel = canvas.GetPixel(x, y);
+            ASSERT_NE(pixel, Black) << x << "," << y;
+            ASSERT_NE(pixel, White) << x << "," << y;
+            ink += pixel == (platform::Colour{0, 0, 160}) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(ink, 20);
+}
+
+TEST(CanvasTest, ClipKeepsDrawingInsideUntilReset)
+{
+    platform::Canvas canvas(20, 20);
+    canvas.ClipRectangle(5, 5, 9, 9);
+    canvas.FillRectangle(0, 0, 19, 19, Red);
+    EXPECT_EQ(canvas.GetPixel(5, 5), Red);
+    EXPECT_EQ(canvas.GetPixel(9, 9), Red);
+    EXPECT_EQ(canvas.GetPixel(10, 9), White);
+    EXPECT_EQ(canvas.GetPixel(4, 5), White);
+    canvas.ResetClip();
+    canvas.FillRectangle(0, 0, 0, 0, Red);
+    EXPECT_EQ(canvas.GetPixel(0, 0), Red);
+}
+
+TEST(CanvasTest, PenNarrowerThanAPixelStillDraws)
+{
+    platform::Canvas canvas(20, 20);
+    canvas.SetPen({Red, 0.0});
+    canvas.MoveTo(2, 5);
+    canvas.LineTo(17, 5);
+    EXPECT_EQ(canvas.GetPixel(10, 5), Red);
+}
+
+TEST(CanvasTest, DrawsOntoATargetHandedInAndLeavesItsStateAlone)
+{
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 30, 20);
+    cairo_t* target = cairo_create(surface);
+    cairo_set_source_rgb(target, 1, 1, 1);
+    cairo_paint(target);
+    cairo_matrix_t before;
+    cairo_get_matrix(target, &before);
+    {
+        platform::Canvas page(target, 30, 20, 300.0, 600.0);
+        EXPECT_EQ(page.GetPixelsPerInchX(), 300.0);
+        EXPECT_EQ(page.GetPixelsPerInchY(), 600.0);
+        EXPECT_FALSE(page.GetPixel(1, 1)) << "a page handed in is not read back";
+        page.FillRectangle(10, 10, 12, 12, Red);
+    }
+    cairo_matrix_t after;
+    cairo_get_matrix(target, &after);
+    EXPECT_EQ(after.x0, before.x0);
+    cairo_surface_flush(surface);
+    const auto* row = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface) +
+                                                             11 * cairo_image_surface_get_stride(surface));
+    EXPECT_EQ(row[11] & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(row[13] & 0xFFFFFF, 0xFFFFFFu);
+    cairo_destroy(target);
+    cairo_surface_destroy(surface);
 }
