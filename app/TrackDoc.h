@@ -281,6 +281,9 @@ public:
     // The scenery items of every cell forget their models, to find them again
     // in a rebuilt scenery index.
     void DropSceneryModels();
+    // Every link carrying overhead line is drawn afresh, as the view's
+    // "Show OHLE" now asks.
+    void RebuildOHLELinks();
     cSceneryTypeTable* GetSceneryTypeTable() const { return sceneryTypes_.get(); }
     cSceneryTypeTable* GetMergeSceneryTypeTable() const { return mergeSceneryTypes_.get(); }
     cTimetable* GetTimetable() const { return timetable_.get(); }
@@ -337,6 +340,7 @@ public:
     std::uint8_t IsMetric() const { return metric_; }
     std::uint8_t Is3DTrack() const { return track3D_; }
     int GetShowGroundPlane() const { return showGroundPlane_; }
+    void SetGroundPlane(int shown) { showGroundPlane_ = shown; }
     int GetGroundPlaneAutoLevel() const { return groundPlaneAutoLevel_; }
     int GetSeaPlane() const { return seaPlane_; }
     int GetSeaPlaneLevel() const { return seaPlaneLevel_; }
