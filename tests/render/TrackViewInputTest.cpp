@@ -75,6 +75,8 @@ TEST_F(TrackViewKeysTest, HeadlightAndLinkEndsChangeOnlyForAFollowedTrain)
     EXPECT_EQ(link->GetStartNode(), start);
     EXPECT_EQ(train_->GetDrawState().headlight, 0);
 
+    // At night, when a standing train may show a light.
+    document_->SetClock(1, 0, false);
     view_.SetFollowedTrain(train_);
     Press('W');
     EXPECT_EQ(link->GetEndNode(), start);

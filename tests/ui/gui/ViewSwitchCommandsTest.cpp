@@ -4,6 +4,7 @@
 #include "app/TrackDoc.h"
 #include "app/gui/ExtraToolBars.h"
 #include "app/gui/MainFrame.h"
+#include "platform/core/SettingsStore.h"
 #include "platform/gfx/RecordingDevice.h"
 #include "render/TrackView.h"
 #include "render/ViewCamera.h"
@@ -150,7 +151,7 @@ TEST_F(ViewSwitchCommandsTest, TrainCamerasAndGhostModeNeedAFollowedTrain)
         EXPECT_TRUE(Update(id).GetEnabled()) << id;
     EXPECT_NE(frame_->GetMenuBar()->FindMenuItem("View", "Perspective Plan"), wxNOT_FOUND);
 
-    CTrain train(document_.get(), nullptr, 100.0f, 100.0f, 0.0f);
+    CTrain train(document_.get(), "", 100.0f, 100.0f, 0.0f);
     view_.SetFollowedTrain(&train);
     for (int id : {S::CabView, S::ChaseView, S::TailView, S::GhostTrainMode})
         EXPECT_TRUE(Update(id).GetEnabled()) << id;
