@@ -5,6 +5,7 @@
 #include "app/TrackDoc.h"
 
 #include "app/Cell.h"
+#include "network/Link.h"
 #include "network/Node.h"
 #include "render/LayoutView.h"
 #include "signalling/Panel.h"
@@ -63,6 +64,30 @@ void cTrackDoc::DropSceneryModels()
         {
             if (cSceneryItem* first = cell.GetFirstScenery())
                 first->DropModels();
+            return true;
+        });
+}
+
+void cTrackDoc::RebuildOHLELinks()
+{
+    LayoutView* view = GetTrackView();
+    if (view == nullptr)
+        return;
+    map_.ForEachCell(
+        [view](cCell& cell, std::uint16_t, std::uint16_t)
+        {
+            for (cNode* node = cell.GetFirstNode(); node != nullptr; node = node->GetNextInCell())
+            {
+                for (int end = 0; end < 2; ++end)
+                {
+                    for (int slot = 0; slot < 4; ++slot)
+                    {
+                        cLink* link = node->GetLink(end, slot);
+                        if (link != nullptr && link->HasOhle())
+                            view->RebuildLink(link);
+                    }
+                }
+            }
             return true;
         });
 }

@@ -327,6 +327,9 @@ public:
     // The scenery items of every cell forget their models, to find them again
     // in a rebuilt scenery index.
     void DropSceneryModels();
+    // Every link carrying overhead line is drawn afresh, as the view's
+    // "Show OHLE" now asks.
+    void RebuildOHLELinks();
     cSceneryTypeTable* GetSceneryTypeTable() const { return sceneryTypes_.get(); }
     cSceneryTypeTable* GetMergeSceneryTypeTable() const { return mergeSceneryTypes_.get(); }
     cTimetable* GetTimetable() const { return timetable_.get(); }

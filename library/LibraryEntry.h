@@ -270,6 +270,10 @@ public:
     int hasHashTexture = 0;
     int isRoad = 0;
     int hasSecondCabPair = 0;
+    // The cab view turns within [lookLimits[1], lookLimits[2]] radians
+    // instead of half a radian either way.
+    int hasLookRange = 0;
+    std::array<float, 3> lookLimits{};
     std::array<std::array<float, 3>, CabSlotCount> cabPositions{};
     std::array<float, CabSlotCount> cabViewAngles{};
     int hasCab = 0;

@@ -17,6 +17,8 @@ public:
     void ReleaseMouse() override {}
     bool HasCapture() const override { return false; }
     void ShowScrollBars(bool) override {}
+    void SetScrollBar(bool, int, int, int) override {}
+    void ShowFullScreen(bool) override {}
     void TrackContextMenu(int, int) override {}
     void EditNode(cNode&) override {}
     void EditLink(cLink&) override {}

@@ -70,4 +70,6 @@ class TraceWindow
 public:
     virtual ~TraceWindow() = default;
     virtual void DrawGraph(const TraceSample& sample) = 0;
+    // The window goes and the view forgets it.
+    virtual void CloseWindow() = 0;
 };

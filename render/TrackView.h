@@ -218,6 +218,10 @@ public:
     void OnKeyUp(int key);
     void OnVScroll(int code);
     void OnHScroll(int code);
+    // Tab: the view fills the screen; Tab again or Escape gives it its
+    // place back.
+    bool IsFullScreen() const { return fullScreen_; }
+    void SetFullScreen(bool on);
     // From the editing tools' mouse move.
     void SetSteering(bool active, float horizontalRate, float verticalRate);
     CabHotspots& GetCabHotspots() { return cabHotspots_; }
@@ -232,7 +236,9 @@ public:
     void SetViewCentre(float x, float y, float height) override;
     const std::array<float, 3>& GetFocusPoint() const { return focus_; }
     const std::array<float, 3>& GetViewCentre() const override { return focus_; }
-    void OnMove(int, int) override {}
+    // The window's width and height are taken again.
+    void OnMove(int x, int y) override;
+    const std::array<int, 2>& GetWindowSize() const { return windowSize_; }
     const std::array<float, 2>& GetLastClickedPoint() const { return lastClicked_; }
     // Marker 1 or 2, set on a node's plan position; x is -1 while unset.
     std::array<float, 2> GetMarker(int which) const override { return markers_[which == 2 ? 1 : 0]; }
@@ -246,6 +252,7 @@ public:
     bool IsShowOhle() const { return options_.showOhle != 0; }
     bool IsShowLabels() const { return options_.labels != 0; }
     bool IsAlertPopupsEnabled() const override { return alertPopups_ != 0; }
+    void SetAlertPopupsEnabled(bool on) { alertPopups_ = on ? 1 : 0; }
     int GetToolMode() const override { return toolMode_; }
     // A new tool leaves the old one's pointer labels behind.
     void SetToolMode(int mode) override;
@@ -589,6 +596,10 @@ private:
     void DrawGroundPlanes();
     void OutlineSelectedArea();
     void ReleaseCapture();
+    // 'S' with S-key stitching on: the ground under the followed train
+    // takes the height of the track there.
+    void StitchTerrainUnderTrain();
+    void ToggleHeadlight(CTrain& head);
 
     cTrackDoc* document_;
     platform::gfx::DeviceFactory* deviceFactory_;
@@ -669,6 +680,9 @@ private:
     void ShowCursor(ViewCursor cursor);
     bool IsNodeNear(float x, float y);
     std::array<int, 2> clientSize_{0, 0};
+    std::array<int, 2> windowSize_{0, 0};
+    bool fullScreen_ = false;
+    bool scrollBarsShown_ = false;
     std::array<int, 2> mousePoint_{0, 0};
     std::array<int, 2> previousMousePoint_{-1, -1};
     std::array<float, 2> dragPoint_{0, 0};

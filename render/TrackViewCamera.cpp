@@ -1,5 +1,6 @@
 #include "render/TrackView.h"
 
+#include "app/LayoutGlobals.h"
 #include "app/StatusPanes.h"
 #include "app/TrackDoc.h"
 #include "network/Node.h"
@@ -26,8 +27,10 @@ void CTrackView::SetCameraMode(int key, int /*flags*/, int repeat)
 {
     if (!device_)
         return;
+    // The reduced edition's plan view scrolls with the window's bars.
+    scrollBarsShown_ = CadetMode && key == '5';
     if (window_ != nullptr)
-        window_->ShowScrollBars(false);
+        window_->ShowScrollBars(scrollBarsShown_);
     ApplyCameraKey(static_cast<std::int8_t>(key), repeat);
 
     if (camera_.mode == ViewCamera::Plan)

@@ -11,6 +11,7 @@
 #include "platform/core/Strings.h"
 #include "render/CachedModel.h"
 #include "render/D3DLabelList.h"
+#include "render/DiagnosticSwitches.h"
 #include "render/Device.h"
 #include "render/LinkDrawing.h"
 #include "render/LinkGeometry.h"
@@ -387,4 +388,10 @@ void CTrackView::DrawStats()
     // Red while memory is short, turning white as it frees up.
     line(1000, 0xFFFF0000u + 0x202u * static_cast<std::uint32_t>(resourcePercentage_ % 128),
          platform::Format("Resource   : %d%%", resourcePercentage_));
+    if (Diagnostics::DetailedStatistics)
+    {
+        line(1000, Yellow, platform::Format("Links queued: %d", linkBuildQueue_.GetBuildQueueCount()));
+        line(1000, Yellow, platform::Format("Links handed: %d", linkBuildQueue_.GetHandOffCount()));
+        line(1000, Yellow, platform::Format("Deletes queued: %d", linkBuildQueue_.GetDeleteQueueCount()));
+    }
 }

@@ -2,10 +2,12 @@
 
 #include "app/AreaOperation.h"
 #include "app/TrackDoc.h"
+#include "network/Link.h"
 #include "network/Node.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Host.h"
 #include "render/LibraryWindow.h"
+#include "render/TrainDrawing.h"
 #include "render/ViewKeys.h"
 #include "render/ViewWindow.h"
 #include "signalling/LeverFrame.h"
@@ -19,6 +21,8 @@ namespace
 
 // A double click this near a scenery item, away from track, edits it.
 constexpr float SceneryEditReach = 1.0f;
+// 'S' takes the track height from a curve point this near the train.
+constexpr float StitchUnderTrainTolerance = 1.0f;
 
 // The tools that take the mouse while their button is down.
 bool ToolCapturesMouse(int toolMode)
@@ -387,10 +391,84 @@ void CTrackView::OnKeyDown(int key, int repeat, int flags)
         if (window_ != nullptr)
             window_->MarkToDo();
         break;
+    case vk::Tab:
+        SetFullScreen(!fullScreen_);
+        break;
+    case vk::Escape:
+        if (fullScreen_)
+            SetFullScreen(false);
+        else
+            Redraw();
+        break;
+    case 'S':
+    case 's':
+        StitchTerrainUnderTrain();
+        break;
+    case 'H':
+    case 'h':
+        if (followedTrain_ != nullptr)
+        {
+            ToggleHeadlight(*followedTrain_->GetHead());
+            Invalidate();
+        }
+        break;
+    case 'W':
+    case 'w':
+        if (followedTrain_ != nullptr && document_ != nullptr)
+        {
+            float x = 0, y = 0;
+            followedTrain_->GetMidPoint(x, y);
+            if (cLink* link = document_->FindLinkAt(x, y))
+                link->SwapEnds();
+            Invalidate();
+        }
+        break;
+    case vk::Tilde:
+    case vk::TildeKey:
+        if (traceWindow_ != nullptr)
+            traceWindow_->CloseWindow();
+        break;
     default:
         Redraw();
         break;
     }
+}
+
+void CTrackView::StitchTerrainUnderTrain()
+{
+    if (followedTrain_ == nullptr || document_ == nullptr || options_.sKeyStitching == 0)
+        return;
+    float x = 0, y = 0;
+    followedTrain_->GetMidPoint(x, y);
+    cLink* link = document_->FindLinkAt(x, y);
+    float along = 0.0f;
+    float length = 0.0f;
+    float height = 0.0f;
+    if (link != nullptr && link->NearestPoint(x, y, along, length, &height, StitchUnderTrainTolerance))
+        document_->AddTerrainPoint(x, y, height);
+}
+
+void CTrackView::ToggleHeadlight(CTrain& head)
+{
+    if (!device_)
+        return;
+    if (head.GetDrawState().headlight != 0)
+        SwitchOffHeadlight(*device_, head);
+    else
+        UpdateHeadlight(*device_, head, document_, renderOrigin_, true, false);
+}
+
+void CTrackView::SetFullScreen(bool on)
+{
+    fullScreen_ = on;
+    if (window_ != nullptr)
+        window_->ShowFullScreen(on);
+}
+
+void CTrackView::OnMove(int, int)
+{
+    if (platform::gfx::Surface* surface = window_ != nullptr ? window_->GetSurface() : nullptr)
+        windowSize_ = {surface->Width(), surface->Height()};
 }
 
 void CTrackView::OnKeyUp(int key)

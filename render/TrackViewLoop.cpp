@@ -4,6 +4,7 @@
 #include "app/ProgramSettings.h"
 #include "app/StatusPanes.h"
 #include "app/TrackDoc.h"
+#include "library/LibraryEntry.h"
 #include "network/Node.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Host.h"
@@ -91,6 +92,9 @@ void CTrackView::OnTimer()
     const float dt = TickSeconds(now - lastTickCount_, speedFactor_);
     lastTickCount_ = now;
 
+    // Links are built before the step, so a train runs past track that is
+    // drawn.
+    ProcessLinkBuilds();
     if (resizeCountdown_ != 0)
     {
         --resizeCountdown_;
@@ -120,7 +124,6 @@ void CTrackView::OnTimer()
         }
     }
 
-    ProcessLinkBuilds();
     if (steeringActive_)
         Invalidate();
     LookAroundCab(dt);
@@ -168,6 +171,13 @@ void CTrackView::LookAroundCab(float dt)
         return;
     const auto clampHalf = [](double value) { return std::min(std::max(value, -0.5), 0.5); };
     camera_.pitch = clampHalf(camera_.pitch + steeringRates_[1] * dt);
+    const cLibraryEntry* stock = followedTrain_->GetLibraryEntry();
+    if (stock != nullptr && stock->hasLookRange != 0)
+    {
+        camera_.cabLookAngle = std::min(std::max(camera_.cabLookAngle + steeringRates_[0] * dt, stock->lookLimits[1]),
+                                        stock->lookLimits[2]);
+        return;
+    }
     camera_.yaw = clampHalf(camera_.yaw + steeringRates_[0] * dt);
 }
 

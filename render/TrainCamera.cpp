@@ -278,7 +278,10 @@ void UpdateViewCamera(CTrackView& view, CTrain& vehicle)
     const ViewCamera& camera = view.GetCamera();
     TrainCameraView state;
     state.mode = camera.mode;
-    state.yaw = camera.yaw;
+    // A model with a look range turns its cab view by an angle of its own.
+    const cLibraryEntry* stock = vehicle.GetLibraryEntry();
+    const bool lookRange = camera.IsCabMode() && stock != nullptr && stock->hasLookRange != 0;
+    state.yaw = lookRange ? camera.cabLookAngle : camera.yaw;
     state.pitch = camera.pitch;
     state.distance = camera.distance;
     state.headOffset = camera.headOffset;

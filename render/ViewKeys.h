@@ -7,6 +7,7 @@ namespace vk
 {
 inline constexpr int Tab = 9;
 inline constexpr int Return = 13;
+inline constexpr int Escape = 27;
 inline constexpr int Shift = 16;
 inline constexpr int Control = 17;
 inline constexpr int Space = 32;
@@ -22,6 +23,10 @@ inline constexpr int Add = 107;
 inline constexpr int Subtract = 109;
 inline constexpr int OemPlus = 187;
 inline constexpr int OemMinus = 189;
+// '@' as a character; '~' as a character and as the key that carries it.
+inline constexpr int At = '@';
+inline constexpr int Tilde = '~';
+inline constexpr int TildeKey = 222;
 // Numpad minus as the camera keys take it.
 inline constexpr int NumpadMinusCode = 45;
 // Key flags: the key is on the numeric pad.

@@ -33,4 +33,7 @@ struct ViewOptions
     std::int32_t signalLockingAndRouting = 0;
     std::int32_t showControlledSignals = 0;
     std::int32_t performance = 0;
+    std::int32_t sKeyStitching = 0;
+    std::int32_t trackSettingLabels = 0;
+    std::int32_t shuntAssignmentLabels = 0;
 };

@@ -27,6 +27,11 @@ public:
     virtual bool HasCapture() const = 0;
 
     virtual void ShowScrollBars(bool shown) = 0;
+    // Puts the horizontal or the vertical bar's range and position.
+    virtual void SetScrollBar(bool vertical, int minimum, int maximum, int position) = 0;
+    // The window covers the whole screen, above everything else, or goes
+    // back to its place in its frame.
+    virtual void ShowFullScreen(bool on) = 0;
 
     // Opens the view's context menu at the window point and returns once it
     // has closed.

@@ -3,6 +3,7 @@
 #include "app/ApplicationVersion.h"
 #include "app/StatusPanes.h"
 #include "app/TrackDoc.h"
+#include "app/gui/ExtraToolBars.h"
 #include "app/gui/ToolBarImages.h"
 #include "app/gui/ToolBarRows.h"
 #include "network/gui/NetworkCommands.h"
@@ -74,45 +75,6 @@ struct Tool
     ToolGlyph glyph;
     const char* tip;
 };
-
-struct ExtraBar
-{
-    const char* name;
-    std::array<Tool, CMainFrame::ToolImageCount> tools;
-};
-
-const std::array<ExtraBar, CMainFrame::ExtraBarCount> ExtraBars = {{
-    {"View",
-     {{{ToolGlyph::Eye, "Top view"},
-       {ToolGlyph::ZoomIn, "Zoom in"},
-       {ToolGlyph::ZoomOut, "Zoom out"},
-       {ToolGlyph::Camera, "Chase camera"}}}},
-    {"Simulation",
-     {{{ToolGlyph::Run, "Run"},
-       {ToolGlyph::Pause, "Pause"},
-       {ToolGlyph::FastForward, "Run ahead"},
-       {ToolGlyph::Clock, "Set the clock"}}}},
-    {"Track",
-     {{{ToolGlyph::Straight, "Straight track"},
-       {ToolGlyph::Curve, "Curved track"},
-       {ToolGlyph::Points, "Points"},
-       {ToolGlyph::Erase, "Delete track"}}}},
-    {"Train",
-     {{{ToolGlyph::Train, "Place a train"},
-       {ToolGlyph::Signal, "Place a signal"},
-       {ToolGlyph::Stop, "Stop"},
-       {ToolGlyph::Reverse, "Reverse"}}}},
-    {"Terrain",
-     {{{ToolGlyph::Hill, "Terrain"},
-       {ToolGlyph::Raise, "Raise ground"},
-       {ToolGlyph::Lower, "Lower ground"},
-       {ToolGlyph::Tree, "Plant trees"}}}},
-    {"Scenery",
-     {{{ToolGlyph::House, "Scenery"},
-       {ToolGlyph::Road, "Roads"},
-       {ToolGlyph::Label, "Labels"},
-       {ToolGlyph::Marker, "Markers"}}}},
-}};
 
 bool IsPackagePath(const std::string& lowered)
 {
@@ -200,14 +162,18 @@ void CMainFrame::CreateToolBars()
     for (int index = 0; index < ExtraBarCount; ++index)
     {
         wxToolBar* bar = NewToolBar(barArea_);
-        bar->SetName(ExtraBars[index].name);
-        for (const Tool& tool : ExtraBars[index].tools)
+        bar->SetName(ExtraBars()[index].name);
+        for (const ExtraButton& button : ExtraBars()[index].buttons)
         {
-            // The view's commands behind these buttons are not there yet, and
-            // a button without a command is shown disabled.
+            if (button.command == 0)
+            {
+                bar->AddSeparator();
+                continue;
+            }
             wxToolBarToolBase* added =
-                bar->AddTool(wxWindow::NewControlId(), tool.tip, DrawToolImage(tool.glyph),
-                             DrawDisabledToolImage(tool.glyph), wxITEM_NORMAL, tool.tip);
+                bar->AddTool(button.command, button.tip, DrawToolImage(button.glyph),
+                             DrawDisabledToolImage(button.glyph), button.check ? wxITEM_CHECK : wxITEM_NORMAL,
+                             button.tip);
             added->Enable(false);
         }
         bar->Realize();
@@ -280,7 +246,7 @@ void CMainFrame::CreateMenus()
     for (std::size_t n = 0; n < toolBarCommands_.size(); ++n)
     {
         toolBarCommands_[n] = wxWindow::NewControlId();
-        bars->AppendCheckItem(toolBarCommands_[n], ExtraBars[n].name);
+        bars->AppendCheckItem(toolBarCommands_[n], ExtraBars()[n].name);
     }
     auto* view = new wxMenu;
     view->AppendSubMenu(bars, "&Toolbars");
@@ -359,6 +325,13 @@ void CMainFrame::CreateMenus()
         { generateTerrain(wxGetKeyState(WXK_SHIFT) || wxGetKeyState(WXK_CONTROL)); },
         generateTerrainId);
     Bind(wxEVT_MENU, [generateTerrain](wxCommandEvent&) { generateTerrain(true); }, localTriangulationId);
+    // The Terrain bar's button regenerates as the menu's entry does.
+    Bind(
+        wxEVT_MENU,
+        [generateTerrain](wxCommandEvent&)
+        { generateTerrain(wxGetKeyState(WXK_SHIFT) || wxGetKeyState(WXK_CONTROL)); },
+        BarCommand::GenerateTerrain);
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); }, BarCommand::GenerateTerrain);
     scenery->Append(ViewCommand::ShowSceneryLibrary, "Show Scenery Library");
     scenery->Append(TrainWindowCommand::GlobalSceneryChange, "Global Scenery Change ..");
     BindViewCommands(*this, *scenery, [this] { return dynamic_cast<CTrackView*>(view_); });

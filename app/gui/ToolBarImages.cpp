@@ -4,6 +4,7 @@
 #include <wx/image.h>
 
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -93,23 +94,6 @@ void Draw(wxGraphicsContext& gc, ToolGlyph glyph)
         Use(gc, Ink, Blue);
         gc.DrawEllipse(5.5, 5.5, 5, 5);
         break;
-    case ToolGlyph::ZoomIn:
-    case ToolGlyph::ZoomOut:
-        Use(gc, Ink, Paper, 1);
-        gc.DrawEllipse(1.5, 1.5, 9, 9);
-        Use(gc, Ink, wxNullColour, 2);
-        Line(gc, 9, 9, 14, 14);
-        Line(gc, 4, 6, 8, 6);
-        if (glyph == ToolGlyph::ZoomIn)
-            Line(gc, 6, 4, 6, 8);
-        break;
-    case ToolGlyph::Camera:
-        Use(gc, Ink, Rail);
-        gc.DrawRectangle(1.5, 4.5, 13, 9);
-        gc.DrawRectangle(5.5, 2.5, 5, 2);
-        Use(gc, Ink, Paper);
-        gc.DrawEllipse(5.5, 6.5, 5, 5);
-        break;
     case ToolGlyph::Run:
         Use(gc, Green, Green);
         Polygon(gc, {{4, 2}, {13, 8}, {4, 14}});
@@ -119,10 +103,16 @@ void Draw(wxGraphicsContext& gc, ToolGlyph glyph)
         gc.DrawRectangle(3.5, 2.5, 3, 11);
         gc.DrawRectangle(9.5, 2.5, 3, 11);
         break;
-    case ToolGlyph::FastForward:
+    case ToolGlyph::Step:
         Use(gc, Green, Green);
-        Polygon(gc, {{1, 3}, {8, 8}, {1, 13}});
-        Polygon(gc, {{8, 3}, {15, 8}, {8, 13}});
+        Polygon(gc, {{2, 2}, {10, 8}, {2, 14}});
+        gc.DrawRectangle(11.5, 2.5, 2, 11);
+        break;
+    case ToolGlyph::Speed1:
+    case ToolGlyph::Speed2:
+    case ToolGlyph::Speed5:
+        gc.SetFont(wxFont(wxFontInfo(8).Bold()), Green);
+        gc.DrawText(glyph == ToolGlyph::Speed1 ? "1x" : glyph == ToolGlyph::Speed2 ? "2x" : "5x", 1, 2);
         break;
     case ToolGlyph::Clock:
         Use(gc, Ink, Paper);
@@ -144,11 +134,12 @@ void Draw(wxGraphicsContext& gc, ToolGlyph glyph)
         gc.StrokePath(inner);
         break;
     }
-    case ToolGlyph::Points:
-        Track(gc, 5, 1, 5, 15);
-        Use(gc, Rail, wxNullColour, 1);
-        Line(gc, 5, 14, 13, 2);
-        Line(gc, 8, 15, 15, 5);
+    case ToolGlyph::Options:
+        Use(gc, Ink, Paper);
+        gc.DrawRectangle(1.5, 1.5, 13, 13);
+        Use(gc, Green, wxNullColour, 2);
+        Line(gc, 4, 8, 7, 11);
+        Line(gc, 7, 11, 12, 4);
         break;
     case ToolGlyph::Erase:
         Use(gc, Red, wxNullColour, 2);
@@ -165,20 +156,17 @@ void Draw(wxGraphicsContext& gc, ToolGlyph glyph)
         gc.DrawEllipse(3, 11, 3, 3);
         gc.DrawEllipse(10, 11, 3, 3);
         break;
-    case ToolGlyph::Signal:
-        Use(gc, Ink, Ink);
-        gc.DrawRectangle(7, 9, 2, 6);
-        gc.DrawRectangle(4.5, 0.5, 7, 9);
-        Use(gc, Ink, Red);
-        gc.DrawEllipse(6, 1.5, 4, 3);
-        Use(gc, Ink, Green);
-        gc.DrawEllipse(6, 5, 4, 3);
+    case ToolGlyph::Drive:
+        Use(gc, Ink, wxNullColour, 2);
+        gc.DrawEllipse(2, 2, 12, 12);
+        Line(gc, 8, 8, 8, 14);
+        Line(gc, 2, 8, 14, 8);
         break;
-    case ToolGlyph::Stop:
-        Use(gc, Ink, Red);
-        Polygon(gc, {{5, 1}, {11, 1}, {15, 5}, {15, 11}, {11, 15}, {5, 15}, {1, 11}, {1, 5}});
-        Use(gc, Paper, wxNullColour, 2);
-        Line(gc, 4, 8, 12, 8);
+    case ToolGlyph::Gradient:
+        Use(gc, Brown, Brown);
+        Polygon(gc, {{0, 15}, {16, 5}, {16, 15}});
+        Use(gc, Rail, wxNullColour, 1);
+        Line(gc, 0, 13, 16, 3);
         break;
     case ToolGlyph::Reverse:
         Use(gc, Blue, Blue);
@@ -193,34 +181,47 @@ void Draw(wxGraphicsContext& gc, ToolGlyph glyph)
         Polygon(gc, {{0, 15}, {6, 4}, {9, 9}, {11, 6}, {16, 15}});
         break;
     case ToolGlyph::Raise:
-    case ToolGlyph::Lower:
         Use(gc, Brown, Brown);
         gc.DrawRectangle(0, 11, 16, 5);
         Use(gc, Blue, Blue);
-        if (glyph == ToolGlyph::Raise)
-            Polygon(gc, {{8, 1}, {13, 6}, {10, 6}, {10, 10}, {6, 10}, {6, 6}, {3, 6}});
-        else
-            Polygon(gc, {{8, 10}, {13, 5}, {10, 5}, {10, 1}, {6, 1}, {6, 5}, {3, 5}});
+        Polygon(gc, {{8, 1}, {13, 6}, {10, 6}, {10, 10}, {6, 10}, {6, 6}, {3, 6}});
         break;
-    case ToolGlyph::Tree:
+    case ToolGlyph::Paint:
         Use(gc, Brown, Brown);
-        gc.DrawRectangle(7, 10, 2, 5);
+        gc.DrawRectangle(10, 1, 3, 8);
+        Use(gc, Ink, Green);
+        Polygon(gc, {{8, 9}, {15, 9}, {14, 15}, {9, 15}});
         Use(gc, Green, Green);
-        Polygon(gc, {{8, 1}, {14, 11}, {2, 11}});
+        gc.DrawRectangle(0, 13, 7, 3);
         break;
-    case ToolGlyph::House:
-        Use(gc, Ink, Paper);
-        gc.DrawRectangle(3.5, 7.5, 9, 7);
+    case ToolGlyph::Generate:
+        Use(gc, Green, Green);
+        Polygon(gc, {{0, 15}, {5, 7}, {10, 15}});
+        Use(gc, Blue, wxNullColour, 2);
+        gc.StrokePath([&gc] {
+            wxGraphicsPath arc = gc.CreatePath();
+            arc.AddArc(11, 6, 4, 0, 1.5 * M_PI, false);
+            return arc;
+        }());
+        break;
+    case ToolGlyph::TerrainPoints:
         Use(gc, Ink, Red);
-        Polygon(gc, {{1, 8}, {8, 1}, {15, 8}});
+        for (const auto& [x, y] : {std::pair{3.0, 4.0}, {11.0, 3.0}, {7.0, 9.0}, {2.0, 13.0}, {13.0, 12.0}})
+            gc.DrawEllipse(x - 1.5, y - 1.5, 3, 3);
         break;
-    case ToolGlyph::Road:
-        Use(gc, Rail, Rail);
-        Polygon(gc, {{5, 0}, {11, 0}, {15, 16}, {1, 16}});
-        Use(gc, Paper, wxNullColour, 1);
-        Line(gc, 8, 2, 8, 5);
-        Line(gc, 8, 8, 8, 11);
-        Line(gc, 8, 13, 8, 16);
+    case ToolGlyph::Chart:
+        Use(gc, Ink, Blue);
+        gc.DrawRectangle(1.5, 9.5, 3, 5);
+        gc.DrawRectangle(6.5, 4.5, 3, 10);
+        gc.DrawRectangle(11.5, 1.5, 3, 13);
+        break;
+    case ToolGlyph::Grid:
+        Use(gc, Green, wxNullColour, 1);
+        for (double v : {1.5, 5.5, 9.5, 13.5})
+        {
+            Line(gc, v, 1.5, v, 13.5);
+            Line(gc, 1.5, v, 13.5, v);
+        }
         break;
     case ToolGlyph::Label:
         Use(gc, Ink, Folder);

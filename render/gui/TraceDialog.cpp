@@ -63,12 +63,13 @@ dTrace::dTrace(CTrackView& view)
              series_.control = static_cast<wxCheckBox*>(FindWindow(IdControl))->GetValue();
          });
     SetClientSize(TraceChart::Width + 100, TraceChart::Height + 14);
-    Bind(wxEVT_CLOSE_WINDOW,
-         [this](wxCloseEvent&)
-         {
-             view_.SetTraceWindow(nullptr);
-             Destroy();
-         });
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { CloseWindow(); });
+}
+
+void dTrace::CloseWindow()
+{
+    view_.SetTraceWindow(nullptr);
+    Destroy();
 }
 
 dTrace::~dTrace()
@@ -86,10 +87,9 @@ void dTrace::DrawGraph(const TraceSample& sample)
 
 void ToggleTraceWindow(CTrackView& view, wxWindow*)
 {
-    if (auto* open = dynamic_cast<dTrace*>(view.GetTraceWindow()))
+    if (TraceWindow* open = view.GetTraceWindow())
     {
-        view.SetTraceWindow(nullptr);
-        open->Destroy();
+        open->CloseWindow();
         return;
     }
     auto* window = new dTrace(view);

@@ -21,6 +21,7 @@ public:
     ~dTrace() override;
 
     void DrawGraph(const TraceSample& sample) override;
+    void CloseWindow() override;
     const TraceChart::Series& GetSeries() const { return series_; }
 
 private:

@@ -18,6 +18,7 @@
 #include <wx/dcclient.h>
 #include <wx/dnd.h>
 #include <wx/menu.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -99,7 +100,7 @@ private:
 
 TrackViewCanvas::TrackViewCanvas(wxWindow* parent, CTrackView& view)
     : wxGLCanvas(parent, CanvasAttributes(), wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                 wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS),
+                 wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS | wxHSCROLL | wxVSCROLL),
       view_(view)
 {
     // Everything is drawn with GL; the toolkit must not clear underneath.
@@ -118,6 +119,10 @@ TrackViewCanvas::TrackViewCanvas(wxWindow* parent, CTrackView& view)
     Bind(wxEVT_MOTION, &TrackViewCanvas::OnMotion, this);
     Bind(wxEVT_RIGHT_DOWN, &TrackViewCanvas::OnRightDown, this);
     Bind(wxEVT_MOUSEWHEEL, &TrackViewCanvas::OnWheel, this);
+    for (const auto& type :
+         {wxEVT_SCROLLWIN_LINEUP, wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN})
+        Bind(type, &TrackViewCanvas::OnScroll, this);
+    ShowScrollBars(false);
     timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { view_.OnTimer(); });
     view_.SetWindow(this);
     SetDropTarget(new LibraryDropTarget(*this));
@@ -215,6 +220,67 @@ void TrackViewCanvas::EditLink(cLink& link)
 {
     if (cTrackDoc* document = view_.GetDocument())
         link.EditProperties(this, *document, &view_);
+}
+
+void TrackViewCanvas::ShowScrollBars(bool shown)
+{
+    AlwaysShowScrollbars(shown, shown);
+    // A bar with nothing to scroll is not shown.
+    if (!shown)
+    {
+        SetScrollbar(wxHORIZONTAL, 0, 0, 0);
+        SetScrollbar(wxVERTICAL, 0, 0, 0);
+    }
+}
+
+void TrackViewCanvas::SetScrollBar(bool vertical, int minimum, int maximum, int position)
+{
+    // The toolkit's bars start at 0.
+    SetScrollbar(vertical ? wxVERTICAL : wxHORIZONTAL, position - minimum, 1, maximum - minimum + 1);
+}
+
+void TrackViewCanvas::OnScroll(wxScrollWinEvent& event)
+{
+    const wxEventType type = event.GetEventType();
+    // The view takes the bars' line and page steps as numbered codes.
+    const int code = type == wxEVT_SCROLLWIN_LINEUP     ? 0
+                     : type == wxEVT_SCROLLWIN_LINEDOWN ? 1
+                     : type == wxEVT_SCROLLWIN_PAGEUP   ? 2
+                                                        : 3;
+    if (event.GetOrientation() == wxVERTICAL)
+        view_.OnVScroll(code);
+    else
+        view_.OnHScroll(code);
+}
+
+void TrackViewCanvas::ShowFullScreen(bool on)
+{
+    wxWindow* parent = GetParent();
+    if (on)
+    {
+        hiddenBesideView_.clear();
+        for (wxWindow* sibling : parent->GetChildren())
+        {
+            if (sibling != this && !sibling->IsTopLevel() && sibling->IsShown())
+            {
+                hiddenBesideView_.emplace_back(sibling);
+                sibling->Hide();
+            }
+        }
+    }
+    else
+    {
+        for (wxWindow* sibling : hiddenBesideView_)
+        {
+            if (sibling != nullptr)
+                sibling->Show();
+        }
+        hiddenBesideView_.clear();
+    }
+    if (auto* frame = wxDynamicCast(wxGetTopLevelParent(this), wxTopLevelWindow))
+        frame->ShowFullScreen(on, wxFULLSCREEN_ALL);
+    parent->Layout();
+    SetFocus();
 }
 
 void TrackViewCanvas::KeepScreenSaverAway()

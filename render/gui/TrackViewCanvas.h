@@ -5,6 +5,9 @@
 
 #include <wx/glcanvas.h>
 #include <wx/timer.h>
+#include <wx/weakref.h>
+
+#include <vector>
 
 
 class CTrackView;
@@ -33,7 +36,9 @@ public:
     void CaptureMouse() override;
     void ReleaseMouse() override;
     bool HasCapture() const override;
-    void ShowScrollBars(bool) override {}
+    void ShowScrollBars(bool shown) override;
+    void SetScrollBar(bool vertical, int minimum, int maximum, int position) override;
+    void ShowFullScreen(bool on) override;
     void TrackContextMenu(int x, int y) override;
     void EditNode(cNode& node) override;
     void EditLink(cLink& link) override;
@@ -56,6 +61,7 @@ private:
     void OnMotion(wxMouseEvent& event);
     void OnRightDown(wxMouseEvent& event);
     void OnWheel(wxMouseEvent& event);
+    void OnScroll(wxScrollWinEvent& event);
     // The first time the window can be drawn into, the view makes its
     // device and starts its loop.
     void ActivateWhenShown();
@@ -63,4 +69,6 @@ private:
     CTrackView& view_;
     wxTimer timer_;
     bool activated_ = false;
+    // What the full screen hid beside the view, shown again afterwards.
+    std::vector<wxWeakRef<wxWindow>> hiddenBesideView_;
 };

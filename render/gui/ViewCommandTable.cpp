@@ -4,6 +4,7 @@
 #include "render/TrackView.h"
 #include "render/gui/TraceDialog.h"
 #include "render/gui/TrainWindowCommands.h"
+#include "render/gui/ViewSwitchCommands.h"
 #include "terrain/gui/HedgeToolDialog.h"
 #include "terrain/gui/LightingDialog.h"
 #include "terrain/gui/MapDialog.h"
@@ -311,6 +312,8 @@ std::span<const ViewCommandEntry> ViewCommandEntries()
         std::vector<Entry> entries(std::begin(Entries), std::end(Entries));
         const std::span<const Entry> features = FeatureCommandEntries();
         entries.insert(entries.end(), features.begin(), features.end());
+        const std::span<const Entry> switches = ViewSwitchCommandEntries();
+        entries.insert(entries.end(), switches.begin(), switches.end());
         return entries;
     }();
     return all;

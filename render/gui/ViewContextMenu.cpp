@@ -393,36 +393,39 @@ void BindViewCommands(wxWindow& window, wxMenu& menu, std::function<CTrackView*(
     for (wxMenuItem* item : menu.GetMenuItems())
     {
         if (wxMenu* submenu = item->GetSubMenu())
-        {
             BindViewCommands(window, *submenu, view);
-            continue;
-        }
-        const int id = item->GetId();
-        if (!IsViewCommand(id))
-            continue;
-        window.Bind(
-            wxEVT_MENU,
-            [&window, view, id](wxCommandEvent&)
-            {
-                if (CTrackView* shown = view())
-                    RunViewCommand(id, *shown, &window);
-            },
-            id);
-        window.Bind(
-            wxEVT_UPDATE_UI,
-            [view, id](wxUpdateUIEvent& event)
-            {
-                const CTrackView* shown = view();
-                CommandState state;
-                state.enabled = false;
-                if (shown != nullptr)
-                    state = StateOf(id, *shown);
-                event.Enable(state.enabled);
-                if (event.IsCheckable())
-                    event.Check(state.checked);
-                if (!state.text.empty())
-                    event.SetText(wxString::FromUTF8(state.text));
-            },
-            id);
+        else
+            BindViewCommand(window, item->GetId(), view);
     }
+}
+
+bool BindViewCommand(wxWindow& window, int id, std::function<CTrackView*()> view)
+{
+    if (!IsViewCommand(id))
+        return false;
+    window.Bind(
+        wxEVT_MENU,
+        [&window, view, id](wxCommandEvent&)
+        {
+            if (CTrackView* shown = view())
+                RunViewCommand(id, *shown, &window);
+        },
+        id);
+    window.Bind(
+        wxEVT_UPDATE_UI,
+        [view, id](wxUpdateUIEvent& event)
+        {
+            const CTrackView* shown = view();
+            CommandState state;
+            state.enabled = false;
+            if (shown != nullptr)
+                state = StateOf(id, *shown);
+            event.Enable(state.enabled);
+            if (event.IsCheckable())
+                event.Check(state.checked);
+            if (!state.text.empty())
+                event.SetText(wxString::FromUTF8(state.text));
+        },
+        id);
+    return true;
 }

@@ -55,3 +55,6 @@ bool RunViewCommand(int id, CTrackView& view, wxWindow* parent);
 // keep their entries enabled and checked; `view` answers the view shown,
 // none while there is none.
 void BindViewCommands(wxWindow& window, wxMenu& menu, std::function<CTrackView*()> view);
+// The same for one command, a tool bar button's; false when the id is none
+// of the view's commands.
+bool BindViewCommand(wxWindow& window, int id, std::function<CTrackView*()> view);

@@ -12,6 +12,12 @@ int ViewKeyCode(const wxKeyEvent& event, int& flags)
     {
     case WXK_TAB:
         return vk::Tab;
+    case WXK_ESCAPE:
+        return vk::Escape;
+    case '@':
+        return vk::At;
+    case '~':
+        return vk::Tilde;
     case WXK_RETURN:
     case WXK_NUMPAD_ENTER:
         return vk::Return;

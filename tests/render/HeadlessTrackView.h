@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 
 // A window of the view that draws nothing and records what the view asked.
@@ -22,6 +23,9 @@ public:
     int timerPeriod = 0;
     int screenSaverPokes = 0;
     bool captured = false;
+    bool fullScreen = false;
+    // Range and position of the horizontal [0] and vertical [1] bars.
+    std::array<std::array<int, 3>, 2> scrollBars{};
     // Runs while the context menu is open.
     std::function<void()> whileMenuOpen;
     // What the view opened an editor on.
@@ -35,6 +39,11 @@ public:
     void ReleaseMouse() override { captured = false; }
     bool HasCapture() const override { return captured; }
     void ShowScrollBars(bool) override {}
+    void SetScrollBar(bool vertical, int minimum, int maximum, int position) override
+    {
+        scrollBars[vertical ? 1 : 0] = {minimum, maximum, position};
+    }
+    void ShowFullScreen(bool on) override { fullScreen = on; }
     void TrackContextMenu(int, int) override
     {
         if (whileMenuOpen)

@@ -3,6 +3,7 @@
 #include "app/gui/MainFrame.h"
 #include "render/TrackView.h"
 #include "render/gui/ViewCommandTable.h"
+#include "render/gui/ViewSwitchCommands.h"
 #include "ui/gui/FeatureCommands.h"
 
 #include <wx/accel.h>
@@ -23,10 +24,6 @@ constexpr int Separator = 0;
 // The order of the main menus; menus not named here go before Help.
 const char* const MenuOrder[] = {"File",  "Edit",    "View",     "Simulation", "Track", "Train",
                                  "Signals", "Features", "Scenery", "Tools",      "Help"};
-
-// The "Train" bar and its Reverse button.
-constexpr int TrainBar = 3;
-constexpr int ReverseButton = 3;
 
 void AddCommands(wxMenu& menu, std::initializer_list<int> ids)
 {
@@ -110,7 +107,20 @@ void InstallViewCommandMenus(CMainFrame& frame, CTrackView& view)
     AddCommands(MenuTitled(bar, "Edit", "&Edit"),
                 {C::DeleteNode, C::DeleteLink, C::DeleteSceneryItem, C::DeleteText, C::ClearArea});
     AddCommands(MenuTitled(bar, "View", "&View"), {C::Labels, C::VariableLighting, C::TestLighting});
+    namespace S = SwitchCommand;
+    wxMenu& viewMenu = MenuTitled(bar, "View", "&View");
+    AddCommands(viewMenu, {S::ShowTerrain, S::ShowOhle, S::ShowScenery, S::GroundPlane, S::DirectXFog,
+                           S::OutlineTerrain, S::ShowTerrainPoints, S::SceneryMarkers, S::ToDoMarkers, Separator,
+                           S::HeadUpDisplay, S::Performance, S::Coordinates, S::DistanceFromZero,
+                           S::SignalTypeFlags, S::SignalLocking, S::SignalAndPointLinks, S::TrackSettings,
+                           S::ShuntAssignments, Separator, S::SKeyStitching, S::GhostTrainMode, S::AlertPopups,
+                           S::SoundOn, S::ControlMarkers});
+    auto* cameras = new wxMenu;
+    AddCommands(*cameras,
+                {S::CabView, S::ChaseView, S::TailView, S::RunbyView, S::PlanView, S::PerspectivePlan});
+    viewMenu.AppendSubMenu(cameras, "Cameras");
     AddCommands(MenuTitled(bar, "Simulation", "&Simulation"), {C::ClearAllRoutes});
+    AddCommands(MenuTitled(bar, "Simulation", "&Simulation"), {S::Speed1x, S::Speed2x, S::Speed5x});
     AddCommands(MenuTitled(bar, "Track", "&Track"),
                 {C::InsertNode, C::SmoothNode, C::BlendOutNode, C::SwapTrackSide, C::ClearSection,
                  C::VerifyIntersections, Separator, C::SetMarker1, C::SetMarker2, C::GotoMarker1, C::GotoMarker2,
@@ -184,18 +194,15 @@ void InstallViewCommandMenus(CMainFrame& frame, CTrackView& view)
             entry.id);
     }
 
-    // The bar's button stands for the command, whose update keeps it
-    // enabled while a train is followed.
-    wxToolBar* trains = frame.GetExtraBar(TrainBar);
-    if (wxToolBarToolBase* reverse = trains->GetToolByPos(ReverseButton))
+    // The extra bars' buttons that stand for the view's commands.
+    for (int index = 0; index < CMainFrame::ExtraBarCount; ++index)
     {
-        trains->EnableTool(reverse->GetId(), true);
-        frame.Bind(
-            wxEVT_TOOL, [&view, &frame](wxCommandEvent&) { RunViewCommand(C::ReverseTrain, view, &frame); },
-            reverse->GetId());
-        frame.Bind(
-            wxEVT_UPDATE_UI,
-            [&view](wxUpdateUIEvent& event) { event.Enable(view.GetFollowedTrain() != nullptr); },
-            reverse->GetId());
+        wxToolBar* toolBar = frame.GetExtraBar(index);
+        for (std::size_t i = 0; i < toolBar->GetToolsCount(); ++i)
+        {
+            const wxToolBarToolBase* button = toolBar->GetToolByPos(static_cast<int>(i));
+            if (!button->IsSeparator())
+                BindViewCommand(frame, button->GetId(), [&view] { return &view; });
+        }
     }
 }
