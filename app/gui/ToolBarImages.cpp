@@ -88,6 +88,23 @@ void Draw(wxGraphicsContext& gc, ToolGlyph glyph)
         gc.SetFont(wxFont(wxFontInfo(8).Bold()), Blue);
         gc.DrawText("?", 5, 2);
         break;
+    case ToolGlyph::ZoomIn:
+    case ToolGlyph::ZoomOut:
+        Use(gc, Ink, Paper, 1);
+        gc.DrawEllipse(1.5, 1.5, 9, 9);
+        Use(gc, Ink, wxNullColour, 2);
+        Line(gc, 9, 9, 14, 14);
+        Line(gc, 4, 6, 8, 6);
+        if (glyph == ToolGlyph::ZoomIn)
+            Line(gc, 6, 4, 6, 8);
+        break;
+    case ToolGlyph::Camera:
+        Use(gc, Ink, Rail);
+        gc.DrawRectangle(1.5, 4.5, 13, 9);
+        gc.DrawRectangle(5.5, 2.5, 5, 2);
+        Use(gc, Ink, Paper);
+        gc.DrawEllipse(5.5, 6.5, 5, 5);
+        break;
     case ToolGlyph::Eye:
         Use(gc, Ink, Paper);
         gc.DrawEllipse(1.5, 4.5, 13, 7);

@@ -35,6 +35,9 @@ enum class ToolGlyph
     Grid,
     Label,
     Marker,
+    ZoomIn,
+    ZoomOut,
+    Camera,
 };
 
 inline constexpr int ToolImageSize = 16;
