@@ -10,6 +10,7 @@
 #include "render/gui/ScreenSaverPoke.h"
 #include "render/gui/ViewContextMenu.h"
 #include "render/gui/ViewKeyCodes.h"
+#include "terrain/gui/ElevationDialog.h"
 #include "trains/CabKeys.h"
 #include "trains/Train.h"
 
@@ -209,6 +210,11 @@ void TrackViewCanvas::EditLink(cLink& link)
 {
     if (cTrackDoc* document = view_.GetDocument())
         link.EditProperties(this, *document, &view_);
+}
+
+std::optional<float> TrackViewCanvas::AskElevation(float preset)
+{
+    return ::AskElevation(this, preset);
 }
 
 void TrackViewCanvas::KeepScreenSaverAway()

@@ -11,6 +11,7 @@
 #include "ui/ToolCommands.h"
 #include "ui/gui/FeatureCommands.h"
 #include "ui/gui/HelpFile.h"
+#include "ui/gui/SceneryToolCommands.h"
 
 #include <wx/utils.h>
 
@@ -22,18 +23,6 @@ namespace
 {
 
 using Entry = ViewCommandEntry;
-
-// Runs `work` with the simulation paused, when it was running, and lets it
-// run on afterwards whatever the work did.
-template <typename Work> void WhilePaused(CTrackView& view, Work&& work)
-{
-    const bool pausedHere = !view.IsPaused();
-    if (pausedHere)
-        view.PauseSimulation();
-    work();
-    if (pausedHere)
-        view.RunSimulation();
-}
 
 template <int N> void RecentSignalType(CTrackView& view, wxWindow*)
 {
@@ -263,6 +252,16 @@ constexpr Entry Entries[] = {
 
 } // namespace
 
+void WhilePaused(CTrackView& view, const std::function<void()>& work)
+{
+    const bool pausedHere = !view.IsPaused();
+    if (pausedHere)
+        view.PauseSimulation();
+    work();
+    if (pausedHere)
+        view.RunSimulation();
+}
+
 std::span<const ViewCommandEntry> ViewCommandEntries()
 {
     static const std::vector<Entry> all = []
@@ -270,6 +269,8 @@ std::span<const ViewCommandEntry> ViewCommandEntries()
         std::vector<Entry> entries(std::begin(Entries), std::end(Entries));
         const std::span<const Entry> features = FeatureCommandEntries();
         entries.insert(entries.end(), features.begin(), features.end());
+        const std::span<const Entry> sceneryTools = SceneryToolCommandEntries();
+        entries.insert(entries.end(), sceneryTools.begin(), sceneryTools.end());
         return entries;
     }();
     return all;

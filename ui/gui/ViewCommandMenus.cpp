@@ -4,6 +4,7 @@
 #include "render/TrackView.h"
 #include "render/gui/ViewCommandTable.h"
 #include "ui/gui/FeatureCommands.h"
+#include "ui/gui/SceneryToolCommands.h"
 
 #include <wx/menu.h>
 #include <wx/toolbar.h>
@@ -130,6 +131,9 @@ void InstallViewCommandMenus(CMainFrame& frame, CTrackView& view)
     wxMenu& scenery = MenuTitled(bar, "Scenery", "S&cenery");
     AddCommands(scenery, {C::ClearTerrain, C::StitchTerrain, C::RecalculateSceneryElevations, C::ExportTerrain,
                           C::OverlayPlan, C::TerrainSettingTrain, C::HedgerowTool});
+    namespace S = SceneryToolCommand;
+    AddCommands(scenery, {S::CreateFence, S::SprayGun, S::SceneryEraser, Separator, S::TerrainMode, S::TerrainEraser,
+                          S::PaintTerrainTexture, S::SetTerrainHeight});
     // The cell's text, as the context menu edits it.
     scenery.Append(ViewCommand::EditText, "Edit Text");
     frame.Bind(

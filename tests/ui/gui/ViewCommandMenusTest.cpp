@@ -8,6 +8,7 @@
 #include "render/gui/ViewCommandTable.h"
 #include "tests/support/ScriptedHost.h"
 #include "tests/support/gui/GuiTesting.h"
+#include "ui/gui/SceneryToolCommands.h"
 #include "ui/gui/TrackToolMenu.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,7 @@ TEST_F(ViewCommandMenusTest, TheMenusStandInTheirOrderWithTheViewsCommands)
     EXPECT_EQ(bar->FindMenuItem("Track", "Straighten between markers"), EditCommand::Straighten);
     EXPECT_EQ(bar->FindMenuItem("Signals", "Reverse Signal"), EditCommand::ReverseSignal);
     EXPECT_EQ(bar->FindMenuItem("Tools", "Rebuild Scenery Index"), EditCommand::RebuildSceneryIndex);
+    EXPECT_EQ(bar->FindMenuItem("Scenery", "Terrain Mode"), SceneryToolCommand::TerrainMode);
     EXPECT_EQ(bar->FindMenuItem("Help", "User Guide"), EditCommand::UserGuide);
 }
 
