@@ -1,6 +1,5 @@
 #include "terrain/gui/QuarterStepSpin.h"
 
-#include <wx/spinbutt.h>
 #include <wx/textctrl.h>
 
 namespace

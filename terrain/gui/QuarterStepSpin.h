@@ -1,7 +1,6 @@
 #pragma once
 
-class wxSpinButton;
-class wxWindow;
+#include <wx/spinbutt.h>
 
 // A vertical spin button beside the edit `editId` of `window`: each arrow
 // steps the number in the edit by a quarter, up or down.
