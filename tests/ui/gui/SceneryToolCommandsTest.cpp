@@ -101,7 +101,7 @@ TEST_F(SceneryToolCommandsTest, TheSprayGunShowsItsValuesKeepsThemAndRefusesOnes
     Run(SceneryToolCommand::SprayGun, view);
     EXPECT_EQ(again, "5");
     EXPECT_EQ(view.SprayGunValues().kinds[4], 1);
-    EXPECT_TRUE(host.Messages().empty());
+    EXPECT_EQ(host.Messages().size(), 1u) << "the range message alone";
 }
 
 TEST_F(SceneryToolCommandsTest, CreateFenceMakesItsWindowOnceAndTheWindowGivesTheKindChosen)
