@@ -187,10 +187,17 @@ cSceneryItem* cTrackDoc::FindMatchingScenery(float x, float y, float angle, cons
     return nullptr;
 }
 
-void cTrackDoc::ClearCellScenery(float x, float y)
+void cTrackDoc::ClearSceneryInCell(float x, float y)
 {
-    if (cCell* cell = GetCell(x, y, false))
-        cell->ClearScenery();
+    cCell* cell = GetCell(x, y, false);
+    if (cell == nullptr || (cell->GetFirstScenery() == nullptr && cell->GetFirstTree() == nullptr))
+        return;
+    const bool hadTrees = cell->GetFirstTree() != nullptr;
+    cell->ClearScenery();
+    // The far trees are drawn from a copy the block took.
+    if (hadTrees)
+        InvalidateTreeBlock(x, y);
+    SetModifiedFlag();
 }
 
 cLink* cTrackDoc::FindLinkNear(float x, float y, const cLink* excluded, bool cutLinksOnly,

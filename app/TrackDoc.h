@@ -212,7 +212,7 @@ public:
     // angle (see cCell::FindSceneryAt).
     cSceneryItem* FindMatchingScenery(float x, float y, float angle, const std::string& typeName);
     // Frees the scenery and trees of the cell of (x, y).
-    void ClearCellScenery(float x, float y);
+    void ClearSceneryInCell(float x, float y);
     // A fence (wall, hedge, wires) of that kind from (x1, y1) to (x2, y2),
     // standing on the ground: a two-point item with its partner at the far
     // end.
@@ -242,7 +242,8 @@ public:
     void AddTerrainPoint(float x, float y, float z);
     // Forwards to the live terrain (nothing without one): user points within
     // 5 of (x, y) erased; point n moved; the nearest user corner within
-    // `radius`; the texture painted within 5.
+    // `radius`; the texture painted within 5. Erasing or painting a point
+    // changes the layout.
     void EraseTerrainPoints(float x, float y);
     void SetTerrainPoint(std::size_t n, float x, float y, float z);
     bool SnapToTerrainPoint(float& x, float& y, float& z, float radius, int& index) const;

@@ -22,6 +22,7 @@ public:
     void TrackContextMenu(int, int) override {}
     void EditNode(cNode&) override {}
     void EditLink(cLink&) override {}
+    std::optional<float> AskElevation(float) override { return std::nullopt; }
     void KeepScreenSaverAway() override {}
 
 private:

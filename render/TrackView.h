@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/TreeBrush.h"
 #include "render/CabHotspot.h"
 #include "render/CommandState.h"
 #include "render/Daylight.h"
@@ -42,6 +43,7 @@ class cNode;
 class cSceneryItem;
 struct cD3DLabel;
 class cTrackDoc;
+class FenceToolWindow;
 class HedgerowWindow;
 class TerrainSettingWindow;
 class TrackSettingWindow;
@@ -316,7 +318,13 @@ public:
         NoTool = 0,
         LayTrackTool = 1,
         EditTrackTool = 2,
+        CreateFenceTool = 3,
         SelectAreaTool = 5,
+        SprayTool = 30,
+        SceneryEraserTool = 35,
+        TerrainTool = 40,
+        TerrainEraserTool = 42,
+        PaintTextureTool = 44,
         CabControlByHeightTool = 50,
     };
     void OnMouseMove(int flags, int x, int y);
@@ -337,6 +345,24 @@ public:
     void ReadTrackLayingOptions();
     void SetTrackLayingOptionsWindow(TrackLayingOptionsWindow* window) { trackOptionsWindow_ = window; }
     TrackLayingOptionsWindow* GetTrackLayingOptionsWindow() const { return trackOptionsWindow_; }
+    // --- the scenery and terrain tools (TrackViewSceneryTools.cpp) ---
+    // The fence window once made; the fence tool lays the kind it shows.
+    void SetFenceToolWindow(FenceToolWindow* window) { fenceToolWindow_ = window; }
+    FenceToolWindow* GetFenceToolWindow() const { return fenceToolWindow_; }
+    // The spray gun window's values, kept from one showing to the next, and
+    // the brush the spray tool plants with, taken from them on OK.
+    TreeBrush& SprayGunValues() { return sprayGunValues_; }
+    const TreeBrush& GetSpraySettings() const { return spraySettings_; }
+    void SetSpraySettings(const TreeBrush& brush) { spraySettings_ = brush; }
+    // The texture the paint tool lays, a name in the textures folder.
+    void SetTerrainTexture(const std::string& name) { terrainTexture_ = name; }
+    const std::string& GetTerrainTexture() const { return terrainTexture_; }
+    // "Set Terrain Height": Terrain Mode adds its points at this height
+    // instead of asking.
+    void SetFixedTerrainHeight(bool on) { fixedTerrainHeight_ = on; }
+    bool IsFixedTerrainHeight() const { return fixedTerrainHeight_; }
+    void SetNewTerrainPointHeight(float height) { newTerrainPointHeight_ = height; }
+    float GetNewTerrainPointHeight() const { return newTerrainPointHeight_; }
     // --- setting trains and the lighting test (TrackViewSettingTrains.cpp) ---
     void SetTerrainSettingWindow(TerrainSettingWindow* window) { terrainSettingWindow_ = window; }
     TerrainSettingWindow* GetTerrainSettingWindow() const { return terrainSettingWindow_; }
@@ -675,6 +701,10 @@ private:
     void EditTrackDrag(int flags, float px, float py);
     void EditSceneryDrag(float px, float py);
     void CabControlByHeightMove(int flags, int y);
+    void SceneryToolPress();
+    void SceneryToolMove(int x, int y, float gx, float gy);
+    void SceneryToolRelease(float px, float py);
+    void AddTerrainPointAt(float x, float y);
     void AddPointerLabel(std::unique_ptr<cD3DLabel> label);
     void AddPointerLabelsToFrame();
     void ShowCursor(ViewCursor cursor);
@@ -691,6 +721,14 @@ private:
     cSceneryItem* draggedScenery_ = nullptr;
     int cabControlIndex_ = 0;
     TrackLayingOptionsWindow* trackOptionsWindow_ = nullptr;
+    FenceToolWindow* fenceToolWindow_ = nullptr;
+    // The spray gun window's starting values: no kind ticked, trees 2 to 20 m
+    // high at density 0.1, scattered up to a metre, along the stroke alone.
+    TreeBrush sprayGunValues_{.minSize = 2.0f, .maxSize = 20.0f, .density = 0.1f, .scatter = 1.0f};
+    TreeBrush spraySettings_;
+    std::string terrainTexture_;
+    bool fixedTerrainHeight_ = false;
+    float newTerrainPointHeight_ = 0.0f;
     bool ghostTrainMode_ = false;
     TerrainSettingWindow* terrainSettingWindow_ = nullptr;
     HedgerowWindow* hedgerowWindow_ = nullptr;

@@ -138,6 +138,13 @@ void CTrackView::OnLButtonDown(int x, int y)
         ShowCursor(ViewCursor::AreaCross);
         selectedArea_ = {px, px, py, py};
         break;
+    case CreateFenceTool:
+    case SprayTool:
+    case SceneryEraserTool:
+    case TerrainEraserTool:
+    case PaintTextureTool:
+        SceneryToolPress();
+        break;
     default:
         break;
     }
@@ -198,6 +205,10 @@ void CTrackView::OnLButtonUp(int x, int y)
             selectedArea_[1] = px;
             selectedArea_[3] = py;
         }
+        break;
+    case CreateFenceTool:
+    case TerrainTool:
+        SceneryToolRelease(px, py);
         break;
     default:
         break;

@@ -141,6 +141,13 @@ void CTrackView::OnMouseMove(int flags, int x, int y)
     case CabControlByHeightTool:
         CabControlByHeightMove(flags, y);
         break;
+    case CreateFenceTool:
+    case SprayTool:
+    case SceneryEraserTool:
+    case TerrainEraserTool:
+    case PaintTextureTool:
+        SceneryToolMove(x, y, gx, gy);
+        break;
     default:
         ShowCursor(IsNodeNear(gx, gy) ? ViewCursor::OverNode : ViewCursor::Arrow);
         break;

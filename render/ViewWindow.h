@@ -3,6 +3,7 @@
 #include "platform/gfx/Surface.h"
 #include "render/ViewCursor.h"
 
+#include <optional>
 #include <string>
 
 class cLink;
@@ -40,6 +41,9 @@ public:
     // over the window; returns once it has closed.
     virtual void EditNode(cNode& node) = 0;
     virtual void EditLink(cLink& link) = 0;
+    // The "Elevation" prompt modally over the window, showing `preset`: the
+    // height entered, none when cancelled.
+    virtual std::optional<float> AskElevation(float preset) = 0;
     // Tells the desktop the user is present, so the screen saver stays off.
     virtual void KeepScreenSaverAway() = 0;
     // The pointer's shape while it is over the window.

@@ -216,7 +216,7 @@ void cTerrain::AddPoint(float x, float y, float z, std::int8_t flag, const std::
         document_->UpdateLowestHeight(z);
 }
 
-void cTerrain::PaintTexture(float x, float y, const std::string& name, float radius)
+bool cTerrain::PaintTexture(float x, float y, const std::string& name, float radius)
 {
     std::uint8_t slot = 0;
     const std::string grass = document_ != nullptr ? document_->GetGrassTextureName() : "Grass.bmp";
@@ -243,7 +243,7 @@ void cTerrain::PaintTexture(float x, float y, const std::string& name, float rad
         }
         // A slot is one byte in the points and in the file.
         if (chosen > 254)
-            return;
+            return false;
         slot = static_cast<std::uint8_t>(chosen);
     }
     bool painted = false;
@@ -258,6 +258,7 @@ void cTerrain::PaintTexture(float x, float y, const std::string& name, float rad
     lock.unlock();
     if (painted)
         blocks_.DropAt(x, y);
+    return painted;
 }
 
 void cTerrain::ClearTerrainBlocks()

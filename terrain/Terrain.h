@@ -119,8 +119,8 @@ public:
 
     // Gives every user point closer than `radius` to (x, y) the texture
     // `name` (the layout's grass texture is slot 0), and lets go of the
-    // tile drawn there so that it is built again.
-    void PaintTexture(float x, float y, const std::string& name, float radius);
+    // tile drawn there so that it is built again. Whether any point took it.
+    bool PaintTexture(float x, float y, const std::string& name, float radius);
     // The texture file of a slot; empty for slot 0, a free slot or one
     // beyond the table.
     std::string GetTextureName(int slot) const;

@@ -112,8 +112,8 @@ void cTrackDoc::AddTerrainPoint(float x, float y, float z)
 
 void cTrackDoc::EraseTerrainPoints(float x, float y)
 {
-    if (terrain_)
-        terrain_->ErasePointsNear(x, y);
+    if (terrain_ && !terrain_->ErasePointsNear(x, y).empty())
+        SetModifiedFlag();
 }
 
 void cTrackDoc::SetTerrainPoint(std::size_t n, float x, float y, float z)
@@ -129,6 +129,6 @@ bool cTrackDoc::SnapToTerrainPoint(float& x, float& y, float& z, float radius, i
 
 void cTrackDoc::PaintTerrainTexture(float x, float y, const std::string& name)
 {
-    if (terrain_)
-        terrain_->PaintTexture(x, y, name, PaintRadius);
+    if (terrain_ && terrain_->PaintTexture(x, y, name, PaintRadius))
+        SetModifiedFlag();
 }

@@ -11,6 +11,7 @@
 #include "render/gui/ViewCommandTable.h"
 #include "render/gui/ViewContextMenu.h"
 #include "render/gui/ViewKeyCodes.h"
+#include "terrain/gui/ElevationDialog.h"
 #include "trains/CabKeys.h"
 #include "trains/Train.h"
 
@@ -281,6 +282,11 @@ void TrackViewCanvas::ShowFullScreen(bool on)
         frame->ShowFullScreen(on, wxFULLSCREEN_ALL);
     parent->Layout();
     SetFocus();
+}
+
+std::optional<float> TrackViewCanvas::AskElevation(float preset)
+{
+    return ::AskElevation(this, preset);
 }
 
 void TrackViewCanvas::KeepScreenSaverAway()

@@ -42,6 +42,7 @@ public:
     void TrackContextMenu(int x, int y) override;
     void EditNode(cNode& node) override;
     void EditLink(cLink& link) override;
+    std::optional<float> AskElevation(float preset) override;
     void KeepScreenSaverAway() override;
     void SetCursorShape(ViewCursor cursor) override;
     void MarkToDo() override;

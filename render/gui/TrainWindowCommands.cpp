@@ -4,6 +4,7 @@
 #include "platform/core/Strings.h"
 #include "platform/gui/ModalRunner.h"
 #include "render/TrackView.h"
+#include "render/gui/ViewCommandTable.h"
 #include "trains/Timetable.h"
 #include "trains/Train.h"
 #include "trains/gui/ChangeRouteNameDialog.h"
@@ -14,22 +15,6 @@
 #include "trains/gui/TrainRosterDialog.h"
 
 #include <vector>
-
-namespace
-{
-
-// Runs `work` with the simulation paused, when it was running.
-template <typename Work> void WhilePaused(CTrackView& view, Work&& work)
-{
-    const bool pausedHere = !view.IsPaused();
-    if (pausedHere)
-        view.PauseSimulation();
-    work();
-    if (pausedHere)
-        view.RunSimulation();
-}
-
-} // namespace
 
 namespace TrainWindowCommands
 {

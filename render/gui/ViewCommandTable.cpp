@@ -14,10 +14,11 @@
 #include "ui/gui/FeatureCommands.h"
 #include "ui/gui/GradeBetweenDialog.h"
 #include "ui/gui/HelpFile.h"
+#include "ui/gui/PlanPrintout.h"
+#include "ui/gui/SceneryToolCommands.h"
 #include "ui/gui/ToDoDialog.h"
 #include "ui/gui/ToDoListWindow.h"
 #include "ui/gui/TrackSetOptionsDialog.h"
-#include "ui/gui/PlanPrintout.h"
 
 #include <wx/utils.h>
 
@@ -29,18 +30,6 @@ namespace
 {
 
 using Entry = ViewCommandEntry;
-
-// Runs `work` with the simulation paused, when it was running, and lets it
-// run on afterwards whatever the work did.
-template <typename Work> void WhilePaused(CTrackView& view, Work&& work)
-{
-    const bool pausedHere = !view.IsPaused();
-    if (pausedHere)
-        view.PauseSimulation();
-    work();
-    if (pausedHere)
-        view.RunSimulation();
-}
 
 template <int N> void RecentSignalType(CTrackView& view, wxWindow*)
 {
@@ -305,6 +294,16 @@ constexpr Entry Entries[] = {
 
 } // namespace
 
+void WhilePaused(CTrackView& view, const std::function<void()>& work)
+{
+    const bool pausedHere = !view.IsPaused();
+    if (pausedHere)
+        view.PauseSimulation();
+    work();
+    if (pausedHere)
+        view.RunSimulation();
+}
+
 std::span<const ViewCommandEntry> ViewCommandEntries()
 {
     static const std::vector<Entry> all = []
@@ -314,6 +313,8 @@ std::span<const ViewCommandEntry> ViewCommandEntries()
         entries.insert(entries.end(), features.begin(), features.end());
         const std::span<const Entry> switches = ViewSwitchCommandEntries();
         entries.insert(entries.end(), switches.begin(), switches.end());
+        const std::span<const Entry> sceneryTools = SceneryToolCommandEntries();
+        entries.insert(entries.end(), sceneryTools.begin(), sceneryTools.end());
         return entries;
     }();
     return all;

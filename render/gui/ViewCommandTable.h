@@ -3,6 +3,7 @@
 #include "render/CommandState.h"
 #include "render/gui/ViewContextMenu.h"
 
+#include <functional>
 #include <span>
 
 class CTrackView;
@@ -95,6 +96,9 @@ struct ViewCommandEntry
 };
 
 std::span<const ViewCommandEntry> ViewCommandEntries();
+// Runs `work` with the simulation paused, when it was running, and lets it
+// run on afterwards whatever the work did.
+void WhilePaused(CTrackView& view, const std::function<void()>& work);
 // The entry of that id; none for an id that is none of them.
 const ViewCommandEntry* FindViewCommandEntry(int id);
 // How the entry shows as the view stands.

@@ -117,17 +117,6 @@ CommandState StateOf(int id, const CTrackView& view)
     return state;
 }
 
-// Runs `work` with the simulation paused, when it was running.
-template <typename Work> void WhilePaused(CTrackView& view, Work&& work)
-{
-    const bool pausedHere = !view.IsPaused();
-    if (pausedHere)
-        view.PauseSimulation();
-    work();
-    if (pausedHere)
-        view.RunSimulation();
-}
-
 void EditCellText(CTrackView& view, wxWindow* parent)
 {
     wxTextEntryDialog dialog(parent, "Text:", "Edit Text", platform::ToWx(view.GetClickedCellText()));

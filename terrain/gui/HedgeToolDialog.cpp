@@ -1,21 +1,14 @@
 #include "terrain/gui/HedgeToolDialog.h"
 
 #include "render/TrackView.h"
+#include "terrain/gui/QuarterStepSpin.h"
 
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
-#include <wx/spinbutt.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <type_traits>
-
-namespace
-{
-
-constexpr double SpinStep = 0.25;
-
-} // namespace
 
 dHedgeTool::dHedgeTool(wxWindow* parent, CTrackView& view)
     : ExchangeWindow(parent, wxID_ANY, "Hedgerow Creator", wxDefaultPosition, wxDefaultSize,
@@ -59,21 +52,7 @@ dHedgeTool::dHedgeTool(wxWindow* parent, CTrackView& view)
             values->AddSpacer(0);
             return;
         }
-        auto* spin = new wxSpinButton(this, spinId, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
-        spin->SetRange(-1000000, 1000000);
-        values->Add(spin);
-        // Each arrow steps the value by a quarter.
-        int last = 0;
-        spin->Bind(wxEVT_SPIN,
-                   [this, id, last](wxSpinEvent& event) mutable
-                   {
-                       auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(id));
-                       double value = 0.0;
-                       if (edit != nullptr && edit->GetValue().ToCDouble(&value))
-                           edit->ChangeValue(wxString::FromCDouble(value + (event.GetPosition() > last ? SpinStep
-                                                                                                       : -SpinStep)));
-                       last = event.GetPosition();
-                   });
+        values->Add(MakeQuarterStepSpin(*this, id, spinId));
     };
     row("Hgt", IdHeight, 1161);
     row("Wdth", IdWidth, 1162);

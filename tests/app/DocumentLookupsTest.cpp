@@ -175,7 +175,7 @@ TEST_F(DocumentLookupsTest, SceneryIsFoundInTheNeighbouringCellsToo)
     EXPECT_EQ(Document().FindMatchingScenery(110.02f, 105.0f, 0.5f, "Fence"), item);
     EXPECT_EQ(Document().FindMatchingScenery(110.02f, 105.0f, 0.5f, "Wall"), nullptr);
 
-    Document().ClearCellScenery(109.0f, 101.0f);
+    Document().ClearSceneryInCell(109.0f, 101.0f);
     EXPECT_EQ(Document().FindSceneryNear(112.0f, 105.0f, false, 3.0f), nullptr);
 }
 

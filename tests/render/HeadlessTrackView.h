@@ -31,6 +31,9 @@ public:
     // What the view opened an editor on.
     cNode* editedNode = nullptr;
     cLink* editedLink = nullptr;
+    // The answer to the "Elevation" prompt, and what it showed.
+    std::optional<float> elevationAnswer;
+    std::optional<float> elevationShown;
 
     platform::gfx::Surface* GetSurface() override { return &surface; }
     void Invalidate() override { ++invalidates; }
@@ -52,6 +55,11 @@ public:
     void KeepScreenSaverAway() override { ++screenSaverPokes; }
     void EditNode(cNode& node) override { editedNode = &node; }
     void EditLink(cLink& link) override { editedLink = &link; }
+    std::optional<float> AskElevation(float preset) override
+    {
+        elevationShown = preset;
+        return elevationAnswer;
+    }
 };
 
 // The program's view on a recording device and a manual clock, with its

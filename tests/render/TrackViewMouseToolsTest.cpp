@@ -4,10 +4,15 @@
 #include "network/Link.h"
 #include "network/Node.h"
 #include "render/D3DLabelList.h"
+#include "render/FenceToolWindow.h"
 #include "render/ViewKeys.h"
+#include "terrain/SceneryItem.h"
+#include "terrain/Terrain.h"
+#include "terrain/TreeItem.h"
 #include "tests/render/HeadlessTrackView.h"
 #include "trains/CabWindow.h"
 #include "trains/Train.h"
+#include "ui/ToolCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -423,6 +428,178 @@ TEST_F(TrackViewMouseToolsTest, CtrlSteersTowardsThePointerUntilAKeyIsLetGo)
     const auto focusAfter = view.GetFocusPoint();
     view.OnPaint();
     EXPECT_EQ(view.GetFocusPoint(), focusAfter);
+}
+
+std::vector<cTreeItem*> TreesIn(cTrackDoc& document, float minX, float maxX, float minY, float maxY)
+{
+    std::vector<cTreeItem*> trees;
+    document.GetMap().CollectTreesInRect(trees, {minX, maxX, minY, maxY});
+    return trees;
+}
+
+TEST_F(TrackViewMouseToolsTest, TheSceneryEraserClearsEachCellItIsDraggedOver)
+{
+    // The cells [Middle, Middle + 10) and [Middle - 10, Middle) across y.
+    document.AddSceneryItem(Middle + 3.0f, Middle + 3.0f, Middle + 6.0f, Middle + 3.0f, 0);
+    auto tree = std::make_unique<cTreeItem>(std::uint8_t{2});
+    tree->SetPosition(Middle + 4.0f, Middle + 6.0f, 0.0f);
+    document.GetCell(Middle + 4.0f, Middle + 6.0f, true)->AddTree(std::move(tree));
+    document.AddSceneryItem(Middle - 3.0f, Middle + 3.0f, Middle - 6.0f, Middle + 3.0f, 1);
+    document.SetModifiedFlag(false);
+    view.SetToolMode(CTrackView::SceneryEraserTool);
+    const cCell* erased = document.GetCell(Middle + 1.0f, Middle + 1.0f, false);
+    const cCell* kept = document.GetCell(Middle - 1.0f, Middle + 1.0f, false);
+
+    Move(Middle + 5.0f, Middle + 5.0f);
+    EXPECT_NE(erased->GetFirstScenery(), nullptr) << "a move without the button erases nothing";
+
+    Press(Middle + 5.0f, Middle + 5.0f);
+    Move(Middle + 5.0f, Middle + 5.0f);
+    Release(Middle + 5.0f, Middle + 5.0f);
+    EXPECT_EQ(erased->GetFirstScenery(), nullptr);
+    EXPECT_EQ(erased->GetFirstTree(), nullptr);
+    EXPECT_NE(kept->GetFirstScenery(), nullptr);
+    EXPECT_TRUE(document.IsModified());
+    EXPECT_FALSE(window.captured);
+}
+
+TEST_F(TrackViewMouseToolsTest, TheTerrainEraserAndPainterChangeTheUserPointsUnderTheDrag)
+{
+    const cTerrain& terrain = *document.GetTerrain();
+    document.AddTerrainPoint(Middle + 1.0f, Middle, 4.0f);
+    document.AddTerrainPoint(Middle + 8.0f, Middle, 4.0f);
+    const auto drag = [this](CTrackView::Tool tool, bool pressed)
+    {
+        document.SetModifiedFlag(false);
+        view.SetToolMode(tool);
+        if (pressed)
+            Press(Middle, Middle);
+        Move(Middle, Middle);
+        Release(Middle, Middle);
+    };
+
+    view.SetTerrainTexture("Rock.bmp");
+    drag(CTrackView::PaintTextureTool, true);
+    EXPECT_NE(terrain.GetPointTexture(0), 0) << "within 5 of the pointer";
+    EXPECT_EQ(terrain.GetPointTexture(1), 0);
+    EXPECT_EQ(terrain.GetTextureName(terrain.GetPointTexture(0)), "Rock.bmp");
+    EXPECT_TRUE(document.IsModified());
+
+    drag(CTrackView::TerrainEraserTool, false);
+    EXPECT_TRUE(terrain.IsUserPoint(0)) << "not without the button";
+    EXPECT_FALSE(document.IsModified());
+    drag(CTrackView::TerrainEraserTool, true);
+    EXPECT_FALSE(terrain.IsUserPoint(0));
+    EXPECT_TRUE(terrain.IsUserPoint(1));
+    EXPECT_TRUE(document.IsModified());
+}
+
+TEST_F(TrackViewMouseToolsTest, TerrainModeAddsAPointAtTheGroundTheSetHeightOrTheHeightAsked)
+{
+    for (const float x : {Middle - 50.0f, Middle + 50.0f})
+        for (const float y : {Middle - 50.0f, Middle + 50.0f})
+            document.AddTerrainPoint(x, y, 10.0f);
+    document.GenerateTerrain(false, 0.0f, 0.0f);
+    const cTerrain& terrain = *document.GetTerrain();
+    view.SetToolMode(CTrackView::TerrainTool);
+
+    struct Case
+    {
+        const char* what;
+        bool shift;
+        bool fixedHeight;
+        std::optional<float> answer;
+        std::optional<float> expected;
+    };
+    const Case cases[] = {
+        {"with Shift, the ground there", true, true, std::nullopt, 10.0f},
+        {"with Set Terrain Height, the height set", false, true, std::nullopt, 6.5f},
+        {"else the height asked", false, false, 3.0f, 3.0f},
+        {"asking cancelled", false, false, std::nullopt, std::nullopt},
+    };
+    float x = Middle - 4.0f;
+    for (const Case& c : cases)
+    {
+        view.SetNewTerrainPointHeight(6.5f);
+        view.SetFixedTerrainHeight(c.fixedHeight);
+        window.elevationAnswer = c.answer;
+        window.elevationShown.reset();
+        const std::uint32_t before = terrain.GetPointCount();
+        if (c.shift)
+            view.OnKeyDown(vk::Shift, 0, 0);
+        Press(x, Middle);
+        Release(x, Middle);
+        view.OnKeyUp(vk::Shift);
+
+        ASSERT_EQ(terrain.GetPointCount(), before + (c.expected ? 1u : 0u)) << c.what;
+        if (c.expected)
+        {
+            EXPECT_NEAR(terrain.GetPointX(before), x, RoundTrip) << c.what;
+            EXPECT_FLOAT_EQ(terrain.GetPointHeight(before), *c.expected) << c.what;
+        }
+        EXPECT_EQ(window.elevationShown.has_value(), !c.shift && !c.fixedHeight) << c.what;
+        x += 2.0f;
+    }
+    EXPECT_EQ(window.elevationShown, 6.5f) << "the prompt shows the height kept";
+    EXPECT_EQ(view.GetNewTerrainPointHeight(), 6.5f) << "cancelling keeps it";
+}
+
+TEST_F(TrackViewMouseToolsTest, AFenceRunsFromThePressToTheReleaseJoiningTheItemsThere)
+{
+    class KindWindow final : public FenceToolWindow
+    {
+    public:
+        FenceToolOptions ReadOptions() override { return {.kind = 3}; }
+    } fenceWindow;
+    // A fence whose far end lies at (Middle - 2, Middle).
+    document.AddSceneryItem(Middle - 6.0f, Middle, Middle - 2.0f, Middle, 0);
+    view.SetFenceToolWindow(&fenceWindow);
+    view.SetToolMode(CTrackView::CreateFenceTool);
+
+    Press(Middle - 2.5f, Middle + 0.3f);
+    Move(Middle + 4.0f, Middle + 4.0f);
+    EXPECT_NE(PointerLabel(cD3DLabel::Line), nullptr) << "the fence is drawn as it is dragged";
+    Release(Middle + 4.0f, Middle + 4.0f);
+
+    const cSceneryItem* laid = nullptr;
+    for (const cSceneryItem* item = document.GetCell(Middle - 2.0f, Middle, false)->GetFirstScenery(); item;
+         item = item->GetNext())
+    {
+        if (item->GetTypeId() == 3)
+            laid = item;
+    }
+    ASSERT_NE(laid, nullptr);
+    EXPECT_EQ(laid->GetX(), Middle - 2.0f) << "it starts on the other fence's end";
+    EXPECT_EQ(laid->GetY(), Middle);
+    EXPECT_NEAR(laid->GetP1(), Middle + 4.0f, RoundTrip);
+    EXPECT_NEAR(laid->GetP2(), Middle + 4.0f, RoundTrip);
+    EXPECT_TRUE(view.GetPointerLabels().empty());
+    view.SetFenceToolWindow(nullptr);
+}
+
+TEST_F(TrackViewMouseToolsTest, TheSprayToolPlantsAlongTheDragAndABrushWithoutKindsPlantsNothing)
+{
+    TreeBrush brush;
+    brush.kinds[4] = 1;
+    brush.minSize = brush.maxSize = 10.0f;
+    brush.density = 1.0f;
+    brush.grid = 1;
+    view.SetSpraySettings(brush);
+    view.SetToolMode(CTrackView::SprayTool);
+    Press(Middle - 5.0f, Middle + 3.0f);
+    Move(Middle + 5.0f, Middle + 3.0f);
+    Release(Middle + 5.0f, Middle + 3.0f);
+    const std::vector<cTreeItem*> trees = TreesIn(document, Middle - 6.0f, Middle + 6.0f, Middle, Middle + 6.0f);
+    ASSERT_FALSE(trees.empty());
+    EXPECT_EQ(trees.front()->GetKind(), 4);
+    EXPECT_FLOAT_EQ(trees.front()->GetWidth(), 5.0f);
+
+    // No kind to draw: the stroke must still end.
+    view.SetSpraySettings(TreeBrush{.minSize = 1.0f, .maxSize = 2.0f, .density = 1.0f});
+    Press(Middle - 5.0f, Middle - 3.0f);
+    Move(Middle + 5.0f, Middle - 3.0f);
+    Release(Middle + 5.0f, Middle - 3.0f);
+    EXPECT_TRUE(TreesIn(document, Middle - 6.0f, Middle + 6.0f, Middle - 6.0f, Middle - 0.5f).empty());
 }
 
 } // namespace

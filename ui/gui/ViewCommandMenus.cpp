@@ -5,6 +5,7 @@
 #include "render/gui/ViewCommandTable.h"
 #include "render/gui/ViewSwitchCommands.h"
 #include "ui/gui/FeatureCommands.h"
+#include "ui/gui/SceneryToolCommands.h"
 
 #include <wx/accel.h>
 #include <wx/menu.h>
@@ -149,6 +150,9 @@ void InstallViewCommandMenus(CMainFrame& frame, CTrackView& view)
     wxMenu& scenery = MenuTitled(bar, "Scenery", "S&cenery");
     AddCommands(scenery, {C::ClearTerrain, C::StitchTerrain, C::RecalculateSceneryElevations, C::ExportTerrain,
                           C::OverlayPlan, C::TerrainSettingTrain, C::HedgerowTool});
+    namespace S = SceneryToolCommand;
+    AddCommands(scenery, {S::CreateFence, S::SprayGun, S::SceneryEraser, Separator, S::TerrainMode, S::TerrainEraser,
+                          S::PaintTerrainTexture, S::SetTerrainHeight});
     // The cell's text, as the context menu edits it.
     scenery.Append(ViewCommand::EditText, "Edit Text");
     frame.Bind(

@@ -8,6 +8,7 @@
 #include "render/gui/ViewCommandTable.h"
 #include "tests/support/ScriptedHost.h"
 #include "tests/support/gui/GuiTesting.h"
+#include "ui/gui/SceneryToolCommands.h"
 #include "ui/gui/TrackToolMenu.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +81,7 @@ TEST_F(ViewCommandMenusTest, TheMenusStandInTheirOrderWithTheViewsCommands)
     EXPECT_EQ(paste->GetExtraAccels()[0].ToString(), "Shift+Insert");
     EXPECT_EQ(bar->FindMenuItem("Signals", "Reverse Signal"), EditCommand::ReverseSignal);
     EXPECT_EQ(bar->FindMenuItem("Tools", "Rebuild Scenery Index"), EditCommand::RebuildSceneryIndex);
+    EXPECT_EQ(bar->FindMenuItem("Scenery", "Terrain Mode"), SceneryToolCommand::TerrainMode);
     EXPECT_EQ(bar->FindMenuItem("Help", "User Guide"), EditCommand::UserGuide);
 }
 
