@@ -1,5 +1,6 @@
 #include "render/gui/TrackViewCanvas.h"
 
+#include "app/LayoutGlobals.h"
 #include "app/TrackDoc.h"
 #include "library/LibraryIndex.h"
 #include "network/Link.h"
@@ -12,6 +13,7 @@
 #include "render/gui/ViewKeyCodes.h"
 #include "trains/CabKeys.h"
 #include "trains/Train.h"
+#include "ui/gui/ReducedEdition.h"
 
 #include <wx/cursor.h>
 #include <wx/dcclient.h>
@@ -53,6 +55,8 @@ wxStockCursor StockCursor(ViewCursor cursor)
         return wxCURSOR_CHAR;
     case ViewCursor::Hand:
         return wxCURSOR_HAND;
+    case ViewCursor::NotAllowed:
+        return wxCURSOR_NO_ENTRY;
     case ViewCursor::Arrow:
         break;
     }
@@ -117,7 +121,13 @@ TrackViewCanvas::TrackViewCanvas(wxWindow* parent, CTrackView& view)
     Bind(wxEVT_MOTION, &TrackViewCanvas::OnMotion, this);
     Bind(wxEVT_RIGHT_DOWN, &TrackViewCanvas::OnRightDown, this);
     Bind(wxEVT_MOUSEWHEEL, &TrackViewCanvas::OnWheel, this);
-    timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { view_.OnTimer(); });
+    timer_.Bind(wxEVT_TIMER,
+                [this](wxTimerEvent&)
+                {
+                    view_.OnTimer();
+                    if (afterTick_)
+                        afterTick_();
+                });
     view_.SetWindow(this);
     SetDropTarget(new LibraryDropTarget(*this));
 }
@@ -183,7 +193,7 @@ bool TrackViewCanvas::HasCapture() const
 
 void TrackViewCanvas::TrackContextMenu(int x, int y)
 {
-    const std::unique_ptr<wxMenu> menu = MakeViewContextMenu();
+    const std::unique_ptr<wxMenu> menu = CadetMode ? MakeCadetContextMenu() : MakeViewContextMenu();
     bool enabled = false;
     bool checked = false;
     view_.OnUpdateSetShuntMove(enabled, checked);

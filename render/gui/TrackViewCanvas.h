@@ -6,6 +6,8 @@
 #include <wx/glcanvas.h>
 #include <wx/timer.h>
 
+#include <functional>
+
 
 class CTrackView;
 
@@ -19,6 +21,8 @@ public:
     ~TrackViewCanvas() override;
 
     CTrackView& View() { return view_; }
+    // Runs after each tick of the view's loop.
+    void AfterEveryTick(std::function<void()> work) { afterTick_ = std::move(work); }
 
     // Surface
     int Width() const override;
@@ -61,5 +65,6 @@ private:
 
     CTrackView& view_;
     wxTimer timer_;
+    std::function<void()> afterTick_;
     bool activated_ = false;
 };
