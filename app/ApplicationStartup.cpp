@@ -61,8 +61,9 @@ void BeginStartup()
     platform::OpenProgramSettings("Vireon");
     ReadProgramVersion();
     LoadSettings();
-    // With logging on there is a log from the start, which says which build
-    // wrote what follows.
+    // With logging on each run has a log of its own from the start, which
+    // says which build wrote what follows.
+    StartNewLog();
     if (LoggingEnabled())
         AppendLog("Vireon " + ProgramFileVersion + " started");
     LoadExtensionModule();
@@ -73,7 +74,8 @@ void ApplyReducedEdition(const CommandLine& commandLine)
     CadetMode = false;
     for (const std::string& argument : commandLine.switches)
     {
-        if (platform::ToLower(argument).find("/cadet") != std::string::npos)
+        const std::string lowered = platform::ToLower(argument);
+        if (lowered.find("/cadet") != std::string::npos || lowered == "--cadet")
             CadetMode = true;
     }
     const auto stockList = platform::ResolveUnder(platform::ProgramFolder(), "Cadet\\Stock.xml");

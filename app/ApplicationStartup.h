@@ -40,8 +40,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
 // start.
 void BeginStartup();
 
-// The reduced edition is on when a switch asks for it ("/cadet" in any
-// letter case) and its stock list is there.
+// The reduced edition is on when a switch asks for it ("/cadet" or
+// "--cadet" in any letter case) and its stock list is there.
 void ApplyReducedEdition(const CommandLine& commandLine);
 
 // A package (".trp") gets a new, empty layout and waits in

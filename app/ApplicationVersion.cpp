@@ -12,6 +12,16 @@ std::string ProgramProductVersion()
     return VIREON_PRODUCT_VERSION;
 }
 
+std::string ProgramDescription()
+{
+    return VIREON_FILE_DESCRIPTION;
+}
+
+std::string ProgramSpecialBuild()
+{
+    return VIREON_SPECIAL_BUILD;
+}
+
 void ReadProgramVersion()
 {
     ProgramFileVersion = VIREON_FILE_VERSION;

@@ -9,6 +9,10 @@ extern std::string ProgramFileVersion;
 
 // The product version of this build.
 std::string ProgramProductVersion();
+// What the program is, and the mark of this particular build (empty for an
+// ordinary one), as the splash shows them.
+std::string ProgramDescription();
+std::string ProgramSpecialBuild();
 
 // Sets ProgramFileVersion and ProgramBuild from the build and records the
 // version as Version/ver in the program's settings.

@@ -22,7 +22,6 @@
 #include "platform/core/Paths.h"
 #include "platform/core/ReplaceFile.h"
 #include "platform/core/Strings.h"
-#include "platform/proc/Process.h"
 #include "render/DisplayRanges.h"
 #include "render/LayoutView.h"
 #include "script/Script.h"
@@ -100,28 +99,33 @@ private:
 
 } // namespace
 
-void ShowReadme(const std::string& readme)
+namespace
+{
+
+ReadmeViewer& InstalledReadmeViewer()
+{
+    static ReadmeViewer viewer;
+    return viewer;
+}
+
+} // namespace
+
+void SetReadmeViewer(ReadmeViewer viewer)
+{
+    InstalledReadmeViewer() = std::move(viewer);
+}
+
+void ShowReadme(const std::string& readme, const std::filesystem::path& sourceFolder)
 {
     const std::string folder = GetProgramFolder();
-    if (folder.empty())
+    if (!folder.empty())
     {
-        return;
+        platform::ReplaceFileContents(std::filesystem::path(folder) / "readme.htm", readme);
     }
-    const std::filesystem::path readmeFile = std::filesystem::path(folder) / "readme.htm";
-    if (!platform::ReplaceFileContents(readmeFile, readme))
+    if (InstalledReadmeViewer())
     {
-        return;
+        InstalledReadmeViewer()(readme, sourceFolder);
     }
-    const std::filesystem::path viewer = std::filesystem::path(folder) / "_vrnrm";
-    if (!FileExists(viewer.string()))
-    {
-        return;
-    }
-    platform::ProcessOptions options;
-    options.searchPath = false;
-    options.hidden = true;
-    options.wait = false;
-    platform::StartProcess({viewer.string(), "view", readmeFile.string()}, options);
 }
 
 void RequirePlausibleBuild(const platform::Archive& archive, std::int32_t build)
@@ -372,7 +376,7 @@ bool LayoutFileSections::Load()
         doc_.readme_ = readme;
         if (!readme.empty())
         {
-            ShowReadme(readme);
+            ShowReadme(readme, archive_.FilePath().parent_path());
         }
     }
     if (MergingLayout && doc_.mergeSceneryTypes_)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <string>
 
 namespace platform
@@ -24,6 +26,11 @@ bool IsDifferentialFilePath(const std::string& path);
 // replaced by ".xml", when that file exists; empty otherwise.
 std::string CompanionFilePath(const std::string& layoutPath);
 
-// The readme goes where the readme viewer, when the program has one, shows
-// it from: readme.htm in the program folder, which the viewer then opens.
-void ShowReadme(const std::string& readme);
+// A layout's readme is written, unchanged, to readme.htm in the program
+// folder, and shown by the readme viewer the program's window side installs
+// (none in a program without windows). The viewer is told the folder of the
+// file the readme came from: a readme may show the files there and in the
+// program folder, and nothing else.
+using ReadmeViewer = std::function<void(const std::string& readme, const std::filesystem::path& sourceFolder)>;
+void SetReadmeViewer(ReadmeViewer viewer);
+void ShowReadme(const std::string& readme, const std::filesystem::path& sourceFolder);

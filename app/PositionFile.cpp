@@ -186,7 +186,7 @@ bool PositionFileBody::Load()
         doc_.readme_ = readme;
         if (!readme.empty())
         {
-            ShowReadme(readme);
+            ShowReadme(readme, archive_.FilePath().parent_path());
         }
         std::int32_t sunrise = 0;
         std::int32_t sunset = 0;

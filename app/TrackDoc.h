@@ -439,6 +439,14 @@ public:
     const std::string& GetCompanionFilePath() const { return companionFilePath_; }
     const std::string& GetToDoFilePath() const { return toDoFilePath_; }
     const std::string& GetReadme() const { return readme_; }
+    // A readme that differs marks the layout modified.
+    void SetReadme(const std::string& readme)
+    {
+        if (readme == readme_)
+            return;
+        readme_ = readme;
+        SetModifiedFlag();
+    }
     const std::string& GetDutyDiagrams() const { return dutyDiagrams_; }
     void SetDutyDiagrams(const std::string& notes) { dutyDiagrams_ = notes; }
     const std::string& GetDocumentScriptText() const { return scriptText_; }
@@ -523,6 +531,10 @@ public:
     // a file that cannot be read leaves the open layout as it was; a damaged
     // or refused one leaves a new, empty layout bound to no file.
     bool OpenLayout(const std::string& path, AfterFailedOpen after = AfterFailedOpen::NewLayout);
+    // Opens an autosave in place of the open layout, bound to the layout
+    // file it was made for and marked modified, so that it is saved there.
+    // False, as OpenLayout, when it was not opened.
+    bool RecoverAutosave(const std::string& autosavePath, const std::string& layoutPath);
     // Before the layout is closed: offers to save changes. False when the
     // person cancels or the save fails.
     bool SaveModified();

@@ -593,6 +593,21 @@ public:
     // clicked: a linear model on the link there, any other standing on the
     // node there with its heading, else on the ground.
     void PlaceSceneryAtCursor();
+    // --- the reduced edition (TrackViewCadet.cpp) ---
+    // "Build Track": on, the simulation pauses and the camera looks down on
+    // the plan while a drag lays one straight piece; off, it runs.
+    void CadetBuildTrack();
+    bool IsCadetBuildTrackOn() const { return toolMode_ == LayTrackTool; }
+    // The next train of the layout's list is followed and centred; after
+    // the last, none is.
+    void FollowNextTrain();
+    // While building track a point joins the track about it as laid track
+    // does; otherwise (and when that leaves it) it goes to the 4 m grid.
+    void CadetSnapPoint(float& x, float& y, float& z);
+    void CadetLButtonDown(int x, int y);
+    void CadetLButtonUp(int x, int y);
+    void CadetMouseMove(int flags, int x, int y);
+
     // --- lever frames --- See TrackViewLeverFrame.cpp.
     cLeverFrame* GetActiveLeverFrame() const override { return activeLeverFrame_; }
     // The frame becomes the view's active one and opens for working; the
@@ -626,6 +641,8 @@ private:
     // takes the height of the track there.
     void StitchTerrainUnderTrain();
     void ToggleHeadlight(CTrain& head);
+    // With Ctrl the camera steers towards the pointer.
+    void SteerTowardsPointer(int flags);
 
     cTrackDoc* document_;
     platform::gfx::DeviceFactory* deviceFactory_;

@@ -1,6 +1,7 @@
 #include "render/TrackView.h"
 
 #include "app/AreaOperation.h"
+#include "app/LayoutGlobals.h"
 #include "app/TrackDoc.h"
 #include "network/Link.h"
 #include "network/Node.h"
@@ -93,6 +94,11 @@ void CTrackView::SetSteering(bool active, float horizontalRate, float verticalRa
 
 void CTrackView::OnLButtonDown(int x, int y)
 {
+    if (CadetMode)
+    {
+        CadetLButtonDown(x, y);
+        return;
+    }
     if (activeLeverFrame_ != nullptr && camera_.mode == ViewCamera::LeverFrame && activeLeverFrame_->OnClick(x, y))
         return;
     float px = 0, py = 0, ph = 0;
@@ -194,6 +200,11 @@ void CTrackView::OnLButtonUp(int x, int y)
         Invalidate();
         return;
     }
+    if (CadetMode)
+    {
+        CadetLButtonUp(x, y);
+        return;
+    }
     switch (toolMode_)
     {
     case LayTrackTool:
@@ -222,6 +233,9 @@ void CTrackView::OnLButtonUp(int x, int y)
 
 void CTrackView::OnLButtonDblClk(int x, int y)
 {
+    // The reduced edition edits nothing by double click.
+    if (CadetMode)
+        return;
     if (followedTrain_ != nullptr && followedTrain_->HasCabDialog() && !paused_)
         return;
     const bool wasRunning = !paused_;

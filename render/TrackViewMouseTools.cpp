@@ -1,5 +1,6 @@
 #include "render/TrackView.h"
 
+#include "app/LayoutGlobals.h"
 #include "app/ProgramSettings.h"
 #include "app/StatusPanes.h"
 #include "app/TrackDoc.h"
@@ -94,6 +95,11 @@ void CTrackView::SetToolMode(int mode)
 
 void CTrackView::OnMouseMove(int flags, int x, int y)
 {
+    if (CadetMode)
+    {
+        CadetMouseMove(flags, x, y);
+        return;
+    }
     mousePoint_ = {x, y};
     float gx = 0, gy = 0, gz = 0;
     ScreenToGround(x, y, gx, gy, gz);
@@ -155,6 +161,12 @@ void CTrackView::OnMouseMove(int flags, int x, int y)
     if (cabSituation && cabHotspots_.FindNear(x, y) >= 0)
         ShowCursor(ViewCursor::Hand);
 
+    SteerTowardsPointer(flags);
+    previousMousePoint_ = mousePoint_;
+}
+
+void CTrackView::SteerTowardsPointer(int flags)
+{
     // Ctrl steers the camera towards the pointer, faster the further the
     // pointer is from the middle of the view.
     if ((flags & ControlFlag) != 0)
@@ -165,8 +177,8 @@ void CTrackView::OnMouseMove(int flags, int x, int y)
             width = window_->GetSurface()->Width();
             height = window_->GetSurface()->Height();
         }
-        const int dx = x - width / 2;
-        const int dy = -(y - height / 2);
+        const int dx = mousePoint_[0] - width / 2;
+        const int dy = -(mousePoint_[1] - height / 2);
         if (mousePoint_ != previousMousePoint_)
             steeringActive_ = true;
         const float rate = camera_.distance / 200.0f;
@@ -179,7 +191,6 @@ void CTrackView::OnMouseMove(int flags, int x, int y)
     {
         steeringActive_ = false;
     }
-    previousMousePoint_ = mousePoint_;
 }
 
 void CTrackView::LayTrackMove(int flags, int x, int y, float gx, float gy, bool cabSituation)

@@ -12,4 +12,5 @@ enum class ViewCursor
     Brush,         // spray gun and texture painting
     Eraser,
     Hand,          // a cab control
+    NotAllowed,    // nothing can be done here
 };

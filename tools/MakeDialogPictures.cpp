@@ -2,9 +2,8 @@
 // the program folder's Bitmaps folder, as 24-bit bitmap files. Usage:
 //   make_dialog_pictures <bitmaps folder>
 
-#include "common/BitmapFile.h"
-#include "platform/core/Bitmap.h"
 #include "platform/draw2d/Canvas.h"
+#include "tools/CanvasBitmap.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -25,21 +24,7 @@ bool WriteLabel(const std::filesystem::path& folder, const std::string& text, in
     const double textWidth = canvas.FaceTextWidth(text, size, "Arial");
     canvas.FaceText((width - textWidth) / 2.0, 2.0, text, size, "Arial");
 
-    const std::vector<std::uint8_t> pixels = canvas.GetRgbPixels();
-    platform::Bitmap bitmap(width, height, 24);
-    for (int y = 0; y < height; ++y)
-    {
-        // Rows are stored bottom up.
-        std::uint8_t* row = bitmap.Row(height - 1 - y);
-        for (int x = 0; x < width; ++x)
-        {
-            const std::uint8_t* rgb = &pixels[(static_cast<std::size_t>(y) * width + x) * 3];
-            row[x * 3] = rgb[2];
-            row[x * 3 + 1] = rgb[1];
-            row[x * 3 + 2] = rgb[0];
-        }
-    }
-    return SaveBitmapFile(bitmap, (folder / (text + ".bmp")).string());
+    return SaveCanvasAsBitmap(canvas, folder / (text + ".bmp"));
 }
 
 } // namespace

@@ -3,14 +3,11 @@
 // Usage:
 //   make_wheel_profile <bitmap file>
 
-#include "common/BitmapFile.h"
-#include "platform/core/Bitmap.h"
 #include "platform/draw2d/Canvas.h"
+#include "tools/CanvasBitmap.h"
 
-#include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <vector>
 
 namespace
 {
@@ -79,23 +76,9 @@ int main(int argc, char** argv)
     platform::Canvas canvas(Width, Height);
     Draw(canvas);
 
-    const std::vector<std::uint8_t> rgb = canvas.GetRgbPixels();
-    platform::Bitmap bitmap(Width, Height, 24);
-    for (int y = 0; y < Height; ++y)
-    {
-        // Bitmap rows are stored bottom up.
-        std::uint8_t* row = bitmap.Row(Height - 1 - y);
-        for (int x = 0; x < Width; ++x)
-        {
-            const std::uint8_t* pixel = &rgb[(static_cast<std::size_t>(y) * Width + x) * 3];
-            row[x * 3] = pixel[2];
-            row[x * 3 + 1] = pixel[1];
-            row[x * 3 + 2] = pixel[0];
-        }
-    }
     const std::filesystem::path path(argv[1]);
     std::filesystem::create_directories(path.parent_path());
-    if (!SaveBitmapFile(bitmap, path.string()))
+    if (!SaveCanvasAsBitmap(canvas, path))
     {
         std::fprintf(stderr, "make_wheel_profile: cannot write %s\n", argv[1]);
         return 1;

@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 
 namespace
 {
@@ -369,6 +370,8 @@ void CMainFrame::CreateMenus()
     }
 }
 
+// The full edition's menus, kept aside while the reduced edition shows, go
+// with the frame.
 CMainFrame::~CMainFrame() = default;
 
 void CMainFrame::SetView(wxWindow* window, LayoutView* view)
@@ -392,7 +395,9 @@ void CMainFrame::SetStatusPaneText(int paneId, const std::string& text)
 void CMainFrame::ArrangeToolBars()
 {
     std::vector<wxToolBar*> bars = {toolsBar_};
-    bars.insert(bars.end(), extraBars_.begin(), extraBars_.end());
+    // Hidden bars take no room.
+    std::copy_if(extraBars_.begin(), extraBars_.end(), std::back_inserter(bars),
+                 [](const wxToolBar* bar) { return bar->IsShown(); });
     std::vector<wxSize> sizes;
     for (wxToolBar* bar : bars)
         sizes.push_back(bar->GetBestSize());

@@ -11,6 +11,7 @@
 class cTrackDoc;
 class LayoutView;
 class wxFileHistory;
+class wxMenuBar;
 class wxPanel;
 class wxToolBar;
 
@@ -35,6 +36,11 @@ public:
     void SetStatusPaneText(int paneId, const std::string& text);
     // Lays the "Tools" bar and the extra bars out in rows across the frame.
     void ArrangeToolBars();
+    // The reduced edition (CadetMode) or the full one takes over the frame:
+    // its menus and "Tools" bar; the extra bars show only in the full
+    // edition, all of them, those hidden before too. See
+    // MainFrameEdition.cpp.
+    void ApplyEdition();
     // For 0 <= n < ExtraBarCount the bars are arranged again; other n do
     // nothing.
     void DestroyToolBar(int n);
@@ -97,4 +103,9 @@ private:
     std::function<void(const std::string&)> packageOpener_;
     std::function<void()> packageBuilder_;
     std::unique_ptr<wxFileHistory> recentFiles_;
+    // While the reduced edition shows, the full edition's menus and "Tools"
+    // bar wait here.
+    std::unique_ptr<wxMenuBar> fullMenus_;
+    wxToolBar* fullToolsBar_ = nullptr;
+    wxToolBar* reducedToolsBar_ = nullptr;
 };

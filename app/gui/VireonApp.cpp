@@ -1,6 +1,8 @@
 #include "app/gui/VireonApp.h"
 
 #include "app/ApplicationStartup.h"
+#include "app/AutosaveRecovery.h"
+#include "app/LayoutGlobals.h"
 #include "app/ProgramIdentity.h"
 #include "app/ShellFileTypes.h"
 #include "app/StatusPanes.h"
@@ -14,6 +16,10 @@
 #include "library/LibraryLists.h"
 #include "render/TrackView.h"
 #include "render/gui/TrackViewCanvas.h"
+#include "ui/gui/ReadMe.h"
+#include "ui/gui/ReadmeViewer.h"
+#include "ui/gui/ReducedEdition.h"
+#include "ui/gui/Splash.h"
 #include "ui/gui/TrackToolMenu.h"
 #include "ui/gui/ViewCommandMenus.h"
 #include "trains/gui/DiagramDialog.h"
@@ -83,15 +89,24 @@ bool CVireonApp::OnInit()
     view_ = std::make_unique<CTrackView>(document_.get());
     document_->AddView(view_.get());
     frame_ = new CMainFrame(*document_);
-    frame_->SetView(new TrackViewCanvas(frame_, *view_), view_.get());
+    auto* canvas = new TrackViewCanvas(frame_, *view_);
+    canvas->AfterEveryTick([this] { CloseSplash(); });
+    frame_->SetView(canvas, view_.get());
     InstallTrackToolMenu(*frame_, *view_);
     InstallViewCommandMenus(*frame_, *view_);
+    InstallLayoutNotesCommand(*frame_, *view_);
+    InstallReducedEdition(*frame_, *view_);
     frame_->SetPackageOpener([this](const std::string& path) { OpenPackageFile(path); });
     frame_->SetPackageBuilder([this] { WhilePaused([this] { BuildPackage(*document_, frame_); }); });
     SetTopWindow(frame_);
     Host().SetMainFrame(frame_);
 
+    splash_ = std::make_unique<dSplash>();
+    splash_->Create(frame_);
+
     ApplyReducedEdition(commandLine);
+    if (CadetMode)
+        frame_->ApplyEdition();
 
     // The updater replaces the program's files: the program makes way for
     // it as soon as its loop runs.
@@ -100,6 +115,7 @@ bool CVireonApp::OnInit()
 
     LoadLibraryLists();
     SetProgramFolderCurrent();
+    InstallReadmeViewer();
     if (!OpenFirstDocument(*document_, commandLine))
     {
         // The toolkit skips OnExit after a failed start, but the settings
@@ -127,6 +143,13 @@ bool CVireonApp::OnInit()
     // A package named on the command line opens once the window shows.
     if (!PendingPackagePath.empty())
         CallAfter([this] { OpenPackageFile(std::exchange(PendingPackagePath, {})); });
+    // An autosave the last run left behind is offered after that.
+    CallAfter(
+        [this]
+        {
+            if (OfferAutosaveRecovery(*document_))
+                frame_->UpdateTitle();
+        });
     ScheduleScreenshot();
     return true;
 }
@@ -139,17 +162,25 @@ int CVireonApp::OnRun()
 int CVireonApp::OnExit()
 {
     RemoveScriptOutputWindow();
+    RemoveReadmeViewer();
     if (document_)
     {
         if (view_)
             document_->RemoveView(view_.get());
         EndProgram();
     }
+    splash_.reset();
     view_.reset();
     document_.reset();
     screenshotTimer_.reset();
     instance_.reset();
     return WxApplication::OnExit();
+}
+
+void CVireonApp::CloseSplash()
+{
+    if (splash_)
+        splash_->Close();
 }
 
 void CVireonApp::OpenPackageFile(const std::string& path)

@@ -7,6 +7,7 @@
 #include <string>
 
 class cTrackDoc;
+class dSplash;
 class CMainFrame;
 class CTrackView;
 class SingleInstance;
@@ -29,6 +30,8 @@ public:
 
     CMainFrame* GetMainFrame() const { return frame_; }
     cTrackDoc& GetDocument() const { return *document_; }
+    // The view's loop closes the splash once it runs.
+    void CloseSplash();
 
 private:
     // The package dialog in open mode while a running simulation pauses; an
@@ -44,6 +47,7 @@ private:
     std::unique_ptr<cTrackDoc> document_;
     std::unique_ptr<CTrackView> view_;
     std::unique_ptr<wxTimer> screenshotTimer_;
+    std::unique_ptr<dSplash> splash_;
     CMainFrame* frame_ = nullptr;
 };
 

@@ -232,6 +232,42 @@ double Canvas::FaceTextWidth(const std::string& text, double size, const std::st
     return extents.x_advance;
 }
 
+void Canvas::StretchPicture(const std::vector<std::uint32_t>& pixels, int width, int height, double left,
+                            double top, double right, double bottom)
+{
+    if (width <= 0 || height <= 0 || pixels.size() != static_cast<std::size_t>(width) * height ||
+        right <= left || bottom <= top)
+    {
+        return;
+    }
+    cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    if (cairo_surface_status(picture) != CAIRO_STATUS_SUCCESS)
+    {
+        cairo_surface_destroy(picture);
+        return;
+    }
+    cairo_surface_flush(picture);
+    unsigned char* data = cairo_image_surface_get_data(picture);
+    const int stride = cairo_image_surface_get_stride(picture);
+    for (int y = 0; y < height; ++y)
+    {
+        std::copy_n(pixels.data() + static_cast<std::size_t>(y) * width, width,
+                    reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride));
+    }
+    cairo_surface_mark_dirty(picture);
+
+    cairo_save(cairo_);
+    cairo_translate(cairo_, left - 0.5, top - 0.5);
+    cairo_scale(cairo_, (right - left) / width, (bottom - top) / height);
+    cairo_set_source_surface(cairo_, picture, 0.0, 0.0);
+    cairo_pattern_set_filter(cairo_get_source(cairo_), CAIRO_FILTER_BILINEAR);
+    cairo_pattern_set_extend(cairo_get_source(cairo_), CAIRO_EXTEND_PAD);
+    cairo_rectangle(cairo_, 0.0, 0.0, width, height);
+    cairo_fill(cairo_);
+    cairo_restore(cairo_);
+    cairo_surface_destroy(picture);
+}
+
 std::vector<std::uint8_t> Canvas::GetRgbPixels() const
 {
     std::vector<std::uint8_t> pixels;

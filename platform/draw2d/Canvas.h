@@ -95,6 +95,12 @@ public:
     // high; the width it takes.
     void FaceText(double x, double y, const std::string& text, double size, const std::string& face);
     double FaceTextWidth(const std::string& text, double size, const std::string& face);
+    // A picture of `width` x `height` pixels (0xAARRGGBB, rows from the top,
+    // alpha ignored) stretched over the rectangle from (left, top) to
+    // (right, bottom), edges excluded. A picture whose pixel count does not
+    // match its size draws nothing.
+    void StretchPicture(const std::vector<std::uint32_t>& pixels, int width, int height, double left, double top,
+                        double right, double bottom);
     // Red, green and blue bytes of every pixel, row by row from the top: what
     // a window needs to show the picture.
     std::vector<std::uint8_t> GetRgbPixels() const;

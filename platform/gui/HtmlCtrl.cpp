@@ -2,7 +2,11 @@
 
 #include "platform/gui/WxText.h"
 
+#include <wx/filesys.h>
+
+#include <algorithm>
 #include <array>
+#include <system_error>
 #include <utility>
 
 CHTMLCtrl::CHTMLCtrl(wxWindow* parent, int id, const wxPoint& position, const wxSize& size)
@@ -66,10 +70,58 @@ void CHTMLCtrl::ReplaceAccentedLetters(std::string& text)
     text = std::move(replaced);
 }
 
-wxHtmlOpeningStatus CHTMLCtrl::OnOpeningURL(wxHtmlURLType, const wxString&, wxString*) const
+void CHTMLCtrl::AllowFilesUnder(std::vector<std::filesystem::path> folders)
 {
-    // The pages are the program's own text: nothing is fetched for them.
-    return wxHTML_BLOCK;
+    allowedFolders_.clear();
+    for (const std::filesystem::path& folder : folders)
+    {
+        std::error_code error;
+        const std::filesystem::path real = std::filesystem::canonical(folder, error);
+        if (!error)
+            allowedFolders_.push_back(real);
+    }
+    // Relative names in pages are taken from the first folder.
+    if (!allowedFolders_.empty())
+        m_FS->ChangePathTo(platform::PathToWx(allowedFolders_.front().string()), true);
+}
+
+std::optional<std::filesystem::path> CHTMLCtrl::AllowedFile(const wxString& url) const
+{
+    if (allowedFolders_.empty())
+        return std::nullopt;
+    std::filesystem::path named;
+    if (url.StartsWith("file:"))
+        named = platform::PathFromWx(wxFileSystem::URLToFileName(url).GetFullPath());
+    else if (url.Find(':') == wxNOT_FOUND)
+        named = allowedFolders_.front() / platform::PathFromWx(url);
+    else
+        return std::nullopt; // another scheme: the network, or something like it
+    // Links and ".." are followed before the folder is compared.
+    std::error_code error;
+    const std::filesystem::path real = std::filesystem::canonical(named, error);
+    if (error)
+        return std::nullopt;
+    for (const std::filesystem::path& folder : allowedFolders_)
+    {
+        const auto [end, unused] = std::mismatch(folder.begin(), folder.end(), real.begin(), real.end());
+        if (end == folder.end())
+            return real;
+    }
+    return std::nullopt;
+}
+
+wxHtmlOpeningStatus CHTMLCtrl::OnOpeningURL(wxHtmlURLType, const wxString& url, wxString* redirect) const
+{
+    // The pages are the program's own text: nothing is fetched for them but
+    // the files of the folders allowed.
+    const std::optional<std::filesystem::path> file = AllowedFile(url);
+    if (!file)
+        return wxHTML_BLOCK;
+    const wxString target = wxFileSystem::FileNameToURL(wxFileName(platform::PathToWx(file->string())));
+    if (target == url)
+        return wxHTML_OPEN;
+    *redirect = target;
+    return wxHTML_REDIRECT;
 }
 
 void CHTMLCtrl::OnLinkClicked(const wxHtmlLinkInfo&) {}

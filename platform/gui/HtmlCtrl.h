@@ -2,12 +2,17 @@
 
 #include <wx/html/htmlwin.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 // The program's HTML pane. It keeps the text it shows (8-bit text, as the
 // program holds it), never reaches the network and follows no links; pages
 // that ask to scroll to their end are scrolled there by the pane itself,
-// since it runs no scripts.
+// since it runs no scripts. It opens no file either, unless files of some
+// folders are allowed: then pictures in them show, relative names taken from
+// the first folder.
 class CHTMLCtrl final : public wxHtmlWindow
 {
 public:
@@ -20,6 +25,8 @@ public:
     // Shows the kept text.
     void WriteHtmlText();
     const std::string& GetHtmlText() const { return text_; }
+    // Files inside these folders (and nothing else) may be shown in pages.
+    void AllowFilesUnder(std::vector<std::filesystem::path> folders);
     // The next page shown is scrolled to its end.
     void ScrollToEndOnWrite(bool on) { scrollToEnd_ = on; }
 
@@ -30,6 +37,10 @@ public:
     void OnLinkClicked(const wxHtmlLinkInfo& link) override;
 
 private:
+    // The file a page's address names, when it lies in an allowed folder.
+    std::optional<std::filesystem::path> AllowedFile(const wxString& url) const;
+
     std::string text_;
     bool scrollToEnd_ = false;
+    std::vector<std::filesystem::path> allowedFolders_;
 };

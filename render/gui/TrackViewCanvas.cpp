@@ -1,5 +1,6 @@
 #include "render/gui/TrackViewCanvas.h"
 
+#include "app/LayoutGlobals.h"
 #include "app/TrackDoc.h"
 #include "library/LibraryIndex.h"
 #include "network/Link.h"
@@ -14,6 +15,7 @@
 #include "terrain/gui/ElevationDialog.h"
 #include "trains/CabKeys.h"
 #include "trains/Train.h"
+#include "ui/gui/ReducedEdition.h"
 
 #include <wx/cursor.h>
 #include <wx/dcclient.h>
@@ -56,6 +58,8 @@ wxStockCursor StockCursor(ViewCursor cursor)
         return wxCURSOR_CHAR;
     case ViewCursor::Hand:
         return wxCURSOR_HAND;
+    case ViewCursor::NotAllowed:
+        return wxCURSOR_NO_ENTRY;
     case ViewCursor::Arrow:
         break;
     }
@@ -124,7 +128,13 @@ TrackViewCanvas::TrackViewCanvas(wxWindow* parent, CTrackView& view)
          {wxEVT_SCROLLWIN_LINEUP, wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN})
         Bind(type, &TrackViewCanvas::OnScroll, this);
     ShowScrollBars(false);
-    timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { view_.OnTimer(); });
+    timer_.Bind(wxEVT_TIMER,
+                [this](wxTimerEvent&)
+                {
+                    view_.OnTimer();
+                    if (afterTick_)
+                        afterTick_();
+                });
     view_.SetWindow(this);
     SetDropTarget(new LibraryDropTarget(*this));
 }
@@ -190,7 +200,7 @@ bool TrackViewCanvas::HasCapture() const
 
 void TrackViewCanvas::TrackContextMenu(int x, int y)
 {
-    const std::unique_ptr<wxMenu> menu = MakeViewContextMenu();
+    const std::unique_ptr<wxMenu> menu = CadetMode ? MakeCadetContextMenu() : MakeViewContextMenu();
     bool enabled = false;
     bool checked = false;
     view_.OnUpdateSetShuntMove(enabled, checked);

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+#include <functional>
+
 
 class CTrackView;
 
@@ -22,6 +24,8 @@ public:
     ~TrackViewCanvas() override;
 
     CTrackView& View() { return view_; }
+    // Runs after each tick of the view's loop.
+    void AfterEveryTick(std::function<void()> work) { afterTick_ = std::move(work); }
 
     // Surface
     int Width() const override;
@@ -69,6 +73,7 @@ private:
 
     CTrackView& view_;
     wxTimer timer_;
+    std::function<void()> afterTick_;
     bool activated_ = false;
     // What the full screen hid beside the view, shown again afterwards.
     std::vector<wxWeakRef<wxWindow>> hiddenBesideView_;

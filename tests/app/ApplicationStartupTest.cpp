@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace
 {
@@ -101,8 +102,14 @@ TEST_F(StartupTest, BeginStartupRecordsTheVersionAndReadsTheSettings)
     platform::SettingsStore settings(platform::SettingsStore::FileFor("Vireon"));
     settings.SetInt("General", "Backups", 5);
     settings.SetInt("General", "Logging", 1);
+    // The last run's log goes, and nothing beside it.
+    const std::filesystem::path help = programFolder_.Path() / "vireonhelp.chm";
+    std::filesystem::create_directories(programFolder_.Path());
+    std::ofstream(help) << "help";
+    std::ofstream(programFolder_.Path() / (ProgramLogPath().filename().string())) << "last run\n";
     BeginStartup();
     EXPECT_EQ(ReadWholeFile(ProgramLogPath()), "Vireon " + ProgramFileVersion + " started\n");
+    EXPECT_TRUE(std::filesystem::exists(help));
     EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(programFolder_.Path()));
     EXPECT_EQ(ProgramFileVersion.rfind("108.", 0), 0u);
     EXPECT_EQ(ProgramBuild, 108);
@@ -123,6 +130,7 @@ TEST_F(StartupTest, ReducedEditionNeedsTheSwitchAndTheStockList)
     const Case cases[] = {
         {{"/CADET"}, true, true},
         {{"/cadet", "layout.trk3"}, true, true},
+        {{"--Cadet"}, true, true},
         {{"/CADET"}, false, false},
         {{}, true, false},
         // An absolute path is no switch, whatever folders it passes.

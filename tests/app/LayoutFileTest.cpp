@@ -625,28 +625,36 @@ TEST_F(LayoutFileTest, NewLayoutKeepsNothingThatTheLayoutBeforeStored)
     EXPECT_EQ(doc_->GetCurrentOverlay(), 0);
 }
 
-TEST_F(LayoutFileTest, ReadmeIsWrittenAndItsViewerStarted)
+TEST_F(LayoutFileTest, ReadmeIsWrittenUnchangedAndShownInTheProgramsViewer)
 {
-    // The viewer records how it was started.
+    // A viewer program beside the layout is never started: the readme is
+    // shown by the program itself.
     const std::filesystem::path viewer =
         folder_.Write("program/_vrnrm", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args\"\n");
     std::filesystem::permissions(viewer, std::filesystem::perms::owner_all);
     const std::filesystem::path readme = programFolder_ / "readme.htm";
-    const std::filesystem::path arguments = programFolder_ / "_vrnrm.args";
+    std::vector<std::pair<std::string, std::filesystem::path>> shown;
+    SetReadmeViewer([&shown](const std::string& text, const std::filesystem::path& folder)
+                    { shown.emplace_back(text, folder); });
 
     LayoutBytes silent;
     silent.readme.clear();
-    ASSERT_EQ(Load(silent.Bytes()), 0u);
+    const std::string quiet = folder_.Write("quiet/Quiet.trk3", silent.Bytes()).string();
+    ASSERT_TRUE(doc_->LoadFromFile(quiet));
     EXPECT_FALSE(std::filesystem::exists(readme));
+    EXPECT_TRUE(shown.empty());
 
-    const LayoutBytes file;
-    ASSERT_EQ(Load(file.Bytes()), 0u);
+    LayoutBytes file;
+    file.readme = "<script>fetch('http://example.invalid')</script><img src=\"../x.jpg\">\xe9";
+    const std::string layout = folder_.Write("layouts/Notes.trk3", file.Bytes()).string();
+    ASSERT_TRUE(doc_->LoadFromFile(layout));
+    SetReadmeViewer({});
     EXPECT_EQ(ReadWholeFile(readme), file.readme);
-    for (int wait = 0; wait < 500 && !std::filesystem::exists(arguments); ++wait)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    for (int wait = 0; wait < 500 && ReadWholeFile(arguments).empty(); ++wait)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(ReadWholeFile(arguments), "view\n" + readme.string() + "\n");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].first, file.readme);
+    EXPECT_EQ(shown[0].second, std::filesystem::path(layout).parent_path());
+    EXPECT_EQ(doc_->GetReadme(), file.readme);
+    EXPECT_FALSE(std::filesystem::exists(programFolder_ / "_vrnrm.args"));
 }
 
 TEST_F(LayoutFileTest, CompanionFileIsTheLayoutsXmlBesideIt)

@@ -1,5 +1,7 @@
 #include "trains/gui/StockLibraryDialog.h"
 
+#include "app/LayoutGlobals.h"
+#include "common/TextureFile.h"
 #include "library/LibraryIndex.h"
 #include "library/LibraryNode.h"
 #include "library/gui/PickPreview.h"
@@ -7,12 +9,15 @@
 #include "platform/gui/GlCanvasSurface.h"
 #include "platform/gui/WxText.h"
 #include "render/TrackView.h"
+#include "trains/CadetStockList.h"
 
 #include <wx/bitmap.h>
 #include <wx/button.h>
 #include <wx/dataobj.h>
 #include <wx/dnd.h>
 #include <wx/glcanvas.h>
+#include <wx/imaglist.h>
+#include <wx/listctrl.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/treectrl.h>
@@ -27,6 +32,27 @@ constexpr int TimerId = 101;
 constexpr int NarrowestFullPane = 450;
 constexpr int FullPaneWidth = 300;
 constexpr int LowestLayoutHeight = 100;
+constexpr int IdCadetList = 1094;
+constexpr int CadetPictureSize = 128;
+
+// The picture as the list shows it: CadetPictureSize square; none when the
+// file is not a picture.
+std::optional<wxBitmap> CadetPicture(const std::filesystem::path& file)
+{
+    const std::optional<platform::gfx::Image> picture = ReadTextureFile(file.string());
+    if (!picture || picture->width <= 0 || picture->height <= 0)
+        return std::nullopt;
+    wxImage image(picture->width, picture->height, false);
+    unsigned char* rgb = image.GetData();
+    for (const std::uint32_t pixel : picture->pixels)
+    {
+        *rgb++ = static_cast<unsigned char>(pixel >> 16);
+        *rgb++ = static_cast<unsigned char>(pixel >> 8);
+        *rgb++ = static_cast<unsigned char>(pixel);
+    }
+    image.Rescale(CadetPictureSize, CadetPictureSize, wxIMAGE_QUALITY_HIGH);
+    return wxBitmap(image);
+}
 
 // A folder's text: its path after the last "\" when one stands after the
 // first character, else the whole path.
@@ -83,7 +109,53 @@ dStockBase::dStockBase(wxWindow* parent, LibraryKind kind, CTrackView* parentVie
     // The pane is drawn on every tick, independently of the view's frames.
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) { RenderPreview(); }, TimerId);
     timer_.Start(TimerPeriod);
+    // The stock list is read the first time the window shows in the reduced
+    // edition; the edition may change while the window is kept.
+    Bind(wxEVT_SHOW,
+         [this](wxShowEvent& event)
+         {
+             if (event.IsShown() && CadetMode && kind_ == LibraryKind::Stock && cadetList_ == nullptr)
+                 LoadCadetStockList();
+             const wxSize client = GetClientSize();
+             LayOut(client.x, client.y);
+             event.Skip();
+         });
     SetClientSize(520, 320);
+    const wxSize client = GetClientSize();
+    LayOut(client.x, client.y);
+}
+
+void dStockBase::LoadCadetStockList()
+{
+    cadetModels_.clear();
+    if (cadetList_ == nullptr)
+    {
+        cadetList_ = new wxListCtrl(this, IdCadetList, wxDefaultPosition, wxDefaultSize,
+                                    wxLC_ICON | wxLC_SINGLE_SEL);
+        cadetList_->Bind(wxEVT_LIST_ITEM_SELECTED,
+                         [this](wxListEvent& event)
+                         {
+                             const auto index = static_cast<std::size_t>(event.GetIndex());
+                             if (index < cadetModels_.size())
+                                 OnCadetItemChosen(cadetModels_[index]);
+                         });
+    }
+    cadetList_->DeleteAllItems();
+    auto* pictures = new wxImageList(CadetPictureSize, CadetPictureSize, true, 8);
+    cadetList_->AssignImageList(pictures, wxIMAGE_LIST_NORMAL);
+    const std::optional<std::filesystem::path> list = CadetStockListPath();
+    const std::vector<CadetStockItem> items = list ? ReadCadetStockList(*list) : std::vector<CadetStockItem>{};
+    for (const CadetStockItem& item : items)
+    {
+        int image = -1;
+        if (item.picture)
+        {
+            if (const std::optional<wxBitmap> picture = CadetPicture(*item.picture))
+                image = pictures->Add(*picture);
+        }
+        cadetList_->InsertItem(static_cast<long>(cadetModels_.size()), platform::ToWx(item.name), image);
+        cadetModels_.push_back(item.model);
+    }
     const wxSize client = GetClientSize();
     LayOut(client.x, client.y);
 }
@@ -110,6 +182,13 @@ void dStockBase::LayOut(int width, int height)
     if (platform::GlCanvasSurface* pane = GetPane())
         pane->Canvas()->SetSize(paneLeft, 50, paneWidth, height - 70);
     GetTree()->SetSize(10, 10, width - paneWidth - 30, height - 30);
+    const bool cadet = CadetMode && cadetList_ != nullptr;
+    GetTree()->Show(!cadet);
+    if (cadetList_ != nullptr)
+    {
+        cadetList_->SetSize(10, 10, width - paneWidth - 30, height - 30);
+        cadetList_->Show(cadet);
+    }
     if (cPickPreview* preview = GetPreview())
         preview->ScheduleReset();
     // The texts stand above the pane, the picture beside the credit.
@@ -178,6 +257,12 @@ void dStock::Dismiss()
 {
     DeletePreview();
     Destroy();
+}
+
+void dStock::OnCadetItemChosen(const std::string& model)
+{
+    Choose(model);
+    StartWaitingForPlacement();
 }
 
 void dStock::OnBeginDrag(const std::string& name)

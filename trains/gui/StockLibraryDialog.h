@@ -6,7 +6,10 @@
 #include <wx/timer.h>
 
 #include <string>
+#include <vector>
 
+class wxListCtrl;
+class wxListEvent;
 class wxStaticBitmap;
 enum class LibraryKind;
 
@@ -36,6 +39,12 @@ public:
     void ShowSelection();
     // What the tree reports when an item is chosen, folders too.
     void Choose(const std::string& name);
+    // In the reduced edition the tree gives way to the pictures of the
+    // reduced edition's stock list (128 pixels square; an item without a
+    // picture is listed with none); a picture chosen chooses its model.
+    void LoadCadetStockList();
+    wxListCtrl* GetCadetList() const { return cadetList_; }
+    const std::vector<std::string>& GetCadetModels() const { return cadetModels_; }
 
     std::string currentName;
     std::string description;
@@ -44,6 +53,7 @@ public:
 
 protected:
     dStockBase(wxWindow* parent, LibraryKind kind, CTrackView* parentView, long style);
+    virtual void OnCadetItemChosen(const std::string& model) { Choose(model); }
 
     wxStaticBitmap* linearPicture_ = nullptr;
 
@@ -52,6 +62,8 @@ private:
 
     LibraryKind kind_;
     wxTimer timer_;
+    wxListCtrl* cadetList_ = nullptr;
+    std::vector<std::string> cadetModels_;
 };
 
 // The modeless library window of the view: closing only hides it. A drag
@@ -72,6 +84,8 @@ public:
 
 private:
     void OnBeginDrag(const std::string& name);
+    // The train goes where the view is clicked next.
+    void OnCadetItemChosen(const std::string& model) override;
 
     bool waiting_ = false;
 };

@@ -150,9 +150,9 @@ void InstallViewCommandMenus(CMainFrame& frame, CTrackView& view)
     wxMenu& scenery = MenuTitled(bar, "Scenery", "S&cenery");
     AddCommands(scenery, {C::ClearTerrain, C::StitchTerrain, C::RecalculateSceneryElevations, C::ExportTerrain,
                           C::OverlayPlan, C::TerrainSettingTrain, C::HedgerowTool});
-    namespace S = SceneryToolCommand;
-    AddCommands(scenery, {S::CreateFence, S::SprayGun, S::SceneryEraser, Separator, S::TerrainMode, S::TerrainEraser,
-                          S::PaintTerrainTexture, S::SetTerrainHeight});
+    namespace T = SceneryToolCommand;
+    AddCommands(scenery, {T::CreateFence, T::SprayGun, T::SceneryEraser, Separator, T::TerrainMode, T::TerrainEraser,
+                          T::PaintTerrainTexture, T::SetTerrainHeight});
     // The cell's text, as the context menu edits it.
     scenery.Append(ViewCommand::EditText, "Edit Text");
     frame.Bind(

@@ -1,0 +1,183 @@
+#include "ui/gui/ReducedEdition.h"
+
+#include "app/ApplicationStartup.h"
+#include "app/LayoutGlobals.h"
+#include "app/gui/MainFrame.h"
+#include "app/gui/ToolBarImages.h"
+#include "library/LibraryIndex.h"
+#include "render/TrackView.h"
+#include "render/gui/ViewCommandTable.h"
+#include "trains/gui/StockLibraryDialog.h"
+
+#include <wx/menu.h>
+#include <wx/toolbar.h>
+
+#include <array>
+
+namespace
+{
+
+// The full menus the "Advanced" menu holds, in its order.
+constexpr std::array<const char*, 10> AdvancedMenus = {"Tools", "Scenery", "Signals",    "Features", "Train",
+                                                       "Track", "Simulation", "View", "Edit",     "File"};
+
+// A separator in a tool bar.
+constexpr int Separator = 0;
+
+struct ReducedTool
+{
+    int id;
+    ToolGlyph glyph;
+    const char* tip;
+    wxItemKind kind;
+};
+
+constexpr std::array<ReducedTool, 14> ReducedTools = {{
+    {wxID_NEW, ToolGlyph::New, "New", wxITEM_NORMAL},
+    {Separator, ToolGlyph::New, "", wxITEM_SEPARATOR},
+    {CadetCommand::BuildTrack, ToolGlyph::Straight, "Build Track", wxITEM_CHECK},
+    {CadetCommand::AddTrain, ToolGlyph::Train, "Add Train", wxITEM_NORMAL},
+    {ViewCommand::DriveTrain, ToolGlyph::Signal, "Drive Train", wxITEM_NORMAL},
+    {Separator, ToolGlyph::New, "", wxITEM_SEPARATOR},
+    {EditCommand::Pause, ToolGlyph::Pause, "Pause", wxITEM_NORMAL},
+    {EditCommand::Run, ToolGlyph::Run, "Run", wxITEM_NORMAL},
+    {Separator, ToolGlyph::New, "", wxITEM_SEPARATOR},
+    {CadetCommand::CabView, ToolGlyph::Eye, "Cab View", wxITEM_NORMAL},
+    {CadetCommand::ChaseView, ToolGlyph::Camera, "Chase View", wxITEM_NORMAL},
+    {CadetCommand::PlanView, ToolGlyph::ZoomOut, "Plan View", wxITEM_NORMAL},
+    {Separator, ToolGlyph::New, "", wxITEM_SEPARATOR},
+    {CadetCommand::NextTrain, ToolGlyph::FastForward, "Next train", wxITEM_NORMAL},
+}};
+
+// The same entries under the same ids, so that the frame's handlers serve
+// both.
+wxMenu* CopyMenu(const wxMenu& menu)
+{
+    auto* copy = new wxMenu;
+    for (const wxMenuItem* item : menu.GetMenuItems())
+    {
+        if (item->IsSeparator())
+            copy->AppendSeparator();
+        else if (const wxMenu* submenu = item->GetSubMenu())
+            copy->AppendSubMenu(CopyMenu(*submenu), item->GetItemLabel());
+        else
+            copy->Append(item->GetId(), item->GetItemLabel(), item->GetHelp(), item->GetKind());
+    }
+    return copy;
+}
+
+} // namespace
+
+wxMenuBar* MakeReducedMenus(const wxMenuBar& full)
+{
+    auto* file = new wxMenu;
+    file->Append(wxID_NEW, "&New\tCtrl+N");
+    file->Append(wxID_OPEN, "&Open...\tCtrl+O");
+    file->Append(wxID_SAVE, "&Save\tCtrl+S");
+    file->Append(wxID_SAVEAS, "Save &As...");
+    file->AppendSeparator();
+    file->Append(wxID_EXIT, "E&xit");
+
+    auto* build = new wxMenu;
+    build->Append(wxID_NEW, "New Layout");
+    build->AppendCheckItem(CadetCommand::BuildTrack, "Build Track");
+
+    auto* trains = new wxMenu;
+    trains->Append(CadetCommand::AddTrain, "Add Train");
+    trains->Append(ViewCommand::DriveTrain, "Drive Train");
+
+    auto* advanced = new wxMenu;
+    for (const char* title : AdvancedMenus)
+    {
+        const int index = full.FindMenu(title);
+        if (index != wxNOT_FOUND)
+        {
+            const auto at = static_cast<std::size_t>(index);
+            advanced->AppendSubMenu(CopyMenu(*full.GetMenu(at)), full.GetMenuLabel(at));
+        }
+    }
+    advanced->AppendSeparator();
+    advanced->Append(CadetCommand::EnterFull, "Vireon Full");
+
+    auto* help = new wxMenu;
+    help->Append(wxID_ABOUT, "&About Vireon...");
+    help->Append(EditCommand::UserGuide, "User Guide");
+    help->Append(EditCommand::Tutorials, "Tutorials");
+
+    auto* bar = new wxMenuBar;
+    bar->Append(file, "&File");
+    bar->Append(build, "Build");
+    bar->Append(trains, "Trains");
+    bar->Append(advanced, "Advanced");
+    bar->Append(help, "&Help");
+    return bar;
+}
+
+void FillReducedToolsBar(wxToolBar& bar)
+{
+    for (const ReducedTool& tool : ReducedTools)
+    {
+        if (tool.kind == wxITEM_SEPARATOR)
+            bar.AddSeparator();
+        else
+            bar.AddTool(tool.id, tool.tip, DrawToolImage(tool.glyph), DrawDisabledToolImage(tool.glyph), tool.kind,
+                        tool.tip);
+    }
+    bar.Realize();
+}
+
+std::unique_ptr<wxMenu> MakeCadetContextMenu()
+{
+    auto menu = std::make_unique<wxMenu>();
+    for (const int id : {EditCommand::InsertNode, EditCommand::DeleteNode, EditCommand::DeleteLink})
+        menu->Append(id, wxString::FromUTF8(FindViewCommandEntry(id)->text));
+    return menu;
+}
+
+void InstallReducedEdition(CMainFrame& frame, CTrackView& view)
+{
+    wxMenuBar& bar = *frame.GetMenuBar();
+    const int tools = bar.FindMenu("Tools");
+    if (tools != wxNOT_FOUND)
+    {
+        wxMenu& menu = *bar.GetMenu(static_cast<std::size_t>(tools));
+        menu.AppendSeparator();
+        menu.Append(CadetCommand::EnterCadet, "Vireon Cadet");
+    }
+
+    const auto bind = [&frame](int id, auto&& run)
+    { frame.Bind(wxEVT_MENU, [run](wxCommandEvent&) { run(); }, id); };
+    bind(CadetCommand::EnterCadet,
+         [&frame]
+         {
+             CadetMode = true;
+             frame.ApplyEdition();
+         });
+    frame.Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(CadetStockAvailable); },
+               CadetCommand::EnterCadet);
+    bind(CadetCommand::EnterFull,
+         [&frame]
+         {
+             CadetMode = false;
+             frame.ApplyEdition();
+         });
+    bind(CadetCommand::BuildTrack, [&view] { view.CadetBuildTrack(); });
+    frame.Bind(wxEVT_UPDATE_UI, [&view](wxUpdateUIEvent& event) { event.Check(view.IsCadetBuildTrackOn()); },
+               CadetCommand::BuildTrack);
+    bind(CadetCommand::AddTrain,
+         [&frame, &view]
+         {
+             view.PauseSimulation();
+             ShowLibraryWindow(&frame, view, LibraryKind::Stock);
+             frame.ArrangeToolBars();
+         });
+    bind(CadetCommand::NextTrain,
+         [&frame, &view]
+         {
+             view.FollowNextTrain();
+             frame.ArrangeToolBars();
+         });
+    bind(CadetCommand::CabView, [&view] { view.SetCameraMode('1', 0, 0); });
+    bind(CadetCommand::ChaseView, [&view] { view.SetCameraMode('2', 0, 0); });
+    bind(CadetCommand::PlanView, [&view] { view.SetCameraMode('5', 0, 0); });
+}

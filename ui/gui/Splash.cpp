@@ -1,0 +1,64 @@
+#include "ui/gui/Splash.h"
+
+#include "ui/SplashPicture.h"
+
+#include "platform/core/Random.h"
+#include "platform/draw2d/Canvas.h"
+#include "platform/gui/DialogUnits.h"
+
+#include <wx/bitmap.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/splash.h>
+
+#include <cstring>
+#include <optional>
+
+namespace
+{
+
+// The splash's size in dialog units.
+const wxSize SplashUnits(319, 191);
+
+} // namespace
+
+dSplash::~dSplash()
+{
+    Close();
+}
+
+bool dSplash::Create(wxFrame* parent)
+{
+    if (parent == nullptr)
+        return false;
+    const wxSize size = platform::DialogUnitsToPixels(*parent, SplashUnits);
+    platform::Canvas canvas(size.x, size.y);
+    const std::optional<platform::gfx::Image> picture = LoadSplashPicture(platform::ProgramRandom());
+    DrawSplash(canvas, picture ? &*picture : nullptr, ProgramSplashTexts());
+
+    const std::vector<std::uint8_t> rgb = canvas.GetRgbPixels();
+    wxImage image(canvas.GetWidth(), canvas.GetHeight(), false);
+    std::memcpy(image.GetData(), rgb.data(), rgb.size());
+    window_ = new wxSplashScreen(wxBitmap(image), wxSPLASH_CENTRE_ON_SCREEN | wxSPLASH_NO_TIMEOUT, 0, nullptr,
+                                 wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                 wxBORDER_NONE | wxFRAME_NO_TASKBAR | wxSTAY_ON_TOP);
+    // A click on the splash closes it the toolkit's way: forget it then.
+    window_->Bind(wxEVT_DESTROY,
+                  [this](wxWindowDestroyEvent& event)
+                  {
+                      if (event.GetEventObject() == window_)
+                          window_ = nullptr;
+                      event.Skip();
+                  });
+    window_->Update();
+    return true;
+}
+
+void dSplash::Close()
+{
+    if (window_ == nullptr)
+        return;
+    wxSplashScreen* window = window_;
+    window_ = nullptr;
+    window->Destroy();
+}
