@@ -98,6 +98,11 @@ void Draw(wxGraphicsContext& gc, ToolGlyph glyph)
         if (glyph == ToolGlyph::ZoomIn)
             Line(gc, 6, 4, 6, 8);
         break;
+    case ToolGlyph::FastForward:
+        Use(gc, Green, Green);
+        Polygon(gc, {{1, 3}, {8, 8}, {1, 13}});
+        Polygon(gc, {{8, 3}, {15, 8}, {8, 13}});
+        break;
     case ToolGlyph::Camera:
         Use(gc, Ink, Rail);
         gc.DrawRectangle(1.5, 4.5, 13, 9);

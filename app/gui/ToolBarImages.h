@@ -38,6 +38,7 @@ enum class ToolGlyph
     ZoomIn,
     ZoomOut,
     Camera,
+    FastForward,
 };
 
 inline constexpr int ToolImageSize = 16;

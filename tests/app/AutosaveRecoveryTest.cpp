@@ -70,7 +70,9 @@ TEST_F(AutosaveRecoveryTest, OnlyAnAutosaveNewerThanItsLayoutIsOffered)
         EXPECT_EQ(Setting(), "");
         EXPECT_EQ(host_.Messages().size(), c.asked ? 1u : 0u);
         if (c.asked)
+        {
             EXPECT_EQ(host_.LastMessage().caption, "There is a recovery file for the last layout used");
+        }
         host_.Clear();
     }
 }

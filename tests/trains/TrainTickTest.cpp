@@ -205,7 +205,9 @@ TEST_F(TrainTickTest, DrivingOnSightFromTheCabStopsAtTheFirstFacingSignalInSight
         EXPECT_EQ(train->IsSignalStopPoint(), c.stopsAtSignal);
         EXPECT_EQ(y, c.stopsAtSignal ? line[c.signalNode]->GetY() : 0.0f);
         if (stop != nullptr)
+        {
             EXPECT_EQ(stop->lookAheads, 1);
+        }
         train->SetCabDialog(nullptr);
     }
 }

@@ -37,7 +37,7 @@ constexpr std::array<ReducedTool, 14> ReducedTools = {{
     {Separator, ToolGlyph::New, "", wxITEM_SEPARATOR},
     {CadetCommand::BuildTrack, ToolGlyph::Straight, "Build Track", wxITEM_CHECK},
     {CadetCommand::AddTrain, ToolGlyph::Train, "Add Train", wxITEM_NORMAL},
-    {ViewCommand::DriveTrain, ToolGlyph::Signal, "Drive Train", wxITEM_NORMAL},
+    {ViewCommand::DriveTrain, ToolGlyph::Drive, "Drive Train", wxITEM_NORMAL},
     {Separator, ToolGlyph::New, "", wxITEM_SEPARATOR},
     {EditCommand::Pause, ToolGlyph::Pause, "Pause", wxITEM_NORMAL},
     {EditCommand::Run, ToolGlyph::Run, "Run", wxITEM_NORMAL},
