@@ -3,6 +3,7 @@
 #include "render/gui/TrainWindowCommands.h"
 #include "render/gui/ViewCommandTable.h"
 #include "render/gui/ViewSwitchCommands.h"
+#include "ui/gui/SceneryToolCommands.h"
 
 namespace
 {
@@ -43,10 +44,10 @@ constexpr ExtraButton TrainButtons[] = {
 };
 
 constexpr ExtraButton TerrainButtons[] = {
-    {B::TerrainMode, G::Hill, "Terrain Mode", true},
-    {B::TerrainEraser, G::Erase, "Terrain Eraser", true},
-    {B::PaintTerrainTexture, G::Paint, "Paint Terrain Texture", true},
-    {B::SetTerrainHeight, G::Raise, "Set Terrain Height", true},
+    {SceneryToolCommand::TerrainMode, G::Hill, "Terrain Mode", true},
+    {SceneryToolCommand::TerrainEraser, G::Erase, "Terrain Eraser", true},
+    {SceneryToolCommand::PaintTerrainTexture, G::Paint, "Paint Terrain Texture", true},
+    {SceneryToolCommand::SetTerrainHeight, G::Raise, "Set Terrain Height", true},
     Separator,
     {B::GenerateTerrain, G::Generate, "Generate Terrain", false},
     Separator,

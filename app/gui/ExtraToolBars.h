@@ -33,11 +33,7 @@ const std::array<ExtraBar, 6>& ExtraBars();
 namespace BarCommand
 {
 constexpr int Offset = CommandIdOffset;
-constexpr int TerrainMode = 33046 - Offset;
-constexpr int SetTerrainHeight = 33054 - Offset;
-constexpr int TerrainEraser = 33081 - Offset;
 constexpr int LayTrack = 33087 - Offset;
 constexpr int EditTrack = 33088 - Offset;
-constexpr int PaintTerrainTexture = 33125 - Offset;
 constexpr int GenerateTerrain = 33129 - Offset;
 } // namespace BarCommand

@@ -11,6 +11,7 @@
 #include "tests/support/ScriptedHost.h"
 #include "tests/support/gui/GuiTesting.h"
 #include "trains/Train.h"
+#include "ui/gui/SceneryToolCommands.h"
 #include "ui/gui/TrackOptionsDialog.h"
 #include "ui/gui/TrackToolMenu.h"
 #include "ui/gui/ViewCommandMenus.h"
@@ -222,7 +223,9 @@ TEST_F(ViewSwitchCommandsTest, TheBarsButtonsWorkTheirCommandsAndThoseNotThereSt
     EXPECT_FALSE(view_.IsShowTerrain());
     EXPECT_FALSE(ButtonChecked(S::ShowTerrain));
     EXPECT_TRUE(ButtonEnabled(BarCommand::GenerateTerrain));
-    EXPECT_FALSE(ButtonEnabled(BarCommand::TerrainMode)) << "not there yet";
+    Click(SceneryToolCommand::TerrainMode);
+    EXPECT_TRUE(ButtonChecked(SceneryToolCommand::TerrainMode));
+    EXPECT_EQ(view_.GetToolMode(), CTrackView::TerrainTool);
 
     Click(S::TrackOptions);
     EXPECT_TRUE(IsTrackOptionsWindowOpen(view_));
