@@ -148,4 +148,21 @@ TEST_F(LeverFrameSoundTest, TheWindowIsAskedToFoldAsThePointerCrossesTheViewAndA
     EXPECT_EQ(asked_, (std::vector<std::string>{"AutoShrink leaving", "CallAttention"}));
 }
 
+TEST_F(LeverFrameSoundTest, EachBellRingsItsCodeInItsOwnSlot)
+{
+    frame_->SetBlockCount(2);
+    frame_->GetBlock(1)->up = 3;
+    frame_->RingBlockBell(0, "21");
+    frame_->RingBlockBell(3, "21");
+    EXPECT_EQ(Played(), (std::vector<std::string>{"Bell_A21.wav", "Bell_B21.wav"}));
+    const RecordingSoundSlots::Slot* slot = sounds_->At(frame_->GetBlock(1)->bellSoundSlot);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_TRUE(slot->path.ends_with("Bell_B21.wav"));
+    EXPECT_NE(frame_->GetBlock(0)->bellSoundSlot, frame_->GetBlock(1)->bellSoundSlot);
+
+    ProgramSettings.TrainSoundOn = 0;
+    frame_->RingBlockBell(0, "21");
+    EXPECT_TRUE(Played().empty());
+}
+
 } // namespace

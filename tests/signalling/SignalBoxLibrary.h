@@ -37,7 +37,7 @@ public:
                "name LeverBlack\r\nmetric\r\n"
                "fill -5 0 0 5 0 0 5 0 280 -5 0 280 20 20 20 <number 1 2 40.0>\r\n[end]\r\n";
         std::filesystem::create_directories(folder.Path() / "sound");
-        for (const char* name : {"LeverNR.wav", "LeverRN.wav"})
+        for (const char* name : {"LeverNR.wav", "LeverRN.wav", "Bell_A21.wav", "Bell_B21.wav"})
             std::ofstream(folder.Path() / "sound" / name) << "RIFF";
         SceneryIndex.Load();
     }
