@@ -150,6 +150,10 @@ public:
     void InitSound(std::unique_ptr<platform::sound::SoundOutput> output = nullptr);
     // The slots lever frames and trains play through; opened on first use.
     platform::sound::OpenAlSoundSlots& GetSound();
+    // The slots lever frames ring and clatter in: the device's own unless
+    // others were put in their place (a recorder, in tests).
+    platform::sound::SoundSlots& GetFrameSounds();
+    void SetFrameSounds(std::unique_ptr<platform::sound::SoundSlots> slots) { frameSounds_ = std::move(slots); }
     bool SoundEnabled() const { return true; }
     // Every occupied slot a quarter of a decibel quieter; once a tick while
     // the simulation is paused.
@@ -202,6 +206,7 @@ private:
     float sunElevation_ = 0.0f;
 
     std::unique_ptr<platform::sound::OpenAlSoundSlots> sound_;
+    std::unique_ptr<platform::sound::SoundSlots> frameSounds_;
 
     xObject* markerArrow_ = nullptr;
     xObject* smallWhiteMarker_ = nullptr;

@@ -32,6 +32,13 @@ platform::sound::OpenAlSoundSlots& xDirectX::GetSound()
     return *sound_;
 }
 
+platform::sound::SoundSlots& xDirectX::GetFrameSounds()
+{
+    if (frameSounds_)
+        return *frameSounds_;
+    return GetSound();
+}
+
 void xDirectX::FadeSounds()
 {
     if (sound_)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "network/TrackLayingSettings.h"
+#include "render/LinkRenderState.h"
 
 #include <array>
 #include <string>
@@ -97,6 +98,10 @@ public:
     // A node taken out of the layout: the view neither selects nor hovers
     // over it any more.
     virtual void ForgetNode(cNode*) {}
+    // A render object (with its chain) that is no longer drawn: freed at the
+    // next tick boundary, when the worker cannot be using it. A view without
+    // a worker frees it at once.
+    virtual void QueueObjectDelete(RenderChain) {}
     // The device the view draws and plays sound through; none before it is
     // made.
     virtual xDirectX* GetDevice() const { return nullptr; }
@@ -121,6 +126,13 @@ public:
     virtual bool IsCabCamera() const { return false; }
     // The camera rides on the followed train (mode 3).
     virtual bool IsTrainBoundCamera() const { return false; }
+    // The camera stands in the active lever frame's signal box (mode 8).
+    virtual bool IsLeverFrameCamera() const { return false; }
+    // Whether the layout point (plan x, plan y, height) is in front of the
+    // camera and within `distance` of it.
+    virtual bool IsVisibleWithin(float, float, float, float) const { return false; }
+    // The window point of a layout point; false when it is off the screen.
+    virtual bool WorldToScreen(float, float, float, int&, int&) const { return false; }
     // The editing tool the view's mouse works with; 0 none.
     virtual int GetToolMode() const { return 0; }
     virtual void SetToolMode(int) {}

@@ -100,6 +100,7 @@ public:
     void RebuildLink(cLink* link) override;
     ViewWorker& GetWorker() { return worker_; }
     LinkBuildQueue& GetLinkBuildQueue() { return linkBuildQueue_; }
+    void QueueObjectDelete(RenderChain object) override { linkBuildQueue_.QueueObjectDelete(std::move(object)); }
     ScenePasses& GetScenePasses() { return scenePasses_; }
     // One tick of the link build queue: builds waiting links and frees
     // what was discarded. Asks for a frame while links wait and after the
@@ -188,9 +189,9 @@ public:
     void SelectChaseCamera() override;
     // The layout point under a window point: plan x, plan y, height.
     int ScreenToGround(int screenX, int screenY, float& x, float& y, float& height);
-    bool WorldToScreen(float x, float y, float height, int& screenX, int& screenY) const;
+    bool WorldToScreen(float x, float y, float height, int& screenX, int& screenY) const override;
     bool ProjectToScreen(float x, float y, float height, int& screenX, int& screenY, float& depth) const;
-    bool IsVisibleWithin(float x, float y, float height, float distance) const;
+    bool IsVisibleWithin(float x, float y, float height, float distance) const override;
     const ViewCamera& GetCamera() const { return camera_; }
     int GetCabViewMode() const { return camera_.mode; }
     void SetCabViewMode(int mode) { camera_.mode = static_cast<std::uint8_t>(mode); }
@@ -264,6 +265,7 @@ public:
     std::array<float, 3> GetCameraEye() const override { return camera_.eye; }
     bool IsCabCamera() const override { return camera_.mode == ViewCamera::Cab; }
     bool IsTrainBoundCamera() const override { return camera_.mode == ViewCamera::TrainBound; }
+    bool IsLeverFrameCamera() const override { return camera_.mode == ViewCamera::LeverFrame; }
     bool IsGhostTrainMode() const override { return ghostTrainMode_; }
     void SetGhostTrainMode(bool on) { ghostTrainMode_ = on; }
     void OnTrainChanged(CTrain* train) override;

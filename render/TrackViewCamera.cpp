@@ -9,6 +9,7 @@
 #include "render/Device.h"
 #include "render/ViewKeys.h"
 #include "render/ViewWindow.h"
+#include "signalling/LeverFrame.h"
 #include "trains/Train.h"
 
 #include <algorithm>
@@ -97,7 +98,7 @@ void CTrackView::ApplyCameraKey(int key, int repeat)
         camera_.mode = ViewCamera::LeverFrame;
         camera_.pitch = -0.1;
         camera_.panAlong = camera_.panAcross = 0.0f;
-        camera_.yaw = 0.0;
+        camera_.yaw = activeLeverFrame_ != nullptr ? activeLeverFrame_->GetDefaultCameraHeading() : 0.0;
         break;
     case vk::Prior:
         camera_.pitch += camera_.IsCabMode() ? 0.02 : -0.02;

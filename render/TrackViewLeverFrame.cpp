@@ -1,15 +1,19 @@
 #include "render/TrackView.h"
 
-#include "app/TrackDoc.h"
+#include "library/LibraryEntry.h"
 #include "signalling/LeverFrame.h"
+#include "terrain/SceneryItem.h"
 
 #include <cmath>
 
 namespace
 {
 
-// Eye height above the ground in a signal box's operating floor.
-constexpr float SignalBoxEyeHeight = 4.5f;
+// The eye stands this high above the floor of a signal box; a box model
+// without a floor height has it 2 m up.
+constexpr float EyeAboveFloor = 1.7f;
+constexpr float FloorWithoutModel = 2.0f;
+constexpr std::uint8_t FloorParameter = 136;
 
 } // namespace
 
@@ -31,27 +35,30 @@ void CTrackView::OpenLeverFrame(cLeverFrame* frame, int mode)
     frame->OpenOperating(this);
     SetFollowedTrain(nullptr);
     camera_.mode = ViewCamera::LeverFrame;
-    // Each view mode looks out of another side of the box.
-    camera_.yaw = (mode == 2 ? 0.5 : mode == 3 ? -0.5 : 0.0) * 3.141;
-    camera_.pitch = -0.1;
-    camera_.panAlong = 0.0f;
-    camera_.panAcross = 0.0f;
+    // The box model gives each view mode its place and heading; the
+    // camera looks level from there.
+    frame->GetCameraPreset(mode, camera_.panAcross, camera_.panAlong, camera_.yaw);
+    camera_.pitch = 0.0;
     PlaceCameraInLeverFrame();
     Redraw();
 }
 
 void CTrackView::PlaceCameraInLeverFrame()
 {
+    cSceneryItem* box = activeLeverFrame_->GetSignalBox();
+    if (box == nullptr)
+        return;
     float x = 0.0f;
     float y = 0.0f;
-    activeLeverFrame_->GetPosition(x, y);
-    x += camera_.panAlong;
-    y += camera_.panAcross;
-    float ground = activeLeverFrame_->GetHeight();
-    if (document_ != nullptr)
-        document_->GetTerrainHeight(x, y, ground);
-    const float dx = static_cast<float>(std::sin(camera_.yaw) * std::cos(camera_.pitch) * 100.0);
-    const float dy = static_cast<float>(std::cos(camera_.yaw) * std::cos(camera_.pitch) * 100.0);
-    const float dheight = static_cast<float>(std::sin(camera_.pitch) * 100.0);
-    SetCamera(x, ground + SignalBoxEyeHeight, y, dx, dheight, dy);
+    float height = 0.0f;
+    box->GetPosition(x, y, height);
+    const cLibraryEntry* model = activeLeverFrame_->GetSignalBoxModel();
+    height += (model != nullptr ? model->GetParam(FloorParameter, 0.0f) : FloorWithoutModel) + EyeAboveFloor;
+    const double angle = box->GetAngle();
+    x += static_cast<float>(std::cos(angle) * camera_.panAlong + std::sin(angle) * camera_.panAcross);
+    y += static_cast<float>(-std::sin(angle) * camera_.panAlong + std::cos(angle) * camera_.panAcross);
+    const double facing = angle + camera_.yaw;
+    SetCamera(x, height, y, static_cast<float>(100.0 * std::sin(facing)),
+              static_cast<float>(-100.0 * std::sin(camera_.pitch)),
+              static_cast<float>(100.0 * std::cos(facing)));
 }

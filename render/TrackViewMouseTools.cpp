@@ -13,6 +13,7 @@
 #include "render/TrackLayingOptionsWindow.h"
 #include "render/ViewKeys.h"
 #include "render/ViewWindow.h"
+#include "signalling/LeverFrame.h"
 #include "trains/Train.h"
 
 #include <algorithm>
@@ -101,6 +102,9 @@ void CTrackView::OnMouseMove(int flags, int x, int y)
         return;
     }
     mousePoint_ = {x, y};
+    // The signalman has turned to the view: the frame's window may fold away.
+    if (activeLeverFrame_ != nullptr)
+        activeLeverFrame_->AutoShrinkWindow();
     float gx = 0, gy = 0, gz = 0;
     ScreenToGround(x, y, gx, gy, gz);
     ShowPane(StatusPane::PositionId,

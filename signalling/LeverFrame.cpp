@@ -2,6 +2,7 @@
 
 #include "app/Cell.h"
 #include "app/TrackDoc.h"
+#include "library/LibraryEntry.h"
 #include "network/Node.h"
 #include "platform/core/Host.h"
 #include "platform/core/Strings.h"
@@ -12,6 +13,7 @@
 #include "signalling/Signal.h"
 #include "signalling/TrainRegister.h"
 #include "terrain/SceneryItem.h"
+#include "terrain/SceneryTypeTable.h"
 #include "trains/Train.h"
 
 #include <algorithm>
@@ -23,10 +25,29 @@ namespace
 
 // A frame stands in the scenery item this near its position.
 constexpr float SignalBoxDistance = 1.0f;
+// Angles of signal box models are degrees, taken to radians with this.
+constexpr double BoxDegree = 3.141 / 180.0;
+
+// Signal box model parameters; a model with a "<signalbox>" section sets
+// the first.
+constexpr std::uint8_t SignalBoxParameter = 6;
+constexpr std::uint8_t DefaultCameraHeadParameter = 140;
+// "View1L", "View1W", "View1A"; views 2 and 3 follow in threes.
+constexpr std::uint8_t FirstViewParameter = 147;
+
+// In the order of cLeverFrame's models.
+constexpr const char* ModelNames[] = {"LeverWhite", "LeverYellow",    "LeverRed",          "LeverBlue",
+                                      "LeverBlack", "LeverRedLocked", "LeverFrameSegment", "BlockBell"};
 
 LeverFrameWindowMaker& WindowMaker()
 {
     static LeverFrameWindowMaker maker;
+    return maker;
+}
+
+LockingEditorMaker& EditorMaker()
+{
+    static LockingEditorMaker maker;
     return maker;
 }
 
@@ -37,12 +58,19 @@ void SetLeverFrameWindowMaker(LeverFrameWindowMaker maker)
     WindowMaker() = std::move(maker);
 }
 
+void SetLockingEditorMaker(LockingEditorMaker maker)
+{
+    EditorMaker() = std::move(maker);
+}
+
 cLeverFrame::cLeverFrame(cTrackDoc* document, float x, float y) : cFeature(document)
 {
     typeName_ = "LeverFrame";
     SetPosition(x, y);
     if (document_)
         document_->AddActiveFeature(this);
+    for (int model = 0; model < ModelCount; ++model)
+        models_[model] = cSceneryTypeTable::FindSceneryModel(ModelNames[model]);
 }
 
 void cLeverFrame::AttachToSignalBoxHere()
@@ -60,12 +88,67 @@ void cLeverFrame::AttachToSignalBoxHere()
     item->AttachLeverFrame(this);
 }
 
+bool cLeverFrame::IsSignalBoxModel(cLibraryEntry* model)
+{
+    if (!model)
+        return false;
+    if (!model->IsLoaded())
+        model->LoadModelFile(false);
+    return model->GetParam(SignalBoxParameter, 0.0f) != 0.0f;
+}
+
+cSceneryItem* cLeverFrame::FindSignalBox(cTrackDoc& document, float x, float y)
+{
+    const cCell* cell = document.GetCell(x, y, false);
+    cSceneryItem* item = cell ? cell->FindSceneryNear(x, y, false, SignalBoxDistance) : nullptr;
+    if (!item || !IsSignalBoxModel(item->GetModel(document.GetSceneryTypeTable())))
+        return nullptr;
+    return item;
+}
+
+cLeverFrame* cLeverFrame::FrameInBox(const cSceneryItem& box)
+{
+    cFeature* first = box.GetFirstAttachedFeature();
+    return first && first->IsType("leverframe") ? dynamic_cast<cLeverFrame*>(first) : nullptr;
+}
+
+cLibraryEntry* cLeverFrame::GetSignalBoxModel() const
+{
+    if (!signalBox_)
+        return nullptr;
+    cLibraryEntry* model = signalBox_->GetModel(nullptr);
+    if (!model && document_)
+        model = signalBox_->GetModel(document_->GetSceneryTypeTable());
+    if (model && !model->IsLoaded())
+        model->LoadModelFile(false);
+    return model;
+}
+
+double cLeverFrame::GetDefaultCameraHeading() const
+{
+    const cLibraryEntry* model = GetSignalBoxModel();
+    return model ? model->GetParam(DefaultCameraHeadParameter, 0.0f) * BoxDegree : 0.0;
+}
+
+void cLeverFrame::GetCameraPreset(int mode, float& length, float& width, double& heading) const
+{
+    const cLibraryEntry* model = GetSignalBoxModel();
+    if (!model)
+        return;
+    const int view = mode == 2 || mode == 3 ? mode : 1;
+    const auto first = static_cast<std::uint8_t>(FirstViewParameter + 3 * (view - 1));
+    length = model->GetParam(first, 0.0f);
+    width = model->GetParam(static_cast<std::uint8_t>(first + 1), 0.0f);
+    heading = model->GetParam(static_cast<std::uint8_t>(first + 2), 0.0f) * BoxDegree;
+}
+
 cLeverFrame::~cLeverFrame()
 {
     LayoutView* view = View();
     if (view != nullptr && view->GetActiveLeverFrame() == this)
         view->OpenLeverFrame(nullptr, 0);
     window_.reset();
+    lockingEditor_.reset();
     // The box's chain of frames runs through the frames' own next pointers:
     // this frame leaves it, and frees none of the frames behind it.
     if (signalBox_)
@@ -263,6 +346,12 @@ void cLeverFrame::InstructReverse(const std::string& route)
         platform::ShowMessage("Train is not stationary");
 }
 
+void cLeverFrame::AutoShrinkWindow()
+{
+    if (window_)
+        window_->AutoShrink(true);
+}
+
 bool cLeverFrame::ShowsLabelTips() const
 {
     return register_ != nullptr && register_->ShowsLabelTips();
@@ -275,6 +364,14 @@ std::string cLeverFrame::ClockText() const
     if (document_ != nullptr)
         document_->GetClock(hour, minute);
     return platform::Format("%02d:%02d", hour, minute);
+}
+
+void cLeverFrame::EditLocking(LayoutView* view)
+{
+    if (!lockingEditor_ && EditorMaker())
+        lockingEditor_ = EditorMaker()(*this, view);
+    if (lockingEditor_)
+        lockingEditor_->Open();
 }
 
 void cLeverFrame::EditScript()

@@ -5,17 +5,20 @@
 #include "signalling/BlockInstrument.h"
 #include "signalling/Lever.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+class cLibraryEntry;
 class cPanel;
 class cSceneryItem;
 class cScript;
 class cSignal;
 class cTrainRegister;
 class LeverFrameWindow;
+class LockingEditorWindow;
 
 // The lever frame of a signal box: a row of numbered levers that work
 // signals, crossing barriers and points, locked against each other; the
@@ -36,6 +39,14 @@ public:
     // The controlled signal or crossing barrier at the node, which a lever
     // can work; none when it has none.
     static cSignal* WorkableSignalAt(const cNode* node);
+    // Whether a library model is a signal box, which can hold a frame.
+    static bool IsSignalBoxModel(cLibraryEntry* model);
+    // The signal box item within 1 of (x, y); none where the item there is
+    // not a signal box or none stands.
+    static cSceneryItem* FindSignalBox(cTrackDoc& document, float x, float y);
+    // The frame standing in the box, which "Edit Lever Frame" edits; none
+    // while the box has none.
+    static cLeverFrame* FrameInBox(const cSceneryItem& box);
 
     const std::string& GetName() const { return name_; }
     void SetName(const std::string& name) { name_ = name; }
@@ -53,6 +64,16 @@ public:
     // Takes the first scenery item within 1 of the frame's position as its
     // signal box and stands in it; nothing when there is none.
     void AttachToSignalBoxHere();
+    // The library model of the signal box, read from its file on first use;
+    // none without a box or when the library lacks the model.
+    cLibraryEntry* GetSignalBoxModel() const;
+    // Where the camera looks out of the box by default, in radians; 0
+    // without a box model.
+    double GetDefaultCameraHeading() const;
+    // The camera place of view mode 1, 2 or 3 (any other mode is 1) in the
+    // box: its "L" and "W" offsets and the heading in radians. Without a box
+    // model the values are left as they were.
+    void GetCameraPreset(int mode, float& length, float& width, double& heading) const;
 
     // The panel that serves as the box's diagram; not owned.
     cPanel* GetPanel() const { return panel_; }
@@ -104,6 +125,13 @@ public:
     void WorkInstrument(int index);
     // Moving levers travel, and act as they pass half way.
     void Tick(LayoutView* view, float elapsedSeconds) override;
+    // The frame in its signal box: lamp, levers with their number plates,
+    // block instruments with their name plates, and the box's diagram. See
+    // LeverFrameDrawing.cpp.
+    void BuildGeometry(LayoutView* view, xDirectX* device, int pass, cNode* node) override;
+    void RenderLeverFrame(LayoutView& view, xDirectX& device);
+    // The device light lighting the frame; 0 while it has none.
+    int GetLamp() const { return lamp_; }
     // Sets the lever and acts on its signal, points and block instruments;
     // only while working.
     void ApplyLever(int index, int state);
@@ -150,6 +178,9 @@ public:
     cTrainRegister* GetRegister() const { return register_.get(); }
     LeverFrameWindow* GetWindow() const { return window_.get(); }
     bool ShowsLabelTips() const;
+    // The pointer moved over the view: an open operating window may fold
+    // away.
+    void AutoShrinkWindow();
     // The signalman signs the box on or off; the register notes it.
     void SignOnOrOff();
     // A line of the signalman's own in the register of that direction.
@@ -176,6 +207,9 @@ public:
 
     // Editing. See LeverFrameEditing.cpp.
     //
+    // Opens the frame's locking editor, made the first time.
+    void EditLocking(LayoutView* view);
+    LockingEditorWindow* GetLockingEditor() const { return lockingEditor_.get(); }
     // A lever's texts as the locking editor shows them.
     struct LeverTexts
     {
@@ -221,6 +255,12 @@ private:
     void PlayLeverSound(bool pulled);
     void Refresh();
     LayoutView* View() const;
+    void SwitchLampOff(xDirectX& device);
+    void PlaceLamp(xDirectX& device, const std::array<float, 3>& origin, double angle, float boxHeight);
+    // The lever's model and whether what it works shows it pulled.
+    cLibraryEntry* LeverModel(const cLever& lever, bool& pulled) const;
+    void DrawLevers(LayoutView& view, xDirectX& device, const cLibraryEntry& box);
+    void DrawBlockShelf(LayoutView& view, xDirectX& device, const cLibraryEntry& box);
     // A signal deleted from the layout waits with the document until the
     // layout is cleared; its levers let go of it.
     void ForgetRemovedSignals();
@@ -240,8 +280,24 @@ private:
     std::string panelName_;
     std::unique_ptr<cTrainRegister> register_;
     std::unique_ptr<LeverFrameWindow> window_;
+    std::unique_ptr<LockingEditorWindow> lockingEditor_;
     // Trains recorded entering a section, and whether it was the section
     // ahead.
     std::vector<std::pair<CTrain*, bool>> trainsInSections_;
     std::string lastBell_;
+    std::int32_t lamp_ = 0;
+    // The models the frame is drawn with, found by name when it is made.
+    enum Model
+    {
+        LeverWhite,
+        LeverYellow,
+        LeverRed,
+        LeverBlue,
+        LeverBlack,
+        LeverRedLocked,
+        LeverFrameSegment,
+        BlockBell,
+        ModelCount
+    };
+    std::array<cLibraryEntry*, ModelCount> models_{};
 };

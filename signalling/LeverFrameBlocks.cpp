@@ -1,5 +1,6 @@
 #include "signalling/LeverFrame.h"
 
+#include "app/ProgramSettings.h"
 #include "app/TrackDoc.h"
 #include "app/TrackPathSearch.h"
 #include "common/ProgramFolder.h"
@@ -316,7 +317,7 @@ void cLeverFrame::RingBlockBell(int direction, const std::string& code)
     lastBell_ = std::to_string(direction) + ":" + code;
     LayoutView* view = View();
     xDirectX* device = view != nullptr ? view->GetDevice() : nullptr;
-    if (device == nullptr || !device->SoundEnabled())
+    if (device == nullptr || !device->SoundEnabled() || ProgramSettings.TrainSoundOn == 0)
         return;
     const auto section = std::find_if(blocks_.begin(), blocks_.end(),
                                       [direction](const cBlockInstrument& block) { return block.up == direction; });
@@ -324,8 +325,9 @@ void cLeverFrame::RingBlockBell(int direction, const std::string& code)
     const std::string file = ShippedSound(std::string("sound\\") + (direction != 0 ? "Bell_B" : "Bell_A") + code + ".wav");
     if (file.empty())
         return;
-    bell.bellSoundSlot = bell.bellSoundSlot < 0 ? device->GetSound().PlaySound(file, false, -1)
-                                                : device->GetSound().ReplaceSound(file, false, bell.bellSoundSlot);
+    platform::sound::SoundSlots& sounds = device->GetFrameSounds();
+    bell.bellSoundSlot = bell.bellSoundSlot < 0 ? sounds.PlaySound(file, false, -1)
+                                                : sounds.ReplaceSound(file, false, bell.bellSoundSlot);
 }
 
 void cLeverFrame::PlayLeverSound(bool pulled)
@@ -337,6 +339,7 @@ void cLeverFrame::PlayLeverSound(bool pulled)
     const std::string file = ShippedSound(pulled ? "sound\\LeverNR.wav" : "sound\\LeverRN.wav");
     if (file.empty())
         return;
-    leverSoundSlot_ = leverSoundSlot_ < 0 ? device->GetSound().PlaySound(file, false, -1)
-                                          : device->GetSound().ReplaceSound(file, false, leverSoundSlot_);
+    platform::sound::SoundSlots& sounds = device->GetFrameSounds();
+    leverSoundSlot_ = leverSoundSlot_ < 0 ? sounds.PlaySound(file, false, -1)
+                                          : sounds.ReplaceSound(file, false, leverSoundSlot_);
 }

@@ -19,6 +19,10 @@ public:
     virtual void Refresh() = 0;
     // A bell rang: the window comes back to full size in front.
     virtual void CallAttention() = 0;
+    // The pointer moved over the view (`leaving`) or over the window: a
+    // window left alone long enough folds to its caption, one the pointer
+    // comes back to opens again.
+    virtual void AutoShrink(bool leaving) = 0;
     // A clicked lever is locked: says so beside the click point in the view,
     // with the expression that locks it.
     virtual void ShowLocked(int screenX, int screenY, const std::string& title, const std::string& expression) = 0;
@@ -28,3 +32,21 @@ public:
 // installs its own, and without one frames are worked with no window.
 using LeverFrameWindowMaker = std::function<std::unique_ptr<LeverFrameWindow>(cLeverFrame& frame, LayoutView* view)>;
 void SetLeverFrameWindowMaker(LeverFrameWindowMaker maker);
+
+// The frame's locking editor as the frame sees it: made once, on the first
+// edit, and owned by the frame; destroying it closes the window.
+class LockingEditorWindow
+{
+public:
+    virtual ~LockingEditorWindow() = default;
+
+    // Shows the frame's levers, diagram and not-block-post option as they
+    // stand, and the window.
+    virtual void Open() = 0;
+};
+
+// Makes a frame's locking editor; without one (the model tests) no editor
+// opens.
+using LockingEditorMaker =
+    std::function<std::unique_ptr<LockingEditorWindow>(cLeverFrame& frame, LayoutView* view)>;
+void SetLockingEditorMaker(LockingEditorMaker maker);

@@ -22,6 +22,9 @@ cPanel::~cPanel()
     // The window goes without handing the signals back to automatic working:
     // the layout they belong to may be going too.
     window_.reset();
+    LayoutView* view = document_ ? document_->GetTrackView() : nullptr;
+    for (const std::unique_ptr<cPanelElement>& element : elements_)
+        element->ReleaseBand(view);
     DeleteChain(next_, &cPanel::next_);
 }
 
@@ -59,6 +62,7 @@ void cPanel::DeleteElement(cPanelElement* element)
         other->Unmerge(element);
     if (pendingEntry_ == element)
         pendingEntry_ = nullptr;
+    element->ReleaseBand(document_ ? document_->GetTrackView() : nullptr);
     std::erase_if(elements_, [element](const auto& held) { return held.get() == element; });
 }
 

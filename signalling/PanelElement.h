@@ -12,6 +12,7 @@ class Archive;
 }
 
 class CTrain;
+class LayoutView;
 class xDirectX;
 class xObject;
 class cLink;
@@ -111,6 +112,8 @@ public:
     void Draw3D(xDirectX* device, const cPanel& panel, float width, float height,
                 const std::array<double, 3>& place, double heading);
     xObject* GetBandObject() const { return band_.get(); }
+    // The element is going: its band goes to the view's delete queue.
+    void ReleaseBand(LayoutView* view);
 
 private:
     void StoreLinkEnds(platform::Archive& archive, const cLink* link) const;

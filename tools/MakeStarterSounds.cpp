@@ -150,6 +150,55 @@ std::vector<double> Mix(std::vector<double> a, const std::vector<double>& b, dou
     return a;
 }
 
+// A lever of a signal box frame moving: the catch handle's click, the
+// rumble of the lever in its quadrant, then the clunk of it coming home;
+// pulling over is slower than putting back.
+std::vector<double> Lever(double travel, std::uint32_t seed)
+{
+    const double seconds = travel + 0.25;
+    std::vector<double> samples = FilteredNoise(seconds, 0.9, seed);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+    {
+        const double t = static_cast<double>(i) / Rate;
+        const double rumble = t < travel ? 0.3 * std::sin(std::numbers::pi * t / travel) : 0.0;
+        const double click = std::exp(-t / 0.008) * std::sin(TwoPi * 2200.0 * t);
+        const double home = t >= travel ? std::exp(-(t - travel) / 0.05) : 0.0;
+        samples[i] = samples[i] * (rumble + home) + click + home * std::sin(TwoPi * 140.0 * (t - travel));
+    }
+    return samples;
+}
+
+// A block bell ringing a code: each digit a group of strokes, groups a pause
+// apart. Bells of the two directions have different tones.
+std::vector<double> BellCode(const std::string& code, double hertz)
+{
+    constexpr double Stroke = 0.25;
+    constexpr double Pause = 0.6;
+    std::vector<double> strokes;
+    double at = 0.0;
+    for (char digit : code)
+    {
+        for (int k = 0; k < digit - '0'; ++k)
+        {
+            strokes.push_back(at);
+            at += Stroke;
+        }
+        at += Pause - Stroke;
+    }
+    const Voice ring = Chord({{hertz, 1.0}, {hertz * 2.76, 0.5}, {hertz * 5.4, 0.25}});
+    std::vector<double> samples(static_cast<std::size_t>((at + 0.8) * Rate));
+    for (std::size_t i = 0; i < samples.size(); ++i)
+    {
+        const double t = static_cast<double>(i) / Rate;
+        for (double start : strokes)
+        {
+            if (t >= start)
+                samples[i] += std::exp(-(t - start) / 0.2) * ring(t - start);
+        }
+    }
+    return samples;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -213,5 +262,15 @@ int main(int argc, char** argv)
     ok &= Write(
         folder, "flange squeal",
         Loop(1.0, [](double t) { return std::sin(TwoPi * (2500.0 * t + 3.0 * std::sin(TwoPi * 5.0 * t))); }));
+
+    // The signal box: levers pulled over ("NR") and put back ("RN"), and the
+    // block bells of the A and B instruments ringing their codes.
+    ok &= Write(folder, "LeverNR", Lever(0.6, 51u));
+    ok &= Write(folder, "LeverRN", Lever(0.35, 52u));
+    for (const char* code : {"1", "2", "21"})
+    {
+        ok &= Write(folder, std::string("Bell_A") + code, BellCode(code, 1400.0));
+        ok &= Write(folder, std::string("Bell_B") + code, BellCode(code, 1150.0));
+    }
     return ok ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include "render/gui/TraceDialog.h"
 #include "render/gui/TrainWindowCommands.h"
 #include "render/gui/ViewSwitchCommands.h"
+#include "signalling/gui/LeverFrameCommands.h"
 #include "terrain/gui/HedgeToolDialog.h"
 #include "terrain/gui/LightingDialog.h"
 #include "terrain/gui/MapDialog.h"
@@ -132,6 +133,18 @@ constexpr Entry Entries[] = {
     {EditCommand::DeleteSceneryItem, "Delete Scenery Item", false,
      [](CTrackView& view, wxWindow*) { view.DeleteSceneryItem(); },
      [](const CTrackView& view, CommandState& state) { view.OnUpdateDeleteSceneryItem(state); }},
+    {EditCommand::NewLeverFrame, "New Lever Frame", false,
+     [](CTrackView& view, wxWindow* parent)
+     {
+         const auto& [x, y] = view.GetLastClickedPoint();
+         if (cTrackDoc* document = view.GetDocument())
+             NewLeverFrame(parent, *document, &view, x, y);
+     },
+     [](const CTrackView& view, CommandState& state)
+     {
+         const auto& [x, y] = view.GetLastClickedPoint();
+         UpdateNewLeverFrame(view.GetDocument(), x, y, state);
+     }},
     {EditCommand::DeleteText, "Delete Text", false, [](CTrackView& view, wxWindow*) { view.DeleteText(); },
      [](const CTrackView& view, CommandState& state) { Offered(view.IsAreaSelecting(), state); }},
     {EditCommand::ClearArea, "Clear Area", false, [](CTrackView& view, wxWindow*) { view.ClearArea(); },

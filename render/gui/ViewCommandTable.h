@@ -57,6 +57,7 @@ constexpr int MarkJ2Point = 33174 - CommandIdOffset;
 constexpr int MarkZeroPoint = 33194 - CommandIdOffset;
 constexpr int GotoZeroPoint = 33196 - CommandIdOffset;
 constexpr int TerrainSettingTrain = 33198 - CommandIdOffset;
+constexpr int NewLeverFrame = 33278 - CommandIdOffset;
 constexpr int Type1 = 33200 - CommandIdOffset;
 constexpr int ReverseSignal = 33218 - CommandIdOffset;
 constexpr int ReloadDefinitions = 33230 - CommandIdOffset;

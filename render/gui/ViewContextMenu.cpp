@@ -175,7 +175,7 @@ std::unique_ptr<wxMenu> MakeViewContextMenu()
                          EditCommand::Type1 + 4});
     signals->AppendSubMenu(types, "Type");
     AddCommands(*signals, {EditCommand::ReverseSignal});
-    AddDisabled(*signals, {"New Lever Frame"});
+    AddCommands(*signals, {EditCommand::NewLeverFrame});
     AddCommands(*signals, {FeatureCommand::EditTagMapping});
     menu->AppendSubMenu(signals, "Signals");
     AddCommands(*menu, {EditCommand::ClearSection, EditCommand::LinkPoints});

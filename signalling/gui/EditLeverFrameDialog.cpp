@@ -70,7 +70,7 @@ dEditLeverFrame::dEditLeverFrame(wxWindow* parent, cLeverFrame& frame, LayoutVie
     SetEscapeId(wxID_CLOSE);
 
     apply->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Apply(); });
-    close->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_CLOSE); });
+    close->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndDialog(wxID_CLOSE); });
     editBlocks->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         dDefineBlocks blocks(this, frame_, view_);
         if (platform::RunModal(blocks) == wxID_OK)
@@ -81,6 +81,9 @@ dEditLeverFrame::dEditLeverFrame(wxWindow* parent, cLeverFrame& frame, LayoutVie
 
 void dEditLeverFrame::Fill()
 {
+    diagram_->Clear();
+    if (grid_->GetNumberRows() > 0)
+        grid_->DeleteRows(0, grid_->GetNumberRows());
     if (cTrackDoc* document = frame_.GetDocument())
     {
         for (cPanel* panel = document->GetFirstPanel(); panel != nullptr; panel = panel->GetNext())

@@ -9,7 +9,7 @@ class wxComboBox;
 class wxGrid;
 class wxGridEvent;
 
-// "Edit Lever Frame": the frame's levers with their names, indicator flags
+// "Edit Lever Frame", modeless: the frame's levers with their names, indicator flags
 // and locking, the panel that serves as the box diagram and the
 // not-block-post option. "Apply" takes the table into the frame; "Edit
 // Blocks" edits the block sections.
@@ -23,13 +23,14 @@ public:
     dEditLeverFrame(wxWindow* parent, cLeverFrame& frame, LayoutView* view);
 
     wxGrid* GetGrid() const { return grid_; }
+    // Shows the frame's levers, diagram and option as they stand now.
+    void Fill();
     // Takes the dialog into the frame.
     void Apply();
     // "Clear assignment" of the lever of the row.
     void ClearRow(int row);
 
 private:
-    void Fill();
     void OnRightClick(wxGridEvent& event);
 
     cLeverFrame& frame_;

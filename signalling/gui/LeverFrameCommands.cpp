@@ -10,6 +10,7 @@
 #include "signalling/gui/EditLeverFrameDialog.h"
 #include "signalling/gui/LeverFrameDialog.h"
 #include "signalling/gui/OperateFrame.h"
+#include "terrain/SceneryItem.h"
 
 #include <wx/choicdlg.h>
 #include <wx/frame.h>
@@ -47,6 +48,11 @@ public:
         if (window_ != nullptr)
             window_->CallAttention();
     }
+    void AutoShrink(bool leaving) override
+    {
+        if (window_ != nullptr)
+            window_->AutoShrink(leaving);
+    }
     void ShowLocked(int x, int y, const std::string& title, const std::string& expression) override
     {
         if (window_ != nullptr)
@@ -56,6 +62,31 @@ public:
 private:
     // The main window takes its children with it when the program ends.
     wxWeakRef<dOperateFrame> window_;
+};
+
+// The frame's side of its locking editor: the editor stays made, hidden
+// when closed, until the frame goes.
+class LockingEditor final : public LockingEditorWindow
+{
+public:
+    explicit LockingEditor(dEditLeverFrame* dialog) : dialog_(dialog) {}
+    ~LockingEditor() override
+    {
+        if (dialog_ != nullptr)
+            dialog_->Destroy();
+    }
+
+    void Open() override
+    {
+        if (dialog_ == nullptr)
+            return;
+        dialog_->Fill();
+        dialog_->Show();
+        dialog_->Raise();
+    }
+
+private:
+    wxWeakRef<dEditLeverFrame> dialog_;
 };
 
 // Runs a dialog with the simulation paused, as every editing command does.
@@ -69,7 +100,46 @@ template <typename Run> void Paused(LayoutView* view, Run run)
         view->RunSimulation();
 }
 
+// A new frame starts with this many levers.
+constexpr int NewFrameLevers = 24;
+
 } // namespace
+
+void NewLeverFrame(wxWindow* parent, cTrackDoc& document, LayoutView* view, float x, float y)
+{
+    cSceneryItem* box = cLeverFrame::FindSignalBox(document, x, y);
+    if (!box)
+        return;
+    if (cLeverFrame* frame = cLeverFrame::FrameInBox(*box))
+    {
+        EditLeverFrameProperties(parent, *frame, view);
+        return;
+    }
+    Paused(view, [&] {
+        std::string name = document.GetLabelNear(box->GetX(), box->GetY());
+        std::string prefix;
+        int levers = NewFrameLevers;
+        dLeverFrame dialog(parent, name, levers, prefix);
+        if (platform::RunModal(dialog) != wxID_OK || dialog.IsDeleted())
+            return;
+        auto* frame = new cLeverFrame(&document, box->GetX(), box->GetY());
+        frame->SetName(name);
+        frame->SetSignalPrefix(prefix);
+        frame->SetLeverCount(levers);
+        frame->SetSignalBox(box);
+        box->AttachLeverFrame(frame);
+        document.SetModifiedFlag();
+    });
+    if (view != nullptr)
+        view->Repaint();
+}
+
+void UpdateNewLeverFrame(cTrackDoc* document, float x, float y, CommandState& state)
+{
+    const cSceneryItem* box = document ? cLeverFrame::FindSignalBox(*document, x, y) : nullptr;
+    state.enabled = box != nullptr;
+    state.text = box && cLeverFrame::FrameInBox(*box) ? "Edit Lever Frame" : "New Lever Frame";
+}
 
 void EditLeverFrameProperties(wxWindow* parent, cLeverFrame& frame, LayoutView* view)
 {
@@ -105,12 +175,9 @@ void EditLeverFrameProperties(wxWindow* parent, cLeverFrame& frame, LayoutView* 
     });
 }
 
-void EditLeverFrameLocking(wxWindow* parent, cLeverFrame& frame, LayoutView* view)
+void EditLeverFrameLocking(wxWindow*, cLeverFrame& frame, LayoutView* view)
 {
-    Paused(view, [&] {
-        dEditLeverFrame dialog(parent, frame, view);
-        platform::RunModal(dialog);
-    });
+    frame.EditLocking(view);
 }
 
 void AppendLeverFrameCommands(wxMenu& menu, wxFrame& owner, cTrackDoc& document,
@@ -123,6 +190,9 @@ void AppendLeverFrameCommands(wxMenu& menu, wxFrame& owner, cTrackDoc& document,
             window->Show();
             return std::make_unique<OperatingWindow>(window);
         });
+    SetLockingEditorMaker(
+        [&owner](cLeverFrame& frame, LayoutView* from) -> std::unique_ptr<LockingEditorWindow>
+        { return std::make_unique<LockingEditor>(new dEditLeverFrame(&owner, frame, from)); });
 
     const int workId = wxWindow::NewControlId();
     const int leaveId = wxWindow::NewControlId();

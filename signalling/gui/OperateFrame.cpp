@@ -1,5 +1,6 @@
 #include "signalling/gui/OperateFrame.h"
 
+#include "app/gui/ToolBarImages.h"
 #include "platform/core/Host.h"
 #include "platform/gui/ModalRunner.h"
 #include "platform/gui/WxText.h"
@@ -16,12 +17,15 @@
 #include <wx/richtooltip.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
-#include <wx/tglbtn.h>
+#include <wx/toolbar.h>
 
 namespace
 {
 
 constexpr int RegisterWidth = 440;
+// Heights of the window without and with the focus.
+constexpr int UnfocusedHeight = 30;
+constexpr int FocusedHeight = 250;
 
 wxGrid* MakeRegisterGrid(wxWindow* parent)
 {
@@ -49,22 +53,19 @@ dOperateFrame::dOperateFrame(wxWindow* parent, cLeverFrame& frame, LayoutView* v
       frame_(frame), view_(view)
 {
     auto* panel = new wxPanel(this);
-    signOn_ = new wxToggleButton(panel, wxID_ANY, "Sign on");
-    auto* newEntry = new wxButton(panel, wxID_ANY, "New Entry...");
-    labelTips_ = new wxToggleButton(panel, wxID_ANY, "Label tips");
+    tools_ = new wxToolBar(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTB_VERTICAL | wxTB_FLAT);
+    tools_->SetToolBitmapSize(wxSize(ToolImageSize, ToolImageSize));
+    const auto add = [this](int id, ToolGlyph glyph, const char* tip, wxItemKind kind = wxITEM_NORMAL)
+    { tools_->AddTool(id, tip, DrawToolImage(glyph), DrawDisabledToolImage(glyph), kind, tip); };
+    add(IdSignOn, ToolGlyph::Signal, "Sign on", wxITEM_CHECK);
+    add(IdViewMode1, ToolGlyph::Eye, "View 1");
+    add(IdViewMode2, ToolGlyph::Camera, "View 2");
+    add(IdViewMode3, ToolGlyph::House, "View 3");
+    add(IdNewEntry, ToolGlyph::Label, "New register entry");
+    add(IdLabelTips, ToolGlyph::Marker, "Label tips", wxITEM_CHECK);
+    tools_->Realize();
+    tools_->Bind(wxEVT_TOOL, [this](wxCommandEvent& event) { OnTool(event.GetId()); });
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(signOn_, 0, wxRIGHT, 4);
-    for (int mode = 1; mode <= 3; ++mode)
-    {
-        auto* look = new wxButton(panel, wxID_ANY, wxString::Format("View %d", mode));
-        look->Bind(wxEVT_BUTTON, [this, mode](wxCommandEvent&) {
-            if (view_ != nullptr)
-                view_->OpenLeverFrame(&frame_, mode);
-        });
-        buttons->Add(look, 0, wxRIGHT, 4);
-    }
-    buttons->Add(newEntry, 0, wxRIGHT, 4);
-    buttons->Add(labelTips_, 0, wxRIGHT, 12);
     auto* properties = new wxButton(panel, wxID_ANY, "Frame...");
     auto* locking = new wxButton(panel, wxID_ANY, "Locking...");
     auto* script = new wxButton(panel, wxID_ANY, "Script...");
@@ -79,9 +80,12 @@ dOperateFrame::dOperateFrame(wxWindow* parent, cLeverFrame& frame, LayoutView* v
 
     auto* registers = new wxBoxSizer(wxHORIZONTAL);
     const std::array<const char*, 2> titles{"Up", "Down"};
-    // The down line on the left, the up line on the right.
+    // The down line on the left, the up line on the right, the tool bar
+    // between them.
     for (int grid : {1, 0})
     {
+        if (grid == 0)
+            registers->Add(tools_, 0, wxEXPAND | wxTOP, 20);
         grids_[grid] = MakeRegisterGrid(panel);
         auto* column = new wxBoxSizer(wxVERTICAL);
         column->Add(new wxStaticText(panel, wxID_ANY, titles[grid]), 0, wxBOTTOM, 2);
@@ -102,15 +106,64 @@ dOperateFrame::dOperateFrame(wxWindow* parent, cLeverFrame& frame, LayoutView* v
     auto* frameSizer = new wxBoxSizer(wxVERTICAL);
     frameSizer->Add(panel, 1, wxEXPAND);
     SetSizerAndFit(frameSizer);
+    // It folds down to its caption.
+    SetMinSize(wxSize(GetSize().x, WindowShrink::FoldedHeight));
 
-    signOn_->Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent&) { frame_.SignOnOrOff(); });
-    newEntry->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnNewEntry(); });
-    labelTips_->Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent&) {
-        if (cTrainRegister* book = frame_.GetRegister())
-            book->SetLabelTips(labelTips_->GetValue());
-        ShowFrame();
-    });
     Bind(wxEVT_CLOSE_WINDOW, &dOperateFrame::OnClose, this);
+    // The window's own focus, not that of its controls.
+    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) { OnFocus(event, true); });
+    Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) { OnFocus(event, false); });
+    panel->Bind(wxEVT_ENTER_WINDOW, [this](wxMouseEvent& event) {
+        AutoShrink(false);
+        event.Skip();
+    });
+}
+
+void dOperateFrame::OnTool(int id)
+{
+    switch (id)
+    {
+    case IdSignOn:
+        frame_.SignOnOrOff();
+        break;
+    case IdViewMode1:
+    case IdViewMode2:
+    case IdViewMode3:
+        if (view_ != nullptr)
+            view_->OpenLeverFrame(&frame_, id == IdViewMode1 ? 1 : id == IdViewMode2 ? 2 : 3);
+        break;
+    case IdNewEntry:
+        OnNewEntry();
+        break;
+    case IdLabelTips:
+        if (cTrainRegister* book = frame_.GetRegister())
+            book->SetLabelTips(!book->ShowsLabelTips());
+        break;
+    default:
+        return;
+    }
+    ShowFrame();
+}
+
+void dOperateFrame::SetHeight(int height)
+{
+    if (height == GetSize().y)
+        return;
+    SetSize(GetSize().x, height);
+    Refresh();
+}
+
+void dOperateFrame::AutoShrink(bool leaving)
+{
+    if (!detached_)
+        SetHeight(shrink_.NewHeight(leaving, GetSize().y));
+}
+
+void dOperateFrame::OnFocus(wxFocusEvent& event, bool gained)
+{
+    if (!detached_ && event.GetEventObject() == this)
+        SetHeight(gained ? FocusedHeight : UnfocusedHeight);
+    event.Skip();
 }
 
 void dOperateFrame::Detach()
@@ -125,9 +178,9 @@ void dOperateFrame::ShowFrame()
     if (detached_)
         return;
     SetTitle(platform::ToWx(frame_.GetName() + " - Register"));
-    signOn_->SetValue(frame_.IsWorking());
-    signOn_->SetLabel(frame_.IsWorking() ? "Sign off" : "Sign on");
-    labelTips_->SetValue(frame_.ShowsLabelTips());
+    tools_->ToggleTool(IdSignOn, frame_.IsWorking());
+    tools_->SetToolShortHelp(IdSignOn, frame_.IsWorking() ? "Sign off" : "Sign on");
+    tools_->ToggleTool(IdLabelTips, frame_.ShowsLabelTips());
     FillGrid(0);
     FillGrid(1);
     strip_->Rearrange();
@@ -166,6 +219,7 @@ void dOperateFrame::ShowLocked(int x, int y, const std::string& title, const std
 
 void dOperateFrame::CallAttention()
 {
+    AutoShrink(false);
     if (IsIconized())
         Iconize(false);
     Raise();

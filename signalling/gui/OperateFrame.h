@@ -1,5 +1,7 @@
 #pragma once
 
+#include "signalling/WindowShrink.h"
+
 #include <wx/frame.h>
 
 #include <array>
@@ -11,7 +13,7 @@ class LayoutView;
 class wxButton;
 class wxGrid;
 class wxGridEvent;
-class wxToggleButton;
+class wxToolBar;
 
 // The window a signalman works a lever frame from: its levers and block
 // instruments, the buttons to sign the box on and off and to look out of
@@ -20,21 +22,38 @@ class wxToggleButton;
 class dOperateFrame : public wxFrame
 {
 public:
+    // The tool bar: signing on and off, the three views out of the box, a
+    // register entry of the signalman's own and the levers' label tips.
+    static constexpr int IdSignOn = 33281;
+    static constexpr int IdViewMode1 = 33287;
+    static constexpr int IdViewMode2 = 33285;
+    static constexpr int IdViewMode3 = 33286;
+    static constexpr int IdNewEntry = 33299;
+    static constexpr int IdLabelTips = 33302;
+
     dOperateFrame(wxWindow* parent, cLeverFrame& frame, LayoutView* view);
 
     // Shows the frame's levers, state and register again.
     void ShowFrame();
     void ShowLocked(int x, int y, const std::string& title, const std::string& expression);
+    // A bell rang: the window opens again in front.
     void CallAttention();
+    // Folds the window when the pointer has left it for long enough
+    // (`leaving`), or opens it again.
+    void AutoShrink(bool leaving);
     // The frame is going: the window shows it no more and closes quietly.
     void Detach();
 
     cLeverStrip* GetStrip() const { return strip_; }
     wxGrid* GetGrid(int grid) const { return grids_[grid]; }
-    wxToggleButton* GetSignOnButton() const { return signOn_; }
+    wxToolBar* GetTools() const { return tools_; }
+    // A click on a tool of the tool bar.
+    void OnTool(int id);
 
 private:
     void OnClose(wxCloseEvent& event);
+    void OnFocus(wxFocusEvent& event, bool gained);
+    void SetHeight(int height);
     void OnCellClick(wxGridEvent& event, int grid);
     void OnCellDoubleClick(wxGridEvent& event, int grid);
     void OnCellRightClick(wxGridEvent& event, int grid);
@@ -46,8 +65,8 @@ private:
     cLeverFrame& frame_;
     LayoutView* view_;
     cLeverStrip* strip_;
-    wxToggleButton* signOn_;
-    wxToggleButton* labelTips_;
+    wxToolBar* tools_;
     std::array<wxGrid*, 2> grids_{};
     bool detached_ = false;
+    WindowShrink shrink_;
 };

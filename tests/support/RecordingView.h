@@ -91,6 +91,10 @@ public:
     std::vector<cLink*> TakeRebuiltLinks() { return std::exchange(rebuiltLinks_, {}); }
     // The puffs trains emitted into the view.
     SmokePuffs* GetSmokePuffList() override { return &puffs_; }
+    xDirectX* GetDevice() const override { return device_; }
+    void SetDevice(xDirectX* device) { device_ = device; }
+    bool IsLeverFrameCamera() const override { return leverFrameCamera_; }
+    void SetLeverFrameCamera(bool on) { leverFrameCamera_ = on; }
 
 private:
     std::vector<std::string> requests_;
@@ -111,4 +115,6 @@ private:
     bool ghostTrainMode_ = false;
     std::vector<cLink*> rebuiltLinks_;
     SmokePuffs puffs_;
+    xDirectX* device_ = nullptr;
+    bool leverFrameCamera_ = false;
 };

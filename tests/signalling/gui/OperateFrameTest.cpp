@@ -4,6 +4,7 @@
 #include "signalling/LeverFrame.h"
 #include "signalling/LeverFrameWindow.h"
 #include "signalling/TrainRegister.h"
+#include "signalling/gui/EditLeverFrameDialog.h"
 #include "signalling/gui/LeverFrameCommands.h"
 #include "signalling/gui/LeverStrip.h"
 #include "tests/support/RecordingView.h"
@@ -14,10 +15,11 @@
 #include <wx/frame.h>
 #include <wx/grid.h>
 #include <wx/menu.h>
-#include <wx/tglbtn.h>
+#include <wx/toolbar.h>
 #include <wx/toplevel.h>
 
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -48,6 +50,7 @@ protected:
         document_->RemoveView(&view_);
         document_.reset();
         SetLeverFrameWindowMaker({});
+        SetLockingEditorMaker({});
         owner_->Destroy();
         platform::PumpEvents();
     }
@@ -84,13 +87,17 @@ TEST_F(OperateFrameTest, SigningOnAndPullingALeverFromTheWindow)
     ASSERT_NE(window, nullptr);
     view_.SetPaused(true);
 
-    wxToggleButton* signOn = window->GetSignOnButton();
-    signOn->SetValue(true);
-    wxCommandEvent toggled(wxEVT_TOGGLEBUTTON, signOn->GetId());
-    toggled.SetEventObject(signOn);
-    signOn->HandleWindowEvent(toggled);
+    wxToolBar* tools = window->GetTools();
+    // The tool bar's buttons in their order.
+    const int order[] = {33281, 33287, 33285, 33286, 33299, 33302};
+    for (int position = 0; position < 6; ++position)
+        EXPECT_EQ(tools->GetToolByPos(position)->GetId(), order[position]);
+    wxCommandEvent clicked(wxEVT_TOOL, dOperateFrame::IdSignOn);
+    clicked.SetEventObject(tools);
+    tools->HandleWindowEvent(clicked);
     EXPECT_TRUE(frame_->IsWorking());
-    EXPECT_EQ(signOn->GetLabel(), "Sign off");
+    EXPECT_TRUE(tools->GetToolState(dOperateFrame::IdSignOn));
+    EXPECT_EQ(tools->GetToolShortHelp(dOperateFrame::IdSignOn), "Sign off");
     EXPECT_EQ(window->GetGrid(1)->GetCellValue(0, cTrainRegister::Line), "Sign on");
 
     cLeverStrip* strip = window->GetStrip();
@@ -118,6 +125,36 @@ TEST_F(OperateFrameTest, ClosingTheWindowLeavesTheFrame)
     EXPECT_FALSE(frame_->IsOperating());
     EXPECT_FALSE(frame_->IsWorking());
     EXPECT_EQ(frame_->GetWindow(), nullptr);
+}
+
+TEST_F(OperateFrameTest, TheLockingEditorIsMadeOnceAndLeftOpenBesideTheView)
+{
+    const auto editors = []
+    {
+        std::vector<dEditLeverFrame*> found;
+        for (wxWindow* window : wxTopLevelWindows)
+        {
+            if (auto* editor = dynamic_cast<dEditLeverFrame*>(window); editor && !editor->IsBeingDeleted())
+                found.push_back(editor);
+        }
+        return found;
+    };
+    EditLeverFrameLocking(owner_, *frame_, &view_);
+    ASSERT_EQ(editors().size(), 1u);
+    dEditLeverFrame* editor = editors().front();
+    EXPECT_TRUE(editor->IsShown());
+    EXPECT_FALSE(editor->IsModal());
+    EXPECT_EQ(editor->GetGrid()->GetNumberRows(), 3);
+
+    // Closed, it is kept, and the next edit shows it again with the frame
+    // as it now stands.
+    platform::PressButton(*editor, wxID_CLOSE);
+    EXPECT_FALSE(editor->IsShown());
+    frame_->SetLeverCount(5);
+    EditLeverFrameLocking(owner_, *frame_, &view_);
+    ASSERT_EQ(editors(), std::vector<dEditLeverFrame*>{editor});
+    EXPECT_TRUE(editor->IsShown());
+    EXPECT_EQ(editor->GetGrid()->GetNumberRows(), 5);
 }
 
 } // namespace
