@@ -103,6 +103,21 @@ void Draw(wxGraphicsContext& gc, ToolGlyph glyph)
         Polygon(gc, {{1, 3}, {8, 8}, {1, 13}});
         Polygon(gc, {{8, 3}, {15, 8}, {8, 13}});
         break;
+    case ToolGlyph::Signal:
+        Use(gc, Ink, Ink);
+        gc.DrawRectangle(7, 9, 2, 6);
+        gc.DrawRectangle(4.5, 0.5, 7, 9);
+        Use(gc, Ink, Red);
+        gc.DrawEllipse(6, 1.5, 4, 3);
+        Use(gc, Ink, Green);
+        gc.DrawEllipse(6, 5, 4, 3);
+        break;
+    case ToolGlyph::House:
+        Use(gc, Ink, Paper);
+        gc.DrawRectangle(3.5, 7.5, 9, 7);
+        Use(gc, Ink, Red);
+        Polygon(gc, {{1, 8}, {8, 1}, {15, 8}});
+        break;
     case ToolGlyph::Camera:
         Use(gc, Ink, Rail);
         gc.DrawRectangle(1.5, 4.5, 13, 9);

@@ -39,6 +39,8 @@ enum class ToolGlyph
     ZoomOut,
     Camera,
     FastForward,
+    Signal,
+    House,
 };
 
 inline constexpr int ToolImageSize = 16;
