@@ -76,9 +76,15 @@ TEST_F(StarterSoundsTest, EverySoundTheStockPlaysIsAMonoWaveFile)
         EXPECT_TRUE(wave.pcm) << path;
         EXPECT_GT(wave.samples.size(), 1000u) << path;
     }
-    // Nothing is made that no stock plays.
-    const auto made = std::distance(std::filesystem::directory_iterator(folder_.Path() / "sound"),
-                                    std::filesystem::directory_iterator());
+    // Nothing is made that no stock plays, beside the lever frames' levers
+    // and block bells.
+    std::ptrdiff_t made = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.Path() / "sound"))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("Lever", 0) != 0 && name.rfind("Bell_", 0) != 0)
+            ++made;
+    }
     EXPECT_EQ(static_cast<std::ptrdiff_t>(played.size()), made);
     EXPECT_TRUE(host_.Messages().empty());
 }
