@@ -79,6 +79,11 @@ void SetLibraryModelDialect(ModelDialect dialect)
     FileDialect = dialect;
 }
 
+ModelDialect LibraryModelDialect()
+{
+    return FileDialect;
+}
+
 void SetModelCacheCompiler(std::function<void(const std::string&, const std::string&)> compiler)
 {
     CacheCompiler() = std::move(compiler);

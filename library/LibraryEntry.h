@@ -72,6 +72,7 @@ void SetModelCacheCompiler(
 // The dialect LoadModelFile reads model files in: Vireon's unless the model
 // editor, whose previews take some keywords its own way, names its own.
 void SetLibraryModelDialect(ModelDialect dialect);
+ModelDialect LibraryModelDialect();
 
 // One model of the library: one "name" section of a model file, with the
 // header values the model reader sets, its named parameters and its parts.
@@ -189,6 +190,7 @@ public:
     void AddControlPart(std::unique_ptr<cModelPart> part);
     cModelPart* GetFirstPart() const { return parts_.First(); }
     const cModelPartList& GetParts() const { return parts_; }
+    cModelPartList TakeParts() { return std::move(parts_); }
     const cModelPartList& GetControlParts() const { return controlParts_; }
 
     // Null when the model has no "lamp" section.

@@ -47,6 +47,20 @@ void cModelPartList::PushBack(std::unique_ptr<cModelPart> part)
     ++count_;
 }
 
+void cModelPartList::Splice(cModelPartList&& other)
+{
+    if (other.head_ == nullptr)
+        return;
+    if (tail_ != nullptr)
+        tail_->next = other.head_;
+    else
+        head_ = other.head_;
+    tail_ = other.tail_;
+    count_ += other.count_;
+    other.head_ = other.tail_ = nullptr;
+    other.count_ = 0;
+}
+
 void cModelPartList::Clear()
 {
     while (head_ != nullptr)

@@ -47,6 +47,8 @@ public:
 
     void PushFront(std::unique_ptr<cModelPart> part);
     void PushBack(std::unique_ptr<cModelPart> part);
+    // Moves every part of `other` to the tail, in their order.
+    void Splice(cModelPartList&& other);
     void Clear();
 
     cModelPart* First() const { return head_; }

@@ -94,7 +94,10 @@ void cSignalType::ReadSignalModel(const char*& cursor, const char* end)
 
         if (MatchesKeyword(cursor, end, "fill"))
         {
-            // The body is drawn from the compiled cache of the file.
+            // Vireon draws the body from the compiled cache of the file; the
+            // model editor's previews draw it from the parts.
+            if (LibraryModelDialect() == ModelDialect::Modelsmithy)
+                ReadBodyPart(cursor, end, unitScale, false);
         }
         else if (MatchesKeyword(cursor, end, "component"))
         {
@@ -177,6 +180,11 @@ void cSignalType::ReadSignalModel(const char*& cursor, const char* end)
         else if (MatchesKeyword(cursor, end, "description"))
         {
             LineText(cursor, end);
+        }
+        else if (MatchesKeyword(cursor, end, "strip"))
+        {
+            if (LibraryModelDialect() == ModelDialect::Modelsmithy)
+                ReadBodyPart(cursor, end, unitScale, true);
         }
         if (cursor >= end)
             return;

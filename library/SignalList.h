@@ -82,6 +82,9 @@ private:
     void ReadScript(const char*& cursor, const char* end);
     void IncludeScript(const std::string& name);
     void ReadInclude(const char*& cursor, const char* end, float unitScale);
+    // A "fill" line or a "strip" section of the body, read by the model
+    // reader into the type's parts; the cursor is left on its last byte.
+    void ReadBodyPart(const char*& cursor, const char* end, float unitScale, bool strip);
     void ReadKind(const char*& cursor, const char* end, bool set);
     // False when the text ended inside the quoted name.
     bool ReadSkin(const char*& cursor, const char* end);

@@ -2,12 +2,14 @@
 #include "editor/preview/MiniPreview.h"
 #include "editor/preview/ModelPartRenderer.h"
 #include "editor/preview/PartMaterials.h"
+#include "editor/preview/SignalRenderer.h"
 #include "editor/preview/SplineRenderer.h"
 #include "tests/editor/preview/PreviewFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 
 namespace gfx = platform::gfx;
 
@@ -30,6 +32,7 @@ using PreviewHelperTest = PreviewFixture;
 using PartMaterialsTest = PreviewFixture;
 using StockRendererTest = PreviewFixture;
 using LampGroupTest = PreviewFixture;
+using SignalBodyTest = PreviewFixture;
 using SplineRendererTest = PreviewFixture;
 using MiniPreviewTest = PreviewFixture;
 
@@ -320,6 +323,50 @@ TEST_F(LampGroupTest, APermissiveGroupSeesItsBitsOnlyWhileTheSignalIsOff)
         Device().draws.clear();
         RenderParts(lamp, App(), 0, state_, 0, false, 0);
         EXPECT_EQ(Device().draws.size(), c.lit ? 1u : 0u);
+    }
+}
+
+// The model editor reads a signal type's body (its fills and strips, not
+// those of its lamp sections) into the type's parts and draws them; Vireon
+// leaves them to the compiled cache.
+TEST_F(SignalBodyTest, TheEditorReadsAndDrawsTheBodyOfASignalType)
+{
+    const std::filesystem::path file = folder_.Path() / "Post.sig";
+    std::ofstream(file, std::ios::binary) << "name Post\r\nmetric\r\n"
+                                             "fill 0 0 0 0 0 300 20 0 300 20 0 0 200 200 200\r\n"
+                                             "strip 0 0 255\r\n0 0 0 0 -1 0\r\n0 0 10 0 -1 0\r\n10 0 0 0 -1 0\r\n10 0 10 0 -1 0\r\nendstrip\r\n"
+                                             "lamp\r\nfill 0 0 280 0 0 290 10 0 290 10 0 280\r\n"
+                                             "state . 255 0 0\r\n[end]\r\n"
+                                             "fill 0 5 0 0 5 100 20 5 100 20 5 0 90 90 90\r\n";
+    struct Case
+    {
+        ModelDialect dialect;
+        std::size_t bodyParts;
+    } const cases[] = {{ModelDialect::Vireon, 0}, {ModelDialect::Modelsmithy, 3}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.dialect));
+        SetLibraryModelDialect(c.dialect);
+        const std::unique_ptr<cSignalType> type = cSignalType::FromFile(file);
+        SetLibraryModelDialect(ModelDialect::Vireon);
+        ASSERT_EQ(type->GetParts().Count(), c.bodyParts);
+        ASSERT_NE(type->GetLamps(), nullptr) << "the lamp section is still a lamp";
+        if (c.bodyParts == 0)
+            continue;
+
+        const cModelPart& panel = *type->GetParts().First();
+        EXPECT_EQ(panel.kind, cModelPart::Fill);
+        EXPECT_NEAR(panel.vertices[2] + panel.vertices[5] + panel.vertices[8] + panel.vertices[11], 6.0f, 1e-4f)
+            << "metric corners";
+        EXPECT_EQ(panel.next->kind, cModelPart::Strip);
+        EXPECT_EQ(panel.next->stripVertices.Count(), 4u);
+
+        Device().draws.clear();
+        RenderModel(*type, App(), 0, 0x8000, NoArmAngle, {});
+        std::vector<int> counts;
+        for (const auto& draw : Device().draws)
+            counts.push_back(draw.primitiveCount);
+        EXPECT_EQ(counts, (std::vector<int>{2, 2, 2, 2})) << "two panels, the strip and the lit lamp";
     }
 }
 
