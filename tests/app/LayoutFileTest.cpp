@@ -205,6 +205,13 @@ TEST_F(LayoutFileTest, ARichLayoutSavesTheSameBytesAfterEveryLoad)
             doc_->AddTerrainPoint(20000.0f + 40.0f * i, 20000.0f + 40.0f * j, float(i * j));
     doc_->GetTerrain()->Triangulate(false);
     doc_->GetTerrain()->SetStoreFull(1);
+    // Several trees in one cell.
+    for (const std::uint8_t kind : {2, 3, 5, 7})
+    {
+        auto tree = std::make_unique<cTreeItem>(kind);
+        tree->SetPosition(20001.0f + kind, 20005.0f, 0.0f);
+        doc_->GetCell(20001.0f + kind, 20005.0f, true)->AddTree(std::move(tree));
+    }
 
     const std::string first = Store();
     ASSERT_EQ(Load(first), 0u);
