@@ -72,6 +72,31 @@ float PlanDistance(float x1, float y1, float x2, float y2)
     return std::sqrt(dx * dx + dy * dy);
 }
 
+// A tree belongs to the cell its position lies in: that is where the tree
+// list puts it when the layout is read again. One outside the map has no
+// cell and is dropped, as that read would drop it.
+void SendTreesToTheirCells(cCell& cell, cTrackDoc& document)
+{
+    cSceneryItem* item = cell.GetFirstScenery();
+    while (item != nullptr)
+    {
+        cSceneryItem* following = item->GetNext();
+        if (item->IsTree())
+        {
+            cCell* home = document.GetCell(item->GetX(), item->GetY(), true);
+            if (home != &cell)
+            {
+                std::unique_ptr<cSceneryItem> stray = cell.RemoveScenery(item);
+                if (home != nullptr)
+                {
+                    home->AddScenery(std::move(stray));
+                }
+            }
+        }
+        item = following;
+    }
+}
+
 } // namespace
 
 cCell::cCell(CVRNMap* map) : map_(map) {}
@@ -166,6 +191,10 @@ void cCell::Serialize(platform::Archive& archive, cTrackDoc* document)
         }
         last->SetNext(scenery_.release());
         scenery_ = std::move(scenery);
+    }
+    if (document != nullptr)
+    {
+        SendTreesToTheirCells(*this, *document);
     }
     MoveTreesOutOfScenery();
 }

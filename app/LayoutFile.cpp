@@ -38,6 +38,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <unordered_map>
 
 namespace
 {
@@ -594,6 +595,9 @@ void LayoutFileSections::LoadLinks()
 
 void LayoutFileSections::LoadTrees()
 {
+    // A cell's trees join its list in the order the file gives them, so that
+    // the next store writes them in that order again.
+    std::unordered_map<cCell*, cTreeItem*> lastOfCell;
     for (;;)
     {
         std::uint8_t kind = 0;
@@ -604,10 +608,22 @@ void LayoutFileSections::LoadTrees()
         }
         auto tree = std::make_unique<cTreeItem>(kind);
         tree->Serialize(archive_);
-        if (cCell* cell = doc_.GetCell(tree->GetX(), tree->GetY(), true))
+        cCell* cell = doc_.GetCell(tree->GetX(), tree->GetY(), true);
+        if (!cell)
+        {
+            continue;
+        }
+        cTreeItem*& last = lastOfCell[cell];
+        cTreeItem* loaded = tree.get();
+        if (last)
+        {
+            last->LinkAfter(tree.release());
+        }
+        else
         {
             cell->AddTree(std::move(tree));
         }
+        last = loaded;
     }
 }
 

@@ -316,6 +316,32 @@ TEST_F(CellTest, TreeTypeItemsLeaveTheLoadedSceneryChainForTheTreeList)
     EXPECT_FALSE(cell.IsEmpty());
 }
 
+TEST_F(CellTest, ATreeOfTheSceneryChainGoesToTheCellItStandsIn)
+{
+    // As the tree list would place them on the next load: a tree standing in
+    // another cell goes there, one outside the map is dropped.
+    platform::Archive bytes = platform::Archive::StoreToMemory();
+    bytes << cCell::SceneryFollows;
+    const std::vector<std::pair<std::uint16_t, float>> chain = {
+        {4, 20005.0f}, {9, 20006.0f}, {5, 20015.0f}, {6, 1.0e31f}};
+    for (std::size_t i = 0; i < chain.size(); ++i)
+    {
+        cSceneryItem item(chain[i].first);
+        item.SetPosition(chain[i].second, 20005.0f, 0.0f);
+        item.SetFlags(chain[i].first == 9 ? 0 : cSceneryItem::TreeFlag);
+        item.SerializeItem(bytes);
+        bytes << static_cast<std::uint8_t>(i + 1 < chain.size() ? 1 : 0);
+    }
+    auto document = cTrackDoc::MakeTemporary();
+    cCell& cell = *document->GetCellByIndex(2000, 2000, true);
+    platform::Archive archive = platform::Archive::LoadFromMemory(bytes.Bytes());
+    cell.Serialize(archive, document.get());
+
+    EXPECT_EQ(SceneryTypes(cell), std::vector<std::uint16_t>{9});
+    EXPECT_EQ(TreeKinds(cell), std::vector<int>{4});
+    EXPECT_EQ(TreeKinds(*document->GetCellByIndex(2001, 2000, true)), std::vector<int>{5});
+}
+
 TEST_F(CellTest, ARecordAddsToWhatTheCellHolds)
 {
     cCell& source = NewCell();

@@ -70,7 +70,11 @@ TEST_F(HostileLayoutTest, LoadsEndInBoundedTime)
 
 TEST_F(HostileLayoutTest, SavingWhatWasLoadedWritesTheSameBytes)
 {
-    for (const char* name : {"rich_layout-node-feature-order-reverses-every-save.trk3"})
+    for (const char* name : {"rich_layout-node-feature-order-reverses-every-save.trk3",
+                             "rich_layout-signal-record-drifts-every-save.trk3",
+                             "rich_layout-value-drifts-every-save-2.trk3",
+                             "rich_layout-signal-script-text-shortened-on-reload.trk3",
+                             "rich_layout-saved-layout-loses-bytes-on-reload.trk3"})
     {
         SCOPED_TRACE(name);
         ASSERT_TRUE(doc_->OpenLayout(Reproducer(name).string()));

@@ -18,6 +18,7 @@
 #include "signalling/LeverFrame.h"
 #include "signalling/Panel.h"
 #include "signalling/Signal.h"
+#include "terrain/SceneryItem.h"
 #include "terrain/Terrain.h"
 #include "terrain/TreeItem.h"
 #include "tests/app/LayoutBytes.h"
@@ -205,6 +206,28 @@ TEST_F(LayoutFileTest, ARichLayoutSavesTheSameBytesAfterEveryLoad)
             doc_->AddTerrainPoint(20000.0f + 40.0f * i, 20000.0f + 40.0f * j, float(i * j));
     doc_->GetTerrain()->Triangulate(false);
     doc_->GetTerrain()->SetStoreFull(1);
+    // User points alone on the second surface.
+    doc_->GetSecondTerrain()->AddPoint(20010.0f, 20010.0f, 2.0f, 0, "", 0);
+    doc_->GetSecondTerrain()->AddPoint(20050.0f, 20010.0f, 3.0f, 0, "", 0);
+    // A panel over the line with a script of its own, a lever frame, an
+    // ordinary scenery item and a train.
+    auto panel = std::make_unique<cPanel>(doc_.get(), "Box", 0);
+    panel->BuildFromArea(19990.0f, 19990.0f, 20210.0f, 20010.0f);
+    panel->LoadScript("Init()\r\n{\r\nint lamps;\r\n}\r\n");
+    doc_->AddPanel(std::move(panel));
+    (new cLeverFrame(doc_.get(), 20100.0f, 20020.0f))->SetPanelName("Box");
+    auto shed = std::make_unique<cSceneryItem>(1);
+    shed->SetPosition(20150.0f, 20030.0f, 0.5f);
+    shed->SetAngle(0.25f);
+    doc_->GetCell(20150.0f, 20030.0f, true)->AddScenery(std::move(shed));
+    doc_->AddTrain(std::make_unique<CTrain>(doc_.get(), "Loco", 20000.0f, 20000.0f, 20.0f));
+    // Several trees in one cell.
+    for (const std::uint8_t kind : {2, 3, 5, 7})
+    {
+        auto tree = std::make_unique<cTreeItem>(kind);
+        tree->SetPosition(20001.0f + kind, 20005.0f, 0.0f);
+        doc_->GetCell(20001.0f + kind, 20005.0f, true)->AddTree(std::move(tree));
+    }
 
     const std::string first = Store();
     ASSERT_EQ(Load(first), 0u);
@@ -215,6 +238,13 @@ TEST_F(LayoutFileTest, ARichLayoutSavesTheSameBytesAfterEveryLoad)
     EXPECT_EQ(second, first);
     EXPECT_EQ(third, first);
     EXPECT_EQ(doc_->GetTerrain()->GetStoreFull(), 1);
+    // Each part came back, not only its absence.
+    EXPECT_EQ(doc_->GetSecondTerrain()->GetPointCount(), 2u);
+    ASSERT_NE(doc_->GetFirstPanel(), nullptr);
+    EXPECT_FALSE(doc_->GetFirstPanel()->Elements().empty());
+    EXPECT_EQ(doc_->GetFirstPanel()->GetScriptText(), "Init()\r\n{\r\nint lamps;\r\n}\r\n");
+    EXPECT_EQ(doc_->GetTrainList().size(), 1u);
+    EXPECT_EQ(CountLeverFrames(), 2); // the file's and this one
 }
 
 TEST_F(LayoutFileTest, NetworkComesBackAsItWasStored)
