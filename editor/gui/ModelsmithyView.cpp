@@ -146,7 +146,7 @@ void CModelsmithyView::ParseDocumentModel()
     const ModelBlock block = ModelBlockAtLine(lines_, GetCurrentLine());
     modelName_ = block.name;
     RereadModel(GetModelKind(), block.name, block.text);
-    if (preview_ != nullptr)
+    if (preview_)
         preview_->Refresh(false);
 }
 
@@ -374,7 +374,7 @@ void CModelsmithyView::ToggleConverter()
 
 void CModelsmithyView::TogglePreview()
 {
-    if (preview_ != nullptr)
+    if (preview_)
     {
         ClosePreview();
         return;
@@ -387,7 +387,7 @@ void CModelsmithyView::TogglePreview()
 
 void CModelsmithyView::ClosePreview()
 {
-    if (preview_ == nullptr)
+    if (!preview_)
         return;
     preview_->DetachOwner();
     preview_->Destroy();

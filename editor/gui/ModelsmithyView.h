@@ -66,7 +66,7 @@ public:
     // it is open.
     void TogglePreview();
     void ClosePreview();
-    D3DPreview* GetPreview() const { return preview_; }
+    D3DPreview* GetPreview() const { return preview_.get(); }
     // Outlines the fills of the selection (of the caret's line when nothing
     // is selected) over the preview's picture, placed as the preview places
     // a model of that length.
@@ -110,5 +110,6 @@ private:
     wxFindReplaceData findData_;
     wxWeakRef<wxFindReplaceDialog> findDialog_;
     wxWeakRef<dConverter> converter_;
-    D3DPreview* preview_ = nullptr;
+    // Weak: the main frame may take the window down before the view.
+    wxWeakRef<D3DPreview> preview_;
 };

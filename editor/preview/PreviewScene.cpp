@@ -154,7 +154,6 @@ void cPreviewScene::ApplySceneSettings(dxD3DApp& dx)
         light.specular = {v, v, v, 1.0f};
         light.ambient = {v / 2, v / 2, v / 2, 1.0f};
         dx.SetAmbient(0x202020);
-        dx.background = Background;
     }
     else
     {
@@ -429,9 +428,8 @@ void cPreviewScene::DrawTexts(dxD3DApp& dx)
          30, 50);
     if (recursionWarning != 0)
         draw("Recursion Warning!", 200, 50);
-    if (kind_ == Stock)
-        if (const cLibraryEntry* entry = StockIndex.FindModel(modelName_))
-            draw(platform::Format("%lx %d", static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(entry)),
-                                  static_cast<int>(entry->GetParts().Count())),
-                 30, 70);
+    if (const cLibraryEntry* entry = StockIndex.FindModel(modelName_))
+        draw(platform::Format("%lx %d", static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(entry)),
+                              static_cast<int>(entry->GetParts().Count())),
+             30, 70);
 }

@@ -6,6 +6,7 @@
 #include "editor/gui/PreviewToolBar.h"
 #include "editor/gui/SignalStateDialog.h"
 #include "library/ModelState.h"
+#include "platform/gfx/RecordingDevice.h"
 #include "platform/core/SettingsStore.h"
 #include "tests/library/LibraryFixture.h"
 #include "tests/support/gui/GuiTesting.h"
@@ -250,6 +251,39 @@ TEST_F(PreviewWindowTest, TheSignalStateWindowGivesTheStateWordAndOpensClear)
     ASSERT_NE(preview.GetSignalState(), nullptr);
     for (const int id : {1004, 1029, 1010, 1033})
         EXPECT_FALSE(box(id)->GetValue()) << id;
+}
+
+TEST_F(PreviewWindowTest, TheOverlayOutlinesTheSelectedFillsOrTheCaretsLine)
+{
+    D3DPreview& preview = OpenPreview(coach_);
+    platform::gfx::RecordingSurface surface(200, 200);
+    platform::gfx::RecordingDeviceFactory factory;
+    cDX dx(0, 0);
+    dx.Create(factory, surface);
+    dxD3DApp& app = *dx.GetApp();
+    app.SetCameraPos(-30, 5, 0);
+    app.SetLookAtPos(0, 2, 0);
+    app.FrameMove(0);
+    auto& device = static_cast<platform::gfx::RecordingDevice&>(app.Device());
+    const auto outlines = [&]
+    {
+        device.screenImages.clear();
+        view_->DrawSelectionOverlay(app, 18.0f);
+        return device.screenImages.size();
+    };
+
+    const int fill = view_->LineFromPosition(view_->FindText(0, view_->GetLength(), "fill -140 0 100"));
+    ASSERT_GT(fill, 0);
+    view_->GotoLine(fill);
+    EXPECT_EQ(outlines(), 1u) << "nothing selected: the caret's line";
+    view_->GotoLine(1);
+    EXPECT_EQ(outlines(), 0u) << "the name line holds no fill";
+    view_->SetSelection(view_->PositionFromLine(fill), view_->PositionFromLine(fill + 2));
+    EXPECT_EQ(outlines(), 1u) << "one image for all the selected fills";
+
+    // Closed by its window, the preview leaves the view.
+    preview.Close();
+    EXPECT_EQ(view_->GetPreview(), nullptr);
 }
 
 } // namespace

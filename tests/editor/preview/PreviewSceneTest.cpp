@@ -2,7 +2,9 @@
 #include "editor/preview/PreviewCapture.h"
 #include "editor/preview/PreviewScene.h"
 #include "editor/preview/PreviewTestControls.h"
+#include "platform/core/SettingsStore.h"
 #include "tests/editor/preview/PreviewFixture.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -361,7 +363,14 @@ TEST_F(PreviewSceneTest, CaptureRectanglesAreOrderedAndClampedAndNamesChecked)
         EXPECT_TRUE(IsUnsafeCaptureName(name)) << name;
     for (const char* name : {"Class 37", "Maroon Coach", "caf\xE9", ".hidden"})
         EXPECT_FALSE(IsUnsafeCaptureName(name)) << name;
+    // The folders lie below the user's data folder until set.
+    platform::ProgramSettingsStore() = platform::SettingsStore();
+    const ScopedEnvironment data("XDG_DATA_HOME", folder_.Path().string());
+    EXPECT_EQ(CaptureImageFolder(), folder_.Path() / "Tallowind" / "Captures");
+    EXPECT_EQ(CaptureMaskFolder(), folder_.Path() / "Tallowind" / "Masks");
     platform::Bitmap bitmap(4, 4, 24);
+    EXPECT_TRUE(SaveCapture(bitmap, CaptureImageFolder(), "Class 37.bmp"));
+    EXPECT_TRUE(std::filesystem::exists(folder_.Path() / "Tallowind" / "Captures" / "Class 37.bmp"));
     EXPECT_FALSE(SaveCapture(bitmap, folder_.Path(), "../escape.bmp"));
     EXPECT_FALSE(std::filesystem::exists(folder_.Path().parent_path() / "escape.bmp"));
     EXPECT_NE(host_.LastMessage().text.find("cannot name a capture file"), std::string::npos);
