@@ -73,7 +73,9 @@ protected:
         view_->GotoLine(1);
         Command(*frame_, ID_PREVIEW);
         EXPECT_NE(view_->GetPreview(), nullptr);
-        return *view_->GetPreview();
+        D3DPreview& preview = *view_->GetPreview();
+        EXPECT_TRUE(WaitFor([&] { return preview.GetDX() != nullptr; })) << "the device comes with the first paint";
+        return preview;
     }
 
     static void Command(wxWindow& window, int id)
@@ -113,7 +115,6 @@ TEST_F(PreviewWindowTest, ThePreviewOpensOnTheModelAndItsCommandsKeepTheirStates
     EXPECT_EQ(preview.Bar(D3DPreview::ElevationBarId)->GetThumbPosition(), -5 + 18);
     EXPECT_EQ(preview.Bar(D3DPreview::DistanceBarId)->GetThumbPosition(), 250);
     EXPECT_FALSE(preview.IsAnimating());
-    ASSERT_TRUE(WaitFor([&] { return preview.GetDX() != nullptr; })) << "the device comes with the first paint";
 
     // Step animation while stopped: one tick.
     Command(preview, ID_PREVIEW_STEP_ANIMATION);
@@ -175,7 +176,6 @@ TEST_F(PreviewWindowTest, ThePreviewOpensOnTheModelAndItsCommandsKeepTheirStates
 TEST_F(PreviewWindowTest, MinimisingDropsTheDeviceAndRestoringKeepsTheCamera)
 {
     D3DPreview& preview = OpenPreview(coach_);
-    ASSERT_TRUE(WaitFor([&] { return preview.GetDX() != nullptr; }));
     Scroll(preview, D3DPreview::RotationBarId, wxEVT_SCROLL_LINEDOWN);
     wxIconizeEvent minimised(preview.GetId(), true);
     preview.ProcessWindowEvent(minimised);
