@@ -251,7 +251,8 @@ void D3DPreview::SyncBars()
 {
     const PreviewScrollBar* states[3] = {&scene_.rotation, &scene_.elevation, &scene_.distance};
     for (int n = 0; n < 3; ++n)
-        bars_[n]->SetScrollbar(states[n]->pos - states[n]->min, 1, states[n]->max - states[n]->min + 1, PageSize);
+        bars_[n]->SetScrollbar(states[n]->pos - states[n]->min, 1, states[n]->max - states[n]->min + 1,
+                               PageSize);
 }
 
 void D3DPreview::OnScroll(wxScrollEvent& event)
@@ -343,7 +344,8 @@ void D3DPreview::UpdateFrame(bool painting)
     ReadTestControls();
     drawing_ = true;
     scene_.UpdateFrame(
-        *dx_->GetApp(), painting, [this](const CaptureRect& rect) { return ReadSurfacePixels(*surface_, rect); },
+        *dx_->GetApp(), painting,
+        [this](const CaptureRect& rect) { return ReadSurfacePixels(*surface_, rect); },
         [this](dxD3DApp& dx, float modelLength)
         {
             if (owner_ != nullptr)

@@ -28,8 +28,9 @@ dPreCon::dPreCon(wxWindow* parent) : wxDialog(parent, wxID_ANY, "Preview Setting
     for (const SliderRow& slider : Rows)
     {
         auto* column = new wxBoxSizer(wxVERTICAL);
-        column->Add(new wxSlider(this, slider.id, 0, 0, 100, wxDefaultPosition, wxSize(-1, 140), wxSL_VERTICAL), 1,
-                    wxALIGN_CENTER_HORIZONTAL);
+        column->Add(
+            new wxSlider(this, slider.id, 0, 0, 100, wxDefaultPosition, wxSize(-1, 140), wxSL_VERTICAL), 1,
+            wxALIGN_CENTER_HORIZONTAL);
         column->Add(new wxStaticText(this, wxID_ANY, slider.label), 0, wxALIGN_CENTER_HORIZONTAL | wxTOP, 4);
         row->Add(column, 0, wxALL, 8);
     }

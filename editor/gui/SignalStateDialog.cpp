@@ -15,7 +15,7 @@ const char* const RowLabels[SignalAspects::Rows] = {"On",       "Caution",  "Cau
 dSigCon::dSigCon(wxWindow* parent) : ExchangeDialog(parent, wxID_ANY, "Signal State")
 {
     auto* columns = new wxBoxSizer(wxHORIZONTAL);
-    const auto group = [&](const char* title, const int (&ids)[SignalAspects::Rows]) -> wxStaticBoxSizer*
+    const auto group = [&](const char* title, const int(&ids)[SignalAspects::Rows]) -> wxStaticBoxSizer*
     {
         auto* box = new wxStaticBoxSizer(wxVERTICAL, this, title);
         for (int row = 0; row < SignalAspects::Rows; ++row)

@@ -97,7 +97,8 @@ void DrawFillOutlines(dxD3DApp& dx, const std::vector<std::array<OverlayCorner, 
             if (!point)
                 continue;
             Segment segment{last.value_or(*point), *point};
-            if (last && ClipSegment(segment, static_cast<float>(viewport.width), static_cast<float>(viewport.height)))
+            if (last &&
+                ClipSegment(segment, static_cast<float>(viewport.width), static_cast<float>(viewport.height)))
                 segments.push_back(segment);
             last = point;
         }

@@ -48,16 +48,18 @@ std::optional<CaptureRect> CaptureRectangle(const platform::gfx::Vector3& a, con
     return rect;
 }
 
-std::optional<platform::Bitmap> ReadSurfacePixels(const platform::gfx::Surface& surface, const CaptureRect& rect)
+std::optional<platform::Bitmap> ReadSurfacePixels(const platform::gfx::Surface& surface,
+                                                  const CaptureRect& rect)
 {
-    if (rect.Width() <= 0 || rect.Height() <= 0 || rect.right > surface.Width() || rect.bottom > surface.Height())
+    if (rect.Width() <= 0 || rect.Height() <= 0 || rect.right > surface.Width() ||
+        rect.bottom > surface.Height())
         return std::nullopt;
     platform::Bitmap bitmap(rect.Width(), rect.Height(), 24);
     // GL counts rows from the bottom as the bitmap does; BGR is the file's
     // byte order.
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(rect.left, surface.Height() - rect.bottom, rect.Width(), rect.Height(), GL_BGR, GL_UNSIGNED_BYTE,
-                 bitmap.Pixels().data());
+    glReadPixels(rect.left, surface.Height() - rect.bottom, rect.Width(), rect.Height(), GL_BGR,
+                 GL_UNSIGNED_BYTE, bitmap.Pixels().data());
     if (glGetError() != GL_NO_ERROR)
         return std::nullopt;
     return bitmap;
@@ -75,13 +77,15 @@ std::filesystem::path CaptureMaskFolder()
 
 bool IsUnsafeCaptureName(const std::string& name)
 {
-    if (name.empty() || name.find_first_of("/\\") != std::string::npos || name.find("..") != std::string::npos)
+    if (name.empty() || name.find_first_of("/\\") != std::string::npos ||
+        name.find("..") != std::string::npos)
         return true;
     return std::any_of(name.begin(), name.end(),
                        [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; });
 }
 
-bool SaveCapture(const platform::Bitmap& bitmap, const std::filesystem::path& folder, const std::string& fileName)
+bool SaveCapture(const platform::Bitmap& bitmap, const std::filesystem::path& folder,
+                 const std::string& fileName)
 {
     if (IsUnsafeCaptureName(fileName))
     {

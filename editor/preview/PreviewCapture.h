@@ -37,7 +37,8 @@ using CaptureReader = std::function<std::optional<platform::Bitmap>(const Captur
 
 // The GL reader: the rectangle of the surface's frame not yet shown, as a
 // 24-bit bitmap. The surface must be current.
-std::optional<platform::Bitmap> ReadSurfacePixels(const platform::gfx::Surface& surface, const CaptureRect& rect);
+std::optional<platform::Bitmap> ReadSurfacePixels(const platform::gfx::Surface& surface,
+                                                  const CaptureRect& rect);
 
 // Where the pictures and the masks go: the settings "CaptureFolder" and
 // "MaskFolder" of section "Preview", below the user's data folder unless
@@ -52,4 +53,5 @@ bool IsUnsafeCaptureName(const std::string& name);
 // Saves `bitmap` as `fileName` in `folder` (made when missing), replacing
 // any file of that name whole. A name that would leave the folder is
 // refused and said. False when nothing was saved.
-bool SaveCapture(const platform::Bitmap& bitmap, const std::filesystem::path& folder, const std::string& fileName);
+bool SaveCapture(const platform::Bitmap& bitmap, const std::filesystem::path& folder,
+                 const std::string& fileName);

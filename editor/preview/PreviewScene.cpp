@@ -42,7 +42,8 @@ constexpr int TextHeight = 14;
 const SplinePoint SCurve[4] = {{-10, -50, 0}, {-10, -25, 0}, {10, 25, 0}, {10, 50, 0}};
 const SplinePoint Straight[4] = {{0, -50, 0}, {0, -25, 0}, {0, 25, 0}, {0, 50, 0}};
 
-void DrawAlong(cLibraryEntry& entry, dxD3DApp& dx, int pass, const SplinePoint (&curve)[4], cModelState& state)
+void DrawAlong(cLibraryEntry& entry, dxD3DApp& dx, int pass, const SplinePoint (&curve)[4],
+               cModelState& state)
 {
     RenderSpline(entry, dx, pass, curve[0], curve[1], curve[2], curve[3], Segments, state);
 }
@@ -56,9 +57,15 @@ void DrawTrackUnderBogies(cLibraryEntry& track, dxD3DApp& dx, int pass, float wh
     const float s = std::sin(bogieAngle);
     const float c = std::cos(bogieAngle);
     const SplinePoint pieces[3][4] = {
-        {{-15 * s, -1.5f * w - 15 * c, 0}, {-10 * s, -w - 10 * c, 0}, {-5 * s, -w / 2 - 5 * c, 0}, {0, -w / 2, 0}},
+        {{-15 * s, -1.5f * w - 15 * c, 0},
+         {-10 * s, -w - 10 * c, 0},
+         {-5 * s, -w / 2 - 5 * c, 0},
+         {0, -w / 2, 0}},
         {{0, -w / 2, 0}, {s * w / 3, c * w / 3 - w / 2, 0}, {s * w / 3, w / 2 - c * w / 3, 0}, {0, w / 2, 0}},
-        {{0, w / 2, 0}, {-5 * s, w / 2 + 5 * c, 0}, {-10 * s, w + 10 * c, 0}, {-15 * s, 1.5f * w + 15 * c, 0}},
+        {{0, w / 2, 0},
+         {-5 * s, w / 2 + 5 * c, 0},
+         {-10 * s, w + 10 * c, 0},
+         {-15 * s, 1.5f * w + 15 * c, 0}},
     };
     for (const auto& piece : pieces)
         DrawAlong(track, dx, pass, piece, state);
@@ -201,7 +208,8 @@ cTrackType* cPreviewScene::TrackUnderModel(cLibraryEntry* entry) const
             track = TrackTypeList.FindByName("TwoFoot");
         else if (kind_ == Scenery)
             track = TrackTypeList.FindByGauge(gauge);
-        else if (const int hundredths = static_cast<int>(gauge * 100.0f); hundredths < 140 || hundredths > 150)
+        else if (const int hundredths = static_cast<int>(gauge * 100.0f);
+                 hundredths < 140 || hundredths > 150)
             track = TrackTypeList.FindByGauge(gauge);
     }
     return track != nullptr ? track : TrackTypeList.FindByName("Concrete");
@@ -235,7 +243,8 @@ void cPreviewScene::DrawComposition(dxD3DApp& dx, int pass, cLibraryEntry& entry
         first = false;
         const gfx::Matrix place = gfx::Translation(0.0f, 0.0f, offset);
         dx.SetTransform(piece.reversed ? place : gfx::Multiply(gfx::RotationY(Pi), place));
-        RenderParts(*vehicle, dx, pass, state, piece.reversed ? viewAngle : viewAngle - Pi, piece.reversed, 0.0f);
+        RenderParts(*vehicle, dx, pass, state, piece.reversed ? viewAngle : viewAngle - Pi, piece.reversed,
+                    0.0f);
         dx.SetTransform(gfx::Identity());
         offset += length / 2.0f;
     }
@@ -274,7 +283,8 @@ void cPreviewScene::DrawScene(dxD3DApp& dx)
         const float halfLength = entry->Length() / 2.0f;
         dx.SetCameraPos(cab[0], cab[2], cab[1] - halfLength);
         if (cab1)
-            dx.SetLookAtPos(-100.0f * std::sin(turn), 100.0f * std::sin(entry->cabViewAngles[0] * Pi / 180.0f),
+            dx.SetLookAtPos(-100.0f * std::sin(turn),
+                            100.0f * std::sin(entry->cabViewAngles[0] * Pi / 180.0f),
                             -100.0f * std::cos(turn));
         else
             dx.SetLookAtPos(100.0f * std::sin(turn), 0.0f, 100.0f * std::cos(turn));
@@ -285,8 +295,8 @@ void cPreviewScene::DrawScene(dxD3DApp& dx)
         dx.SetLookAtPos(0.0f, 1.0f, 0.0f);
     }
     dx.FrameMove(0);
-    const float viewAngle = static_cast<float>(
-        std::atan2(dx.lookAtPos.x - dx.cameraPos.x, dx.lookAtPos.z - dx.cameraPos.z));
+    const float viewAngle =
+        static_cast<float>(std::atan2(dx.lookAtPos.x - dx.cameraPos.x, dx.lookAtPos.z - dx.cameraPos.z));
 
     if (capturing_ && (captureStep_ < 1 || captureStep_ > CaptureDone))
     {
@@ -422,9 +432,11 @@ void cPreviewScene::DrawTexts(dxD3DApp& dx)
     {
         const gfx::TextRect rect = font_->Measure(text, x, y);
         if (rect.Width() > 0 && rect.Height() > 0)
-            dx.Device().DrawScreenImage(font_->Rasterise(text, rect, TextInk, false, false), rect.left, rect.top);
+            dx.Device().DrawScreenImage(font_->Rasterise(text, rect, TextInk, false, false), rect.left,
+                                        rect.top);
     };
-    draw(platform::Format("%.1lf mS  %.1fm", averageDrawTime * 1000.0, static_cast<double>(distance.pos) / 10.0),
+    draw(platform::Format("%.1lf mS  %.1fm", averageDrawTime * 1000.0,
+                          static_cast<double>(distance.pos) / 10.0),
          30, 50);
     if (recursionWarning != 0)
         draw("Recursion Warning!", 200, 50);

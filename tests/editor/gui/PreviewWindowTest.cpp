@@ -6,8 +6,8 @@
 #include "editor/gui/PreviewToolBar.h"
 #include "editor/gui/SignalStateDialog.h"
 #include "library/ModelState.h"
-#include "platform/gfx/RecordingDevice.h"
 #include "platform/core/SettingsStore.h"
+#include "platform/gfx/RecordingDevice.h"
 #include "tests/library/LibraryFixture.h"
 #include "tests/support/gui/GuiTesting.h"
 
@@ -74,7 +74,8 @@ protected:
         Command(*frame_, ID_PREVIEW);
         EXPECT_NE(view_->GetPreview(), nullptr);
         D3DPreview& preview = *view_->GetPreview();
-        EXPECT_TRUE(WaitFor([&] { return preview.GetDX() != nullptr; })) << "the device comes with the first paint";
+        EXPECT_TRUE(WaitFor([&] { return preview.GetDX() != nullptr; }))
+            << "the device comes with the first paint";
         return preview;
     }
 
@@ -136,7 +137,8 @@ TEST_F(PreviewWindowTest, ThePreviewOpensOnTheModelAndItsCommandsKeepTheirStates
     EXPECT_EQ(preview.Bar(D3DPreview::RotationBarId)->GetThumbPosition(), 40);
 
     // Toggles, each checked by its own state.
-    for (const int id : {ID_PREVIEW_DIRECTIONAL_LIGHTING, ID_PREVIEW_TRACK_UNDER_MODEL, ID_PREVIEW_SELECTION_OVERLAY})
+    for (const int id :
+         {ID_PREVIEW_DIRECTIONAL_LIGHTING, ID_PREVIEW_TRACK_UNDER_MODEL, ID_PREVIEW_SELECTION_OVERLAY})
     {
         SCOPED_TRACE(id);
         EXPECT_FALSE(Checked(preview, id));
@@ -238,7 +240,8 @@ TEST_F(PreviewWindowTest, TheSignalStateWindowGivesTheStateWordAndOpensClear)
     ASSERT_NE(preview.GetSignalState(), nullptr);
     EXPECT_EQ(preview.GetPreviewSettings(), nullptr);
     EXPECT_EQ(preview.GetSignalState()->GetTitle(), "Signal State");
-    const auto box = [&](int id) { return dynamic_cast<wxCheckBox*>(preview.GetSignalState()->FindWindow(id)); };
+    const auto box = [&](int id)
+    { return dynamic_cast<wxCheckBox*>(preview.GetSignalState()->FindWindow(id)); };
     box(1029)->SetValue(true); // "Junction" of this signal
     box(1010)->SetValue(true); // "Caution 2" of the next
     preview.UpdateFrame(false);

@@ -27,8 +27,10 @@ protected:
     PreviewCaptureTest()
     {
         platform::ProgramSettingsStore() = platform::SettingsStore();
-        platform::ProgramSettingsStore().SetString("Preview", "CaptureFolder", (folder_.Path() / "Pictures").string());
-        platform::ProgramSettingsStore().SetString("Preview", "MaskFolder", (folder_.Path() / "Masks").string());
+        platform::ProgramSettingsStore().SetString("Preview", "CaptureFolder",
+                                                   (folder_.Path() / "Pictures").string());
+        platform::ProgramSettingsStore().SetString("Preview", "MaskFolder",
+                                                   (folder_.Path() / "Masks").string());
         surface_ = CreateOffscreenSurface(200, 200);
         if (!surface_)
             return;
@@ -79,7 +81,8 @@ TEST_F(PreviewCaptureTest, RSavesThePictureOnBlackAndTheMaskWithItsGlassWhite)
 
     const std::optional<platform::Bitmap> picture =
         ReadDibFile((folder_.Path() / "Pictures" / "Glazed Van.bmp").string());
-    const std::optional<platform::Bitmap> mask = ReadDibFile((folder_.Path() / "Masks" / "Glazed Vanm.bmp").string());
+    const std::optional<platform::Bitmap> mask =
+        ReadDibFile((folder_.Path() / "Masks" / "Glazed Vanm.bmp").string());
     ASSERT_TRUE(picture && mask);
     ASSERT_EQ(picture->Width(), mask->Width());
     // 10 m by 8 m at about 10 pixels a metre.

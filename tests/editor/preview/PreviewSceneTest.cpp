@@ -1,6 +1,6 @@
+#include "editor/preview/PreviewScene.h"
 #include "editor/preview/FillOutline.h"
 #include "editor/preview/PreviewCapture.h"
-#include "editor/preview/PreviewScene.h"
 #include "editor/preview/PreviewTestControls.h"
 #include "platform/core/SettingsStore.h"
 #include "tests/editor/preview/PreviewFixture.h"
@@ -33,8 +33,10 @@ protected:
 
     void WriteTrackTypes()
     {
-        const std::pair<const char*, const char*> types[] = {
-            {"Concrete", "gauge 1\n"}, {"Metre", "gauge 1\n"}, {"TwoFoot", "gauge 1\n"}, {"Yard", "gauge 30\n"}};
+        const std::pair<const char*, const char*> types[] = {{"Concrete", "gauge 1\n"},
+                                                             {"Metre", "gauge 1\n"},
+                                                             {"TwoFoot", "gauge 1\n"},
+                                                             {"Yard", "gauge 30\n"}};
         for (const auto& [name, gauge] : types)
             folder_.Write(std::string("Track/") + name + ".stt", std::string("name ") + name + "\n" + gauge);
         TrackTypeList.Load();
@@ -57,9 +59,9 @@ TEST_F(PreviewSceneTest, ANewPreviewStartsWithItsBarsAndScrollsWithinTheirRanges
         int rotation;
         int elevation;
     } const cases[] = {
-        {Code::LineUp, 0, 15, -6},   {Code::LineDown, 0, 17, -4}, {Code::PageUp, 0, 6, -15},
-        {Code::PageDown, 0, 26, 5},  {Code::Top, 0, -31, -18},    {Code::Bottom, 0, 31, 18},
-        {Code::Thumb, 33, 33, 18},   {Code::Thumb, -50, -40, -18}, {Code::Other, 7, 16, -5},
+        {Code::LineUp, 0, 15, -6},  {Code::LineDown, 0, 17, -4},  {Code::PageUp, 0, 6, -15},
+        {Code::PageDown, 0, 26, 5}, {Code::Top, 0, -31, -18},     {Code::Bottom, 0, 31, 18},
+        {Code::Thumb, 33, 33, 18},  {Code::Thumb, -50, -40, -18}, {Code::Other, 7, 16, -5},
     };
     for (const Case& c : cases)
     {
@@ -109,10 +111,10 @@ TEST_F(PreviewSceneTest, TheTrackUnderAModelFollowsItsGauge)
         float gauge;
         const char* track;
     } const cases[] = {
-        {cPreviewScene::Scenery, 1.0f, "Metre"},       {cPreviewScene::Stock, 1.435f, "Concrete"},
-        {cPreviewScene::Stock, 0.6f, "TwoFoot"},       {cPreviewScene::Stock, 30 * 0.03048f, "Yard"},
-        {cPreviewScene::Stock, 0.75f, "Concrete"},     {cPreviewScene::Scenery, 30 * 0.03048f, "Yard"},
-        {cPreviewScene::Stock, 1.45f, "Concrete"},     {cPreviewScene::Signal, 1.0f, "Concrete"},
+        {cPreviewScene::Scenery, 1.0f, "Metre"},   {cPreviewScene::Stock, 1.435f, "Concrete"},
+        {cPreviewScene::Stock, 0.6f, "TwoFoot"},   {cPreviewScene::Stock, 30 * 0.03048f, "Yard"},
+        {cPreviewScene::Stock, 0.75f, "Concrete"}, {cPreviewScene::Scenery, 30 * 0.03048f, "Yard"},
+        {cPreviewScene::Stock, 1.45f, "Concrete"}, {cPreviewScene::Signal, 1.0f, "Concrete"},
     };
     for (const Case& c : cases)
     {
@@ -168,8 +170,10 @@ TEST_F(PreviewSceneTest, LightingLevelsReachTheDeviceLight)
         float ambient;
         std::uint32_t worldAmbient;
     } const cases[] = {
-        {true, 0, 0.05f, 0.05f, 0.025f, 0x202020}, {true, 1, 0.4f, 0.4f, 0.2f, 0x202020},
-        {true, 2, 0.9f, 0.9f, 0.45f, 0x202020},    {false, 1, 0.8f, 0.9f, 0.8f, 0x505050},
+        {true, 0, 0.05f, 0.05f, 0.025f, 0x202020},
+        {true, 1, 0.4f, 0.4f, 0.2f, 0x202020},
+        {true, 2, 0.9f, 0.9f, 0.45f, 0x202020},
+        {false, 1, 0.8f, 0.9f, 0.8f, 0x505050},
     };
     for (const Case& c : cases)
     {
