@@ -359,8 +359,10 @@ TEST_F(PreviewSceneTest, CaptureRectanglesAreOrderedAndClampedAndNamesChecked)
         const std::optional<CaptureRect> rect = CaptureRectangle(c.a, c.b, 200, 100);
         ASSERT_EQ(rect.has_value(), c.rect.has_value());
         if (rect)
+        {
             EXPECT_EQ((std::array{rect->left, rect->top, rect->right, rect->bottom}),
                       (std::array{c.rect->left, c.rect->top, c.rect->right, c.rect->bottom}));
+        }
     }
 
     for (const char* name : {"", "a/b", "a\\b", "..", "x..y", "tab\there", "bell\x07"})
