@@ -284,6 +284,18 @@ TEST_F(PreviewWindowTest, TheOverlayOutlinesTheSelectedFillsOrTheCaretsLine)
     view_->SetSelection(view_->PositionFromLine(fill), view_->PositionFromLine(fill + 2));
     EXPECT_EQ(outlines(), 1u) << "one image for all the selected fills";
 
+    // An edit reads the model anew and draws the preview again.
+    int paints = 0;
+    preview.Canvas()->Bind(wxEVT_PAINT,
+                           [&](wxPaintEvent& event)
+                           {
+                               ++paints;
+                               event.Skip();
+                           });
+    view_->GotoLine(fill);
+    view_->AddText(" ");
+    EXPECT_TRUE(WaitFor([&] { return paints > 0; }));
+
     // Closed by its window, the preview leaves the view.
     preview.Close();
     EXPECT_EQ(view_->GetPreview(), nullptr);
