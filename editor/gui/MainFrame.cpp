@@ -455,9 +455,8 @@ void CMainFrame::CreateMenus()
     bar->Append(help, "&Help");
     SetMenuBar(bar);
 
-    // Not built yet: the preview and the library commands; some of these
-    // never were.
-    for (const int id : {ID_PREVIEW, ID_ROTATE_90_LEFT, ID_ROTATE_90_RIGHT, ID_MATRIX_TRANSFORMATION,
+    // Not built yet: the library commands; some of these never were.
+    for (const int id : {ID_ROTATE_90_LEFT, ID_ROTATE_90_RIGHT, ID_MATRIX_TRANSFORMATION,
                          ID_DIVIDE_PANELS, ID_CUT_OUT, ID_SKIN_TOOL, ID_GENERATE_SKIN, ID_NEW_MODEL,
                          ID_REBUILD_DATABASE, ID_GENERATE_CATALOG, ID_UPLOAD, ID_SET_FOLDERS})
         bar->Enable(id, false);
@@ -485,6 +484,7 @@ void CMainFrame::CreateMenus()
     };
     for (const auto& [id, edit] : edits)
         BindViewCommand(id, [edit](CModelsmithyView& v) { RunSelectionEdit(v, edit); });
+    BindViewCommand(ID_PREVIEW, [](CModelsmithyView& v) { v.TogglePreview(); });
     const std::pair<int, Generator> generators[] = {
         {ID_CYLINDER_GENERATOR, Generator::Cylinder},
         {ID_SPHERE_GENERATOR, Generator::Sphere},

@@ -6,8 +6,11 @@
 #include "editor/ModelKind.h"
 #include "editor/ModelReread.h"
 #include "editor/ModelTextEdits.h"
+#include "editor/SelectionEdits.h"
 #include "editor/StripSkinner.h"
 #include "editor/gui/ConverterDialog.h"
+#include "editor/gui/D3DPreview.h"
+#include "editor/preview/FillOutline.h"
 #include "platform/core/Host.h"
 #include "platform/core/Strings.h"
 #include "platform/gui/WxText.h"
@@ -27,6 +30,11 @@ CModelsmithyView::CModelsmithyView(wxWindow* parent) : wxStyledTextCtrl(parent, 
     Bind(wxEVT_FIND_REPLACE, &CModelsmithyView::OnFind, this);
     Bind(wxEVT_FIND_REPLACE_ALL, &CModelsmithyView::OnFind, this);
     Bind(wxEVT_FIND_CLOSE, &CModelsmithyView::OnFind, this);
+}
+
+CModelsmithyView::~CModelsmithyView()
+{
+    ClosePreview();
 }
 
 void CModelsmithyView::SetUpStyles()
@@ -138,6 +146,8 @@ void CModelsmithyView::ParseDocumentModel()
     const ModelBlock block = ModelBlockAtLine(lines_, GetCurrentLine());
     modelName_ = block.name;
     RereadModel(GetModelKind(), block.name, block.text);
+    if (preview_)
+        preview_->Refresh(false);
 }
 
 void CModelsmithyView::ColourLines(int first, int endPosition)
@@ -360,4 +370,33 @@ void CModelsmithyView::ToggleConverter()
     }
     converter_ = new dConverter(this);
     converter_->Show();
+}
+
+void CModelsmithyView::TogglePreview()
+{
+    if (preview_)
+    {
+        ClosePreview();
+        return;
+    }
+    ParseDocumentModel();
+    preview_ = new D3DPreview(this, wxGetTopLevelParent(this), modelName_, GetModelKind());
+    preview_->Show();
+    preview_->Refresh(false);
+}
+
+void CModelsmithyView::ClosePreview()
+{
+    if (!preview_)
+        return;
+    preview_->DetachOwner();
+    preview_->Destroy();
+    preview_ = nullptr;
+}
+
+void CModelsmithyView::DrawSelectionOverlay(dxD3DApp& dx, float modelLength)
+{
+    const wxString selected =
+        GetSelectionStart() != GetSelectionEnd() ? GetSelectedText() : GetLine(GetCurrentLine());
+    DrawFillOutlines(dx, SelectedFillCorners(platform::FromWx(selected), modelLength));
 }

@@ -10,7 +10,9 @@
 #include <memory>
 #include <string>
 
+class D3DPreview;
 class dConverter;
+class dxD3DApp;
 
 // One model file as text: coloured line by line by its leading keyword, the
 // library record of the model under the caret read anew after every edit,
@@ -21,6 +23,7 @@ class CModelsmithyView : public wxStyledTextCtrl
 {
 public:
     explicit CModelsmithyView(wxWindow* parent);
+    ~CModelsmithyView() override;
 
     // Reads the file into the view; false (said to the person) when it
     // cannot be read.
@@ -59,6 +62,15 @@ public:
     // Opens the conversion calculator, or closes it when it is open.
     void ToggleConverter();
     bool HasConverter() const { return converter_ != nullptr; }
+    // Opens the 3D preview of the model under the caret, or closes it when
+    // it is open.
+    void TogglePreview();
+    void ClosePreview();
+    D3DPreview* GetPreview() const { return preview_.get(); }
+    // Outlines the fills of the selection (of the caret's line when nothing
+    // is selected) over the preview's picture, placed as the preview places
+    // a model of that length.
+    void DrawSelectionOverlay(dxD3DApp& dx, float modelLength);
 
     // The lines of the text as the model commands read them.
     const cModelTextBuffer& Lines() const { return lines_; }
@@ -98,4 +110,6 @@ private:
     wxFindReplaceData findData_;
     wxWeakRef<wxFindReplaceDialog> findDialog_;
     wxWeakRef<dConverter> converter_;
+    // Weak: the main frame may take the window down before the view.
+    wxWeakRef<D3DPreview> preview_;
 };

@@ -486,6 +486,13 @@ void DrawPanel(cLibraryEntry& entry, dxD3DApp& dx, cModelPart& part, int& materi
     {
         BuildTextTexture(entry, dx, part, materialCache, record);
     }
+    else if (dx.maskMode)
+    {
+        // A mask shows only the special materials; plain colours are black.
+        dx.SetTexture("");
+        dx.SetMaterial(D3DUtil_InitMaterial(0, 0, 0, 1));
+        materialCache = -1;
+    }
     else if (static_cast<int>(PartColourWord(part)) != materialCache)
     {
         dx.SetTexture("");
