@@ -4,6 +4,7 @@
 #include "network/Node.h"
 #include "platform/core/Strings.h"
 #include "render/D3DLabelList.h"
+#include "render/DisplaySwitchOverlays.h"
 #include "render/TrackView.h"
 
 #include <algorithm>
@@ -169,4 +170,6 @@ void RenderNode(cNode& node, CTrackView& view, int pass)
     }
     if (options.trackAids != 0)
         AddDeadEndAndGuides(node, view, onScreen, sx, sy, distance);
+    if (distance < AnnotationRange)
+        AddNodeSwitchOverlays(node, view);
 }

@@ -13,6 +13,7 @@
 #include "render/D3DLabelList.h"
 #include "render/DiagnosticSwitches.h"
 #include "render/Device.h"
+#include "render/DisplaySwitchOverlays.h"
 #include "render/LinkDrawing.h"
 #include "render/LinkGeometry.h"
 #include "render/RenderObject.h"
@@ -81,6 +82,8 @@ void CTrackView::InitD3D(int)
             ProgramSettings.bDisableTween = 1;
             settings.SetInt("D3D", "bDisableTween", 1);
         }
+        // The hardness stored by the preferences lights the first frames.
+        xDirectX::SetLightHardness(ProgramSettings.LightHardness);
         SetFogColourByTime();
         // The first device looks down on the layout.
         camera_.mode = ViewCamera::Plan;
@@ -160,6 +163,7 @@ void CTrackView::RenderFrame()
     resourcePercentage_ = static_cast<int>(memory / std::max<std::uint64_t>(textureMemoryHighest_ / 100, 1));
     DrawStats();
     DrawTrainOverlays(*this);
+    AddShuntAssignmentLabels(*this);
     OutlineSelectedArea();
     if (document_ != nullptr && options_.toDoMarkers != 0)
         document_->DrawToDoMarkers(*this);

@@ -6,6 +6,7 @@
 #include "network/Node.h"
 #include "platform/core/Host.h"
 #include "platform/core/Strings.h"
+#include "render/TrainRemoval.h"
 #include "signalling/LeverFrame.h"
 #include "signalling/Signal.h"
 #include "trains/Train.h"
@@ -123,20 +124,8 @@ void CTrackView::DriveTrain()
 
 void CTrackView::DeleteTrain()
 {
-    CTrain* train = GetTrainAtClick();
-    if (train == nullptr || document_ == nullptr)
-        return;
-    CTrain* head = train->GetHead();
-    for (CTrain* vehicle = head; vehicle; vehicle = vehicle->GetNextVehicle())
-    {
-        // A removed train stays in memory until the layout is cleared; its
-        // cab window must not drive it meanwhile.
-        vehicle->CloseCabDialog();
-        if (vehicle == followedTrain_)
-            StopFollowing();
-    }
-    document_->RemoveTrain(head);
-    Redraw();
+    if (CTrain* train = GetTrainAtClick())
+        RemoveTrainFromLayout(*this, *train);
 }
 
 void CTrackView::UncoupleInFront()

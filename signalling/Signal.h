@@ -285,6 +285,7 @@ public:
     // Index 0 or 1; others are ignored.
     void SetJunctionMark(int index, float x, float y);
     bool HasJunctionMark(int index) const { return junctionMarkSet_[index & 1] != 0; }
+    std::array<float, 2> GetJunctionMark(int index) const { return junctionMarks_[index & 1]; }
     // The signal (or barrier) this one works with, in whole metres; (0, 0)
     // for none.
     void SetInterlockPosition(std::uint16_t x, std::uint16_t y) { linkedSignal_ = {x, y}; }

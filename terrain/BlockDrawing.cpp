@@ -30,8 +30,10 @@ void RenderTerrainBlocks(cTerrain& terrain, CTrackView& view, xDirectX& device)
     TerrainBlockList& blocks = terrain.GetBlocks();
     blocks.SetView(blockView);
     blocks.DiscardOne();
-    blocks.ForEach([&](cTerrainBlock& block)
-                   { block.Render(device, terrain, grassFile, view.GetRenderOrigin(), eye[0], eye[2]); });
+    const bool outlined = view.GetOptions().outlineTerrain != 0;
+    blocks.ForEach(
+        [&](cTerrainBlock& block)
+        { block.Render(device, terrain, grassFile, view.GetRenderOrigin(), eye[0], eye[2], outlined); });
 
     if (view.GetOptions().showTerrainPoints == 0)
         return;

@@ -28,6 +28,9 @@ constexpr float GroundDrop = 0.5f;
 // Nearer than this a tile is drawn whichever way the camera looks.
 constexpr float AlwaysDrawnDistance = 1000.0f;
 constexpr int TriangleList = 4;
+// The edges lie just above the ground they outline, so that it does not hide
+// them.
+constexpr float OutlineLift = 0.05f;
 
 int LoadTexture(xDirectX& device, const std::string& name)
 {
@@ -143,6 +146,7 @@ cTerrainBlock::~cTerrainBlock()
 {
     for (xObject* layer : layers_)
         delete layer;
+    delete outline_;
 }
 
 bool cTerrainBlock::CreateLayers(xDirectX& device, const cTerrain& terrain, const std::string& grassFile)
@@ -200,7 +204,7 @@ bool cTerrainBlock::CreateLayers(xDirectX& device, const cTerrain& terrain, cons
 }
 
 bool cTerrainBlock::Render(xDirectX& device, const cTerrain& terrain, const std::string& grassFile,
-                           const std::array<float, 3>& origin, float cameraX, float cameraY)
+                           const std::array<float, 3>& origin, float cameraX, float cameraY, bool outlined)
 {
     if (IsEmpty())
         return false;
@@ -229,6 +233,14 @@ bool cTerrainBlock::Render(xDirectX& device, const cTerrain& terrain, const std:
             continue;
         layer->SetPosition(originX_ - origin[0], -GroundDrop - origin[1], originY_ - origin[2]);
         layer->Render(-1, nullptr, nullptr, false, 0.0f);
+    }
+    if (outlined && outline_ == nullptr)
+        outline_ = CreateOutline(device);
+    if (outlined && outline_ != nullptr)
+    {
+        outline_->SetPosition(originX_ - origin[0], OutlineLift - GroundDrop - origin[1],
+                              originY_ - origin[2]);
+        outline_->Render(-1, nullptr, nullptr, false, 0.0f);
     }
     return true;
 }

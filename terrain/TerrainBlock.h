@@ -70,14 +70,18 @@ public:
 
     // UI thread: makes the layers' buffers on first use and draws them 0.5 m
     // below the heights, unless the tile lies more than 1000 m away behind
-    // the camera. True when drawn.
+    // the camera. `outlined` draws every triangle's edges over the ground as
+    // well ("Outline Terrain"). True when drawn.
     bool Render(xDirectX& device, const cTerrain& terrain, const std::string& grassFile,
-                const std::array<float, 3>& origin, float cameraX, float cameraY);
+                const std::array<float, 3>& origin, float cameraX, float cameraY, bool outlined);
     // Out of range, or its buffers were lost with the device.
     bool ShouldDiscard(float cameraX, float cameraY, float range) const;
 
 private:
     bool CreateLayers(xDirectX& device, const cTerrain& terrain, const std::string& grassFile);
+    // A line list of the triangles' edges, each shared edge once; see
+    // TerrainBlockOutline.cpp.
+    xObject* CreateOutline(xDirectX& device) const;
 
     float originX_;
     float originY_;
@@ -86,5 +90,6 @@ private:
     std::vector<std::uint16_t> indices_;
     std::vector<std::uint8_t> layerSlots_;
     std::array<xObject*, MaxLayers> layers_{};
+    xObject* outline_ = nullptr;
     bool layersMade_ = false;
 };

@@ -179,6 +179,15 @@ void CMainFrame::CreateToolBars()
         }
         bar->Realize();
         extraBars_[index] = bar;
+        // A bar shown or hidden makes or takes its room at once, not at the
+        // frame's next resize.
+        bar->Bind(wxEVT_SHOW,
+                  [this](wxShowEvent& event)
+                  {
+                      event.Skip();
+                      if (!holdArrangement_)
+                          ArrangeToolBars();
+                  });
     }
 }
 
@@ -358,6 +367,9 @@ void CMainFrame::CreateMenus()
     Bind(wxEVT_MENU, &CMainFrame::OnOpen, this, wxID_OPEN);
     Bind(wxEVT_MENU, &CMainFrame::OnSave, this, wxID_SAVE);
     Bind(wxEVT_MENU, &CMainFrame::OnSaveAs, this, wxID_SAVEAS);
+    // The reduced edition's "Close" closes the layout, offering to save it
+    // first, and leaves an empty one, as New does.
+    Bind(wxEVT_MENU, &CMainFrame::OnNew, this, wxID_CLOSE);
     Bind(wxEVT_MENU, &CMainFrame::OnAbout, this, wxID_ABOUT);
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, wxID_EXIT);
@@ -400,7 +412,12 @@ void CMainFrame::ArrangeToolBars()
                  [](const wxToolBar* bar) { return bar->IsShown(); });
     std::vector<wxSize> sizes;
     for (wxToolBar* bar : bars)
+    {
+        // The buttons take their commands' states now rather than when the
+        // program next idles.
+        bar->UpdateWindowUI(wxUPDATE_UI_NONE);
         sizes.push_back(bar->GetBestSize());
+    }
     const std::vector<wxPoint> places = ArrangeToolBarRows(sizes, GetClientSize().x);
 
     wxRect docked;

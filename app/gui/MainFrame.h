@@ -100,6 +100,8 @@ private:
     // Where the bars were docked the last time; the view makes its device
     // anew when that changes.
     wxRect lastArrangement_;
+    // Set while several bars change at once, which are then arranged once.
+    bool holdArrangement_ = false;
     std::function<void(const std::string&)> packageOpener_;
     std::function<void()> packageBuilder_;
     std::unique_ptr<wxFileHistory> recentFiles_;

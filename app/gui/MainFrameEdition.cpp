@@ -3,6 +3,7 @@
 #include "app/LayoutGlobals.h"
 #include "ui/gui/ReducedEdition.h"
 
+#include <wx/filehistory.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/toolbar.h>
@@ -25,7 +26,13 @@ void CMainFrame::ApplyEdition()
         if (!fullMenus_)
         {
             fullMenus_.reset(GetMenuBar());
-            SetMenuBar(MakeReducedMenus(*fullMenus_));
+            wxMenuBar* reduced = MakeReducedMenus(*fullMenus_);
+            if (wxMenu* recent = FindRecentFilesMenu(*reduced))
+            {
+                recentFiles_->UseMenu(recent);
+                recentFiles_->AddFilesToMenu(recent);
+            }
+            SetMenuBar(reduced);
         }
     }
     else
@@ -34,15 +41,19 @@ void CMainFrame::ApplyEdition()
         if (fullMenus_)
         {
             wxMenuBar* reduced = GetMenuBar();
+            if (wxMenu* recent = FindRecentFilesMenu(*reduced))
+                recentFiles_->RemoveMenu(recent);
             SetMenuBar(fullMenus_.release());
             delete reduced;
         }
     }
+    holdArrangement_ = true;
     fullToolsBar_->Show(toolsBar_ == fullToolsBar_);
     if (reducedToolsBar_ != nullptr)
         reducedToolsBar_->Show(toolsBar_ == reducedToolsBar_);
     for (wxToolBar* bar : extraBars_)
         bar->Show(!CadetMode);
+    holdArrangement_ = false;
     ArrangeToolBars();
     Layout();
 }

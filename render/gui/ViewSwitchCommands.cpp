@@ -2,6 +2,7 @@
 
 #include "app/ProgramSettings.h"
 #include "app/TrackDoc.h"
+#include "app/gui/MainFrame.h"
 #include "render/DiagnosticSwitches.h"
 #include "render/TrackView.h"
 #include "render/ViewCamera.h"
@@ -105,9 +106,12 @@ void ShowCamera(const CTrackView& view, CommandState& state)
     state.enabled = !NeedsTrain || view.GetFollowedTrain() != nullptr;
 }
 
-template <int Factor> void Speed(CTrackView& view, wxWindow*)
+// The bars show the new speed's button checked at once.
+template <int Factor> void Speed(CTrackView& view, wxWindow* parent)
 {
     view.SetSpeedFactor(Factor);
+    if (auto* frame = dynamic_cast<CMainFrame*>(parent))
+        frame->ArrangeToolBars();
 }
 
 template <int Factor> void ShowSpeed(const CTrackView& view, CommandState& state)

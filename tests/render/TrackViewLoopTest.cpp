@@ -321,4 +321,19 @@ TEST_F(TrackViewTest, TheDeviceGoesWithItsWindow)
     EXPECT_EQ(host.Messages(), std::vector<std::string>{"Window handle error"});
 }
 
+// A light hardness chosen in an earlier run lights the first frames already.
+TEST_F(TrackViewTest, TheNewDeviceLightsWithTheStoredHardness)
+{
+    xDirectX::SetLightHardness(0);
+    ProgramSettings.LightHardness = 60;
+    view.SetWindow(nullptr);
+    view.SetWindow(&window);
+    view.InitD3D(0);
+    ASSERT_NE(view.GetDevice(), nullptr);
+    view.GetDevice()->SetSunLight(1.0f, 0.0f, 0.0f, 200, 0);
+    EXPECT_FLOAT_EQ(Device().lights[0].diffuse.r, 0.4f);
+
+    xDirectX::SetLightHardness(ProgramSettingValues{}.LightHardness);
+}
+
 } // namespace

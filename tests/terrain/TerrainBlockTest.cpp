@@ -145,3 +145,37 @@ TEST_F(TerrainBlockTest, WorkerBuildsTilesAheadAndTheFrameDrawsThem)
     EXPECT_EQ(Terrain().GetBlocks().Count(), 0u);
     ResetDisplayRanges();
 }
+
+TEST_F(TerrainBlockTest, OutlinedTilesDrawEachEdgeOnceOverTheGround)
+{
+    // Two triangles sharing one edge: five edges in all.
+    AddUser(Tile + 100, Tile + 100);
+    AddUser(Tile + 300, Tile + 100);
+    AddUser(Tile + 300, Tile + 300);
+    AddUser(Tile + 100, Tile + 300);
+    Terrain().Triangulate(true);
+    ASSERT_EQ(Terrain().GetTriangleCount(), 2u);
+    cTerrainBlock block = Block(Tile, Tile);
+    const std::array<float, 3> origin{Tile, 0.0f, Tile};
+
+    const auto lineDraws = [this]
+    {
+        std::vector<int> counts;
+        for (const auto& draw : Device().draws)
+        {
+            if (draw.type == platform::gfx::PrimitiveType::LineList)
+                counts.push_back(draw.primitiveCount);
+        }
+        return counts;
+    };
+    ASSERT_TRUE(
+        block.Render(*view.GetDevice(), Terrain(), "Grass.bmp", origin, Tile + 200, Tile + 200, false));
+    EXPECT_TRUE(lineDraws().empty()) << "\"Outline Terrain\" is off";
+
+    ASSERT_TRUE(
+        block.Render(*view.GetDevice(), Terrain(), "Grass.bmp", origin, Tile + 200, Tile + 200, true));
+    EXPECT_EQ(lineDraws(), std::vector<int>{5});
+    const auto& outline = Device().draws.back();
+    EXPECT_TRUE(outline.indexed);
+    EXPECT_EQ(outline.texture0, nullptr) << "plain lines, not the ground's texture";
+}

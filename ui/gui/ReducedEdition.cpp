@@ -6,6 +6,7 @@
 #include "app/gui/ToolBarImages.h"
 #include "library/LibraryIndex.h"
 #include "render/TrackView.h"
+#include "render/TrainRemoval.h"
 #include "render/gui/ViewCommandTable.h"
 #include "trains/gui/StockLibraryDialog.h"
 
@@ -73,8 +74,13 @@ wxMenuBar* MakeReducedMenus(const wxMenuBar& full)
     auto* file = new wxMenu;
     file->Append(wxID_NEW, "&New\tCtrl+N");
     file->Append(wxID_OPEN, "&Open...\tCtrl+O");
+    file->Append(wxID_CLOSE, "&Close");
     file->Append(wxID_SAVE, "&Save\tCtrl+S");
     file->Append(wxID_SAVEAS, "Save &As...");
+    file->AppendSeparator();
+    file->Append(EditCommand::Print, "&Print...");
+    file->AppendSeparator();
+    file->AppendSubMenu(new wxMenu, "Recent &Files");
     file->AppendSeparator();
     file->Append(wxID_EXIT, "E&xit");
 
@@ -85,6 +91,7 @@ wxMenuBar* MakeReducedMenus(const wxMenuBar& full)
     auto* trains = new wxMenu;
     trains->Append(CadetCommand::AddTrain, "Add Train");
     trains->Append(ViewCommand::DriveTrain, "Drive Train");
+    trains->Append(CadetCommand::DeleteTrain, "Delete Train");
 
     auto* advanced = new wxMenu;
     for (const char* title : AdvancedMenus)
@@ -111,6 +118,18 @@ wxMenuBar* MakeReducedMenus(const wxMenuBar& full)
     bar->Append(advanced, "Advanced");
     bar->Append(help, "&Help");
     return bar;
+}
+
+wxMenu* FindRecentFilesMenu(const wxMenuBar& bar)
+{
+    if (bar.GetMenuCount() == 0)
+        return nullptr;
+    for (const wxMenuItem* item : bar.GetMenu(0)->GetMenuItems())
+    {
+        if (wxMenu* submenu = item->GetSubMenu())
+            return submenu;
+    }
+    return nullptr;
 }
 
 void FillReducedToolsBar(wxToolBar& bar)
@@ -171,6 +190,18 @@ void InstallReducedEdition(CMainFrame& frame, CTrackView& view)
              ShowLibraryWindow(&frame, view, LibraryKind::Stock);
              frame.ArrangeToolBars();
          });
+    // Takes off the train the view follows, the one the next-train button
+    // picked.
+    bind(CadetCommand::DeleteTrain,
+         [&view]
+         {
+             if (CTrain* train = view.GetFollowedTrain())
+                 RemoveTrainFromLayout(view, *train);
+         });
+    frame.Bind(
+        wxEVT_UPDATE_UI,
+        [&view](wxUpdateUIEvent& event) { event.Enable(view.GetFollowedTrain() != nullptr); },
+        CadetCommand::DeleteTrain);
     bind(CadetCommand::NextTrain,
          [&frame, &view]
          {

@@ -19,6 +19,7 @@ constexpr int EnterCadet = 33357 - CommandIdOffset;
 constexpr int EnterFull = 33358 - CommandIdOffset;
 constexpr int BuildTrack = 33367 - CommandIdOffset;
 constexpr int AddTrain = 33368 - CommandIdOffset;
+constexpr int DeleteTrain = 33370 - CommandIdOffset;
 constexpr int NextTrain = 33377 - CommandIdOffset;
 constexpr int CabView = 33111 - CommandIdOffset;
 constexpr int ChaseView = 33112 - CommandIdOffset;
@@ -26,8 +27,12 @@ constexpr int PlanView = 33115 - CommandIdOffset;
 } // namespace CadetCommand
 
 // The reduced edition's menus: File, Build, Trains, Advanced (the full
-// menus, copied from `full`, and "Vireon Full") and Help.
+// menus, copied from `full`, and "Vireon Full") and Help. The File menu's
+// "Recent Files" is left empty for the frame's list of recent layouts.
 wxMenuBar* MakeReducedMenus(const wxMenuBar& full);
+// The sub-menu of the File menu (the bar's first) that lists the recent
+// layouts; null when it has none.
+wxMenu* FindRecentFilesMenu(const wxMenuBar& bar);
 // The reduced edition's "Tools" bar: New, Build Track, Add Train, Drive
 // Train, Pause, Run, the three cameras and the next train.
 void FillReducedToolsBar(wxToolBar& bar);

@@ -3,6 +3,7 @@
 #include "app/LayoutGlobals.h"
 #include "app/StatusPanes.h"
 #include "app/TrackDoc.h"
+#include "app/gui/ExtraToolBars.h"
 #include "app/gui/ToolBarImages.h"
 #include "app/gui/ToolBarRows.h"
 #include "platform/core/SettingsStore.h"
@@ -177,6 +178,33 @@ TEST_F(MainFrameTest, NarrowFramePutsBarsInRows)
     frame_->DestroyToolBar(6);
     frame_->DestroyToolBar(-1);
     EXPECT_TRUE(view_.GetRequests().empty());
+}
+
+// Hiding a bar moves the bars after it along at once; showing it again gives
+// its place back.
+TEST_F(MainFrameTest, BarsMakeRoomAsSoonAsOneIsHiddenOrShown)
+{
+    ASSERT_TRUE(platform::ResizeClient(*frame_, 1600, 600));
+    frame_->ArrangeToolBars();
+    wxToolBar* track = frame_->GetExtraBar(2);
+    wxToolBar* train = frame_->GetExtraBar(3);
+    const wxPoint trackPlace = track->GetPosition();
+    const wxPoint trainPlace = train->GetPosition();
+    ASSERT_NE(trackPlace, trainPlace);
+
+    track->Hide();
+    EXPECT_EQ(train->GetPosition(), trackPlace);
+    track->Show();
+    EXPECT_EQ(track->GetPosition(), trackPlace);
+    EXPECT_EQ(train->GetPosition(), trainPlace);
+}
+
+TEST_F(MainFrameTest, ArrangingGivesTheButtonsTheirCommandsStatesAtOnce)
+{
+    wxToolBar* terrain = frame_->GetExtraBar(4);
+    terrain->EnableTool(BarCommand::GenerateTerrain, false);
+    frame_->ArrangeToolBars();
+    EXPECT_TRUE(terrain->GetToolEnabled(BarCommand::GenerateTerrain));
 }
 
 TEST_F(MainFrameTest, MovesReachTheView)

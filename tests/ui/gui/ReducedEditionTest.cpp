@@ -14,7 +14,9 @@
 #include "tests/support/ScriptedHost.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/gui/GuiTesting.h"
+#include "trains/Train.h"
 #include "trains/gui/StockLibraryDialog.h"
+#include "ui/gui/PrintDialog.h"
 #include "ui/gui/TrackToolMenu.h"
 #include "ui/gui/ViewCommandMenus.h"
 
@@ -22,6 +24,7 @@
 
 #include <wx/listctrl.h>
 #include <wx/menu.h>
+#include <wx/panel.h>
 #include <wx/toolbar.h>
 
 #include <memory>
@@ -136,6 +139,78 @@ TEST_F(ReducedEditionTest, BuildTrackFromTheMenuIsCheckedWhileOn)
     EXPECT_TRUE(event.GetChecked());
     Choose(CadetCommand::BuildTrack);
     EXPECT_FALSE(view_.IsCadetBuildTrackOn());
+}
+
+TEST_F(ReducedEditionTest, TheReducedFileAndTrainsEntriesEachWork)
+{
+    frame_->SetView(new wxPanel(frame_), &view_);
+    CadetMode = true;
+    frame_->ApplyEdition();
+    wxMenuBar& reduced = *frame_->GetMenuBar();
+    std::vector<std::string> fileEntries;
+    for (const wxMenuItem* item : reduced.GetMenu(0)->GetMenuItems())
+    {
+        if (!item->IsSeparator())
+            fileEntries.push_back(item->GetItemLabelText().ToStdString());
+    }
+    EXPECT_EQ(fileEntries, (std::vector<std::string>{"New", "Open...", "Close", "Save", "Save As...",
+                                                     "Print...", "Recent Files", "Exit"}));
+    EXPECT_EQ(reduced.FindMenuItem("Trains", "Delete Train"), CadetCommand::DeleteTrain);
+
+    // A recent layout opens from the reduced menu too, one added while it
+    // shows included.
+    TemporaryFolder folder;
+    const std::string path = (folder.Path() / "Recent.trk3").string();
+    ProgramBuild = 108;
+    {
+        cTrackDoc saved;
+        ASSERT_TRUE(saved.SaveLayout(path));
+    }
+    frame_->AddRecentFile(path);
+    wxMenu* recent = FindRecentFilesMenu(reduced);
+    ASSERT_NE(recent, nullptr);
+    ASSERT_GE(recent->GetMenuItemCount(), 1u);
+    EXPECT_EQ(recent->FindItemByPosition(0)->GetId(), wxID_FILE1);
+    EXPECT_TRUE(recent->FindItemByPosition(0)->GetItemLabelText().Contains("Recent.trk3"));
+    Choose(wxID_FILE1);
+    EXPECT_EQ(document_->GetPathName(), path);
+
+    // Close offers to save the changes and leaves an empty layout.
+    document_->SetModifiedFlag();
+    host_.ExpectMessage("Save changes to Recent.trk3?", platform::MessageAnswer::No);
+    Choose(wxID_CLOSE);
+    EXPECT_EQ(document_->GetPathName(), "");
+    EXPECT_FALSE(document_->IsModified());
+
+    // Print opens the print settings.
+    bool printAsked = false;
+    {
+        const platform::ScopedModalDriver driver(
+            [&printAsked](wxDialog& dialog)
+            {
+                printAsked = dynamic_cast<dPrintDlg*>(&dialog) != nullptr;
+                return wxID_CANCEL;
+            });
+        Choose(EditCommand::Print);
+    }
+    EXPECT_TRUE(printAsked);
+
+    // Delete Train takes the followed train off the layout.
+    EXPECT_FALSE(Enabled(CadetCommand::DeleteTrain));
+    CTrain* train =
+        document_->AddTrain(std::make_unique<CTrain>(document_.get(), "Anything", 0.0f, 0.0f, 0.0f));
+    view_.SetFollowedTrain(train);
+    EXPECT_TRUE(Enabled(CadetCommand::DeleteTrain));
+    Choose(CadetCommand::DeleteTrain);
+    EXPECT_TRUE(document_->GetTrainList().empty());
+    EXPECT_EQ(view_.GetFollowedTrain(), nullptr);
+
+    // Back in the full edition the list no longer feeds the reduced menu.
+    Choose(CadetCommand::EnterFull);
+    const std::string other = (folder.Path() / "Other.trk3").string();
+    frame_->AddRecentFile(other);
+    EXPECT_EQ(frame_->GetRecentFiles().front(), other);
+    ProgramBuild = 0;
 }
 
 TEST(CadetStockPickerTest, TheStockListShowsAPictureForEveryItemThatHasOne)

@@ -187,6 +187,7 @@ TEST_F(ViewSwitchCommandsTest, EachSpeedIsCheckedAtItsOwnValue)
     EXPECT_FALSE(ButtonChecked(S::Speed2x));
     Click(S::Speed2x);
     EXPECT_EQ(view_.GetSpeedFactor(), 2);
+    EXPECT_TRUE(frame_->GetExtraBar(1)->GetToolState(S::Speed2x)) << "at once, not when the program idles";
     EXPECT_NE(frame_->GetMenuBar()->FindMenuItem("Simulation", "2x"), wxNOT_FOUND);
 }
 
