@@ -185,7 +185,7 @@ GeoTiffHeights::GeoTiffHeights(const std::filesystem::path& file) : name_(file.f
         };
         if (height_ == 1)
             outside(0, stripOffsets_);
-        constexpr std::uint32_t OffsetsABlock = 4096;
+        constexpr std::uint32_t OffsetsABlock = 1024;
         std::vector<unsigned char> block;
         for (std::uint32_t first = 0; height_ > 1 && first < height_; first += OffsetsABlock)
         {
