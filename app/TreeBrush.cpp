@@ -1,12 +1,9 @@
 #include "app/TreeBrush.h"
 
-#include "app/Cell.h"
 #include "app/TrackDoc.h"
-#include "network/Link.h"
-#include "network/Node.h"
+#include "app/TreePlacement.h"
 #include "network/PlanGeometry.h"
 #include "platform/core/Random.h"
-#include "terrain/TreeItem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,11 +11,6 @@
 
 namespace
 {
-
-// Trees keep this far from the track...
-constexpr float SmallestClearance = 4.0f;
-// ...unless the ground there lies this much above it.
-constexpr float CuttingDepth = 10.0f;
 
 // A count of trees or strokes taken from a brush's figures; false when the
 // figures give none that can be counted (not a number, or beyond an int).
@@ -29,27 +21,6 @@ bool CountFrom(double value, int& count)
         return false;
     count = static_cast<int>(whole);
     return true;
-}
-
-float TreeWidth(int kind, float size)
-{
-    switch (kind)
-    {
-    case 4:
-    case 12:
-        return size / 2.0f;
-    case 13:
-        return size / 3.0f;
-    case 14:
-        return size / 4.0f;
-    case 16:
-    case 17:
-    case 18:
-    case 19:
-        return size * 2.0f;
-    default:
-        return size;
-    }
 }
 
 // A brush that can plant at all: some kind allowed (drawing kinds until an
@@ -123,37 +94,7 @@ void cTrackDoc::PlantTrees(float x1, float y1, const TreeBrush& brush, float x2,
                 continue;
         }
 
-        // Only the first link near enough decides, as the track tools place
-        // their trees.
-        float ground = 0.0f;
-        GetTerrainHeight(x, y, ground);
-        const float clearance = std::max(width, SmallestClearance);
-        bool onTrack = false;
-        if (const CVRNMap::LinkList* links = map_.GetLinkList(x, y))
-        {
-            for (const cLink* link : *links)
-            {
-                const float distance = link->DistanceToPoint(x, y);
-                if (!(distance > -1.0f && distance < clearance))
-                    continue;
-                const cNode* start = link->GetStartNode();
-                const cNode* end = link->GetEndNode();
-                onTrack = (start && ground - CuttingDepth < start->GetZ()) ||
-                          (end && ground - CuttingDepth < end->GetZ());
-                break;
-            }
-        }
-        if (onTrack)
-            continue;
-
-        cCell* cell = GetCell(x, y, true);
-        if (!cell)
-            continue;
-        auto tree = std::make_unique<cTreeItem>(static_cast<std::uint8_t>(kind));
-        tree->SetPosition(x, y, ground);
-        tree->SetSize(width, size);
-        cell->AddTree(std::move(tree));
-        InvalidateTreeBlock(x, y);
+        PlantTreeClearOfTrack(*this, x, y, kind, width, size);
     }
     SetModifiedFlag();
 }

@@ -345,6 +345,12 @@ public:
     // The open options window's values become the settings for new track,
     // and the open track setting window's choices are read.
     void ReadTrackLayingOptions();
+    // Track laid for other windows (TrackViewLayingServices.cpp): a node at
+    // (x, y) with the wire height of the settings, none where the map has
+    // no cell; a link laid with the view's settings, answering its length.
+    cNode* AddNodeAt(float x, float y, float z, double heading);
+    float LayLinkWithSettings(float x1, float y1, float z1, float x2, float y2, float z2);
+    float GetDoubleLineSpacing() const { return trackLayingSettings_.doubleLineSpacing; }
     void SetTrackLayingOptionsWindow(TrackLayingOptionsWindow* window) { trackOptionsWindow_ = window; }
     TrackLayingOptionsWindow* GetTrackLayingOptionsWindow() const { return trackOptionsWindow_; }
     // --- the scenery and terrain tools (TrackViewSceneryTools.cpp) ---
