@@ -22,7 +22,8 @@ constexpr float SessionOrigin = 10000.0f;
 // Zoomed in without limit, a size in pixels would outgrow an int.
 int Pixels(double value)
 {
-    return static_cast<int>(std::clamp(value, static_cast<double>(INT_MIN / 2), static_cast<double>(INT_MAX / 2)));
+    return static_cast<int>(
+        std::clamp(value, static_cast<double>(INT_MIN / 2), static_cast<double>(INT_MAX / 2)));
 }
 
 std::optional<platform::gfx::Image> ReadMapPicture(const std::string& path)
@@ -93,10 +94,12 @@ platform::ViewMapping Digitiser::GetMapping() const
     {
         const double perPixel = CanvasMetresPerPixel / zoom;
         return platform::ViewMapping(SessionOrigin + scrollX * perPixel,
-                                     SessionOrigin + SessionHeightMetres() - scrollY * perPixel, 1.0 / perPixel);
+                                     SessionOrigin + SessionHeightMetres() - scrollY * perPixel,
+                                     1.0 / perPixel);
     }
     return platform::ViewMapping(offsetX + scrollX * static_cast<double>(scaleX),
-                                 offsetY + scrollY * static_cast<double>(scaleY), zoom / scaleX, -zoom / scaleY);
+                                 offsetY + scrollY * static_cast<double>(scaleY), zoom / scaleX,
+                                 -zoom / scaleY);
 }
 
 void Digitiser::WindowToPicture(float& x, float& y) const
@@ -115,7 +118,8 @@ void Digitiser::WindowToMetres(float& x, float& y) const
 
 bool Digitiser::IsInsideArea(float px, float py) const
 {
-    return px >= 0.0f && px <= static_cast<float>(areaWidth) && py >= 0.0f && py <= static_cast<float>(areaHeight);
+    return px >= 0.0f && px <= static_cast<float>(areaWidth) && py >= 0.0f &&
+           py <= static_cast<float>(areaHeight);
 }
 
 // ---- scrolling and zoom
@@ -466,7 +470,8 @@ void Digitiser::AddLinePoint(float x, float y)
 {
     points.push_back({x, y, elevation});
     const bool contour = tool == DigitiserTool::Contour || tool == DigitiserTool::Coastline;
-    prompt = platform::Format(contour ? "%d contour points." : "%d track points.", static_cast<int>(points.size()));
+    prompt = platform::Format(contour ? "%d contour points." : "%d track points.",
+                              static_cast<int>(points.size()));
 }
 
 void Digitiser::UpdateToolText()
@@ -511,8 +516,8 @@ void Digitiser::DrawMap(platform::Canvas& canvas)
     }
     if (!IsLineTool() || points.empty())
         return;
-    const platform::Colour colour = tool == DigitiserTool::Contour ? platform::Colour{0, 255, 0}
-                                                                   : platform::Colour{255, 255, 0};
+    const platform::Colour colour =
+        tool == DigitiserTool::Contour ? platform::Colour{0, 255, 0} : platform::Colour{255, 255, 0};
     std::vector<platform::CanvasPoint> line;
     line.reserve(points.size());
     for (const DigitisedPoint& point : points)
@@ -554,7 +559,8 @@ void Digitiser::DrawMapTiles(platform::Canvas& canvas)
         if (!tile.picture)
             tile.picture = ReadMapPicture(bounds.mapFolder + "\\" + tile.name);
         if (tile.picture)
-            canvas.StretchPicture(tile.picture->pixels, tile.picture->width, tile.picture->height, x0, y0, x1, y1);
+            canvas.StretchPicture(tile.picture->pixels, tile.picture->width, tile.picture->height, x0, y0, x1,
+                                  y1);
     }
     canvas.ResetClip();
 }

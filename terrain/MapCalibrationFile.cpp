@@ -111,8 +111,8 @@ std::vector<MapTile> ScanMapTiles(const MapSessionBounds& bounds)
     for (const std::string& name : platform::ListDirectory(FolderOnDisk(bounds.mapFolder), "*.gmi"))
     {
         std::optional<MapTile> tile = ReadTileCalibration(bounds.mapFolder, name);
-        if (tile && bounds.longMax > tile->left && bounds.longMin < tile->right && bounds.latMax > tile->bottom &&
-            bounds.latMin < tile->top)
+        if (tile && bounds.longMax > tile->left && bounds.longMin < tile->right &&
+            bounds.latMax > tile->bottom && bounds.latMin < tile->top)
             tiles.push_back(std::move(*tile));
     }
     return tiles;

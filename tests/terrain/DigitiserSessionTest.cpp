@@ -152,9 +152,10 @@ TEST(DigitiserSessionTest, XmlSessionFromFileListsItsTilesAndCalibration)
     TemporaryFolder folder;
     folder.Write("tiles/t.gmi", "x\ny\n1000\n1000\n0;0;-2;52\n1000;1000;-1;51\n");
     const auto path = folder.Write(
-        "Area.XML", "<?xml version=\"1.0\"?>\n<Area LatMin=\"51.2\" LatMax=\"51.8\">\n<LongMin>-1.5</LongMin>\n"
-                    "<LONGMAX>-0.5</LONGMAX>\n<MapFolder>" +
-                        (folder.Path() / "tiles").string() + "</MapFolder>\n</Area>\n");
+        "Area.XML",
+        "<?xml version=\"1.0\"?>\n<Area LatMin=\"51.2\" LatMax=\"51.8\">\n<LongMin>-1.5</LongMin>\n"
+        "<LONGMAX>-0.5</LONGMAX>\n<MapFolder>" +
+            (folder.Path() / "tiles").string() + "</MapFolder>\n</Area>\n");
     auto node = std::make_unique<cXmlNode>();
     ASSERT_EQ(node->LoadFile(path.string()), 0);
     Digitiser digitiser;

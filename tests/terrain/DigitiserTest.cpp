@@ -110,8 +110,9 @@ TEST(DigitiserTest, TileSessionPutsItsSouthWestCornerAtTenThousandAtEveryZoom)
     Digitiser digitiser;
     digitiser.areaWidth = 300;
     digitiser.areaHeight = 200;
-    digitiser.StartTileSession(Session(R"(<Session LatMin="51.5" LongMin="-1"><LatMax>51.6</LatMax>)"
-                                       R"(<LongMax>-0.8</LongMax><MapFolder>/nowhere</MapFolder></Session>)"));
+    digitiser.StartTileSession(
+        Session(R"(<Session LatMin="51.5" LongMin="-1"><LatMax>51.6</LatMax>)"
+                R"(<LongMax>-0.8</LongMax><MapFolder>/nowhere</MapFolder></Session>)"));
     ASSERT_TRUE(digitiser.InTileMode());
     EXPECT_TRUE(digitiser.calibrated);
     EXPECT_TRUE(digitiser.geo.hasSession);
@@ -205,7 +206,8 @@ TEST(DigitiserTest, LineToolsWaitForCalibrationAndButtonsFollowTheState)
 {
     namespace C = DigitiserCommand;
     Digitiser digitiser;
-    for (const int command : {C::Contour, C::ContourMenu, C::Track, C::TrackMenu, C::DoubleTrack, C::ShowTrack})
+    for (const int command :
+         {C::Contour, C::ContourMenu, C::Track, C::TrackMenu, C::DoubleTrack, C::ShowTrack})
         EXPECT_FALSE(DigitiserCommandState(digitiser, command, false).enabled) << command;
     EXPECT_FALSE(digitiser.ToggleTool(DigitiserTool::Contour));
     EXPECT_EQ(digitiser.tool, DigitiserTool::None);
