@@ -34,6 +34,7 @@
 
 struct AreaOperation;
 class cD3DLabelList;
+class DigitiserWindow;
 class cLeverFrame;
 class cLibraryEntry;
 class LayoutMapWindow;
@@ -298,6 +299,15 @@ public:
     // stationary.
     void DrawMapInto(platform::Canvas& canvas, const platform::ViewMapping& mapping);
     void DrawTrainsOnMap(platform::Canvas& canvas, const platform::ViewMapping& mapping);
+
+    // --- the map digitiser (TrackViewDigitiser.cpp) ---
+    // The digitiser window while it is open; it forgets itself when it goes.
+    void SetDigitiser(DigitiserWindow* digitiser) { digitiser_ = digitiser; }
+    DigitiserWindow* GetDigitiser() const { return digitiser_; }
+    // Over the digitiser's map: every node's links in the canvas's pen, then
+    // the two markers ringed; and the live ground's user points.
+    void DrawMapWithMarkers(platform::Canvas& canvas, const platform::ViewMapping& mapping);
+    void DrawTerrainPoints(platform::Canvas& canvas, const platform::ViewMapping& mapping);
     // Sets up the view's print settings (made at the first print and kept),
     // the Select Area tool's rectangle as the area, pauses the simulation
     // and runs the setup dialog; false when it was cancelled, the
@@ -788,6 +798,7 @@ private:
     std::atomic<BlockPassOptions> blockPassOptions_{};
     cLeverFrame* activeLeverFrame_ = nullptr;
     LayoutMapWindow* layoutMap_ = nullptr;
+    DigitiserWindow* digitiser_ = nullptr;
     std::optional<PrintSetup> printSetup_;
     bool printPausedSimulation_ = false;
     // Last, so that it stops before anything it walks goes.

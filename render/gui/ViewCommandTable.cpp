@@ -6,6 +6,7 @@
 #include "render/gui/TrainWindowCommands.h"
 #include "render/gui/ViewSwitchCommands.h"
 #include "signalling/gui/LeverFrameCommands.h"
+#include "terrain/gui/DigitiseDialog.h"
 #include "terrain/gui/HedgeToolDialog.h"
 #include "terrain/gui/LightingDialog.h"
 #include "terrain/gui/MapDialog.h"
@@ -288,6 +289,8 @@ constexpr Entry Entries[] = {
 
     // The plan on screen and on paper.
     {EditCommand::Map, "Map", false, &ShowLayoutMap, nullptr},
+    {EditCommand::Digitiser, "Digitiser", true, &ToggleDigitiser,
+     [](const CTrackView& view, CommandState& state) { state.checked = IsDigitiserOpen(view); }},
     {EditCommand::Print, "Print...", false, &PrintLayoutPlan, nullptr},
 
     // Display and help.

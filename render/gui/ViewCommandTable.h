@@ -34,6 +34,7 @@ constexpr int SmoothNode = 33040 - CommandIdOffset;
 constexpr int InsertNode = 33041 - CommandIdOffset;
 constexpr int DeleteNode = 33043 - CommandIdOffset;
 constexpr int DeleteLink = 33044 - CommandIdOffset;
+constexpr int Digitiser = 33051 - CommandIdOffset;
 constexpr int ClearTerrain = 33053 - CommandIdOffset;
 constexpr int SetMarker1 = 33082 - CommandIdOffset;
 constexpr int SetMarker2 = 33083 - CommandIdOffset;

@@ -87,6 +87,7 @@ wxMenuBar* MakeReducedMenus(const wxMenuBar& full)
     auto* build = new wxMenu;
     build->Append(wxID_NEW, "New Layout");
     build->AppendCheckItem(CadetCommand::BuildTrack, "Build Track");
+    build->AppendCheckItem(EditCommand::Digitiser, "Digitising Wizard");
 
     auto* trains = new wxMenu;
     trains->Append(CadetCommand::AddTrain, "Add Train");

@@ -153,6 +153,7 @@ void InstallViewCommandMenus(CMainFrame& frame, CTrackView& view)
     namespace T = SceneryToolCommand;
     AddCommands(scenery, {T::CreateFence, T::SprayGun, T::SceneryEraser, Separator, T::TerrainMode, T::TerrainEraser,
                           T::PaintTerrainTexture, T::SetTerrainHeight});
+    AddCommands(scenery, {C::Digitiser});
     // The cell's text, as the context menu edits it.
     scenery.Append(ViewCommand::EditText, "Edit Text");
     frame.Bind(
