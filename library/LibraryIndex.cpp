@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -231,17 +232,14 @@ private:
         return true;
     }
 
-    void ParseIndexEntry(cLibraryNode& node, std::string line)
+    void ParseIndexEntry(cLibraryNode& node, std::string_view line)
     {
-        bool hidden = false;
-        if (line.front() == '#')
-        {
-            hidden = true;
-            line.erase(0, 1);
-        }
+        const bool hidden = line.front() == '#';
+        if (hidden)
+            line.remove_prefix(1);
         const std::size_t tab = line.find('\t');
-        const std::string name = TrimmedText(std::string_view(line).substr(0, tab));
-        const std::string path = tab == std::string::npos ? std::string() : line.substr(tab + 1);
+        const std::string name = TrimmedText(line.substr(0, tab));
+        const std::string path = tab == std::string_view::npos ? std::string() : std::string(line.substr(tab + 1));
         add_(node, name, path, hidden);
     }
 
@@ -263,20 +261,6 @@ public:
 };
 
 } // namespace
-
-std::size_t cLibraryIndex::NoCaseHash::operator()(std::string_view name) const
-{
-    // FNV-1a over the lower-cased bytes.
-    std::size_t hash = 14695981039346656037ull;
-    for (const char c : name)
-        hash = (hash ^ static_cast<unsigned char>(LowerByte(c))) * 1099511628211ull;
-    return hash;
-}
-
-bool cLibraryIndex::NoCaseEqual::operator()(std::string_view a, std::string_view b) const
-{
-    return platform::EqualsNoCase(a, b);
-}
 
 cLibraryIndex::cLibraryIndex(LibraryKind kind) : kind_(kind) {}
 
@@ -329,7 +313,7 @@ void cLibraryIndex::Clear()
 {
     busy_ = true;
     root_.reset();
-    byName_.clear();
+    byName_.Clear();
     entries_.clear();
     busy_ = false;
 }
@@ -338,7 +322,7 @@ void cLibraryIndex::RetireEntries()
 {
     busy_ = true;
     root_.reset();
-    byName_.clear();
+    byName_.Clear();
     for (std::unique_ptr<cLibraryEntry>& entry : entries_)
         retired_.push_back(std::move(entry));
     entries_.clear();
@@ -365,8 +349,7 @@ cLibraryEntry* cLibraryIndex::FindModel(std::string_view name) const
 {
     if (busy_)
         return nullptr;
-    const auto found = byName_.find(name);
-    return found == byName_.end() ? nullptr : found->second;
+    return byName_.Find(name);
 }
 
 void cLibraryIndex::UnloadAll()
@@ -445,17 +428,15 @@ void cLibraryIndex::RemoveModelsOf(const std::string& path)
             continue;
         removed = true;
         UnlinkFromFolder(root_.get(), entry.get());
-        const auto named = byName_.find(std::string_view(entry->GetName()));
-        if (named != byName_.end() && named->second == entry.get())
-            byName_.erase(named);
         retired_.push_back(std::move(entry));
     }
     if (!removed)
         return;
     std::erase_if(entries_, [](const std::unique_ptr<cLibraryEntry>& entry) { return entry == nullptr; });
     // A name the file shared with another model is found in that one now.
+    byName_.Clear();
     for (const std::unique_ptr<cLibraryEntry>& entry : entries_)
-        byName_.try_emplace(std::string_view(entry->GetName()), entry.get());
+        byName_.AddIfAbsent(entry.get());
 }
 
 void cLibraryIndex::TakeContents(cLibraryIndex& fresh)
@@ -465,7 +446,7 @@ void cLibraryIndex::TakeContents(cLibraryIndex& fresh)
     entries_ = std::move(fresh.entries_);
     byName_ = std::move(fresh.byName_);
     fresh.entries_.clear();
-    fresh.byName_.clear();
+    fresh.byName_ = cModelNameTable();
 }
 
 cLibraryEntry* cLibraryIndex::AddEntry(cLibraryNode& node, const std::string& name, const std::string& path,
@@ -476,7 +457,7 @@ cLibraryEntry* cLibraryIndex::AddEntry(cLibraryNode& node, const std::string& na
     entry->SetPath(path);
     entry->hidden = hidden ? 1 : 0;
     node.SetFirstEntry(entry.get());
-    byName_.try_emplace(std::string_view(entry->GetName()), entry.get());
+    byName_.AddIfAbsent(entry.get());
     entries_.push_back(std::move(entry));
     return entries_.back().get();
 }
@@ -485,9 +466,17 @@ bool cLibraryIndex::ReadIndexText(std::string_view text)
 {
     if (!root_)
         root_ = std::make_unique<cLibraryNode>(LibraryFolderName());
-    const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    // Every entry takes a line: room for all of them at once.
+    std::size_t lines = 1;
+    const char* const end = text.data() + text.size();
+    for (const char* at = text.data(); at < end; ++at, ++lines)
+    {
+        at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+        if (at == nullptr)
+            break;
+    }
     entries_.reserve(entries_.size() + lines);
-    byName_.reserve(byName_.size() + lines);
+    byName_.Reserve(entries_.size() + lines);
     IndexTextReader reader(text, [this](cLibraryNode& node, const std::string& name, const std::string& path,
                                         bool hidden) { AddEntry(node, name, path, hidden); });
     return !reader.Damaged() && reader.ReadNode(*root_, 0);

@@ -2,12 +2,12 @@
 
 #include "library/LibraryEntry.h"
 #include "library/LibraryNode.h"
+#include "library/ModelNameTable.h"
 
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class cModelReaderServices;
@@ -91,18 +91,9 @@ private:
     LibraryKind kind_;
     bool busy_ = false;
     std::vector<std::unique_ptr<cLibraryEntry>> entries_;
-    // Names ignoring ASCII case; the keys are the entries' own names, which
-    // never change once indexed.
-    struct NoCaseHash
-    {
-        std::size_t operator()(std::string_view name) const;
-    };
-    struct NoCaseEqual
-    {
-        bool operator()(std::string_view a, std::string_view b) const;
-    };
-    // The first entry of each name.
-    std::unordered_map<std::string_view, cLibraryEntry*, NoCaseHash, NoCaseEqual> byName_;
+    // The first entry of each name; the entries' names never change once
+    // indexed.
+    cModelNameTable byName_;
     std::unique_ptr<cLibraryNode> root_;
     std::vector<std::unique_ptr<cLibraryEntry>> retired_;
 };

@@ -143,6 +143,26 @@ TEST_F(LibraryIndexTest, FindModelIgnoresCaseAndTheFirstOfTwoNamesWins)
     EXPECT_EQ(index.GetRoot()->GetFirstChild()->GetNextSibling()->GetFirstEntry()->GetName(), "coach");
 }
 
+TEST_F(LibraryIndexTest, EveryNameStaysFoundAsTheIndexGrowsAndFilesLeave)
+{
+    cLibraryIndex index(LibraryKind::Stock);
+    for (int i = 0; i < 300; ++i)
+        index.AddModel("", "Wagon " + std::to_string(i), "\\w\\" + std::to_string(i % 3) + ".stk");
+    index.AddModel("", "WAGON 7", "\\other.stk");
+    for (int i = 0; i < 300; ++i)
+        ASSERT_NE(index.FindModel("wagon " + std::to_string(i)), nullptr) << i;
+    EXPECT_EQ(index.FindModel("Wagon 7")->GetPath(), "\\w\\1.stk");
+
+    // The models of a deleted file leave; a name it shared is found in the
+    // other file's model.
+    index.RemoveModelsOf("\\w\\1.stk");
+    EXPECT_EQ(index.FindModel("Wagon 4"), nullptr);
+    ASSERT_NE(index.FindModel("wagon 7"), nullptr);
+    EXPECT_EQ(index.FindModel("wagon 7")->GetPath(), "\\other.stk");
+    EXPECT_NE(index.FindModel("Wagon 299"), nullptr);
+    EXPECT_EQ(index.GetCount(), 201);
+}
+
 TEST_F(LibraryIndexTest, ScanFindsNamesAndHiddenMarksWithoutReadingTheModels)
 {
     struct Case
