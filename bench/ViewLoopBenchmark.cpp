@@ -28,6 +28,7 @@
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -143,6 +144,15 @@ void SampleLayoutFrame(benchmark::State& state)
 }
 BENCHMARK(SampleLayoutFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7);
 
+// Pages the process touched for the first time (the heap growing again
+// after it shrank, among others), llvmpipe's threads included.
+long MinorPageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 // Ticks and draws until the worker has built every link the view needs.
 bool SettleScene(CTrackView& view, platform::gfx::EglSurface& surface)
 {
@@ -193,6 +203,7 @@ void SampleLayoutRunning(benchmark::State& state)
             view.StartSimulation();
             if (!SettleScene(view, *surface))
                 state.SkipWithError("the view did not finish building the layout");
+            const long faultsBefore = MinorPageFaults();
             for (auto _ : state)
             {
                 clock.AdvanceMilliseconds(TimerPeriod);
@@ -203,6 +214,8 @@ void SampleLayoutRunning(benchmark::State& state)
             }
             state.counters["per_second"] =
                 benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+            state.counters["page_faults"] =
+                benchmark::Counter(double(MinorPageFaults() - faultsBefore), benchmark::Counter::kAvgIterations);
         }
         view.StopWorker();
         document.RemoveView(&view);
