@@ -4,14 +4,18 @@
 // the default timer period: ticks per second, and the share of each tick
 // and frame spent outside drawing the frame. "SampleLayoutFrame": frames of
 // the sample layout's opening view drawn with OpenGL, off screen on Mesa's
-// llvmpipe, at 1024 x 768. Both print the median and range of their rates
-// over interleaved repetitions (wall and CPU); neither fails on noise.
+// llvmpipe, at 1024 x 768. "SampleLayoutRunning": the sample layout running
+// on the same device, the view following its train, one timer tick and one
+// frame (finished by llvmpipe) at a time: the frames a user sees each second
+// while the train moves. All print the median and range of their rates over
+// interleaved repetitions (wall and CPU); none fails on noise.
 
 #include "app/ApplicationVersion.h"
 #include "app/ProgramIdentity.h"
 #include "app/TrackDoc.h"
 #include "bench/InterleavedRuns.h"
 #include "bench/RateReporter.h"
+#include "library/LibraryLists.h"
 #include "library/TrackList.h"
 #include "platform/core/Clock.h"
 #include "platform/core/SettingsStore.h"
@@ -23,12 +27,15 @@
 #include "render/TrackView.h"
 
 #include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -137,6 +144,87 @@ void SampleLayoutFrame(benchmark::State& state)
 }
 BENCHMARK(SampleLayoutFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7);
 
+// Pages the process touched for the first time (the heap growing again
+// after it shrank, among others), llvmpipe's threads included.
+long MinorPageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Ticks and draws until the worker has built every link the view needs.
+bool SettleScene(CTrackView& view, platform::gfx::EglSurface& surface)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < until)
+    {
+        view.ProcessLinkBuilds();
+        surface.MakeCurrent();
+        view.OnDraw();
+        if (view.IsSceneSettled())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+void SampleLayoutRunning(benchmark::State& state)
+{
+    const char* layout = std::getenv("VIREON_SAMPLE_LAYOUT");
+    auto surface = platform::gfx::EglSurface::Create(1024, 768);
+    if (!surface)
+    {
+        state.SkipWithError("no surfaceless EGL display with GL 2.1");
+        return;
+    }
+    if (layout == nullptr)
+    {
+        state.SkipWithError("VIREON_SAMPLE_LAYOUT names no layout");
+        return;
+    }
+    platform::ManualClock clock;
+    platform::SetCurrentClock(&clock);
+    platform::gfx::GlDeviceFactory factory;
+    SurfaceViewWindow window(*surface);
+    cTrackDoc document;
+    {
+        CTrackView view(&document, &factory);
+        document.AddView(&view);
+        view.SetWindow(&window);
+        view.InitD3D(0);
+        if (!document.OpenLayout(layout) || document.GetTrainList().empty())
+        {
+            state.SkipWithError("the sample layout did not open with its train");
+        }
+        else
+        {
+            view.FollowNextTrain();
+            view.StartSimulation();
+            if (!SettleScene(view, *surface))
+                state.SkipWithError("the view did not finish building the layout");
+            const long faultsBefore = MinorPageFaults();
+            for (auto _ : state)
+            {
+                clock.AdvanceMilliseconds(TimerPeriod);
+                view.OnTimer();
+                surface->MakeCurrent();
+                view.OnDraw();
+                glFinish();
+            }
+            state.counters["per_second"] =
+                benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+            state.counters["page_faults"] =
+                benchmark::Counter(double(MinorPageFaults() - faultsBefore), benchmark::Counter::kAvgIterations);
+        }
+        view.StopWorker();
+        document.RemoveView(&view);
+        view.SetWindow(nullptr);
+    }
+    platform::SetCurrentClock(nullptr);
+}
+BENCHMARK(SampleLayoutRunning)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -150,7 +238,9 @@ int main(int argc, char** argv)
     AnnounceProgramIdentity();
     platform::ProgramSettingsStore() = platform::SettingsStore();
     ReadProgramVersion();
-    TrackTypeList.Load();
+    // As the program starts: the sample layout's signals and train need
+    // every list, not only the track types.
+    LoadLibraryLists();
     RateReporter reporter;
     return RunInterleaved(argc, argv, reporter);
 }

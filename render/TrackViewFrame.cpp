@@ -46,6 +46,32 @@ struct PlaneVertex
 };
 static_assert(sizeof(PlaneVertex) == PlaneStride);
 
+// Whether a plane's bounding box placed at `at` lies wholly outside the view
+// volume (all its corners beyond one of its sides), so that drawing it would
+// colour no pixel. Most tiles of the ground planes lie outside the view, and
+// each costs the graphics driver all its vertices however little of it shows.
+bool OutsideView(const xObject& plane, const platform::gfx::Vector3& at, const platform::gfx::Matrix& viewProjection)
+{
+    // Bits of the six sides: x < -w, x > w, y < -w, y > w, z < 0, z > w.
+    unsigned everyCornerBeyond = 0x3F;
+    for (const platform::gfx::Vector3& corner : plane.GetBoxCorners())
+    {
+        const platform::gfx::Vector3 p = corner + at;
+        float clip[4];
+        for (int c = 0; c < 4; ++c)
+            clip[c] = p.x * viewProjection[0][c] + p.y * viewProjection[1][c] + p.z * viewProjection[2][c] +
+                      viewProjection[3][c];
+        const float w = clip[3];
+        const unsigned beyond = (clip[0] < -w ? 0x01u : 0u) | (clip[0] > w ? 0x02u : 0u) |
+                                (clip[1] < -w ? 0x04u : 0u) | (clip[1] > w ? 0x08u : 0u) |
+                                (clip[2] < 0 ? 0x10u : 0u) | (clip[2] > w ? 0x20u : 0u);
+        everyCornerBeyond &= beyond;
+        if (everyCornerBeyond == 0)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void CTrackView::InitD3D(int)
@@ -286,12 +312,24 @@ void CTrackView::OutlineSelectedArea()
 
 void CTrackView::DrawGroundPlanes()
 {
+    platform::gfx::Device* device = device_ ? device_->GetDevice() : nullptr;
+    if (device == nullptr)
+        return;
+    const platform::gfx::Matrix viewProjection = platform::gfx::Multiply(
+        device->GetTransform(platform::gfx::TransformKind::View),
+        device->GetTransform(platform::gfx::TransformKind::Projection));
+    const auto inView = [&viewProjection](xObject& plane, float x, float y, float z)
+    {
+        return plane.ComputeBoundingBox(false) != 0 || !OutsideView(plane, {x, y, z}, viewProjection);
+    };
     if (grassPlane_ != nullptr && document_ != nullptr && document_->GetShowGroundPlane())
     {
         for (int i = -5; i < 5; ++i)
         {
             for (int j = -5; j < 5; ++j)
             {
+                if (!inView(*grassPlane_, GrassTile * i, grassHeight_, GrassTile * j))
+                    continue;
                 grassPlane_->SetPosition(GrassTile * i, grassHeight_, GrassTile * j);
                 grassPlane_->Render(-1, nullptr, nullptr, false, 0.0f);
             }
@@ -305,6 +343,8 @@ void CTrackView::DrawGroundPlanes()
         {
             for (int j = -1; j <= 1; ++j)
             {
+                if (!inView(*waterPlane_, WaterTile * i - fx, document_->GetSeaPlaneLevel(), WaterTile * j - fz))
+                    continue;
                 waterPlane_->SetPosition(WaterTile * i - fx, document_->GetSeaPlaneLevel(),
                                          WaterTile * j - fz);
                 waterPlane_->Render(-1, nullptr, nullptr, false, 0.0f);

@@ -760,15 +760,19 @@ bool GlDevice::BindVertices(int baseVertex, int vertexCount)
     {
         // Both key frames hold position, normal and texture coordinates at
         // 0, 12 and 24; the blend is made here and drawn from memory.
+        // Only the vertices the draw uses are blended, the first of them
+        // becoming vertex 0 of the arrays as in the buffer-object path.
         const Stream& second = streams_[1];
-        const std::size_t count = std::min({std::size_t(vertexCount), stream.buffer->Size() / stream.stride,
-                                            second.buffer->Size() / std::max(1, second.stride)});
+        const std::size_t first = std::size_t(baseVertex);
+        const std::size_t available = std::min(stream.buffer->Size() / stream.stride,
+                                               second.buffer->Size() / std::max(1, second.stride));
+        const std::size_t count = first < available ? std::min(std::size_t(vertexCount), available - first) : 0;
         const float factor = BitsFloat(GetRenderState(RenderState::TweenFactor));
         tweenScratch_.assign(count * 8, 0.0f);
         for (std::size_t v = 0; v < count; ++v)
         {
-            const auto* a = reinterpret_cast<const float*>(stream.buffer->Data() + v * stream.stride);
-            const auto* b = reinterpret_cast<const float*>(second.buffer->Data() + v * second.stride);
+            const auto* a = reinterpret_cast<const float*>(stream.buffer->Data() + (first + v) * stream.stride);
+            const auto* b = reinterpret_cast<const float*>(second.buffer->Data() + (first + v) * second.stride);
             float* out = &tweenScratch_[v * 8];
             for (int i = 0; i < 6; ++i)
             {
@@ -830,21 +834,22 @@ bool GlDevice::BindVertices(int baseVertex, int vertexCount)
 Result GlDevice::DrawPrimitive(PrimitiveType type, int startVertex, int primitiveCount)
 {
     const int vertices = VerticesFor(type, primitiveCount);
-    if (!BindVertices(0, startVertex + vertices))
+    if (!BindVertices(startVertex, vertices))
     {
         return result::InvalidCall;
     }
     ApplyTransforms(VertexLayout::For(format_).transformed);
     ApplyMaterial();
     ApplyTextureStage();
-    glDrawArrays(PrimitiveMode(type), startVertex, vertices);
+    glDrawArrays(PrimitiveMode(type), 0, vertices);
     return result::Ok;
 }
 
-Result GlDevice::DrawIndexedPrimitive(PrimitiveType type, int baseVertex, int, int vertexCount,
+Result GlDevice::DrawIndexedPrimitive(PrimitiveType type, int baseVertex, int minIndex, int vertexCount,
                                       int startIndex, int primitiveCount)
 {
-    if (!indices_ || !BindVertices(baseVertex, vertexCount))
+    // Indices count from the base vertex and reach up to minIndex + vertexCount.
+    if (!indices_ || !BindVertices(baseVertex, minIndex + vertexCount))
     {
         return result::InvalidCall;
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 using namespace platform::gfx;
 
@@ -154,4 +155,56 @@ TEST_F(GlDeviceTest, TweeningDrawsBetweenTheKeyFrames)
     ASSERT_EQ(device->DrawPrimitive(PrimitiveType::TriangleList, 0, 1), result::Ok);
     EXPECT_PRED2(ColourNear, Pixel(32, 30), 0xFFFFFFFFu);
     EXPECT_PRED2(ColourNear, Pixel(8, 30), 0xFF000000u);
+}
+
+TEST_F(GlDeviceTest, TweenedDrawsPastTheFirstVertexBlendTheVerticesTheyName)
+{
+    device->SetTransform(TransformKind::View, LookAtLH({0, 0, -5}, {0, 0, 0}, {0, 1, 0}));
+    device->SetTransform(TransformKind::Projection, PerspectiveFovLH(0.7853982f, 1.0f, 0.5f, 100.0f));
+    device->SetRenderState(RenderState::CullMode, cull::None);
+    constexpr std::uint32_t format = 0x112;
+    struct Vertex
+    {
+        float x, y, z, nx, ny, nz, u, v;
+    };
+    // Three vertices of another triangle, far left in both frames, come
+    // before the one drawn, which moves from left to right.
+    auto left = MakeBuffer<Vertex>(*device, format,
+                                   {{-3, 0.5f, 0, 0, 0, -1, 0, 0},
+                                    {-2, 0.5f, 0, 0, 0, -1, 0, 0},
+                                    {-2.5f, -0.5f, 0, 0, 0, -1, 0, 0},
+                                    {-3, 0.5f, 0, 0, 0, -1, 0, 0},
+                                    {-2, 0.5f, 0, 0, 0, -1, 0, 0},
+                                    {-2.5f, -0.5f, 0, 0, 0, -1, 0, 0}});
+    auto right = MakeBuffer<Vertex>(*device, format,
+                                    {{-3, 0.5f, 0, 0, 0, -1, 0, 0},
+                                     {-2, 0.5f, 0, 0, 0, -1, 0, 0},
+                                     {-2.5f, -0.5f, 0, 0, 0, -1, 0, 0},
+                                     {2, 0.5f, 0, 0, 0, -1, 0, 0},
+                                     {3, 0.5f, 0, 0, 0, -1, 0, 0},
+                                     {2.5f, -0.5f, 0, 0, 0, -1, 0, 0}});
+    std::unique_ptr<IndexBuffer> indices;
+    ASSERT_EQ(device->CreateIndexBuffer(3, indices), result::Ok);
+    const std::uint16_t triangle[3] = {0, 1, 2};
+    std::memcpy(indices->Lock(), triangle, sizeof triangle);
+    indices->Unlock();
+    auto declaration = device->CreateTweenDeclaration();
+    device->SetRenderState(RenderState::VertexBlend, vertex_blend::Tweening);
+    device->SetRenderState(RenderState::TweenFactor, FloatBits(0.5f));
+    device->SetVertexDeclaration(declaration.get());
+    device->SetStreamSource(0, left.get(), sizeof(Vertex));
+    device->SetStreamSource(1, right.get(), sizeof(Vertex));
+    device->SetIndices(indices.get());
+
+    const std::function<Result()> draws[] = {
+        [&] { return device->DrawPrimitive(PrimitiveType::TriangleList, 3, 1); },
+        [&] { return device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 3, 0, 3, 0, 1); },
+    };
+    for (const auto& draw : draws)
+    {
+        device->Clear(0xFF000000, 1.0f);
+        ASSERT_EQ(draw(), result::Ok);
+        EXPECT_PRED2(ColourNear, Pixel(32, 30), 0xFFFFFFFFu) << "the named triangle half way";
+        EXPECT_PRED2(ColourNear, Pixel(8, 30), 0xFF000000u) << "not the vertices before it";
+    }
 }
