@@ -271,7 +271,9 @@ void dDriveTrain::BuildCabSliders(const CabControls& controls, CTrain* train)
             }
         }
         const int width = CadetMode ? CadetWidth : fixedWidth + SliderPitch * sliderCount_;
-        SetClientSize(width, GetClientSize().y);
+        // A small cab window keeps its size whatever its sliders need.
+        if (!IsCompact())
+            SetClientSize(width, GetClientSize().y);
     }
     for (int n = 0; n < sliderCount_; ++n)
     {
@@ -388,12 +390,17 @@ void dDriveTrain::OnClose()
     train_.CloseCabDialog();
 }
 
+bool dDriveTrain::IsCompact() const
+{
+    const cLibraryEntry* stock = train_.GetLibraryEntry();
+    return stock != nullptr && stock->GetParam(CompactCabParam, 0.0f) != 0.0f;
+}
+
 void dDriveTrain::ShowBesideView()
 {
     Show();
     wxWindow* view = ViewWindow();
-    const cLibraryEntry* stock = train_.GetLibraryEntry();
-    if (stock != nullptr && stock->GetParam(CompactCabParam, 0.0f) != 0.0f)
+    if (IsCompact())
     {
         const wxPoint corner = view != nullptr ? view->ClientToScreen(wxPoint(0, 0)) : wxPoint(0, 0);
         SetSize(corner.x, corner.y + CompactTop, CompactWidth, CompactHeight);

@@ -65,6 +65,8 @@ private:
     // Positions and sizes in dialog units.
     void Place(wxWindow* control, int x, int y, int width, int height);
     void LayOutReducedEdition();
+    // The stock asks for a small cab window ("SmallDriveDialog").
+    bool IsCompact() const;
     void OnShunt();
     void OnReadyToStart();
     void OnReverse();
