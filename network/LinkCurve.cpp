@@ -1,5 +1,6 @@
 #include "app/TrackDoc.h"
 #include "common/Bezier.h"
+#include "network/CurveStepping.h"
 #include "network/Link.h"
 #include "network/Node.h"
 #include "network/PlanGeometry.h"
@@ -352,6 +353,7 @@ float cLink::PositionAtDistance(const cNode* fromNode, float distance, float& x,
     // its first step beyond t = 1.
     constexpr double LongestStep = 10.0;
     constexpr double CloseEnough = 0.0001;
+    constexpr double ShorterStep = 0.8;
     double t = 0.0;
     double walked = 0.0;
     while (t <= 1.0)
@@ -362,7 +364,8 @@ float cLink::PositionAtDistance(const cNode* fromNode, float distance, float& x,
         {
             break;
         }
-        const double next = t + std::clamp(remaining, -LongestStep, LongestStep) / speed;
+        const double step = CurveStepping::ShorterSteps ? remaining * ShorterStep : remaining;
+        const double next = t + std::clamp(step, -LongestStep, LongestStep) / speed;
         walked += (next - t) / 6.0 *
                   (speed + 4.0 * Speed(curve.x, curve.y, (t + next) / 2.0) + Speed(curve.x, curve.y, next));
         t = next;

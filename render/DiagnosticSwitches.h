@@ -7,4 +7,9 @@ namespace Diagnostics
 inline bool DetailedStatistics = false;
 // Shown only on its own button; switching it makes the ground's blocks anew.
 inline bool TerrainBlockCheck = false;
+// Signals place their AWS ramps once and keep the place.
+inline bool CacheAwsRamps = false;
+// The frame statistics list the scene passes' times, and the trace window
+// plots the frame's timings.
+inline bool TimingList = false;
 } // namespace Diagnostics

@@ -1,8 +1,9 @@
 #include "render/MaskedBitmap.h"
 
+#include "common/TextureFile.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Strings.h"
-#include "common/TextureFile.h"
+#include "platform/draw2d/Canvas.h"
 
 #include <algorithm>
 #include <utility>
@@ -358,4 +359,15 @@ int DrawMaskedBitmapPart(RasterImage* dc, int x, int y, int w, int h, int srcY, 
     if (image == nullptr)
         return -1;
     return Blit(dc, x, y, image->width, w, std::min(h, image->height), srcX, srcY, image, mask, disabled);
+}
+
+void DrawMaskedBitmapOnCanvas(platform::Canvas& canvas, const cMaskedBitmap& bitmap, int x, int y)
+{
+    RasterImage dc(canvas.GetWidth(), canvas.GetHeight());
+    const std::vector<std::uint8_t> rgb = canvas.GetRgbPixels();
+    for (std::size_t i = 0; i < dc.pixels.size() && 3 * i + 2 < rgb.size(); ++i)
+        dc.pixels[i] =
+            Opaque | std::uint32_t{rgb[3 * i]} << 16 | std::uint32_t{rgb[3 * i + 1]} << 8 | rgb[3 * i + 2];
+    if (bitmap.Draw(&dc, x, y, 0, 0, 0, 0, false) == 0)
+        canvas.DrawPicture(dc.pixels, dc.width, dc.height, 0, 0);
 }

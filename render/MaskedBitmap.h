@@ -9,6 +9,11 @@
 #include <string>
 #include <vector>
 
+namespace platform
+{
+class Canvas;
+}
+
 // Pictures are images of opaque colours (the alpha byte is not looked at).
 using RasterImage = platform::gfx::Image;
 
@@ -92,3 +97,6 @@ int DrawMaskedBitmapStrip(RasterImage* dc, int x, int y, int h, int srcY, const 
                           const RasterImage* mask);
 int DrawMaskedBitmapPart(RasterImage* dc, int x, int y, int w, int h, int srcY, int srcX, const RasterImage* image,
                          const RasterImage* mask, bool disabled);
+// The whole picture drawn through its mask onto what the canvas shows, at
+// (x, y) placed by BlitRect as on an image.
+void DrawMaskedBitmapOnCanvas(platform::Canvas& canvas, const cMaskedBitmap& bitmap, int x, int y);

@@ -7,6 +7,7 @@
 #include "render/CachedModel.h"
 #include "render/D3DLabelList.h"
 #include "render/Device.h"
+#include "render/DiagnosticSwitches.h"
 #include "render/DisplayRanges.h"
 #include "render/TrackView.h"
 #include "signalling/Signal.h"
@@ -62,6 +63,7 @@ void SignalPass::Render(CTrackView& view, const std::vector<cNode*>& nodes)
     device->GetCameraTarget(toX, toHeight, toZ);
     context.viewDirection = std::atan2(toX - fromX, toZ - fromZ);
     context.viewDistance = DisplayRangesInForce.metres[DisplayRanges::Signals];
+    context.cacheAwsRamps = Diagnostics::CacheAwsRamps;
     context.worldToScreen = [&view](double x, double y, double height, float& screenX, float& screenY)
     {
         int sx = 0, sy = 0;

@@ -1,5 +1,7 @@
 #include "render/TraceChart.h"
 
+#include "render/DiagnosticSwitches.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -100,7 +102,8 @@ int TraceChart::Draw(std::int64_t counter, std::int64_t frequency, const TraceSa
     { return frequency > 0 ? Height - static_cast<int>(ticks * PhaseScale / frequency) : Height; };
     const int frameY =
         sample.frameMilliseconds > 0.0 ? Height - static_cast<int>(3.0 * (1000.0 / sample.frameMilliseconds)) : Height;
-    const bool timing = timing_ || series.frameRate;
+    // The diagnostic bar's timing switch plots the frame's timings too.
+    const bool timing = Diagnostics::TimingList || series.frameRate;
     if (timing)
     {
         // Dots mark the newest value when the frame rate box asks for them.

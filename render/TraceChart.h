@@ -45,8 +45,6 @@ public:
     int Draw(std::int64_t counter, std::int64_t frequency, const TraceSample& sample, const Series& series);
     // A vertical line at the right edge with the next tick.
     void Mark() { marker_ = true; }
-    // The frame's timings are plotted as lines while this is on.
-    void SetTiming(bool on) { timing_ = on; }
 
 private:
     void Scroll(int shift);
@@ -57,7 +55,6 @@ private:
     std::int64_t previous_ = 0;
     std::array<int, 20> lastY_{};
     bool marker_ = false;
-    bool timing_ = false;
 };
 
 // The program's one chart.

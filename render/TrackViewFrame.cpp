@@ -11,11 +11,12 @@
 #include "platform/core/Strings.h"
 #include "render/CachedModel.h"
 #include "render/D3DLabelList.h"
-#include "render/DiagnosticSwitches.h"
 #include "render/Device.h"
+#include "render/DiagnosticSwitches.h"
 #include "render/DisplaySwitchOverlays.h"
 #include "render/LinkDrawing.h"
 #include "render/LinkGeometry.h"
+#include "render/PassTimingList.h"
 #include "render/RenderObject.h"
 #include "render/TrainOverlays.h"
 #include "render/ViewWindow.h"
@@ -411,7 +412,7 @@ xObject* CTrackView::MakeGroundPlane(float tile, float repeats, float normalY, c
 
 void CTrackView::DrawStats()
 {
-    if (!device_ || device_->GetDevice() == nullptr || !statisticsShown_)
+    if (!device_ || device_->GetDevice() == nullptr)
         return;
     constexpr std::uint32_t Yellow = 0xFFFFFF00;
     int y = 22;
@@ -420,6 +421,18 @@ void CTrackView::DrawStats()
         device_->DrawText(x, y, colour, text);
         y += 20;
     };
+    if (Diagnostics::TimingList)
+    {
+        PassTimings timings{};
+        for (int pass = 0; pass < ScenePasses::Count; ++pass)
+            timings[static_cast<std::size_t>(pass)] =
+                scenePasses_.GetTiming(static_cast<ScenePasses::Pass>(pass));
+        for (const PassTimingLine& timing : PassTimingList(timings))
+            line(800, timing.colour, timing.text);
+        y = 22;
+    }
+    if (!statisticsShown_)
+        return;
     line(400, Yellow, platform::Format("xObjects: %04d", device_->GetObjectCount()));
     line(400, Yellow, platform::Format("xTextures: %d", device_->GetTextureCache().CountLoaded()));
     line(400, Yellow, platform::Format("xLights: %d", 0));

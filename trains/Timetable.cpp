@@ -158,9 +158,7 @@ bool cTimetable::HasEntry(const std::string& route, const std::string& location)
 {
     if (location.empty())
         return false;
-    const cTimetable* entry = this;
-    while (entry && !platform::EqualsNoCase(entry->routeName_, route))
-        entry = entry->next_;
+    const cTimetable* entry = Find(route);
     if (!entry)
         return false;
     const int found = FindTimetableLine(entry->text_, location);
@@ -181,31 +179,29 @@ std::string cTimetable::GetText(const std::string& route) const
     return {};
 }
 
-void cTimetable::Apply(cTrackDoc& document, CTrain& train, const std::string& location) const
+const cTimetable* cTimetable::Find(const std::string& route) const
 {
-    if (location.empty())
-        return;
-    const std::string route = train.GetRoute();
     const cTimetable* entry = this;
     while (entry && !platform::EqualsNoCase(entry->routeName_, route))
         entry = entry->next_;
-    if (!entry)
-        return;
-    const std::string direction = train.GetDirection() != 0 ? "[up]" : "[dn]";
-    int found = FindTimetableLine(entry->text_, location + " " + direction);
-    if (found < 0)
-        found = FindTimetableLine(entry->text_, location + "\t" + direction);
-    if (found < 0)
-        found = FindTimetableLine(entry->text_, location);
-    if (found < 0)
-        return;
+    return entry;
+}
 
-    std::uint8_t hour = 0;
-    std::uint8_t minute = 0;
-    document.GetClock(hour, minute);
-    const int now = hour * 60 + minute;
-    const std::string departures(TrimBlanks(DepartureList(entry->text_, found, location)));
-    int best = 9999;
+NextDepartureTime
+cTimetable::EarliestDeparture(const std::string& location, int direction, int now,
+                              const std::function<bool(const NextDepartureTime&)>& skip) const
+{
+    NextDepartureTime best;
+    const std::string way = direction != 0 ? "[up]" : "[dn]";
+    int found = FindTimetableLine(text_, location + " " + way);
+    if (found < 0)
+        found = FindTimetableLine(text_, location + "\t" + way);
+    if (found < 0)
+        found = FindTimetableLine(text_, location);
+    if (found < 0)
+        return best;
+
+    const std::string departures(TrimBlanks(DepartureList(text_, found, location)));
     std::size_t start = 0;
     while (start < departures.size())
     {
@@ -218,13 +214,65 @@ void cTimetable::Apply(cTrackDoc& document, CTrain& train, const std::string& lo
         while (end < departures.size() && departures[end] != ',' && !IsBlank(departures[end]))
             ++end;
         const NextDepartureTime next = NextDeparture(departures.substr(start, end - start), now);
-        if (next.minutes < best && !document.IsTrainAtLocation(route, location, next.hour, next.minute))
-        {
-            best = next.minutes;
-            train.SetStartTime(next.hour, next.minute, next.allowance);
-        }
+        if (next.minutes < best.minutes && !skip(next))
+            best = next;
         start = end;
     }
+    return best;
+}
+
+namespace
+{
+
+int ClockMinutes(const cTrackDoc& document)
+{
+    std::uint8_t hour = 0;
+    std::uint8_t minute = 0;
+    document.GetClock(hour, minute);
+    return hour * 60 + minute;
+}
+
+} // namespace
+
+void cTimetable::Apply(cTrackDoc& document, CTrain& train, const std::string& location) const
+{
+    if (location.empty())
+        return;
+    const std::string route = train.GetRoute();
+    const cTimetable* entry = Find(route);
+    if (!entry)
+        return;
+    const NextDepartureTime best = entry->EarliestDeparture(
+        location, train.GetDirection(), ClockMinutes(document),
+        [&](const NextDepartureTime& next)
+        { return document.IsTrainAtLocation(route, location, next.hour, next.minute); });
+    if (best.minutes < 9999)
+        train.SetStartTime(best.hour, best.minute, best.allowance);
+}
+
+void cTimetable::SelectNextDeparture(const cTrackDoc& document, CTrain& train) const
+{
+    const std::string location = train.GetLocation();
+    if (location.empty())
+        return;
+    const int now = ClockMinutes(document);
+    NextDepartureTime best;
+    const cTimetable* chosen = nullptr;
+    for (const cTimetable* entry = this; entry; entry = entry->next_)
+    {
+        const NextDepartureTime next =
+            entry->EarliestDeparture(location, train.GetDirection(), now,
+                                     [](const NextDepartureTime& next) { return next.minutes < 0; });
+        if (next.minutes < best.minutes)
+        {
+            best = next;
+            chosen = entry;
+        }
+    }
+    if (!chosen)
+        return;
+    train.SetRoute(chosen->routeName_);
+    train.SetStartTime(best.hour, best.minute, best.allowance);
 }
 
 bool cTimetable::Rename(const std::string& oldName, const std::string& newName)

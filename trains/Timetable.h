@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <utility>
@@ -61,6 +62,10 @@ public:
     // location, as its route's timetable lists it, unless another train of
     // that route stands there with that time already.
     void Apply(cTrackDoc& document, CTrain& train, const std::string& location) const;
+    // Of the departures that every entry lists from the train's location
+    // for its direction, the first one not yet past becomes the train's
+    // route and start time. Asked of the first entry.
+    void SelectNextDeparture(const cTrackDoc& document, CTrain& train) const;
     // Renames the first entry of that name; false when there is none.
     bool Rename(const std::string& oldName, const std::string& newName);
     // Puts a copy of an entry's text under a new name right after it; false
@@ -81,6 +86,13 @@ public:
     void Serialize(platform::Archive& archive);
 
 private:
+    const cTimetable* Find(const std::string& route) const;
+    // This entry's earliest departure from the location for a train going
+    // that way, leaving out those `skip` names; 9999 minutes
+    // when the entry lists none.
+    NextDepartureTime EarliestDeparture(const std::string& location, int direction, int now,
+                                        const std::function<bool(const NextDepartureTime&)>& skip) const;
+
     std::string routeName_;
     std::string text_;
     cTimetable* next_ = nullptr;

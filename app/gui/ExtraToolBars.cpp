@@ -59,6 +59,9 @@ constexpr ExtraButton TerrainButtons[] = {
 constexpr ExtraButton DiagnosticButtons[] = {
     {S::DetailedStatistics, G::Chart, "", true},
     {S::TerrainBlockCheck, G::Grid, "", true},
+    {S::ShorterCurveSteps, G::Curve, "", true},
+    {S::CachedAwsRamps, G::Signal, "", true},
+    {S::TimingList, G::Clock, "", true},
 };
 
 const std::array<ExtraBar, 6> Bars = {{

@@ -232,19 +232,19 @@ double Canvas::FaceTextWidth(const std::string& text, double size, const std::st
     return extents.x_advance;
 }
 
-void Canvas::StretchPicture(const std::vector<std::uint32_t>& pixels, int width, int height, double left,
-                            double top, double right, double bottom)
+namespace
 {
-    if (width <= 0 || height <= 0 || pixels.size() != static_cast<std::size_t>(width) * height ||
-        right <= left || bottom <= top)
-    {
-        return;
-    }
+
+// A cairo picture of those pixels; none when they do not fit the size.
+cairo_surface_t* PictureSurface(const std::vector<std::uint32_t>& pixels, int width, int height)
+{
+    if (width <= 0 || height <= 0 || pixels.size() != static_cast<std::size_t>(width) * height)
+        return nullptr;
     cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     if (cairo_surface_status(picture) != CAIRO_STATUS_SUCCESS)
     {
         cairo_surface_destroy(picture);
-        return;
+        return nullptr;
     }
     cairo_surface_flush(picture);
     unsigned char* data = cairo_image_surface_get_data(picture);
@@ -255,7 +255,19 @@ void Canvas::StretchPicture(const std::vector<std::uint32_t>& pixels, int width,
                     reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride));
     }
     cairo_surface_mark_dirty(picture);
+    return picture;
+}
 
+} // namespace
+
+void Canvas::StretchPicture(const std::vector<std::uint32_t>& pixels, int width, int height, double left,
+                            double top, double right, double bottom)
+{
+    if (right <= left || bottom <= top)
+        return;
+    cairo_surface_t* picture = PictureSurface(pixels, width, height);
+    if (picture == nullptr)
+        return;
     cairo_save(cairo_);
     cairo_translate(cairo_, left - 0.5, top - 0.5);
     cairo_scale(cairo_, (right - left) / width, (bottom - top) / height);
@@ -263,6 +275,23 @@ void Canvas::StretchPicture(const std::vector<std::uint32_t>& pixels, int width,
     cairo_pattern_set_filter(cairo_get_source(cairo_), CAIRO_FILTER_BILINEAR);
     cairo_pattern_set_extend(cairo_get_source(cairo_), CAIRO_EXTEND_PAD);
     cairo_rectangle(cairo_, 0.0, 0.0, width, height);
+    cairo_fill(cairo_);
+    cairo_restore(cairo_);
+    cairo_surface_destroy(picture);
+}
+
+void Canvas::DrawPicture(const std::vector<std::uint32_t>& pixels, int width, int height, int left, int top)
+{
+    cairo_surface_t* picture = PictureSurface(pixels, width, height);
+    if (picture == nullptr)
+        return;
+    cairo_save(cairo_);
+    // Drawing is offset by half a pixel to hit pixel centres; a picture
+    // lands on whole pixels.
+    cairo_translate(cairo_, -0.5, -0.5);
+    cairo_set_source_surface(cairo_, picture, left, top);
+    cairo_pattern_set_filter(cairo_get_source(cairo_), CAIRO_FILTER_NEAREST);
+    cairo_rectangle(cairo_, left, top, width, height);
     cairo_fill(cairo_);
     cairo_restore(cairo_);
     cairo_surface_destroy(picture);

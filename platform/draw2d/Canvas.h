@@ -101,6 +101,9 @@ public:
     // match its size draws nothing.
     void StretchPicture(const std::vector<std::uint32_t>& pixels, int width, int height, double left, double top,
                         double right, double bottom);
+    // The same picture copied pixel for pixel with its top left at (left,
+    // top).
+    void DrawPicture(const std::vector<std::uint32_t>& pixels, int width, int height, int left, int top);
     // Red, green and blue bytes of every pixel, row by row from the top: what
     // a window needs to show the picture.
     std::vector<std::uint8_t> GetRgbPixels() const;

@@ -4,10 +4,12 @@
 #include "platform/gui/DialogUnits.h"
 #include "render/TrackView.h"
 #include "render/ViewWindow.h"
+#include "render/gui/PictureBitmap.h"
 
 #include <wx/checkbox.h>
 #include <wx/dcclient.h>
 #include <wx/image.h>
+#include <wx/statbmp.h>
 
 #include <tuple>
 
@@ -46,12 +48,21 @@ dTrace::dTrace(CTrackView& view)
                      wxPaintDC dc(chart_);
                      dc.DrawBitmap(ChartBitmap(ProgramTraceChart()), 0, 0);
                  });
+    // The scale of the phase times beside the chart.
+    cMaskedBitmap scale;
+    scale.Load(ScalePicture, "");
+    int boxesLeft = TraceChart::Width + 14;
+    if (const RasterImage* picture = scale.GetImage())
+    {
+        new wxStaticBitmap(this, IdScale, ToWxBitmap(*picture), wxPoint(TraceChart::Width + 9, 7));
+        boxesLeft += picture->width + 2;
+    }
     int y = 7;
     for (auto [id, label, on] : {std::tuple{IdFrameRate, "FPS", series_.frameRate},
                                  std::tuple{IdSpeed, "Speed", series_.speed},
                                  std::tuple{IdControl, "Control", series_.control}})
     {
-        auto* box = new wxCheckBox(this, id, label, wxPoint(TraceChart::Width + 14, y));
+        auto* box = new wxCheckBox(this, id, label, wxPoint(boxesLeft, y));
         box->SetValue(on);
         y += box->GetBestSize().y + 6;
     }
@@ -62,7 +73,7 @@ dTrace::dTrace(CTrackView& view)
              series_.speed = static_cast<wxCheckBox*>(FindWindow(IdSpeed))->GetValue();
              series_.control = static_cast<wxCheckBox*>(FindWindow(IdControl))->GetValue();
          });
-    SetClientSize(TraceChart::Width + 100, TraceChart::Height + 14);
+    SetClientSize(boxesLeft + 86, TraceChart::Height + 14);
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { CloseWindow(); });
 }
 

@@ -16,6 +16,8 @@ public:
     static constexpr int IdFrameRate = 1041;
     static constexpr int IdSpeed = 1042;
     static constexpr int IdControl = 1043;
+    static constexpr int IdScale = 1044;
+    static constexpr const char* ScalePicture = "328";
 
     explicit dTrace(CTrackView& view);
     ~dTrace() override;

@@ -3,10 +3,14 @@
 #include "app/ProgramSettings.h"
 #include "app/TrackDoc.h"
 #include "app/gui/MainFrame.h"
+#include "network/CurveStepping.h"
+#include "platform/core/FloatPrecision.h"
 #include "render/DiagnosticSwitches.h"
 #include "render/TrackView.h"
 #include "render/ViewCamera.h"
 #include "terrain/Terrain.h"
+#include "trains/Timetable.h"
+#include "trains/Train.h"
 #include "ui/ToolCommands.h"
 #include "ui/gui/TrackOptionsDialog.h"
 
@@ -215,6 +219,34 @@ constexpr Entry Entries[] = {
          ResetTerrainBlocks(view);
      },
      [](const CTrackView&, CommandState& state) { state.checked = Diagnostics::TerrainBlockCheck; }},
+    {C::ShorterCurveSteps, "Shorter curve steps", true,
+     [](CTrackView& view, wxWindow*)
+     {
+         CurveStepping::ShorterSteps = !CurveStepping::ShorterSteps;
+         view.Redraw();
+         platform::SetFloatPrecision(0);
+     },
+     [](const CTrackView&, CommandState& state) { state.checked = CurveStepping::ShorterSteps; }},
+    {C::CachedAwsRamps, "Cached AWS ramps", true,
+     [](CTrackView& view, wxWindow*)
+     {
+         Diagnostics::CacheAwsRamps = !Diagnostics::CacheAwsRamps;
+         view.Redraw();
+         platform::SetFloatPrecision(1);
+     },
+     [](const CTrackView&, CommandState& state) { state.checked = Diagnostics::CacheAwsRamps; }},
+    {C::TimingList, "Timing list", true,
+     [](CTrackView& view, wxWindow*)
+     {
+         Diagnostics::TimingList = !Diagnostics::TimingList;
+         view.Redraw();
+         // The followed train takes the next departure from where it stands.
+         cTrackDoc* document = view.GetDocument();
+         CTrain* train = view.GetFollowedTrain();
+         if (train != nullptr && document != nullptr && document->GetTimetable() != nullptr)
+             document->GetTimetable()->SelectNextDeparture(*document, *train->GetHead());
+     },
+     [](const CTrackView&, CommandState& state) { state.checked = Diagnostics::TimingList; }},
 
     // Program-wide settings.
     {C::SoundOn, "Sound On", true, &ToggleSetting<&ProgramSettingValues::TrainSoundOn>,

@@ -1,5 +1,6 @@
 #include "network/Link.h"
 
+#include "network/CurveStepping.h"
 #include "network/Node.h"
 #include "network/PlanGeometry.h"
 #include "network/TrackPointSearch.h"
@@ -237,25 +238,31 @@ TEST_F(LinkCurveTest, PositionAtDistanceLiesAtThatArcLength)
     const ReferenceCurve curve(*link);
     EXPECT_NEAR(curve.Length(), 500.0, 1.0);
     EXPECT_NEAR(link->GetLength(), curve.Length(), 0.05);
-    for (const double distance : {0.005, 0.3, 1.0, 17.5, 100.0, 250.0, 499.0})
+    // The diagnostic bar's shorter steps walk to the same points.
+    for (const bool shorterSteps : {false, true})
     {
-        for (const bool fromEnd : {false, true})
+        CurveStepping::ShorterSteps = shorterSteps;
+        for (const double distance : {0.005, 0.3, 1.0, 17.5, 100.0, 250.0, 499.0})
         {
-            float x = 0.0f;
-            float y = 0.0f;
-            float z = 0.0f;
-            double heading = 0.0;
-            const cNode* from = fromEnd ? link->GetEndNode() : link->GetStartNode();
-            link->PositionAtDistance(from, static_cast<float>(distance), x, y, z, nullptr, &heading);
-            const double t = curve.ParameterAtArc(fromEnd ? curve.Length() - distance : distance);
-            double ex = 0.0;
-            double ey = 0.0;
-            curve.At(t, ex, ey);
-            EXPECT_LT(std::hypot(x - ex, y - ey), 0.01) << distance << (fromEnd ? " from the end" : "");
-            const double travel = curve.HeadingAt(t) + (fromEnd ? std::numbers::pi : 0.0);
-            EXPECT_NEAR(WrapToHalfTurn(heading - travel), 0.0, 1e-3) << distance;
+            for (const bool fromEnd : {false, true})
+            {
+                float x = 0.0f;
+                float y = 0.0f;
+                float z = 0.0f;
+                double heading = 0.0;
+                const cNode* from = fromEnd ? link->GetEndNode() : link->GetStartNode();
+                link->PositionAtDistance(from, static_cast<float>(distance), x, y, z, nullptr, &heading);
+                const double t = curve.ParameterAtArc(fromEnd ? curve.Length() - distance : distance);
+                double ex = 0.0;
+                double ey = 0.0;
+                curve.At(t, ex, ey);
+                EXPECT_LT(std::hypot(x - ex, y - ey), 0.01) << distance << (fromEnd ? " from the end" : "");
+                const double travel = curve.HeadingAt(t) + (fromEnd ? std::numbers::pi : 0.0);
+                EXPECT_NEAR(WrapToHalfTurn(heading - travel), 0.0, 1e-3) << distance;
+            }
         }
     }
+    CurveStepping::ShorterSteps = false;
 }
 
 TEST_F(LinkCurveTest, PositionAtTheEnds)

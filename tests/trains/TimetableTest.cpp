@@ -120,6 +120,33 @@ TEST_F(TimetableDocumentTest, TrainTakesTheNextDepartureOfItsLocation)
     EXPECT_EQ(hour, -1) << "a route without a timetable leaves the start time";
 }
 
+TEST_F(TimetableDocumentTest, TheNextDepartureOfAnyRouteFromTheLocationIsChosen)
+{
+    cTimetable& timetable = *Document().GetTimetable();
+    timetable.EntryFor("Local").SetText("Bay [dn] 10:50\r\nBay [up] 10:35\r\n");
+    timetable.EntryFor("Fast").SetText("Yard 10:31\r\nBay 10:29, 10:45\r\n");
+    Document().SetClock(10, 30, false);
+    CTrain* train = AddTrain("Old");
+    train->SetDirectionFlag(0);
+    train->SetLocation("Bay");
+    timetable.SelectNextDeparture(Document(), *train);
+    int hour = -1;
+    int minute = -1;
+    train->GetStartTime(hour, minute);
+    EXPECT_EQ(train->GetRoute(), "Fast");
+    EXPECT_EQ(minute, 45) << "10:29 has passed; the up line is not this train's";
+
+    train->SetDirectionFlag(1);
+    timetable.SelectNextDeparture(Document(), *train);
+    train->GetStartTime(hour, minute);
+    EXPECT_EQ(train->GetRoute(), "Local");
+    EXPECT_EQ(minute, 35);
+
+    train->SetLocation("Nowhere");
+    timetable.SelectNextDeparture(Document(), *train);
+    EXPECT_EQ(train->GetRoute(), "Local") << "nothing leaves from there";
+}
+
 TEST_F(TimetableDocumentTest, ImportReplacesTheTimetableOnlyAfterAGoodRead)
 {
     Document().GetTimetable()->EntryFor("Kept").SetText("A 10:00");

@@ -44,6 +44,12 @@ constexpr int CadetSliderLeft = 10;
 constexpr int CadetSliderTop = 25;
 constexpr int CadetSliderRight = 50;
 constexpr int CadetSliderBottomMargin = 30;
+// A stock with a small cab window ("SmallDriveDialog") has it at the view's
+// left edge, this far below its top, and of this size.
+constexpr std::uint8_t CompactCabParam = 13;
+constexpr int CompactTop = 300;
+constexpr int CompactWidth = 75;
+constexpr int CompactHeight = 150;
 
 // A picture drawn afresh on every paint.
 class CabPicture final : public wxWindow
@@ -140,25 +146,30 @@ dDriveTrain::dDriveTrain(wxWindow* parent, CTrain& train, LayoutView* view)
                wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU),
       train_(train), view_(view)
 {
+    speedo_.Load("SPEEDO", "");
     // The frame first, so that the read-outs inside it show above it.
     Place(new wxStaticBox(this, IdReadoutFrame, ""), 7, 71, 135, 32);
     Place(new wxButton(this, IdShunt, "Shunt"), 7, 4, 32, 14);
     Place(new wxButton(this, IdReadyToStart, "TRTS"), 7, 21, 32, 14);
     Place(new wxButton(this, IdReverse, "Rev."), 7, 38, 32, 14);
     Place(new wxButton(this, IdUncouple, "Unc."), 7, 55, 32, 14);
-    brakeGauge_ = new CabPicture(this, IdBrakeGauge,
-                                 [this](platform::Canvas& canvas)
-                                 { CabInstruments::DrawBrakeGauge(canvas, readouts_.brakePressure1); });
+    brakeGauge_ =
+        new CabPicture(this, IdBrakeGauge,
+                       [this](platform::Canvas& canvas)
+                       { CabInstruments::DrawBrakeGauge(canvas, speedo_, readouts_.brakePressure1); });
     Place(brakeGauge_, 46, 4, 28, 21);
-    speedometer_ = new CabPicture(
-        this, IdSpeedometer,
-        [this](platform::Canvas& canvas)
-        { CabInstruments::DrawSpeedometer(canvas, std::atoi(readouts_.speed.c_str()), readouts_.maxSpeed); });
+    speedometer_ = new CabPicture(this, IdSpeedometer,
+                                  [this](platform::Canvas& canvas)
+                                  {
+                                      CabInstruments::DrawSpeedometer(canvas, speedo_,
+                                                                      std::atoi(readouts_.speed.c_str()),
+                                                                      readouts_.maxSpeed);
+                                  });
     Place(speedometer_, 77, 4, 28, 21);
     Place(new wxTextCtrl(this, IdSpeed, "", wxDefaultPosition, wxDefaultSize, wxTE_CENTRE | wxTE_READONLY),
           76, 29, 28, 12);
     aws_ = new CabPicture(this, IdAws,
-                          [this](platform::Canvas& canvas) { CabInstruments::DrawAws(canvas, readouts_.aws); });
+                          [this](platform::Canvas& canvas) { CabInstruments::DrawAws(canvas, awsPicture_); });
     Place(aws_, 81, 50, 21, 18);
     for (auto [id, y] : {std::pair{IdBrakePressure1, 76}, std::pair{IdBrakePressure2, 90}})
         Place(new wxTextCtrl(this, id, "", wxDefaultPosition, wxDefaultSize, wxTE_CENTRE | wxTE_READONLY), 7,
@@ -260,7 +271,9 @@ void dDriveTrain::BuildCabSliders(const CabControls& controls, CTrain* train)
             }
         }
         const int width = CadetMode ? CadetWidth : fixedWidth + SliderPitch * sliderCount_;
-        SetClientSize(width, GetClientSize().y);
+        // A small cab window keeps its size whatever its sliders need.
+        if (!IsCompact())
+            SetClientSize(width, GetClientSize().y);
     }
     for (int n = 0; n < sliderCount_; ++n)
     {
@@ -315,7 +328,10 @@ void dDriveTrain::ShowReadouts(const CabReadouts& readouts)
         brakeGauge_->Refresh(false);
     }
     if (awsChanged)
+    {
+        CabInstruments::LoadAwsPicture(awsPicture_, readouts.aws);
         aws_->Refresh(false);
+    }
 }
 
 void dDriveTrain::OnShunt()
@@ -374,6 +390,26 @@ void dDriveTrain::OnClose()
     train_.CloseCabDialog();
 }
 
+bool dDriveTrain::IsCompact() const
+{
+    const cLibraryEntry* stock = train_.GetLibraryEntry();
+    return stock != nullptr && stock->GetParam(CompactCabParam, 0.0f) != 0.0f;
+}
+
+void dDriveTrain::ShowBesideView()
+{
+    Show();
+    wxWindow* view = ViewWindow();
+    if (IsCompact())
+    {
+        const wxPoint corner = view != nullptr ? view->ClientToScreen(wxPoint(0, 0)) : wxPoint(0, 0);
+        SetSize(corner.x, corner.y + CompactTop, CompactWidth, CompactHeight);
+    }
+    // The keyboard drives through the view.
+    if (view != nullptr)
+        view->SetFocus();
+}
+
 wxWindow* dDriveTrain::ViewWindow() const
 {
     auto* view = dynamic_cast<CTrackView*>(view_);
@@ -423,7 +459,7 @@ void InstallCabWindow()
             const std::string route = vehicle.GetRoute();
             if (!route.empty())
                 dialog->SetTitle(platform::ToWx(route));
-            dialog->Show();
+            dialog->ShowBesideView();
             return std::make_unique<DriveTrainWindow>(dialog);
         });
 }

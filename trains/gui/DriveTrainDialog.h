@@ -46,6 +46,9 @@ public:
     // `train` is the vehicle driven; the window closes through it.
     dDriveTrain(wxWindow* parent, CTrain& train, LayoutView* view);
 
+    // Shows the window, small at the view's left edge when the stock asks
+    // for that, and gives the keyboard back to the view.
+    void ShowBesideView();
     void BuildCabSliders(const CabControls& controls, CTrain* train);
     void ReadCabControls(CabControls& controls);
     void SetSliderPercent(int n, int percent);
@@ -56,11 +59,14 @@ public:
     // None when slider n was not built.
     wxSlider* GetSlider(int n) const;
     const CabReadouts& GetReadouts() const { return readouts_; }
+    const cMaskedBitmap& GetAwsPicture() const { return awsPicture_; }
 
 private:
     // Positions and sizes in dialog units.
     void Place(wxWindow* control, int x, int y, int width, int height);
     void LayOutReducedEdition();
+    // The stock asks for a small cab window ("SmallDriveDialog").
+    bool IsCompact() const;
     void OnShunt();
     void OnReadyToStart();
     void OnReverse();
@@ -79,6 +85,9 @@ private:
     int sliderCount_ = 2;
     bool combinedLever_ = false;
     CabReadouts readouts_;
+    // The face of both dials, and what the AWS indicator shows.
+    cMaskedBitmap speedo_;
+    cMaskedBitmap awsPicture_;
     wxWindow* speedometer_ = nullptr;
     wxWindow* brakeGauge_ = nullptr;
     wxWindow* aws_ = nullptr;

@@ -5,6 +5,7 @@
 #include "platform/gui/DialogUnits.h"
 #include "platform/gui/WxText.h"
 #include "render/CabInstruments.h"
+#include "render/gui/PictureBitmap.h"
 #include "trains/Train.h"
 
 #include <wx/app.h>
@@ -71,22 +72,14 @@ private:
     Painter painter_;
 };
 
-// The loudspeaker of the sound button: black while off, with its sound
-// while on, grey when the train is not the one heard.
+// The sound button's picture of that name; a blank one when it is missing,
+// since a button cannot show none.
 wxBitmap SoundPicture(const std::string& name)
 {
-    platform::Canvas canvas(SoundPictureSize, SoundPictureSize);
-    canvas.Clear({0xF0, 0xF0, 0xF0});
-    const platform::Colour ink = name == "SOUNDGREY" ? platform::Colour{0x80, 0x80, 0x80} : platform::Colour{};
-    canvas.FillRectangle(3, 7, 7, 13, ink);
-    canvas.SetPen({ink, 1.0});
-    canvas.Polyline({{7, 7}, {12, 3}, {12, 17}, {7, 13}, {7, 7}});
-    if (name == "SOUNDON")
-    {
-        canvas.Ellipse(10, 5, 16, 15);
-        canvas.Ellipse(9, 2, 19, 18);
-    }
-    return ToBitmap(canvas);
+    cMaskedBitmap picture;
+    picture.Load(name, "");
+    const RasterImage* image = picture.GetImage();
+    return image != nullptr ? ToWxBitmap(*image) : wxBitmap(SoundPictureSize, SoundPictureSize);
 }
 
 void SetText(wxWindow* window, const std::string& text)
@@ -153,12 +146,9 @@ CDEditTrain::CDEditTrain(wxWindow* parent, CTrain& vehicle)
     Place(new wxButton(this, IdReverse, "Reverse"), 39, 40, 30, 14);
     Place(new wxButton(this, IdShunt, "Shunt"), 74, 40, 34, 14);
     aws_ = new Picture(this, IdAws,
-                       [this](platform::Canvas& canvas)
-                       {
-                           CabInstruments::DrawAws(canvas, readouts_.aws ? CabInstruments::AwsShown::Caution
-                                                                         : CabInstruments::AwsShown::Clear);
-                       });
+                       [this](platform::Canvas& canvas) { CabInstruments::DrawAws(canvas, awsBitmap_); });
     Place(aws_, 109, 36, 21, 18);
+    tile_.Load("IDB_BITMAPBUTTON", "IDB_BITMAPBUTTONM");
     Place(new wxBitmapButton(this, IdSound, SoundPicture("SOUNDOFF")), 110, 7, 18, 14);
     soundPicture_ = "SOUNDOFF";
     Place(new wxTextCtrl(this, IdType, "", wxDefaultPosition, wxDefaultSize, wxTE_READONLY), 155, 7, 23, 14);
@@ -272,8 +262,13 @@ void CDEditTrain::ShowReadouts(const EditTrainReadouts& readouts)
 {
     const bool awsChanged = readouts.aws != readouts_.aws || awsPicture_.empty();
     readouts_ = readouts;
-    awsPicture_ = CabInstruments::AwsPictureName(readouts.aws ? CabInstruments::AwsShown::Caution
-                                                              : CabInstruments::AwsShown::Clear);
+    if (awsChanged)
+    {
+        const CabInstruments::AwsShown shown =
+            readouts.aws ? CabInstruments::AwsShown::Caution : CabInstruments::AwsShown::Clear;
+        awsPicture_ = CabInstruments::AwsPictureName(shown);
+        CabInstruments::LoadAwsPicture(awsBitmap_, shown);
+    }
     SetText(FindWindow(IdType), readouts.type);
     SetText(FindWindow(IdSpeed), readouts.speed);
     SetText(FindWindow(IdLimit), readouts.limit);
@@ -346,18 +341,14 @@ void CDEditTrain::PaintStrip(platform::Canvas& canvas)
 {
     const int width = canvas.GetWidth();
     canvas.Clear({0xF0, 0xF0, 0xF0});
+    BlitRect = {0, 0, width, canvas.GetHeight()};
     int x = 0;
     int index = 0;
     for (CTrain* vehicle = &vehicle_; vehicle; vehicle = vehicle->GetNextVehicle(), ++index)
     {
         if (index < firstShown_)
             continue;
-        // The tile: a raised button face.
-        canvas.FillRectangle(x, 0, x + TileWidth - 1, TileHeight - 1, {0xE4, 0xE4, 0xE4});
-        canvas.SetPen({{0xFF, 0xFF, 0xFF}, 1.0});
-        canvas.Polyline({{x + 0.5, TileHeight - 1.5}, {x + 0.5, 0.5}, {x + TileWidth - 1.5, 0.5}});
-        canvas.SetPen({{0x60, 0x60, 0x60}, 1.0});
-        canvas.Polyline({{x + TileWidth - 1.5, 0.5}, {x + TileWidth - 1.5, TileHeight - 1.5}, {x + 0.5, TileHeight - 1.5}});
+        DrawMaskedBitmapOnCanvas(canvas, tile_, x, 0);
         canvas.FaceText(x + 2, (TileHeight - TileTextSize) / 2.0 - 1.0, vehicle->GetType(), TileTextSize, "Arial");
         x += TileWidth;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "render/MaskedBitmap.h"
 #include "trains/EditTrainWindow.h"
 
 #include <wx/dialog.h>
@@ -75,6 +76,8 @@ public:
     void ClickSoundButton();
     const std::string& GetSoundPicture() const { return soundPicture_; }
     const std::string& GetAwsPicture() const { return awsPicture_; }
+    const cMaskedBitmap& GetAwsBitmap() const { return awsBitmap_; }
+    const cMaskedBitmap& GetTileBitmap() const { return tile_; }
 
     // Scroll codes.
     static constexpr int LineLeft = 0;
@@ -101,6 +104,9 @@ private:
     std::string soundPicture_;
     bool soundOn_ = false;
     std::string awsPicture_;
+    cMaskedBitmap awsBitmap_;
+    // Each vehicle's tile in the strip.
+    cMaskedBitmap tile_;
     wxWindow* strip_ = nullptr;
     wxWindow* aws_ = nullptr;
     wxScrollBar* scrollBar_ = nullptr;

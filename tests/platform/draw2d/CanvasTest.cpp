@@ -166,3 +166,18 @@ TEST(CanvasTest, DrawsOntoATargetHandedInAndLeavesItsStateAlone)
     cairo_destroy(target);
     cairo_surface_destroy(surface);
 }
+
+TEST(CanvasTest, APictureIsCopiedPixelForPixelAndClippedAtTheEdge)
+{
+    platform::Canvas canvas(4, 3);
+    canvas.Clear(White);
+    // Two columns of one row: red, then blue.
+    canvas.DrawPicture({0xFFFF0000, 0xFF0000FF}, 2, 1, 3, 1);
+    EXPECT_EQ(canvas.GetPixel(3, 1), Red);
+    EXPECT_EQ(canvas.GetPixel(2, 1), White);
+    EXPECT_EQ(canvas.GetPixel(3, 0), White);
+    canvas.DrawPicture({0xFF0000FF}, 1, 1, -1, 0);
+    EXPECT_EQ(canvas.GetPixel(0, 0), White) << "left of the canvas";
+    canvas.DrawPicture({0xFF0000FF}, 2, 1, 0, 0);
+    EXPECT_EQ(canvas.GetPixel(0, 0), White) << "a picture of the wrong size draws nothing";
+}

@@ -1,6 +1,9 @@
 #include "trains/gui/DriveTrainDialog.h"
 
 #include "app/VRNMap.h"
+#include "library/LibraryEntry.h"
+#include "tests/support/ProgramUnderTest.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/gui/GuiTesting.h"
 #include "tests/trains/TrainTrackFixture.h"
 #include "trains/gui/UncoupleDialog.h"
@@ -93,6 +96,32 @@ TEST_F(DriveTrainDialogTest, TheTrainReadsTheSlidersAndFillsTheReadouts)
     // A control set elsewhere moves its slider.
     train_->SetCabLever(1, 60);
     EXPECT_EQ(dialog.GetSlider(1)->GetValue(), 60);
+}
+
+TEST_F(DriveTrainDialogTest, AStockWithASmallCabOpensItSmallAtTheLeftEdge)
+{
+    cLibraryEntry* stock = train_->GetLibraryEntry();
+    ASSERT_NE(stock, nullptr);
+    stock->SetParam(13, 1.0f);
+    dDriveTrain& dialog = Open(train_);
+    stock->SetParam(13, 0.0f);
+    EXPECT_EQ(dialog.GetSize(), wxSize(75, 150));
+    EXPECT_EQ(dialog.GetPosition(), wxPoint(0, 300)) << "no view: from the screen's corner";
+}
+
+TEST_F(DriveTrainDialogTest, TheAwsButtonShowsThePictureOfTheTrainsAwsState)
+{
+    ScopedEnvironment home(ProgramFolderVariable, VIREON_PROGRAM_FOLDER);
+    dDriveTrain& dialog = Open(train_);
+    CabReadouts readouts = dialog.GetReadouts();
+    for (const auto& [shown, width] :
+         {std::pair{CabInstruments::AwsShown::Caution, 32}, std::pair{CabInstruments::AwsShown::Clear, 32},
+          std::pair{CabInstruments::AwsShown::Dark, 0}})
+    {
+        readouts.aws = shown;
+        dialog.ShowReadouts(readouts);
+        EXPECT_EQ(dialog.GetAwsPicture().GetWidth(), width) << static_cast<int>(shown);
+    }
 }
 
 TEST_F(DriveTrainDialogTest, ButtonsWorkTheTrainAndRefuseWhileItMoves)

@@ -1,10 +1,13 @@
 #include "trains/gui/EditTrainDialog.h"
 
+#include "tests/support/ProgramUnderTest.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/gui/GuiTesting.h"
 #include "tests/trains/TrainTrackFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/bmpbuttn.h>
 #include <wx/scrolbar.h>
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
@@ -119,6 +122,20 @@ TEST_F(EditTrainDialogTest, TheAwsIndicatorShowsCautionWhileASignalSetTheStopPoi
     train->SetSignalStop(1, line_[4]->GetX(), line_[4]->GetY());
     train->TrainTick(nullptr, Document().GetMap(), 0.05f);
     EXPECT_EQ(dialog.GetAwsPicture(), "AWSCAUTION");
+}
+
+TEST_F(EditTrainDialogTest, ThePicturesComeFromTheProgramsBitmaps)
+{
+    ScopedEnvironment home(ProgramFolderVariable, VIREON_PROGRAM_FOLDER);
+    CTrain* train = Train({"Loco"}, line_[1], line_[2], 40.0f);
+    CDEditTrain& dialog = Open(train);
+    EXPECT_EQ(dialog.GetAwsBitmap().GetWidth(), 32);
+    EXPECT_EQ(dialog.GetAwsBitmap().GetMask(), nullptr);
+    EXPECT_EQ(dialog.GetTileBitmap().GetWidth(), CDEditTrain::TileWidth);
+    EXPECT_EQ(dialog.GetTileBitmap().GetHeight(), CDEditTrain::TileHeight);
+    EXPECT_NE(dialog.GetTileBitmap().GetMask(), nullptr);
+    auto* sound = static_cast<wxBitmapButton*>(dialog.FindWindow(CDEditTrain::IdSound));
+    EXPECT_EQ(sound->GetBitmapLabel().GetWidth(), 20);
 }
 
 TEST_F(EditTrainDialogTest, TheCloseBoxLetsTheTrainGoOfItsWindow)

@@ -4,12 +4,15 @@
 #include "app/TrackDoc.h"
 #include "app/gui/ExtraToolBars.h"
 #include "app/gui/MainFrame.h"
+#include "network/CurveStepping.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/gfx/RecordingDevice.h"
+#include "render/DiagnosticSwitches.h"
 #include "render/TrackView.h"
 #include "render/ViewCamera.h"
 #include "tests/support/ScriptedHost.h"
 #include "tests/support/gui/GuiTesting.h"
+#include "trains/Timetable.h"
 #include "trains/Train.h"
 #include "ui/gui/SceneryToolCommands.h"
 #include "ui/gui/TrackOptionsDialog.h"
@@ -200,6 +203,48 @@ TEST_F(ViewSwitchCommandsTest, SoundAndControlMarkersAreProgramSettings)
     EXPECT_FALSE(Update(S::SoundOn).GetChecked());
     Choose(S::ControlMarkers);
     EXPECT_EQ(platform::ProgramSettingsStore().GetInt("General", "ControlMarkers", 1), 0) << "saved";
+}
+
+TEST_F(ViewSwitchCommandsTest, TheDiagnosticButtonsTurnTheirSwitchesOnAndOff)
+{
+    struct Case
+    {
+        int id;
+        bool* flag;
+    };
+    for (const Case c : {Case{S::DetailedStatistics, &Diagnostics::DetailedStatistics},
+                         Case{S::TerrainBlockCheck, &Diagnostics::TerrainBlockCheck},
+                         Case{S::ShorterCurveSteps, &CurveStepping::ShorterSteps},
+                         Case{S::CachedAwsRamps, &Diagnostics::CacheAwsRamps},
+                         Case{S::TimingList, &Diagnostics::TimingList}})
+    {
+        SCOPED_TRACE(c.id);
+        ASSERT_FALSE(*c.flag);
+        EXPECT_TRUE(ButtonEnabled(c.id));
+        EXPECT_FALSE(ButtonChecked(c.id));
+        Click(c.id);
+        EXPECT_TRUE(*c.flag);
+        EXPECT_TRUE(ButtonChecked(c.id));
+        Click(c.id);
+        EXPECT_FALSE(*c.flag);
+        EXPECT_FALSE(ButtonChecked(c.id));
+    }
+}
+
+TEST_F(ViewSwitchCommandsTest, TheTimingSwitchSendsTheFollowedTrainToItsNextDeparture)
+{
+    document_->GetTimetable()->EntryFor("Stopper").SetText("Bay 10:40\r\n");
+    document_->SetClock(10, 30, false);
+    CTrain train(document_.get(), "", 100.0f, 100.0f, 0.0f);
+    train.SetLocation("Bay");
+    view_.SetFollowedTrain(&train);
+    Click(S::TimingList);
+    Click(S::TimingList);
+    EXPECT_EQ(train.GetRoute(), "Stopper");
+    int hour = 0;
+    int minute = 0;
+    train.GetStartTime(hour, minute);
+    EXPECT_EQ(minute, 40);
 }
 
 TEST_F(ViewSwitchCommandsTest, TheBarsButtonsWorkTheirCommandsAndThoseNotThereStayDisabled)
