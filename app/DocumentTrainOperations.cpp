@@ -2,6 +2,7 @@
 
 #include "features/Feature.h"
 #include "platform/core/Strings.h"
+#include "script/LayoutScript.h"
 #include "signalling/Signal.h"
 #include "terrain/SceneryTypeTable.h"
 #include "trains/Train.h"
@@ -83,6 +84,11 @@ CTrain* cTrackDoc::FindTrainByRoute(const std::string& route) const
             return train.get();
     }
     return nullptr;
+}
+
+bool cTrackDoc::CanShunt(CTrain* train, CTrain* occupant)
+{
+    return !script_ || script_->OnCanShunt(train, occupant) != 0;
 }
 
 void cTrackDoc::ForgetTrain(CTrain* train)

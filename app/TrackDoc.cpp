@@ -356,7 +356,12 @@ void cTrackDoc::KeepRemovedFeature(cFeature* feature)
     {
         TheScriptObjects().Forget(dynamic_cast<const void*>(feature));
         if (auto* frame = dynamic_cast<cLeverFrame*>(feature))
+        {
             frame->CloseScriptEditor();
+            // Kept until the layout is cleared, but no train may report to
+            // it meanwhile.
+            frame->ReleaseTrainBindings();
+        }
         for (cPanel* panel = firstPanel_.get(); panel; panel = panel->GetNext())
             panel->RemoveSignalElement(dynamic_cast<const cSignal*>(feature));
         removedFeatures_.emplace_back(feature);

@@ -578,6 +578,9 @@ public:
     // As RemoveTrain, but every node forgets the train first and the train
     // is handed to the caller; none for a train that is not listed.
     std::unique_ptr<CTrain> UnlinkTrain(CTrain* train);
+    // Whether the layout script lets `train` be routed onto the stabled
+    // `occupant` (OnCanShunt); yes without a script.
+    bool CanShunt(CTrain* train, CTrain* occupant);
     // The first train whose route equals the text exactly, case included.
     CTrain* FindTrainByRoute(const std::string& route) const;
     // Every other train and every active feature forgets the train.

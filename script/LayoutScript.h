@@ -57,6 +57,10 @@ public:
     virtual double DragForce(CTrain*, CTrain*) { return -1.0; }
     virtual double BrakeForce(CTrain*, CTrain*) { return -1.0; }
 
+    // The layout script on a shunt move of `train` onto the stabled
+    // `other`: 0 forbids it. A script kind without it lets it happen.
+    virtual int OnCanShunt(CTrain*, CTrain*) { return 1; }
+
     // The persistent-variable block of the layout file: records of a marker
     // byte 1, the entry ("name/F", "name/I" or "name/S") and the value
     // (double, int32 or string), ended by a marker 0.

@@ -103,7 +103,7 @@ public:
     void OnStuck(CTrain* train);
     void SetControls(CTrain* train);
     void OnCouple(CTrain* train, CTrain* stock);
-    int OnCanShunt(CTrain* train, CTrain* other);
+    int OnCanShunt(CTrain* train, CTrain* other) override;
     void OnFrame(CTrain* vehicle, float seconds);
     // -1.0 unless the handler ends in a "return".
     double AccelerationForce(CTrain* lead, CTrain* vehicle) override;

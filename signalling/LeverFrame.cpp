@@ -154,6 +154,7 @@ cLeverFrame::~cLeverFrame()
     if (signalBox_)
         signalBox_->DetachFeature(this, false);
     SetNext(nullptr);
+    ReleaseTrainBindings();
     // Signals must not be left pointing at a frame that is gone.
     for (cLever& lever : levers_)
     {
@@ -281,7 +282,6 @@ void cLeverFrame::CloseOperating()
 {
     window_.reset();
     register_.reset();
-    trainsInSections_.clear();
     SetWorking(false, false);
 }
 

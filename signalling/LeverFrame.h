@@ -161,10 +161,9 @@ public:
     void RecordTrainEntering(CTrain* train, cSignal* calling, bool ahead);
     // The train left the section it entered.
     void RegisterTrainTime(CTrain* train, bool ahead);
-    // A train passed a signal: when the frame recorded it entering a
-    // section, it has now left it.
-    void ReportTrain(CTrain* train);
-    void ForgetTrain(CTrain* train) override;
+    // Every train of the layout bound to this frame's register forgets it:
+    // the frame is leaving the layout.
+    void ReleaseTrainBindings();
     // Rings the bell of the first section of that direction.
     void RingBlockBell(int direction, const std::string& code);
     // The last bell rung, as "direction:code"; empty before the first.
@@ -281,9 +280,6 @@ private:
     std::unique_ptr<cTrainRegister> register_;
     std::unique_ptr<LeverFrameWindow> window_;
     std::unique_ptr<LockingEditorWindow> lockingEditor_;
-    // Trains recorded entering a section, and whether it was the section
-    // ahead.
-    std::vector<std::pair<CTrain*, bool>> trainsInSections_;
     std::string lastBell_;
     std::int32_t lamp_ = 0;
     // The models the frame is drawn with, found by name when it is made.

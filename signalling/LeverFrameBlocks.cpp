@@ -221,8 +221,7 @@ void cLeverFrame::RecordTrainEntering(CTrain* train, cSignal* calling, bool ahea
 {
     if (!register_ || train == nullptr)
         return;
-    std::erase_if(trainsInSections_, [train](const auto& entry) { return entry.first == train; });
-    trainsInSections_.emplace_back(train, ahead);
+    train->SetLeverFrameRecord(this, ahead ? 1 : 0);
     int direction = calling != nullptr ? SectionAtSignal(*calling).first : -1;
     if (direction < 0)
         direction = train->GetDirection();
@@ -251,20 +250,18 @@ void cLeverFrame::RegisterTrainTime(CTrain* train, bool ahead)
     Refresh();
 }
 
-void cLeverFrame::ReportTrain(CTrain* train)
+void cLeverFrame::ReleaseTrainBindings()
 {
-    const auto bound = std::find_if(trainsInSections_.begin(), trainsInSections_.end(),
-                                    [train](const auto& entry) { return entry.first == train; });
-    if (bound == trainsInSections_.end())
+    if (document_ == nullptr)
         return;
-    const bool ahead = bound->second;
-    trainsInSections_.erase(bound);
-    RegisterTrainTime(train, ahead);
-}
-
-void cLeverFrame::ForgetTrain(CTrain* train)
-{
-    std::erase_if(trainsInSections_, [train](const auto& entry) { return entry.first == train; });
+    for (const std::unique_ptr<CTrain>& train : document_->GetTrainList())
+    {
+        for (CTrain* vehicle = train.get(); vehicle != nullptr; vehicle = vehicle->GetNextVehicle())
+        {
+            if (vehicle->GetLeverFrameRecord() == this)
+                vehicle->SetLeverFrameRecord(nullptr, 0);
+        }
+    }
 }
 
 void cLeverFrame::RecordStandingTrains()
@@ -303,8 +300,7 @@ void cLeverFrame::RecordStandingTrains()
                 register_->SetCell(grid, row, column, ClockText());
             register_->SetCell(grid, row, cTrainRegister::Line, block.name);
         }
-        std::erase_if(trainsInSections_, [head](const auto& entry) { return entry.first == head; });
-        trainsInSections_.emplace_back(head, side);
+        head->SetLeverFrameRecord(this, side ? 1 : 0);
     }
 }
 

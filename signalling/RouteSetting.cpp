@@ -384,7 +384,8 @@ int cSignal::SetRoute(std::string routeName, CTrain* train, int forced)
                     const auto& occupants = exitLink->GetOccupants();
                     const bool allStationary = std::all_of(occupants.begin(), occupants.end(),
                                                            [](const CTrain* t) { return t->IsStationary(); });
-                    if (!occupant->IsStationary() || !allStationary)
+                    if (!occupant->IsStationary() ||
+                        (document_ != nullptr && !document_->CanShunt(train, occupant)) || !allStationary)
                     {
                         result = "Shunt: not stabled";
                         return 0;
@@ -486,6 +487,10 @@ int cSignal::SetRoute(std::string routeName, CTrain* train, int forced)
                     commit();
                     result = "Set OK";
                     blockOfferMinute_ = -1;
+                    // The box asks line clear of the section its signal
+                    // leads into.
+                    if (IsSection() && leverFrame_ != nullptr && !IsManualControl() && train != nullptr)
+                        leverFrame_->RecordLineClear(train->GetRoute(), train->GetDirection(), true, -1, "", train);
                     return 1;
                 }
                 if (feature->IsType("shunt") && feature->MatchRoute(routeName, end, train))

@@ -348,6 +348,9 @@ protected:
     // From the signal along its direction up to the next stop signal: no
     // train stands in the block and no signal beyond holds a route into it.
     bool IsBlockSectionFree(CTrain* train) const;
+    // A train passed the signal: it leaves the block section its register
+    // binding names, and enters the next one a box keeps.
+    void RecordPassingInRegisters(CTrain& train);
     bool HasBit(std::uint16_t bit) const { return (GetAspect() & bit) != 0; }
     void SetBit(std::uint16_t bit, bool set);
     void ClearBit(std::uint16_t bit) { SetBit(bit, false); }

@@ -5,6 +5,7 @@
 #include "platform/core/Random.h"
 #include "render/LayoutView.h"
 #include "script/Script.h"
+#include "signalling/LeverFrame.h"
 #include "signalling/Panel.h"
 #include "signalling/Signal.h"
 #include "trains/Train.h"
@@ -145,9 +146,30 @@ int cSignal::OnTrain(CTrain* train, int arriving, int upDown, LayoutView* view)
         train->SetSignalStop(0, nextSignal_[0], nextSignal_[1]);
     train->SetStoppedSignalPos(stopTarget_[0], stopTarget_[1]);
 
+    if (arriving != 0)
+        RecordPassingInRegisters(*train);
     if (permissive_ != 0)
         train->SetDriveOnSight(1, 0);
     return 0;
+}
+
+void cSignal::RecordPassingInRegisters(CTrain& train)
+{
+    // A distant arm is no block signal: the train is still in its section.
+    if (!IsDistantOnly())
+        train.ReportToLeverFrame();
+    if (!IsSection())
+        return;
+    if (leverFrame_ != nullptr)
+    {
+        leverFrame_->RecordTrainEntering(&train, nullptr, true);
+        return;
+    }
+    // A signal of no box sends the train on toward the box that works the
+    // signal ahead.
+    cSignal* next = GetNextSignal();
+    if (next != nullptr && next->GetLeverFrame() != nullptr && frameWorked_ == 0)
+        next->GetLeverFrame()->RecordTrainEntering(&train, this, false);
 }
 
 void cSignal::AddSectionTargets(const std::string& /*routeName*/, CTrain* train)

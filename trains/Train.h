@@ -23,6 +23,7 @@ class ViewMapping;
 } // namespace platform
 
 class cFeature;
+class cLeverFrame;
 class cLibraryEntry;
 class cLink;
 class cNode;
@@ -492,6 +493,17 @@ public:
     cFeature* GetAuthorisedSignal() const;
     // Withdraws the permission from this vehicle and every one ahead.
     void ClearPassAuthority();
+    // The register binding: the lever frame that recorded the vehicle
+    // entering a block section, and whether that was the section ahead of
+    // the box. See TrainLeverFrame.cpp.
+    void SetLeverFrameRecord(cLeverFrame* frame, int block);
+    cLeverFrame* GetLeverFrameRecord() const { return pendingLeverFrame_; }
+    int GetLeverFrameBlock() const { return pendingLeverValue_; }
+    // The bound frame writes the time the vehicle left its section into its
+    // register, and the binding is cleared.
+    void FirePendingLeverFrame();
+    // Passing a signal that is not distant-only ends the section.
+    void ReportToLeverFrame() { FirePendingLeverFrame(); }
     // Why the train waits, as the last route refused for it gave it; empty
     // once it passes a signal.
     const std::string& GetStatusText() const { return statusText_; }
@@ -896,6 +908,8 @@ private:
     std::int32_t stopSignalAspect_ = 0;
     std::string statusText_;
     std::uint8_t driveOnSight_ = 0;
+    cLeverFrame* pendingLeverFrame_ = nullptr;
+    std::int32_t pendingLeverValue_ = 0;
 
     std::uint16_t flags_ = 0;
     std::int16_t stateCode_ = StateStabled;

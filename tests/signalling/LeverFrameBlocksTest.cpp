@@ -185,19 +185,23 @@ TEST_F(LeverFrameBlocksTest, TrainsEnteringAndLeavingAreTimedAndRung)
     cLeverFrame& frame = AddFrame(0);
     frame.SetBlockCount(1);
     DefineSection(frame, 0, line[0], line[1], 0, true, "Down");
+    // Closed, the box records nobody.
     frame.RecordTrainEntering(train, nullptr, true);
-    frame.ReportTrain(train);
+    EXPECT_EQ(train->GetLeverFrameRecord(), nullptr);
+    train->ReportToLeverFrame();
     EXPECT_EQ(frame.GetLastBell(), "");
 
     frame.OpenOperating(&view_);
     Document().SetClock(8, 30, false);
     frame.RecordTrainEntering(train, nullptr, false);
+    EXPECT_EQ(train->GetLeverFrameRecord(), &frame);
     EXPECT_EQ(frame.GetLastBell(), "0:2");
     Document().SetClock(8, 34, false);
-    frame.ReportTrain(train);
-    frame.ReportTrain(train);
+    train->ReportToLeverFrame();
+    EXPECT_EQ(train->GetLeverFrameRecord(), nullptr);
+    train->ReportToLeverFrame();
     frame.RecordTrainEntering(train, nullptr, true);
-    frame.ReportTrain(train);
+    train->ReportToLeverFrame();
     EXPECT_EQ(frame.GetLastBell(), "1:21");
 
     ASSERT_EQ(Register(frame).Rows(1).size(), 1u);
@@ -206,6 +210,121 @@ TEST_F(LeverFrameBlocksTest, TrainsEnteringAndLeavingAreTimedAndRung)
     EXPECT_EQ(row[cTrainRegister::OutTime], "08:34");
     EXPECT_EQ(row[cTrainRegister::EnteredAheadTime], "08:34");
     EXPECT_EQ(row[cTrainRegister::OutAheadTime], "08:34");
+}
+
+// A line worked by one box: an automatic signal before the box's own
+// signal, distant arms under each, and automatic signals beyond.
+class TrainPassingBoxTest : public LeverFrameBlocksTest
+{
+protected:
+    TrainPassingBoxTest() : line_(Line(Base, Base, 10)), frame_(AddFrame(1))
+    {
+        frame_.SetBlockCount(1);
+        approach_ = SignalAt(line_[1]);
+        distant_ = SignalAt(line_[3]);
+        distant_->UnpackFlags(cSignal::DistantFlag);
+        box_ = SignalAt(line_[5]);
+        box_->SetLeverFrame(&frame_);
+        frame_.GetLever(0)->signal = box_;
+        beyond_ = SignalAt(line_[7]);
+        farBeyond_ = SignalAt(line_[9]);
+        approach_->SetNextSignalPosition(line_[5]->GetX(), line_[5]->GetY());
+        box_->SetNextSignalPosition(line_[7]->GetX(), line_[7]->GetY());
+        beyond_->SetNextSignalPosition(line_[9]->GetX(), line_[9]->GetY());
+        train_ = TrainOf("4D04", 0);
+    }
+
+    // An automatic signal facing along +y, off.
+    cSignal* SignalAt(const cNode* node)
+    {
+        auto* signal = new cSignal(&Document(), node->GetX(), node->GetY());
+        signal->SetUpDn(0);
+        signal->ClearOn();
+        return signal;
+    }
+
+    void Pass(cSignal* signal, int hour, int minute)
+    {
+        Document().SetClock(hour, minute, false);
+        signal->OnTrain(train_, 1, 0, nullptr);
+    }
+
+    std::vector<cNode*> line_;
+    cLeverFrame& frame_;
+    cSignal* approach_ = nullptr;
+    cSignal* distant_ = nullptr;
+    cSignal* box_ = nullptr;
+    cSignal* beyond_ = nullptr;
+    cSignal* farBeyond_ = nullptr;
+    CTrain* train_ = nullptr;
+};
+
+TEST_F(TrainPassingBoxTest, TheRegisterTimesTheTrainInAndOutOfEachSection)
+{
+    frame_.OpenOperating(&view_);
+
+    Pass(approach_, 9, 0);
+    EXPECT_EQ(train_->GetLeverFrameRecord(), &frame_);
+    EXPECT_EQ(train_->GetLeverFrameBlock(), 0);
+    EXPECT_EQ(frame_.GetLastBell(), "0:2");
+    // A distant arm ends no section.
+    Pass(distant_, 9, 5);
+    EXPECT_EQ(train_->GetLeverFrameRecord(), &frame_);
+    Pass(box_, 9, 10);
+    EXPECT_EQ(train_->GetLeverFrameBlock(), 1);
+    EXPECT_EQ(frame_.GetLastBell(), "0:2") << "only leaving the section ahead rings out";
+    Pass(beyond_, 9, 20);
+    EXPECT_EQ(train_->GetLeverFrameRecord(), nullptr);
+    EXPECT_EQ(frame_.GetLastBell(), "1:21");
+    Pass(farBeyond_, 9, 25);
+
+    ASSERT_EQ(Register(frame_).Rows(1).size(), 1u);
+    const auto& row = Register(frame_).Rows(1)[0];
+    EXPECT_EQ(row[cTrainRegister::Train], "4D04");
+    EXPECT_EQ(row[cTrainRegister::EnteredTime], "09:00");
+    EXPECT_EQ(row[cTrainRegister::OutTime], "09:10");
+    EXPECT_EQ(row[cTrainRegister::EnteredAheadTime], "09:10");
+    EXPECT_EQ(row[cTrainRegister::OutAheadTime], "09:20");
+    EXPECT_TRUE(Register(frame_).Rows(0).empty());
+}
+
+TEST_F(TrainPassingBoxTest, ARouteFromTheBoxsSignalAsksAndGivesLineClear)
+{
+    frame_.OpenOperating(&view_);
+    box_->SetControlled(true);
+    Document().SetClock(10, 40, false);
+
+    ASSERT_EQ(box_->SetRoute("4D04", train_, 0), 1);
+    ASSERT_EQ(Register(frame_).Rows(1).size(), 1u);
+    const auto& row = Register(frame_).Rows(1)[0];
+    EXPECT_EQ(row[cTrainRegister::AskedLineClearTime], "10:40");
+    EXPECT_EQ(row[cTrainRegister::LineClearTime], "10:40");
+    EXPECT_EQ(frame_.GetLastBell(), "0:1");
+
+    // Worked by hand, the signalman keeps the register himself.
+    box_->CancelRoute();
+    box_->SetManualControl(1);
+    ASSERT_EQ(box_->SetRoute("4D04", train_, 1), 1);
+    EXPECT_EQ(Register(frame_).Rows(1).size(), 1u);
+}
+
+TEST_F(TrainPassingBoxTest, ATrainForgetsAFrameThatLeavesTheLayout)
+{
+    frame_.OpenOperating(&view_);
+    Pass(approach_, 9, 0);
+    ASSERT_EQ(train_->GetLeverFrameRecord(), &frame_);
+    Document().RemoveActiveFeature(&frame_);
+    Document().KeepRemovedFeature(&frame_);
+    EXPECT_EQ(train_->GetLeverFrameRecord(), nullptr);
+
+    cLeverFrame& other = AddFrame(0);
+    other.OpenOperating(&view_);
+    other.RecordTrainEntering(train_, nullptr, true);
+    ASSERT_EQ(train_->GetLeverFrameRecord(), &other);
+    delete &other;
+    EXPECT_EQ(train_->GetLeverFrameRecord(), nullptr);
+    // Nothing is left to report to.
+    Pass(beyond_, 9, 20);
 }
 
 TEST_F(LeverFrameBlocksTest, OpeningRecordsTheTrainsStandingInTheSections)
@@ -228,6 +347,8 @@ TEST_F(LeverFrameBlocksTest, OpeningRecordsTheTrainsStandingInTheSections)
     EXPECT_EQ(row[cTrainRegister::AskedLineClearTime], "07:00");
     EXPECT_EQ(row[cTrainRegister::EnteredAheadTime], "07:00");
     EXPECT_EQ(row[cTrainRegister::OfferedTime], "");
+    EXPECT_EQ(train->GetLeverFrameRecord(), &frame);
+    EXPECT_EQ(train->GetLeverFrameBlock(), 1);
     frame.CloseOperating();
     EXPECT_EQ(frame.GetRegister(), nullptr);
 }

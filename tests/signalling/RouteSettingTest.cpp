@@ -1,5 +1,6 @@
 #include "features/FeatureFactory.h"
 #include "features/LevelCrossing.h"
+#include "script/Script.h"
 #include "signalling/LeverFrame.h"
 #include "signalling/Signal.h"
 #include "tests/network/TrackNetworkFixture.h"
@@ -550,15 +551,63 @@ TEST_F(SignalPassingTest, PassingASignalEndsAnotherSignalsPermissionAndTheWaitin
     EXPECT_EQ(train->GetFlags() & CTrain::PassAtDanger, 0);
 }
 
-TEST_F(SignalPassingTest, ARefusedRouteTellsTheTrainWhy)
+TEST_F(SignalPassingTest, ARefusedRouteTellsTheTrainWhyUntilItPassesASignal)
 {
-    // The line ends before any signal beyond.
-    std::vector<cNode*> line = Line(Base, Base, 3);
+    // A train stands in the section ahead; the line beyond ends before any
+    // signal.
+    std::vector<cNode*> line = Line(Base, Base, 5);
     cSignal* signal = SignalAt(line[0], true);
-    const std::unique_ptr<CTrain> train = TrainFor("Down");
-    ASSERT_EQ(signal->SetRoute("Down", train.get(), 0), 0);
-    EXPECT_FALSE(RouteResultText().empty());
-    EXPECT_EQ(train->GetStatusText(), RouteResultText());
+    cSignal* shortOfIt = SignalAt(line[4], false);
+    shortOfIt->ClearOn();
+    PutTrainOn(Between(line[2], line[3]), false);
+    CTrain* train = TrainAt(line[0], 0.0f);
+    ASSERT_EQ(signal->SetRoute("Down", train, 0), 0);
+    EXPECT_EQ(train->GetStatusText(), "Route Occupied");
+
+    shortOfIt->OnTrain(train, 1, 0, nullptr);
+    EXPECT_EQ(train->GetStatusText(), "");
+}
+
+TEST_F(RouteSettingTest, AShuntRouteOntoAStabledTrainIsTheLayoutScriptsToAllow)
+{
+    struct Case
+    {
+        const char* name;
+        const char* script;
+        int answer;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"no layout script", nullptr, 1, "Set OK"},
+        {"script without a say", "F()\n{\n}\n", 1, "Set OK"},
+        {"script allows", "OnCanShunt()\n{\nreturn 1;\n}\n", 1, "Set OK"},
+        {"script forbids", "OnCanShunt()\n{\nreturn 0;\n}\n", 0, "Shunt: not stabled"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<cScript> script;
+        if (c.script != nullptr)
+        {
+            script = std::make_unique<cScript>("Document");
+            script->Load(c.script);
+        }
+        Document().SetDocumentScript(std::move(script));
+        std::vector<cNode*> line = Line(Base + 100.0f * static_cast<float>(&c - cases), Base, 4);
+        cSignal* signal = SignalAt(line[0], true);
+        signal->UnpackFlags(cSignal::ShuntSignalFlag | cSignal::StopFlag);
+        std::unique_ptr<cFeature> shunt = CreateFeatureForTag("shunt", &Document()).feature;
+        shunt->SetPosition(line[0]->GetX(), line[0]->GetY());
+        shunt->SetUpDn(0);
+        line[0]->AddFeature(shunt.release());
+        PutTrainOn(Between(line[1], line[2]), false);
+        auto train = TrainFor("Down");
+
+        EXPECT_EQ(signal->SetRoute("Down", train.get(), 0), c.answer);
+        EXPECT_EQ(RouteResultText(), c.text);
+        EXPECT_EQ(signal->IsShunt(), c.answer == 1);
+        EXPECT_EQ(Between(line[0], line[1])->IsReserved(true), c.answer == 1);
+    }
 }
 
 TEST_F(SignalPassingTest, InGhostTrainModeSignalsLetTheFollowedTrainPassUnseen)
