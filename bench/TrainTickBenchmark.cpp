@@ -120,8 +120,10 @@ struct Fleet
     {
         for (std::size_t i = 0; i < document->GetTrainList().size(); ++i)
             document->GetTrainList()[i]->TrainTick(&view, document->GetMap(), TickSeconds);
-        // What the puffs do afterwards is the view's work, not the trains'.
+        // What the puffs and the run-by camera do afterwards is the view's
+        // work, not the trains'.
         view.GetSmokePuffList()->Clear();
+        view.TakeRunbyOffers();
     }
 
     std::unique_ptr<cTrackDoc> document = cTrackDoc::MakeTemporary();
