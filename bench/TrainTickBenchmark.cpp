@@ -1,8 +1,9 @@
 // The whole tick of running trains: driver and look-ahead, dynamics,
-// movement and placement, for 100 and for 1 000 trains of 10 vehicles, each
-// running round a ring of its own in a generated layout. The cost of a
-// vehicle-tick should be the same at either size (within 1.2 times) and
-// below 2 microseconds.
+// movement and placement, body lean, exhaust and the component parts each
+// vehicle carries, for 100 and for 1 000 trains of 10 steam engines, each
+// running round a ring of its own in a generated layout and all within the
+// view's smoke range. The cost of a vehicle-tick should be the same at
+// either size (within 1.2 times) and below 2 microseconds.
 
 #include "app/Cell.h"
 #include "app/TrackDoc.h"
@@ -15,6 +16,9 @@
 #include "network/TrackLayingSettings.h"
 #include "platform/core/Host.h"
 #include "platform/core/Paths.h"
+#include "render/DisplayRanges.h"
+#include "render/SmokePuff.h"
+#include "tests/support/RecordingView.h"
 #include "trains/Train.h"
 
 #include <benchmark/benchmark.h>
@@ -58,11 +62,12 @@ void PrepareLibrary()
     made = true;
     const std::filesystem::path folder = ProgramFolder();
     std::filesystem::create_directories(folder / "Stock");
-    std::ofstream(folder / "Stock/loco.stk")
-        << "name Loco\nmetric\nlength 2000\nwheelbase 1400\nweight 80 tonnes\n"
-           "power 2500 kw\nte 250\nmax 70 mph\nloco\ncab\n";
-    std::ofstream(folder / "Stock/coach.stk")
-        << "name Coach\nmetric\nlength 2000\nwheelbase 1400\nweight 35 tonnes\n";
+    // Each engine carries its boiler as a component part.
+    std::ofstream(folder / "Stock/engine.stk")
+        << "name Engine\nmetric\nlength 2000\nwheelbase 1400\nweight 80 tonnes\n"
+           "power 2500 kw\nte 250\nmax 70 mph\nloco\ncab\nsubunit 1200 Boiler\n"
+           "<steam>\nDriverDia 150\nNumCylinder 2\nchimney 0 1600 400\n</steam>\n";
+    std::ofstream(folder / "Stock/boiler.stk") << "name Boiler\nmetric\nlength 800\nwheelbase 400\n";
     ::setenv("VIREON_HOME", folder.c_str(), 1);
     StockIndex.Load();
 }
@@ -93,11 +98,11 @@ struct Fleet
                           ring[static_cast<std::size_t>((i + 1) % RingNodes)]);
 
             CTrain* head = document->AddTrain(
-                std::make_unique<CTrain>(document.get(), "Loco", ring[8]->GetX(), ring[8]->GetY(), 0.0f));
+                std::make_unique<CTrain>(document.get(), "Engine", ring[8]->GetX(), ring[8]->GetY(), 0.0f));
             CTrain* last = head;
             for (int v = 1; v < VehiclesPerTrain; ++v)
             {
-                auto* coach = new CTrain(document.get(), "Coach", ring[8]->GetX(), ring[8]->GetY(), 0.0f);
+                auto* coach = new CTrain(document.get(), "Engine", ring[8]->GetX(), ring[8]->GetY(), 0.0f);
                 last->SetNextVehicle(coach);
                 coach->SetPrevVehicle(last);
                 last = coach;
@@ -114,10 +119,15 @@ struct Fleet
     void Tick()
     {
         for (std::size_t i = 0; i < document->GetTrainList().size(); ++i)
-            document->GetTrainList()[i]->TrainTick(nullptr, document->GetMap(), TickSeconds);
+            document->GetTrainList()[i]->TrainTick(&view, document->GetMap(), TickSeconds);
+        // What the puffs and the run-by camera do afterwards is the view's
+        // work, not the trains'.
+        view.GetSmokePuffList()->Clear();
+        view.TakeRunbyOffers();
     }
 
     std::unique_ptr<cTrackDoc> document = cTrackDoc::MakeTemporary();
+    RecordingView view;
 };
 
 Fleet& FleetOf(int trains)
@@ -146,6 +156,7 @@ BENCHMARK(TickTrains)->Arg(SmallFleet)->Arg(LargeFleet)->Unit(benchmark::kMicros
 int main(int argc, char** argv)
 {
     platform::SetCurrentHost(&platform::QuietHost());
+    DisplayRangesInForce.metres[DisplayRanges::Steam] = 1000000000;
     RateReporter reporter("vehicle_ticks_per_second");
     const int exitCode = RunInterleaved(argc, argv, reporter);
     const std::string small = "TickTrains/" + std::to_string(SmallFleet);

@@ -6,6 +6,7 @@
 #include "app/VRNMap.h"
 #include "common/ProgramLog.h"
 #include "library/OHLEList.h"
+#include "library/TrackList.h"
 #include "common/Bezier.h"
 #include "network/Node.h"
 #include "network/PlanGeometry.h"
@@ -533,6 +534,12 @@ bool cLink::SameSettingsAndEnds(const cLink& other) const
 float cLink::SpeedLimitMetresPerSecond() const
 {
     return speedLimit_ * 0.44704f;
+}
+
+int cLink::IsRackTrack() const
+{
+    const cTrackType* type = TrackTypeList.FindById(trackTypeId_);
+    return type != nullptr ? type->rackOrCable : 0;
 }
 
 std::string cLink::GetOhleTypeName() const

@@ -220,6 +220,8 @@ public:
     float GetLength() const { return length_; }
     std::int32_t GetSegmentCount() const { return segmentCount_; }
     std::int32_t GetTrackTypeId() const { return trackTypeId_; }
+    // The rack flag of the link's track type; 0 without a type.
+    int IsRackTrack() const;
     std::uint8_t GetCuttingFlags() const { return cuttingFlags_; }
     bool HasOhle() const { return ohle_ != 0; }
     std::int32_t GetOhleTypeId() const { return ohleTypeId_; }

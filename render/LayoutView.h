@@ -117,6 +117,11 @@ public:
     // A train changed or left the layout; a view that keeps nothing of
     // trains has nothing to do.
     virtual void OnTrainChanged(CTrain*) {}
+    // A vehicle placed at (x, height, plan y) in this tick: the fixed run-by
+    // camera turns to the nearest; a vehicle given counts as nearest.
+    virtual void UpdateRunbyCamera(float, float, float, const void*) {}
+    // A train the view follows turned round.
+    virtual void OnTrainReversed(CTrain*) {}
     // Where the camera stands: (x, height, plan y).
     virtual std::array<float, 3> GetCameraEye() const { return {0.0f, 0.0f, 0.0f}; }
     // The exhaust puffs the view steps and draws; none in a view without

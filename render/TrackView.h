@@ -185,7 +185,10 @@ public:
     void SetCamera(float x, float height, float y, float dx, float dheight, float dy);
     void PlaceLeverFrameCamera();
     void PanLeverFrameCamera(float along, float across);
-    void UpdateRunbyCamera(float x, float height, float y, const void* vehicle);
+    void UpdateRunbyCamera(float x, float height, float y, const void* vehicle) override;
+    // In the cab views the look angle of a cab with a look range turns the
+    // other way.
+    void OnTrainReversed(CTrain* train) override;
     void ResetRunbyDistance();
     void SelectChaseCamera() override;
     // The layout point under a window point: plan x, plan y, height.

@@ -3,6 +3,7 @@
 #include "app/LayoutGlobals.h"
 #include "app/StatusPanes.h"
 #include "app/TrackDoc.h"
+#include "library/LibraryEntry.h"
 #include "network/Node.h"
 #include "platform/core/Host.h"
 #include "render/Compass.h"
@@ -232,18 +233,6 @@ void CTrackView::PlaceLeverFrameCamera()
     PlaceCameraInLeverFrame();
 }
 
-void CTrackView::PanLeverFrameCamera(float along, float across)
-{
-    if (activeLeverFrame_ == nullptr)
-    {
-        camera_.mode = ViewCamera::Plan;
-        return;
-    }
-    camera_.panAlong += along;
-    camera_.panAcross += across;
-    PlaceCameraInLeverFrame();
-}
-
 void CTrackView::UpdateRunbyCamera(float x, float height, float y, const void* vehicle)
 {
     if (camera_.mode != ViewCamera::FixedRunby || followedTrain_ != nullptr)
@@ -256,6 +245,13 @@ void CTrackView::UpdateRunbyCamera(float x, float height, float y, const void* v
         SetCamera(camera_.eye[0], camera_.eye[1], camera_.eye[2], x - camera_.eye[0], height - camera_.eye[1],
                   y - camera_.eye[2]);
     }
+}
+
+void CTrackView::OnTrainReversed(CTrain* train)
+{
+    const cLibraryEntry* stock = train != nullptr ? train->GetLibraryEntry() : nullptr;
+    if (camera_.IsCabMode() && stock != nullptr && stock->hasLookRange != 0)
+        camera_.cabLookAngle = -camera_.cabLookAngle;
 }
 
 void CTrackView::ResetRunbyDistance()

@@ -14,6 +14,12 @@ namespace
 constexpr float EyeAboveFloor = 1.7f;
 constexpr float FloorWithoutModel = 2.0f;
 constexpr std::uint8_t FloorParameter = 136;
+// The box model's limits of the operating position: across the box, then
+// along it.
+constexpr std::uint8_t AcrossLowest = 132;
+constexpr std::uint8_t AcrossHighest = 133;
+constexpr std::uint8_t AlongLowest = 134;
+constexpr std::uint8_t AlongHighest = 135;
 
 } // namespace
 
@@ -41,6 +47,27 @@ void CTrackView::OpenLeverFrame(cLeverFrame* frame, int mode)
     camera_.pitch = 0.0;
     PlaceCameraInLeverFrame();
     Redraw();
+}
+
+void CTrackView::PanLeverFrameCamera(float along, float across)
+{
+    if (activeLeverFrame_ == nullptr)
+    {
+        camera_.mode = ViewCamera::Plan;
+        return;
+    }
+    const cLibraryEntry* model = activeLeverFrame_->GetSignalBoxModel();
+    if (activeLeverFrame_->GetSignalBox() == nullptr || model == nullptr)
+        return;
+    // The operating position stays inside the box: a step that would leave
+    // it is not taken.
+    const float newAlong = camera_.panAlong + along;
+    const float newAcross = camera_.panAcross + across;
+    if (newAlong < model->GetParam(AlongLowest, 0.0f) || newAlong > model->GetParam(AlongHighest, 0.0f) ||
+        newAcross < model->GetParam(AcrossLowest, 0.0f) || newAcross > model->GetParam(AcrossHighest, 0.0f))
+        return;
+    camera_.panAlong = newAlong;
+    camera_.panAcross = newAcross;
 }
 
 void CTrackView::PlaceCameraInLeverFrame()

@@ -222,6 +222,8 @@ int CTrain::UpdateTargets(float dt)
         if (ScanAhead(gap) == TrainListChanged)
             return TrainListChanged;
         gapAhead_ = gap;
+        if (IsRoadVehicle())
+            gap = SteerToOvertake(gap);
         if (gap < NothingAhead)
         {
             gap = std::max(gap, 0.0f);

@@ -1052,6 +1052,7 @@ void CTrain::Reverse()
         oldHead->ReverseVehicles();
         oldHead->pathHistory_ = MirroredHistory(oldHead->pathHistory_);
         oldHead->TakeReversedTrackPosition(before);
+        oldHead->TellViewsReversed();
         return;
     }
 
@@ -1099,6 +1100,7 @@ void CTrain::Reverse()
     newHead->TakeReversedTrackPosition(oldHead->GetTrackPlace());
     oldHead->UpdateConsistTotals();
     newHead->UpdateConsistTotals();
+    newHead->TellViewsReversed();
 }
 
 CTrain::PathHistory CTrain::MirroredHistory(const PathHistory& history)

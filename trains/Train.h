@@ -251,6 +251,13 @@ public:
     CTrain* FindDrivableVehicle();
     int GetStockPower() const;
     bool IsRoadVehicle() const;
+    // A road vehicle held up by something ahead may pull out: a lane beside
+    // its own (a link within 6 m running within 10 degrees of it) is clear
+    // of traffic over the gap ahead.
+    bool CanOvertake() const;
+    // How far (metres, 0..4) an overtaking road vehicle runs to the right of
+    // its lane.
+    float GetLateralOffset() const { return lateralOffset_; }
     // The stock's loco and tender flags; 0 without stock.
     int IsLoco() const;
     int IsTender() const;
@@ -785,7 +792,36 @@ private:
     CTrain* DetachAfter(CTrain* cut);
     // Lays this vehicle with its front end `start` back along the walk.
     // `end` comes as its front end and goes as its rear end.
-    void PlaceOnPath(PathWalk& walk, float start, PathPoint& end, bool noEnds, float axleSpacing);
+    // The view, when given, hears of the link the vehicle comes onto.
+    void PlaceOnPath(PathWalk& walk, float start, PathPoint& end, bool noEnds, float axleSpacing,
+                     LayoutView* view);
+    // The axle spacing of the bogies; a vehicle carried behind the head
+    // turns its bogies even when its model gives none.
+    float GetAxleSpacing(bool carried) const;
+    // Turns the wheels for the train's speed over `dt`, or spins them while
+    // they slip.
+    void TurnWheels(float trainSpeed, float dt);
+    // Carries this vehicle's component vehicles along, at their offsets
+    // from its front end `start` back along the walk.
+    void PlaceComponents(const PathWalk& walk, float start, bool noEnds, float dt);
+    // A vehicle behind the head whose middle came onto another link.
+    void EnterLink(const PathPoint& middle, LayoutView* view);
+    // The stock changes at the node between the two links see the vehicle
+    // pass.
+    void TellStockChanges(const cLink& left, const cLink& entered, LayoutView* view);
+    // A rack engine runs on the rack of a rack link.
+    void TakeRackMode(const cLink& link);
+    // The placed train as the view shows it: where the followed train
+    // stands, and the vehicles the run-by camera may turn to.
+    void ShowPlacement(LayoutView& view);
+    // The views that follow this train hear that it turned round.
+    void TellViewsReversed();
+    // Both ends of the link lie on the path history.
+    bool IsOnPath(const cLink& link) const;
+    bool IsLaneFree(const cLink& link) const;
+    // The lateral offset moves a step out or back; answers the gap the
+    // driver keeps to.
+    float SteerToOvertake(float gap);
     static bool IsSet(PlanPoint point) { return point.x != 0.0f || point.y != 0.0f; }
     // The far node of (end, slot) at `node`, and there the exit this train
     // takes; (0, 0) where the known track ends.
@@ -973,6 +1009,7 @@ private:
     TimetableStopRecord timetableStop_;
     // The distance to the next obstacle the scan ahead found.
     float gapAhead_ = 300.0f;
+    float lateralOffset_ = 0.0f;
     // The node whose features were last told about the train.
     PlanPoint lastToldNode_{-1.0f, -1.0f};
     PlanPoint previousNode_;

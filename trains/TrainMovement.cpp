@@ -173,6 +173,8 @@ void CTrain::PassFarNode(LayoutView* view, float linkLength, PlanPoint far)
     slot_ = static_cast<std::uint8_t>(slot);
     occupiedLink_ = next->GetLink(end, slot);
     dynamics_.parameters[VehicleParam::SimpleBrake] = 0.0f;
+    if (occupiedLink_)
+        TakeRackMode(*occupiedLink_);
     RegisterOnTrack(true);
     FillPathAhead(false);
     dynamics_.gradient = ClampedGradient(next->GradientAt(end, slot));

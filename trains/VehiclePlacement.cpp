@@ -10,13 +10,6 @@
 #include <cmath>
 #include <numbers>
 
-namespace
-{
-// Followers whose model gives no axle spacing still turn their bogies.
-constexpr float FollowerAxleSpacing = 1.0f;
-constexpr float SmallestAxleSpacing = 0.1f;
-} // namespace
-
 bool CTrain::PutOnTrack(float towardX, float towardY, float distance)
 {
     const cNode* node = FindNodeNear(nodeX_, nodeY_);
@@ -65,7 +58,6 @@ void CTrain::PlaceVehicles(LayoutView* view, float dt, bool noEnds)
         return;
 
     PathWalk walk(*document_, *this, i, *node);
-    const float headAxles = stock_ ? stock_->bogieWheelbase : FollowerAxleSpacing;
     float start = d;
     // Vehicles follow without gaps: each one's rear end is the next one's
     // front.
@@ -73,22 +65,27 @@ void CTrain::PlaceVehicles(LayoutView* view, float dt, bool noEnds)
     walk.At(start, end);
     for (CTrain* vehicle = this; vehicle; vehicle = vehicle->next_)
     {
-        float axles = headAxles;
-        if (vehicle != this)
+        const bool carried = vehicle != this;
+        if (carried)
+            vehicle->TurnWheels(motion_.speed, dt);
+        if (vehicle->components_.empty())
         {
-            axles = vehicle->stock_ ? vehicle->stock_->bogieWheelbase : FollowerAxleSpacing;
-            if (axles < SmallestAxleSpacing)
-                axles = FollowerAxleSpacing;
-            vehicle->motion_.speed = motion_.speed;
-            const float turn = motion_.speed * dt;
-            vehicle->runningDistance_ += vehicle->IsVehicleReversed() ? -turn : turn;
+            vehicle->PlaceOnPath(walk, start, end, noEnds, vehicle->GetAxleSpacing(carried), view);
         }
-        vehicle->PlaceOnPath(walk, start, end, noEnds, axles);
+        else
+        {
+            const PathWalk fromFront = walk;
+            vehicle->PlaceOnPath(walk, start, end, noEnds, vehicle->GetAxleSpacing(carried), view);
+            vehicle->PlaceComponents(fromFront, start, noEnds, dt);
+        }
         start += vehicle->GetVehicleLength();
     }
+    if (view)
+        ShowPlacement(*view);
 }
 
-void CTrain::PlaceOnPath(PathWalk& walk, float start, PathWalk::Point& end, bool noEnds, float axleSpacing)
+void CTrain::PlaceOnPath(PathWalk& walk, float start, PathWalk::Point& end, bool noEnds, float axleSpacing,
+                         LayoutView* view)
 {
     const float length = GetVehicleLength();
     const float wheelbase = std::min(GetWheelbase(), length);
@@ -128,17 +125,6 @@ void CTrain::PlaceOnPath(PathWalk& walk, float start, PathWalk::Point& end, bool
 
     // The head's link is the one of its track position, which the movement
     // keeps; the vehicles behind take the link under their middle.
-    if (!prev_ || !middle.link || middle.link == occupiedLink_)
-        return;
-    cLink* link = const_cast<cLink*>(middle.link);
-    dynamics_.parameters[VehicleParam::SimpleBrake] = 0.0f;
-    if (occupiedLink_)
-        occupiedLink_->SetOccupant(this, false);
-    occupiedLink_ = link;
-    link->SetOccupant(this, true);
-    // The walk enters the link from the node ahead; running forward the
-    // vehicle climbs the other way.
-    const float rise = middle.from->GradientOfLink(link);
-    const float gradient = motion_.speed < 0.0f ? rise : -rise;
-    dynamics_.gradient = static_cast<std::int16_t>(std::clamp(gradient, -32768.0f, 32767.0f));
+    if (prev_ && middle.link && middle.link != occupiedLink_)
+        EnterLink(middle, view);
 }

@@ -162,6 +162,63 @@ TEST_F(TrackViewKeysTest, ACabWithALookRangeTurnsItsOwnAngleWithinTheRange)
     EXPECT_FLOAT_EQ(view_.GetCamera().pitch, -0.5f);
 }
 
+TEST_F(TrackViewKeysTest, ReversingTheFollowedTrainTurnsTheLookAngleOfACabWithALookRange)
+{
+    view_.SetFollowedTrain(train_);
+    train_->MarkFollowedFlag(true);
+    view_.SetCabViewMode(ViewCamera::Cab);
+    cLibraryEntry* stock = train_->GetLibraryEntry();
+    stock->hasLookRange = 1;
+    stock->lookLimits = {0.0f, -1.0f, 1.0f};
+    view_.SetSteering(true, 0.6f, 0.0f);
+    clock_.AdvanceMilliseconds(1000);
+    view_.OnTimer();
+    view_.SetSteering(false, 0.0f, 0.0f);
+    ASSERT_FLOAT_EQ(view_.GetCamera().cabLookAngle, 0.6f);
+
+    train_->Reverse();
+    EXPECT_FLOAT_EQ(view_.GetCamera().cabLookAngle, -0.6f);
+    // Only the cab views, and only a cab with a look range.
+    view_.SetCabViewMode(ViewCamera::Chase);
+    train_->GetHead()->Reverse();
+    EXPECT_FLOAT_EQ(view_.GetCamera().cabLookAngle, -0.6f);
+    view_.SetCabViewMode(ViewCamera::Cab);
+    stock->hasLookRange = 0;
+    train_->GetHead()->Reverse();
+    EXPECT_FLOAT_EQ(view_.GetCamera().cabLookAngle, -0.6f);
+}
+
+TEST_F(TrackViewKeysTest, TheRunbyCameraTurnsToATrainPassingIt)
+{
+    // The camera stands 30 m east of the line, beside the train.
+    view_.SetCamera(Base + 30.0f, 10.0f, Base + 50.0f, 0.0f, 0.0f, 100.0f);
+    Press('4');
+    ASSERT_EQ(view_.GetCabViewMode(), ViewCamera::FixedRunby);
+    const std::array<float, 3> eye = view_.GetCamera().eye;
+    EXPECT_FLOAT_EQ(eye[1], 2.5f);
+
+    const auto looksAtTrain = [&]
+    {
+        float x = 0.0f, y = 0.0f, z = 0.0f;
+        train_->GetCentre(x, y, z);
+        const std::array<float, 3> look = view_.GetCamera().look;
+        return std::fabs(look[0] - (x - eye[0])) < 1e-3f && std::fabs(look[1] - (z - eye[1])) < 1e-3f &&
+               std::fabs(look[2] - (y - eye[2])) < 1e-3f;
+    };
+    // Each tick starts the search for the nearest vehicle afresh.
+    view_.ResetRunbyDistance();
+    train_->PlaceVehicles(&view_, 0.04f, false);
+    EXPECT_TRUE(looksAtTrain());
+    EXPECT_EQ(view_.GetCamera().eye, eye);
+
+    // A train the view follows places the cameras itself.
+    const std::array<float, 3> look = view_.GetCamera().look;
+    train_->MarkFollowedFlag(true);
+    view_.ResetRunbyDistance();
+    train_->PlaceVehicles(&view_, 0.0f, false);
+    EXPECT_EQ(view_.GetCamera().look, look);
+}
+
 TEST_F(TrackViewKeysTest, MovingRecordsTheWindowsSize)
 {
     view_.OnMove(0, 0);

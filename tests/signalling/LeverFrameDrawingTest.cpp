@@ -1,6 +1,7 @@
 #include "signalling/LeverFrame.h"
 
 #include "render/RenderObject.h"
+#include "render/ViewKeys.h"
 #include "signalling/Panel.h"
 #include "signalling/PanelElement.h"
 #include "tests/render/HeadlessTrackView.h"
@@ -161,6 +162,28 @@ TEST_F(LeverFrameDrawingTest, TheCameraStandsWhereTheBoxModelPutsEachView)
     EXPECT_NEAR(camera.eye[2], Base + 20.5f, 1e-3f);
     EXPECT_NEAR(camera.heading, 3.141 / 2.0, 1e-3);
     EXPECT_NEAR(frame->GetDefaultCameraHeading(), 3.141, 1e-9);
+    view.OpenLeverFrame(nullptr, 0);
+}
+
+TEST_F(LeverFrameDrawingTest, TheOperatorWalksAboutTheBoxButNotOutOfIt)
+{
+    view.OpenLeverFrame(frame, 2);
+    // Facing east, Up walks 0.2 m along the box: from 1.2 m to 1.4 m, and
+    // no further than 1.5 m.
+    const float startX = view.GetCamera().eye[0];
+    view.OnKeyDown(vk::Up, 1, 0);
+    EXPECT_NEAR(view.GetCamera().panAlong, 1.4f, 1e-4f);
+    EXPECT_NEAR(view.GetCamera().eye[0], startX + 0.2f, 5e-3f);
+    view.OnKeyDown(vk::Up, 1, 0);
+    EXPECT_NEAR(view.GetCamera().panAlong, 1.4f, 1e-4f);
+    view.OnKeyDown(vk::Down, 1, 0);
+    EXPECT_NEAR(view.GetCamera().panAlong, 1.2f, 1e-4f);
+    EXPECT_NEAR(view.GetCamera().panAcross, 0.5f, 1e-3f);
+
+    // A box whose model is missing keeps the operating position where it is.
+    frame->SetSignalBox(&SignalBoxLibrary::AddItem(document, "Missing Model", Base, Base + 10.0f));
+    view.OnKeyDown(vk::Down, 1, 0);
+    EXPECT_NEAR(view.GetCamera().panAlong, 1.2f, 1e-4f);
     view.OpenLeverFrame(nullptr, 0);
 }
 

@@ -15,7 +15,8 @@
 // A program folder holding a signal box model, a plain shed, white, red and
 // black levers with number plates and the frame's sounds, with the scenery index
 // loaded from it. The box's floor is 3 m up and its frame 1 m off its
-// middle; levers are 2.8 m long.
+// middle; levers are 2.8 m long. The operator may stand up to 1 m across the
+// box and 1.5 m along it either way from its middle.
 class SignalBoxLibrary
 {
 public:
@@ -25,7 +26,8 @@ public:
         std::filesystem::create_directories(scenery);
         std::ofstream(scenery / "Box.stc", std::ios::binary)
             << "name Test Box\r\nmetric\r\n<signalbox>\r\nHnom 300\r\nFrameW 100\r\nFrameAngle 0\r\n"
-               "View2L 50\r\nView2W 120\r\nView2A 90\r\nDefaultCameraHead 180\r\n</signalbox>\r\n"
+               "View2L 50\r\nView2W 120\r\nView2A 90\r\nDefaultCameraHead 180\r\n"
+               "LMin -100\r\nLMax 100\r\nWmin -150\r\nWMax 150\r\n</signalbox>\r\n"
                "fill -300 -300 0 300 -300 0 300 300 0 -300 300 0 200 200 200\r\n[end]\r\n\r\n"
                "name Test Shed\r\nmetric\r\n"
                "fill -300 -300 0 300 -300 0 300 300 0 -300 300 0 200 200 200\r\n[end]\r\n";

@@ -95,6 +95,14 @@ public:
     void SetDevice(xDirectX* device) { device_ = device; }
     bool IsLeverFrameCamera() const override { return leverFrameCamera_; }
     void SetLeverFrameCamera(bool on) { leverFrameCamera_ = on; }
+    // The places of the vehicles offered to the run-by camera, oldest first.
+    void UpdateRunbyCamera(float x, float height, float y, const void*) override
+    {
+        runbyOffers_.push_back({x, height, y});
+    }
+    std::vector<std::array<float, 3>> TakeRunbyOffers() { return std::exchange(runbyOffers_, {}); }
+    void OnTrainReversed(CTrain* train) override { reversedTrains_.push_back(train); }
+    const std::vector<CTrain*>& GetReversedTrains() const { return reversedTrains_; }
 
 private:
     std::vector<std::string> requests_;
@@ -117,4 +125,6 @@ private:
     SmokePuffs puffs_;
     xDirectX* device_ = nullptr;
     bool leverFrameCamera_ = false;
+    std::vector<std::array<float, 3>> runbyOffers_;
+    std::vector<CTrain*> reversedTrains_;
 };

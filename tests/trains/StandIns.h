@@ -9,19 +9,22 @@
 #include <vector>
 
 // A feature of any kind whose answer to an arriving train the test sets; it
-// records each call's arriving flag and counts the trains that saw it ahead.
+// records each call's vehicle and arriving flag and counts the trains that
+// saw it ahead.
 class StandInFeature final : public cFeature
 {
 public:
     StandInFeature(const std::string& kind, int answer) : answer_(answer) { typeName_ = kind; }
 
-    int OnTrain(CTrain*, int arriving, int, LayoutView*) override
+    int OnTrain(CTrain* train, int arriving, int, LayoutView*) override
     {
+        trains.push_back(train);
         calls.push_back(arriving);
         return arriving ? answer_ : 0;
     }
     void OnLookAhead(float, float, CTrain*, int, const std::string&) override { ++lookAheads; }
 
+    std::vector<CTrain*> trains;
     std::vector<int> calls;
     int lookAheads = 0;
 
