@@ -102,20 +102,25 @@ void HeadlessTick(benchmark::State& state)
 }
 BENCHMARK(HeadlessTick)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(9);
 
-void SampleLayoutFrame(benchmark::State& state)
+// The off-screen surface and the sample layout the frame benchmarks draw;
+// none, with the state skipped and told why, when either is missing.
+std::unique_ptr<platform::gfx::EglSurface> SampleLayoutSurface(benchmark::State& state, const char*& layout)
 {
-    const char* layout = std::getenv("VIREON_SAMPLE_LAYOUT");
+    layout = std::getenv("VIREON_SAMPLE_LAYOUT");
     auto surface = platform::gfx::EglSurface::Create(1024, 768);
     if (!surface)
-    {
         state.SkipWithError("no surfaceless EGL display with GL 2.1");
-        return;
-    }
-    if (layout == nullptr)
-    {
+    else if (layout == nullptr)
         state.SkipWithError("VIREON_SAMPLE_LAYOUT names no layout");
+    return layout == nullptr ? nullptr : std::move(surface);
+}
+
+void SampleLayoutFrame(benchmark::State& state)
+{
+    const char* layout = nullptr;
+    auto surface = SampleLayoutSurface(state, layout);
+    if (!surface)
         return;
-    }
     platform::gfx::GlDeviceFactory factory;
     SurfaceViewWindow window(*surface);
     cTrackDoc document;
@@ -171,18 +176,10 @@ bool SettleScene(CTrackView& view, platform::gfx::EglSurface& surface)
 
 void SampleLayoutRunning(benchmark::State& state)
 {
-    const char* layout = std::getenv("VIREON_SAMPLE_LAYOUT");
-    auto surface = platform::gfx::EglSurface::Create(1024, 768);
+    const char* layout = nullptr;
+    auto surface = SampleLayoutSurface(state, layout);
     if (!surface)
-    {
-        state.SkipWithError("no surfaceless EGL display with GL 2.1");
         return;
-    }
-    if (layout == nullptr)
-    {
-        state.SkipWithError("VIREON_SAMPLE_LAYOUT names no layout");
-        return;
-    }
     platform::ManualClock clock;
     platform::SetCurrentClock(&clock);
     platform::gfx::GlDeviceFactory factory;
