@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <filesystem>
 
 namespace
@@ -56,11 +56,11 @@ TEST_F(HostileLayoutTest, LoadsEndInBoundedTime)
     {
         SCOPED_TRACE(name);
         host_.Clear();
-        const auto started = std::chrono::steady_clock::now();
+        const std::clock_t started = std::clock();
         doc_->OpenLayout(Reproducer(name).string());
-        // Well under a second when the machine is free; generous for a busy
-        // one.
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+        // Well under a second; processor time, so a busy machine does not
+        // count.
+        EXPECT_LT(double(std::clock() - started) / CLOCKS_PER_SEC, 5.0);
         // Loaded or refused, the document stores and loads again.
         const std::string stored = Store();
         Load(stored);

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <chrono>
+#include <ctime>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -222,7 +222,7 @@ TEST_P(HostilePackageTest, InstallsOnlyWhatItListsWhereItBelongs)
     const std::filesystem::path package =
         std::filesystem::path(VIREON_TEST_DATA) / "reproducers" / param.file;
 
-    const auto started = std::chrono::steady_clock::now();
+    const std::clock_t started = std::clock();
     const PackageListing listing = ReadPackageListing(package);
     std::vector<PackageItem> chosen;
     for (const PackageCategoryItems& category : listing.categories)
@@ -235,7 +235,7 @@ TEST_P(HostilePackageTest, InstallsOnlyWhatItListsWhereItBelongs)
     }
     const PackageInstallation installation = InstallPackageItems(package, listing.layoutName, chosen);
 
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    EXPECT_LT(double(std::clock() - started) / CLOCKS_PER_SEC, 10.0);
     EXPECT_EQ(listing.refused.size(), param.refused);
     EXPECT_TRUE(installation.refusal.empty());
     EXPECT_EQ(ReadWholeFile(executable), "the program");

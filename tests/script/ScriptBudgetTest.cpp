@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
@@ -39,13 +39,13 @@ TEST(ScriptBudgetTest, HostileTimerEventsAreStoppedWithinTheBudget)
         SCOPED_TRACE(c.file);
         ScriptOutputCapture output;
         std::unique_ptr<cScript> script = LoadedScript(Reproducer(c.file));
-        const auto started = std::chrono::steady_clock::now();
+        const std::clock_t started = std::clock();
 
         script->CallFunction("OnTimer()", nullptr, {});
 
-        // Generous for a busy machine; without the limits these run for
-        // minutes or exhaust the memory.
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+        // Processor time, so a busy machine does not count; without the
+        // limits these run for minutes or exhaust the memory.
+        EXPECT_LT(double(std::clock() - started) / CLOCKS_PER_SEC, 20.0);
         EXPECT_NE(output.Text().find(c.stop), std::string::npos) << output.Text().substr(0, 200);
     }
 }

@@ -8,6 +8,7 @@
 #include "render/TrackView.h"
 #include "render/TrainRemoval.h"
 #include "render/gui/ViewCommandTable.h"
+#include "render/gui/ViewSwitchCommands.h"
 #include "trains/gui/StockLibraryDialog.h"
 
 #include <wx/menu.h>
@@ -88,6 +89,8 @@ wxMenuBar* MakeReducedMenus(const wxMenuBar& full)
     build->Append(wxID_NEW, "New Layout");
     build->AppendCheckItem(CadetCommand::BuildTrack, "Build Track");
     build->AppendCheckItem(EditCommand::Digitiser, "Digitising Wizard");
+    // Only this edition's menu offers the ground's outline.
+    build->AppendCheckItem(SwitchCommand::OutlineTerrain, "Outline Terrain");
 
     auto* trains = new wxMenu;
     trains->Append(CadetCommand::AddTrain, "Add Train");

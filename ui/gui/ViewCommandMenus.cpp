@@ -111,7 +111,7 @@ void InstallViewCommandMenus(CMainFrame& frame, CTrackView& view)
     namespace S = SwitchCommand;
     wxMenu& viewMenu = MenuTitled(bar, "View", "&View");
     AddCommands(viewMenu, {S::ShowTerrain, S::ShowOhle, S::ShowScenery, S::GroundPlane, S::DirectXFog,
-                           S::OutlineTerrain, S::ShowTerrainPoints, S::SceneryMarkers, S::ToDoMarkers, Separator,
+                           S::ShowTerrainPoints, S::SceneryMarkers, S::ToDoMarkers, Separator,
                            S::HeadUpDisplay, S::Performance, S::Coordinates, S::DistanceFromZero,
                            S::SignalTypeFlags, S::SignalLocking, S::SignalAndPointLinks, S::TrackSettings,
                            S::ShuntAssignments, Separator, S::SKeyStitching, S::GhostTrainMode, S::AlertPopups,

@@ -10,6 +10,7 @@
 #include "platform/gfx/RecordingDevice.h"
 #include "render/TrackView.h"
 #include "render/gui/ViewCommandTable.h"
+#include "render/gui/ViewSwitchCommands.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScriptedHost.h"
 #include "tests/support/TemporaryFolder.h"
@@ -139,6 +140,25 @@ TEST_F(ReducedEditionTest, BuildTrackFromTheMenuIsCheckedWhileOn)
     EXPECT_TRUE(event.GetChecked());
     Choose(CadetCommand::BuildTrack);
     EXPECT_FALSE(view_.IsCadetBuildTrackOn());
+}
+
+TEST_F(ReducedEditionTest, OutlineTerrainIsOfferedOnlyByTheReducedMenu)
+{
+    EXPECT_EQ(frame_->GetMenuBar()->FindItem(SwitchCommand::OutlineTerrain), nullptr);
+    Choose(CadetCommand::EnterCadet);
+    ASSERT_EQ(frame_->GetMenuBar()->FindMenuItem("Build", "Outline Terrain"), SwitchCommand::OutlineTerrain);
+    const auto checked = [this]
+    {
+        wxUpdateUIEvent event(SwitchCommand::OutlineTerrain);
+        event.SetEventObject(frame_);
+        frame_->ProcessWindowEvent(event);
+        return event.GetChecked();
+    };
+    EXPECT_FALSE(checked());
+    Choose(SwitchCommand::OutlineTerrain);
+    EXPECT_TRUE(checked());
+    Choose(CadetCommand::EnterFull);
+    EXPECT_EQ(frame_->GetMenuBar()->FindItem(SwitchCommand::OutlineTerrain), nullptr);
 }
 
 TEST_F(ReducedEditionTest, TheReducedFileAndTrainsEntriesEachWork)

@@ -109,7 +109,6 @@ TEST_F(ViewSwitchCommandsTest, TheDisplaySwitchesAreCheckItemsOfTheViewMenuAsARe
     };
     const Switch switches[] = {
         {S::ShowTerrainPoints, "Show Terrain Points", false},
-        {S::OutlineTerrain, "Outline Terrain", false},
         {S::HeadUpDisplay, "Head Up Display", false},
         {S::SignalLocking, "Signal locking and routing", false},
         {S::Coordinates, "Coordinates", false},
