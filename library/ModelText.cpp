@@ -2,17 +2,12 @@
 
 #include "platform/core/Strings.h"
 
-#include <array>
 #include <charconv>
-#include <cstdint>
 
 namespace
 {
 
-char FoldLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
-}
+using model_text::FoldLower;
 
 bool IsCSpace(char c)
 {
@@ -26,105 +21,11 @@ const char* SkipDigits(const char* cursor, const char* end)
     return cursor;
 }
 
-// What ends a token, by byte: in every mode, or in integer mode only.
-constexpr std::uint8_t EndsAlways = 1;
-constexpr std::uint8_t EndsWholeNumber = 2;
-
-constexpr std::array<std::uint8_t, 256> TokenEnds = []
+// atof over the bytes at the cursor; answers where the number ends, or where
+// reading stopped when no number stood there.
+const char* ScanDecimal(const char* cursor, const char* end, double& value)
 {
-    std::array<std::uint8_t, 256> ends{};
-    // NUL and the blanks: bytes up to 32 and from 128.
-    for (std::size_t c = 0; c < ends.size(); ++c)
-    {
-        if (c <= 32 || c >= 128)
-            ends[c] = EndsAlways;
-    }
-    for (const char c : std::string_view(",[]:/>#"))
-        ends[static_cast<unsigned char>(c)] = EndsAlways;
-    for (const char c : std::string_view(".&"))
-        ends[static_cast<unsigned char>(c)] = EndsWholeNumber;
-    return ends;
-}();
-
-} // namespace
-
-bool IsTokenEnd(char c, bool floatMode)
-{
-    return (TokenEnds[static_cast<unsigned char>(c)] & (floatMode ? EndsAlways : EndsAlways | EndsWholeNumber)) !=
-           0;
-}
-
-void SkipBlanks(const char*& cursor, const char* end)
-{
-    while (cursor < end && IsModelBlank(*cursor))
-        ++cursor;
-}
-
-void SkipBlanksOnLine(const char*& cursor, const char* end)
-{
-    while (cursor < end && IsModelBlank(*cursor) && !IsLineEnd(*cursor))
-        ++cursor;
-}
-
-void SkipToken(const char*& cursor, const char* end, bool floatMode)
-{
-    if (cursor >= end || IsLineEnd(*cursor))
-        return;
-    while (cursor < end && !IsTokenEnd(*cursor, floatMode))
-    {
-        if (IsLineEnd(*cursor))
-            return;
-        ++cursor;
-    }
-    if (cursor >= end || *cursor == 0 || IsLineEnd(*cursor))
-        return;
-    ++cursor;
-    SkipBlanksOnLine(cursor, end);
-}
-
-void SkipToLineEnd(const char*& cursor, const char* end)
-{
-    while (cursor < end && *cursor != 0 && !IsLineEnd(*cursor))
-        ++cursor;
-}
-
-void SkipComment(const char*& cursor, const char* end)
-{
-    while (cursor < end && (static_cast<unsigned char>(*cursor) >= 32 || *cursor == '\t'))
-        ++cursor;
-}
-
-bool MatchesKeyword(const char* cursor, const char* end, std::string_view keyword)
-{
-    if (static_cast<std::size_t>(end - cursor) < keyword.size())
-        return false;
-    for (std::size_t i = 0; i < keyword.size(); ++i)
-    {
-        if (FoldLower(cursor[i]) != FoldLower(keyword[i]))
-            return false;
-    }
-    return true;
-}
-
-const char* FindNoCaseIn(const char* cursor, const char* end, std::string_view needle)
-{
-    for (; cursor < end; ++cursor)
-    {
-        if (MatchesKeyword(cursor, end, needle))
-            return cursor;
-    }
-    return end;
-}
-
-int ReadWholeNumber(const char* cursor, const char* end)
-{
-    if (cursor >= end)
-        return 0;
-    return platform::ParseInt(std::string_view(cursor, static_cast<std::size_t>(end - cursor)));
-}
-
-double ReadDecimal(const char* cursor, const char* end)
-{
+    value = 0.0;
     while (cursor < end && IsCSpace(*cursor))
         ++cursor;
     bool negative = false;
@@ -143,7 +44,7 @@ double ReadDecimal(const char* cursor, const char* end)
         last = fractionEnd;
     }
     if (!anyDigit)
-        return 0.0;
+        return first;
     if (last < end && (*last == 'e' || *last == 'E'))
     {
         const char* exponent = last + 1;
@@ -155,7 +56,6 @@ double ReadDecimal(const char* cursor, const char* end)
     }
     // from_chars is locale-free and needs no copy of the text; the extent was
     // fixed above with atof's rules, which it accepts as they stand.
-    double value = 0.0;
     const auto result = std::from_chars(first, last, value, std::chars_format::general);
     if (result.ec == std::errc::result_out_of_range)
     {
@@ -163,7 +63,40 @@ double ReadDecimal(const char* cursor, const char* end)
         // for overflow and underflow alike.
         value = platform::ParseDouble(std::string_view(first, static_cast<std::size_t>(last - first)));
     }
-    return negative ? -value : value;
+    if (negative)
+        value = -value;
+    return last;
+}
+
+} // namespace
+
+void SkipToLineEnd(const char*& cursor, const char* end)
+{
+    while (cursor < end && *cursor != 0 && !IsLineEnd(*cursor))
+        ++cursor;
+}
+
+void SkipComment(const char*& cursor, const char* end)
+{
+    while (cursor < end && (static_cast<unsigned char>(*cursor) >= 32 || *cursor == '\t'))
+        ++cursor;
+}
+
+const char* FindNoCaseIn(const char* cursor, const char* end, std::string_view needle)
+{
+    for (; cursor < end; ++cursor)
+    {
+        if (MatchesKeyword(cursor, end, needle))
+            return cursor;
+    }
+    return end;
+}
+
+double ReadDecimal(const char* cursor, const char* end)
+{
+    double value = 0.0;
+    ScanDecimal(cursor, end, value);
+    return value;
 }
 
 double ReadModeNumber(const char* cursor, const char* end, bool floatMode)
@@ -181,7 +114,24 @@ bool ReadCoordinate(const char*& cursor, const char* end, float& value, float un
         clockwise = true;
         cursor += 2;
     }
-    value = static_cast<float>(ReadModeNumber(cursor, end, floatMode) * unitScale * factor);
+    double number = 0.0;
+    const char* numberEnd = nullptr;
+    if (floatMode)
+    {
+        numberEnd = ScanDecimal(cursor, end, number);
+    }
+    else
+    {
+        int whole = 0;
+        numberEnd = ScanWholeNumber(cursor, end, whole);
+        number = static_cast<double>(whole);
+    }
+    value = static_cast<float>(number * unitScale * factor);
+    // The token is skipped from where the number ended, its sign, digits,
+    // point and exponent ending no token; white space before the number (as
+    // after a "cw") does, so the token then starts where the number was read.
+    if (cursor < end && !IsCSpace(*cursor))
+        cursor = numberEnd;
     SkipToken(cursor, end, floatMode);
     return clockwise;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -26,6 +28,35 @@ inline bool IsDigitByte(char c)
     return c >= '0' && c <= '9';
 }
 
+// What ends a token, by byte, so that the readers' innermost loops test one
+// table entry per byte: in every mode, or in integer mode only.
+namespace model_text
+{
+constexpr std::uint8_t EndsAlways = 1;
+constexpr std::uint8_t EndsWholeNumber = 2;
+
+inline constexpr std::array<std::uint8_t, 256> TokenEnds = []
+{
+    std::array<std::uint8_t, 256> ends{};
+    // NUL and the blanks: bytes up to 32 and from 128.
+    for (std::size_t c = 0; c < ends.size(); ++c)
+    {
+        if (c <= 32 || c >= 128)
+            ends[c] = EndsAlways;
+    }
+    for (const char c : std::string_view(",[]:/>#"))
+        ends[static_cast<unsigned char>(c)] = EndsAlways;
+    for (const char c : std::string_view(".&"))
+        ends[static_cast<unsigned char>(c)] = EndsWholeNumber;
+    return ends;
+}();
+
+inline char FoldLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+} // namespace model_text
+
 inline bool AtTextEnd(const char* cursor, const char* end)
 {
     return cursor >= end || *cursor == 0;
@@ -33,7 +64,12 @@ inline bool AtTextEnd(const char* cursor, const char* end)
 
 // A token ends at NUL, a blank or one of , [ ] . & : / > #; in float mode
 // "." and "&" belong to the token, so 1.25 stays one number.
-bool IsTokenEnd(char c, bool floatMode);
+inline bool IsTokenEnd(char c, bool floatMode)
+{
+    const std::uint8_t ends =
+        floatMode ? model_text::EndsAlways : model_text::EndsAlways | model_text::EndsWholeNumber;
+    return (model_text::TokenEnds[static_cast<unsigned char>(c)] & ends) != 0;
+}
 
 // Moves n bytes on, never past the end (a keyword may stand at the very end
 // of the text).
@@ -49,12 +85,31 @@ inline bool AtCommentMark(const char* cursor, const char* end)
 }
 
 // Blanks, line ends included; stops on NUL.
-void SkipBlanks(const char*& cursor, const char* end);
+inline void SkipBlanks(const char*& cursor, const char* end)
+{
+    while (cursor < end && IsModelBlank(*cursor))
+        ++cursor;
+}
+
 // Blanks, stopping on a line end as well as on NUL.
-void SkipBlanksOnLine(const char*& cursor, const char* end);
+inline void SkipBlanksOnLine(const char*& cursor, const char* end)
+{
+    while (cursor < end && IsModelBlank(*cursor) && !IsLineEnd(*cursor))
+        ++cursor;
+}
+
 // From the start of a token to the start of the next one on the same line:
 // over the token, over the one end byte found, over the blanks after it.
-void SkipToken(const char*& cursor, const char* end, bool floatMode);
+// Line ends are blanks, so the token stops on them as well.
+inline void SkipToken(const char*& cursor, const char* end, bool floatMode)
+{
+    while (cursor < end && !IsTokenEnd(*cursor, floatMode))
+        ++cursor;
+    if (cursor >= end || *cursor == 0 || IsLineEnd(*cursor))
+        return;
+    ++cursor;
+    SkipBlanksOnLine(cursor, end);
+}
 // Over the rest of the line: stops on the line end (or NUL), which is left
 // for the caller.
 void SkipToLineEnd(const char*& cursor, const char* end);
@@ -63,14 +118,60 @@ void SkipComment(const char*& cursor, const char* end);
 
 // Keywords match by case-insensitive prefix: nothing is required of the byte
 // after them.
-bool MatchesKeyword(const char* cursor, const char* end, std::string_view keyword);
+inline bool MatchesKeyword(const char* cursor, const char* end, std::string_view keyword)
+{
+    if (static_cast<std::size_t>(end - cursor) < keyword.size())
+        return false;
+    for (std::size_t i = 0; i < keyword.size(); ++i)
+    {
+        if (model_text::FoldLower(cursor[i]) != model_text::FoldLower(keyword[i]))
+            return false;
+    }
+    return true;
+}
 // The first case-insensitive occurrence of `needle` in [cursor, end), or
 // end when there is none.
 const char* FindNoCaseIn(const char* cursor, const char* end, std::string_view needle);
 
+// atoi over the bytes at the cursor (leading white space allowed, 0 when no
+// number stands there, clamped to the range of int); answers where its
+// digits end, or where reading stopped when none stood there.
+inline const char* ScanWholeNumber(const char* cursor, const char* end, int& value)
+{
+    while (cursor < end && (*cursor == ' ' || (*cursor >= '\t' && *cursor <= '\r')))
+        ++cursor;
+    bool negative = false;
+    if (cursor < end && (*cursor == '+' || *cursor == '-'))
+    {
+        negative = *cursor == '-';
+        ++cursor;
+    }
+    // INT_MIN's magnitude is one more than INT_MAX's.
+    const long long limit = negative ? 2147483648LL : 2147483647LL;
+    long long magnitude = 0;
+    for (; cursor < end && IsDigitByte(*cursor); ++cursor)
+    {
+        magnitude = magnitude * 10 + (*cursor - '0');
+        if (magnitude > limit)
+        {
+            magnitude = limit;
+            while (cursor < end && IsDigitByte(*cursor))
+                ++cursor;
+            break;
+        }
+    }
+    value = static_cast<int>(negative ? -magnitude : magnitude);
+    return cursor;
+}
+
 // atoi and atof over the bytes at the cursor (leading white space allowed,
 // 0 when no number stands there); the cursor is not moved.
-int ReadWholeNumber(const char* cursor, const char* end);
+inline int ReadWholeNumber(const char* cursor, const char* end)
+{
+    int value = 0;
+    ScanWholeNumber(cursor, end, value);
+    return value;
+}
 double ReadDecimal(const char* cursor, const char* end);
 // The number in the given mode.
 double ReadModeNumber(const char* cursor, const char* end, bool floatMode);
