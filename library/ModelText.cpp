@@ -2,7 +2,9 @@
 
 #include "platform/core/Strings.h"
 
+#include <array>
 #include <charconv>
+#include <cstdint>
 
 namespace
 {
@@ -21,53 +23,6 @@ const char* SkipDigits(const char* cursor, const char* end)
     return cursor;
 }
 
-// atof over the bytes at the cursor; answers where the number ends, or where
-// reading stopped when no number stood there.
-const char* ScanDecimal(const char* cursor, const char* end, double& value)
-{
-    value = 0.0;
-    while (cursor < end && IsCSpace(*cursor))
-        ++cursor;
-    bool negative = false;
-    if (cursor < end && (*cursor == '+' || *cursor == '-'))
-    {
-        negative = *cursor == '-';
-        ++cursor;
-    }
-    const char* first = cursor;
-    const char* last = SkipDigits(first, end);
-    bool anyDigit = last > first;
-    if (last < end && *last == '.')
-    {
-        const char* fractionEnd = SkipDigits(last + 1, end);
-        anyDigit = anyDigit || fractionEnd > last + 1;
-        last = fractionEnd;
-    }
-    if (!anyDigit)
-        return first;
-    if (last < end && (*last == 'e' || *last == 'E'))
-    {
-        const char* exponent = last + 1;
-        if (exponent < end && (*exponent == '+' || *exponent == '-'))
-            ++exponent;
-        const char* exponentEnd = SkipDigits(exponent, end);
-        if (exponentEnd > exponent)
-            last = exponentEnd;
-    }
-    // from_chars is locale-free and needs no copy of the text; the extent was
-    // fixed above with atof's rules, which it accepts as they stand.
-    const auto result = std::from_chars(first, last, value, std::chars_format::general);
-    if (result.ec == std::errc::result_out_of_range)
-    {
-        // Rare enough to take the slower reader, which gives atof's answer
-        // for overflow and underflow alike.
-        value = platform::ParseDouble(std::string_view(first, static_cast<std::size_t>(last - first)));
-    }
-    if (negative)
-        value = -value;
-    return last;
-}
-
 } // namespace
 
 void SkipToLineEnd(const char*& cursor, const char* end)
@@ -82,6 +37,16 @@ void SkipComment(const char*& cursor, const char* end)
         ++cursor;
 }
 
+bool MatchesKeywordAfterFirst(const char* cursor, std::string_view keyword)
+{
+    for (std::size_t i = 1; i < keyword.size(); ++i)
+    {
+        if (FoldLower(cursor[i]) != FoldLower(keyword[i]))
+            return false;
+    }
+    return true;
+}
+
 const char* FindNoCaseIn(const char* cursor, const char* end, std::string_view needle)
 {
     for (; cursor < end; ++cursor)
@@ -92,48 +57,104 @@ const char* FindNoCaseIn(const char* cursor, const char* end, std::string_view n
     return end;
 }
 
-double ReadDecimal(const char* cursor, const char* end)
+const char* ScanDecimal(const char* cursor, const char* end, double& value)
 {
-    double value = 0.0;
-    ScanDecimal(cursor, end, value);
-    return value;
-}
-
-double ReadModeNumber(const char* cursor, const char* end, bool floatMode)
-{
-    return floatMode ? ReadDecimal(cursor, end) : static_cast<double>(ReadWholeNumber(cursor, end));
-}
-
-bool ReadCoordinate(const char*& cursor, const char* end, float& value, float unitScale, float factor,
-                    bool floatMode)
-{
-    SkipBlanks(cursor, end);
-    bool clockwise = false;
-    if (end - cursor >= 2 && FoldLower(cursor[0]) == 'c' && FoldLower(cursor[1]) == 'w')
+    value = 0.0;
+    while (cursor < end && IsCSpace(*cursor))
+        ++cursor;
+    bool negative = false;
+    if (cursor < end && (*cursor == '+' || *cursor == '-'))
     {
-        clockwise = true;
-        cursor += 2;
+        negative = *cursor == '-';
+        ++cursor;
     }
-    double number = 0.0;
-    const char* numberEnd = nullptr;
-    if (floatMode)
+    // The digits of both parts as one whole number, while it has few enough
+    // digits to be held exactly.
+    constexpr int MostDigits = 19;
+    std::uint64_t digits = 0;
+    int digitCount = 0;
+    const auto addDigits = [&](const char* from)
     {
-        numberEnd = ScanDecimal(cursor, end, number);
+        for (; from < end && IsDigitByte(*from); ++from)
+        {
+            digits = digits * 10 + static_cast<std::uint64_t>(*from - '0');
+            ++digitCount;
+            if (digitCount >= MostDigits)
+                return SkipDigits(from + 1, end);
+        }
+        return from;
+    };
+    const char* first = cursor;
+    const char* last = addDigits(first);
+    bool anyDigit = last > first;
+    int fractionDigits = 0;
+    if (last < end && *last == '.')
+    {
+        const int before = digitCount;
+        const char* fractionEnd = addDigits(last + 1);
+        fractionDigits = digitCount - before;
+        anyDigit = anyDigit || fractionEnd > last + 1;
+        last = fractionEnd;
+    }
+    if (!anyDigit)
+        return first;
+    int exponentValue = 0;
+    if (last < end && (*last == 'e' || *last == 'E'))
+    {
+        const char* exponent = last + 1;
+        bool exponentNegative = false;
+        if (exponent < end && (*exponent == '+' || *exponent == '-'))
+        {
+            exponentNegative = *exponent == '-';
+            ++exponent;
+        }
+        const char* exponentEnd = exponent;
+        for (; exponentEnd < end && IsDigitByte(*exponentEnd); ++exponentEnd)
+        {
+            if (exponentValue < 100000)
+                exponentValue = exponentValue * 10 + (*exponentEnd - '0');
+        }
+        if (exponentEnd > exponent)
+        {
+            last = exponentEnd;
+            if (exponentNegative)
+                exponentValue = -exponentValue;
+        }
+        else
+        {
+            exponentValue = 0;
+        }
+    }
+    // A whole number up to 2^53 and a power of ten up to 10^22 are both held
+    // exactly, so one multiplication or division rounds once and gives the
+    // correctly rounded value, as strtod does. Everything else takes the full
+    // reader.
+    static constexpr std::array<double, 23> PowersOfTen = {
+        1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22,
+    };
+    const int exponent = exponentValue - fractionDigits;
+    if (digitCount < MostDigits && digits <= (std::uint64_t{1} << 53) && exponent >= -22 && exponent <= 22)
+    {
+        const double whole = static_cast<double>(digits);
+        value = exponent < 0 ? whole / PowersOfTen[static_cast<std::size_t>(-exponent)]
+                             : whole * PowersOfTen[static_cast<std::size_t>(exponent)];
     }
     else
     {
-        int whole = 0;
-        numberEnd = ScanWholeNumber(cursor, end, whole);
-        number = static_cast<double>(whole);
+        // from_chars is locale-free and needs no copy of the text; the extent
+        // was fixed above with atof's rules, which it accepts as they stand.
+        const auto result = std::from_chars(first, last, value, std::chars_format::general);
+        if (result.ec == std::errc::result_out_of_range)
+        {
+            // Rare enough to take the slower reader, which gives atof's
+            // answer for overflow and underflow alike.
+            value = platform::ParseDouble(std::string_view(first, static_cast<std::size_t>(last - first)));
+        }
     }
-    value = static_cast<float>(number * unitScale * factor);
-    // The token is skipped from where the number ended, its sign, digits,
-    // point and exponent ending no token; white space before the number (as
-    // after a "cw") does, so the token then starts where the number was read.
-    if (cursor < end && !IsCSpace(*cursor))
-        cursor = numberEnd;
-    SkipToken(cursor, end, floatMode);
-    return clockwise;
+    if (negative)
+        value = -value;
+    return last;
 }
 
 float ReadOptionalAngle(const char*& cursor, const char* end)

@@ -110,11 +110,15 @@ inline void SkipToken(const char*& cursor, const char* end, bool floatMode)
     ++cursor;
     SkipBlanksOnLine(cursor, end);
 }
+
 // Over the rest of the line: stops on the line end (or NUL), which is left
 // for the caller.
 void SkipToLineEnd(const char*& cursor, const char* end);
 // Comments run to the first control byte other than TAB.
 void SkipComment(const char*& cursor, const char* end);
+
+// The bytes of a keyword after its first, the text holding enough of them.
+bool MatchesKeywordAfterFirst(const char* cursor, std::string_view keyword);
 
 // Keywords match by case-insensitive prefix: nothing is required of the byte
 // after them.
@@ -122,13 +126,12 @@ inline bool MatchesKeyword(const char* cursor, const char* end, std::string_view
 {
     if (static_cast<std::size_t>(end - cursor) < keyword.size())
         return false;
-    for (std::size_t i = 0; i < keyword.size(); ++i)
-    {
-        if (model_text::FoldLower(cursor[i]) != model_text::FoldLower(keyword[i]))
-            return false;
-    }
-    return true;
+    // Most positions differ in their first byte: only the others take a call.
+    if (!keyword.empty() && model_text::FoldLower(*cursor) != model_text::FoldLower(keyword.front()))
+        return false;
+    return MatchesKeywordAfterFirst(cursor, keyword);
 }
+
 // The first case-insensitive occurrence of `needle` in [cursor, end), or
 // end when there is none.
 const char* FindNoCaseIn(const char* cursor, const char* end, std::string_view needle);
@@ -172,14 +175,64 @@ inline int ReadWholeNumber(const char* cursor, const char* end)
     ScanWholeNumber(cursor, end, value);
     return value;
 }
-double ReadDecimal(const char* cursor, const char* end);
+
+// atof over the bytes at the cursor, correctly rounded as strtod in the C
+// locale reads it; answers where the number ends, or where reading stopped
+// when no number stood there.
+const char* ScanDecimal(const char* cursor, const char* end, double& value);
+
+inline double ReadDecimal(const char* cursor, const char* end)
+{
+    double value = 0.0;
+    ScanDecimal(cursor, end, value);
+    return value;
+}
+
 // The number in the given mode.
-double ReadModeNumber(const char* cursor, const char* end, bool floatMode);
+inline double ReadModeNumber(const char* cursor, const char* end, bool floatMode)
+{
+    return floatMode ? ReadDecimal(cursor, end) : static_cast<double>(ReadWholeNumber(cursor, end));
+}
 
 // Reads one coordinate, possibly on a later line, storing
 // number x unitScale x factor; returns true when a "cw" mark stood before it.
-bool ReadCoordinate(const char*& cursor, const char* end, float& value, float unitScale, float factor,
-                    bool floatMode);
+// Polygons are mostly coordinates, so this is the reader's innermost step.
+inline bool ReadCoordinate(const char*& cursor, const char* end, float& value, float unitScale, float factor,
+                           bool floatMode)
+{
+    // On a copy of the cursor, which the compiler keeps in a register.
+    const char* at = cursor;
+    SkipBlanks(at, end);
+    bool clockwise = false;
+    if (end - at >= 2 && model_text::FoldLower(at[0]) == 'c' && model_text::FoldLower(at[1]) == 'w')
+    {
+        clockwise = true;
+        at += 2;
+    }
+    double number = 0.0;
+    const char* numberEnd = nullptr;
+    if (floatMode)
+    {
+        numberEnd = ScanDecimal(at, end, number);
+    }
+    else
+    {
+        int whole = 0;
+        numberEnd = ScanWholeNumber(at, end, whole);
+        number = static_cast<double>(whole);
+    }
+    value = static_cast<float>(number * unitScale * factor);
+    // The token is skipped from where the number ended, its sign, digits,
+    // point and exponent ending no token. White space before the number (as
+    // after a "cw") does end one, so the token then starts where the number
+    // was read from.
+    const bool spaceFirst = at < end && (*at == ' ' || (*at >= '\t' && *at <= '\r'));
+    if (!spaceFirst)
+        at = numberEnd;
+    SkipToken(at, end, floatMode);
+    cursor = at;
+    return clockwise;
+}
 
 // An optional "<N" (N degrees) or ">N" (-N) at the cursor, then SkipToken;
 // 0 when neither stands there.
