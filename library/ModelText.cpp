@@ -157,6 +157,38 @@ const char* ScanDecimal(const char* cursor, const char* end, double& value)
     return last;
 }
 
+bool ReadMarkedCoordinate(const char*& cursor, const char* end, float& value, float unitScale, float factor,
+                          bool floatMode)
+{
+    bool clockwise = false;
+    if (end - cursor >= 2 && FoldLower(cursor[0]) == 'c' && FoldLower(cursor[1]) == 'w')
+    {
+        clockwise = true;
+        cursor += 2;
+    }
+    double number = 0.0;
+    const char* numberEnd = nullptr;
+    if (floatMode)
+    {
+        numberEnd = ScanDecimal(cursor, end, number);
+    }
+    else
+    {
+        int whole = 0;
+        numberEnd = ScanWholeNumber(cursor, end, whole);
+        number = static_cast<double>(whole);
+    }
+    value = static_cast<float>(number * unitScale * factor);
+    // The token is skipped from where the number ended, its sign, digits,
+    // point and exponent ending no token. White space before the number (as
+    // after a "cw") does end one, so the token then starts where the number
+    // was read from.
+    if (cursor >= end || !IsCSpace(*cursor))
+        cursor = numberEnd;
+    SkipToken(cursor, end, floatMode);
+    return clockwise;
+}
+
 float ReadOptionalAngle(const char*& cursor, const char* end)
 {
     if (cursor >= end || (*cursor != '<' && *cursor != '>'))

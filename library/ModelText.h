@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -28,12 +29,16 @@ inline bool IsDigitByte(char c)
     return c >= '0' && c <= '9';
 }
 
-// What ends a token, by byte, so that the readers' innermost loops test one
-// table entry per byte: in every mode, or in integer mode only.
+// What a byte is to the token readers, so that their innermost loops test
+// one table entry per byte: a token end in every mode, or in integer mode
+// only; a blank that is no line end; a byte that stops a token on the line
+// (NUL, CR, LF).
 namespace model_text
 {
 constexpr std::uint8_t EndsAlways = 1;
 constexpr std::uint8_t EndsWholeNumber = 2;
+constexpr std::uint8_t BlankOnLine = 4;
+constexpr std::uint8_t StopsLine = 8;
 
 inline constexpr std::array<std::uint8_t, 256> TokenEnds = []
 {
@@ -43,6 +48,10 @@ inline constexpr std::array<std::uint8_t, 256> TokenEnds = []
     {
         if (c <= 32 || c >= 128)
             ends[c] = EndsAlways;
+        if (c == 0 || c == '\r' || c == '\n')
+            ends[c] |= StopsLine;
+        else if (c <= 32 || c >= 128)
+            ends[c] |= BlankOnLine;
     }
     for (const char c : std::string_view(",[]:/>#"))
         ends[static_cast<unsigned char>(c)] = EndsAlways;
@@ -50,6 +59,11 @@ inline constexpr std::array<std::uint8_t, 256> TokenEnds = []
         ends[static_cast<unsigned char>(c)] = EndsWholeNumber;
     return ends;
 }();
+
+inline bool Is(char c, std::uint8_t what)
+{
+    return (TokenEnds[static_cast<unsigned char>(c)] & what) != 0;
+}
 
 inline char FoldLower(char c)
 {
@@ -66,9 +80,8 @@ inline bool AtTextEnd(const char* cursor, const char* end)
 // "." and "&" belong to the token, so 1.25 stays one number.
 inline bool IsTokenEnd(char c, bool floatMode)
 {
-    const std::uint8_t ends =
-        floatMode ? model_text::EndsAlways : model_text::EndsAlways | model_text::EndsWholeNumber;
-    return (model_text::TokenEnds[static_cast<unsigned char>(c)] & ends) != 0;
+    return model_text::Is(c, floatMode ? model_text::EndsAlways
+                                       : model_text::EndsAlways | model_text::EndsWholeNumber);
 }
 
 // Moves n bytes on, never past the end (a keyword may stand at the very end
@@ -94,7 +107,7 @@ inline void SkipBlanks(const char*& cursor, const char* end)
 // Blanks, stopping on a line end as well as on NUL.
 inline void SkipBlanksOnLine(const char*& cursor, const char* end)
 {
-    while (cursor < end && IsModelBlank(*cursor) && !IsLineEnd(*cursor))
+    while (cursor < end && model_text::Is(*cursor, model_text::BlankOnLine))
         ++cursor;
 }
 
@@ -105,7 +118,7 @@ inline void SkipToken(const char*& cursor, const char* end, bool floatMode)
 {
     while (cursor < end && !IsTokenEnd(*cursor, floatMode))
         ++cursor;
-    if (cursor >= end || *cursor == 0 || IsLineEnd(*cursor))
+    if (cursor >= end || model_text::Is(*cursor, model_text::StopsLine))
         return;
     ++cursor;
     SkipBlanksOnLine(cursor, end);
@@ -136,35 +149,37 @@ inline bool MatchesKeyword(const char* cursor, const char* end, std::string_view
 // end when there is none.
 const char* FindNoCaseIn(const char* cursor, const char* end, std::string_view needle);
 
-// atoi over the bytes at the cursor (leading white space allowed, 0 when no
-// number stands there, clamped to the range of int); answers where its
-// digits end, or where reading stopped when none stood there.
-inline const char* ScanWholeNumber(const char* cursor, const char* end, int& value)
+// atoi over the bytes at the cursor, with no white space before the number:
+// 0 when no number stands there, clamped to the range of int. Answers where
+// its digits end, or where reading stopped when none stood there.
+inline const char* ScanSignedDigits(const char* cursor, const char* end, int& value)
 {
-    while (cursor < end && (*cursor == ' ' || (*cursor >= '\t' && *cursor <= '\r')))
-        ++cursor;
     bool negative = false;
     if (cursor < end && (*cursor == '+' || *cursor == '-'))
     {
         negative = *cursor == '-';
         ++cursor;
     }
-    // INT_MIN's magnitude is one more than INT_MAX's.
+    // Eighteen digits cannot overflow, so they are added up unchecked; any
+    // beyond them are added up to just over the limit. INT_MIN's magnitude is
+    // one more than INT_MAX's.
     const long long limit = negative ? 2147483648LL : 2147483647LL;
+    const char* uncheckedEnd = end - cursor > 18 ? cursor + 18 : end;
     long long magnitude = 0;
-    for (; cursor < end && IsDigitByte(*cursor); ++cursor)
-    {
+    for (; cursor < uncheckedEnd && IsDigitByte(*cursor); ++cursor)
         magnitude = magnitude * 10 + (*cursor - '0');
-        if (magnitude > limit)
-        {
-            magnitude = limit;
-            while (cursor < end && IsDigitByte(*cursor))
-                ++cursor;
-            break;
-        }
-    }
-    value = static_cast<int>(negative ? -magnitude : magnitude);
+    for (; cursor < end && IsDigitByte(*cursor); ++cursor)
+        magnitude = std::min(magnitude * 10 + (*cursor - '0'), limit + 1);
+    value = static_cast<int>(negative ? -std::min(magnitude, limit) : std::min(magnitude, limit));
     return cursor;
+}
+
+// The same with white space allowed before the number.
+inline const char* ScanWholeNumber(const char* cursor, const char* end, int& value)
+{
+    while (cursor < end && (*cursor == ' ' || (*cursor >= '\t' && *cursor <= '\r')))
+        ++cursor;
+    return ScanSignedDigits(cursor, end, value);
 }
 
 // atoi and atof over the bytes at the cursor (leading white space allowed,
@@ -196,42 +211,31 @@ inline double ReadModeNumber(const char* cursor, const char* end, bool floatMode
 
 // Reads one coordinate, possibly on a later line, storing
 // number x unitScale x factor; returns true when a "cw" mark stood before it.
-// Polygons are mostly coordinates, so this is the reader's innermost step.
+// The cursor is past the blanks before the coordinate.
+bool ReadMarkedCoordinate(const char*& cursor, const char* end, float& value, float unitScale, float factor,
+                          bool floatMode);
+
+// The same from anywhere before the coordinate. Polygons are mostly
+// coordinates, so this is the reader's innermost step: a whole number with
+// no mark, sign or white space before it is read here.
 inline bool ReadCoordinate(const char*& cursor, const char* end, float& value, float unitScale, float factor,
                            bool floatMode)
 {
     // On a copy of the cursor, which the compiler keeps in a register.
     const char* at = cursor;
     SkipBlanks(at, end);
-    bool clockwise = false;
-    if (end - at >= 2 && model_text::FoldLower(at[0]) == 'c' && model_text::FoldLower(at[1]) == 'w')
+    if (floatMode || at >= end || !IsDigitByte(*at))
     {
-        clockwise = true;
-        at += 2;
+        cursor = at;
+        return ReadMarkedCoordinate(cursor, end, value, unitScale, factor, floatMode);
     }
-    double number = 0.0;
-    const char* numberEnd = nullptr;
-    if (floatMode)
-    {
-        numberEnd = ScanDecimal(at, end, number);
-    }
-    else
-    {
-        int whole = 0;
-        numberEnd = ScanWholeNumber(at, end, whole);
-        number = static_cast<double>(whole);
-    }
-    value = static_cast<float>(number * unitScale * factor);
-    // The token is skipped from where the number ended, its sign, digits,
-    // point and exponent ending no token. White space before the number (as
-    // after a "cw") does end one, so the token then starts where the number
-    // was read from.
-    const bool spaceFirst = at < end && (*at == ' ' || (*at >= '\t' && *at <= '\r'));
-    if (!spaceFirst)
-        at = numberEnd;
-    SkipToken(at, end, floatMode);
+    int whole = 0;
+    at = ScanSignedDigits(at, end, whole);
+    value = static_cast<float>(static_cast<double>(whole) * unitScale * factor);
+    // The digits end no token: it is skipped from where they end.
+    SkipToken(at, end, false);
     cursor = at;
-    return clockwise;
+    return false;
 }
 
 // An optional "<N" (N degrees) or ">N" (-N) at the cursor, then SkipToken;
