@@ -168,6 +168,7 @@ inline const char* ScanSignedDigits(const char* cursor, const char* end, int& va
     long long magnitude = 0;
     for (; cursor < uncheckedEnd && IsDigitByte(*cursor); ++cursor)
         magnitude = magnitude * 10 + (*cursor - '0');
+    magnitude = std::min(magnitude, limit + 1);
     for (; cursor < end && IsDigitByte(*cursor); ++cursor)
         magnitude = std::min(magnitude * 10 + (*cursor - '0'), limit + 1);
     value = static_cast<int>(negative ? -std::min(magnitude, limit) : std::min(magnitude, limit));
