@@ -3,7 +3,7 @@
 // comments) is read whole, geometry included, straight from its mapping; the
 // bytes per second are shown beside a plain pass over the same mapping that
 // only counts its line ends, measured in the same run. The reader should
-// keep up at least 50 MB/s on one core.
+// keep up at least 250 MB/s on one core, geometry included.
 
 #include "bench/InterleavedRuns.h"
 #include "bench/RateReporter.h"

@@ -807,6 +807,8 @@ public:
         }
     }
 
+    bool CanStartAt(char c) const { return !buckets_[static_cast<unsigned char>(c)].empty(); }
+
     Outcome Dispatch(ModelParseState& state, const char*& cursor) const
     {
         for (const KeywordRow* row : buckets_[static_cast<unsigned char>(*cursor)])
@@ -832,15 +834,23 @@ private:
 
 struct DialectTables
 {
+    explicit DialectTables(ModelDialect dialect) : a(TableA(), dialect), b(TableB(), dialect)
+    {
+        for (std::size_t c = 1; c < passOver.size(); ++c)
+            passOver[c] = !a.CanStartAt(static_cast<char>(c)) && !b.CanStartAt(static_cast<char>(c));
+    }
+
     KeywordIndex a;
     KeywordIndex b;
+    // The bytes no keyword starts with, blanks among them; NUL is not one,
+    // as it ends the text.
+    std::array<bool, 256> passOver{};
 };
 
 const DialectTables& TablesFor(ModelDialect dialect)
 {
-    static const DialectTables vireon{{TableA(), ModelDialect::Vireon}, {TableB(), ModelDialect::Vireon}};
-    static const DialectTables editor{{TableA(), ModelDialect::Modelsmithy},
-                                      {TableB(), ModelDialect::Modelsmithy}};
+    static const DialectTables vireon(ModelDialect::Vireon);
+    static const DialectTables editor(ModelDialect::Modelsmithy);
     return dialect == ModelDialect::Vireon ? vireon : editor;
 }
 
@@ -916,7 +926,10 @@ void cModelReader::ParseModel(cLibraryEntry& entry, const char*& cursor, const c
     const DialectTables& tables = TablesFor(dialect_);
     while (cursor < end)
     {
-        SkipBlanks(cursor, end);
+        // Text between keywords, such as the rest of a line no keyword took,
+        // is passed over a byte at a time without asking the tables.
+        while (cursor < end && tables.passOver[static_cast<unsigned char>(*cursor)])
+            ++cursor;
         if (AtTextEnd(cursor, end))
             break;
         if (tables.a.Dispatch(state, cursor) == Outcome::EndOfModel)

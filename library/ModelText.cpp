@@ -9,10 +9,7 @@
 namespace
 {
 
-char FoldLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
-}
+using model_text::FoldLower;
 
 bool IsCSpace(char c)
 {
@@ -26,61 +23,7 @@ const char* SkipDigits(const char* cursor, const char* end)
     return cursor;
 }
 
-// What ends a token, by byte: in every mode, or in integer mode only.
-constexpr std::uint8_t EndsAlways = 1;
-constexpr std::uint8_t EndsWholeNumber = 2;
-
-constexpr std::array<std::uint8_t, 256> TokenEnds = []
-{
-    std::array<std::uint8_t, 256> ends{};
-    // NUL and the blanks: bytes up to 32 and from 128.
-    for (std::size_t c = 0; c < ends.size(); ++c)
-    {
-        if (c <= 32 || c >= 128)
-            ends[c] = EndsAlways;
-    }
-    for (const char c : std::string_view(",[]:/>#"))
-        ends[static_cast<unsigned char>(c)] = EndsAlways;
-    for (const char c : std::string_view(".&"))
-        ends[static_cast<unsigned char>(c)] = EndsWholeNumber;
-    return ends;
-}();
-
 } // namespace
-
-bool IsTokenEnd(char c, bool floatMode)
-{
-    return (TokenEnds[static_cast<unsigned char>(c)] & (floatMode ? EndsAlways : EndsAlways | EndsWholeNumber)) !=
-           0;
-}
-
-void SkipBlanks(const char*& cursor, const char* end)
-{
-    while (cursor < end && IsModelBlank(*cursor))
-        ++cursor;
-}
-
-void SkipBlanksOnLine(const char*& cursor, const char* end)
-{
-    while (cursor < end && IsModelBlank(*cursor) && !IsLineEnd(*cursor))
-        ++cursor;
-}
-
-void SkipToken(const char*& cursor, const char* end, bool floatMode)
-{
-    if (cursor >= end || IsLineEnd(*cursor))
-        return;
-    while (cursor < end && !IsTokenEnd(*cursor, floatMode))
-    {
-        if (IsLineEnd(*cursor))
-            return;
-        ++cursor;
-    }
-    if (cursor >= end || *cursor == 0 || IsLineEnd(*cursor))
-        return;
-    ++cursor;
-    SkipBlanksOnLine(cursor, end);
-}
 
 void SkipToLineEnd(const char*& cursor, const char* end)
 {
@@ -94,11 +37,9 @@ void SkipComment(const char*& cursor, const char* end)
         ++cursor;
 }
 
-bool MatchesKeyword(const char* cursor, const char* end, std::string_view keyword)
+bool MatchesKeywordAfterFirst(const char* cursor, std::string_view keyword)
 {
-    if (static_cast<std::size_t>(end - cursor) < keyword.size())
-        return false;
-    for (std::size_t i = 0; i < keyword.size(); ++i)
+    for (std::size_t i = 1; i < keyword.size(); ++i)
     {
         if (FoldLower(cursor[i]) != FoldLower(keyword[i]))
             return false;
@@ -116,15 +57,9 @@ const char* FindNoCaseIn(const char* cursor, const char* end, std::string_view n
     return end;
 }
 
-int ReadWholeNumber(const char* cursor, const char* end)
+const char* ScanDecimal(const char* cursor, const char* end, double& value)
 {
-    if (cursor >= end)
-        return 0;
-    return platform::ParseInt(std::string_view(cursor, static_cast<std::size_t>(end - cursor)));
-}
-
-double ReadDecimal(const char* cursor, const char* end)
-{
+    value = 0.0;
     while (cursor < end && IsCSpace(*cursor))
         ++cursor;
     bool negative = false;
@@ -133,55 +68,123 @@ double ReadDecimal(const char* cursor, const char* end)
         negative = *cursor == '-';
         ++cursor;
     }
+    // The digits of both parts as one whole number, while it has few enough
+    // digits to be held exactly.
+    constexpr int MostDigits = 19;
+    std::uint64_t digits = 0;
+    int digitCount = 0;
+    const auto addDigits = [&](const char* from)
+    {
+        for (; from < end && IsDigitByte(*from); ++from)
+        {
+            digits = digits * 10 + static_cast<std::uint64_t>(*from - '0');
+            ++digitCount;
+            if (digitCount >= MostDigits)
+                return SkipDigits(from + 1, end);
+        }
+        return from;
+    };
     const char* first = cursor;
-    const char* last = SkipDigits(first, end);
+    const char* last = addDigits(first);
     bool anyDigit = last > first;
+    int fractionDigits = 0;
     if (last < end && *last == '.')
     {
-        const char* fractionEnd = SkipDigits(last + 1, end);
+        const int before = digitCount;
+        const char* fractionEnd = addDigits(last + 1);
+        fractionDigits = digitCount - before;
         anyDigit = anyDigit || fractionEnd > last + 1;
         last = fractionEnd;
     }
     if (!anyDigit)
-        return 0.0;
+        return first;
+    int exponentValue = 0;
     if (last < end && (*last == 'e' || *last == 'E'))
     {
         const char* exponent = last + 1;
+        bool exponentNegative = false;
         if (exponent < end && (*exponent == '+' || *exponent == '-'))
+        {
+            exponentNegative = *exponent == '-';
             ++exponent;
-        const char* exponentEnd = SkipDigits(exponent, end);
+        }
+        const char* exponentEnd = exponent;
+        for (; exponentEnd < end && IsDigitByte(*exponentEnd); ++exponentEnd)
+        {
+            if (exponentValue < 100000)
+                exponentValue = exponentValue * 10 + (*exponentEnd - '0');
+        }
         if (exponentEnd > exponent)
+        {
             last = exponentEnd;
+            if (exponentNegative)
+                exponentValue = -exponentValue;
+        }
+        else
+        {
+            exponentValue = 0;
+        }
     }
-    // from_chars is locale-free and needs no copy of the text; the extent was
-    // fixed above with atof's rules, which it accepts as they stand.
-    double value = 0.0;
-    const auto result = std::from_chars(first, last, value, std::chars_format::general);
-    if (result.ec == std::errc::result_out_of_range)
+    // A whole number up to 2^53 and a power of ten up to 10^22 are both held
+    // exactly, so one multiplication or division rounds once and gives the
+    // correctly rounded value, as strtod does. Everything else takes the full
+    // reader.
+    static constexpr std::array<double, 23> PowersOfTen = {
+        1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22,
+    };
+    const int exponent = exponentValue - fractionDigits;
+    if (digitCount < MostDigits && digits <= (std::uint64_t{1} << 53) && exponent >= -22 && exponent <= 22)
     {
-        // Rare enough to take the slower reader, which gives atof's answer
-        // for overflow and underflow alike.
-        value = platform::ParseDouble(std::string_view(first, static_cast<std::size_t>(last - first)));
+        const double whole = static_cast<double>(digits);
+        value = exponent < 0 ? whole / PowersOfTen[static_cast<std::size_t>(-exponent)]
+                             : whole * PowersOfTen[static_cast<std::size_t>(exponent)];
     }
-    return negative ? -value : value;
+    else
+    {
+        // from_chars is locale-free and needs no copy of the text; the extent
+        // was fixed above with atof's rules, which it accepts as they stand.
+        const auto result = std::from_chars(first, last, value, std::chars_format::general);
+        if (result.ec == std::errc::result_out_of_range)
+        {
+            // Rare enough to take the slower reader, which gives atof's
+            // answer for overflow and underflow alike.
+            value = platform::ParseDouble(std::string_view(first, static_cast<std::size_t>(last - first)));
+        }
+    }
+    if (negative)
+        value = -value;
+    return last;
 }
 
-double ReadModeNumber(const char* cursor, const char* end, bool floatMode)
+bool ReadMarkedCoordinate(const char*& cursor, const char* end, float& value, float unitScale, float factor,
+                          bool floatMode)
 {
-    return floatMode ? ReadDecimal(cursor, end) : static_cast<double>(ReadWholeNumber(cursor, end));
-}
-
-bool ReadCoordinate(const char*& cursor, const char* end, float& value, float unitScale, float factor,
-                    bool floatMode)
-{
-    SkipBlanks(cursor, end);
     bool clockwise = false;
     if (end - cursor >= 2 && FoldLower(cursor[0]) == 'c' && FoldLower(cursor[1]) == 'w')
     {
         clockwise = true;
         cursor += 2;
     }
-    value = static_cast<float>(ReadModeNumber(cursor, end, floatMode) * unitScale * factor);
+    double number = 0.0;
+    const char* numberEnd = nullptr;
+    if (floatMode)
+    {
+        numberEnd = ScanDecimal(cursor, end, number);
+    }
+    else
+    {
+        int whole = 0;
+        numberEnd = ScanWholeNumber(cursor, end, whole);
+        number = static_cast<double>(whole);
+    }
+    value = static_cast<float>(number * unitScale * factor);
+    // The token is skipped from where the number ended, its sign, digits,
+    // point and exponent ending no token. White space before the number (as
+    // after a "cw") does end one, so the token then starts where the number
+    // was read from.
+    if (cursor >= end || !IsCSpace(*cursor))
+        cursor = numberEnd;
     SkipToken(cursor, end, floatMode);
     return clockwise;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -26,6 +29,48 @@ inline bool IsDigitByte(char c)
     return c >= '0' && c <= '9';
 }
 
+// What a byte is to the token readers, so that their innermost loops test
+// one table entry per byte: a token end in every mode, or in integer mode
+// only; a blank that is no line end; a byte that stops a token on the line
+// (NUL, CR, LF).
+namespace model_text
+{
+constexpr std::uint8_t EndsAlways = 1;
+constexpr std::uint8_t EndsWholeNumber = 2;
+constexpr std::uint8_t BlankOnLine = 4;
+constexpr std::uint8_t StopsLine = 8;
+
+inline constexpr std::array<std::uint8_t, 256> TokenEnds = []
+{
+    std::array<std::uint8_t, 256> ends{};
+    // NUL and the blanks: bytes up to 32 and from 128.
+    for (std::size_t c = 0; c < ends.size(); ++c)
+    {
+        if (c <= 32 || c >= 128)
+            ends[c] = EndsAlways;
+        if (c == 0 || c == '\r' || c == '\n')
+            ends[c] |= StopsLine;
+        else if (c <= 32 || c >= 128)
+            ends[c] |= BlankOnLine;
+    }
+    for (const char c : std::string_view(",[]:/>#"))
+        ends[static_cast<unsigned char>(c)] = EndsAlways;
+    for (const char c : std::string_view(".&"))
+        ends[static_cast<unsigned char>(c)] = EndsWholeNumber;
+    return ends;
+}();
+
+inline bool Is(char c, std::uint8_t what)
+{
+    return (TokenEnds[static_cast<unsigned char>(c)] & what) != 0;
+}
+
+inline char FoldLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+} // namespace model_text
+
 inline bool AtTextEnd(const char* cursor, const char* end)
 {
     return cursor >= end || *cursor == 0;
@@ -33,7 +78,11 @@ inline bool AtTextEnd(const char* cursor, const char* end)
 
 // A token ends at NUL, a blank or one of , [ ] . & : / > #; in float mode
 // "." and "&" belong to the token, so 1.25 stays one number.
-bool IsTokenEnd(char c, bool floatMode);
+inline bool IsTokenEnd(char c, bool floatMode)
+{
+    return model_text::Is(c, floatMode ? model_text::EndsAlways
+                                       : model_text::EndsAlways | model_text::EndsWholeNumber);
+}
 
 // Moves n bytes on, never past the end (a keyword may stand at the very end
 // of the text).
@@ -49,36 +98,146 @@ inline bool AtCommentMark(const char* cursor, const char* end)
 }
 
 // Blanks, line ends included; stops on NUL.
-void SkipBlanks(const char*& cursor, const char* end);
+inline void SkipBlanks(const char*& cursor, const char* end)
+{
+    while (cursor < end && IsModelBlank(*cursor))
+        ++cursor;
+}
+
 // Blanks, stopping on a line end as well as on NUL.
-void SkipBlanksOnLine(const char*& cursor, const char* end);
+inline void SkipBlanksOnLine(const char*& cursor, const char* end)
+{
+    while (cursor < end && model_text::Is(*cursor, model_text::BlankOnLine))
+        ++cursor;
+}
+
 // From the start of a token to the start of the next one on the same line:
 // over the token, over the one end byte found, over the blanks after it.
-void SkipToken(const char*& cursor, const char* end, bool floatMode);
+// Line ends are blanks, so the token stops on them as well.
+inline void SkipToken(const char*& cursor, const char* end, bool floatMode)
+{
+    while (cursor < end && !IsTokenEnd(*cursor, floatMode))
+        ++cursor;
+    if (cursor >= end || model_text::Is(*cursor, model_text::StopsLine))
+        return;
+    ++cursor;
+    SkipBlanksOnLine(cursor, end);
+}
+
 // Over the rest of the line: stops on the line end (or NUL), which is left
 // for the caller.
 void SkipToLineEnd(const char*& cursor, const char* end);
 // Comments run to the first control byte other than TAB.
 void SkipComment(const char*& cursor, const char* end);
 
+// The bytes of a keyword after its first, the text holding enough of them.
+bool MatchesKeywordAfterFirst(const char* cursor, std::string_view keyword);
+
 // Keywords match by case-insensitive prefix: nothing is required of the byte
 // after them.
-bool MatchesKeyword(const char* cursor, const char* end, std::string_view keyword);
+inline bool MatchesKeyword(const char* cursor, const char* end, std::string_view keyword)
+{
+    if (static_cast<std::size_t>(end - cursor) < keyword.size())
+        return false;
+    // Most positions differ in their first byte: only the others take a call.
+    if (!keyword.empty() && model_text::FoldLower(*cursor) != model_text::FoldLower(keyword.front()))
+        return false;
+    return MatchesKeywordAfterFirst(cursor, keyword);
+}
+
 // The first case-insensitive occurrence of `needle` in [cursor, end), or
 // end when there is none.
 const char* FindNoCaseIn(const char* cursor, const char* end, std::string_view needle);
 
+// atoi over the bytes at the cursor, with no white space before the number:
+// 0 when no number stands there, clamped to the range of int. Answers where
+// its digits end, or where reading stopped when none stood there.
+inline const char* ScanSignedDigits(const char* cursor, const char* end, int& value)
+{
+    bool negative = false;
+    if (cursor < end && (*cursor == '+' || *cursor == '-'))
+    {
+        negative = *cursor == '-';
+        ++cursor;
+    }
+    // Eighteen digits cannot overflow, so they are added up unchecked; any
+    // beyond them are added up to just over the limit. INT_MIN's magnitude is
+    // one more than INT_MAX's.
+    const long long limit = negative ? 2147483648LL : 2147483647LL;
+    const char* uncheckedEnd = end - cursor > 18 ? cursor + 18 : end;
+    long long magnitude = 0;
+    for (; cursor < uncheckedEnd && IsDigitByte(*cursor); ++cursor)
+        magnitude = magnitude * 10 + (*cursor - '0');
+    magnitude = std::min(magnitude, limit + 1);
+    for (; cursor < end && IsDigitByte(*cursor); ++cursor)
+        magnitude = std::min(magnitude * 10 + (*cursor - '0'), limit + 1);
+    value = static_cast<int>(negative ? -std::min(magnitude, limit) : std::min(magnitude, limit));
+    return cursor;
+}
+
+// The same with white space allowed before the number.
+inline const char* ScanWholeNumber(const char* cursor, const char* end, int& value)
+{
+    while (cursor < end && (*cursor == ' ' || (*cursor >= '\t' && *cursor <= '\r')))
+        ++cursor;
+    return ScanSignedDigits(cursor, end, value);
+}
+
 // atoi and atof over the bytes at the cursor (leading white space allowed,
 // 0 when no number stands there); the cursor is not moved.
-int ReadWholeNumber(const char* cursor, const char* end);
-double ReadDecimal(const char* cursor, const char* end);
+inline int ReadWholeNumber(const char* cursor, const char* end)
+{
+    int value = 0;
+    ScanWholeNumber(cursor, end, value);
+    return value;
+}
+
+// atof over the bytes at the cursor, correctly rounded as strtod in the C
+// locale reads it; answers where the number ends, or where reading stopped
+// when no number stood there.
+const char* ScanDecimal(const char* cursor, const char* end, double& value);
+
+inline double ReadDecimal(const char* cursor, const char* end)
+{
+    double value = 0.0;
+    ScanDecimal(cursor, end, value);
+    return value;
+}
+
 // The number in the given mode.
-double ReadModeNumber(const char* cursor, const char* end, bool floatMode);
+inline double ReadModeNumber(const char* cursor, const char* end, bool floatMode)
+{
+    return floatMode ? ReadDecimal(cursor, end) : static_cast<double>(ReadWholeNumber(cursor, end));
+}
 
 // Reads one coordinate, possibly on a later line, storing
 // number x unitScale x factor; returns true when a "cw" mark stood before it.
-bool ReadCoordinate(const char*& cursor, const char* end, float& value, float unitScale, float factor,
-                    bool floatMode);
+// The cursor is past the blanks before the coordinate.
+bool ReadMarkedCoordinate(const char*& cursor, const char* end, float& value, float unitScale, float factor,
+                          bool floatMode);
+
+// The same from anywhere before the coordinate. Polygons are mostly
+// coordinates, so this is the reader's innermost step: a whole number with
+// no mark, sign or white space before it is read here.
+inline bool ReadCoordinate(const char*& cursor, const char* end, float& value, float unitScale, float factor,
+                           bool floatMode)
+{
+    // On a copy of the cursor, which the compiler keeps in a register.
+    const char* at = cursor;
+    SkipBlanks(at, end);
+    if (floatMode || at >= end || !IsDigitByte(*at))
+    {
+        cursor = at;
+        return ReadMarkedCoordinate(cursor, end, value, unitScale, factor, floatMode);
+    }
+    int whole = 0;
+    at = ScanSignedDigits(at, end, whole);
+    value = static_cast<float>(static_cast<double>(whole) * unitScale * factor);
+    // The digits end no token: it is skipped from where they end.
+    SkipToken(at, end, false);
+    cursor = at;
+    return false;
+}
 
 // An optional "<N" (N degrees) or ">N" (-N) at the cursor, then SkipToken;
 // 0 when neither stands there.

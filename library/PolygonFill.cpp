@@ -319,6 +319,12 @@ std::unique_ptr<cModelPart> ReadFill(const char*& cursor, const char* end, const
     NumericColourScan numericColour(end);
     while (!AtTextEnd(cursor, end))
     {
+        // Spaces between attributes start none of them.
+        if (*cursor == ' ')
+        {
+            ++cursor;
+            continue;
+        }
         const bool angleFollows = cursor + 1 < end && IsDigitByte(cursor[1]);
         if ((*cursor == '<' || *cursor == '>') && angleFollows)
         {
