@@ -28,21 +28,21 @@ public:
     // be one FindNearestNode sees, and the index gives up.
     void NodeAddedTo(const cCell& cell);
     // Nodes moved: the index gives up.
-    void Forget()
-    {
-        slots_.clear();
-        nodes_.clear();
-    }
+    void Forget() { slots_.clear(); }
 
 private:
+    // A slot holds the position it was filled for, so that a lookup reads
+    // the table alone and never the nodes themselves, which lie all over
+    // memory.
+    struct Slot
+    {
+        std::uint64_t key;
+        cNode* node;
+    };
     static std::uint64_t KeyOf(float x, float y);
     std::size_t SlotOf(std::uint64_t key) const;
-    void Add(std::uint32_t entry);
+    void Add(cNode* node);
 
-    // The nodes indexed, which give their own keys.
-    std::vector<cNode*> nodes_;
-    // Open addressing, at most half full: one more than the entry of the
-    // node in nodes_, and 0 in a free slot. A layout's nodes stand there for
-    // as long as its links load, so the table holds only the small entries.
-    std::vector<std::uint32_t> slots_;
+    // Open addressing, at most half full; a free slot holds no node.
+    std::vector<Slot> slots_;
 };

@@ -2,30 +2,82 @@
 
 #include "network/Link.h"
 
+#include <bit>
+
+namespace
+{
+
+std::size_t SlotOf(const cLink* link, std::size_t slotCount)
+{
+    // Links lie at least 64 bytes apart: the low bits tell nothing.
+    const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(link) >> 6);
+    return static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ull) >> 20) & (slotCount - 1);
+}
+
+} // namespace
+
 void LinksRead::Add(cLink& link, bool searchesCrossings)
 {
-    order_.emplace(&link, static_cast<std::uint32_t>(order_.size()));
-    if (searchesCrossings)
+    read_.push_back({&link, searchesCrossings});
+}
+
+std::uint32_t LinksRead::OrderOf(const cLink& link) const
+{
+    if (orderByLink_.empty())
     {
-        searching_.push_back(&link);
+        return NotRead;
+    }
+    for (std::size_t slot = SlotOf(&link, orderByLink_.size());; slot = (slot + 1) & (orderByLink_.size() - 1))
+    {
+        const Slot& held = orderByLink_[slot];
+        if (held.link == &link)
+        {
+            return held.order;
+        }
+        if (held.link == nullptr)
+        {
+            return NotRead;
+        }
     }
 }
 
 bool LinksRead::ReadBefore(const cLink& link, const cLink& than) const
 {
-    const auto read = order_.find(&link);
-    if (read == order_.end())
+    const std::uint32_t order = OrderOf(link);
+    if (order == NotRead)
     {
         return true;
     }
-    const auto other = order_.find(&than);
-    return other != order_.end() && read->second < other->second;
+    const std::uint32_t other = OrderOf(than);
+    return other != NotRead && order < other;
 }
 
-void LinksRead::FindCrossings(cTrackDoc& document) const
+void LinksRead::FindCrossings(cTrackDoc& document)
 {
-    for (cLink* link : searching_)
+    orderByLink_.assign(std::bit_ceil(2 * read_.size() + 2), Slot{nullptr, NotRead});
+    for (std::uint32_t order = 0; order < read_.size(); ++order)
     {
-        link->FindCrossingLinks(&document, this);
+        const cLink* link = read_[order].link;
+        for (std::size_t slot = SlotOf(link, orderByLink_.size());; slot = (slot + 1) & (orderByLink_.size() - 1))
+        {
+            Slot& held = orderByLink_[slot];
+            // A link is read once; a second mention keeps its first place.
+            if (held.link == link)
+            {
+                break;
+            }
+            if (held.link == nullptr)
+            {
+                held = {link, order};
+                break;
+            }
+        }
+    }
+    for (const Read& read : read_)
+    {
+        if (read.searches)
+        {
+            read.link->FindCrossingLinks(&document, this);
+        }
     }
 }
