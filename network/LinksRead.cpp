@@ -18,7 +18,11 @@ std::size_t SlotOf(const cLink* link, std::size_t slotCount)
 
 void LinksRead::Add(cLink& link, bool searchesCrossings)
 {
-    read_.push_back({&link, searchesCrossings});
+    read_.push_back(&link);
+    if (searchesCrossings)
+    {
+        searching_.push_back(&link);
+    }
 }
 
 std::uint32_t LinksRead::OrderOf(const cLink& link) const
@@ -57,7 +61,7 @@ void LinksRead::FindCrossings(cTrackDoc& document)
     orderByLink_.assign(std::bit_ceil(2 * read_.size() + 2), Slot{nullptr, NotRead});
     for (std::uint32_t order = 0; order < read_.size(); ++order)
     {
-        const cLink* link = read_[order].link;
+        const cLink* link = read_[order];
         for (std::size_t slot = SlotOf(link, orderByLink_.size());; slot = (slot + 1) & (orderByLink_.size() - 1))
         {
             Slot& held = orderByLink_[slot];
@@ -73,11 +77,8 @@ void LinksRead::FindCrossings(cTrackDoc& document)
             }
         }
     }
-    for (const Read& read : read_)
+    for (cLink* link : searching_)
     {
-        if (read.searches)
-        {
-            read.link->FindCrossingLinks(&document, this);
-        }
+        link->FindCrossingLinks(&document, this);
     }
 }

@@ -30,13 +30,9 @@ private:
     static constexpr std::uint32_t NotRead = UINT32_MAX;
     std::uint32_t OrderOf(const cLink& link) const;
 
-    // Every link read, in order; the searches among them are marked.
-    struct Read
-    {
-        cLink* link;
-        bool searches;
-    };
-    std::vector<Read> read_;
+    // Every link read, in order, and those among them that search.
+    std::vector<const cLink*> read_;
+    std::vector<cLink*> searching_;
     // The order of each link by its address, open addressing at most half
     // full, made once every link is in: a table of known size costs one
     // allocation where a map grown link by link costs one per link.

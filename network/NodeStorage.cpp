@@ -202,7 +202,6 @@ void cNode::Serialize(platform::Archive& archive, cTrackDoc* document)
             feature->ReadWriteFeature(archive, this, document);
         }
         archive << std::uint8_t{0};
-        CompactConnections();
         return;
     }
 
