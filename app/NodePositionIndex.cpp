@@ -89,6 +89,14 @@ cNode* NodePositionIndex::Find(float x, float y) const
     }
 }
 
+void NodePositionIndex::Prefetch(float x, float y) const
+{
+    if (!slots_.empty())
+    {
+        __builtin_prefetch(&slots_[SlotOf(KeyOf(x, y))]);
+    }
+}
+
 void NodePositionIndex::NodeAddedTo(const cCell& cell)
 {
     int chain = 0;

@@ -22,6 +22,9 @@ public:
     // The node FindNearestNode would answer first at exactly (x, y); none
     // where the index cannot tell, which leaves the question to the search.
     cNode* Find(float x, float y) const;
+    // Starts fetching what Find(x, y) reads first, so that the lookups of
+    // both ends of a link wait for memory together.
+    void Prefetch(float x, float y) const;
 
     // A node was put at the head of the cell's chain, which moves every node
     // behind it back by one: too far back, an indexed node would no longer
