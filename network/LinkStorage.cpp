@@ -48,6 +48,8 @@ LoadedEnd NodeAtStoredEnd(cTrackDoc& document, NodePositionIndex* index, float x
     }
     if (standing != nullptr)
     {
+        // Its connection slots are read and written next.
+        __builtin_prefetch(standing, 1);
         return {standing, false, true};
     }
     if (x < 0.0f)
