@@ -36,7 +36,8 @@ NodePositionIndex::NodePositionIndex(CVRNMap& map)
             }
             return true;
         });
-    slots_.resize(std::bit_ceil(2 * nodes.size() + 2), Slot{0, nullptr});
+    // The table lives beside the whole network while the links load.
+    slots_.resize(nodes.size() + nodes.size() / 2 + 2, Slot{0, nullptr});
     for (cNode* node : nodes)
     {
         Add(node);
@@ -50,13 +51,15 @@ std::uint64_t NodePositionIndex::KeyOf(float x, float y)
 
 std::size_t NodePositionIndex::SlotOf(std::uint64_t key) const
 {
-    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & (slots_.size() - 1);
+    // The mixed key scaled to the table, which need not be a power of two.
+    const auto mixed = static_cast<unsigned __int128>(key * 0x9E3779B97F4A7C15ull);
+    return static_cast<std::size_t>((mixed * slots_.size()) >> 64);
 }
 
 void NodePositionIndex::Add(cNode* node)
 {
     const std::uint64_t key = KeyOf(node->GetX(), node->GetY());
-    for (std::size_t slot = SlotOf(key);; slot = (slot + 1) & (slots_.size() - 1))
+    for (std::size_t slot = SlotOf(key);; slot = slot + 1 < slots_.size() ? slot + 1 : 0)
     {
         Slot& held = slots_[slot];
         if (held.node == nullptr)
@@ -79,7 +82,7 @@ cNode* NodePositionIndex::Find(float x, float y) const
         return nullptr;
     }
     const std::uint64_t key = KeyOf(x, y);
-    for (std::size_t slot = SlotOf(key);; slot = (slot + 1) & (slots_.size() - 1))
+    for (std::size_t slot = SlotOf(key);; slot = slot + 1 < slots_.size() ? slot + 1 : 0)
     {
         const Slot& held = slots_[slot];
         if (held.node == nullptr || held.key == key)

@@ -46,6 +46,6 @@ private:
     std::size_t SlotOf(std::uint64_t key) const;
     void Add(cNode* node);
 
-    // Open addressing, at most half full; a free slot holds no node.
+    // Open addressing, at most two thirds full; a free slot holds no node.
     std::vector<Slot> slots_;
 };

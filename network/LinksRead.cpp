@@ -2,16 +2,23 @@
 
 #include "network/Link.h"
 
-#include <bit>
 
 namespace
 {
 
 std::size_t SlotOf(const cLink* link, std::size_t slotCount)
 {
-    // Links lie at least 64 bytes apart: the low bits tell nothing.
+    // Links lie at least 64 bytes apart: the low bits tell nothing. The
+    // mixed address is scaled to the table, which need not be a power of
+    // two.
     const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(link) >> 6);
-    return static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ull) >> 20) & (slotCount - 1);
+    const auto mixed = static_cast<unsigned __int128>(address * 0x9E3779B97F4A7C15ull);
+    return static_cast<std::size_t>((mixed * slotCount) >> 64);
+}
+
+std::size_t NextSlot(std::size_t slot, std::size_t slotCount)
+{
+    return slot + 1 < slotCount ? slot + 1 : 0;
 }
 
 } // namespace
@@ -31,7 +38,7 @@ std::uint32_t LinksRead::OrderOf(const cLink& link) const
     {
         return NotRead;
     }
-    for (std::size_t slot = SlotOf(&link, orderByLink_.size());; slot = (slot + 1) & (orderByLink_.size() - 1))
+    for (std::size_t slot = SlotOf(&link, orderByLink_.size());; slot = NextSlot(slot, orderByLink_.size()))
     {
         const Slot& held = orderByLink_[slot];
         if (held.link == &link)
@@ -58,11 +65,12 @@ bool LinksRead::ReadBefore(const cLink& link, const cLink& than) const
 
 void LinksRead::FindCrossings(cTrackDoc& document)
 {
-    orderByLink_.assign(std::bit_ceil(2 * read_.size() + 2), Slot{nullptr, NotRead});
+    // Two thirds full at most.
+    orderByLink_.assign(read_.size() + read_.size() / 2 + 2, Slot{nullptr, NotRead});
     for (std::uint32_t order = 0; order < read_.size(); ++order)
     {
         const cLink* link = read_[order];
-        for (std::size_t slot = SlotOf(link, orderByLink_.size());; slot = (slot + 1) & (orderByLink_.size() - 1))
+        for (std::size_t slot = SlotOf(link, orderByLink_.size());; slot = NextSlot(slot, orderByLink_.size()))
         {
             Slot& held = orderByLink_[slot];
             // A link is read once; a second mention keeps its first place.

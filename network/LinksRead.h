@@ -33,9 +33,9 @@ private:
     // Every link read, in order, and those among them that search.
     std::vector<const cLink*> read_;
     std::vector<cLink*> searching_;
-    // The order of each link by its address, open addressing at most half
-    // full, made once every link is in: a table of known size costs one
-    // allocation where a map grown link by link costs one per link.
+    // The order of each link by its address, open addressing at most two
+    // thirds full, made once every link is in: a table of known size costs
+    // one allocation where a map grown link by link costs one per link.
     struct Slot
     {
         const cLink* link;
