@@ -2,7 +2,6 @@
 
 #include "network/Link.h"
 
-
 namespace
 {
 
