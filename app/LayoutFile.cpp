@@ -572,23 +572,26 @@ void LayoutFileSections::TransferDisplayRanges()
 
 void LayoutFileSections::LoadLinks()
 {
-    // Every node the links end at stands in the map by now, nearly always
-    // exactly where the link record says.
-    NodePositionIndex ends(doc_.GetMap());
     // Each link asks the map lists for the links near it.
     const LinkListIndexing nearLinks(doc_.GetMap());
     LinksRead read;
-    std::uint8_t another = 0;
-    archive_ >> another;
-    while (another != 0)
     {
-        auto link = std::make_unique<cLink>(doc_.GetTrackView());
-        if (link->Serialize(archive_, &doc_, &ends, &read))
-        {
-            // The network keeps a link that joined it.
-            static_cast<void>(link.release());
-        }
+        // Every node the links end at stands in the map by now, nearly
+        // always exactly where the link record says. Gone before the
+        // searches, which need memory of their own.
+        NodePositionIndex ends(doc_.GetMap());
+        std::uint8_t another = 0;
         archive_ >> another;
+        while (another != 0)
+        {
+            auto link = std::make_unique<cLink>(doc_.GetTrackView());
+            if (link->Serialize(archive_, &doc_, &ends, &read))
+            {
+                // The network keeps a link that joined it.
+                static_cast<void>(link.release());
+            }
+            archive_ >> another;
+        }
     }
     read.FindCrossings(doc_);
 }

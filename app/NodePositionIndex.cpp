@@ -10,8 +10,9 @@
 
 NodePositionIndex::NodePositionIndex(CVRNMap& map)
 {
+    std::vector<cNode*> nodes;
     map.ForEachCell(
-        [this](cCell& cell, std::uint16_t cellX, std::uint16_t cellY)
+        [&nodes](cCell& cell, std::uint16_t cellX, std::uint16_t cellY)
         {
             int examined = 0;
             for (cNode* node = cell.GetFirstNode(); node && examined < cTrackDoc::NodesExaminedPerCell;
@@ -30,15 +31,16 @@ NodePositionIndex::NodePositionIndex(CVRNMap& map)
                 if (indexX == cellX && indexY == cellY && indexX <= cTrackDoc::HighestSearchedIndex &&
                     indexY <= cTrackDoc::HighestSearchedIndex)
                 {
-                    nodes_.push_back(node);
+                    nodes.push_back(node);
                 }
             }
             return true;
         });
-    slots_.resize(std::bit_ceil(2 * nodes_.size() + 2));
-    for (std::uint32_t entry = 0; entry < nodes_.size(); ++entry)
+    // The table lives beside the whole network while the links load.
+    slots_.resize(nodes.size() + nodes.size() / 2 + 2, Slot{0, nullptr});
+    for (cNode* node : nodes)
     {
-        Add(entry);
+        Add(node);
     }
 }
 
@@ -49,23 +51,24 @@ std::uint64_t NodePositionIndex::KeyOf(float x, float y)
 
 std::size_t NodePositionIndex::SlotOf(std::uint64_t key) const
 {
-    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & (slots_.size() - 1);
+    // The mixed key scaled to the table, which need not be a power of two.
+    const auto mixed = static_cast<unsigned __int128>(key * 0x9E3779B97F4A7C15ull);
+    return static_cast<std::size_t>((mixed * slots_.size()) >> 64);
 }
 
-void NodePositionIndex::Add(std::uint32_t entry)
+void NodePositionIndex::Add(cNode* node)
 {
-    const cNode* node = nodes_[entry];
     const std::uint64_t key = KeyOf(node->GetX(), node->GetY());
-    for (std::size_t slot = SlotOf(key);; slot = (slot + 1) & (slots_.size() - 1))
+    for (std::size_t slot = SlotOf(key);; slot = slot + 1 < slots_.size() ? slot + 1 : 0)
     {
-        if (slots_[slot] == 0)
+        Slot& held = slots_[slot];
+        if (held.node == nullptr)
         {
-            slots_[slot] = entry + 1;
+            held = {key, node};
             return;
         }
         // The first node of a chain at a position is the one found there.
-        const cNode* held = nodes_[slots_[slot] - 1];
-        if (KeyOf(held->GetX(), held->GetY()) == key)
+        if (held.key == key)
         {
             return;
         }
@@ -79,17 +82,21 @@ cNode* NodePositionIndex::Find(float x, float y) const
         return nullptr;
     }
     const std::uint64_t key = KeyOf(x, y);
-    for (std::size_t slot = SlotOf(key);; slot = (slot + 1) & (slots_.size() - 1))
+    for (std::size_t slot = SlotOf(key);; slot = slot + 1 < slots_.size() ? slot + 1 : 0)
     {
-        if (slots_[slot] == 0)
+        const Slot& held = slots_[slot];
+        if (held.node == nullptr || held.key == key)
         {
-            return nullptr;
+            return held.node;
         }
-        cNode* node = nodes_[slots_[slot] - 1];
-        if (KeyOf(node->GetX(), node->GetY()) == key)
-        {
-            return node;
-        }
+    }
+}
+
+void NodePositionIndex::Prefetch(float x, float y) const
+{
+    if (!slots_.empty())
+    {
+        __builtin_prefetch(&slots_[SlotOf(KeyOf(x, y))]);
     }
 }
 

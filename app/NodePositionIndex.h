@@ -22,27 +22,30 @@ public:
     // The node FindNearestNode would answer first at exactly (x, y); none
     // where the index cannot tell, which leaves the question to the search.
     cNode* Find(float x, float y) const;
+    // Starts fetching what Find(x, y) reads first, so that the lookups of
+    // both ends of a link wait for memory together.
+    void Prefetch(float x, float y) const;
 
     // A node was put at the head of the cell's chain, which moves every node
     // behind it back by one: too far back, an indexed node would no longer
     // be one FindNearestNode sees, and the index gives up.
     void NodeAddedTo(const cCell& cell);
     // Nodes moved: the index gives up.
-    void Forget()
-    {
-        slots_.clear();
-        nodes_.clear();
-    }
+    void Forget() { slots_.clear(); }
 
 private:
+    // A slot holds the position it was filled for, so that a lookup reads
+    // the table alone and never the nodes themselves, which lie all over
+    // memory.
+    struct Slot
+    {
+        std::uint64_t key;
+        cNode* node;
+    };
     static std::uint64_t KeyOf(float x, float y);
     std::size_t SlotOf(std::uint64_t key) const;
-    void Add(std::uint32_t entry);
+    void Add(cNode* node);
 
-    // The nodes indexed, which give their own keys.
-    std::vector<cNode*> nodes_;
-    // Open addressing, at most half full: one more than the entry of the
-    // node in nodes_, and 0 in a free slot. A layout's nodes stand there for
-    // as long as its links load, so the table holds only the small entries.
-    std::vector<std::uint32_t> slots_;
+    // Open addressing, at most two thirds full; a free slot holds no node.
+    std::vector<Slot> slots_;
 };

@@ -64,6 +64,53 @@ bool IsStoredCell(const cCell& cell, std::uint16_t x, std::uint16_t y)
     return !SaveAreaOnly || bounds.Contains(CellCentre(x), CellCentre(y));
 }
 
+// The cells of a walk, gathered by a walk that reads the map alone, and then
+// visited in the walk's order. Each cell and its first node lie apart from
+// the ones before them: a store fetches them a few cells ahead, while it
+// writes the cells before them.
+class CellsInWalkOrder
+{
+public:
+    template <typename Gather> explicit CellsInWalkOrder(Gather&& gather)
+    {
+        gather(
+            [this](cCell& cell, std::uint16_t x, std::uint16_t y)
+            {
+                cells_.push_back({&cell, x, y});
+                return true;
+            });
+    }
+
+    template <typename Visitor> void Visit(Visitor&& visit) const
+    {
+        constexpr std::size_t CellsAhead = 8;
+        constexpr std::size_t NodesAhead = 4;
+        const std::size_t count = cells_.size();
+        for (std::size_t index = 0; index < count; ++index)
+        {
+            if (index + CellsAhead < count)
+            {
+                __builtin_prefetch(cells_[index + CellsAhead].cell);
+            }
+            if (index + NodesAhead < count)
+            {
+                __builtin_prefetch(cells_[index + NodesAhead].cell->GetFirstNode());
+            }
+            const Entry& entry = cells_[index];
+            visit(*entry.cell, entry.x, entry.y);
+        }
+    }
+
+private:
+    struct Entry
+    {
+        cCell* cell;
+        std::uint16_t x;
+        std::uint16_t y;
+    };
+    std::vector<Entry> cells_;
+};
+
 } // namespace
 
 struct CVRNMap::Extent
@@ -703,23 +750,25 @@ void CVRNMap::SerializeMap(platform::Archive& archive, cTrackDoc* document, int 
 
 void CVRNMap::StoreCells(platform::Archive& archive, cTrackDoc* document, int xBase, int yBase)
 {
-    Walk(static_cast<std::uint32_t>(xBase), static_cast<std::uint32_t>(yBase), nullptr,
-         [&](cCell& cell, std::uint16_t x, std::uint16_t y)
-         {
-             if (!IsStoredCell(cell, x, y))
-             {
-                 return true;
-             }
-             // A chain too long for one record goes on in further records of
-             // the same cell; the loader adds each to what the cell holds.
-             const int records = cell.RecordCount();
-             for (int part = 0; part < records; ++part)
-             {
-                 archive << std::int32_t{1} << x << y;
-                 cell.StoreRecord(archive, document, part);
-             }
-             return true;
-         });
+    const CellsInWalkOrder cells(
+        [&](const CellVisitor& gather)
+        { Walk(static_cast<std::uint32_t>(xBase), static_cast<std::uint32_t>(yBase), nullptr, gather); });
+    cells.Visit(
+        [&](cCell& cell, std::uint16_t x, std::uint16_t y)
+        {
+            if (!IsStoredCell(cell, x, y))
+            {
+                return;
+            }
+            // A chain too long for one record goes on in further records of
+            // the same cell; the loader adds each to what the cell holds.
+            const int records = cell.RecordCount();
+            for (int part = 0; part < records; ++part)
+            {
+                archive << std::int32_t{1} << x << y;
+                cell.StoreRecord(archive, document, part);
+            }
+        });
 }
 
 void CVRNMap::LoadCells(platform::Archive& archive, cTrackDoc* document, int version)
@@ -784,12 +833,8 @@ void CVRNMap::SerializeTrees(platform::Archive& archive)
         return;
     }
     ShowStatus("Storing Trees");
-    ForEachCell(
-        [&](cCell& cell, std::uint16_t, std::uint16_t)
-        {
-            cell.SerializeTrees(archive);
-            return true;
-        });
+    const CellsInWalkOrder cells([this](const CellVisitor& gather) { ForEachCell(gather); });
+    cells.Visit([&](cCell& cell, std::uint16_t, std::uint16_t) { cell.SerializeTrees(archive); });
 }
 
 void CVRNMap::SerializeLinks(platform::Archive& archive)
@@ -800,18 +845,18 @@ void CVRNMap::SerializeLinks(platform::Archive& archive)
     }
     // Only the links of the cells the map section stored: a link of a node
     // left out would come back with a node made up for it.
-    ForEachCell(
+    const CellsInWalkOrder cells([this](const CellVisitor& gather) { ForEachCell(gather); });
+    cells.Visit(
         [&](cCell& cell, std::uint16_t x, std::uint16_t y)
         {
             if (!IsStoredCell(cell, x, y))
             {
-                return true;
+                return;
             }
             if (cNode* first = cell.GetFirstNode())
             {
                 first->SerializeLinks(archive);
             }
-            return true;
         });
 }
 

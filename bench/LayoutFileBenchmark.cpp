@@ -8,15 +8,19 @@
 // range.
 //
 // The first load of a fresh process and its memory are measured one step
-// per process: "--store=FILE" writes the smaller layout, "--load-once=FILE"
-// loads it and prints the time and the peak resident memory, and
-// "--load-once=" prints the peak of a process with an empty document.
+// per process: "--store=FILE" writes the smaller layout and
+// "--store-large=FILE" the larger one; "--load-once=FILE" loads one and
+// prints the time, the rate, the peak resident memory and what the load
+// added to it per link (wanted: no more than 1 KB); "--load-once=" prints
+// the peak of a process with an empty document. Run the steps for both
+// sizes in turn, a few rounds, to compare a first load of each.
 
 #include "app/Cell.h"
 #include "app/LayoutGlobals.h"
 #include "app/TrackDoc.h"
 #include "bench/InterleavedRuns.h"
 #include "bench/RateReporter.h"
+#include "features/Feature.h"
 #include "features/Stop.h"
 #include "network/Link.h"
 #include "network/Node.h"
@@ -244,30 +248,78 @@ BENCHMARK(LoadLayout)->Arg(SmallLayout)->Arg(LargeLayout)->Unit(benchmark::kMill
 namespace
 {
 
-// The peak resident memory of this process so far, in kilobytes.
-long PeakResidentKilobytes()
+// A figure of /proc/self/status in kilobytes: "VmHWM:" the peak resident
+// memory of this process so far, "VmRSS:" the resident memory now.
+long StatusKilobytes(const std::string& field)
 {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
     {
-        if (line.rfind("VmHWM:", 0) == 0)
+        if (line.rfind(field, 0) == 0)
         {
-            return std::strtol(line.c_str() + 6, nullptr, 10);
+            return std::strtol(line.c_str() + field.size(), nullptr, 10);
         }
     }
     return 0;
+}
+
+long PeakResidentKilobytes()
+{
+    return StatusKilobytes("VmHWM:");
+}
+
+struct NetworkCount
+{
+    long links = 0;
+    long elements = 0;
+};
+
+// Nodes, links and features as the layout benchmark counts them.
+NetworkCount CountNetwork(cTrackDoc& document)
+{
+    NetworkCount count;
+    document.GetMap().ForEachCell(
+        [&count](cCell& cell, std::uint16_t, std::uint16_t)
+        {
+            for (const cNode* node = cell.GetFirstNode(); node != nullptr; node = node->GetNextInCell())
+            {
+                ++count.elements;
+                for (int end = 0; end < cNode::EndCount; ++end)
+                {
+                    for (int slot = 0; slot < cNode::SlotCount; ++slot)
+                    {
+                        const cLink* link = node->GetLink(end, slot);
+                        if (link != nullptr && link->GetStartNode() == node)
+                        {
+                            ++count.links;
+                        }
+                    }
+                }
+                for (const cFeature* feature = node->GetFirstFeature(); feature != nullptr;
+                     feature = feature->GetNext())
+                {
+                    ++count.elements;
+                }
+            }
+            return true;
+        });
+    count.elements += count.links;
+    return count;
 }
 
 // The first load of a process pays for memory the process has never had.
 bool RunSingleStep(const std::string& argument)
 {
     const std::string storeOption = "--store=";
+    const std::string storeLargeOption = "--store-large=";
     const std::string loadOption = "--load-once=";
-    if (argument.rfind(storeOption, 0) == 0)
+    const bool storeLarge = argument.rfind(storeLargeOption, 0) == 0;
+    if (storeLarge || argument.rfind(storeOption, 0) == 0)
     {
-        const Layout layout(SmallLayout);
-        platform::Archive archive = platform::Archive::StoreToFile(argument.substr(storeOption.size()));
+        const Layout layout(storeLarge ? LargeLayout : SmallLayout);
+        platform::Archive archive = platform::Archive::StoreToFile(
+            argument.substr(storeLarge ? storeLargeOption.size() : storeOption.size()));
         layout.document->SerializeLayout(archive, true);
         archive.Close();
         std::printf("stored %ld elements\n", layout.elements);
@@ -284,14 +336,19 @@ bool RunSingleStep(const std::string& argument)
         std::printf("empty document: peak resident %ld KB\n", PeakResidentKilobytes());
         return true;
     }
+    const long residentBefore = StatusKilobytes("VmRSS:");
     const auto wallStart = std::chrono::steady_clock::now();
     const std::clock_t cpuStart = std::clock();
     const bool loaded = document->LoadFromFile(file);
     const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    std::printf("%s: wall %.1f ms, CPU %.1f ms, %d nodes, peak resident %ld KB\n",
-                loaded ? "loaded" : "not loaded", wall * 1000.0, cpu * 1000.0,
-                document->GetMap().CountNodes(), PeakResidentKilobytes());
+    const long peak = PeakResidentKilobytes();
+    const NetworkCount count = CountNetwork(*document);
+    std::printf("%s: wall %.1f ms, CPU %.1f ms, %ld elements (%ld links), %.3g elements/s by wall, "
+                "peak resident %ld KB, %.0f bytes per link\n",
+                loaded ? "loaded" : "not loaded", wall * 1000.0, cpu * 1000.0, count.elements, count.links,
+                static_cast<double>(count.elements) / wall, peak,
+                count.links > 0 ? static_cast<double>(peak - residentBefore) * 1024.0 / count.links : 0.0);
     return true;
 }
 

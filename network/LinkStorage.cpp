@@ -48,6 +48,8 @@ LoadedEnd NodeAtStoredEnd(cTrackDoc& document, NodePositionIndex* index, float x
     }
     if (standing != nullptr)
     {
+        // Its connection slots are read and written next.
+        __builtin_prefetch(standing, 1);
         return {standing, false, true};
     }
     if (x < 0.0f)
@@ -170,13 +172,19 @@ bool cLink::Serialize(platform::Archive& archive, cTrackDoc* document, NodePosit
     std::int32_t crossing = 1;
     try
     {
-        float x = 0.0f;
-        float y = 0.0f;
-        archive >> x >> y;
-        start = NodeAtStoredEnd(*document, ends, x, y);
+        float startX = 0.0f;
+        float startY = 0.0f;
+        float endX = 0.0f;
+        float endY = 0.0f;
+        archive >> startX >> startY >> endX >> endY;
+        if (ends != nullptr)
+        {
+            ends->Prefetch(startX, startY);
+            ends->Prefetch(endX, endY);
+        }
+        start = NodeAtStoredEnd(*document, ends, startX, startY);
         startNode_ = start.node;
-        archive >> x >> y;
-        end = NodeAtStoredEnd(*document, ends, x, y);
+        end = NodeAtStoredEnd(*document, ends, endX, endY);
         endNode_ = end.node;
         start.node->SerializeConnection(archive, this);
         end.node->SerializeConnection(archive, this);

@@ -2,28 +2,88 @@
 
 #include "network/Link.h"
 
+namespace
+{
+
+std::size_t SlotOf(const cLink* link, std::size_t slotCount)
+{
+    // Links lie at least 64 bytes apart: the low bits tell nothing. The
+    // mixed address is scaled to the table, which need not be a power of
+    // two.
+    const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(link) >> 6);
+    const auto mixed = static_cast<unsigned __int128>(address * 0x9E3779B97F4A7C15ull);
+    return static_cast<std::size_t>((mixed * slotCount) >> 64);
+}
+
+std::size_t NextSlot(std::size_t slot, std::size_t slotCount)
+{
+    return slot + 1 < slotCount ? slot + 1 : 0;
+}
+
+} // namespace
+
 void LinksRead::Add(cLink& link, bool searchesCrossings)
 {
-    order_.emplace(&link, static_cast<std::uint32_t>(order_.size()));
+    read_.push_back(&link);
     if (searchesCrossings)
     {
         searching_.push_back(&link);
     }
 }
 
+std::uint32_t LinksRead::OrderOf(const cLink& link) const
+{
+    if (orderByLink_.empty())
+    {
+        return NotRead;
+    }
+    for (std::size_t slot = SlotOf(&link, orderByLink_.size());; slot = NextSlot(slot, orderByLink_.size()))
+    {
+        const Slot& held = orderByLink_[slot];
+        if (held.link == &link)
+        {
+            return held.order;
+        }
+        if (held.link == nullptr)
+        {
+            return NotRead;
+        }
+    }
+}
+
 bool LinksRead::ReadBefore(const cLink& link, const cLink& than) const
 {
-    const auto read = order_.find(&link);
-    if (read == order_.end())
+    const std::uint32_t order = OrderOf(link);
+    if (order == NotRead)
     {
         return true;
     }
-    const auto other = order_.find(&than);
-    return other != order_.end() && read->second < other->second;
+    const std::uint32_t other = OrderOf(than);
+    return other != NotRead && order < other;
 }
 
-void LinksRead::FindCrossings(cTrackDoc& document) const
+void LinksRead::FindCrossings(cTrackDoc& document)
 {
+    // Two thirds full at most.
+    orderByLink_.assign(read_.size() + read_.size() / 2 + 2, Slot{nullptr, NotRead});
+    for (std::uint32_t order = 0; order < read_.size(); ++order)
+    {
+        const cLink* link = read_[order];
+        for (std::size_t slot = SlotOf(link, orderByLink_.size());; slot = NextSlot(slot, orderByLink_.size()))
+        {
+            Slot& held = orderByLink_[slot];
+            // A link is read once; a second mention keeps its first place.
+            if (held.link == link)
+            {
+                break;
+            }
+            if (held.link == nullptr)
+            {
+                held = {link, order};
+                break;
+            }
+        }
+    }
     for (cLink* link : searching_)
     {
         link->FindCrossingLinks(&document, this);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 class cLink;
@@ -20,12 +19,27 @@ public:
     void Add(cLink& link, bool searchesCrossings);
 
     // A link the document held before the read counts as read before any.
+    // Answers only while FindCrossings runs, which is when searches ask.
     bool ReadBefore(const cLink& link, const cLink& than) const;
 
     // Every search the links asked for, in the order they were read.
-    void FindCrossings(cTrackDoc& document) const;
+    void FindCrossings(cTrackDoc& document);
 
 private:
-    std::unordered_map<const cLink*, std::uint32_t> order_;
+    // The place in the order read; none for a link read before.
+    static constexpr std::uint32_t NotRead = UINT32_MAX;
+    std::uint32_t OrderOf(const cLink& link) const;
+
+    // Every link read, in order, and those among them that search.
+    std::vector<const cLink*> read_;
     std::vector<cLink*> searching_;
+    // The order of each link by its address, open addressing at most two
+    // thirds full, made once every link is in: a table of known size costs
+    // one allocation where a map grown link by link costs one per link.
+    struct Slot
+    {
+        const cLink* link;
+        std::uint32_t order;
+    };
+    std::vector<Slot> orderByLink_;
 };

@@ -202,7 +202,6 @@ void cNode::Serialize(platform::Archive& archive, cTrackDoc* document)
             feature->ReadWriteFeature(archive, this, document);
         }
         archive << std::uint8_t{0};
-        CompactConnections();
         return;
     }
 
@@ -443,7 +442,11 @@ void cNode::SerializeConnection(platform::Archive& archive, cLink* link)
     }
     auto connection = std::make_unique<cNodeConnection>(link);
     connection->Serialize(archive);
-    if (FindConnection(link) != nullptr)
+    // The link reader asks the start node first: only an end node that is
+    // the start node too can hold the link already, and the slots of other
+    // nodes are not walked for it.
+    const bool bothEndsHere = link->GetStartNode() == this && link->GetEndNode() == this;
+    if (bothEndsHere && FindConnection(link) != nullptr)
     {
         // Both ends of the link stand on this node; the link reader drops it.
         return;
