@@ -98,11 +98,25 @@ cLibraryEntry::CabControls::CabControls()
 
 cLibraryEntry::cLibraryEntry(cLibraryEntry* nextInFolder) : nextInFolder_(nextInFolder) {}
 
+const cLibraryEntry::LoadedContents& cLibraryEntry::NoContents()
+{
+    static const LoadedContents none;
+    return none;
+}
+
+cLibraryEntry::LoadedContents& cLibraryEntry::EditContents()
+{
+    if (!contents_)
+        contents_ = std::make_unique<LoadedContents>();
+    return *contents_;
+}
+
 cLibraryEntry::CabControls& cLibraryEntry::EditControls()
 {
-    if (!controls_)
-        controls_ = std::make_unique<CabControls>();
-    return *controls_;
+    LoadedContents& contents = EditContents();
+    if (!contents.controls)
+        contents.controls = std::make_unique<CabControls>();
+    return *contents.controls;
 }
 
 cLibraryEntry::~cLibraryEntry() = default;
@@ -134,7 +148,7 @@ void cLibraryEntry::LoadModelFile(bool geometry)
         auto scratch = std::make_unique<cLibraryEntry>();
         scratch->loaded_ = 1;
         scratch->path_ = path_;
-        scratch->credit_ = reader.GetCredit();
+        scratch->SetCredit(reader.GetCredit());
         return scratch;
     };
     std::unique_ptr<cLibraryEntry> scratch = freshScratch();
@@ -198,7 +212,6 @@ void cLibraryEntry::AdoptIntoIndex(cLibraryEntry& parsed, cLibraryEntry& reader)
 
 void cLibraryEntry::Adopt(cLibraryEntry& parsed)
 {
-    description_ = parsed.description_;
     path_ = parsed.path_;
     maxSpeed_ = parsed.maxSpeed_;
     massKg_ = parsed.massKg_;
@@ -222,8 +235,6 @@ void cLibraryEntry::Adopt(cLibraryEntry& parsed)
     cabViewAngles = parsed.cabViewAngles;
     hasSecondCabPair = parsed.hasSecondCabPair;
     hidden = parsed.hidden;
-    composition_ = parsed.composition_;
-    credit_ = parsed.credit_;
     isRoad = parsed.isRoad;
     numberText = parsed.numberText;
     numberRange = parsed.numberRange;
@@ -231,34 +242,52 @@ void cLibraryEntry::Adopt(cLibraryEntry& parsed)
     bogieWheelbase = parsed.bogieWheelbase;
     wheelbase_ = parsed.wheelbase_;
     flatShading = parsed.flatShading;
-    footplate_ = parsed.footplate_;
+    if (parsed.contents_)
+        AdoptContents(*parsed.contents_);
+    else if (contents_)
+    {
+        LoadedContents none;
+        AdoptContents(none);
+    }
+}
 
-    controls_ = std::move(parsed.controls_);
-    names_ = std::move(parsed.names_);
-    parts_ = std::move(parsed.parts_);
-    controlParts_ = std::move(parsed.controlParts_);
-    soundSection_ = std::move(parsed.soundSection_);
-    if (parsed.headlamp_)
-        headlamp_ = std::move(parsed.headlamp_);
-    lamp_ = std::move(parsed.lamp_);
-    script_ = std::move(parsed.script_);
-    for (const auto& [key, value] : parsed.parameters_)
+void cLibraryEntry::AdoptContents(LoadedContents& parsed)
+{
+    LoadedContents& contents = EditContents();
+    contents.description = parsed.description;
+    contents.composition = parsed.composition;
+    contents.credit = parsed.credit;
+    contents.footplate = parsed.footplate;
+    contents.controls = std::move(parsed.controls);
+    contents.names = std::move(parsed.names);
+    contents.parts = std::move(parsed.parts);
+    contents.controlParts = std::move(parsed.controlParts);
+    contents.soundSection = std::move(parsed.soundSection);
+    if (parsed.headlamp)
+        contents.headlamp = std::move(parsed.headlamp);
+    contents.lamp = std::move(parsed.lamp);
+    contents.script = std::move(parsed.script);
+    for (const auto& [key, value] : parsed.parameters)
         SetParam(key, value);
 }
 
 void cLibraryEntry::Unload()
 {
-    parts_ = cModelPartList();
-    controlParts_ = cModelPartList();
-    headlamp_.reset();
-    lamp_.reset();
-    names_.reset();
-    controls_.reset();
-    script_.clear();
+    // Texts, the footplate and the sound section stay, as they always did.
+    if (contents_)
+    {
+        contents_->parts = cModelPartList();
+        contents_->controlParts = cModelPartList();
+        contents_->headlamp.reset();
+        contents_->lamp.reset();
+        contents_->names.reset();
+        contents_->controls.reset();
+        contents_->script.clear();
+        contents_->parameters.clear();
+    }
     skinTexture = 0;
     isQuickBuilding = 0;
     loaded_ = 0;
-    parameters_.clear();
 }
 
 void cLibraryEntry::ClearModel()
@@ -322,10 +351,11 @@ int cLibraryEntry::GetTractiveEffort()
 std::string cLibraryEntry::LookupName(const std::string& key)
 {
     LoadIfNeeded();
-    if (!names_)
+    const std::vector<std::string>* names = GetNames();
+    if (names == nullptr)
         return {};
     const std::string prefix = key + '\t';
-    for (const std::string& line : *names_)
+    for (const std::string& line : *names)
     {
         if (line.compare(0, prefix.size(), prefix) == 0)
             return TrimmedText(std::string_view(line).substr(prefix.size()));
@@ -336,7 +366,8 @@ std::string cLibraryEntry::LookupName(const std::string& key)
 int cLibraryEntry::GetControlCount()
 {
     LoadIfNeeded();
-    return controls_ ? controls_->count : 2;
+    const CabControls* controls = Contents().controls.get();
+    return controls != nullptr ? controls->count : 2;
 }
 
 std::string cLibraryEntry::GetControlName(int n)
@@ -344,8 +375,8 @@ std::string cLibraryEntry::GetControlName(int n)
     LoadIfNeeded();
     if (n < 0 || n >= MaxControls)
         return {};
-    if (controls_)
-        return controls_->name[static_cast<std::size_t>(n)];
+    if (const CabControls* controls = Contents().controls.get())
+        return controls->name[static_cast<std::size_t>(n)];
     return n == 0 ? "Power" : n == 1 ? "Brake" : "";
 }
 
@@ -354,12 +385,13 @@ int cLibraryEntry::GetControlRange(int n)
     LoadIfNeeded();
     if (n < 0 || n >= MaxControls)
         return 0;
-    return controls_ ? controls_->range[static_cast<std::size_t>(n)] : 100;
+    const CabControls* controls = Contents().controls.get();
+    return controls != nullptr ? controls->range[static_cast<std::size_t>(n)] : 100;
 }
 
 float cLibraryEntry::GetFootplateValue(int n) const
 {
-    return n >= 0 && n < 4 ? footplate_[static_cast<std::size_t>(n)] : 0.0f;
+    return n >= 0 && n < 4 ? Contents().footplate[static_cast<std::size_t>(n)] : 0.0f;
 }
 
 cModelObject* cLibraryEntry::GetObject(cModelObjectMaker& maker)
@@ -429,19 +461,19 @@ std::optional<cModelCache> cLibraryEntry::ReadCompiledModel(std::filesystem::pat
     return ReadModelCacheFile(remade);
 }
 
-void cLibraryEntry::SetName(const std::string& name)
+void cLibraryEntry::SetName(std::string_view name)
 {
     name_ = TrimmedText(name);
 }
 
-void cLibraryEntry::SetPath(const std::string& path)
+void cLibraryEntry::SetPath(std::string_view path)
 {
     path_ = TrimmedText(path);
 }
 
 void cLibraryEntry::SetComposition(const std::string& composition)
 {
-    composition_ = TrimmedText(composition);
+    EditContents().composition = TrimmedText(composition);
 }
 
 void cLibraryEntry::GetCabPoint(int n, float& x, float& y, float& z) const
@@ -459,7 +491,7 @@ void cLibraryEntry::GetCabPoint(int n, float& x, float& y, float& z) const
 
 float cLibraryEntry::GetParam(std::uint8_t key, float fallback) const
 {
-    for (const auto& [storedKey, value] : parameters_)
+    for (const auto& [storedKey, value] : Contents().parameters)
     {
         if (storedKey == key)
             return value;
@@ -474,7 +506,8 @@ int cLibraryEntry::GetParamInt(std::uint8_t key) const
 
 void cLibraryEntry::SetParam(std::uint8_t key, float value)
 {
-    for (auto& [storedKey, storedValue] : parameters_)
+    std::vector<std::pair<std::uint8_t, float>>& parameters = EditContents().parameters;
+    for (auto& [storedKey, storedValue] : parameters)
     {
         if (storedKey == key)
         {
@@ -482,21 +515,21 @@ void cLibraryEntry::SetParam(std::uint8_t key, float value)
             return;
         }
     }
-    parameters_.emplace_back(key, value);
+    parameters.emplace_back(key, value);
 }
 
 void cLibraryEntry::AddControlPart(std::unique_ptr<cModelPart> part)
 {
     const std::uint8_t kind = part->kind;
     if (kind >= cModelPart::ControlX && kind <= cModelPart::ControlZ)
-        controlParts_.PushFront(std::move(part));
+        EditContents().controlParts.PushFront(std::move(part));
     else
-        parts_.PushFront(std::move(part));
+        EditContents().parts.PushFront(std::move(part));
 }
 
 void cLibraryEntry::SetSoundSection(std::unique_ptr<cXmlNode> section)
 {
-    soundSection_ = std::move(section);
+    EditContents().soundSection = std::move(section);
 }
 
 const char* cLibraryEntry::MapOwnFile(const std::filesystem::path& file, platform::MappedFile& mapping,
@@ -517,14 +550,14 @@ void cLibraryEntry::IncludeScript(const std::string& name)
         platform::ShowMessage("Can't find  included script " + name);
         return;
     }
-    script_ += *text;
+    EditContents().script += *text;
 }
 
 void cLibraryEntry::AttachSubUnits(
     const std::function<void(const std::string& model, float offset, bool reversed)>& addSubUnit)
 {
     LoadIfNeeded();
-    for (const cModelPart* part = parts_.First(); part != nullptr; part = part->next)
+    for (const cModelPart* part = GetFirstPart(); part != nullptr; part = part->next)
     {
         if (part->kind != cModelPart::SubUnit)
             continue;
@@ -546,7 +579,7 @@ void cLibraryEntry::ListTextures(std::string& list)
             name.erase(0, slash + 1);
         ListTextureFile(list, name, path_);
     };
-    for (const cModelPart* part = parts_.First(); part != nullptr; part = part->next)
+    for (const cModelPart* part = GetFirstPart(); part != nullptr; part = part->next)
     {
         if (part->texture != TextureRegistry::NoTexture)
             listTexture(part->texture);
@@ -575,7 +608,7 @@ void cLibraryEntry::ListModelsOfParts(std::string& list, std::string& textureLis
 {
     // Gathered first: listing a model may read other model files.
     std::vector<cLibraryEntry*> used;
-    for (const cModelPart* part = parts_.First(); part != nullptr; part = part->next)
+    for (const cModelPart* part = GetFirstPart(); part != nullptr; part = part->next)
     {
         if (!NamesOtherModel(part->kind) || part->name.empty())
             continue;

@@ -77,7 +77,9 @@ ModelDialect LibraryModelDialect();
 // One model of the library: one "name" section of a model file, with the
 // header values the model reader sets, its named parameters and its parts.
 // The flags are plain members: the reader sets them and every user of a
-// model reads them.
+// model reads them. What only reading the model file fills (texts, parts,
+// parameters and sections) lies in a record of its own, made by the first
+// read: an index holds thousands of entries, most of them never read.
 class cLibraryEntry
 {
 public:
@@ -95,19 +97,19 @@ public:
 
     const std::string& GetName() const { return name_; }
     // Trims blanks on both sides.
-    void SetName(const std::string& name);
+    void SetName(std::string_view name);
     const std::string& GetPath() const { return path_; }
     // Trims blanks and line ends on both sides.
-    void SetPath(const std::string& path);
+    void SetPath(std::string_view path);
     // Takes the file as this entry's path and maps its text; says so and
     // answers null when it cannot be read.
     const char* MapOwnFile(const std::filesystem::path& file, platform::MappedFile& mapping, std::size_t& size);
-    const std::string& GetComposition() const { return composition_; }
+    const std::string& GetComposition() const { return Contents().composition; }
     void SetComposition(const std::string& composition);
-    const std::string& GetDescription() const { return description_; }
-    void SetDescription(const std::string& description) { description_ = description; }
-    const std::string& GetCredit() const { return credit_; }
-    void SetCredit(const std::string& credit) { credit_ = credit; }
+    const std::string& GetDescription() const { return Contents().description; }
+    void SetDescription(const std::string& description) { EditContents().description = description; }
+    const std::string& GetCredit() const { return Contents().credit; }
+    void SetCredit(const std::string& credit) { EditContents().credit = credit; }
 
     bool IsLoaded() const { return loaded_ != 0; }
     // Clearing it makes the next read of a loaded value read the file again.
@@ -170,9 +172,9 @@ public:
     int GetControlRange(int n);
     // 0 lpos, 1 Wmin, 2 wMax, 3 Hnom; 0 outside that.
     float GetFootplateValue(int n) const;
-    const cHeadlamp* GetHeadlamp() const { return headlamp_.get(); }
+    const cHeadlamp* GetHeadlamp() const { return Contents().headlamp.get(); }
     // Null when the model has no <names> section.
-    const std::vector<std::string>* GetNames() const { return names_.get(); }
+    const std::vector<std::string>* GetNames() const { return Contents().names.get(); }
 
     // The render object, made from the compiled cache when there is none or
     // the renderer released it; null when the cache cannot be read or drawn.
@@ -188,15 +190,15 @@ public:
     // Cab controls go to their own list; every other part to the front of
     // the main list.
     void AddControlPart(std::unique_ptr<cModelPart> part);
-    cModelPart* GetFirstPart() const { return parts_.First(); }
-    const cModelPartList& GetParts() const { return parts_; }
-    cModelPartList TakeParts() { return std::move(parts_); }
-    const cModelPartList& GetControlParts() const { return controlParts_; }
+    cModelPart* GetFirstPart() const { return Contents().parts.First(); }
+    const cModelPartList& GetParts() const { return Contents().parts; }
+    cModelPartList TakeParts() { return contents_ ? std::move(contents_->parts) : cModelPartList(); }
+    const cModelPartList& GetControlParts() const { return Contents().controlParts; }
 
     // Null when the model has no "lamp" section.
-    const cLampRecord* GetLamp() const { return lamp_.get(); }
-    bool HasSignalLamp() const { return lamp_ != nullptr; }
-    void SetLamp(std::unique_ptr<cLampRecord> lamp) { lamp_ = std::move(lamp); }
+    const cLampRecord* GetLamp() const { return Contents().lamp.get(); }
+    bool HasSignalLamp() const { return Contents().lamp != nullptr; }
+    void SetLamp(std::unique_ptr<cLampRecord> lamp) { EditContents().lamp = std::move(lamp); }
 
     // Hands each articulated part of the model ("subunit") to `addSubUnit`:
     // its model name without a leading "!", its offset along the vehicle and
@@ -224,10 +226,10 @@ public:
     // stored paths below the program folder.
     void ListSoundFiles(std::string& list);
 
-    const cXmlNode* GetSoundSection() const { return soundSection_.get(); }
+    const cXmlNode* GetSoundSection() const { return Contents().soundSection.get(); }
     void SetSoundSection(std::unique_ptr<cXmlNode> section);
 
-    const std::string& GetScript() const { return script_; }
+    const std::string& GetScript() const { return Contents().script; }
     // Appends the lines of a script file named by the model: the name as it
     // stands, beside the model file, or in the program's scripts folder. A
     // name that would reach outside those folders counts as missing.
@@ -311,17 +313,8 @@ private:
     bool ReadControlLine(const char*& cursor, const char* end, float unitScale);
     void ReadPhysicsKeyword(const char*& cursor, const char* end, float unitScale, bool metric);
 
-    std::vector<std::pair<std::uint8_t, float>> parameters_;
-    cModelPartList parts_;
-    cModelPartList controlParts_;
-    std::unique_ptr<cXmlNode> soundSection_;
-    std::unique_ptr<cHeadlamp> headlamp_;
-    std::unique_ptr<cLampRecord> lamp_;
-    std::unique_ptr<std::vector<std::string>> names_;
-    std::unique_ptr<cModelObject> object_;
-    std::array<float, 4> footplate_{};
-    // Made by the first <control> section that changes the cab controls; an
-    // index holds thousands of entries, most of them without a cab.
+    // Made by the first <control> section that changes the cab controls;
+    // most models have no cab.
     struct CabControls
     {
         CabControls();
@@ -329,14 +322,34 @@ private:
         std::array<int, MaxControls> range;
         std::array<std::string, MaxControls> name;
     };
+    struct LoadedContents
+    {
+        std::vector<std::pair<std::uint8_t, float>> parameters;
+        cModelPartList parts;
+        cModelPartList controlParts;
+        std::unique_ptr<cXmlNode> soundSection;
+        std::unique_ptr<cHeadlamp> headlamp;
+        std::unique_ptr<cLampRecord> lamp;
+        std::unique_ptr<std::vector<std::string>> names;
+        std::array<float, 4> footplate{};
+        std::unique_ptr<CabControls> controls;
+        std::string composition;
+        std::string description;
+        std::string credit;
+        std::string script;
+    };
+    // An entry without a record reads as one with an empty record.
+    const LoadedContents& Contents() const { return contents_ ? *contents_ : NoContents(); }
+    static const LoadedContents& NoContents();
+    LoadedContents& EditContents();
     CabControls& EditControls();
-    std::unique_ptr<CabControls> controls_;
+    // Takes over the loaded contents of a model read into a scratch entry.
+    void AdoptContents(LoadedContents& parsed);
+
+    std::unique_ptr<LoadedContents> contents_;
+    std::unique_ptr<cModelObject> object_;
     std::string name_;
     std::string path_;
-    std::string composition_;
-    std::string description_;
-    std::string credit_;
-    std::string script_;
     int loaded_ = 0;
     float length_ = 0.0f;
     float wheelbase_ = 0.0f;

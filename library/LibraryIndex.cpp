@@ -179,7 +179,7 @@ class IndexTextReader
 {
 public:
     IndexTextReader(std::string_view text,
-                    std::function<void(cLibraryNode&, const std::string&, const std::string&, bool)> add)
+                    std::function<void(cLibraryNode&, std::string_view, std::string_view, bool)> add)
         : text_(text), add_(std::move(add))
     {
     }
@@ -238,14 +238,14 @@ private:
         if (hidden)
             line.remove_prefix(1);
         const std::size_t tab = line.find('\t');
-        const std::string name = TrimmedText(line.substr(0, tab));
-        const std::string path = tab == std::string_view::npos ? std::string() : std::string(line.substr(tab + 1));
-        add_(node, name, path, hidden);
+        // The entry trims both.
+        add_(node, line.substr(0, tab),
+             tab == std::string_view::npos ? std::string_view() : line.substr(tab + 1), hidden);
     }
 
     std::string_view text_;
     std::size_t position_ = 0;
-    std::function<void(cLibraryNode&, const std::string&, const std::string&, bool)> add_;
+    std::function<void(cLibraryNode&, std::string_view, std::string_view, bool)> add_;
 };
 
 class LibraryReaderServicesImpl : public cModelReaderServices
@@ -449,7 +449,7 @@ void cLibraryIndex::TakeContents(cLibraryIndex& fresh)
     fresh.byName_ = cModelNameTable();
 }
 
-cLibraryEntry* cLibraryIndex::AddEntry(cLibraryNode& node, const std::string& name, const std::string& path,
+cLibraryEntry* cLibraryIndex::AddEntry(cLibraryNode& node, std::string_view name, std::string_view path,
                                        bool hidden)
 {
     auto entry = std::make_unique<cLibraryEntry>(node.GetFirstEntry());
@@ -477,7 +477,7 @@ bool cLibraryIndex::ReadIndexText(std::string_view text)
     }
     entries_.reserve(entries_.size() + lines);
     byName_.Reserve(entries_.size() + lines);
-    IndexTextReader reader(text, [this](cLibraryNode& node, const std::string& name, const std::string& path,
+    IndexTextReader reader(text, [this](cLibraryNode& node, std::string_view name, std::string_view path,
                                         bool hidden) { AddEntry(node, name, path, hidden); });
     return !reader.Damaged() && reader.ReadNode(*root_, 0);
 }

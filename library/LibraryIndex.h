@@ -84,8 +84,7 @@ public:
     std::string ScanLibrary(const std::filesystem::path& programFolder);
 
 private:
-    cLibraryEntry* AddEntry(cLibraryNode& node, const std::string& name, const std::string& path,
-                            bool hidden);
+    cLibraryEntry* AddEntry(cLibraryNode& node, std::string_view name, std::string_view path, bool hidden);
     void RetireEntries();
 
     LibraryKind kind_;

@@ -253,14 +253,16 @@ std::uint8_t MovingPartKind(const char*& cursor, const char* end, bool& gauge)
 
 void cLibraryEntry::ReadNamesSection(const char*& cursor, const char* end, float)
 {
-    names_ = std::make_unique<std::vector<std::string>>();
+    std::unique_ptr<std::vector<std::string>>& names = EditContents().names;
+    names = std::make_unique<std::vector<std::string>>();
     ReadSectionLines(cursor, end, "</names>",
-                     [this](std::string line) { names_->push_back(std::move(line)); });
+                     [&names](std::string line) { names->push_back(std::move(line)); });
 }
 
 void cLibraryEntry::ReadScriptSection(const char*& cursor, const char* end)
 {
-    ReadSectionLines(cursor, end, "</script>", [this](const std::string& line) { script_ += line + "\n"; });
+    std::string& script = EditContents().script;
+    ReadSectionLines(cursor, end, "</script>", [&script](const std::string& line) { script += line + "\n"; });
 }
 
 void cLibraryEntry::ReadPhysicsKeyword(const char*& cursor, const char* end, float unitScale, bool metric)
@@ -575,7 +577,7 @@ void cLibraryEntry::ReadFootplateSection(const char*& cursor, const char* end, f
         for (std::size_t i = 0; i < keywords.size(); ++i)
         {
             if (TakeKeyword(cursor, end, keywords[i]))
-                footplate_[i] = Real(cursor, end) * unitScale;
+                EditContents().footplate[i] = Real(cursor, end) * unitScale;
         }
         if (AtTextEnd(cursor, end))
             return;
@@ -604,9 +606,10 @@ void cLibraryEntry::ReadSignalboxSection(const char*& cursor, const char* end, f
 
 void cLibraryEntry::ReadLightingSection(const char*& cursor, const char* end, float unitScale)
 {
-    if (!headlamp_)
-        headlamp_ = std::make_unique<cHeadlamp>();
-    cHeadlamp& lamp = *headlamp_;
+    std::unique_ptr<cHeadlamp>& headlamp = EditContents().headlamp;
+    if (!headlamp)
+        headlamp = std::make_unique<cHeadlamp>();
+    cHeadlamp& lamp = *headlamp;
     for (; !AtTextEnd(cursor, end); ++cursor)
     {
         if (TakeClosingTag(cursor, end, {"</headlamp>", "</lighting>"}))

@@ -71,6 +71,35 @@ TEST_F(LibraryEntryTest, NamesLookUpTheFirstLineOfTheKeyAndTab)
     EXPECT_EQ(entry->GetNames()->size(), 2u);
 }
 
+TEST_F(LibraryEntryTest, UnloadingForgetsThePartsAndSectionsAndKeepsTheTexts)
+{
+    folder_.Write("Stock/t.stk", "credit Maker\nname Tank\ndescription A small tank\n"
+                                 "<names>\nClass\t47\n</names>\n<script>\nwhistle\n</script>\n"
+                                 "subunit 100 Car\nlamp\nlight 1 2 3 red\n[end]\n");
+    ASSERT_TRUE(StockIndex.ReadIndexText("Tank\t" + Stored("Stock/t.stk") + "\n"));
+    cLibraryEntry* tank = StockIndex.FindModel("Tank");
+    // An entry never read answers as an empty model.
+    EXPECT_EQ(tank->GetDescription(), "");
+    EXPECT_EQ(tank->GetNames(), nullptr);
+    EXPECT_EQ(tank->GetFirstPart(), nullptr);
+    EXPECT_FLOAT_EQ(tank->GetParam(7, 2.5f), 2.5f);
+
+    EXPECT_EQ(tank->LookupName("Class"), "47");
+    EXPECT_EQ(tank->GetCredit(), "Maker");
+    EXPECT_EQ(tank->GetDescription(), "A small tank");
+    EXPECT_EQ(tank->GetScript(), "whistle\n");
+    EXPECT_NE(tank->GetFirstPart(), nullptr);
+    EXPECT_TRUE(tank->HasSignalLamp());
+
+    tank->Unload();
+    EXPECT_EQ(tank->GetNames(), nullptr);
+    EXPECT_EQ(tank->GetScript(), "");
+    EXPECT_EQ(tank->GetFirstPart(), nullptr);
+    EXPECT_FALSE(tank->HasSignalLamp());
+    EXPECT_EQ(tank->GetCredit(), "Maker");
+    EXPECT_EQ(tank->GetDescription(), "A small tank");
+}
+
 TEST_F(LibraryEntryTest, CompiledCacheLiesBesideTheModelWhateverTheModelIsCalled)
 {
     folder_.Write("Stock/c.stk", "name C\n");
