@@ -123,7 +123,7 @@ struct Fleet
         // What the puffs and the run-by camera do afterwards is the view's
         // work, not the trains'.
         view.GetSmokePuffList()->Clear();
-        view.TakeRunbyOffers();
+        view.ClearRunbyOffers();
     }
 
     std::unique_ptr<cTrackDoc> document = cTrackDoc::MakeTemporary();
