@@ -354,21 +354,23 @@ float cLink::PositionAtDistance(const cNode* fromNode, float distance, float& x,
     constexpr double LongestStep = 10.0;
     constexpr double CloseEnough = 0.0001;
     constexpr double ShorterStep = 0.8;
+    // The speed where a step lands is the one the next step starts from.
     double t = 0.0;
     double walked = 0.0;
+    double speed = Speed(curve.x, curve.y, t);
     while (t <= 1.0)
     {
         const double remaining = distance - walked;
-        const double speed = Speed(curve.x, curve.y, t);
         if (std::fabs(remaining) <= CloseEnough || !(speed > 0.0))
         {
             break;
         }
         const double step = CurveStepping::ShorterSteps ? remaining * ShorterStep : remaining;
         const double next = t + std::clamp(step, -LongestStep, LongestStep) / speed;
-        walked += (next - t) / 6.0 *
-                  (speed + 4.0 * Speed(curve.x, curve.y, (t + next) / 2.0) + Speed(curve.x, curve.y, next));
+        const double nextSpeed = Speed(curve.x, curve.y, next);
+        walked += (next - t) / 6.0 * (speed + 4.0 * Speed(curve.x, curve.y, (t + next) / 2.0) + nextSpeed);
         t = next;
+        speed = nextSpeed;
     }
 
     curve.At(t, x, y);

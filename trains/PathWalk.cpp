@@ -11,8 +11,8 @@ namespace
 constexpr float NodeReach = 2.0f;
 }
 
-PathWalk::PathWalk(cTrackDoc& document, const CTrain& head, int entry, const cNode& node)
-    : document_(document), head_(head), entry_(entry), node_(&node)
+PathWalk::PathWalk(cTrackDoc& document, const CTrain& head, int entry, const cNode& node, const cNode* behind)
+    : document_(document), head_(head), entry_(entry), node_(&node), behindEntry_(entry + 1), behind_(behind)
 {
     if (entry_ + 1 < CTrain::PathHistoryLength)
     {
@@ -26,7 +26,9 @@ bool PathWalk::Advance()
     if (!link_ || entry_ + 1 >= CTrain::PathHistoryLength)
         return false;
     const CTrain::PlanPoint next = head_.GetPathHistory(entry_ + 1);
-    const cNode* node = document_.FindNearestNode(next.x, next.y, NodeReach);
+    const cNode* node = entry_ + 1 == behindEntry_ && behind_ != nullptr
+                            ? behind_
+                            : document_.FindNearestNode(next.x, next.y, NodeReach);
     if (!node)
         return false;
     base_ += link_->GetLength();

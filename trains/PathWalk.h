@@ -28,7 +28,10 @@ class PathWalk
 public:
     using Point = PathPoint;
 
-    PathWalk(cTrackDoc& document, const CTrain& head, int entry, const cNode& node);
+    // `behind`, when given, is the node of the entry after `entry`, as the
+    // caller already found it, so that the walk need not look it up again.
+    PathWalk(cTrackDoc& document, const CTrain& head, int entry, const cNode& node,
+             const cNode* behind = nullptr);
     // The point `distance` back from the first node; false where the known
     // track ends first.
     bool At(float distance, Point& point);
@@ -44,6 +47,8 @@ private:
     int entry_;
     const cNode* node_;
     const cLink* link_ = nullptr;
+    int behindEntry_;
+    const cNode* behind_;
     // The distance walked up to node_.
     float base_ = 0.0f;
 };

@@ -56,6 +56,8 @@ int CTrain::MoveVehicles(LayoutView* view, float dt, float forcedSpeed, cFeature
     distance_ += step;
 
     cNode* node = FindNodeNear(nodeX_, nodeY_);
+    const PlanPoint lookedUp{nodeX_, nodeY_};
+    cNode* const lookedUpNode = node;
     if (!node)
     {
         // The node went with an edit: pick the track up again at the first
@@ -118,7 +120,12 @@ int CTrain::MoveVehicles(LayoutView* view, float dt, float forcedSpeed, cFeature
             PassNodeBehind();
     }
 
-    if (cNode* here = FindNodeNear(nodeX_, nodeY_))
+    // Nothing on the way moved a node: where the train still stands at the
+    // node looked up first, that lookup holds.
+    cNode* const here = lookedUpNode != nullptr && nodeX_ == lookedUp.x && nodeY_ == lookedUp.y
+                            ? lookedUpNode
+                            : FindNodeNear(nodeX_, nodeY_);
+    if (here)
     {
         result = TellFeatures(view, *here);
         // The setting tools follow the train, not each of its vehicles.

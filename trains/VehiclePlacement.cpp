@@ -43,6 +43,7 @@ void CTrain::PlaceVehicles(LayoutView* view, float dt, bool noEnds)
     float d = -(GetVehicleLength() / 2.0f + distance_);
     int i = CurrentNode;
     const cNode* node = FindNodeNear(pathHistory_[i].x, pathHistory_[i].y);
+    const cNode* behind = nullptr;
     while (d <= 0.0f && i > 0)
     {
         const PlanPoint ahead = pathHistory_[i - 1];
@@ -51,13 +52,14 @@ void CTrain::PlaceVehicles(LayoutView* view, float dt, bool noEnds)
         if (!link)
             break;
         d += link->GetLength();
+        behind = node;
         node = next;
         --i;
     }
     if (!node)
         return;
 
-    PathWalk walk(*document_, *this, i, *node);
+    PathWalk walk(*document_, *this, i, *node, behind);
     float start = d;
     // Vehicles follow without gaps: each one's rear end is the next one's
     // front.

@@ -101,6 +101,9 @@ public:
         runbyOffers_.push_back({x, height, y});
     }
     std::vector<std::array<float, 3>> TakeRunbyOffers() { return std::exchange(runbyOffers_, {}); }
+    // Forgets the offers and keeps their room, so that a view offered every
+    // vehicle of every tick allocates nothing, as the real one does.
+    void ClearRunbyOffers() { runbyOffers_.clear(); }
     void OnTrainReversed(CTrain* train) override { reversedTrains_.push_back(train); }
     const std::vector<CTrain*>& GetReversedTrains() const { return reversedTrains_; }
 
