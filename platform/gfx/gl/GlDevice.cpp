@@ -87,14 +87,24 @@ public:
             glGenBuffers(1, &name_);
         }
         glBindBuffer(target, name_);
-        if (this->TakeChanged())
+        if (!this->TakeChanged())
         {
-            glBufferData(target, static_cast<GLsizeiptr>(this->Size()), this->Data(), GL_DYNAMIC_DRAW);
+            return;
         }
+        // The size never changes: the storage made first is written over,
+        // not made anew for each change.
+        if (stored_)
+        {
+            glBufferSubData(target, 0, static_cast<GLsizeiptr>(this->Size()), this->Data());
+            return;
+        }
+        glBufferData(target, static_cast<GLsizeiptr>(this->Size()), this->Data(), GL_DYNAMIC_DRAW);
+        stored_ = true;
     }
 
 private:
     GLuint name_ = 0;
+    bool stored_ = false;
     std::shared_ptr<GlDeletionQueue> deletions_;
 };
 
@@ -251,6 +261,7 @@ GlDevice::GlDevice(Surface& window, std::uint64_t textureMemoryBytes)
       deletions_(std::make_shared<GlDeletionQueue>())
 {
     window_.MakeCurrent();
+    caps_ = QueryCaps();
     glViewport(0, 0, window_.Width(), window_.Height());
     glActiveTexture(GL_TEXTURE0);
     glClientActiveTexture(GL_TEXTURE0);
@@ -271,7 +282,7 @@ GlDevice::~GlDevice()
     deletions_->Drain();
 }
 
-Caps GlDevice::GetCaps() const
+Caps GlDevice::QueryCaps()
 {
     Caps caps;
     GLint lights = 8;
@@ -625,15 +636,16 @@ void GlDevice::ApplyTextureStage()
     LoadMatrix(GL_TEXTURE, textureMatrix);
 }
 
-std::vector<int> GlDevice::ChooseBoundLights() const
+void GlDevice::ChooseBoundLights(std::vector<int>& chosen)
 {
     // Fixed-function GL lights at most eight at once where the scene may
     // enable more: the scene lights below index 5 (sun and fill) always,
     // then the object lights nearest to the object being drawn.
     constexpr std::size_t glLightSlots = 8;
     constexpr int firstObjectLight = 5;
-    std::vector<int> chosen;
-    std::vector<std::pair<float, int>> objectLights;
+    chosen.clear();
+    std::vector<std::pair<float, int>>& objectLights = objectLightsScratch_;
+    objectLights.clear();
     const Matrix& world = GetTransform(TransformKind::World);
     for (const auto& [index, on] : lightsEnabled_)
     {
@@ -658,7 +670,6 @@ std::vector<int> GlDevice::ChooseBoundLights() const
             break;
         chosen.push_back(index);
     }
-    return chosen;
 }
 
 void GlDevice::BindLight(unsigned int id, const Light& light)
@@ -697,15 +708,15 @@ void GlDevice::BindLight(unsigned int id, const Light& light)
 
 void GlDevice::ApplyWorldSpaceState()
 {
-    std::vector<int> chosen = ChooseBoundLights();
-    if (chosen != boundLights_)
+    ChooseBoundLights(chosenLights_);
+    if (chosenLights_ != boundLights_)
         worldSpaceStateChanged_ = true;
     if (!worldSpaceStateChanged_)
     {
         return;
     }
     worldSpaceStateChanged_ = false;
-    boundLights_ = std::move(chosen);
+    boundLights_.swap(chosenLights_);
     // Lights and planes are given in world coordinates; GL takes them
     // through the model-view matrix in force, so that is the view alone.
     LoadMatrix(GL_MODELVIEW, GetTransform(TransformKind::View));

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace platform::gfx
@@ -36,7 +37,7 @@ public:
     GlDevice(Surface& window, std::uint64_t textureMemoryBytes);
     ~GlDevice() override;
 
-    Caps GetCaps() const override;
+    Caps GetCaps() const override { return caps_; }
     std::uint64_t AvailableTextureMemory() const override { return memory_->Available(); }
     Result Reset() override;
     Result CreateVertexBuffer(std::size_t bytes, std::uint32_t format,
@@ -83,15 +84,19 @@ private:
     void ApplyMaterial();
     void ApplyTextureStage();
     void ApplyWorldSpaceState();
+    // Asked once: a draw asks for the caps, and so does the worker thread,
+    // where no GL context is current.
+    static Caps QueryCaps();
     // The enabled lights GL's eight slots take for a draw at the world
     // transform in force.
-    std::vector<int> ChooseBoundLights() const;
+    void ChooseBoundLights(std::vector<int>& chosen);
     void BindLight(unsigned int id, const Light& light);
     void ApplyTransforms(bool transformed);
     bool BindVertices(int baseVertex, int vertexCount);
 
     Surface& window_;
     Surface* surface_;
+    Caps caps_;
     std::shared_ptr<TextureMemory> memory_;
     std::shared_ptr<GlDeletionQueue> deletions_;
     std::map<TransformKind, Matrix> transforms_;
@@ -102,6 +107,9 @@ private:
     std::map<int, Light> lights_;
     std::map<int, bool> lightsEnabled_;
     std::vector<int> boundLights_;
+    // Kept from draw to draw, so that choosing lights allocates nothing.
+    std::vector<int> chosenLights_;
+    std::vector<std::pair<float, int>> objectLightsScratch_;
     std::map<int, Plane> clipPlanes_;
     bool worldSpaceStateChanged_ = true;
     Stream streams_[2];
