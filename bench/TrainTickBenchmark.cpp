@@ -131,6 +131,7 @@ struct Fleet
         // work, not the trains'.
         view.GetSmokePuffList()->Clear();
         view.ClearRunbyOffers();
+        view.ClearRequests();
     }
 
     std::unique_ptr<cTrackDoc> document = cTrackDoc::MakeTemporary();

@@ -359,6 +359,8 @@ public:
     // features it passes. A forced speed of 0 or more replaces the train's.
     // Answers TrainListChanged when a feature took the train over.
     int MoveVehicles(LayoutView* view, float dt, float forcedSpeed, cFeature* feature);
+    // Asks the view for a new frame, unless `suppress` is set.
+    static void RedrawView(LayoutView* view, int suppress);
     // The centre snaps to a feature's node.
     void SetPosition(float x, float y);
     // While shunting from the cab: the distance to the standing vehicle

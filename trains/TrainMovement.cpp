@@ -134,8 +134,15 @@ int CTrain::MoveVehicles(LayoutView* view, float dt, float forcedSpeed, cFeature
     }
     if (pendingFeature_)
         pendingFeature_->OnTrain(this, 0, 0, nullptr);
+    RedrawView(view, 0);
     EmitSmoke(view, step, dt);
     return result;
+}
+
+void CTrain::RedrawView(LayoutView* view, int suppress)
+{
+    if (view != nullptr && suppress == 0)
+        view->Repaint();
 }
 
 void CTrain::PassFarNode(LayoutView* view, float linkLength, PlanPoint far)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,25 @@ TEST_F(TrainMovementTest, TrainStopsWithItsFrontAtTheBufferStop)
     EXPECT_EQ(train->GetSpeed(), 0.0f);
     EXPECT_NEAR(train->GetEndPoint(0).y, bufferStop, 1e-3f);
     EXPECT_TRUE(train->IsAtEndOfTrack());
+}
+
+// Each move asks the view for a frame, so the picture follows a running
+// train; a suppressed request asks nothing.
+TEST_F(TrainMovementTest, EveryMoveAsksTheViewForAFrame)
+{
+    const auto line = StraightLine(3, 50.0f);
+    CTrain* train = Train({"Loco"}, line[0], line[1], 20.0f);
+    train->SetRunning();
+    train->SetSpeed(5.0f);
+    RecordingView view;
+    const auto repaints = [&view]
+    { return std::count(view.GetRequests().begin(), view.GetRequests().end(), "Repaint"); };
+    train->MoveVehicles(&view, 0.1f, -1.0f, nullptr);
+    train->MoveVehicles(&view, 0.1f, -1.0f, nullptr);
+    EXPECT_EQ(repaints(), 2);
+    CTrain::RedrawView(&view, 1);
+    CTrain::RedrawView(nullptr, 0);
+    EXPECT_EQ(repaints(), 2);
 }
 
 TEST_F(TrainMovementTest, FeaturesAreToldOnceOnArrivalThenWhileTheTrainStays)
@@ -95,7 +115,8 @@ TEST_F(TrainMovementTest, WhatAFeatureAnswersDecidesTheTrainsNextStep)
             continue;
         EXPECT_EQ(messages[0].text, "Signal Passed At Danger");
         EXPECT_EQ(messages[0].caption, "SPAD");
-        EXPECT_EQ(view.GetRequests(), (std::vector<std::string>{"PauseSimulation", "RunSimulation"}));
+        EXPECT_EQ(view.GetRequests(),
+                  (std::vector<std::string>{"PauseSimulation", "RunSimulation", "Repaint"}));
         // Standing at the signal afterwards asks nothing more.
         train->SetSpeed(0.0f);
         train->MoveVehicles(&view, 0.1f, -1.0f, nullptr);
