@@ -129,7 +129,7 @@ void cTrackDoc::ClearLayout()
     for (const std::unique_ptr<cLink>& link : removedLinks_)
         link->SetView(nullptr);
     FreeInOrder(removedLinks_);
-    keptNetworkElements_.clear();
+    keptNetworkElements_.Clear();
     FreeInOrder(removedTrains_);
     ClearTrackPath();
     // A rebuilt library index kept its old entries for this layout's trains,
@@ -330,7 +330,7 @@ int cTrackDoc::RemoveActiveFeature(cFeature* feature)
 
 void cTrackDoc::KeepDeletedNode(cNode* node)
 {
-    if (!node || !keptNetworkElements_.insert(node).second)
+    if (!node || !keptNetworkElements_.Insert(node))
         return;
     // The node and what stood at it are gone for scripts.
     TheScriptObjects().Forget(node);
@@ -343,7 +343,7 @@ void cTrackDoc::KeepDeletedNode(cNode* node)
 
 void cTrackDoc::KeepRemovedLink(cLink* link)
 {
-    if (!link || !keptNetworkElements_.insert(link).second)
+    if (!link || !keptNetworkElements_.Insert(link))
         return;
     TheScriptObjects().Forget(link);
     RemoveLinkFromPanels(link);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AddressSet.h"
 #include "app/LayoutCommandQueue.h"
 #include "app/VRNMap.h"
 #include "network/TrackLayingSettings.h"
@@ -10,7 +11,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -692,8 +692,9 @@ private:
     std::vector<std::unique_ptr<cLink>> removedLinks_;
     std::vector<cLink*> linkRebuilds_;
     // What the two lists above hold: clearing a layout hands every link to
-    // them, which must not cost a walk of the list each time.
-    std::unordered_set<const void*> keptNetworkElements_;
+    // them, which must cost neither a walk of the list nor an allocation
+    // each time.
+    AddressSet keptNetworkElements_;
     TrainList removedTrains_;
     OverlayPlanList overlayPlans_;
     int currentOverlay_ = 0;

@@ -10,6 +10,7 @@
 #include "render/LayoutView.h"
 #include "script/LayoutScript.h"
 #include "signalling/Signal.h"
+#include "trains/TrainHaltNotice.h"
 
 #include <algorithm>
 #include <cmath>
@@ -356,19 +357,25 @@ void CTrain::Halt(int code, bool onlyIfMoved)
     // A consist that nothing can drive is taken out of service. One bound to
     // no stock model at all has no known power, and is left as it is.
     CTrain* head = GetHead();
-    if (head->totalPower_ != 0)
-        return;
-    bool bound = false;
-    for (CTrain* vehicle = head; vehicle; vehicle = vehicle->next_)
+    const auto undrivable = [head]
     {
-        if (vehicle->FindDrivableVehicle())
-            return;
-        bound = bound || vehicle->stock_;
+        if (head->totalPower_ != 0)
+            return false;
+        bool bound = false;
+        for (CTrain* vehicle = head; vehicle; vehicle = vehicle->next_)
+        {
+            if (vehicle->FindDrivableVehicle())
+                return false;
+            bound = bound || vehicle->stock_;
+        }
+        return bound;
+    };
+    if (undrivable())
+    {
+        head->stateCode_ = StateStabled;
+        head->SetRoute(OutOfServiceRoute);
     }
-    if (!bound)
-        return;
-    head->stateCode_ = StateStabled;
-    head->SetRoute(OutOfServiceRoute);
+    TellTrainHalted();
 }
 
 void CTrain::StartNow()

@@ -17,6 +17,7 @@
 #include "signalling/gui/PanelCommands.h"
 #include "signalling/gui/LeverFrameCommands.h"
 #include "trains/ExtensionModule.h"
+#include "trains/TrainHaltNotice.h"
 
 #include "platform/core/Host.h"
 #include "platform/core/SettingsStore.h"
@@ -129,6 +130,8 @@ CMainFrame::CMainFrame(cTrackDoc& document)
     for (int n = 0; n < ExtraBarCount; ++n)
         DestroyToolBar(n);
     UpdateTitle();
+    // A halted train changes which of the bars' buttons apply.
+    SetTrainHaltHandler([this] { ArrangeToolBars(); });
 }
 
 void CMainFrame::CreateStatusPanes()
@@ -384,7 +387,10 @@ void CMainFrame::CreateMenus()
 
 // The full edition's menus, kept aside while the reduced edition shows, go
 // with the frame.
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame()
+{
+    SetTrainHaltHandler({});
+}
 
 void CMainFrame::SetView(wxWindow* window, LayoutView* view)
 {

@@ -6,6 +6,7 @@
 #include "tests/support/RecordingScript.h"
 #include "tests/trains/StandIns.h"
 #include "tests/trains/TrainTrackFixture.h"
+#include "trains/TrainHaltNotice.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,9 @@ namespace
 class ConsistOperationsTest : public LibraryFixture
 {
 protected:
+    ConsistOperationsTest() { SetTrainHaltHandler([this] { ++haltsTold_; }); }
+    ~ConsistOperationsTest() override { SetTrainHaltHandler({}); }
+
     // A train of the given stock names, head first, in the document; a name
     // written "+Name" is joined to the vehicle ahead as one unit.
     CTrain* Consist(std::initializer_list<std::string> stocks)
@@ -53,6 +57,7 @@ protected:
     CTrain* SteamTrain() { return Consist({"Engine", "+Tender", "Coach1", "Coach2", "Coach3"}); }
 
     std::unique_ptr<cTrackDoc> document_ = cTrackDoc::MakeTemporary();
+    int haltsTold_ = 0;
 };
 
 TEST_F(ConsistOperationsTest, UncoupleCountsUnitsFromEitherEnd)
@@ -176,9 +181,13 @@ TEST_F(ConsistOperationsTest, HaltRunsTheStopEventsUnlessUnmovedOnRequest)
 
     train->Halt(30, true);
     EXPECT_EQ(engineScript->GetFunctionRuns().size(), 1u);
+    EXPECT_EQ(haltsTold_, 1) << "a halt that does nothing tells the program nothing";
     train->Halt(30);
     EXPECT_EQ(engineScript->GetFunctionRuns().size(), 2u);
     EXPECT_EQ(layoutScript->GetFunctionRuns().size(), 2u);
+    // Halting the coach halts the engine first: each halt tells the program.
+    train->GetNextVehicle()->Halt(30);
+    EXPECT_EQ(haltsTold_, 4);
 }
 
 TEST_F(ConsistOperationsTest, HaltTakesATrainNothingCanDriveOutOfService)
@@ -198,6 +207,7 @@ TEST_F(ConsistOperationsTest, HaltTakesATrainNothingCanDriveOutOfService)
     coaches->Halt(30);
     EXPECT_EQ(coaches->GetStateCode(), CTrain::StateStabled);
     EXPECT_EQ(coaches->GetRoute(), "~");
+    EXPECT_EQ(haltsTold_, 2) << "taken out of service or not, the halt is told";
 }
 
 TEST_F(ConsistOperationsTest, StartNowRunsAWaitingTrainAtOnce)

@@ -14,6 +14,7 @@
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/gui/GuiTesting.h"
 #include "trains/ExtensionModule.h"
+#include "trains/Train.h"
 
 #include <gtest/gtest.h>
 
@@ -204,6 +205,15 @@ TEST_F(MainFrameTest, ArrangingGivesTheButtonsTheirCommandsStatesAtOnce)
     wxToolBar* terrain = frame_->GetExtraBar(4);
     terrain->EnableTool(BarCommand::GenerateTerrain, false);
     frame_->ArrangeToolBars();
+    EXPECT_TRUE(terrain->GetToolEnabled(BarCommand::GenerateTerrain));
+}
+
+TEST_F(MainFrameTest, AHaltedTrainGivesTheButtonsTheirCommandsStates)
+{
+    wxToolBar* terrain = frame_->GetExtraBar(4);
+    terrain->EnableTool(BarCommand::GenerateTerrain, false);
+    CTrain train(&document_, "Engine", 0.0f, 0.0f, 0.0f);
+    train.Halt(30);
     EXPECT_TRUE(terrain->GetToolEnabled(BarCommand::GenerateTerrain));
 }
 
