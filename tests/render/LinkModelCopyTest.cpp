@@ -34,6 +34,9 @@ protected:
     ~LinkModelCopyTest() override
     {
         view.StopWorker();
+        // As in the program, the layout goes before the lists its links copy
+        // models from: a link's pending build still names the model.
+        document.ClearLayout();
         SceneryIndex.Clear();
         SceneryIndex.ReleaseRetired();
         OhleTypeList.Clear();

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -18,12 +19,17 @@ protected:
     class RecordingEditor final : public ScriptEditorWindow
     {
     public:
-        explicit RecordingEditor(std::vector<std::string>& log) : log_(log) { log_.push_back("made"); }
-        ~RecordingEditor() override { log_.push_back("closed"); }
-        void Open(const std::string& text) override { log_.push_back("open " + text); }
+        // The log is shared: editors the layout owns close after the
+        // test's own members are gone.
+        explicit RecordingEditor(std::shared_ptr<std::vector<std::string>> log) : log_(std::move(log))
+        {
+            log_->push_back("made");
+        }
+        ~RecordingEditor() override { log_->push_back("closed"); }
+        void Open(const std::string& text) override { log_->push_back("open " + text); }
 
     private:
-        std::vector<std::string>& log_;
+        std::shared_ptr<std::vector<std::string>> log_;
     };
 
     ScriptEditorWindowTest()
@@ -32,12 +38,13 @@ protected:
             [this](const ScriptEditorOwner& owner)
             {
                 owners_.push_back(owner);
-                return std::make_unique<RecordingEditor>(log_);
+                return std::make_unique<RecordingEditor>(sharedLog_);
             });
     }
     ~ScriptEditorWindowTest() override { SetScriptEditorMaker({}); }
 
-    std::vector<std::string> log_;
+    std::shared_ptr<std::vector<std::string>> sharedLog_ = std::make_shared<std::vector<std::string>>();
+    std::vector<std::string>& log_ = *sharedLog_;
     std::vector<ScriptEditorOwner> owners_;
 };
 
