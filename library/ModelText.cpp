@@ -2,6 +2,7 @@
 
 #include "platform/core/Strings.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -57,6 +58,23 @@ const char* FindNoCaseIn(const char* cursor, const char* end, std::string_view n
     return end;
 }
 
+const char* ScanLongDigits(const char* cursor, const char* end, bool negative, int& value)
+{
+    // Eighteen digits cannot overflow, so they are added up unchecked; any
+    // beyond them are added up to just over the limit. INT_MIN's magnitude is
+    // one more than INT_MAX's.
+    const long long limit = negative ? 2147483648LL : 2147483647LL;
+    const char* uncheckedEnd = end - cursor > 18 ? cursor + 18 : end;
+    long long magnitude = 0;
+    for (; cursor < uncheckedEnd && IsDigitByte(*cursor); ++cursor)
+        magnitude = magnitude * 10 + (*cursor - '0');
+    magnitude = std::min(magnitude, limit + 1);
+    for (; cursor < end && IsDigitByte(*cursor); ++cursor)
+        magnitude = std::min(magnitude * 10 + (*cursor - '0'), limit + 1);
+    value = static_cast<int>(negative ? -std::min(magnitude, limit) : std::min(magnitude, limit));
+    return cursor;
+}
+
 const char* ScanDecimal(const char* cursor, const char* end, double& value)
 {
     value = 0.0;
@@ -67,6 +85,36 @@ const char* ScanDecimal(const char* cursor, const char* end, double& value)
     {
         negative = *cursor == '-';
         ++cursor;
+    }
+    static constexpr std::array<double, 23> PowersOfTen = {
+        1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22,
+    };
+    // Most numbers of a model are short, with no exponent: up to seven
+    // digits before the point and seven after it are read here, eight bytes
+    // at a time, into the same whole number and power of ten as below.
+    if (end - cursor >= 16)
+    {
+        std::uint32_t whole = 0;
+        const int wholeDigits = model_text::ReadLeadingDigits(cursor, whole);
+        const char* last = cursor + wholeDigits;
+        std::uint32_t fraction = 0;
+        int fractionDigits = 0;
+        if (wholeDigits > 0 && wholeDigits < 8 && *last == '.')
+        {
+            fractionDigits = model_text::ReadLeadingDigits(last + 1, fraction);
+            last += 1 + fractionDigits;
+        }
+        if (wholeDigits > 0 && wholeDigits < 8 && fractionDigits < 8 && *last != 'e' && *last != 'E')
+        {
+            static constexpr std::array<std::uint64_t, 8> Shifts = {1,     10,     100,     1000,
+                                                                    10000, 100000, 1000000, 10000000};
+            const std::uint64_t digits = whole * Shifts[static_cast<std::size_t>(fractionDigits)] + fraction;
+            value = static_cast<double>(digits) / PowersOfTen[static_cast<std::size_t>(fractionDigits)];
+            if (negative)
+                value = -value;
+            return last;
+        }
     }
     // The digits of both parts as one whole number, while it has few enough
     // digits to be held exactly.
@@ -129,10 +177,6 @@ const char* ScanDecimal(const char* cursor, const char* end, double& value)
     // exactly, so one multiplication or division rounds once and gives the
     // correctly rounded value, as strtod does. Everything else takes the full
     // reader.
-    static constexpr std::array<double, 23> PowersOfTen = {
-        1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22,
-    };
     const int exponent = exponentValue - fractionDigits;
     if (digitCount < MostDigits && digits <= (std::uint64_t{1} << 53) && exponent >= -22 && exponent <= 22)
     {

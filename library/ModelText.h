@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -68,6 +70,39 @@ inline bool Is(char c, std::uint8_t what)
 inline char FoldLower(char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+// The digits at the start of eight bytes of text, all tested and added up
+// at once: the lengths of numbers in a model vary from one to the next, and
+// a loop that stops on the first non-digit guesses its end wrong about once
+// a number. Answers how many digits lead (0 to 8) and, when fewer than eight
+// do, their value.
+inline int ReadLeadingDigits(const char* eightBytes, std::uint32_t& value)
+{
+    static_assert(std::endian::native == std::endian::little, "the first byte must be the lowest");
+    constexpr std::uint64_t Ones = 0x0101010101010101;
+    std::uint64_t bytes = 0;
+    std::memcpy(&bytes, eightBytes, sizeof bytes);
+    // Below '0' the subtraction sets a byte's top bit, above '9' the
+    // addition does (or, from 0xBA, the subtraction). A borrow or carry out
+    // of a byte only comes from a non-digit and only changes the bytes after
+    // it.
+    const std::uint64_t lessZero = bytes - 0x30 * Ones;
+    const std::uint64_t marks = (lessZero | (bytes + 0x46 * Ones)) & (0x80 * Ones);
+    if (marks == 0)
+        return 8;
+    const int count = std::countr_zero(marks) / 8;
+    if (count == 0)
+        return 0;
+    // The digits' values moved to the top bytes, zeros before them, then
+    // combined pairwise: 2 digits, 4, 8.
+    std::uint64_t digits = lessZero << (64 - 8 * count);
+    digits = digits * 10 + (digits >> 8);
+    digits = (((digits & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
+              (((digits >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >>
+             32;
+    value = static_cast<std::uint32_t>(digits);
+    return count;
 }
 } // namespace model_text
 
@@ -149,6 +184,9 @@ inline bool MatchesKeyword(const char* cursor, const char* end, std::string_view
 // end when there is none.
 const char* FindNoCaseIn(const char* cursor, const char* end, std::string_view needle);
 
+// The digits at the cursor a byte at a time, clamped to the range of int.
+const char* ScanLongDigits(const char* cursor, const char* end, bool negative, int& value);
+
 // atoi over the bytes at the cursor, with no white space before the number:
 // 0 when no number stands there, clamped to the range of int. Answers where
 // its digits end, or where reading stopped when none stood there.
@@ -160,19 +198,18 @@ inline const char* ScanSignedDigits(const char* cursor, const char* end, int& va
         negative = *cursor == '-';
         ++cursor;
     }
-    // Eighteen digits cannot overflow, so they are added up unchecked; any
-    // beyond them are added up to just over the limit. INT_MIN's magnitude is
-    // one more than INT_MAX's.
-    const long long limit = negative ? 2147483648LL : 2147483647LL;
-    const char* uncheckedEnd = end - cursor > 18 ? cursor + 18 : end;
-    long long magnitude = 0;
-    for (; cursor < uncheckedEnd && IsDigitByte(*cursor); ++cursor)
-        magnitude = magnitude * 10 + (*cursor - '0');
-    magnitude = std::min(magnitude, limit + 1);
-    for (; cursor < end && IsDigitByte(*cursor); ++cursor)
-        magnitude = std::min(magnitude * 10 + (*cursor - '0'), limit + 1);
-    value = static_cast<int>(negative ? -std::min(magnitude, limit) : std::min(magnitude, limit));
-    return cursor;
+    if (end - cursor >= 8)
+    {
+        std::uint32_t digits = 0;
+        const int count = model_text::ReadLeadingDigits(cursor, digits);
+        if (count < 8)
+        {
+            // Seven digits at most, well inside the range of int.
+            value = negative ? -static_cast<int>(digits) : static_cast<int>(digits);
+            return cursor + count;
+        }
+    }
+    return ScanLongDigits(cursor, end, negative, value);
 }
 
 // The same with white space allowed before the number.

@@ -37,9 +37,44 @@ std::uint8_t ColourByte(int value)
     return static_cast<std::uint8_t>(value);
 }
 
-std::uint16_t RegisterTexture(const std::string& name)
+// The ids of the last few texture names read on this thread. The faces of
+// a model name the same few textures again and again, and the registry takes
+// a lock and a string for each question; it never takes an id back, so a
+// remembered one stays right.
+class RecentTextures
 {
-    return TheTextureRegistry().Register(name, std::string());
+public:
+    // The id of `prefix` + `name`.
+    std::uint16_t Register(std::string_view prefix, std::string_view name)
+    {
+        for (const Remembered& slot : slots_)
+        {
+            if (slot.id != TextureRegistry::NoTexture && slot.name.size() == prefix.size() + name.size() &&
+                slot.name.starts_with(prefix) && slot.name.ends_with(name))
+                return slot.id;
+        }
+        Remembered& slot = slots_[next_];
+        next_ = (next_ + 1) % slots_.size();
+        slot.name.assign(prefix);
+        slot.name.append(name);
+        slot.id = TheTextureRegistry().Register(slot.name, std::string());
+        return slot.id;
+    }
+
+private:
+    struct Remembered
+    {
+        std::string name;
+        std::uint16_t id = 0;
+    };
+    std::array<Remembered, 4> slots_;
+    std::size_t next_ = 0;
+};
+
+std::uint16_t RegisterTexture(std::string_view prefix, std::string_view name)
+{
+    thread_local RecentTextures recent;
+    return recent.Register(prefix, name);
 }
 
 constexpr std::array<bool, 256> ColourSeparators = []
@@ -229,7 +264,7 @@ bool ReadBracketTexture(const char*& cursor, const char* end, cModelPart& part, 
     const char* nameStart = cursor;
     while (!AtTextEnd(cursor, end) && !IsModelBlank(*cursor) && *cursor != '"')
         ++cursor;
-    const std::string name(nameStart, cursor);
+    const std::string_view name(nameStart, static_cast<std::size_t>(cursor - nameStart));
     if (cursor < end && *cursor == '"')
         ++cursor;
     if (name.empty() && !attachWithoutName)
@@ -239,7 +274,7 @@ bool ReadBracketTexture(const char*& cursor, const char* end, cModelPart& part, 
     part.textureParams = params;
     if (!name.empty())
     {
-        part.texture = RegisterTexture("#" + name);
+        part.texture = RegisterTexture("#", name);
         if (entry != nullptr)
             entry->hasHashTexture = 1;
     }
@@ -347,7 +382,7 @@ std::unique_ptr<cModelPart> ReadFill(const char*& cursor, const char* end, const
             const std::string name = ReadQuoted(cursor, end);
             if (!name.empty())
             {
-                part->texture = RegisterTexture(name);
+                part->texture = RegisterTexture({}, name);
                 if (name.front() == '#' && entry != nullptr)
                     entry->hasHashTexture = 1;
             }

@@ -128,14 +128,25 @@ TEST(ModelTextTest, ReadersStopAtNulAndAtTheEnd)
 
 // The model reader's own number readers must give, bit for bit, what atoi
 // and strtod in the C locale give for the same bytes.
-void ExpectReadAsTheCLibrary(const std::string& text)
+// Each number is read alone and again with more text after it, as inside a
+// line, where the readers take in several bytes at once.
+void ExpectReadAsTheCLibrary(const std::string& number)
 {
-    SCOPED_TRACE("\"" + text + "\"");
-    const char* end = text.data() + text.size();
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(ReadDecimal(text.data(), end)),
-              std::bit_cast<std::uint64_t>(platform::ParseDouble(text)))
-        << ReadDecimal(text.data(), end) << " against " << platform::ParseDouble(text);
-    EXPECT_EQ(ReadWholeNumber(text.data(), end), platform::ParseInt(text));
+    for (const std::string& text : {number, number + " 1 2 3 4 5 6 7 8", number + "0123456789abcdefgh"})
+    {
+        SCOPED_TRACE("\"" + text + "\"");
+        const char* end = text.data() + text.size();
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(ReadDecimal(text.data(), end)),
+                  std::bit_cast<std::uint64_t>(platform::ParseDouble(text)))
+            << ReadDecimal(text.data(), end) << " against " << platform::ParseDouble(text);
+        EXPECT_EQ(ReadWholeNumber(text.data(), end), platform::ParseInt(text));
+        const char* cursor = text.data();
+        float coordinate = 0.0f;
+        ReadCoordinate(cursor, end, coordinate, 0.03048f, 1.0f, false);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(coordinate),
+                  std::bit_cast<std::uint32_t>(
+                      static_cast<float>(static_cast<double>(platform::ParseInt(text)) * 0.03048f)));
+    }
 }
 
 // Numbers of every shape, built from pieces: signs, blanks before, digits
