@@ -1,6 +1,86 @@
 #include "library/ModelPart.h"
 
+#include <new>
 #include <utility>
+
+namespace
+{
+
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer must see each part freed.
+constexpr bool Kept = false;
+#else
+constexpr bool Kept = true;
+#endif
+constexpr std::size_t MostKept = 4096;
+
+struct FreeSlot
+{
+    FreeSlot* next;
+};
+
+// Plain values without a destructor, so that parts freed by other objects'
+// destructors as the thread or the program ends still find them usable.
+struct KeptSlots
+{
+    FreeSlot* first = nullptr;
+    std::size_t count = 0;
+    bool ended = false;
+};
+
+thread_local KeptSlots keptSlots;
+
+// Made on a thread's first kept slot; gives them all back to the heap as the
+// thread ends, after which parts go straight to the heap.
+struct KeptSlotsEnd
+{
+    KeptSlotsEnd() = default;
+    KeptSlotsEnd(const KeptSlotsEnd&) = delete;
+    KeptSlotsEnd& operator=(const KeptSlotsEnd&) = delete;
+    ~KeptSlotsEnd()
+    {
+        keptSlots.ended = true;
+        while (keptSlots.first != nullptr)
+        {
+            FreeSlot* slot = keptSlots.first;
+            keptSlots.first = slot->next;
+            ::operator delete(slot, sizeof(cModelPart));
+        }
+        keptSlots.count = 0;
+    }
+};
+
+} // namespace
+
+void* cModelPart::operator new(std::size_t size)
+{
+    KeptSlots& kept = keptSlots;
+    if (size != sizeof(cModelPart) || kept.first == nullptr)
+        return ::operator new(size);
+    FreeSlot* slot = kept.first;
+    kept.first = slot->next;
+    --kept.count;
+    return slot;
+}
+
+void cModelPart::operator delete(void* memory, std::size_t size) noexcept
+{
+    if (memory == nullptr)
+        return;
+    KeptSlots& kept = keptSlots;
+    if (!Kept || size != sizeof(cModelPart) || kept.ended || kept.count >= MostKept)
+    {
+        ::operator delete(memory, size);
+        return;
+    }
+    if (kept.count == 0)
+    {
+        thread_local KeptSlotsEnd end;
+        static_cast<void>(end);
+    }
+    kept.first = new (memory) FreeSlot{kept.first};
+    ++kept.count;
+}
 
 cModelPartList::~cModelPartList()
 {

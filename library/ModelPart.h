@@ -112,6 +112,13 @@ public:
     static constexpr std::uint8_t DoubleSided = 0x02;
     static constexpr std::uint8_t AtMark = 0x04;
 
+    // A model is read and freed whole, its parts by the thousand: freed
+    // parts' memory is kept by the thread and given to the next parts made
+    // (a few thousand at most, the rest going back to the heap), so that
+    // most parts cost no call to the general allocator.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory, std::size_t size) noexcept;
+
     // Every field zero, the kind a component and the gloss the reader's.
     static std::unique_ptr<cModelPart> Create(float gloss);
     // A copy for the back of a double-sided face: its own texture

@@ -261,6 +261,23 @@ inline bool ReadCoordinate(const char*& cursor, const char* end, float& value, f
 {
     // On a copy of the cursor, which the compiler keeps in a register.
     const char* at = cursor;
+    // Most often a number of up to six digits, perhaps signed, with one space
+    // after it and the next token after that: where that token starts is
+    // known from the digits' count alone, without waiting for more bytes.
+    if (!floatMode && end - at >= 9)
+    {
+        const char* first = *at == '-' || *at == '+' ? at + 1 : at;
+        std::uint32_t digits = 0;
+        const int count = model_text::ReadLeadingDigits(first, digits);
+        const char* after = first + count;
+        if (count >= 1 && count <= 6 && after[0] == ' ' && !model_text::Is(after[1], model_text::BlankOnLine))
+        {
+            const int whole = *at == '-' ? -static_cast<int>(digits) : static_cast<int>(digits);
+            value = static_cast<float>(static_cast<double>(whole) * unitScale * factor);
+            cursor = after + 1;
+            return false;
+        }
+    }
     SkipBlanks(at, end);
     if (floatMode || at >= end || !IsDigitByte(*at))
     {

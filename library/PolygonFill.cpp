@@ -331,25 +331,23 @@ std::unique_ptr<cModelPart> ReadFill(const char*& cursor, const char* end, const
     if (AtTextEnd(cursor, end))
         return part;
 
-    const auto readCorner = [&](int corner)
+    // The corners are read on a copy of the cursor, which the compiler keeps
+    // in a register; a corner that starts at the end of the text is not
+    // read.
+    const char* at = cursor;
+    const int corners = settings.track2 ? 2 : 4;
+    for (int corner = 0; corner < corners && (corner == 0 || !AtTextEnd(at, end)); ++corner)
     {
+        float* values = part->Corner(corner);
         for (int axis = 0; axis < 3; ++axis)
         {
-            const bool clockwise = ReadCoordinate(cursor, end, part->Corner(corner)[axis], settings.unitScale,
-                                                  1.0f, settings.floatMode);
+            const bool clockwise =
+                ReadCoordinate(at, end, values[axis], settings.unitScale, 1.0f, settings.floatMode);
             if (clockwise && axis != 1)
                 part->cwMarks |= static_cast<std::uint8_t>(1u << (2 * corner + (axis == 2 ? 1 : 0)));
         }
-    };
-    readCorner(0);
-    if (!AtTextEnd(cursor, end))
-        readCorner(1);
-    if (!AtTextEnd(cursor, end) && !settings.track2)
-    {
-        readCorner(2);
-        if (!AtTextEnd(cursor, end))
-            readCorner(3);
     }
+    cursor = at;
 
     NumericColourScan numericColour(end);
     while (!AtTextEnd(cursor, end))

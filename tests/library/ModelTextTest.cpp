@@ -49,6 +49,10 @@ TEST(ModelTextTest, TokensSplitAtTheSeparatorsOfTheNumberMode)
         {"1,2:3/4", false, {1, 2, 3, 4}},
         {"1,,2", false, {1, 0, 2}},
         {"-3 +4 x 7", false, {-3, 4, 0, 7}},
+        // Long enough to be read several bytes at a time.
+        {"-3 +4 x 7 -0 123456 1234567 5\t6 12x 9  8 +-2 1",
+         false,
+         {-3, 4, 0, 7, 0, 123456, 1234567, 5, 6, 12, 9, 8, 0, 1}},
         {"1.5e2 2&3", true, {150, 2}},
         {"1&2", false, {1, 2}},
         // After a mark the number is read past the blank, but its token is
