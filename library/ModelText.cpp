@@ -233,6 +233,25 @@ bool ReadMarkedCoordinate(const char*& cursor, const char* end, float& value, fl
     return clockwise;
 }
 
+bool ReadCoordinateInFull(const char*& cursor, const char* end, float& value, float unitScale, float factor,
+                          bool floatMode)
+{
+    const char* at = cursor;
+    SkipBlanks(at, end);
+    if (floatMode || at >= end || !IsDigitByte(*at))
+    {
+        cursor = at;
+        return ReadMarkedCoordinate(cursor, end, value, unitScale, factor, floatMode);
+    }
+    int whole = 0;
+    at = ScanSignedDigits(at, end, whole);
+    value = static_cast<float>(static_cast<double>(whole) * unitScale * factor);
+    // The digits end no token: it is skipped from where they end.
+    SkipToken(at, end, false);
+    cursor = at;
+    return false;
+}
+
 float ReadOptionalAngle(const char*& cursor, const char* end)
 {
     if (cursor >= end || (*cursor != '<' && *cursor != '>'))

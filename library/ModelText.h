@@ -72,17 +72,14 @@ inline char FoldLower(char c)
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
 }
 
-// The digits at the start of eight bytes of text, all tested and added up
-// at once: the lengths of numbers in a model vary from one to the next, and
-// a loop that stops on the first non-digit guesses its end wrong about once
-// a number. Answers how many digits lead (0 to 8) and, when fewer than eight
-// do, their value.
-inline int ReadLeadingDigits(const char* eightBytes, std::uint32_t& value)
+// The digits at the start of eight bytes of text (the first byte lowest),
+// all tested and added up at once: the lengths of numbers in a model vary
+// from one to the next, and a loop that stops on the first non-digit guesses
+// its end wrong about once a number. Answers how many digits lead (0 to 8)
+// and, when fewer than eight do, their value.
+inline int LeadingDigitsOf(std::uint64_t bytes, std::uint32_t& value)
 {
-    static_assert(std::endian::native == std::endian::little, "the first byte must be the lowest");
     constexpr std::uint64_t Ones = 0x0101010101010101;
-    std::uint64_t bytes = 0;
-    std::memcpy(&bytes, eightBytes, sizeof bytes);
     // Below '0' the subtraction sets a byte's top bit, above '9' the
     // addition does (or, from 0xBA, the subtraction). A borrow or carry out
     // of a byte only comes from a non-digit and only changes the bytes after
@@ -103,6 +100,20 @@ inline int ReadLeadingDigits(const char* eightBytes, std::uint32_t& value)
              32;
     value = static_cast<std::uint32_t>(digits);
     return count;
+}
+
+// Eight bytes of text, the first the lowest.
+inline std::uint64_t EightBytesAt(const char* text)
+{
+    static_assert(std::endian::native == std::endian::little, "the first byte must be the lowest");
+    std::uint64_t bytes = 0;
+    std::memcpy(&bytes, text, sizeof bytes);
+    return bytes;
+}
+
+inline int ReadLeadingDigits(const char* eightBytes, std::uint32_t& value)
+{
+    return LeadingDigitsOf(EightBytesAt(eightBytes), value);
 }
 } // namespace model_text
 
@@ -253,44 +264,38 @@ inline double ReadModeNumber(const char* cursor, const char* end, bool floatMode
 bool ReadMarkedCoordinate(const char*& cursor, const char* end, float& value, float unitScale, float factor,
                           bool floatMode);
 
-// The same from anywhere before the coordinate. Polygons are mostly
-// coordinates, so this is the reader's innermost step: a whole number with
-// no mark, sign or white space before it is read here.
+// The same from anywhere before the coordinate.
+bool ReadCoordinateInFull(const char*& cursor, const char* end, float& value, float unitScale, float factor,
+                          bool floatMode);
+
+// The same. Polygons are mostly coordinates, so this is the reader's
+// innermost step, kept small enough to be inlined: most often a number of up
+// to six digits, perhaps signed, with one space after it and the next token
+// after that, where the next token starts is known from the digits' count
+// alone, without waiting for more bytes. Everything else is read in full.
 inline bool ReadCoordinate(const char*& cursor, const char* end, float& value, float unitScale, float factor,
                            bool floatMode)
 {
-    // On a copy of the cursor, which the compiler keeps in a register.
     const char* at = cursor;
-    // Most often a number of up to six digits, perhaps signed, with one space
-    // after it and the next token after that: where that token starts is
-    // known from the digits' count alone, without waiting for more bytes.
     if (!floatMode && end - at >= 9)
     {
-        const char* first = *at == '-' || *at == '+' ? at + 1 : at;
+        // The sign is taken from the same eight bytes, so that where the
+        // number ends waits for one read of the text only.
+        const std::uint64_t bytes = model_text::EightBytesAt(at);
+        const char lead = static_cast<char>(bytes & 0xFF);
+        const int signLength = lead == '-' || lead == '+' ? 1 : 0;
         std::uint32_t digits = 0;
-        const int count = model_text::ReadLeadingDigits(first, digits);
-        const char* after = first + count;
+        const int count = model_text::LeadingDigitsOf(bytes >> (8 * signLength), digits);
+        const char* after = at + signLength + count;
         if (count >= 1 && count <= 6 && after[0] == ' ' && !model_text::Is(after[1], model_text::BlankOnLine))
         {
-            const int whole = *at == '-' ? -static_cast<int>(digits) : static_cast<int>(digits);
+            const int whole = lead == '-' ? -static_cast<int>(digits) : static_cast<int>(digits);
             value = static_cast<float>(static_cast<double>(whole) * unitScale * factor);
             cursor = after + 1;
             return false;
         }
     }
-    SkipBlanks(at, end);
-    if (floatMode || at >= end || !IsDigitByte(*at))
-    {
-        cursor = at;
-        return ReadMarkedCoordinate(cursor, end, value, unitScale, factor, floatMode);
-    }
-    int whole = 0;
-    at = ScanSignedDigits(at, end, whole);
-    value = static_cast<float>(static_cast<double>(whole) * unitScale * factor);
-    // The digits end no token: it is skipped from where they end.
-    SkipToken(at, end, false);
-    cursor = at;
-    return false;
+    return ReadCoordinateInFull(cursor, end, value, unitScale, factor, floatMode);
 }
 
 // An optional "<N" (N degrees) or ">N" (-N) at the cursor, then SkipToken;
