@@ -5,11 +5,15 @@
 
 FaceVector FaceCentre(const cModelPart& part)
 {
+    // Each axis summed on its own, corner by corner, so that the sums stay
+    // in registers.
     FaceVector centre{};
-    for (int corner = 0; corner < 4; ++corner)
+    for (std::size_t axis = 0; axis < 3; ++axis)
     {
-        for (std::size_t axis = 0; axis < 3; ++axis)
-            centre[axis] += part.Corner(corner)[axis] / 4.0f;
+        float sum = 0.0f;
+        for (int corner = 0; corner < 4; ++corner)
+            sum += part.Corner(corner)[axis] / 4.0f;
+        centre[axis] = sum;
     }
     return centre;
 }

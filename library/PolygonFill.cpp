@@ -205,10 +205,13 @@ void ReadFaceFlag(const char* cursor, const char* end, cModelPart& part)
     default:
         break;
     }
-    // The pound sign of Windows-1252.
-    if (static_cast<unsigned char>(*cursor) == 0xA3 || MatchesKeyword(cursor, end, "double"))
+    // The pound sign of Windows-1252. The words are only looked for where
+    // their first letter stands.
+    const char first = model_text::FoldLower(*cursor);
+    if (static_cast<unsigned char>(*cursor) == 0xA3 ||
+        (first == 'd' && MatchesKeyword(cursor, end, "double")))
         part.faceFlags |= cModelPart::DoubleSided;
-    else if (MatchesKeyword(cursor, end, "normal"))
+    else if (first == 'n' && MatchesKeyword(cursor, end, "normal"))
         part.faceFlags |= cModelPart::ReverseFace;
 }
 
@@ -408,9 +411,9 @@ std::unique_ptr<cModelPart> ReadFill(const char*& cursor, const char* end, const
             return part;
 
         ReadFaceFlag(cursor, end, *part);
-        if (IsLineEnd(*cursor) || *cursor == '#' || MatchesKeyword(cursor, end, "//"))
+        if (IsLineEnd(*cursor) || *cursor == '#' || (*cursor == '/' && MatchesKeyword(cursor, end, "//")))
             return part;
-        if (MatchesKeyword(cursor, end, "flow"))
+        if (model_text::FoldLower(*cursor) == 'f' && MatchesKeyword(cursor, end, "flow"))
         {
             part->kind = cModelPart::Flow;
             SkipToken(cursor, end, false);
