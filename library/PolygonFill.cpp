@@ -246,6 +246,29 @@ bool ReadMaterial(const char*& cursor, const char* end, cModelPart& part)
     return false;
 }
 
+// A polygon's corners; a corner that starts at the end of the text is not
+// read. Apart from the rest of the line, so that the cursor and the corner
+// stay in registers: inlined into the line's reader they were kept on the
+// stack, which each coordinate then waited for.
+[[gnu::noinline]] void ReadCorners(const char*& cursor, const char* end, const FillSettings& settings,
+                                   cModelPart& part)
+{
+    const char* at = cursor;
+    const int corners = settings.track2 ? 2 : 4;
+    for (int corner = 0; corner < corners && (corner == 0 || !AtTextEnd(at, end)); ++corner)
+    {
+        float* values = part.Corner(corner);
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            const bool clockwise =
+                ReadCoordinate(at, end, values[axis], settings.unitScale, 1.0f, settings.floatMode);
+            if (clockwise && axis != 1)
+                part.cwMarks |= static_cast<std::uint8_t>(1u << (2 * corner + (axis == 2 ? 1 : 0)));
+        }
+    }
+    cursor = at;
+}
+
 } // namespace
 
 int ColourNameMaterial(const char* cursor, const char* end)
@@ -334,23 +357,7 @@ std::unique_ptr<cModelPart> ReadFill(const char*& cursor, const char* end, const
     if (AtTextEnd(cursor, end))
         return part;
 
-    // The corners are read on a copy of the cursor, which the compiler keeps
-    // in a register; a corner that starts at the end of the text is not
-    // read.
-    const char* at = cursor;
-    const int corners = settings.track2 ? 2 : 4;
-    for (int corner = 0; corner < corners && (corner == 0 || !AtTextEnd(at, end)); ++corner)
-    {
-        float* values = part->Corner(corner);
-        for (int axis = 0; axis < 3; ++axis)
-        {
-            const bool clockwise =
-                ReadCoordinate(at, end, values[axis], settings.unitScale, 1.0f, settings.floatMode);
-            if (clockwise && axis != 1)
-                part->cwMarks |= static_cast<std::uint8_t>(1u << (2 * corner + (axis == 2 ? 1 : 0)));
-        }
-    }
-    cursor = at;
+    ReadCorners(cursor, end, settings, *part);
 
     NumericColourScan numericColour(end);
     while (!AtTextEnd(cursor, end))
