@@ -155,7 +155,10 @@ void cModelPartList::Clear()
 
 std::unique_ptr<cModelPart> cModelPart::Create(float gloss)
 {
-    auto part = std::make_unique<cModelPart>();
+    // Every member has its own initializer, so default initialization gives
+    // the same part as make_unique's value initialization without first
+    // clearing the whole object, which took a string instruction slow to start.
+    std::unique_ptr<cModelPart> part(new cModelPart);
     part->gloss = gloss;
     return part;
 }
