@@ -293,12 +293,17 @@ std::string ReadPrintableRest(const char*& cursor, const char* end)
 
 std::string ReadQuoted(const char*& cursor, const char* end)
 {
+    return std::string(ReadQuotedInPlace(cursor, end));
+}
+
+std::string_view ReadQuotedInPlace(const char*& cursor, const char* end)
+{
     if (cursor < end && *cursor == '"')
         ++cursor;
     const char* start = cursor;
     while (cursor < end && *cursor != 0 && *cursor != '"' && !IsLineEnd(*cursor))
         ++cursor;
-    std::string text(start, cursor);
+    const std::string_view text(start, static_cast<std::size_t>(cursor - start));
     if (cursor < end && *cursor == '"')
         ++cursor;
     return text;

@@ -310,6 +310,8 @@ std::string ReadPrintableRest(const char*& cursor, const char* end);
 // At a double quote: the bytes after it up to the next double quote, NUL or
 // line end; a closing quote is consumed.
 std::string ReadQuoted(const char*& cursor, const char* end);
+// The same, in place in the text.
+std::string_view ReadQuotedInPlace(const char*& cursor, const char* end);
 
 // Without the ASCII blanks and control bytes at either side.
 std::string TrimmedText(std::string_view text);

@@ -387,7 +387,7 @@ std::unique_ptr<cModelPart> ReadFill(const char*& cursor, const char* end, const
 
         if (*cursor == '"')
         {
-            const std::string name = ReadQuoted(cursor, end);
+            const std::string_view name = ReadQuotedInPlace(cursor, end);
             if (!name.empty())
             {
                 part->texture = RegisterTexture({}, name);

@@ -1,14 +1,13 @@
 #include "library/ModelText.h"
 
 #include "platform/core/Strings.h"
+#include "tests/support/ScopedCommaLocale.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <clocale>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -213,30 +212,15 @@ TEST(ModelTextTest, NumbersReadAsTheCLibraryReadsThem)
 // there must not change what a model file's numbers are.
 TEST(ModelTextTest, NumbersIgnoreTheProcessLocale)
 {
-    const std::string previous = std::setlocale(LC_ALL, nullptr);
-    bool commaLocale = false;
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8"})
-    {
-        if (std::setlocale(LC_ALL, name) == nullptr)
-            continue;
-        char probe[16];
-        std::snprintf(probe, sizeof probe, "%.1f", 2.5);
-        commaLocale = std::string(probe) == "2,5";
-        if (commaLocale)
-            break;
-    }
-    if (!commaLocale)
-    {
-        std::setlocale(LC_ALL, previous.c_str());
+    const ScopedCommaLocale commaLocale;
+    if (!commaLocale.Active())
         GTEST_SKIP() << "no locale with a decimal comma is installed";
-    }
     const std::string text = "2.5 1,5 1e400 3.25e-2";
     const char* end = text.data() + text.size();
     EXPECT_EQ(ReadDecimal(text.data(), end), 2.5);
     EXPECT_EQ(ReadDecimal(text.data() + 4, end), 1.0);
     EXPECT_EQ(ReadDecimal(text.data() + 8, end), HUGE_VAL);
     EXPECT_EQ(ReadDecimal(text.data() + 14, end), 0.0325);
-    std::setlocale(LC_ALL, previous.c_str());
 }
 
 } // namespace

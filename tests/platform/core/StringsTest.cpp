@@ -1,9 +1,9 @@
 #include "platform/core/Strings.h"
+#include "tests/support/ScopedCommaLocale.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <clocale>
 #include <cstdio>
 #include <string>
 
@@ -25,33 +25,15 @@ TEST(FormatTest, FormatsLikePrintfAtAnyLength)
 // the decimal point.
 TEST(FormatTest, NumbersStayInTheCLocaleUnderACommaLocale)
 {
-    const std::string previous = std::setlocale(LC_ALL, nullptr);
-    const char* candidates[] = {"de_DE.UTF-8", "de_DE.utf8", "de_DE",
-                                "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8"};
-    bool commaLocale = false;
-    for (const char* name : candidates)
-    {
-        if (std::setlocale(LC_ALL, name) != nullptr)
-        {
-            char probe[16];
-            std::snprintf(probe, sizeof probe, "%.1f", 2.5);
-            commaLocale = std::string(probe) == "2,5";
-            if (commaLocale)
-                break;
-        }
-    }
-    if (!commaLocale)
-    {
-        std::setlocale(LC_ALL, previous.c_str());
+    const ScopedCommaLocale commaLocale;
+    if (!commaLocale.Active())
         GTEST_SKIP() << "no locale with a decimal comma is installed (scripts/setup makes de_DE.UTF-8)";
-    }
     EXPECT_EQ(Format("%.1f %g", 2.5, 0.25), "2.5 0.25");
     EXPECT_DOUBLE_EQ(ParseDouble("2.5"), 2.5);
     // The thread's own locale is back after the call.
     char after[16];
     std::snprintf(after, sizeof after, "%.1f", 2.5);
     EXPECT_STREQ(after, "2,5");
-    std::setlocale(LC_ALL, previous.c_str());
 }
 
 TEST(ParseTest, ParseIntFollowsAtoiAndClamps)
