@@ -111,6 +111,7 @@ inline std::uint64_t EightBytesAt(const char* text)
     return bytes;
 }
 
+// The same over the eight bytes at a position of the text.
 inline int ReadLeadingDigits(const char* eightBytes, std::uint32_t& value)
 {
     return LeadingDigitsOf(EightBytesAt(eightBytes), value);
