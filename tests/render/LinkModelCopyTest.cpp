@@ -67,6 +67,8 @@ TEST_F(LinkModelCopyTest, MastsAndFencePostsAreCopiedFromTheLibraryModels)
 
     // A frame measures the texture memory the builds wait for.
     view.RenderFrame();
+    // The worker would take the geometry tasks looked at below.
+    view.StopWorker();
     view.GetLinkBuildQueue().QueueLinkBuild(link);
     view.ProcessLinkBuilds();
     std::set<GeometryKind> kinds;

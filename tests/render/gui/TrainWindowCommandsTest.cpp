@@ -118,8 +118,8 @@ TEST_F(TrainWindowCommandsTest, TheRosterListsTheVehiclesAndFollowsTheRowClicked
     EXPECT_EQ(view_.GetFollowedTrain(), other);
 
     // A train that leaves the layout loses its row before anything reads it.
-    Document().DeleteAllTrains();
     view_.StopFollowing();
+    Document().DeleteAllTrains();
     roster->Refresh(Document());
     EXPECT_EQ(roster->GetGrid().GetNumberRows(), 0);
 
