@@ -100,7 +100,10 @@ protected:
     ~TrackViewCanvasTest() override
     {
         document_.RemoveView(&view_);
-        frame_->Destroy();
+        // Deleted at once, so the canvas stops its timer before events are
+        // pumped: on a slow build each frame outlasts the timer's period and
+        // the queue would never run dry.
+        delete frame_;
         platform::PumpEvents();
         ProgramBuild = 0;
         for (cLibraryIndex* index : {&StockIndex, &SceneryIndex})
