@@ -4,6 +4,9 @@
 #include "platform/core/Strings.h"
 #include "trains/Train.h"
 
+#include <string>
+#include <utility>
+
 const platform::RuntimeClass
     cIncrement::Class("cIncrement", 1, []() -> platform::Serializable* { return new cIncrement(nullptr); });
 
@@ -26,27 +29,32 @@ void cIncrement::SetCounter(bool increment, bool decrement, bool reset)
 
 int cIncrement::OnTrain(CTrain* train, int arriving, int upDown, LayoutView*)
 {
-    const std::string route = train->GetRoute();
-    if (!arriving || !MatchRoute(route, upDown, train))
+    std::string route = train->GetRoute();
+    if (!arriving || !RewriteRoute(route, upDown, train))
     {
         if (!label_.empty())
             train->SetLocation(label_);
         return 0;
     }
-    train->SetRoute(RenumberedRoute(route, train));
+    train->SetRoute(route);
     train->ResetRouteAtSignal();
     return 1;
 }
 
-std::string cIncrement::RenumberedRoute(const std::string& route, CTrain* train)
+bool cIncrement::RewriteRoute(std::string& route, int upDown, CTrain* train)
 {
+    if (!MatchRoute(route, upDown, train))
+        return false;
     const std::size_t lastLetter = route.find_last_not_of("0123456789");
     const std::size_t digitsStart = lastLetter == std::string::npos ? 0 : lastLetter + 1;
-    const std::string prefix = route.substr(0, digitsStart);
-    if (!MatchRoute(prefix, train->GetUpDown(), train))
-        return route;
+    std::string prefix = route.substr(0, digitsStart);
+    if (!MatchRoute(prefix, upDown, train))
+        return true;
     if (reset_)
-        return prefix;
+    {
+        route = std::move(prefix);
+        return true;
+    }
 
     // Held inside the int range, and 64 bits for the step, so that a long
     // run of digits cannot overflow.
@@ -57,7 +65,8 @@ std::string cIncrement::RenumberedRoute(const std::string& route, CTrain* train)
         --number;
     if (number < 0)
         number = 0;
-    return prefix + std::to_string(number);
+    route = prefix + std::to_string(number);
+    return true;
 }
 
 // The label travels in the record's text that was once left spare.

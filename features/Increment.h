@@ -38,16 +38,19 @@ public:
 
     void SetCounter(bool increment, bool decrement, bool reset);
 
+    // The route a train of direction `upDown` carries past the increment:
+    // answers whether the filter takes the train, and then renumbers `route`
+    // when the filter also lets its part before the number through. Route
+    // setting asks it ahead of the train; the train's own arrival gives the
+    // same answer.
+    bool RewriteRoute(std::string& route, int upDown, CTrain* train);
+
     IncrementPage OpenPage() const;
     // Takes the page's values when `ok`; answers whether the page asked for
     // the feature to be removed.
     bool ClosePage(const IncrementPage& page, bool ok);
 
 private:
-    // `route` with its trailing number changed, when the filter lets its
-    // part before the number through.
-    std::string RenumberedRoute(const std::string& route, CTrain* train);
-
     std::int32_t decrement_ = 0;
     std::int32_t increment_ = 1;
     std::int32_t reset_ = 0;

@@ -1,6 +1,8 @@
 #include "app/TrackDoc.h"
+#include "features/Increment.h"
 #include "features/LevelCrossing.h"
 #include "features/RoundHouse.h"
+#include "features/RouteChange.h"
 #include "features/TurnTable.h"
 #include "network/Link.h"
 #include "network/Node.h"
@@ -175,12 +177,16 @@ void cSignal::RequestRoute(const std::string& routeName, CTrain* train, int dept
     {
         const bool otherRouteHeld =
             routeName != routeName_ && IsControlled() && routeName_ != ManualRouteName;
+        // The next signal is asked for the route the train will carry
+        // when it gets there.
+        const std::string& nameAhead =
+            routeName == routeName_ && !routeNameBeyond_.empty() ? routeNameBeyond_ : routeName;
         if (!otherRouteHeld)
         {
             if (!IsSemaphore())
-                next->RequestRoute(routeName, train, depth);
+                next->RequestRoute(nameAhead, train, depth);
             else if (IsDistantOnly() || !IsSection() || (IsDistant() && depth > 2))
-                next->RequestRoute(routeName, train, 2);
+                next->RequestRoute(nameAhead, train, 2);
         }
     }
     routeTimeout_ = RouteTimeoutSeconds;
@@ -225,6 +231,10 @@ int cSignal::SetRoute(std::string routeName, CTrain* train, int forced)
         CancelRoute();
     if (IsApproachControl() && train != nullptr && DistanceToMidPoint(*train, x_, y_) > ApproachDistance)
         return 0;
+    // The signal keeps the name it was asked for; the walk carries on with
+    // the name the train will have at each place.
+    const std::string askedRoute = routeName;
+    routeNameBeyond_.clear();
 
     const cNode* signalNode = NodeAt(x_, y_);
     if (signalNode == nullptr)
@@ -248,6 +258,7 @@ int cSignal::SetRoute(std::string routeName, CTrain* train, int forced)
         int slot;
         int shuntMatch;
         int stockWarning;
+        std::string routeName;
     };
     std::array<Step, MaxRoutePoints> steps{};
     std::array<int, MaxRoutePoints> alternative{};
@@ -303,7 +314,7 @@ int cSignal::SetRoute(std::string routeName, CTrain* train, int forced)
         if (stopsThere && train != nullptr && !train->HasRouteTarget())
             train->SetRouteTarget(static_cast<std::int16_t>(walkX), static_cast<std::int16_t>(walkY), 10, "",
                                   nullptr);
-        SetRouteNameFor(routeName, train);
+        SetRouteNameFor(askedRoute, train);
         if (refusedAtCrossing(crossingText))
             return 0;
         commit();
@@ -326,7 +337,7 @@ int cSignal::SetRoute(std::string routeName, CTrain* train, int forced)
                 result = "No node";
                 return 0;
             }
-            steps[i] = {walkX, walkY, end, slot, shuntMatch, stockWarning};
+            steps[i] = {walkX, walkY, end, slot, shuntMatch, stockWarning, routeName};
             node->GetFarNodePosition(walkX, walkY, end, slot);
             node = NodeAt(walkX, walkY);
             if (node != nullptr)
@@ -405,7 +416,7 @@ int cSignal::SetRoute(std::string routeName, CTrain* train, int forced)
                 }
                 if (permissive_ != 0 && HeadOf(occupant)->GetWaitSignal() == this)
                 {
-                    SetRouteNameFor(routeName, train);
+                    SetRouteNameFor(askedRoute, train);
                     keepPoints(i);
                     result = "Set Permissive";
                     SetPermissiveBit(true);
@@ -427,7 +438,7 @@ int cSignal::SetRoute(std::string routeName, CTrain* train, int forced)
                 {
                     if (!feature->MatchRoute(routeName, end, train))
                         continue;
-                    SetRouteNameFor(routeName, train);
+                    SetRouteNameFor(askedRoute, train);
                     keepPoints(i);
                     if (refusedAtCrossing("Crossing"))
                         return 2;
@@ -474,7 +485,8 @@ int cSignal::SetRoute(std::string routeName, CTrain* train, int forced)
                         nextSignal_ = {walkX, walkY};
                     stopTarget_ = {walkX, walkY};
                     trainPassed_ = 0;
-                    SetRouteNameFor(routeName, train);
+                    SetRouteNameFor(askedRoute, train);
+                    routeNameBeyond_ = routeName;
                     if (IsStop())
                     {
                         if (!CanClear(train, next))
@@ -492,6 +504,16 @@ int cSignal::SetRoute(std::string routeName, CTrain* train, int forced)
                     if (IsSection() && leverFrame_ != nullptr && !IsManualControl() && train != nullptr)
                         leverFrame_->RecordLineClear(train->GetRoute(), train->GetDirection(), true, -1, "", train);
                     return 1;
+                }
+                if (auto* change = dynamic_cast<cRouteChange*>(feature))
+                {
+                    change->ApplyRouteChange(routeName, end);
+                    continue;
+                }
+                if (auto* increment = dynamic_cast<cIncrement*>(feature))
+                {
+                    increment->RewriteRoute(routeName, end, train);
+                    continue;
                 }
                 if (feature->IsType("shunt") && feature->MatchRoute(routeName, end, train))
                 {
@@ -520,7 +542,8 @@ int cSignal::SetRoute(std::string routeName, CTrain* train, int forced)
                         result = "No warn stock";
                         return 0;
                     }
-                    return endAtFeature(turnTable != nullptr ? ">Turntable" : ">RoundHouse", true) != 0 ? 1 : 2;
+                    return endAtFeature(turnTable != nullptr ? ">Turntable" : ">RoundHouse", true) != 0 ? 1
+                                                                                                        : 2;
                 }
                 const RouteEnd kind = RouteEndKind(*feature);
                 if (kind == RouteEnd::None || !feature->MatchRoute(routeName, end, train))
@@ -629,6 +652,7 @@ int cSignal::SetRoute(std::string routeName, CTrain* train, int forced)
                 slot = steps[k].slot;
                 shuntMatch = steps[k].shuntMatch;
                 stockWarning = steps[k].stockWarning;
+                routeName = steps[k].routeName;
                 restart = k;
                 break;
             }
@@ -728,6 +752,7 @@ void cSignal::CancelRoute()
     SetJunctionBit(false);
     SetJunction2Bit(false);
     routeName_.clear();
+    routeNameBeyond_.clear();
     if (!routePoints_.empty())
         ReleaseLinkToward(x_, y_, routePoints_[0][0], routePoints_[0][1]);
     // Only the points of this route are read: a shorter walk leaves none

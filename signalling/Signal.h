@@ -413,6 +413,10 @@ protected:
     std::array<float, 2> stopTarget_{};
     std::int32_t controlled_ = 0;
     std::string routeName_;
+    // The route name the train carries on past the next signal, once the
+    // route-change and increment features of this route have rewritten it;
+    // empty while no route to a next signal is set.
+    std::string routeNameBeyond_;
     std::int32_t routeTimeout_ = 0;
     std::int32_t hold_ = 0;
     std::int8_t blockOfferMinute_ = -1;

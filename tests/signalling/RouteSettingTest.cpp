@@ -1,5 +1,7 @@
 #include "features/FeatureFactory.h"
+#include "features/Increment.h"
 #include "features/LevelCrossing.h"
+#include "features/RouteChange.h"
 #include "script/Script.h"
 #include "signalling/LeverFrame.h"
 #include "signalling/Signal.h"
@@ -842,6 +844,143 @@ TEST_F(RouteSettingTest, ATrainWhoseRouteEndsAtATurntableKeepsItAsThePlaceToResu
 
     train->Resume();
     EXPECT_FALSE(train->HasRouteTarget()) << "Run resumes the train and forgets the place";
+}
+
+// Features that rename the train on its way, set where a walk toward end 0
+// meets them.
+struct Renaming
+{
+    int node;
+    const char* kind;
+    // The change lines of a route change; an increment adds one.
+    const char* lines = "";
+    int updn = 0;
+    bool timedAwayFromTheClock = false;
+};
+
+cFeature* PlaceRenaming(cTrackDoc& document, cNode* node, const Renaming& renaming)
+{
+    cFeature* feature = nullptr;
+    if (std::string(renaming.kind) == "routechange")
+    {
+        auto* change = new cRouteChange(&document);
+        change->SetRouteList(renaming.lines);
+        if (renaming.timedAwayFromTheClock)
+            change->SetTimeWindow(true, 22, 0, 2, 0);
+        feature = change;
+    }
+    else
+    {
+        feature = new cIncrement(&document);
+    }
+    feature->SetUpDn(renaming.updn);
+    feature->SetPosition(node->GetX(), node->GetY());
+    node->AddFeature(feature);
+    return feature;
+}
+
+void PlaceBoard(cTrackDoc& document, cNode* node, const char* routes)
+{
+    cFeature* board = CreateFeatureForTag("dos", &document).feature.release();
+    board->SetUpDn(0);
+    board->SetOnly(1);
+    board->SetRouteList(routes);
+    board->SetPosition(node->GetX(), node->GetY());
+    node->AddFeature(board);
+}
+
+TEST_F(RouteSettingTest, TheWalkGoesOnWithTheRouteThatRenamingFeaturesGiveTheTrain)
+{
+    // The signal stands at node 1, the renaming features at nodes 3 and 4, a
+    // board for the route asked at node 5 and one for the renamed route at
+    // node 6; without boards the route runs to the next signal at node 8.
+    struct Case
+    {
+        const char* name;
+        std::vector<Renaming> features;
+        const char* routeIn;
+        const char* boardAfter;
+        const char* carried;
+        int endNode;
+    };
+    const Case cases[] = {
+        {"nothing renames", {}, "up", "branch", "up", 5},
+        {"route change", {{3, "routechange", "up>branch"}}, "up", "branch", "branch", 6},
+        {"route change for another route", {{3, "routechange", "down>branch"}}, "up", "branch", "up", 5},
+        {"route change facing the other way", {{3, "routechange", "up>branch", 1}}, "up", "branch", "up", 5},
+        {"time window excludes the clock",
+         {{3, "routechange", "up>branch", 0, true}},
+         "up",
+         "branch",
+         "up",
+         5},
+        {"increment", {{3, "increment"}}, "Up12", "Up13", "Up13", 6},
+        {"two route changes in the order met",
+         {{3, "routechange", "up>branch"}, {4, "routechange", "branch>yard\nup>main"}},
+         "up",
+         "yard",
+         "yard",
+         6},
+        {"route change then increment",
+         {{3, "routechange", "up>Up7"}, {4, "increment"}},
+         "up",
+         "Up8",
+         "Up8",
+         6},
+    };
+    Document().SetClock(12, 0, false);
+    float x = Base;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<cNode*> boarded = Line(x, Base, 9);
+        std::vector<cNode*> open = Line(x + 500.0f, Base, 10);
+        x += 1000.0f;
+        for (const Renaming& renaming : c.features)
+        {
+            PlaceRenaming(Document(), boarded[renaming.node], renaming);
+            PlaceRenaming(Document(), open[renaming.node], renaming);
+        }
+        PlaceBoard(Document(), boarded[5], c.routeIn);
+        PlaceBoard(Document(), boarded[6], c.boardAfter);
+
+        cSignal* signal = SignalAt(boarded[1], true);
+        ASSERT_EQ(signal->SetRoute(c.routeIn, nullptr, 0), 1);
+        EXPECT_EQ(RouteResultText(), "Set OK");
+        ASSERT_FALSE(signal->GetRoutePoints().empty());
+        EXPECT_EQ(signal->GetRoutePoints().back()[1], boarded[c.endNode]->GetY());
+        EXPECT_EQ(signal->GetRouteName(), c.routeIn) << "the signal keeps the route it was asked for";
+
+        // The signal ahead is asked for the renamed route: a train asks each
+        // tick, and once the signal has cleared over the route it set, the
+        // request goes on to the signal ahead.
+        cSignal* fromSignal = SignalAt(open[1], true);
+        cSignal* next = SignalAt(open[8], true);
+        SignalAt(open[9], true);
+        fromSignal->RequestRoute(c.routeIn, nullptr, 2);
+        fromSignal->ClearOn();
+        fromSignal->RequestRoute(c.routeIn, nullptr, 2);
+        EXPECT_EQ(fromSignal->GetRouteName(), c.routeIn);
+        EXPECT_EQ(next->GetRouteName(), c.carried);
+    }
+}
+
+TEST_F(RouteSettingTest, BackingOutOfADeadEndForgetsTheRenamingMetOnIt)
+{
+    Junction junction = LayJunction(0);
+    junction.points->GetConnection(1, 0)->conditions[cNodeConnection::FreeRoute] = "Down";
+    // The straight road renames the train and ends; the diverging road's
+    // board takes the route as it was asked.
+    PlaceRenaming(Document(), junction.straight, {0, "routechange", "Down>Branch"});
+    PlaceBoard(Document(), junction.diverging, "Down");
+    cSignal* signal = SignalAt(junction.toe, true);
+    auto train = TrainFor("Down");
+
+    ASSERT_EQ(signal->SetRoute("Down", train.get(), 0), 1);
+    EXPECT_EQ(RouteResultText(), "Set OK");
+    ASSERT_FALSE(signal->GetRoutePoints().empty());
+    EXPECT_EQ(signal->GetRoutePoints().back()[0], junction.diverging->GetX());
+    EXPECT_FALSE(junction.straightLink->IsReserved(true));
 }
 
 } // namespace
