@@ -258,6 +258,10 @@ int CTrain::TellFeatures(LayoutView* view, cNode& node)
     }
 
     lastToldNode_ = here;
+    // Reaching another node is moving on from the last halt, also when a
+    // loop brings the train back to the node where it halted.
+    if (here.x != lastStopX_ || here.y != lastStopY_)
+        hasHalted_ = false;
     for (cFeature* feature = node.GetFirstFeature(); feature; feature = feature->GetNext())
     {
         if (flags_ & QueryPending)

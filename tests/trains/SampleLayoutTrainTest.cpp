@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <vector>
 
 namespace
 {
@@ -80,6 +82,50 @@ TEST_F(SampleLayoutTrainTest, ItsTrainRunsRoundTheOval)
     EXPECT_TRUE(backNorth) << west << south << east;
     EXPECT_GT(fastest, 5.0f);
     EXPECT_LE(fastest, 15.5f);
+}
+
+TEST_F(SampleLayoutTrainTest, OnAHandLaidLoopTheTrainHaltsAtItsStopEveryLap)
+{
+    // A user's loop: a stop of 20 s for all trains on the train's line, and
+    // the loop's one signal, which faces the other way and so never holds
+    // this train.
+    constexpr float StopX = 19960.0f;
+    constexpr float StopY = 19999.1f;
+    const std::filesystem::path layout = std::filesystem::path(VIREON_TEST_DATA) / "reproducers" /
+                                         "user-loop-train-runs-past-stop-and-signal.trk3";
+    ASSERT_TRUE(document_->OpenLayout(layout.string())) << ::testing::PrintToString(host_.Messages());
+    ASSERT_EQ(document_->GetTrainList().size(), 1u);
+
+    struct Halt
+    {
+        float x;
+        float y;
+        float seconds;
+    };
+    std::vector<Halt> halts;
+    bool moving = true;
+    constexpr float Tick = 0.05f;
+    for (int tick = 0; tick < 6000; ++tick)
+    {
+        document_->AdvanceSimulation(nullptr, Tick, false);
+        const CTrain* train = document_->GetTrainList().front().get();
+        if (moving && train->GetSpeed() == 0.0f)
+            halts.push_back({train->GetX(), train->GetY(), 0.0f});
+        else if (train->GetSpeed() == 0.0f)
+            halts.back().seconds += Tick;
+        moving = train->GetSpeed() > 0.0f;
+    }
+    // A lap takes about half a minute and the dwell 20 to 22 s: five
+    // minutes give five halts.
+    ASSERT_GE(halts.size(), 5u);
+    for (const Halt& halt : halts)
+    {
+        EXPECT_NEAR(halt.x, StopX, 0.1f);
+        EXPECT_NEAR(halt.y, StopY, 0.1f);
+    }
+    // The wait is counted down in whole seconds of the clock.
+    for (std::size_t i = 0; i + 1 < halts.size(); ++i)
+        EXPECT_GE(halts[i].seconds, 19.0f) << i;
 }
 
 } // namespace
