@@ -151,6 +151,7 @@ bool cLibraryCheck::Run(const std::filesystem::path& report, std::string& error)
     report_ += "<font face=\"arial narrow\">";
     report_ += "<table>\n";
     rowCount_ = 0;
+    sceneryNames_.clear();
     for (const Category& category : Categories)
     {
         if (!CheckModelFolder(category.name, category.mask))
@@ -174,6 +175,9 @@ bool cLibraryCheck::Run(const std::filesystem::path& report, std::string& error)
 
 bool cLibraryCheck::CheckModelFolder(const std::string& category, const std::string& mask)
 {
+    // A track type places scenery models along its track: it finds its
+    // components among the scenery, as the program does.
+    componentsFromScenery_ = category == "Track";
     defined_.clear();
     missingNames_.clear();
     missingComponents_.clear();
@@ -188,6 +192,11 @@ bool cLibraryCheck::CheckModelFolder(const std::string& category, const std::str
     {
         if (!CollectFileDates(*folder, mask))
             return false;
+    }
+    if (category == "Scenery")
+    {
+        for (const auto& [name, definition] : defined_)
+            sceneryNames_.insert(name);
     }
     // Models of the extra library are not the modeller's to mend.
     const auto write = [this](const char* kind, const char* colour, const auto& rows)
@@ -355,7 +364,8 @@ void cLibraryCheck::CheckTexture(std::string name, const std::filesystem::path& 
 
 void cLibraryCheck::UseComponent(const std::string& name, const std::filesystem::path& file)
 {
-    if (defined_.count(name) != 0 || missingNames_.count(name) != 0)
+    if (defined_.count(name) != 0 || missingNames_.count(name) != 0 ||
+        (componentsFromScenery_ && sceneryNames_.count(name) != 0))
         return;
     if (StoredPathText(file).find("XPL") != std::string::npos)
         return;

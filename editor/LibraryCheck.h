@@ -28,7 +28,8 @@ std::string TakeToken(std::string& text, bool dotsAllowed);
 
 // Walks the model folders of the library and reports, per category, names
 // defined twice (the older file in red), syntax errors, missing textures and
-// components used but never defined, as an HTML table.
+// components used but never defined, as an HTML table. Components count as
+// defined in their own category, and for track types among the scenery too.
 class cLibraryCheck
 {
 public:
@@ -73,6 +74,10 @@ private:
     // entries of the rows written at the category's end, in the order found.
     std::unordered_map<std::string, Definition> defined_;
     std::unordered_set<std::string> missingNames_;
+    // The names the Scenery category defines, and whether the category being
+    // checked takes its components from there too.
+    std::unordered_set<std::string> sceneryNames_;
+    bool componentsFromScenery_ = false;
     std::vector<std::pair<std::string, std::string>> missingComponents_;
     std::vector<std::pair<std::string, std::string>> syntaxErrors_;
     std::vector<std::pair<std::string, std::string>> missingTextures_;

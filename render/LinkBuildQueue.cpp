@@ -55,6 +55,27 @@ void LinkBuildQueue::ClearBuildQueues()
     handOff_.clear();
 }
 
+void LinkBuildQueue::Empty()
+{
+    buildQueue_.clear();
+    queued_.clear();
+    handOff_.clear();
+    FreeQueuedObjects();
+}
+
+void LinkBuildQueue::FreeQueuedObjects()
+{
+    while (!deleteQueue_.empty())
+    {
+        const RenderChain object = std::move(deleteQueue_.front());
+        deleteQueue_.pop_front();
+        if (object->HasTaskInChain())
+        {
+            object->HandOverChainTasks();
+        }
+    }
+}
+
 bool LinkBuildQueue::Process(int resourcePercentage, const Build& build, const CheckDiscard& checkDiscard)
 {
     const bool building = !buildQueue_.empty();
@@ -75,14 +96,6 @@ bool LinkBuildQueue::Process(int resourcePercentage, const Build& build, const C
         position = checkDiscard(*handOff_[position]) ? 0 : position + 1;
     }
 
-    while (!deleteQueue_.empty())
-    {
-        const RenderChain object = std::move(deleteQueue_.front());
-        deleteQueue_.pop_front();
-        if (object->HasTaskInChain())
-        {
-            object->HandOverChainTasks();
-        }
-    }
+    FreeQueuedObjects();
     return building;
 }

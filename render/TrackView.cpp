@@ -88,6 +88,11 @@ void CTrackView::Init()
 void CTrackView::ReleaseAll()
 {
     StopWorker();
+    // A tick after the links have gone would build, check or free through
+    // what they held; the objects waiting to be freed go while their
+    // device buffers and models are still there.
+    linkBuildQueue_.Empty();
+    scenePasses_.Clear();
     DeleteGroundAndSky();
     smokePuffs_.Clear();
 }

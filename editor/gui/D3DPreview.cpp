@@ -43,7 +43,9 @@ PreviewScrollBar::Code ScrollCode(wxEventType type)
 } // namespace
 
 D3DPreview::D3DPreview(CModelsmithyView* owner, wxWindow* parent, const std::string& modelName, int kind)
-    : wxFrame(parent, wxID_ANY, "D3D Preview", wxDefaultPosition, wxSize(640, 480)), owner_(owner),
+    : wxFrame(parent, wxID_ANY, "D3D Preview", wxDefaultPosition, wxSize(640, 480),
+              wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT),
+      owner_(owner),
       scene_(modelName, kind), timer_(this, AnimationTimerId)
 {
     toolBar_ = CreatePreviewToolBar(*this);

@@ -24,7 +24,8 @@ class GlCanvasSurface;
 
 // "D3D Preview": the model under a text view's caret in 3D, in a window of
 // its own with its tool bar, three bars that turn, raise and move the eye,
-// and the canvas the helper draws on. The view owns it; closing it asks the
+// and the canvas the helper draws on. It stays above the main frame, so a
+// click in the text does not hide it. The view owns it; closing it asks the
 // view to let it go.
 class D3DPreview : public wxFrame
 {

@@ -424,24 +424,30 @@ void cPreviewScene::CaptureStep(dxD3DApp& dx, const CaptureReader& reader)
     redrawWanted_ = true;
 }
 
+std::vector<cPreviewScene::OverlayText> cPreviewScene::OverlayTexts() const
+{
+    std::vector<OverlayText> texts;
+    texts.push_back({platform::Format("%.1lf mS  %.1fm", averageDrawTime * 1000.0,
+                                      static_cast<double>(distance.pos) / 10.0),
+                     30, 50});
+    if (recursionWarning != 0)
+        texts.push_back({"Recursion Warning!", 200, 50});
+    if (const cLibraryEntry* entry = StockIndex.FindModel(modelName_))
+        texts.push_back(
+            {platform::Format("%s %d", entry->GetName().c_str(), static_cast<int>(entry->GetParts().Count())), 30,
+             70});
+    return texts;
+}
+
 void cPreviewScene::DrawTexts(dxD3DApp& dx)
 {
     if (!font_)
         font_ = std::make_unique<gfx::Font>("Arial", TextHeight, false);
-    const auto draw = [&](const std::string& text, int x, int y)
+    for (const OverlayText& text : OverlayTexts())
     {
-        const gfx::TextRect rect = font_->Measure(text, x, y);
+        const gfx::TextRect rect = font_->Measure(text.text, text.x, text.y);
         if (rect.Width() > 0 && rect.Height() > 0)
-            dx.Device().DrawScreenImage(font_->Rasterise(text, rect, TextInk, false, false), rect.left,
+            dx.Device().DrawScreenImage(font_->Rasterise(text.text, rect, TextInk, false, false), rect.left,
                                         rect.top);
-    };
-    draw(platform::Format("%.1lf mS  %.1fm", averageDrawTime * 1000.0,
-                          static_cast<double>(distance.pos) / 10.0),
-         30, 50);
-    if (recursionWarning != 0)
-        draw("Recursion Warning!", 200, 50);
-    if (const cLibraryEntry* entry = StockIndex.FindModel(modelName_))
-        draw(platform::Format("%lx %d", static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(entry)),
-                              static_cast<int>(entry->GetParts().Count())),
-             30, 70);
+    }
 }

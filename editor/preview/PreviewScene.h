@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class cLibraryEntry;
 class cModelState;
@@ -111,6 +112,17 @@ public:
     void UpdateFrame(dxD3DApp& dx, bool painting, const CaptureReader& reader, const OverlayDrawer& overlay);
     // The model, its track and the camera, in the two passes.
     void DrawScene(dxD3DApp& dx);
+
+    struct OverlayText
+    {
+        std::string text;
+        int x;
+        int y;
+    };
+    // What a painted frame writes over the model: the draw time and the
+    // eye's distance, the recursion warning, and the stock model's name with
+    // the number of its parts.
+    std::vector<OverlayText> OverlayTexts() const;
 
     // Whether a frame asked for another (the capture's steps); asking
     // clears it.

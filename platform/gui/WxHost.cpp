@@ -91,6 +91,19 @@ std::optional<std::string> ChooseFile(wxWindow* parent, const FileDialogRequest&
     return PathFromWx(dialog.GetPath());
 }
 
+// A window made while there was no frame is a top-level window of its own:
+// hidden, it would still keep the toolkit's loop running after the frame
+// has gone. It goes now and comes back as the frame's child when next asked
+// for.
+template <typename Window> void DropOrphan(wxWeakRef<Window>& window, wxWindow* frame)
+{
+    if (window && window->GetParent() != frame)
+    {
+        window->Destroy();
+        window = nullptr;
+    }
+}
+
 } // namespace
 
 WxHost::WxHost() = default;
@@ -110,6 +123,11 @@ WxHost::~WxHost()
 void WxHost::SetMainFrame(wxFrame* frame)
 {
     mainFrame_ = frame;
+    if (frame != nullptr)
+    {
+        DropOrphan(progress_, frame);
+        DropOrphan(help_, frame);
+    }
 }
 
 MessageAnswer WxHost::ShowMessage(const std::string& text, const std::string& caption, MessageButtons buttons,

@@ -22,7 +22,8 @@ public:
     WxHost& operator=(const WxHost&) = delete;
 
     // Status panes go to this frame's status bar and boxes are centred on it;
-    // nullptr until the frame exists or after it has gone.
+    // nullptr until the frame exists or after it has gone. Windows the host
+    // made before there was a frame go, so that none outlives it.
     void SetMainFrame(wxFrame* frame);
 
     MessageAnswer ShowMessage(const std::string& text, const std::string& caption, MessageButtons buttons,

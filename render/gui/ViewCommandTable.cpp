@@ -1,6 +1,7 @@
 #include "render/gui/ViewCommandTable.h"
 
 #include "app/TrackDoc.h"
+#include "platform/core/Host.h"
 #include "render/TrackView.h"
 #include "render/gui/TraceDialog.h"
 #include "render/gui/TrainWindowCommands.h"
@@ -12,10 +13,10 @@
 #include "terrain/gui/MapDialog.h"
 #include "terrain/gui/ShowOverlayDialog.h"
 #include "terrain/gui/TerrainSettingDialog.h"
+#include "ui/HelpPages.h"
 #include "ui/ToolCommands.h"
 #include "ui/gui/FeatureCommands.h"
 #include "ui/gui/GradeBetweenDialog.h"
-#include "ui/gui/HelpFile.h"
 #include "ui/gui/PlanPrintout.h"
 #include "ui/gui/SceneryToolCommands.h"
 #include "ui/gui/ToDoDialog.h"
@@ -302,10 +303,10 @@ constexpr Entry Entries[] = {
      [](CTrackView& view, wxWindow* parent) { view.OnLayoutProperties(parent); }, nullptr},
     {EditCommand::Preferences, "Preferences", false,
      [](CTrackView& view, wxWindow* parent) { view.OnPreferences(parent); }, nullptr},
-    {EditCommand::UserGuide, "User Guide", false, [](CTrackView&, wxWindow*) { ShowHelpFile("vireonhelp.chm"); },
-     nullptr},
-    {EditCommand::Tutorials, "Tutorials", false, [](CTrackView&, wxWindow*) { ShowHelpFile("vireontutorials.chm"); },
-     nullptr},
+    {EditCommand::UserGuide, "User Guide", false,
+     [](CTrackView&, wxWindow*) { platform::CurrentHost().ShowHelp(UserGuidePage); }, nullptr},
+    {EditCommand::Tutorials, "Tutorials", false,
+     [](CTrackView&, wxWindow*) { platform::CurrentHost().ShowHelp(TutorialsPage); }, nullptr},
 };
 
 } // namespace

@@ -107,6 +107,32 @@ TEST_F(LibraryCheckTest, SyntaxTexturesAndComponentsAreListedAfterEachCategory)
               Row(Plain, "Missing Component", "<font color=\"blue\">tender</font>", "Scenery\\tree.stc"));
 }
 
+// A track type's included models are scenery, where the program finds
+// them; the other categories keep to their own names.
+TEST_F(LibraryCheckTest, TrackTypesFindTheirComponentsAmongTheScenery)
+{
+    WriteModel("Scenery/post.stc", "name Fence Post\n", 2020);
+    WriteModel("Stock/wagon.stk", "name Wagon\ninclude 0 0 0 Fence Post\n", 2020);
+    WriteModel("Track/timber.stt", "name Timber\ninclude 350 300 0 Fence Post\ninclude 0 0 0 Gate\n", 2020);
+
+    const std::string report = Check();
+    EXPECT_EQ(Section(report, "Stock"),
+              Row(Plain, "Missing Component", "<font color=\"blue\">fence post</font>", "Stock\\wagon.stk"));
+    EXPECT_EQ(Section(report, "Track"),
+              Row(Shaded, "Missing Component", "<font color=\"blue\">gate</font>", "Track\\timber.stt"));
+}
+
+// The starter library as the program ships it (the program folder, with the
+// textures the build draws) passes its own check without a row.
+TEST(StarterLibraryCheck, FindsNothingToReport)
+{
+    const TemporaryFolder out;
+    cLibraryCheck check(VIREON_PROGRAM_FOLDER);
+    std::string error;
+    ASSERT_TRUE(check.Run(out.Path() / "Library Check.htm", error)) << error;
+    EXPECT_EQ(check.GetReport().find("<tr><td>"), std::string::npos) << check.GetReport();
+}
+
 TEST(TakeTokenTest, TakesUpToTheFirstSeparator)
 {
     struct Case

@@ -111,6 +111,9 @@ TEST_F(PreviewWindowTest, ThePreviewOpensOnTheModelAndItsCommandsKeepTheirStates
     EXPECT_EQ(preview.GetTitle(), "D3D Preview");
     EXPECT_EQ(preview.Scene().GetModelName(), "Maroon Coach");
     EXPECT_EQ(preview.Scene().GetKind(), cPreviewScene::Stock);
+    // A click in the text raises the main frame; the preview stays above it.
+    EXPECT_EQ(preview.GetParent(), wxGetTopLevelParent(view_));
+    EXPECT_TRUE(preview.HasFlag(wxFRAME_FLOAT_ON_PARENT));
     // The bars count from the bottom of their ranges.
     EXPECT_EQ(preview.Bar(D3DPreview::RotationBarId)->GetThumbPosition(), 16 + 40);
     EXPECT_EQ(preview.Bar(D3DPreview::ElevationBarId)->GetThumbPosition(), -5 + 18);

@@ -298,9 +298,13 @@ TEST_F(PreviewSceneTest, TextsAndTheOverlayAreDrawnThroughTheDeviceOnPaintsOnly)
     EXPECT_TRUE(Device().screenImages.empty());
     EXPECT_EQ(overlayLength, -1.0f);
     Paint(scene, {}, overlay);
-    // The draw time with the distance, and the model's record.
+    // The draw time with the distance, and the model's name with its parts.
     ASSERT_EQ(Device().screenImages.size(), 2u);
     EXPECT_EQ(Device().screenImagePlaces[0].first, 30);
+    const std::vector<cPreviewScene::OverlayText> texts = scene.OverlayTexts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[1].text, "Coach 0");
+    EXPECT_EQ(std::pair(texts[1].x, texts[1].y), std::pair(30, 70));
     EXPECT_EQ(overlayLength, 10.0f);
 
     // A window without height draws nothing at all.

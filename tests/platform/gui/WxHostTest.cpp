@@ -69,6 +69,31 @@ TEST(WxHost, StatusPanesGoToTheMainFrameWhileItLives)
     host.SetStatusText(1, "after the frame has gone");
 }
 
+// Modelsmithy loads its library before its frame exists: the progress window
+// of that load must not outlive the frame, or the program never ends.
+TEST(WxHost, WindowsMadeBeforeTheFrameGoWithIt)
+{
+    const auto progressWindows = []
+    {
+        return std::count_if(wxTopLevelWindows.begin(), wxTopLevelWindows.end(),
+                             [](wxWindow* window) { return dynamic_cast<ProgressWindow*>(window) != nullptr; });
+    };
+    WxHost host;
+    host.ShowProgress("Loading the library");
+    host.HideProgress();
+    ASSERT_EQ(progressWindows(), 1);
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Main");
+    host.SetMainFrame(frame);
+    PumpEvents();
+    EXPECT_EQ(progressWindows(), 0);
+
+    host.ShowProgress("Rebuilding the index");
+    host.HideProgress();
+    frame->Destroy();
+    PumpEvents();
+    EXPECT_EQ(progressWindows(), 0) << "the frame takes its progress window with it";
+}
+
 TEST(WxHost, ClipboardKeepsWindows1252Text)
 {
     WxHost host;

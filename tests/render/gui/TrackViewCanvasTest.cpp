@@ -10,6 +10,8 @@
 #include "library/TrackList.h"
 #include "platform/core/SettingsStore.h"
 #include "render/Device.h"
+#include "render/LinkBuildQueue.h"
+#include "render/ScenePasses.h"
 #include "render/TrackView.h"
 #include "tests/support/ProgramUnderTest.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -25,6 +27,7 @@
 #include <array>
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 namespace
 {
@@ -199,6 +202,51 @@ TEST_F(TrackViewCanvasTest, MenuShortcutsGetPastTheView)
     };
     for (const Case& c : cases)
         EXPECT_EQ(KeepsKey(*canvas_, c.key, c.control, c.alt), c.kept) << c.key << " " << c.control << c.alt;
+}
+
+// File > New, Open and Close with the layout running: the view's timer ticks
+// on through each, and no tick may build, check or free anything the old
+// layout held.
+TEST_F(TrackViewCanvasTest, TheRunningViewLetsGoOfTheLayoutItShowedWhenItIsReplaced)
+{
+    ASSERT_TRUE(WaitFor([this] { return view_.GetDevice() != nullptr; }));
+    int ticks = 0;
+    canvas_->AfterEveryTick([&ticks] { ++ticks; });
+    const auto tickOn = [&]
+    {
+        const int from = ticks;
+        return WaitFor([&] { return ticks >= from + 5; });
+    };
+    const LinkBuildQueue& queue = view_.GetLinkBuildQueue();
+    // The layout is drawn, its train runs and the view follows it, so that
+    // links are built and handed off, and drawings discarded, as it moves.
+    const auto runSample = [&]
+    {
+        ASSERT_TRUE(document_.OpenLayout(VIREON_SAMPLE_LAYOUT)) << ::testing::PrintToString(host_.Messages());
+        view_.StartSimulation();
+        ASSERT_TRUE(WaitFor([&] { return queue.GetHandOffCount() > 0; })) << "the view built no link";
+        const std::vector<cLink*> drawn = view_.GetScenePasses().GetLinks().Items();
+        for (cLink* link : drawn)
+            view_.RebuildLink(link);
+        EXPECT_GT(queue.GetDeleteQueueCount(), 0);
+    };
+    const auto expectNothingQueued = [&]
+    {
+        EXPECT_EQ(queue.GetBuildQueueCount(), 0);
+        EXPECT_EQ(queue.GetHandOffCount(), 0);
+        EXPECT_EQ(queue.GetDeleteQueueCount(), 0);
+    };
+
+    runSample();
+    ASSERT_TRUE(document_.OnNewDocument());
+    expectNothingQueued();
+    ASSERT_TRUE(tickOn()) << "the view stopped ticking over the new layout";
+    runSample();
+    runSample();
+    ASSERT_TRUE(document_.OnNewDocument());
+    expectNothingQueued();
+    ASSERT_TRUE(tickOn());
+    canvas_->AfterEveryTick({});
 }
 
 } // namespace

@@ -4,15 +4,21 @@
 #include "app/TrackDoc.h"
 #include "app/gui/MainFrame.h"
 #include "platform/gfx/RecordingDevice.h"
+#include "platform/gui/HelpWindow.h"
+#include "platform/gui/WxHost.h"
 #include "render/TrackView.h"
 #include "render/gui/ViewCommandTable.h"
+#include "tests/support/ProgramUnderTest.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScriptedHost.h"
 #include "tests/support/gui/GuiTesting.h"
+#include "ui/HelpPages.h"
 #include "ui/gui/SceneryToolCommands.h"
 #include "ui/gui/TrackToolMenu.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/html/htmlwin.h>
 #include <wx/menu.h>
 
 #include <memory>
@@ -129,6 +135,58 @@ TEST_F(ViewCommandMenusTest, TheContextMenusTrackEntriesAreCommands)
     EXPECT_TRUE(menu->FindItem(EditCommand::Run)->IsEnabled()) << "paused";
     EXPECT_FALSE(menu->FindItem(EditCommand::Pause)->IsEnabled());
     EXPECT_TRUE(menu->FindItem(EditCommand::BuildTrack)->IsChecked());
+}
+
+// The help window showing, with the text of its page; none when no help
+// window shows.
+std::pair<wxString, wxString> ShownHelp()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+    {
+        auto* help = dynamic_cast<platform::HelpWindow*>(window);
+        if (help == nullptr || !help->IsShown())
+            continue;
+        for (wxWindow* child : help->GetChildren())
+        {
+            if (auto* html = dynamic_cast<wxHtmlWindow*>(child))
+                return {help->GetTitle(), html->ToText()};
+        }
+    }
+    return {};
+}
+
+TEST_F(ViewCommandMenusTest, TheHelpCommandsShowTheGuideAndTheTutorialsInTheHelpWindow)
+{
+    Choose(EditCommand::UserGuide);
+    Choose(EditCommand::Tutorials);
+    EXPECT_EQ(host_.HelpTopics(), (std::vector<std::string>{UserGuidePage, TutorialsPage}));
+
+    // The pages shipped in the program folder, as the program shows them.
+    const ScopedEnvironment home(ProgramFolderVariable, VIREON_PROGRAM_FOLDER);
+    platform::WxHost shown;
+    struct Installed
+    {
+        explicit Installed(platform::Host* host) : previous(platform::SetCurrentHost(host)) {}
+        ~Installed() { platform::SetCurrentHost(previous); }
+        platform::Host* previous;
+    } installed(&shown);
+    int boxes = 0;
+    const platform::ScopedModalDriver driver(
+        [&boxes](wxDialog&)
+        {
+            ++boxes;
+            return wxID_OK;
+        });
+    Choose(EditCommand::UserGuide);
+    const auto [guideTitle, guide] = ShownHelp();
+    EXPECT_EQ(guideTitle, "Vireon User Guide");
+    for (const char* heading : {"Contents", "Laying track", "Placing trains", "Features and signals",
+                                "Running and driving", "Terrain", "The map and printing", "Modelsmithy basics",
+                                "Getting around the view"})
+        EXPECT_TRUE(guide.Contains(heading)) << heading;
+    Choose(EditCommand::Tutorials);
+    EXPECT_EQ(ShownHelp().first, "Vireon Tutorials");
+    EXPECT_EQ(boxes, 0) << "a page could not be opened";
 }
 
 } // namespace
