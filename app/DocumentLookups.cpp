@@ -45,8 +45,10 @@ void cTrackDoc::GetCellExtent(std::uint16_t& minX, std::uint16_t& minY, std::uin
 
 cNode* cTrackDoc::FindNearestNode(float x, float y, float distance)
 {
-    // Written so that NaN finds nothing too.
-    if (!(x > 0.0f && y > 0.0f))
+    // Written so that NaN finds nothing too. A node on the map's edge, at x
+    // or y 0, is found like any other: a link loaded or pasted there finds
+    // its end node and makes no second one.
+    if (!(x >= 0.0f && y >= 0.0f))
         return nullptr;
     const double cellX = std::floor(static_cast<double>(x) / CVRNMap::CellSize);
     const double cellY = std::floor(static_cast<double>(y) / CVRNMap::CellSize);

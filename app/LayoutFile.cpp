@@ -845,17 +845,14 @@ void LayoutFileSections::LoadToDoList()
         doc_.LoadExternalToDoList();
         return;
     }
+    cTrackDoc::ToDoList read;
     for (std::int32_t entry = 0; entry < count; ++entry)
     {
         auto marker = std::make_unique<cToDo>();
         marker->Serialize(archive_, &doc_);
-        const bool listed = std::any_of(doc_.toDoList_.begin(), doc_.toDoList_.end(),
-                                        [&marker](const auto& held) { return held->Equals(*marker); });
-        if (!listed)
-        {
-            doc_.toDoList_.push_back(std::move(marker));
-        }
+        read.push_back(std::move(marker));
     }
+    AppendUnlistedToDos(doc_.toDoList_, std::move(read));
 }
 
 void LayoutFileSections::StoreLeverFrames()

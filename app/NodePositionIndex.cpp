@@ -12,7 +12,7 @@ NodePositionIndex::NodePositionIndex(CVRNMap& map)
 {
     std::vector<cNode*> nodes;
     map.ForEachCell(
-        [&nodes](cCell& cell, std::uint16_t cellX, std::uint16_t cellY)
+        [&nodes, this](cCell& cell, std::uint16_t cellX, std::uint16_t cellY)
         {
             int examined = 0;
             for (cNode* node = cell.GetFirstNode(); node && examined < cTrackDoc::NodesExaminedPerCell;
@@ -22,16 +22,16 @@ NodePositionIndex::NodePositionIndex(CVRNMap& map)
                 // its position names, which a file may contradict.
                 const float x = node->GetX();
                 const float y = node->GetY();
-                if (!(x > 0.0f && y > 0.0f))
-                {
-                    continue;
-                }
                 const double indexX = std::floor(static_cast<double>(x) / CVRNMap::CellSize);
                 const double indexY = std::floor(static_cast<double>(y) / CVRNMap::CellSize);
-                if (indexX == cellX && indexY == cellY && indexX <= cTrackDoc::HighestSearchedIndex &&
-                    indexY <= cTrackDoc::HighestSearchedIndex)
+                if (x >= 0.0f && y >= 0.0f && indexX == cellX && indexY == cellY &&
+                    indexX <= cTrackDoc::HighestSearchedIndex && indexY <= cTrackDoc::HighestSearchedIndex)
                 {
                     nodes.push_back(node);
+                }
+                else
+                {
+                    misplaced_.emplace(KeyOf(x, y), node);
                 }
             }
             return true;
@@ -77,7 +77,7 @@ void NodePositionIndex::Add(cNode* node)
 
 cNode* NodePositionIndex::Find(float x, float y) const
 {
-    if (slots_.empty() || !(x > 0.0f && y > 0.0f))
+    if (slots_.empty() || !(x >= 0.0f && y >= 0.0f))
     {
         return nullptr;
     }
@@ -90,6 +90,12 @@ cNode* NodePositionIndex::Find(float x, float y) const
             return held.node;
         }
     }
+}
+
+cNode* NodePositionIndex::FindMisplaced(float x, float y) const
+{
+    const auto found = misplaced_.find(KeyOf(x, y));
+    return found == misplaced_.end() ? nullptr : found->second;
 }
 
 void NodePositionIndex::Prefetch(float x, float y) const

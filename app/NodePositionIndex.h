@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 class CVRNMap;
@@ -22,6 +23,10 @@ public:
     // The node FindNearestNode would answer first at exactly (x, y); none
     // where the index cannot tell, which leaves the question to the search.
     cNode* Find(float x, float y) const;
+    // The first node at exactly (x, y) that a file put in a cell its
+    // position does not name, where no search finds it; none when there is
+    // none. A link ending there is that node's all the same.
+    cNode* FindMisplaced(float x, float y) const;
     // Starts fetching what Find(x, y) reads first, so that the lookups of
     // both ends of a link wait for memory together.
     void Prefetch(float x, float y) const;
@@ -31,7 +36,11 @@ public:
     // be one FindNearestNode sees, and the index gives up.
     void NodeAddedTo(const cCell& cell);
     // Nodes moved: the index gives up.
-    void Forget() { slots_.clear(); }
+    void Forget()
+    {
+        slots_.clear();
+        misplaced_.clear();
+    }
 
 private:
     // A slot holds the position it was filled for, so that a lookup reads
@@ -48,4 +57,6 @@ private:
 
     // Open addressing, at most two thirds full; a free slot holds no node.
     std::vector<Slot> slots_;
+    // Few or none: only a file that contradicts itself has them.
+    std::unordered_map<std::uint64_t, cNode*> misplaced_;
 };

@@ -233,6 +233,31 @@ PackageItem ReadItem(const std::string& entry, const std::string& layoutName, co
     return item;
 }
 
+// The place of a target's next name in `folder`: the entry there that
+// matches it ignoring letter case, as the library's own file system did, or
+// the name as the target spells it. Every question about an installed file
+// and the writing itself find it this one way.
+struct PlaceOnDisk
+{
+    std::filesystem::path path;
+    bool exists = false;
+};
+
+PlaceOnDisk NextOnDisk(const std::filesystem::path& folder, const std::string& name)
+{
+    const std::optional<std::filesystem::path> existing = platform::ResolveUnder(folder, name);
+    return existing ? PlaceOnDisk{*existing, true} : PlaceOnDisk{folder / name, false};
+}
+
+// Where a target lies, or would lie, below the program folder.
+std::filesystem::path InstalledPath(const std::string& target)
+{
+    std::filesystem::path path = AbsoluteProgramFolder();
+    for (const std::string& name : PathNames(platform::Cp1252ToUtf8(target)))
+        path = NextOnDisk(path, name).path;
+    return path;
+}
+
 bool Inside(const std::filesystem::path& candidate, const std::filesystem::path& root)
 {
     std::error_code error;
@@ -262,8 +287,7 @@ std::filesystem::path MakeTargetPath(const std::string& target, std::string& fai
     std::filesystem::path path = programFolder;
     for (std::size_t i = 0; i < names.size(); ++i)
     {
-        const std::optional<std::filesystem::path> existing = platform::ResolveUnder(path, names[i]);
-        const std::filesystem::path next = existing ? *existing : path / names[i];
+        const auto [next, existing] = NextOnDisk(path, names[i]);
         if (!Inside(next, root))
         {
             failure = "it would be written outside the library, through " + next.string();
@@ -417,7 +441,7 @@ PackageListing ReadPackageListing(const std::filesystem::path& package)
 
 std::filesystem::path PackagedLayoutPath(const std::string& layoutName)
 {
-    return AbsoluteProgramFolder() / PackagedLayoutsFolder / platform::Cp1252ToUtf8(layoutName);
+    return InstalledPath(std::string(PackagedLayoutsFolder) + "\\" + layoutName);
 }
 
 PackageInstallation InstallPackageItems(const std::filesystem::path& package, const std::string& layoutName,
@@ -477,8 +501,7 @@ PackageInstallation InstallPackageItems(const std::filesystem::path& package, co
         if (!item.archiveIndex)
             continue;
         if (item.entry.compare(0, PackageDocumentMark.size(), PackageDocumentMark) == 0 &&
-            !MayReplaceDocumentFile(PackagedLayoutPath(platform::FileNameOf(item.target)), zip,
-                                    *item.archiveIndex))
+            !MayReplaceDocumentFile(InstalledPath(item.target), zip, *item.archiveIndex))
             continue;
         const std::filesystem::path path = install(*item.archiveIndex, item.target);
         if (path.empty())

@@ -69,7 +69,8 @@ struct PackageListing
 // Raises platform::ZipError for a package that cannot be read.
 PackageListing ReadPackageListing(const std::filesystem::path& package);
 
-// Where a packaged layout goes: "Packaged Layouts" below the program folder.
+// Where a packaged layout goes: "Packaged Layouts" below the program folder;
+// one there already whose name differs only in letter case is that layout.
 std::filesystem::path PackagedLayoutPath(const std::string& layoutName);
 
 struct PackageInstallation

@@ -235,9 +235,8 @@ void PositionFileBody::StorePositions()
         {
             for (cNode* node = cell.GetFirstNode(); node; node = node->GetNextInCell())
             {
-                // No node is ever found at x = 0 or y = 0, and (0, 0) ends
-                // the records.
-                if (node->GetX() <= 0.0f || node->GetY() <= 0.0f)
+                // (0, 0) ends the records.
+                if (node->GetX() == 0.0f && node->GetY() == 0.0f)
                 {
                     continue;
                 }

@@ -9,6 +9,7 @@
 #include "common/ProgramLog.h"
 #include "features/Feature.h"
 #include "library/LibraryIndex.h"
+#include "library/TrackList.h"
 #include "network/Link.h"
 #include "network/Node.h"
 #include "platform/core/Clock.h"
@@ -133,9 +134,11 @@ void cTrackDoc::ClearLayout()
     FreeInOrder(removedTrains_);
     ClearTrackPath();
     // A rebuilt library index kept its old entries for this layout's trains,
-    // scenery and cached parts; none of them is left now.
+    // scenery and cached parts; none of them is left now. The track types
+    // outlive the layout: what they found goes with the entries.
     if (!temporary_)
     {
+        TrackTypeList.ForgetSceneryModels();
         StockIndex.ReleaseRetired();
         SceneryIndex.ReleaseRetired();
     }

@@ -109,17 +109,16 @@ void cTrackDoc::LoadExternalToDoList()
         platform::ShowMessage("Can't find todo file: " + platform::Utf8ToCp1252(toDoFilePath_));
         return;
     }
+    ToDoList read;
     for (std::string_view line : ToDoFileLines(*bytes))
     {
         if (line.empty())
             continue;
         auto marker = std::make_unique<cToDo>();
         marker->ParseLine(line);
-        const bool listed = std::any_of(toDoList_.begin(), toDoList_.end(),
-                                        [&marker](const auto& held) { return held->Equals(*marker); });
-        if (!listed)
-            toDoList_.push_back(std::move(marker));
+        read.push_back(std::move(marker));
     }
+    AppendUnlistedToDos(toDoList_, std::move(read));
 }
 
 void cTrackDoc::DrawToDoMarkers(CTrackView& view)

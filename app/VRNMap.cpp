@@ -52,11 +52,12 @@ template <typename T, typename... Args> std::unique_ptr<T> MakeOrReport(int line
 }
 
 // Whether the map section of the layout file holds the cell: it is not
-// empty, it is not the cell at (0, 0), and during "Save Area..." its centre
-// lies inside SaveAreaBounds.
+// empty, and during "Save Area..." its centre lies inside SaveAreaBounds.
+// The cell at (0, 0) is stored like any other: the section's records end
+// at a marker of their own, never at a cell, so what stands there is kept.
 bool IsStoredCell(const cCell& cell, std::uint16_t x, std::uint16_t y)
 {
-    if (cell.IsEmpty() || (x == 0 && y == 0))
+    if (cell.IsEmpty())
     {
         return false;
     }

@@ -2,6 +2,8 @@
 
 #include "platform/core/Strings.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -29,7 +31,10 @@ std::string FeetInchesToCentimetres(std::string_view feetInches)
 
 std::string CentimetresToFeetInches(std::string_view centimetres)
 {
-    const float feet = static_cast<float>(platform::ParseDouble(centimetres)) / 30.48f;
+    // Beyond the whole feet an int holds, the most it holds: the largest
+    // float below 2^31 and -2^31.
+    const float feet = std::clamp(static_cast<float>(platform::ParseDouble(centimetres)) / 30.48f,
+                                  -2147483648.0f, 2147483520.0f);
     const int wholeFeet = static_cast<int>(feet);
     const int inches = static_cast<int>((feet - static_cast<float>(wholeFeet)) * 12.0f);
     return platform::Format("%d'%d", wholeFeet, inches);

@@ -3,6 +3,7 @@
 #include "library/LibraryPaths.h"
 #include "library/ModelText.h"
 #include "platform/core/FileTimes.h"
+#include "platform/core/MappedFile.h"
 #include "platform/core/Paths.h"
 #include "platform/core/ReplaceFile.h"
 #include "platform/core/Strings.h"
@@ -40,6 +41,21 @@ const std::pair<const char*, std::size_t> ComponentKeywords[] = {
 bool StartsWith(std::string_view text, std::string_view start)
 {
     return text.substr(0, start.size()) == start;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view start)
+{
+    return text.size() >= start.size() && platform::EqualsNoCase(text.substr(0, start.size()), start);
+}
+
+// Without the ASCII blanks and control bytes at either side, in place.
+std::string_view TrimmedView(std::string_view text)
+{
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= 32)
+        text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32)
+        text.remove_suffix(1);
+    return text;
 }
 
 // Cut before a "//" or a "#" that does not start the text.
@@ -243,28 +259,34 @@ bool cLibraryCheck::CollectFileDates(const std::filesystem::path& folder, const 
 
 bool cLibraryCheck::CheckModelFile(const std::filesystem::path& file, const std::string& stamp)
 {
-    const std::optional<std::string> text = ReadFileBytes(file);
-    if (!text)
+    // Mapped, not read: a model file may be far larger than the lines the
+    // check looks at, and only those are copied.
+    platform::MappedFile mapping;
+    const platform::MapStatus status = mapping.Open(file);
+    std::error_code sizeError;
+    const bool empty = status == platform::MapStatus::MapFailed &&
+                       std::filesystem::file_size(file, sizeError) == 0 && !sizeError;
+    if (status != platform::MapStatus::Ok && !empty)
     {
         error_ = "Can't open file " + file.string();
         return false;
     }
+    const std::string_view text = mapping.View();
     currentModel_.clear();
     std::size_t start = 0;
-    while (start < text->size())
+    while (start < text.size())
     {
-        std::size_t end = text->find('\n', start);
-        if (end == std::string::npos)
-            end = text->size();
-        const std::string own = TrimmedText(std::string_view(*text).substr(start, end - start));
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view own = TrimmedView(text.substr(start, end - start));
         start = end + 1;
-        const std::string line = platform::ToLower(own);
-        if (StartsWith(line, "#") || StartsWith(line, "//") || StartsWith(line, "imperialfloat") ||
-            StartsWith(line, "wheelbase"))
+        if (StartsWith(own, "#") || StartsWith(own, "//") || StartsWithNoCase(own, "imperialfloat") ||
+            StartsWithNoCase(own, "wheelbase"))
             continue;
-        if (StartsWith(line, "skin"))
+        if (StartsWithNoCase(own, "skin"))
         {
-            std::string name = TrimmedText(std::string_view(own).substr(4));
+            std::string name = TrimmedText(own.substr(4));
             if (name.empty())
                 name = currentModel_ + ".bmp";
             else if (name.front() == '"')
@@ -272,7 +294,7 @@ bool cLibraryCheck::CheckModelFile(const std::filesystem::path& file, const std:
                 name.erase(0, 1);
                 const std::size_t close = name.find('"');
                 if (close == std::string::npos || close == 0)
-                    syntaxErrors_.emplace_back(line, StoredPathText(file));
+                    syntaxErrors_.emplace_back(platform::ToLower(own), StoredPathText(file));
                 if (close != std::string::npos)
                     name.resize(close);
             }
@@ -282,9 +304,10 @@ bool cLibraryCheck::CheckModelFile(const std::filesystem::path& file, const std:
         }
         bool component = false;
         for (const auto& [keyword, length] : ComponentKeywords)
-            component = component || StartsWith(line, keyword);
+            component = component || StartsWithNoCase(own, keyword);
         if (component)
         {
+            const std::string line = platform::ToLower(own);
             std::string rest = line;
             for (const auto& [keyword, length] : ComponentKeywords)
             {
@@ -315,22 +338,22 @@ bool cLibraryCheck::CheckModelFile(const std::filesystem::path& file, const std:
                 UseComponent(rest, file);
             continue;
         }
-        if (StartsWith(line, "name"))
+        if (StartsWithNoCase(own, "name"))
         {
-            const std::string name = TrimmedText(WithoutComment(line.substr(4)));
-            currentModel_ = TrimmedText(WithoutComment(own.substr(4)));
+            const std::string name = TrimmedText(WithoutComment(platform::ToLower(own.substr(4))));
+            currentModel_ = TrimmedText(WithoutComment(std::string(own.substr(4))));
             if (!name.empty())
                 DefineModel(name, file, stamp);
             continue;
         }
         // A picture named in quotes anywhere else on a line; one without a
         // quote before it gives no file name to look for.
-        const std::size_t bmp = line.find(".bmp", 1);
+        const std::size_t bmp = platform::FindNoCase(own, ".bmp", 1);
         if (bmp == std::string::npos)
             continue;
         const std::size_t quote = own.rfind('"', bmp);
         if (quote != std::string::npos)
-            CheckTexture(own.substr(quote + 1, bmp + 4 - quote - 1), file);
+            CheckTexture(std::string(own.substr(quote + 1, bmp + 4 - quote - 1)), file);
     }
     return true;
 }

@@ -64,7 +64,10 @@ std::filesystem::path LogPathOf(const std::filesystem::path& libraryRoot, const 
 {
     std::filesystem::path log = model;
     log.replace_extension(".bak");
-    const std::filesystem::path cacheCopy = CacheCopyOf(log.lexically_relative(libraryRoot).string());
+    // The model is named as it really lies: so is the root.
+    std::error_code error;
+    const std::filesystem::path root = std::filesystem::canonical(libraryRoot, error);
+    const std::filesystem::path cacheCopy = CacheCopyOf(log.lexically_relative(root).string());
     return cacheCopy.empty() ? log : cacheCopy;
 }
 
@@ -135,7 +138,9 @@ bool AppendToLog(const std::filesystem::path& log, const std::string& text, std:
 
 bool Deduplicate(const std::filesystem::path& libraryRoot, const DuplicateRow& row, std::string& error)
 {
-    const std::optional<std::filesystem::path> file = RegularFileUnder(libraryRoot, row.older);
+    // Through a link the report's path may lead anywhere: only a file that
+    // really lies in the library is rewritten, and its log beside it.
+    const std::optional<std::filesystem::path> file = RegularFileInside(libraryRoot, row.older);
     const std::optional<std::string> text = file ? ReadFileBytes(*file) : std::nullopt;
     if (!text)
     {
@@ -163,22 +168,16 @@ bool Deduplicate(const std::filesystem::path& libraryRoot, const DuplicateRow& r
 
 } // namespace
 
-bool DeduplicateLibrary(const std::filesystem::path& libraryRoot, const std::filesystem::path& report,
-                        std::string& error)
+bool DeduplicateLibrary(const std::filesystem::path& libraryRoot, std::string_view report, std::string& error)
 {
-    const std::optional<std::string> text = ReadFileBytes(report);
-    if (!text)
-    {
-        error = "Can't open file " + report.string();
-        return false;
-    }
     std::size_t start = 0;
-    while (start < text->size())
+    while (start < report.size())
     {
-        std::size_t end = text->find('\n', start);
-        if (end == std::string::npos)
-            end = text->size();
-        const std::optional<DuplicateRow> row = ReadDuplicateRow(text->substr(start, end - start));
+        std::size_t end = report.find('\n', start);
+        if (end == std::string_view::npos)
+            end = report.size();
+        const std::optional<DuplicateRow> row =
+            ReadDuplicateRow(std::string(report.substr(start, end - start)));
         start = end + 1;
         if (row && !Deduplicate(libraryRoot, *row, error))
             return false;

@@ -3,6 +3,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Strings.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <system_error>
 #include <unistd.h>
@@ -74,6 +75,25 @@ std::optional<std::filesystem::path> RegularFileUnder(const std::filesystem::pat
     if (found && !std::filesystem::is_regular_file(*found, error))
         return std::nullopt;
     return found;
+}
+
+std::optional<std::filesystem::path> RegularFileInside(const std::filesystem::path& folder,
+                                                       const std::string& name)
+{
+    const std::optional<std::filesystem::path> found = RegularFileUnder(folder, name);
+    if (!found)
+        return std::nullopt;
+    std::error_code error;
+    const std::filesystem::path root = std::filesystem::canonical(folder, error);
+    if (error)
+        return std::nullopt;
+    const std::filesystem::path real = std::filesystem::canonical(*found, error);
+    if (error)
+        return std::nullopt;
+    const auto [rootEnd, unused] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
+    if (rootEnd != root.end())
+        return std::nullopt;
+    return real;
 }
 
 std::filesystem::path CacheCopyOf(const std::string& fileName)

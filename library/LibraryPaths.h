@@ -32,6 +32,11 @@ std::string StoredFolderOf(const std::string& stored);
 // then fail on the first read.
 std::optional<std::filesystem::path> RegularFileUnder(const std::filesystem::path& folder, const std::string& name);
 
+// The same, for a file about to be written: the file as it really lies, and
+// nothing when a symbolic link on the way leads out of the folder.
+std::optional<std::filesystem::path> RegularFileInside(const std::filesystem::path& folder,
+                                                       const std::string& name);
+
 // Where an installed program, whose folder cannot be written to, keeps a file
 // that belongs below the program folder at that relative path: the same path
 // below $XDG_CACHE_HOME/Tallowind (~/.cache for an unset XDG_CACHE_HOME).

@@ -307,6 +307,13 @@ cLibraryEntry* cTrackType::GetSleeperModel(const SceneryModelFinder& find)
     return ResolveModel(sleeperModel_, sleeperModelName_, find);
 }
 
+void cTrackType::ForgetSceneryModels()
+{
+    leftWingRailModel_ = nullptr;
+    rightWingRailModel_ = nullptr;
+    sleeperModel_ = nullptr;
+}
+
 cTrackType* cTrackType::Get3DTrackType()
 {
     if (trackType3D_ == nullptr && !trackType3DName_.empty())
@@ -371,6 +378,12 @@ void cTrackList::ResetSavedIds()
 {
     for (cTrackType* type = GetFirst(); type != nullptr; type = type->GetListNext())
         type->ResetSavedIds();
+}
+
+void cTrackList::ForgetSceneryModels()
+{
+    for (cTrackType* type = GetFirst(); type != nullptr; type = type->GetListNext())
+        type->ForgetSceneryModels();
 }
 
 void cTrackList::Serialize(platform::Archive& archive)

@@ -56,6 +56,9 @@ public:
     cLibraryEntry* GetLeftWingRailModel(const SceneryModelFinder& find);
     cLibraryEntry* GetRightWingRailModel(const SceneryModelFinder& find);
     cLibraryEntry* GetSleeperModel(const SceneryModelFinder& find);
+    // The models kept are looked for again at the next request: the scenery
+    // index let go of the entries they were.
+    void ForgetSceneryModels();
     // The track type drawn in 3D for this one, or this one itself.
     cTrackType* Get3DTrackType();
 
@@ -103,6 +106,9 @@ public:
     // layout's table named no type of the list. Ids of 0 or less stay.
     std::int32_t TranslateId(std::int32_t id) const;
     void ResetSavedIds();
+    // Every type forgets the scenery models it found (see
+    // cTrackType::ForgetSceneryModels).
+    void ForgetSceneryModels();
     // Forgets what a layout's table set: no saved ids, and the list's own
     // default type ("Concrete").
     void ForgetLayoutTable();

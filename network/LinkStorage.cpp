@@ -46,6 +46,10 @@ LoadedEnd NodeAtStoredEnd(cTrackDoc& document, NodePositionIndex* index, float x
     {
         standing = document.FindNearestNode(x, y, NodeSearchRadius);
     }
+    if (standing == nullptr && index != nullptr)
+    {
+        standing = index->FindMisplaced(x, y);
+    }
     if (standing != nullptr)
     {
         // Its connection slots are read and written next.

@@ -1,9 +1,9 @@
 #include "terrain/MapCalibrationFile.h"
 
 #include "platform/core/DirectoryListing.h"
+#include "platform/core/Strings.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 
 namespace
@@ -35,10 +35,10 @@ GmiPoint ParsePoint(const std::string& line)
             ++at;
         return field;
     };
-    point.x = std::atoi(next());
-    point.y = std::atoi(next());
-    point.longitude = std::atof(next());
-    point.latitude = std::atof(next());
+    point.x = platform::ParseInt(next());
+    point.y = platform::ParseInt(next());
+    point.longitude = platform::ParseDouble(next());
+    point.latitude = platform::ParseDouble(next());
     return point;
 }
 
@@ -83,10 +83,10 @@ std::optional<MapTile> ReadTileCalibration(const std::string& folder, const std:
     tile.name = ReplaceAll(fileName, ".gmi", ".jpg");
     if (!ReadLine(file, line))
         return std::nullopt;
-    tile.width = std::atoi(line.c_str());
+    tile.width = platform::ParseInt(line);
     if (!ReadLine(file, line))
         return std::nullopt;
-    tile.height = std::atoi(line.c_str());
+    tile.height = platform::ParseInt(line);
     if (!ReadLine(file, line))
         return std::nullopt;
     const GmiPoint first = ParsePoint(line);
@@ -96,12 +96,14 @@ std::optional<MapTile> ReadTileCalibration(const std::string& folder, const std:
     // Two points a tile's edges can follow from, or no tile.
     if (!second || second->x == first.x || second->y == first.y)
         return std::nullopt;
-    const double kx = (second->longitude - first.longitude) / (second->x - first.x);
+    // Pixel differences of any two ints, as far apart as the file puts them.
+    const auto apart = [](int a, int b) { return static_cast<double>(a) - static_cast<double>(b); };
+    const double kx = (second->longitude - first.longitude) / apart(second->x, first.x);
     tile.left = first.longitude - first.x * kx;
-    tile.right = (tile.width - second->x) * kx + second->longitude;
-    const double ky = (second->latitude - first.latitude) / (second->y - first.y);
+    tile.right = apart(tile.width, second->x) * kx + second->longitude;
+    const double ky = (second->latitude - first.latitude) / apart(second->y, first.y);
     tile.top = first.latitude - first.y * ky;
-    tile.bottom = (tile.height - second->y) * ky + second->latitude;
+    tile.bottom = apart(tile.height, second->y) * ky + second->latitude;
     return tile;
 }
 

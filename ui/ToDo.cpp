@@ -8,8 +8,11 @@
 #include "render/TrackView.h"
 #include "ui/ToDoFile.h"
 
+#include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <unordered_set>
 
 namespace
 {
@@ -29,7 +32,47 @@ std::string_view AfterSlash(std::string_view rest)
     return slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
 }
 
+// Hash and equality of markers as cToDo::Equals sees them: -0 and 0 are
+// one place. A marker at a place that is not a number equals none and is
+// never looked up.
+struct ToDoHash
+{
+    std::size_t operator()(const cToDo* marker) const
+    {
+        const auto place = [](float value) { return std::hash<float>()(value == 0.0f ? 0.0f : value); };
+        std::size_t hash = std::hash<std::string>()(marker->GetText());
+        for (const std::size_t part :
+             {place(marker->GetX()), place(marker->GetY()), std::hash<int>()(marker->GetValue())})
+            hash = hash * 31 + part;
+        return hash;
+    }
+};
+
+struct ToDoEquals
+{
+    bool operator()(const cToDo* a, const cToDo* b) const { return a->Equals(*b); }
+};
+
 } // namespace
+
+void AppendUnlistedToDos(std::vector<std::unique_ptr<cToDo>>& list, std::vector<std::unique_ptr<cToDo>> read)
+{
+    std::unordered_set<const cToDo*, ToDoHash, ToDoEquals> listed;
+    listed.reserve(list.size() + read.size());
+    const auto comparable = [](const cToDo& marker)
+    { return !std::isnan(marker.GetX()) && !std::isnan(marker.GetY()); };
+    for (const std::unique_ptr<cToDo>& marker : list)
+    {
+        if (comparable(*marker))
+            listed.insert(marker.get());
+    }
+    for (std::unique_ptr<cToDo>& marker : read)
+    {
+        if (comparable(*marker) && !listed.insert(marker.get()).second)
+            continue;
+        list.push_back(std::move(marker));
+    }
+}
 
 cToDo::cToDo(float x, float y, std::string text, int value)
     : x_(x), y_(y), text_(std::move(text)), value_(value)

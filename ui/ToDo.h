@@ -1,7 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform
 {
@@ -55,3 +57,8 @@ private:
     std::string text_;
     int value_ = 0;
 };
+
+// Appends the markers read to the list, in their order, but for each one
+// equal (cToDo::Equals) to a marker listed already: a marker read twice is
+// listed once. Hashed, so a file of many markers takes time in proportion.
+void AppendUnlistedToDos(std::vector<std::unique_ptr<cToDo>>& list, std::vector<std::unique_ptr<cToDo>> read);

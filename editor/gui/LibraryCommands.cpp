@@ -29,8 +29,12 @@ void CMainFrame::CheckLibrary()
 void CMainFrame::DeduplicateLibrary()
 {
     wxBusyCursor wait;
+    // The duplicates as the library holds them now, from a check of this
+    // command's own.
+    cLibraryCheck check(platform::ProgramFolder(), [this] { Update(); });
     std::string error;
-    if (!::DeduplicateLibrary(platform::ProgramFolder(), LibraryCheckReportPath(), error))
+    if (!check.Run(LibraryCheckReportPath(), error) ||
+        !::DeduplicateLibrary(platform::ProgramFolder(), check.GetReport(), error))
         platform::ShowMessage(error);
 }
 

@@ -79,6 +79,8 @@ TEST_F(DocumentLookupsTest, NearestNodeLooksOnlyAtTheCellsAroundThePoint)
 {
     cNode* corner = AddNode(5.0f, 5.0f, AlongY);
     cNode* farther = AddNode(35.0f, 5.0f, AlongY);
+    cNode* onEdge = AddNode(40.0f, 0.0f, AlongY);
+    cNode* origin = AddNode(0.0f, 0.0f, AlongY);
     struct Case
     {
         float x, y, distance;
@@ -86,7 +88,9 @@ TEST_F(DocumentLookupsTest, NearestNodeLooksOnlyAtTheCellsAroundThePoint)
     };
     const Case cases[] = {
         {5.0f, 5.0f, 2.0f, corner},        {0.0f, 5.0f, 2.0f, nullptr},
-        {5.0f, 0.0f, 2.0f, nullptr},       {5.5f, 5.0f, 1.0f, corner},
+        {40.0f, 0.0f, 2.0f, onEdge},       {40.5f, 0.0f, 2.0f, onEdge},
+        {0.0f, 0.0f, 0.5f, origin},        {-0.0f, 0.0f, 0.5f, origin},
+        {-1.0f, 0.0f, 5.0f, nullptr},      {5.5f, 5.0f, 1.0f, corner},
         {6.0f, 5.0f, 1.0f, nullptr},       {25.0f, 5.0f, 100.0f, farther},
         {14.9f, 5.0f, 100.0f, corner},     {std::nanf(""), 5.0f, 100.0f, nullptr},
         {1.0e30f, 5.0f, 1.0e30f, nullptr}, {655355.0f, 5.0f, 100.0f, nullptr},

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -85,6 +87,52 @@ TEST_F(HostileLayoutTest, SavingWhatWasLoadedWritesTheSameBytes)
         const std::string third = Store();
         EXPECT_TRUE(second == first) << "the second store differs from byte " << FirstDifference(first, second);
         EXPECT_TRUE(third == first) << "the third store differs from byte " << FirstDifference(first, third);
+    }
+}
+
+TEST_F(HostileLayoutTest, OpenThenSaveLosesNothing)
+{
+    struct Case
+    {
+        const char* name;
+        // Whether the file comes back byte for byte; else nothing of it is
+        // lost, and once mended it stays as it is.
+        bool sameBytes;
+    };
+    // Layouts the program wrote: a link ending on the map's edge (y = 0); and
+    // nodes standing in the map's first cell (0, 0) that the file keeps in
+    // another cell, joined by a link of no finite length, which the first
+    // load moves apart where it can be seen and mended.
+    const Case cases[] = {
+        {"layout_roundtrip-node-on-map-edge-multiplies-every-save.trk3", true},
+        {"rich_layout-program-written-layout-loses-79-bytes-on-first-reload.trk3", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string written = ReadWholeFile(Reproducer(c.name));
+        const std::filesystem::path saved = folder_.Path() / "saved.trk3";
+        std::vector<std::string> saves;
+        std::filesystem::path opened = Reproducer(c.name);
+        for (int round = 0; round < 3; ++round)
+        {
+            ASSERT_TRUE(doc_->OpenLayout(opened.string()));
+            ASSERT_TRUE(doc_->SaveLayout(saved.string()));
+            saves.push_back(ReadWholeFile(saved));
+            opened = saved;
+        }
+        EXPECT_EQ(saves[0].size(), written.size());
+        if (c.sameBytes)
+        {
+            EXPECT_TRUE(saves[0] == written)
+                << "they differ from byte " << FirstDifference(written, saves[0]);
+        }
+        EXPECT_TRUE(saves[2] == saves[1])
+            << "the third save differs from byte " << FirstDifference(saves[1], saves[2]);
+        if (c.sameBytes)
+        {
+            EXPECT_TRUE(saves[1] == saves[0]);
+        }
     }
 }
 

@@ -50,16 +50,20 @@ TEST_F(NodePositionIndexTest, AnswersTheNodeTheSearchFindsFirstAtItsVeryPosition
     AddNode(20105.5f, 20005.0f);
     // The later node goes to the head of the chain, where the search meets it first.
     const cNode* head = AddNode(20105.5f, 20005.0f);
-    // Chained in a cell its position does not name: the search never looks there.
-    AddNodeToCell(20305.0f, 20005.0f, 20405.0f, 20005.0f);
-    AddNode(0.0f, 20005.0f);
+    // Chained in a cell its position does not name: the search never looks
+    // there, but a link ending at it is its all the same.
+    const cNode* misplaced = AddNodeToCell(20305.0f, 20005.0f, 20405.0f, 20005.0f);
+    // On the map's edge.
+    const cNode* edge = AddNode(0.0f, 20005.0f);
 
     const NodePositionIndex index(doc_->GetMap());
 
     EXPECT_EQ(index.Find(20005.0f, 20005.0f), alone);
     EXPECT_EQ(index.Find(20105.5f, 20005.0f), head);
     EXPECT_EQ(index.Find(20305.0f, 20005.0f), nullptr);
-    EXPECT_EQ(index.Find(0.0f, 20005.0f), nullptr);
+    EXPECT_EQ(index.FindMisplaced(20305.0f, 20005.0f), misplaced);
+    EXPECT_EQ(index.FindMisplaced(20005.0f, 20005.0f), nullptr);
+    EXPECT_EQ(index.Find(0.0f, 20005.0f), edge);
     // Near a node is not at it: that is the search's to answer.
     EXPECT_EQ(index.Find(20005.5f, 20005.0f), nullptr);
     ExpectAnswersAsTheSearch(index);

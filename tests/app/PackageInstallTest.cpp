@@ -180,7 +180,8 @@ TEST_F(PackageInstallTest, APackageWithoutListOrLayoutInstallsNothing)
 
 // Hostile packages, installed with every offered item ticked into a program
 // folder that holds the program, its index, a layout changed since it was
-// installed, another layout and a link to a folder outside.
+// installed, another layout (its name spelt in capitals and small letters,
+// as a package list never spells it) and a link to a folder outside.
 struct HostilePackage
 {
     const char* file;
@@ -202,7 +203,7 @@ TEST_P(HostilePackageTest, InstallsOnlyWhatItListsWhereItBelongs)
     const std::filesystem::path executable = WriteProgramFile("vireon", "the program");
     std::filesystem::permissions(executable, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
     WriteProgramFile("Packaged Layouts/Demo.trk3", "my changes");
-    WriteProgramFile("Packaged Layouts/other.trk3", "another layout");
+    WriteProgramFile("Packaged Layouts/Other.trk3", "another layout");
     const std::filesystem::path outside = elsewhere_.Path() / "outside";
     std::filesystem::create_directories(outside);
     std::filesystem::create_directories(programFolder_ / "Textures");
@@ -241,7 +242,7 @@ TEST_P(HostilePackageTest, InstallsOnlyWhatItListsWhereItBelongs)
     EXPECT_EQ(ReadWholeFile(executable), "the program");
     EXPECT_EQ(ReadWholeFile(programFolder_ / "Stock Index"), index);
     EXPECT_EQ(ReadWholeFile(programFolder_ / "Packaged Layouts/Demo.trk3"), "my changes");
-    EXPECT_EQ(ReadWholeFile(programFolder_ / "Packaged Layouts/other.trk3"), "another layout");
+    EXPECT_EQ(ReadWholeFile(programFolder_ / "Packaged Layouts/Other.trk3"), "another layout");
     EXPECT_TRUE(std::filesystem::is_empty(outside));
     for (const auto& [relative, bytes] : param.expected)
         EXPECT_EQ(ReadWholeFile(programFolder_ / relative), bytes) << relative;
@@ -252,16 +253,20 @@ TEST_P(HostilePackageTest, InstallsOnlyWhatItListsWhereItBelongs)
 INSTANTIATE_TEST_SUITE_P(
     Reproducers, HostilePackageTest,
     ::testing::Values(
-        HostilePackage{"package-replaces-program-executable-and-index.TRP",
-                       {"changed since it was installed"},
-                       {},
-                       2},
+        HostilePackage{
+            "package-replaces-program-executable-and-index.TRP", {"changed since it was installed"}, {}, 2},
         HostilePackage{"package-document-item-overwrites-other-files.TRP",
-                       {"changed since it was installed", "other.trk3"},
+                       {"changed since it was installed", "Other.trk3"},
                        {{"Packaged Layouts/panel.bmp", "OVERWRITTEN"}},
                        0},
-        HostilePackage{"package-document-item-replaces-changed-layout.TRP", {"changed since it was installed"}, {}, 1},
+        HostilePackage{
+            "package-document-item-replaces-changed-layout.TRP", {"changed since it was installed"}, {}, 1},
         HostilePackage{"package-hang-2000-folder-levels.TRP", {"changed since it was installed"}, {}, 1},
+        // The list spells the layout in small letters: the same layout.
+        HostilePackage{"package-lower-case-layout-name-replaces-changed-layout.TRP",
+                       {"changed since it was installed"},
+                       {},
+                       0},
         // One item serves one entry: the other fifteen have none.
         HostilePackage{"package-one-entry-extracted-16-times-512MiB.TRP",
                        {"changed since it was installed"},

@@ -6,6 +6,7 @@
 #include "app/ProgramSettings.h"
 #include "features/Feature.h"
 #include "library/LibraryIndex.h"
+#include "library/TrackList.h"
 #include "network/Link.h"
 #include "network/Node.h"
 #include "platform/core/Clock.h"
@@ -368,6 +369,41 @@ TEST_F(TrackDocTest, RebuiltLibraryIndexKeepsItsEntriesUntilTheLayoutIsCleared)
     EXPECT_EQ(StockIndex.GetRetiredCount(), 0u);
     doc.RemoveView(&view);
     StockIndex.Clear();
+}
+
+TEST_F(TrackDocTest, TrackTypesLetGoOfTheSceneryModelsARebuildRetired)
+{
+    TemporaryFolder folder;
+    ScopedEnvironment home("VIREON_HOME", folder.Path().string());
+    folder.Write("Scenery/Rails.stc", "name Wing\n[end]\nname Block\n[end]\n");
+    folder.Write("Track/Points.stt", "name Points\nSwitchWingL Wing\n<track>\nsleeper Block\n</track>\n");
+    SceneryIndex.Load();
+    TrackTypeList.Load();
+    cTrackType* type = TrackTypeList.FindByName("Points");
+    ASSERT_NE(type, nullptr);
+    const cTrackType::SceneryModelFinder find = [](const std::string& name)
+    { return SceneryIndex.FindModel(name); };
+    ASSERT_NE(type->GetLeftWingRailModel(find), nullptr);
+    ASSERT_NE(type->GetSleeperModel(find), nullptr);
+    cTrackDoc doc;
+    RecordingView view;
+    doc.AddView(&view);
+
+    // "Rebuild Scenery Index", then New: the old entries are freed.
+    view.RebuildLibraryIndex(LibraryKind::Scenery);
+    doc.ClearLayout();
+    ASSERT_EQ(SceneryIndex.GetRetiredCount(), 0u);
+    EXPECT_EQ(type->GetLeftWingRailModel(find), SceneryIndex.FindModel("Wing"));
+    EXPECT_EQ(type->GetSleeperModel(find), SceneryIndex.FindModel("Block"));
+
+    // An index rebuilt past the view: the clearing that frees its old
+    // entries takes the types' models with them.
+    SceneryIndex.Rebuild();
+    doc.ClearLayout();
+    EXPECT_EQ(type->GetLeftWingRailModel(find), SceneryIndex.FindModel("Wing"));
+    doc.RemoveView(&view);
+    TrackTypeList.Clear();
+    SceneryIndex.Clear();
 }
 
 TEST_F(TrackDocTest, FeatureKeptWhileTheLayoutIsClearedIsNotKept)

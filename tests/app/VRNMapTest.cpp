@@ -564,7 +564,7 @@ TEST_F(MapSectionTest, AVersionTwoSectionStartingWithMinusOneHoldsNoCell)
     EXPECT_TRUE(Visited().empty());
 }
 
-TEST_F(MapSectionTest, StoringSkipsCellZeroEmptyCellsAndTreeOnlyCells)
+TEST_F(MapSectionTest, StoringSkipsEmptyCellsAndTreeOnlyCellsButNotCellZero)
 {
     Cell(0, 0).SetLabel("origin");
     Cell(1, 1);
@@ -575,7 +575,9 @@ TEST_F(MapSectionTest, StoringSkipsCellZeroEmptyCellsAndTreeOnlyCells)
     map_.SerializeMap(stored, nullptr, 0, 0, 0);
 
     platform::Archive expected = platform::Archive::StoreToMemory();
-    expected << std::uint8_t{4} << std::int32_t{1} << std::uint16_t{3} << std::uint16_t{3};
+    expected << std::uint8_t{4} << std::int32_t{1} << std::uint16_t{0} << std::uint16_t{0};
+    LabelRecord(expected, "origin");
+    expected << std::int32_t{1} << std::uint16_t{3} << std::uint16_t{3};
     LabelRecord(expected, "kept");
     expected << std::int32_t{0};
     EXPECT_EQ(stored.Bytes(), expected.Bytes());
@@ -587,12 +589,17 @@ using MapLinkPassTest = NetworkFixture;
 TEST_F(MapLinkPassTest, OnlyTheLinksOfStoredCellsAreStored)
 {
     cLink* stored = Lay(AddNode(Base, Base, 0.0), AddNode(Base, Base + 60.0f, 0.0));
-    // The cell (0, 0) is never stored: a link starting there would come
-    // back with a made-up node in place of its own.
-    Lay(AddNode(5.0f, 5.0f, 0.0), AddNode(5.0f, 65.0f, 0.0));
+    // Outside the area saved: a link starting there would come back with a
+    // made-up node in place of its own.
+    Lay(AddNode(Base + 500.0f, Base, 0.0), AddNode(Base + 500.0f, Base + 60.0f, 0.0));
+    const bool wasAreaOnly = SaveAreaOnly;
+    SaveAreaOnly = true;
+    std::copy_n(std::array<float, 4>{Base - 100.0f, Base + 100.0f, Base - 100.0f, Base + 100.0f}.begin(), 4,
+                SaveAreaBounds);
 
     platform::Archive pass = platform::Archive::StoreToMemory();
     Document().GetMap().SerializeLinks(pass);
+    SaveAreaOnly = wasAreaOnly;
     platform::Archive expected = platform::Archive::StoreToMemory();
     stored->Serialize(expected, nullptr);
     EXPECT_EQ(pass.Bytes(), expected.Bytes());

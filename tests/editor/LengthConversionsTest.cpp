@@ -12,6 +12,10 @@ TEST(LengthConversionsTest, QuickConverterBothWays)
     EXPECT_EQ(FeetInchesToCentimetres("'6"), "0");
     EXPECT_EQ(CentimetresToFeetInches("168"), "5'6");
     EXPECT_EQ(CentimetresToFeetInches("30"), "0'11");
+    // Past the feet an int holds: clamped, never converted out of range.
+    EXPECT_EQ(CentimetresToFeetInches("1e30"), "2147483520'0");
+    EXPECT_EQ(CentimetresToFeetInches("1e999"), "2147483520'0");
+    EXPECT_EQ(CentimetresToFeetInches("-1e30"), "-2147483648'0");
 }
 
 TEST(LengthConversionsTest, CalculatorConversions)

@@ -63,6 +63,8 @@ TEST_F(LibraryCheckTest, ThreeDefinitionsGiveTwoRowsWithTheOlderFileInRed)
     WriteModel("Stock/a.stk", "name Tank\n", 2020);
     WriteModel("Stock/b.stk", "Name  Tank // works\n", 2021);
     WriteModel("Stock/c.stk", "NAME Tank\n", 2019);
+    // Nothing to map, nothing to say.
+    WriteModel("Stock/d.stk", "", 2019);
 
     auto heading = [](const char* name)
     { return std::string("<tr><td colspan=\"3\"><h2>") + name + "</h2>\n</td></tr>\n"; };
@@ -168,10 +170,10 @@ TEST_F(LibraryCheckTest, DeduplicationMovesOlderDefinitionsWithTheirCommentsToTh
                2019);
     WriteModel("Stock/pair.stk", "name Pair\nlength 1\n[end]\nname Pair\nlength 2\n[end]\n", 2020);
     WriteModel("Stock/syntax.stk", "name Odd\nskin \"x\n", 2020);
-    Check();
+    const std::string report = Check();
 
     std::string error;
-    ASSERT_TRUE(DeduplicateLibrary(folder_.Path(), Report(), error)) << error;
+    ASSERT_TRUE(DeduplicateLibrary(folder_.Path(), report, error)) << error;
     EXPECT_EQ(ReadWholeFile(folder_.Path() / "Stock/new.stk"), "name Tank\n[end]\n");
     EXPECT_EQ(ReadWholeFile(folder_.Path() / "Stock/old.stk"),
               "name Loco\nlength 10\n[END]\nname After\n[end]\n\n## removed: tank ##\n\n");
@@ -185,7 +187,7 @@ TEST_F(LibraryCheckTest, DeduplicationMovesOlderDefinitionsWithTheirCommentsToTh
     EXPECT_EQ(ReadWholeFile(folder_.Path() / "Stock/syntax.stk"), "name Odd\nskin \"x\n");
 
     // The same report again finds nothing left to remove.
-    ASSERT_TRUE(DeduplicateLibrary(folder_.Path(), Report(), error)) << error;
+    ASSERT_TRUE(DeduplicateLibrary(folder_.Path(), report, error)) << error;
     EXPECT_EQ(ReadWholeFile(folder_.Path() / "Stock/pair.bak"), "name Pair\nlength 2\n[end]\n");
 }
 
@@ -194,11 +196,32 @@ TEST_F(LibraryCheckTest, DeduplicationOpensNothingOutsideTheLibrary)
     TemporaryFolder outside;
     const std::filesystem::path victim = outside.Write("victim.stk", "name Tank\n[end]\n");
     const std::string relative = StoredPathText(victim.lexically_relative(folder_.Path()));
-    folder_.Write("Library Check.htm", Row(Plain, "tank", Red + relative + "</font>", "Stock\\a.stk"));
 
     std::string error;
-    EXPECT_FALSE(DeduplicateLibrary(folder_.Path(), Report(), error));
+    EXPECT_FALSE(DeduplicateLibrary(folder_.Path(),
+                                    Row(Plain, "tank", Red + relative + "</font>", "Stock\\a.stk"), error));
     EXPECT_EQ(error, "Can't open file " + relative);
     EXPECT_EQ(ReadWholeFile(victim), "name Tank\n[end]\n");
     EXPECT_FALSE(std::filesystem::exists(outside.Path() / "victim.bak"));
+}
+
+TEST_F(LibraryCheckTest, DeduplicationRewritesNothingThroughAFolderLink)
+{
+    // The reproducer's files, split at byte 1: the sixth defines one model
+    // twice and lies in a folder outside, linked into the library.
+    const std::string files = ReadWholeFile(std::filesystem::path(VIREON_TEST_DATA) / "reproducers" /
+                                            "library_check-dedup-rewrites-file-through-folder-link.txt");
+    const std::string shared = files.substr(files.find_last_of('\x01') + 1);
+    TemporaryFolder outside;
+    const std::filesystem::path victim = outside.Write("f.stk", shared);
+    std::filesystem::create_directories(folder_.Path() / "Stock");
+    std::filesystem::create_directory_symlink(outside.Path(), folder_.Path() / "Stock" / "shared");
+    const std::string report = Check();
+    ASSERT_NE(report.find("Stock\\shared\\f.stk"), std::string::npos);
+
+    std::string error;
+    EXPECT_FALSE(DeduplicateLibrary(folder_.Path(), report, error));
+    EXPECT_EQ(error, "Can't open file Stock\\shared\\f.stk");
+    EXPECT_EQ(ReadWholeFile(victim), shared);
+    EXPECT_FALSE(std::filesystem::exists(outside.Path() / "f.bak"));
 }

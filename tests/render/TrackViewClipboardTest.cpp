@@ -6,6 +6,7 @@
 #include "terrain/SceneryItem.h"
 #include "terrain/SceneryTypeTable.h"
 #include "terrain/Terrain.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,10 @@ TEST_F(TrackViewClipboardTest, PasteReadsTheLayoutTextGrammar)
         {"a number beyond any float skips its line",
          "Node 1e999 200 0 0\nNode 100 200 1e39 0\nLink 150 200\nNode 300 200 0 0\n", 1, 0,
          [](TrackViewClipboardTest& t) { EXPECT_NE(t.NodeAt(300.0f, 200.0f), nullptr); }},
+        {"a node and its link on the map's edge, y = 0: each end once",
+         ReadWholeFile(std::filesystem::path(VIREON_TEST_DATA) / "reproducers" /
+                       "paste-node-and-link-on-map-edge-stack-nodes.txt"),
+         2, 1, [](TrackViewClipboardTest& t) { EXPECT_NE(t.NodeAt(20.0f, 0.0f), nullptr); }},
         {"a node outside the map ends the paste", "Node 100 200 0 0\nNode 700000 200 0 0\nNode 300 200 0 0\n",
          1, 0, nullptr},
         {"reading stops at a NUL", "Node 100 200 0 0\n\0Node 300 200 0 0\n"s, 1, 0, nullptr},

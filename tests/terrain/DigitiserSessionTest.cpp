@@ -147,6 +147,20 @@ TEST(DigitiserSessionTest, TileScanListsOverlappingTilesInNameOrderAndSkipsBadCa
     EXPECT_DOUBLE_EQ(tiles[0].right, 0.0);
 }
 
+TEST(DigitiserSessionTest, PixelColumnsFarApartGiveTheTileEdgesWithoutOverflow)
+{
+    // Columns -2 and 2147483647: their difference is no int.
+    const std::optional<MapTile> tile =
+        ReadTileCalibration((std::filesystem::path(VIREON_TEST_DATA) / "reproducers").string(),
+                            "gmi_calibration-pixel-column-difference-overflows-int.gmi");
+    ASSERT_TRUE(tile.has_value());
+    const double degreesPerPixel = 1.0 / 2147483649.0;
+    EXPECT_DOUBLE_EQ(tile->left, -2.0 + 2.0 * degreesPerPixel);
+    EXPECT_DOUBLE_EQ(tile->right, -1.0 + (1000.0 - 2147483647.0) * degreesPerPixel);
+    EXPECT_DOUBLE_EQ(tile->top, 52.0);
+    EXPECT_DOUBLE_EQ(tile->bottom, 51.0);
+}
+
 TEST(DigitiserSessionTest, XmlSessionFromFileListsItsTilesAndCalibration)
 {
     TemporaryFolder folder;

@@ -10,7 +10,10 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -46,6 +49,24 @@ TEST(ToDoLineTest, TextsSurviveTheExternalLine)
         read.ParseLine(std::string_view(line).substr(0, line.size() - 1));
         EXPECT_TRUE(read.Equals(c.marker)) << read.GetText();
     }
+}
+
+TEST(ToDoListTest, MarkersReadTwiceAreListedOnce)
+{
+    std::vector<std::unique_ptr<cToDo>> list;
+    list.push_back(std::make_unique<cToDo>(0.0f, 5.0f, "Fence", 0));
+    std::vector<std::unique_ptr<cToDo>> read;
+    read.push_back(std::make_unique<cToDo>(-0.0f, 5.0f, "Fence", 0));
+    read.push_back(std::make_unique<cToDo>(0.0f, 5.0f, "Fence", 1));
+    read.push_back(std::make_unique<cToDo>(std::nanf(""), 5.0f, "Nowhere", 0));
+    read.push_back(std::make_unique<cToDo>(std::nanf(""), 5.0f, "Nowhere", 0));
+    read.push_back(std::make_unique<cToDo>(0.0f, 5.0f, "Fence", 1));
+    AppendUnlistedToDos(list, std::move(read));
+    // A place that is no number equals no marker, not even its twin.
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[1]->GetValue(), 1);
+    EXPECT_EQ(list[2]->GetText(), "Nowhere");
+    EXPECT_EQ(list[3]->GetText(), "Nowhere");
 }
 
 class ExternalToDoListTest : public ProgramSandbox
@@ -160,6 +181,55 @@ TEST_F(ExternalToDoListTest, FailedWritesAreReportedAndClearingTheFileBeeps)
     EXPECT_EQ(host_.Beeps(), 1);
     EXPECT_TRUE(doc_->GetToDoFilePath().empty());
     EXPECT_EQ(doc_->GetToDoList().size(), 1u) << "the markers stay, for the layout file";
+}
+
+TEST_F(ExternalToDoListTest, ManyMarkersLoadInTimeInProportionToTheirNumber)
+{
+    // 160 000 markers, every tenth read twice: compared each with each, they
+    // took most of a minute.
+    constexpr int Count = 160000;
+    std::string lines;
+    for (int i = 0; i < Count; ++i)
+    {
+        const cToDo marker(static_cast<float>(i % 400) * 10.0f, static_cast<float>(i / 400) * 10.0f,
+                           "marker " + std::to_string(i), i % 2);
+        lines += LineOf(marker);
+        if (i % 10 == 0)
+            lines += LineOf(marker);
+    }
+    WriteWholeFile(file_, lines);
+    struct Case
+    {
+        const char* from;
+        std::function<void()> load;
+    };
+    std::string layout;
+    const Case cases[] = {
+        {"the external list", [&] { LoadLayoutNaming(file_); }},
+        {"the layout file",
+         [&]
+         {
+             platform::Archive archive = platform::Archive::LoadFromMemory(layout);
+             ASSERT_TRUE(doc_->SerializeLayout(archive, false));
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.from);
+        doc_ = cTrackDoc::MakeTemporary();
+        const std::clock_t started = std::clock();
+        c.load();
+        // Well under a second; processor time, so a busy machine does not
+        // count.
+        EXPECT_LT(double(std::clock() - started) / CLOCKS_PER_SEC, 10.0);
+        EXPECT_EQ(doc_->GetToDoList().size(), static_cast<std::size_t>(Count));
+        // The markers kept in the layout itself, for the second case.
+        doc_->SetExternalToDoFile({});
+        host_.Clear();
+        platform::Archive stored = platform::Archive::StoreToMemory();
+        doc_->SerializeLayout(stored, true);
+        layout = stored.Bytes();
+    }
 }
 
 } // namespace
