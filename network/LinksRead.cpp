@@ -8,7 +8,7 @@ namespace
 
 // Small enough that threads finish close together, large enough that taking
 // a slice costs nothing beside its searches.
-constexpr std::size_t SearchesASlice = 256;
+constexpr std::size_t SearchesASlice = 64;
 
 std::size_t SlotOf(const cLink* link, std::size_t slotCount)
 {
