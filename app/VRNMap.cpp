@@ -485,24 +485,35 @@ const MapLinkList* CVRNMap::GetListedLinks(float x, float y) const
     }
 }
 
-void CVRNMap::RegisterTriangle(int triangle, std::uint16_t x, std::uint16_t y)
+CVRNMap::TriangleList* CVRNMap::TriangleListFor(std::uint16_t x, std::uint16_t y)
 {
     CVRNMap* node = DescendToListNode(x, y, true);
     if (node == nullptr)
     {
-        return;
+        return nullptr;
     }
     if (!node->triangles_)
     {
         node->triangles_ = MakeOrReport<TriangleList>(__LINE__);
-        if (!node->triangles_)
-        {
-            return;
-        }
     }
-    if (std::find(node->triangles_->begin(), node->triangles_->end(), triangle) == node->triangles_->end())
+    return node->triangles_.get();
+}
+
+void CVRNMap::RegisterTriangle(int triangle, std::uint16_t x, std::uint16_t y)
+{
+    TriangleList* list = TriangleListFor(x, y);
+    if (list != nullptr && std::find(list->begin(), list->end(), triangle) == list->end())
     {
-        node->triangles_->push_front(triangle);
+        list->push_front(triangle);
+    }
+}
+
+void CVRNMap::RegisterTriangleInOrder(int triangle, std::uint16_t x, std::uint16_t y)
+{
+    TriangleList* list = TriangleListFor(x, y);
+    if (list != nullptr && (list->empty() || list->front() != triangle))
+    {
+        list->push_front(triangle);
     }
 }
 

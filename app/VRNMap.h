@@ -243,6 +243,10 @@ public:
     // Puts the triangle index at the head of the list of the depth-1 node over
     // the cell unless it is listed.
     void RegisterTriangle(int triangle, std::uint16_t x, std::uint16_t y);
+    // The same for registrations made in ascending triangle order since the
+    // lists were last freed: a triangle listed already is then at the head,
+    // and only the head is looked at, however long the list.
+    void RegisterTriangleInOrder(int triangle, std::uint16_t x, std::uint16_t y);
     // The triangle list of the depth-1 node over the cell, or none.
     const TriangleList* GetTerrainTriangleList(std::uint16_t x, std::uint16_t y);
     // Frees every triangle list, so that the terrain can register again.
@@ -326,6 +330,9 @@ private:
     bool Walk(std::uint32_t xBase, std::uint32_t yBase, const MapRect* area, const CellVisitor& visit);
     // The first node of depth below 2 on the way to the cell.
     CVRNMap* DescendToListNode(std::uint16_t x, std::uint16_t y, bool create);
+    // The triangle list of that node, made when missing; none when the node
+    // or the list cannot be had.
+    TriangleList* TriangleListFor(std::uint16_t x, std::uint16_t y);
     // The node of depth 0 over the cell, or none.
     CVRNMap* FindCellBlock(std::uint16_t x, std::uint16_t y);
     // Cells per axis under one child, and its power of two.

@@ -159,8 +159,13 @@ public:
     bool HasForeignCrossingReservation(float x, float y, bool ownOnly) const;
     // Pairs this link, both ways, with the links whose curves cross it at
     // the same height and that share no node with it. While a layout is
-    // read, `read` narrows the links looked at to those read before this one.
+    // read, `read` narrows the links looked at to those read before this one,
+    // and the link lists the partners it finds on its own side only: the
+    // searches of many links may then run at once, each writing to its own
+    // link, and ListOnCrossingPartners pairs the other way after.
     void FindCrossingLinks(cTrackDoc* document, const LinksRead* read = nullptr);
+    // Adds the link to the crossing list of each link it lists as crossing.
+    void ListOnCrossingPartners();
     // The link's share of an operation over an area: the script's link event,
     // and the merged types of its scenery re-bound when asked.
     void RunGlobalPass(cTrackDoc& document, LayoutScript* script, bool remapSceneryTypes);

@@ -386,7 +386,10 @@ void cLink::FindCrossingLinks(cTrackDoc* document, const LinksRead* read)
             continue;
         }
         crossingLinks_.push_back(other);
-        other->crossingLinks_.push_back(this);
+        if (read == nullptr)
+        {
+            other->crossingLinks_.push_back(this);
+        }
         for (std::size_t known = 0; known < listsKnown; ++known)
         {
             std::vector<Candidate>& links = candidatesByList[known].links;
@@ -400,6 +403,14 @@ void cLink::FindCrossingLinks(cTrackDoc* document, const LinksRead* read)
         {
             return;
         }
+    }
+}
+
+void cLink::ListOnCrossingPartners()
+{
+    for (cLink* partner : crossingLinks_)
+    {
+        partner->crossingLinks_.push_back(this);
     }
 }
 

@@ -1,9 +1,14 @@
 #include "network/LinksRead.h"
 
 #include "network/Link.h"
+#include "platform/core/ParallelSlices.h"
 
 namespace
 {
+
+// Small enough that threads finish close together, large enough that taking
+// a slice costs nothing beside its searches.
+constexpr std::size_t SearchesASlice = 64;
 
 std::size_t SlotOf(const cLink* link, std::size_t slotCount)
 {
@@ -84,8 +89,21 @@ void LinksRead::FindCrossings(cTrackDoc& document)
             }
         }
     }
+    // A search reads the geometry and map listing of the whole layout, which
+    // stand still now, and writes only to its own link's crossing list, as
+    // no link read before it can have found it: the searches run side by
+    // side. Each partner then lists the link in the order the searches would
+    // have run one after the other, which the crossing lists keep.
+    platform::ForEachSliceInParallel(searching_.size(), SearchesASlice,
+                                     [this, &document](std::size_t begin, std::size_t end)
+                                     {
+                                         for (std::size_t i = begin; i < end; ++i)
+                                         {
+                                             searching_[i]->FindCrossingLinks(&document, this);
+                                         }
+                                     });
     for (cLink* link : searching_)
     {
-        link->FindCrossingLinks(&document, this);
+        link->ListOnCrossingPartners();
     }
 }

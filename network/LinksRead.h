@@ -22,7 +22,9 @@ public:
     // Answers only while FindCrossings runs, which is when searches ask.
     bool ReadBefore(const cLink& link, const cLink& than) const;
 
-    // Every search the links asked for, in the order they were read.
+    // Every search the links asked for, side by side on the cores the
+    // process may use, with the outcome of running them one after another
+    // in the order the links were read.
     void FindCrossings(cTrackDoc& document);
 
 private:

@@ -473,6 +473,9 @@ void cTerrain::RegisterTriangles(std::size_t first)
     if (document_ == nullptr)
         return;
     CVRNMap& map = document_->GetMap();
+    // Registering from the first triangle starts on empty lists, in
+    // ascending order; a later start may meet lists that hold the indices
+    // of triangles a local regeneration replaced.
     if (first == 0)
         map.FreeTerrainTriangleLists();
     const std::size_t count = triangles_.size();
@@ -509,8 +512,12 @@ void cTerrain::RegisterTriangles(std::size_t first)
                     for (std::int64_t iy = std::max<std::int64_t>(y0 - RegistrationStep, 0); iy <= y1;
                          iy += RegistrationStep)
                     {
-                        map.RegisterTriangle(static_cast<int>(t), static_cast<std::uint16_t>(ix),
-                                             static_cast<std::uint16_t>(iy));
+                        const auto cellX = static_cast<std::uint16_t>(ix);
+                        const auto cellY = static_cast<std::uint16_t>(iy);
+                        if (first == 0)
+                            map.RegisterTriangleInOrder(static_cast<int>(t), cellX, cellY);
+                        else
+                            map.RegisterTriangle(static_cast<int>(t), cellX, cellY);
                     }
                 }
             }

@@ -15,6 +15,7 @@
 #include "network/TrackLayingSettings.h"
 #include "platform/core/Archive.h"
 #include "tests/app/ProgramSandbox.h"
+#include "tests/support/WanderingLinesLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,9 @@
 #include <map>
 #include <numbers>
 #include <sstream>
+#include <streambuf>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -207,7 +210,7 @@ void LayWanderingLines(LayoutBuilder& lay)
 class OutcomeText
 {
 public:
-    explicit OutcomeText(cTrackDoc& document) : document_(document)
+    OutcomeText(cTrackDoc& document, std::ostream& out) : document_(document), out_(out)
     {
         document.GetMap().ForEachCell(
             [this](cCell& cell, std::uint16_t, std::uint16_t)
@@ -236,14 +239,20 @@ public:
         }
     }
 
-    std::string Text()
+    void Write()
     {
         for (const cNode* node : nodes_)
             WriteNode(*node);
         for (const cLink* link : links_)
             WriteLink(*link);
         WriteLinkLists();
-        return out_.str();
+    }
+
+    static std::string Of(cTrackDoc& document)
+    {
+        std::ostringstream text;
+        OutcomeText(document, text).Write();
+        return text.str();
     }
 
 private:
@@ -362,7 +371,55 @@ private:
     std::vector<cLink*> links_;
     std::map<const cNode*, int> nodeIds_;
     std::map<const cLink*, int> linkIds_;
-    std::ostringstream out_;
+    std::ostream& out_;
+};
+
+// The size and an FNV-1a hash of the bytes.
+class ByteHash
+{
+public:
+    void Add(std::string_view bytes)
+    {
+        for (const char byte : bytes)
+        {
+            hash_ = (hash_ ^ static_cast<unsigned char>(byte)) * 1099511628211ull;
+        }
+        size_ += bytes.size();
+    }
+
+    std::string Text() const { return std::to_string(size_) + " bytes, hash " + std::to_string(hash_); }
+
+private:
+    std::uint64_t hash_ = 14695981039346656037ull;
+    std::size_t size_ = 0;
+};
+
+// An output stream that keeps only the hash of what it is given: the text
+// of a large layout's outcome is hundreds of megabytes.
+class HashingBuffer : public std::streambuf
+{
+public:
+    const ByteHash& Hash() const { return hash_; }
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (c != traits_type::eof())
+        {
+            const char byte = traits_type::to_char_type(c);
+            hash_.Add(std::string_view(&byte, 1));
+        }
+        return traits_type::not_eof(c);
+    }
+
+    std::streamsize xsputn(const char* bytes, std::streamsize count) override
+    {
+        hash_.Add(std::string_view(bytes, static_cast<std::size_t>(count)));
+        return count;
+    }
+
+private:
+    ByteHash hash_;
 };
 
 class LayoutLoadOutcomeTest : public ProgramSandbox
@@ -378,15 +435,18 @@ protected:
         return archive.Bytes();
     }
 
-    // The size and an FNV-1a hash of the bytes.
     static std::string StoredText(const std::string& bytes)
     {
-        std::uint64_t hash = 14695981039346656037ull;
-        for (const char byte : bytes)
-        {
-            hash = (hash ^ static_cast<unsigned char>(byte)) * 1099511628211ull;
-        }
-        return "stored " + std::to_string(bytes.size()) + " bytes, hash " + std::to_string(hash) + "\n";
+        ByteHash hash;
+        hash.Add(bytes);
+        return "stored " + hash.Text() + "\n";
+    }
+
+    static std::string StoreLayout(cTrackDoc& document)
+    {
+        platform::Archive archive = platform::Archive::StoreToMemory();
+        document.SerializeLayout(archive, true);
+        return archive.Bytes();
     }
 
     static std::string Recorded(const std::string& name)
@@ -421,7 +481,7 @@ TEST_F(LayoutLoadOutcomeTest, LoadedNetworkIsTheRecordedOne)
         // flags of its links, for one, follow what the load found.
         platform::Archive again = platform::Archive::StoreToMemory();
         loaded->SerializeLayout(again, true);
-        const std::string outcome = OutcomeText(*loaded).Text() + StoredText(again.Bytes());
+        const std::string outcome = OutcomeText::Of(*loaded) + StoredText(again.Bytes());
         if (const char* folder = std::getenv("VIREON_RECORD_LOAD_OUTCOME"))
         {
             std::ofstream(std::filesystem::path(folder) / (std::string(c.name) + ".txt"), std::ios::binary)
@@ -478,6 +538,39 @@ TEST_F(LayoutLoadOutcomeTest, StoringALoadedLayoutGivesItsBytesBack)
         EXPECT_EQ(differ.first, storedAgain.end())
             << "first different byte at " << differ.first - storedAgain.begin();
     }
+}
+
+// The layouts the layout file benchmark measures, too large to keep their
+// outcome as text: its size and hash are recorded instead, beside those of
+// the bytes the loaded layout stores. The loads the benchmark times must
+// leave exactly this network behind.
+TEST_F(LayoutLoadOutcomeTest, BenchmarkLayoutsLoadAsRecorded)
+{
+    std::string outcome;
+    for (const int links : {100000, 200000})
+    {
+        std::string bytes;
+        {
+            const WanderingLinesLayout layout(links);
+            bytes = StoreLayout(*layout.document);
+        }
+        const auto loaded = cTrackDoc::MakeTemporary();
+        {
+            platform::Archive archive = platform::Archive::LoadFromMemory(bytes);
+            ASSERT_TRUE(loaded->SerializeLayout(archive, false));
+        }
+        HashingBuffer hashing;
+        std::ostream text(&hashing);
+        OutcomeText(*loaded, text).Write();
+        outcome += std::to_string(links) + " links: network " + hashing.Hash().Text() + ", " +
+                   StoredText(StoreLayout(*loaded));
+    }
+    if (const char* folder = std::getenv("VIREON_RECORD_LOAD_OUTCOME"))
+    {
+        std::ofstream(std::filesystem::path(folder) / "benchmark-layouts.txt", std::ios::binary) << outcome;
+        return;
+    }
+    EXPECT_EQ(outcome, Recorded("benchmark-layouts"));
 }
 
 } // namespace

@@ -432,6 +432,15 @@ TEST_F(CellMapTest, TrianglesGoToTheHeadOfTheirAreasListOnce)
 
     map_.FreeTerrainTriangleLists();
     EXPECT_EQ(map_.GetTerrainTriangleList(100, 100), nullptr);
+
+    // In ascending order each area lists a triangle once, as above.
+    map_.RegisterTriangleInOrder(1, 10, 10);
+    map_.RegisterTriangleInOrder(1, 0, 255);
+    map_.RegisterTriangleInOrder(1, 256, 0);
+    map_.RegisterTriangleInOrder(2, 255, 0);
+    map_.RegisterTriangleInOrder(2, 100, 100);
+    EXPECT_EQ(*map_.GetTerrainTriangleList(100, 100), (CVRNMap::TriangleList{2, 1}));
+    EXPECT_EQ(*map_.GetTerrainTriangleList(256, 0), (CVRNMap::TriangleList{1}));
 }
 
 TEST_F(CellMapTest, CellExtentWidensByStoredCellsAndFreesMapNodesHoldingNothing)
