@@ -24,7 +24,7 @@ std::string ReadPage(const std::filesystem::path& page)
 
 std::vector<std::string> Links(const std::string& html)
 {
-    static const std::regex href(R"(href\s*=\s*"([^"]*)")", std::regex::icase);
+    static const std::regex href(R"re(href\s*=\s*"([^"]*)")re", std::regex::icase);
     std::vector<std::string> links;
     for (auto it = std::sregex_iterator(html.begin(), html.end(), href); it != std::sregex_iterator(); ++it)
         links.push_back((*it)[1]);
