@@ -55,27 +55,6 @@ void LinkBuildQueue::ClearBuildQueues()
     handOff_.clear();
 }
 
-void LinkBuildQueue::Empty()
-{
-    buildQueue_.clear();
-    queued_.clear();
-    handOff_.clear();
-    FreeQueuedObjects();
-}
-
-void LinkBuildQueue::FreeQueuedObjects()
-{
-    while (!deleteQueue_.empty())
-    {
-        const RenderChain object = std::move(deleteQueue_.front());
-        deleteQueue_.pop_front();
-        if (object->HasTaskInChain())
-        {
-            object->HandOverChainTasks();
-        }
-    }
-}
-
 bool LinkBuildQueue::Process(int resourcePercentage, const Build& build, const CheckDiscard& checkDiscard)
 {
     const bool building = !buildQueue_.empty();
@@ -96,6 +75,14 @@ bool LinkBuildQueue::Process(int resourcePercentage, const Build& build, const C
         position = checkDiscard(*handOff_[position]) ? 0 : position + 1;
     }
 
-    FreeQueuedObjects();
+    while (!deleteQueue_.empty())
+    {
+        const RenderChain object = std::move(deleteQueue_.front());
+        deleteQueue_.pop_front();
+        if (object->HasTaskInChain())
+        {
+            object->HandOverChainTasks();
+        }
+    }
     return building;
 }

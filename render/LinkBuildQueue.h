@@ -40,10 +40,6 @@ public:
     // Empties the build queue and the hand-off list and clears their links'
     // build requests; the delete queue stays.
     void ClearBuildQueues();
-    // The layout goes: every queue lets go of its links without touching
-    // them, and the objects waiting to be freed are freed now, while what
-    // they refer to is still there. The worker must be stopped.
-    void Empty();
 
     // One tick: builds up to five links, checks the built ones for leaving
     // the drawing range and frees the queued objects. True when the build
@@ -51,8 +47,6 @@ public:
     bool Process(int resourcePercentage, const Build& build, const CheckDiscard& checkDiscard);
 
 private:
-    void FreeQueuedObjects();
-
     std::deque<cLink*> buildQueue_;
     std::unordered_set<cLink*> queued_;
     std::vector<cLink*> handOff_;

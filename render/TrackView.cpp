@@ -9,6 +9,8 @@
 #include "render/RenderObject.h"
 #include "render/ViewWindow.h"
 
+#include <memory>
+
 bool CameraChanged = false;
 
 CTrackView::CTrackView(cTrackDoc* document, platform::gfx::DeviceFactory* deviceFactory)
@@ -88,10 +90,13 @@ void CTrackView::Init()
 void CTrackView::ReleaseAll()
 {
     StopWorker();
-    // A tick after the links have gone would build, check or free through
-    // what they held; the objects waiting to be freed go while their
-    // device buffers and models are still there.
-    linkBuildQueue_.Empty();
+    // The document frees its links next: a tick after that would build,
+    // check or free through what they held. A fresh queue takes the old
+    // one's place; the old one forgets its links without touching them and
+    // frees the objects waiting to be freed now, while their device buffers
+    // and the models they copy from are still there.
+    std::destroy_at(&linkBuildQueue_);
+    std::construct_at(&linkBuildQueue_);
     scenePasses_.Clear();
     DeleteGroundAndSky();
     smokePuffs_.Clear();
