@@ -2,7 +2,6 @@
 
 #include "app/ScriptOutput.h"
 #include "app/TrackDoc.h"
-#include "platform/core/Archive.h"
 
 namespace
 {
@@ -16,6 +15,10 @@ void ReportCommandFailure(const std::string& message)
 
 } // namespace
 
+// Clear and Load replace the layout as File > New and File > Open do: the
+// person is asked about unsaved changes first, and the document is then
+// bound to the file loaded, or to none after a clear, so that a plain save
+// never writes the replacement over the file the person had open.
 void cTrackDoc::RunQueuedLayoutCommands()
 {
     for (const LayoutCommandQueue::Command& command : layoutCommands_.Take())
@@ -23,22 +26,17 @@ void cTrackDoc::RunQueuedLayoutCommands()
         switch (command.kind)
         {
         case LayoutCommandQueue::Kind::Clear:
-            ClearLayout();
-            InitNewLayout();
+            if (SaveModified())
+                OnNewDocument();
+            else
+                ReportCommandFailure("Layout not cleared: the changes to it were kept.");
             break;
         case LayoutCommandQueue::Kind::Load:
-            try
-            {
-                if (!LoadFromFile(command.path))
-                    ReportCommandFailure("Layout not loaded: " + command.path);
-            }
-            catch (const platform::ArchiveError& error)
-            {
-                // Nothing half-read stays.
-                ClearLayout();
-                InitNewLayout();
-                ReportCommandFailure("Layout not loaded: " + command.path + ": " + error.what());
-            }
+            if (!SaveModified())
+                ReportCommandFailure("Layout not loaded: " + command.path +
+                                     ": the changes to the open one were kept.");
+            else if (!OpenLayout(command.path))
+                ReportCommandFailure("Layout not loaded: " + command.path);
             break;
         case LayoutCommandQueue::Kind::Merge:
             if (!MergeFile(command.path))

@@ -48,8 +48,10 @@ bool PlantTreeClearOfTrack(cTrackDoc& document, float x, float y, int kind, floa
     {
         for (const cLink* link : *links)
         {
-            const float distance = link->DistanceToPoint(x, y);
-            if (!(distance > -1.0f && distance < clearance))
+            // Measured on the curve itself: the link's distance query answers
+            // only within a metre of it.
+            float trackHeight = 0.0f;
+            if (!link->HeightNear(x, y, clearance, trackHeight))
                 continue;
             const cNode* start = link->GetStartNode();
             const cNode* end = link->GetEndNode();

@@ -44,7 +44,7 @@ struct KeptSlotsEnd
         {
             FreeSlot* slot = keptSlots.first;
             keptSlots.first = slot->next;
-            ::operator delete(slot, sizeof(cModelPart));
+            ::operator delete(slot);
         }
         keptSlots.count = 0;
     }
@@ -70,7 +70,7 @@ void cModelPart::operator delete(void* memory, std::size_t size) noexcept
     KeptSlots& kept = keptSlots;
     if (!Kept || size != sizeof(cModelPart) || kept.ended || kept.count >= MostKept)
     {
-        ::operator delete(memory, size);
+        ::operator delete(memory);
         return;
     }
     if (kept.count == 0)

@@ -66,6 +66,7 @@ void cScript::Reset()
 
 void cScript::Load(const std::string& source)
 {
+    switchedOff_.clear();
     std::optional<std::string> expanded =
         ExpandScriptIncludes(std::string(TrimBlanksAndLines(source)), GetProgramFolder());
     if (!expanded)

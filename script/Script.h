@@ -88,7 +88,9 @@ public:
 
     // Runs the function: the context, when given, goes into "Train" and the
     // location into a declared "Location" string first. 1 when a "return"
-    // ended it.
+    // ended it. A function whose run was stopped for passing the run's
+    // limits is switched off until the script is loaded again, so that a
+    // runaway handler does not cost the whole budget at every event.
     int Run(std::shared_ptr<const ScriptFunction> function, CTrain* context, const std::string& location);
     // Runs the function of that full name; 0 when there is none.
     int CallFunction(std::string_view name, CTrain* context, const std::string& location);
@@ -197,6 +199,7 @@ private:
     std::size_t longestName_ = 0;
     std::array<std::shared_ptr<const ScriptFunction>, static_cast<std::size_t>(ScriptHandler::Count)>
         handlers_{};
+    std::vector<std::shared_ptr<const ScriptFunction>> switchedOff_;
     cTrackDoc* document_ = nullptr;
     std::string name_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -1,8 +1,11 @@
+#include "app/ScriptOutput.h"
 #include "script/ExpressionEvaluator.h"
 #include "script/Script.h"
 #include "script/ScriptRun.h"
 #include "script/StatementExecutor.h"
 #include "trains/Train.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -35,6 +38,8 @@ int cScript::Run(std::shared_ptr<const ScriptFunction> function, CTrain* context
 {
     if (!function || !function->chain)
         return 0;
+    if (std::find(switchedOff_.begin(), switchedOff_.end(), function) != switchedOff_.end())
+        return 0;
     ScriptRunScope scope;
     ScriptRun& run = scope.Run();
     if (!run.EnterCall())
@@ -56,6 +61,12 @@ int cScript::Run(std::shared_ptr<const ScriptFunction> function, CTrain* context
     ScriptExecution execution{*this, run, alive_};
     const StatementResult result = ExecuteChain(function->chain.get(), execution);
     run.LeaveCall();
+    if (scope.Began() && run.Stopped() && *execution.alive)
+    {
+        switchedOff_.push_back(function);
+        AppendScriptOutput("**" + function->name +
+                           " switched off until the script is edited or the layout opened again.\r\n");
+    }
     return result == StatementResult::Return ? 1 : 0;
 }
 

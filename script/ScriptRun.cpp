@@ -21,8 +21,11 @@ std::int64_t Now()
     return platform::CurrentClock().HighResolutionCounter();
 }
 
-// Reading the clock costs more than a statement: it is read every so many.
+// Reading the clock costs more than a statement: it is read every so many,
+// or once this many bytes of text have been handled, well under a
+// millisecond's work.
 constexpr std::uint32_t StatementsPerClockCheck = 256;
+constexpr std::size_t BytesPerClockCheck = std::size_t{1} << 20;
 
 } // namespace
 
@@ -93,6 +96,19 @@ bool ScriptRun::CountText(std::size_t bytes)
 {
     if (!stopped_ && bytes > Limits().textBytes)
         Stop(platform::Format("**Script stopped: a text grew past %zu bytes.", Limits().textBytes));
+    return !stopped_;
+}
+
+bool ScriptRun::CountBytes(std::size_t bytes)
+{
+    if (stopped_)
+        return false;
+    bytesSinceClockCheck_ += bytes;
+    if (bytesSinceClockCheck_ >= BytesPerClockCheck)
+    {
+        bytesSinceClockCheck_ = 0;
+        CheckTime();
+    }
     return !stopped_;
 }
 

@@ -35,6 +35,9 @@ public:
     bool EnterCall();
     // A text that size is being made.
     bool CountText(std::size_t bytes);
+    // Bytes of text copied or searched: a statement on long texts takes far
+    // longer than the statements between two readings of the clock.
+    bool CountBytes(std::size_t bytes);
     void LeaveCall() { --depth_; }
     // Time spent in a modal box does not count.
     void Exclude(std::int64_t counts) { start_ += counts; }
@@ -46,6 +49,7 @@ private:
     std::int64_t start_;
     std::int64_t passes_ = 0;
     std::uint32_t statements_ = 0;
+    std::size_t bytesSinceClockCheck_ = 0;
     int depth_ = 0;
     bool stopped_ = false;
 };
@@ -59,6 +63,8 @@ public:
     ScriptRunScope(const ScriptRunScope&) = delete;
     ScriptRunScope& operator=(const ScriptRunScope&) = delete;
     ScriptRun& Run() { return *run_; }
+    // True for the scope that started the run.
+    bool Began() const { return own_.has_value(); }
 
 private:
     std::optional<ScriptRun> own_;

@@ -9,6 +9,7 @@
 #include "script/ScriptRun.h"
 #include "script/ScriptTokens.h"
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -116,6 +117,8 @@ private:
 
 std::string ValueSubstitution::Run(std::string_view text)
 {
+    ScriptRunScope scope;
+    ScriptRun& run = scope.Run();
     std::string out;
     out.reserve(text.size() + 16);
     std::size_t at = 0;
@@ -131,13 +134,13 @@ std::string ValueSubstitution::Run(std::string_view text)
         // than the clock is read.
         if (out.size() > ScriptRun::Limits().textBytes)
         {
-            ScriptRunScope scope;
-            scope.Run().CountText(out.size());
+            run.CountText(out.size());
             emptied_ = true;
         }
     }
     if (emptied_)
         out.clear();
+    run.CountBytes(out.size());
     return out;
 }
 
@@ -254,8 +257,11 @@ std::string ValueSubstitution::StringFunction(std::string_view name, std::string
         return std::to_string(text.size());
     if (name == "instr")
     {
-        const std::size_t found = text.find(WithoutQuotes(afterComma));
-        return found == std::string_view::npos ? "-1" : std::to_string(found);
+        // The C library's search takes time linear in both texts, where
+        // the string's own may compare the whole sought text at every byte.
+        const std::string_view sought = WithoutQuotes(afterComma);
+        const void* found = memmem(text.data(), text.size(), sought.data(), sought.size());
+        return found ? std::to_string(static_cast<const char*>(found) - text.data()) : "-1";
     }
     if (name == "inputs")
         return Quoted(AskText(text).value_or(std::string{}));

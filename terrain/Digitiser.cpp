@@ -554,10 +554,13 @@ void Digitiser::DrawMapTiles(platform::Canvas& canvas)
         const int y1 = Pixels(bottom * metresLat * zoom / CanvasMetresPerPixel) - scrollY;
         if (!(x0 < areaWidth && x1 > 0 && y1 > 0 && y0 < areaHeight))
             continue;
-        // A tile's picture is read once it first shows, and tried again at
-        // every drawing until it can be.
-        if (!tile.picture)
+        // A picture that cannot be read is not tried again at every drawing:
+        // refusing a damaged or oversized one costs more than drawing.
+        if (!tile.pictureRead)
+        {
             tile.picture = ReadMapPicture(bounds.mapFolder + "\\" + tile.name);
+            tile.pictureRead = true;
+        }
         if (tile.picture)
             canvas.StretchPicture(tile.picture->pixels, tile.picture->width, tile.picture->height, x0, y0, x1,
                                   y1);

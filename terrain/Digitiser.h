@@ -28,6 +28,9 @@ struct MapTile
     int height = 0;
     int width = 0;
     std::optional<platform::gfx::Image> picture;
+    // The picture is read once, when the tile first shows, whether or not
+    // it could be.
+    bool pictureRead = false;
 };
 
 // The latitude/longitude rectangle a tile session covers, and its folder.

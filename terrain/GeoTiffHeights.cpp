@@ -157,6 +157,12 @@ GeoTiffHeights::GeoTiffHeights(const std::filesystem::path& file) : name_(file.f
         height_ = heightEntry->Number();
         if (width_ == 0 || height_ == 0)
             throw DemImportError(name_ + " holds no samples.");
+        // Rows whose strips all point at the same bytes would pass the
+        // checks below while the import made a point of every sample.
+        if (std::uint64_t{width_} * height_ * 2 > fileSize_)
+            throw DemImportError(name_ + " is damaged: its " + std::to_string(width_) + " x " +
+                                 std::to_string(height_) + " samples cannot fit in its " +
+                                 std::to_string(fileSize_) + " bytes.");
         if (offsetsEntry->count != height_ || (offsetsEntry->type != LongType && height_ > 1))
             throw DemImportError(name_ + " does not store one strip per row.");
         stripOffsets_ = offsetsEntry->value;

@@ -125,6 +125,13 @@ CMainFrame::CMainFrame(cTrackDoc& document)
     Bind(wxEVT_MOVE, &CMainFrame::OnMove, this);
     Bind(wxEVT_SIZE, &CMainFrame::OnSize, this);
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+    Bind(wxEVT_IDLE,
+         [this](wxIdleEvent& event)
+         {
+             if (document_.GetPathName() != titlePath_)
+                 UpdateTitle();
+             event.Skip();
+         });
     SetDropTarget(new FileDropTarget(*this));
 
     for (int n = 0; n < ExtraBarCount; ++n)
@@ -490,6 +497,7 @@ void CMainFrame::OnRecentFile(wxCommandEvent& event)
 void CMainFrame::UpdateTitle()
 {
     const std::string& path = document_.GetPathName();
+    titlePath_ = path;
     const std::string name = path.empty() ? "Untitled" : std::filesystem::path(path).filename().string();
     SetTitle(platform::PathToWx(name) + platform::ToWx(std::string(" - ") + ProgramTitle));
 }

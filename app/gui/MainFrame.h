@@ -104,6 +104,10 @@ private:
     bool holdArrangement_ = false;
     std::function<void(const std::string&)> packageOpener_;
     std::function<void()> packageBuilder_;
+    // The file the title names: a script that loads or clears the layout
+    // binds the document anew, and the title follows when the program is
+    // next idle.
+    std::string titlePath_;
     std::unique_ptr<wxFileHistory> recentFiles_;
     // While the reduced edition shows, the full edition's menus and "Tools"
     // bar wait here.

@@ -1,8 +1,10 @@
 #include "platform/gfx/Image.h"
 
+#include "platform/gfx/ImageDecoders.h"
+
+// JPEG and PNG go to their own libraries; stb reads the two kinds they do
+// not.
 #define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_JPEG
-#define STBI_ONLY_PNG
 #define STBI_ONLY_TGA
 #define STBI_ONLY_GIF
 #define STBI_NO_STDIO
@@ -79,17 +81,31 @@ std::optional<Image> DecodeImageFile(const std::filesystem::path& path)
     {
         return std::nullopt;
     }
+    const std::span<const std::uint8_t> file(*bytes);
+    Image image;
+    if (IsJpeg(file) || IsPng(file))
+    {
+        const bool decoded = IsJpeg(file) ? DecodeJpeg(file, image) : DecodePng(file, image);
+        return decoded ? std::optional<Image>(std::move(image)) : std::nullopt;
+    }
+    // GIF and TGA: the header's size is checked before stb makes room for
+    // it (a GIF's whole canvas, several times over).
     int width = 0;
     int height = 0;
     int channels = 0;
+    const int size = static_cast<int>(bytes->size());
+    if (!stbi_info_from_memory(bytes->data(), size, &width, &height, &channels) ||
+        !WithinImageLimits(width, height))
+    {
+        return std::nullopt;
+    }
     const std::unique_ptr<stbi_uc, void (*)(void*)> rgba(
-        stbi_load_from_memory(bytes->data(), static_cast<int>(bytes->size()), &width, &height, &channels, 4),
-        stbi_image_free);
+        stbi_load_from_memory(bytes->data(), size, &width, &height, &channels, 4), stbi_image_free);
     if (!rgba)
     {
         return std::nullopt;
     }
-    Image image(width, height);
+    image = Image(width, height);
     const stbi_uc* p = rgba.get();
     for (std::uint32_t& pixel : image.pixels)
     {

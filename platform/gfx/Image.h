@@ -24,9 +24,13 @@ struct Image
 
 // The largest side a picture file may claim; anything beyond is corrupt data.
 inline constexpr int MaxImageSide = 16384;
+// The most pixels a picture may have (256 MiB of pixels): a scanned map is
+// far smaller, and a header claiming more is not decoded.
+inline constexpr long long MaxImagePixels = 64ll << 20;
 
 // JPEG, PNG, TGA or GIF (its first frame), recognised by content. Nothing
-// when the file is missing, of another kind, damaged or too large.
+// when the file is missing, of another kind, damaged or too large; the size
+// is read from the header and checked before anything is decoded.
 std::optional<Image> DecodeImageFile(const std::filesystem::path& path);
 
 // Pixels of exactly the key's colour (opaque 0xFFRRGGBB) become transparent

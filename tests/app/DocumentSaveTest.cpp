@@ -3,6 +3,7 @@
 #include "app/Cell.h"
 #include "app/LayoutGlobals.h"
 #include "app/ProgramSettings.h"
+#include "app/ScriptOutput.h"
 #include "app/TrackDoc.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Clock.h"
@@ -294,6 +295,56 @@ TEST_F(DocumentSaveTest, AsksBeforeChangesAreLost)
 
         EXPECT_EQ(std::filesystem::exists(picked), c.saved);
     }
+}
+
+// A script's Load and ClearAll replace the layout as File > Open and
+// File > New do: they ask about changes first, and leave the document bound
+// to the file loaded, or to none, never to the person's own file.
+TEST_F(DocumentSaveTest, ScriptLoadAndClearAskFirstAndBindTheDocumentAsOpenAndNewDo)
+{
+    LayoutBytes other;
+    other.readme = "<p>Other</p>";
+    const std::string otherPath = folder_.Write("other.trk3", other.Bytes()).string();
+    struct Case
+    {
+        const char* name;
+        LayoutCommandQueue::Kind kind;
+        platform::MessageAnswer answer;
+        bool replaced;
+        std::string pathAfter;
+        std::string readmeAfter;
+    };
+    const std::string mine = (folder_.Path() / "source.trk3").string();
+    const Case cases[] = {
+        {"load, cancelled", LayoutCommandQueue::Kind::Load, platform::MessageAnswer::Cancel, false, mine,
+         LayoutBytes().readme},
+        {"load, changes dropped", LayoutCommandQueue::Kind::Load, platform::MessageAnswer::No, true,
+         otherPath, other.readme},
+        {"clear, cancelled", LayoutCommandQueue::Kind::Clear, platform::MessageAnswer::Cancel, false, mine,
+         LayoutBytes().readme},
+        {"clear, changes dropped", LayoutCommandQueue::Kind::Clear, platform::MessageAnswer::No, true, "",
+         ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        OpenLayoutBytes();
+        doc_->SetModifiedFlag(true);
+        host_.Clear();
+        host_.ExpectMessage("Save changes to source.trk3?", c.answer);
+        ClearScriptOutput();
+
+        doc_->GetLayoutCommands().Push({c.kind, c.kind == LayoutCommandQueue::Kind::Load ? otherPath : ""});
+        doc_->RunQueuedLayoutCommands();
+
+        EXPECT_EQ(host_.Messages().size(), 1u);
+        EXPECT_EQ(doc_->GetPathName(), c.pathAfter);
+        EXPECT_EQ(doc_->GetReadme(), c.readmeAfter);
+        EXPECT_EQ(doc_->IsModified(), !c.replaced);
+        // The script learns that its command was not carried out.
+        EXPECT_EQ(ProgramScriptOutput().Text().empty(), c.replaced);
+    }
+    ClearScriptOutput();
 }
 
 TEST_F(DocumentSaveTest, DocumentScriptIsMadeFromItsText)

@@ -9,6 +9,7 @@
 #include "tests/support/RecordingScript.h"
 #include "tests/support/RecordingView.h"
 #include "tests/support/ScriptedHost.h"
+#include "tests/support/SteppingClock.h"
 #include "trains/Train.h"
 
 #include <gtest/gtest.h>
@@ -38,18 +39,6 @@ public:
     int periodicUpdates = 0;
     int ticks = 0;
     float lastElapsed = 0.0f;
-};
-
-// A counter that moves on by a fixed step each time it is read.
-class SteppingClock final : public platform::Clock
-{
-public:
-    std::uint32_t TickCount() const override { return 0; }
-    std::int64_t HighResolutionCounter() const override { return counter_ += 7; }
-    std::int64_t HighResolutionFrequency() const override { return 1000; }
-
-private:
-    mutable std::int64_t counter_ = 1'000'000'000'000;
 };
 
 class SimulationStepTest : public ::testing::Test
@@ -260,6 +249,8 @@ TEST_F(SimulationStepTest, AClearAskedForDuringTheStepWaitsForItsEnd)
     std::size_t trainsSeen = 0;
     doc_->SetDocumentScript(std::make_unique<ClearingScript>(*doc_, trainsSeen));
     AddTrain();
+    // The clear asks about the changes as File > New does.
+    host_.ExpectMessage("Save changes", platform::MessageAnswer::No);
 
     doc_->AdvanceSimulation(&view_, 1.5f, false);
 
@@ -326,7 +317,7 @@ TEST_F(SimulationStepTest, ChangedTrainListEndsTheMovementForTheTick)
 
 TEST_F(SimulationStepTest, TrainMovementIsTimedForTheProfilingDisplay)
 {
-    SteppingClock clock;
+    SteppingClock clock{7, 1000, 1'000'000'000'000};
     platform::SetCurrentClock(&clock);
     AddTrain();
     doc_->AdvanceSimulation(&view_, 0.1f, false);

@@ -16,9 +16,9 @@
 #include "terrain/Terrain.h"
 #include "terrain/TreeItem.h"
 #include "tests/render/HeadlessTrackView.h"
+#include "tests/support/SteppingClock.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -349,19 +349,6 @@ TEST_F(ScenePassesTest, AResizedDeviceIsNotSettledUntilAFrameIsDrawnAgain)
 namespace
 {
 
-// A counter that moves one count at every reading, so that every timed
-// pass takes exactly one count.
-class SteppingClock final : public platform::Clock
-{
-public:
-    std::uint32_t TickCount() const override { return 0; }
-    std::int64_t HighResolutionCounter() const override { return ++counter_; }
-    std::int64_t HighResolutionFrequency() const override { return 1000000; }
-
-private:
-    mutable std::atomic<std::int64_t> counter_{0};
-};
-
 // A one-triangle object, told apart from the ground and the sky by its size.
 xObject* OneTriangle(xDirectX& device)
 {
@@ -396,7 +383,7 @@ TEST_F(ScenePassesTest, TerrainOffIsStillTimedAndSceneryOffLeavesTheTreeQueue)
 {
     if (document.GetTerrain() == nullptr)
         document.NewTerrain();
-    SteppingClock stepping;
+    SteppingClock stepping{1, 1000000};
     platform::SetCurrentClock(&stepping);
     view.Options().showTerrain = 0;
     view.Options().showScenery = 0;
@@ -493,7 +480,7 @@ TEST_F(ScenePassesTest, ProcessorSpeedNeedsACountedFetch)
     view.RenderFrame();
     EXPECT_EQ(Passes().GetProcessorSpeed(), 0.0) << "a fetch of no counts gives no estimate";
 
-    SteppingClock stepping;
+    SteppingClock stepping{1, 1000000};
     platform::SetCurrentClock(&stepping);
     view.RenderFrame();
     platform::SetCurrentClock(&clock);

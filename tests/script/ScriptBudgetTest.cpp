@@ -1,5 +1,6 @@
 #include "app/TrackDoc.h"
 #include "tests/script/ScriptTestSupport.h"
+#include "tests/support/SteppingClock.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -23,20 +24,24 @@ std::string Reproducer(const std::string& name)
 // budget of a run, whatever it builds on the way.
 TEST(ScriptBudgetTest, HostileTimerEventsAreStoppedWithinTheBudget)
 {
+    // The doubling texts get a time budget they cannot reach first on a busy
+    // machine, so that the text limit is what stops them.
     const struct
     {
         const char* file;
+        std::int64_t milliseconds;
         const char* stop;
     } cases[] = {
-        {"script-256MiB-string-runs-30s-past-2s-limit.txt", "**Script stopped: a text grew past 16777216 bytes."},
-        {"script-hang-huge-string-doubling.txt", "**Script stopped: a text grew past 16777216 bytes."},
-        {"script-endless-loop-costs-2s-every-tick.txt", "**Script stopped:"},
-        {"script_load-hang-string-grows-between-clock-checks.txt", "**Script stopped:"},
+        {"script-256MiB-string-runs-30s-past-2s-limit.txt", 60000,
+         "**Script stopped: a text grew past 16777216 bytes."},
+        {"script-hang-huge-string-doubling.txt", 60000, "**Script stopped: a text grew past 16777216 bytes."},
+        {"script-endless-loop-costs-2s-every-tick.txt", 500, "**Script stopped:"},
+        {"script_load-hang-string-grows-between-clock-checks.txt", 500, "**Script stopped:"},
     };
-    ScopedRunLimits limits({.loopPasses = 1'000'000, .milliseconds = 500, .callDepth = 32});
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.file);
+        ScopedRunLimits limits({.loopPasses = 1'000'000, .milliseconds = c.milliseconds, .callDepth = 32});
         ScriptOutputCapture output;
         std::unique_ptr<cScript> script = LoadedScript(Reproducer(c.file));
         const std::clock_t started = std::clock();
@@ -48,6 +53,44 @@ TEST(ScriptBudgetTest, HostileTimerEventsAreStoppedWithinTheBudget)
         EXPECT_LT(double(std::clock() - started) / CLOCKS_PER_SEC, 20.0);
         EXPECT_NE(output.Text().find(c.stop), std::string::npos) << output.Text().substr(0, 200);
     }
+}
+
+// A search of a long text takes time in proportion to the texts, not to
+// their product: the timer event ends at once with the answer.
+TEST(ScriptBudgetTest, InStrOverLongTextsAnswersWithinTheBudget)
+{
+    ScopedRunLimits limits({.loopPasses = 1'000'000, .milliseconds = 2000, .callDepth = 32});
+    ScriptOutputCapture output;
+    std::unique_ptr<cScript> script =
+        LoadedScript(Reproducer("script-instr-on-2MiB-text-runs-45s-per-timer-event.txt"));
+    const std::clock_t started = std::clock();
+
+    script->CallFunction("OnTimer()", nullptr, {});
+
+    EXPECT_LT(double(std::clock() - started) / CLOCKS_PER_SEC, 2.0);
+    EXPECT_EQ(output.Text(), "-1");
+}
+
+// Each statement on 8 MiB texts takes longer than many short ones: the run
+// reads the clock by the bytes handled, so the stop comes within a few
+// statements of the budget's end. Every reading of this clock moves it on
+// 250 ms, so that the 2 s budget ends at the eighth reading.
+TEST(ScriptBudgetTest, LoopsOverLongTextsStopOnTime)
+{
+    ScopedRunLimits limits({.loopPasses = 1'000'000, .milliseconds = 2000, .callDepth = 32});
+    SteppingClock clock{250, 1000};
+    platform::SetCurrentClock(&clock);
+    ScriptOutputCapture output;
+    std::unique_ptr<cScript> script = LoadedScript(Reproducer("script-8MiB-texts-overrun-the-2s-budget.txt"));
+    const std::clock_t started = std::clock();
+
+    script->CallFunction("OnTimer()", nullptr, {});
+
+    platform::SetCurrentClock(nullptr);
+    // Read every 256 statements only, the clock let some 2 000 statements
+    // on 8 MiB texts run, minutes of work.
+    EXPECT_LT(double(std::clock() - started) / CLOCKS_PER_SEC, 20.0);
+    EXPECT_EQ(output.Text().find("**Script stopped: it ran for more than 2000 ms.\r\n"), 0u) << output.Text();
 }
 
 TEST(ScriptBudgetTest, ALoopOfLoadRequestsQueuesOneLoad)
@@ -64,7 +107,9 @@ TEST(ScriptBudgetTest, ALoopOfLoadRequestsQueuesOneLoad)
 
     script->CallFunction("OnTimer()", nullptr, {});
 
-    EXPECT_EQ(output.Text(), "**Script stopped: more than 10000 loop passes in one run.\r\n");
+    EXPECT_EQ(output.Text(),
+              "**Script stopped: more than 10000 loop passes in one run.\r\n"
+              "**OnTimer() switched off until the script is edited or the layout opened again.\r\n");
     const std::vector<LayoutCommandQueue::Command> queued = document.GetLayoutCommands().Take();
     ASSERT_EQ(queued.size(), 1u);
     EXPECT_EQ(queued[0].path, other.string());

@@ -129,16 +129,29 @@ TEST_F(StatementExecutorTest, AlertAndStatusGoThroughTheHost)
     SetScriptDisplayText({});
 }
 
-TEST_F(StatementExecutorTest, AnEndlessLoopStopsAtThePassLimit)
+TEST_F(StatementExecutorTest, AnEndlessLoopStopsAtThePassLimitAndIsSwitchedOff)
 {
     ScopedRunLimits limits({.loopPasses = 10, .milliseconds = 60000, .callDepth = 32});
-    Run("Init()\n{\nint n;\n}\nF()\n{\nwhile(1)\nn++;\nn = 99;\n}");
+    const std::string text = "Init()\n{\nint n;\n}\nF()\n{\nwhile(1)\nn++;\nn = 99;\n}\nG()\n{\nn = 50;\n}";
+    Run(text);
     EXPECT_EQ(IntOf("n"), 10);
-    EXPECT_EQ(output_.Text(), "**Script stopped: more than 10 loop passes in one run.\r\n");
+    const std::string stopped =
+        "**Script stopped: more than 10 loop passes in one run.\r\n"
+        "**F() switched off until the script is edited or the layout opened again.\r\n";
+    EXPECT_EQ(output_.Text(), stopped);
 
-    // The limit counts per run: the next event runs afresh.
+    // Later events leave the function alone, without a further word; the
+    // script's other functions run.
     script_->CallFunction("F()", nullptr, {});
-    EXPECT_EQ(IntOf("n"), 20);
+    EXPECT_EQ(IntOf("n"), 10);
+    script_->CallFunction("G()", nullptr, {});
+    EXPECT_EQ(IntOf("n"), 50);
+    EXPECT_EQ(output_.Text(), stopped);
+
+    // Loaded again, as after an edit, it runs afresh.
+    script_->Load(text);
+    script_->CallFunction("F()", nullptr, {});
+    EXPECT_EQ(IntOf("n"), 10);
 }
 
 TEST_F(StatementExecutorTest, ALoopThatRunsTooLongStops)
@@ -152,7 +165,9 @@ TEST_F(StatementExecutorTest, ALoopThatRunsTooLongStops)
     platform::SetCurrentClock(nullptr);
     EXPECT_GT(IntOf("n"), 100);
     EXPECT_LT(IntOf("n"), 1000);
-    EXPECT_EQ(output_.Text(), "**Script stopped: it ran for more than 100 ms.\r\n");
+    EXPECT_EQ(output_.Text(),
+              "**Script stopped: it ran for more than 100 ms.\r\n"
+              "**F() switched off until the script is edited or the layout opened again.\r\n");
 }
 
 TEST_F(StatementExecutorTest, TimeInABoxDoesNotCount)
@@ -173,7 +188,9 @@ TEST_F(StatementExecutorTest, EndlessRecursionStops)
     // Declared empty first, so that its own body can call it.
     Run("Init()\n{\nint n;\n}\nF()\n{\n}\nF()\n{\nn++;\nF();\nF();\n}");
     EXPECT_EQ(IntOf("n"), ScriptRun::Limits().callDepth);
-    EXPECT_EQ(output_.Text(), "**Script stopped: calls nested more than 32 deep.\r\n");
+    EXPECT_EQ(output_.Text(),
+              "**Script stopped: calls nested more than 32 deep.\r\n"
+              "**F() switched off until the script is edited or the layout opened again.\r\n");
 }
 
 // A script whose owner goes while one of its statements waits (here for a

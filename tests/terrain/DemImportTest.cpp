@@ -184,6 +184,22 @@ TEST_F(DemImportTest, FilesOutsideTheTilesFormAndUnusableReferencesAreRefusedBef
                                       random, [](float, float, float) {}),
                  DemImportError);
 
+    // 6 000 rows whose strips all point at one strip of a 36 KB file.
+    std::size_t points = 0;
+    try
+    {
+        ImportGeoTiffHeights(std::filesystem::path(VIREON_TEST_DATA) / "reproducers" /
+                                 "geotiff_import-36KB-file-imports-36-million-points.tif",
+                             Outline(-1e6f, -1e6f, 1e6f, 1e6f), Reference(), {}, random,
+                             [&points](float, float, float) { ++points; });
+        ADD_FAILURE() << "imported";
+    }
+    catch (const DemImportError& error)
+    {
+        EXPECT_NE(std::string(error.what()).find("cannot fit"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(points, 0u);
+
     for (const bool sameLongitude : {true, false})
     {
         DigitiserGeoReference geo = Reference();

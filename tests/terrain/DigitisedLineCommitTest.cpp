@@ -2,6 +2,7 @@
 
 #include "app/Cell.h"
 #include "app/TreeBrush.h"
+#include "app/TreePlacement.h"
 #include "network/Link.h"
 #include "network/Node.h"
 #include "platform/core/Random.h"
@@ -165,11 +166,17 @@ TEST_F(DigitisedLineCommitTest, TreesKeepClearOfTrackUnlessItRunsInATunnel)
     for (const Tree& tree : Trees())
     {
         EXPECT_FLOAT_EQ(tree.z, 16.0f) << "on the ground";
-        nearShallow += std::fabs(tree.x - (Base + 50)) < 1.0f ? 1 : 0;
-        nearTunnel += std::fabs(tree.x - (Base + 250)) < 1.0f ? 1 : 0;
+        // Trees 2 m wide keep the least clearance, 4 m.
+        nearShallow += std::fabs(tree.x - (Base + 50)) < 4.0f ? 1 : 0;
+        nearTunnel += std::fabs(tree.x - (Base + 250)) < 4.0f ? 1 : 0;
     }
     EXPECT_EQ(nearShallow, 0);
     EXPECT_GT(nearTunnel, 0);
+
+    // A tree 3 m from each: dropped beside the shallow track, placed over
+    // the tunnel.
+    EXPECT_FALSE(PlantTreeClearOfTrack(document, Base + 53, Base + 50, 1, 2.0f, 2.0f));
+    EXPECT_TRUE(PlantTreeClearOfTrack(document, Base + 253, Base + 50, 1, 2.0f, 2.0f));
 }
 
 TEST_F(DigitisedLineCommitTest, ASingleLineClimbsEvenlyFromTheInitialToTheFinalElevation)

@@ -290,3 +290,55 @@ TEST(DigitiserTest, PicturesLoadWithinTheirLimitAndDrawUnderTheLine)
     EXPECT_EQ(canvas.GetPixel(15, 5), (platform::Colour{0, 0, 255}));
     EXPECT_EQ(canvas.GetPixel(50, 25), (platform::Colour{200, 200, 200})) << "grey beyond the picture";
 }
+
+// Pictures whose headers claim billions of bytes of pixels, and one that
+// is damaged, are refused from their headers; the old picture stays.
+TEST(DigitiserTest, DamagedAndOversizedMapPicturesAreRefused)
+{
+    TemporaryFolder folder;
+    platform::Bitmap bitmap(4, 2, 24);
+    const std::string good = (folder.Path() / "map.bmp").string();
+    ASSERT_TRUE(WriteDibFile(good, CreateBitmapInfo(bitmap), bitmap));
+    Digitiser digitiser;
+    digitiser.OpenMap(good);
+    for (const char* name : {"map_picture-35-byte-gif-decoded-to-2GB-before-the-size-limit.gif",
+                             "map_picture-61-byte-text-read-as-tga-takes-1GB.tga",
+                             "map_picture-62-byte-jpeg-writes-past-the-decoders-huffman-table.jpg"})
+    {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(
+            digitiser.LoadPicture((std::filesystem::path(VIREON_TEST_DATA) / "reproducers" / name).string()));
+        EXPECT_EQ(digitiser.pictureWidth, 0);
+        EXPECT_EQ(digitiser.picture->width, 4);
+    }
+}
+
+// A tile's picture is read when the tile first shows and never again, also
+// when it could not be read.
+TEST(DigitiserTest, ATilePictureIsReadOnce)
+{
+    TemporaryFolder folder;
+    Digitiser digitiser;
+    digitiser.areaWidth = 300;
+    digitiser.areaHeight = 200;
+    digitiser.StartTileSession(Session(R"(<Session LatMin="51.5" LongMin="-1"><LatMax>51.6</LatMax>)"
+                                       R"(<LongMax>-0.8</LongMax><MapFolder>)" +
+                                       folder.Path().string() + "</MapFolder></Session>"));
+    MapTile tile;
+    tile.name = "tile.bmp";
+    tile.left = -1.0;
+    tile.right = -0.8;
+    tile.top = 51.6;
+    tile.bottom = 51.5;
+    digitiser.tiles = {tile};
+    folder.Write("tile.bmp", "not a picture");
+    platform::Canvas canvas(300, 200);
+
+    digitiser.DrawMap(canvas);
+    EXPECT_FALSE(digitiser.tiles[0].picture);
+
+    platform::Bitmap bitmap(4, 2, 24);
+    ASSERT_TRUE(WriteDibFile((folder.Path() / "tile.bmp").string(), CreateBitmapInfo(bitmap), bitmap));
+    digitiser.DrawMap(canvas);
+    EXPECT_FALSE(digitiser.tiles[0].picture) << "read again at a later drawing";
+}

@@ -349,6 +349,14 @@ TEST_F(MainFrameTest, SaveWritesTheLayoutAndNewAsksAboutChanges)
     // The new layout is not bound to the old file, so Save cannot overwrite it.
     EXPECT_EQ(document_.GetPathName(), "");
     EXPECT_EQ(frame_->GetTitle(), "Untitled - Vireon3");
+
+    // A script's Load binds the document to the file it loads; the title
+    // follows once the program is idle.
+    document_.GetLayoutCommands().Push({LayoutCommandQueue::Kind::Load, path});
+    document_.RunQueuedLayoutCommands();
+    wxIdleEvent idle;
+    frame_->ProcessWindowEvent(idle);
+    EXPECT_EQ(frame_->GetTitle(), "Yard.trk3 - Vireon3");
 }
 
 // Open and Save As start where the open layout is, not in the program folder.

@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb/stb_image_write.h>
+
+#include <cstdlib>
+
 using namespace platform::gfx;
 
 TEST(ImageTest, ColourKeyClearsExactlyTheOpaqueKeyColour)
@@ -55,4 +61,103 @@ TEST(ImageTest, TgaDecodesWithItsAlphaAndRowsFromTheTop)
     ASSERT_EQ(image->width, 2);
     EXPECT_EQ(image->At(0, 0), 0x40302010u);
     EXPECT_EQ(image->At(1, 0), 0xFF030201u);
+}
+
+namespace
+{
+
+// A 2 x 2 picture of the given channels (grey, grey and alpha, RGB, RGBA)
+// written by stb as PNG or JPEG.
+std::string Written(bool png, int channels, const std::vector<unsigned char>& pixels)
+{
+    std::string out;
+    const auto append = [](void* context, void* data, int size)
+    { static_cast<std::string*>(context)->append(static_cast<const char*>(data), size); };
+    const int written =
+        png ? stbi_write_png_to_func(append, &out, 2, 2, channels, pixels.data(), 2 * channels)
+            : stbi_write_jpg_to_func(append, &out, 2, 2, channels, pixels.data(), 100);
+    EXPECT_NE(written, 0);
+    return out;
+}
+
+bool Near(std::uint32_t a, std::uint32_t b, int tolerance)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+    {
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(ImageTest, PngAndJpegDecodeToArgbFromTheTop)
+{
+    const struct
+    {
+        const char* name;
+        bool png;
+        int channels;
+        std::vector<unsigned char> pixels;
+        std::vector<std::uint32_t> expected;
+        int tolerance;
+    } cases[] = {
+        {"grey png", true, 1, {0, 80, 160, 255}, {0xFF000000, 0xFF505050, 0xFFA0A0A0, 0xFFFFFFFF}, 0},
+        {"grey and alpha png",
+         true,
+         2,
+         {10, 0, 20, 128, 30, 200, 40, 255},
+         {0x000A0A0A, 0x80141414, 0xC81E1E1E, 0xFF282828},
+         0},
+        {"rgb png",
+         true,
+         3,
+         {255, 0, 0, 0, 255, 0, 0, 0, 255, 1, 2, 3},
+         {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF010203},
+         0},
+        {"rgba png",
+         true,
+         4,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16},
+         {0x04010203, 0x08050607, 0x0C090A0B, 0x100D0E0F},
+         0},
+        {"grey jpeg", false, 1, {100, 100, 100, 100}, {0xFF646464, 0xFF646464, 0xFF646464, 0xFF646464}, 2},
+        {"rgb jpeg",
+         false,
+         3,
+         {200, 40, 40, 200, 40, 40, 200, 40, 40, 200, 40, 40},
+         {0xFFC82828, 0xFFC82828, 0xFFC82828, 0xFFC82828},
+         4},
+    };
+    TemporaryFolder folder;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto image = DecodeImageFile(folder.Write("picture", Written(c.png, c.channels, c.pixels)));
+        ASSERT_TRUE(image);
+        ASSERT_EQ(image->width, 2);
+        ASSERT_EQ(image->height, 2);
+        for (std::size_t n = 0; n < 4; ++n)
+            EXPECT_PRED3(Near, image->pixels[n], c.expected[n], c.tolerance) << n;
+    }
+}
+
+// Refused from the header, before room is made for the pixels: a GIF and a
+// text read as TGA that claim 268 and 148 million pixels, and a damaged
+// JPEG whose Huffman table an earlier decoder wrote past.
+TEST(ImageTest, OversizedAndDamagedPicturesAreRefused)
+{
+    const std::filesystem::path reproducers = std::filesystem::path(VIREON_TEST_DATA) / "reproducers";
+    for (const char* name : {"map_picture-35-byte-gif-decoded-to-2GB-before-the-size-limit.gif",
+                             "map_picture-61-byte-text-read-as-tga-takes-1GB.tga",
+                             "map_picture-62-byte-jpeg-writes-past-the-decoders-huffman-table.jpg"})
+    {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(DecodeImageFile(reproducers / name));
+    }
+    // A PNG cut short is damaged too.
+    TemporaryFolder folder;
+    const std::string png = Written(true, 3, std::vector<unsigned char>(12, 7));
+    EXPECT_FALSE(DecodeImageFile(folder.Write("cut.png", png.substr(0, png.size() / 2))));
 }
