@@ -323,7 +323,7 @@ int xDirectX::DrawText(int x, int y, std::uint32_t colour, const std::string& te
         font_ = std::make_unique<gfx::Font>(DeviceFontFamily, DeviceFontPixels, true);
     }
     const gfx::TextRect rect = font_->Measure(text, x, y);
-    device_->DrawScreenImage(font_->Rasterise(text, rect, colour, false, false), rect.left, rect.top);
+    device_->DrawScreenText(text, font_->Rasterise(text, rect, colour, false, false), rect.left, rect.top);
     return 0;
 }
 
@@ -338,8 +338,8 @@ int xDirectX::DrawTextInRect(const TextRecord& record)
         font_ = std::make_unique<gfx::Font>(DeviceFontFamily, DeviceFontPixels, true);
     }
     const gfx::TextRect rect{record.left, record.top, record.right, record.bottom};
-    device_->DrawScreenImage(font_->Rasterise(record.text, rect, record.colour, true, true), rect.left,
-                             rect.top);
+    device_->DrawScreenText(record.text, font_->Rasterise(record.text, rect, record.colour, true, true),
+                            rect.left, rect.top);
     return 0;
 }
 

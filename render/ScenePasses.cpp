@@ -175,6 +175,7 @@ void ScenePasses::RenderScene(CTrackView& view, cTrackDoc& document)
                                 static_cast<double>(timings_[NodeFetch]) / 1e6
                           : 0.0;
 
+    terrainBlocksDrawn_ = 0;
     Timed(Terrain,
           [&]
           {
@@ -182,7 +183,7 @@ void ScenePasses::RenderScene(CTrackView& view, cTrackDoc& document)
                   return;
               device->SetDarkness(0);
               device->SetFillLight(0);
-              RenderTerrainBlocks(*document.GetTerrain(), view, *device);
+              terrainBlocksDrawn_ = RenderTerrainBlocks(*document.GetTerrain(), view, *device);
           });
     if (view.IsShowScenery())
     {

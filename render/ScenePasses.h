@@ -123,6 +123,8 @@ public:
     // Processor cycles per counter tick over the first passes, in millions
     // of cycles per second; 0 when the passes took no counter tick.
     double GetProcessorSpeed() const { return processorSpeed_; }
+    // The terrain tiles the last frame drew.
+    int GetTerrainBlocksDrawn() const { return terrainBlocksDrawn_; }
     // The near trees of this frame, drawn by the billboard pass.
     ::TreeBillboards& GetTreeBillboards() { return billboards_; }
 
@@ -151,4 +153,5 @@ private:
     double smoothed_[Count] = {};
     double smoothedDocument_ = 0.0;
     double processorSpeed_ = 0.0;
+    int terrainBlocksDrawn_ = 0;
 };

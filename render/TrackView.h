@@ -451,9 +451,6 @@ public:
     void ToggleUnit();
     void OnUpdateUnit(bool& enabled, bool& checked) const;
     void CentreOnClick();
-    // The label of the cell at the click; an empty text removes it.
-    std::string GetClickedCellText() const;
-    void SetClickedCellText(const std::string& text);
     // Opens the lever frame named "name (Lever Frame)", else centres on the
     // cell with that label, else on "x,y"; any case.
     void Goto(const std::string& text);

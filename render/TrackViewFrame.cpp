@@ -14,6 +14,7 @@
 #include "render/Device.h"
 #include "render/DiagnosticSwitches.h"
 #include "render/DisplaySwitchOverlays.h"
+#include "render/GeometryTask.h"
 #include "render/LinkDrawing.h"
 #include "render/LinkGeometry.h"
 #include "render/PassTimingList.h"
@@ -21,6 +22,7 @@
 #include "render/TrainOverlays.h"
 #include "render/ViewWindow.h"
 #include "terrain/SceneryItem.h"
+#include "terrain/Terrain.h"
 
 #include <algorithm>
 #include <cmath>
@@ -434,9 +436,18 @@ void CTrackView::DrawStats()
     if (!statisticsShown_)
         return;
     line(400, Yellow, platform::Format("xObjects: %04d", device_->GetObjectCount()));
+    line(400, Yellow, platform::Format("DEL queue: %04d", linkBuildQueue_.GetDeleteQueueCount()));
+    line(400, Yellow, platform::Format("Lnk Queue: %04d", linkBuildQueue_.GetBuildQueueCount()));
+    line(400, Yellow, platform::Format("xPrimitives: %d", device_->GetDrawnCount()));
     line(400, Yellow, platform::Format("xTextures: %d", device_->GetTextureCache().CountLoaded()));
-    line(400, Yellow, platform::Format("xLights: %d", 0));
+    line(400, Yellow, platform::Format("xLights: %d", device_->GetLightCount()));
+    line(400, Yellow, platform::Format("pTT: %d", PendingGeometryTasks()));
     line(400, Yellow, platform::Format("FPS %.1lffps", frameRate_.FramesPerSecond()));
+    line(400, Yellow, platform::Format("Labels %d", labels_ ? labels_->GetCount() : 0));
+    cTerrain* terrain = document_ != nullptr ? document_->GetTerrain() : nullptr;
+    line(400, Yellow,
+         platform::Format("TerrainBlocks %d/%d", scenePasses_.GetTerrainBlocksDrawn(),
+                          terrain != nullptr ? static_cast<int>(terrain->GetBlocks().Count()) : 0));
     y = 22;
     line(1000, Yellow,
          platform::Format("TexMem free: %d", static_cast<int>(device_->GetAvailableTextureMemory())));

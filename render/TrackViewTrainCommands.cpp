@@ -311,28 +311,6 @@ void CTrackView::CentreOnClick()
     SetViewCentre(lastClicked_[0], lastClicked_[1], 0.0f);
 }
 
-std::string CTrackView::GetClickedCellText() const
-{
-    const cCell* cell =
-        document_ != nullptr ? document_->GetCell(lastClicked_[0], lastClicked_[1], false) : nullptr;
-    return cell != nullptr && cell->HasLabel() ? cell->GetLabel() : std::string();
-}
-
-void CTrackView::SetClickedCellText(const std::string& text)
-{
-    if (document_ == nullptr)
-        return;
-    cCell* cell = document_->GetCell(lastClicked_[0], lastClicked_[1], !text.empty());
-    if (cell == nullptr)
-        return;
-    if (text.empty())
-        cell->RemoveLabel();
-    else
-        cell->SetLabel(text);
-    document_->SetModifiedFlag();
-    Redraw();
-}
-
 void CTrackView::Goto(const std::string& text)
 {
     if (document_ == nullptr)

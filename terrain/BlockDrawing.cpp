@@ -15,7 +15,7 @@ constexpr std::uint32_t TerrainPointColour = 0xFFFAFA00;
 
 } // namespace
 
-void RenderTerrainBlocks(cTerrain& terrain, CTrackView& view, xDirectX& device)
+int RenderTerrainBlocks(cTerrain& terrain, CTrackView& view, xDirectX& device)
 {
     const std::array<float, 3> eye = view.GetCameraEye();
     std::string grassFile = "Grass.bmp";
@@ -31,12 +31,16 @@ void RenderTerrainBlocks(cTerrain& terrain, CTrackView& view, xDirectX& device)
     blocks.SetView(blockView);
     blocks.DiscardOne();
     const bool outlined = view.GetOptions().outlineTerrain != 0;
+    int drawn = 0;
     blocks.ForEach(
         [&](cTerrainBlock& block)
-        { block.Render(device, terrain, grassFile, view.GetRenderOrigin(), eye[0], eye[2], outlined); });
+        {
+            if (block.Render(device, terrain, grassFile, view.GetRenderOrigin(), eye[0], eye[2], outlined))
+                ++drawn;
+        });
 
     if (view.GetOptions().showTerrainPoints == 0)
-        return;
+        return drawn;
     for (std::size_t i = 0; i < terrain.GetPointCount(); ++i)
     {
         int sx = 0, sy = 0;
@@ -45,4 +49,5 @@ void RenderTerrainBlocks(cTerrain& terrain, CTrackView& view, xDirectX& device)
             view.AddLabel(TextLabel(sx, sy, platform::Format("%.0f %d", z, int{terrain.GetPointTexture(i)}),
                                     TerrainPointColour));
     }
+    return drawn;
 }

@@ -2,13 +2,16 @@
 // file: an oval of timber track with a junction into a siding on its south
 // straight, a station stop on its north straight, a road crossing the north
 // straight west of the station at a level crossing, automatic colour light
-// signals in both directions, and a train of the starter stock that runs
-// round the oval when the layout runs. The program's own
+// signals in both directions, a signal box by the junction whose lever
+// frame works the clockwise signals and the points, and a train of the
+// starter stock that runs round the oval when the layout runs. The program's
+// own
 // document writes it, so the file follows the layout format as it grows.
 // Usage:
 //   make_sample_layout <program folder> <layout file>
 
 #include "app/ApplicationVersion.h"
+#include "app/Cell.h"
 #include "app/ProgramIdentity.h"
 #include "app/TrackDoc.h"
 #include "features/LevelCrossing.h"
@@ -17,7 +20,10 @@
 #include "library/SignalList.h"
 #include "library/TrackList.h"
 #include "network/Node.h"
+#include "signalling/LeverFrame.h"
 #include "signalling/Signal.h"
+#include "terrain/SceneryItem.h"
+#include "terrain/SceneryTypeTable.h"
 #include "trains/Train.h"
 
 #include <cmath>
@@ -117,6 +123,63 @@ bool PlaceSignal(cTrackDoc& document, Point at, Point toward)
     return false;
 }
 
+// The controlled signal at oval corner `at`, made so that a lever can work
+// it; none when the corner has no signal.
+cSignal* ControlledSignalAt(cTrackDoc& document, Point at)
+{
+    cNode* node = document.FindNearestNode(at.first, at.second, 0.5f);
+    for (cFeature* feature = node != nullptr ? node->GetFirstFeature() : nullptr; feature != nullptr;
+         feature = feature->GetNext())
+    {
+        if (auto* signal = dynamic_cast<cSignal*>(feature))
+        {
+            signal->SetControlled(true);
+            return signal;
+        }
+    }
+    std::fprintf(stderr, "no signal stands at (%.1f, %.1f)\n", at.first, at.second);
+    return nullptr;
+}
+
+// The signal box stands at `at` with its windows to the north, towards the
+// line. Its frame of five levers works the signals for clockwise running
+// either side of the junction, the junction's points and their lock, with a
+// spare, and its block instrument stands on the shelf. The frame is left
+// signed off: the levers follow the signals until someone works it.
+bool AddSignalBox(cTrackDoc& document, Point at, cSignal& west, cNode& points, cSignal& east)
+{
+    if (SceneryIndex.FindModel("Signal Box") == nullptr)
+    {
+        std::fprintf(stderr, "the starter library has no scenery model \"Signal Box\"\n");
+        return false;
+    }
+    cCell* cell = document.GetCell(at.first, at.second, true);
+    if (cell == nullptr)
+        return false;
+    const auto type = static_cast<std::uint16_t>(document.GetSceneryTypeTable()->FindOrAdd("Signal Box"));
+    auto item = std::make_unique<cSceneryItem>(&document, type);
+    item->SetPosition(at.first, at.second, 0.0f);
+    item->SetAngle(static_cast<float>(std::numbers::pi / 2));
+    cSceneryItem& box = *item;
+    cell->AddScenery(std::move(item));
+
+    auto* frame = new cLeverFrame(&document, at.first, at.second);
+    frame->SetName("Oval Junction");
+    frame->SetLeverCount(5);
+    frame->SetSignalBox(&box);
+    box.AttachLeverFrame(frame);
+    frame->AssignLever(0, "West starter", &west, nullptr);
+    frame->AssignLever(1, "Siding points", nullptr, &points);
+    frame->AssignLever(2, "FPL siding points", nullptr, nullptr);
+    frame->AssignLever(3, "East home", &east, nullptr);
+    frame->SetBlockCount(1);
+    cBlockInstrument& block = *frame->GetBlock(0);
+    block.name = "Oval";
+    block.instrument = 1;
+    frame->SetWorking(false, false);
+    return true;
+}
+
 bool Lay(cTrackDoc& document, const TrackLayingSettings& settings, Point from, Point to)
 {
     if (document.LayLink(from.first, from.second, 0.0f, to.first, to.second, 0.0f, settings, false) > 0.0f)
@@ -141,6 +204,7 @@ int main(int argc, char** argv)
     ReadProgramVersion();
     TrackTypeList.Load();
     StockIndex.Load();
+    SceneryIndex.Load();
     SignalTypeList.Load();
 
     auto document = cTrackDoc::MakeTemporary();
@@ -194,6 +258,15 @@ int main(int argc, char** argv)
     for (std::size_t i = ClockwiseFirst; i < corners; i += SignalSpacing)
         signalled &= PlaceSignal(*document, oval[i], oval[(i + corners - 1) % corners]);
     if (!signalled)
+        return 1;
+
+    // Clockwise, the signals at corners 30 and 6 stand either side of the
+    // junction at corner 3.
+    cSignal* west = ControlledSignalAt(*document, oval[ClockwiseFirst + 3 * SignalSpacing]);
+    cSignal* east = ControlledSignalAt(*document, oval[ClockwiseFirst]);
+    cNode* points = document->FindNearestNode(junction.first, junction.second, 0.5f);
+    if (west == nullptr || east == nullptr || points == nullptr ||
+        !AddSignalBox(*document, {CentreX + 10.0f, CentreY - Radius - 10.0f}, *west, *points, *east))
         return 1;
 
     // The crossing puts its gates on the road's nodes when the layout loads.

@@ -2,6 +2,7 @@
 #include "editor/LibraryCheck.h"
 #include "editor/LibraryDeduplication.h"
 #include "editor/gui/MainFrame.h"
+#include "editor/gui/ModelsmithyView.h"
 #include "editor/gui/NewModelDialog.h"
 #include "editor/gui/ReportView.h"
 #include "editor/gui/TreeWnd.h"
@@ -60,6 +61,12 @@ void CMainFrame::RebuildIndexes()
 {
     if (rebuild_.IsBusy() || (category_ != StockCategory && category_ != SceneryCategory))
         return;
+    // A preview would go on drawing models of the index being replaced.
+    for (std::size_t n = 0; n < documents_->GetPageCount(); ++n)
+    {
+        if (auto* view = dynamic_cast<CModelsmithyView*>(documents_->GetPage(n)))
+            view->ClosePreview();
+    }
     const int category = category_;
     rebuild_.Start(category == StockCategory ? LibraryKind::Stock : LibraryKind::Scenery,
                    [this, category] { CallAfter([this, category] { FinishRebuild(category); }); });

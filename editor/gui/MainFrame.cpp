@@ -513,6 +513,8 @@ void CMainFrame::CreateMenus()
             event.Check(active != nullptr && active->HasConverter());
         },
         ID_CONVERSION_CALCULATOR);
+    // Offered, and does nothing.
+    toolsMenu_->Append(ID_SWATCHING, "Swatching");
 
     // The text control takes Alt+Backspace, Shift+Delete, Ctrl+Insert and
     // Shift+Insert itself; F6 steps through the open documents.

@@ -59,6 +59,7 @@ enum EditorCommand
     ID_CLEAN_FILE = 12840,
     ID_UPLOAD = 12841,
     ID_SET_FOLDERS = 12842,
+    ID_SWATCHING = 12843,
     ID_DEDUPLICATE_LIBRARY = 12844,
     // The bars' own commands.
     ID_VIEW_TOOLBAR = 12700,

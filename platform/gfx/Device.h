@@ -10,6 +10,7 @@
 #include <bit>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace platform::gfx
 {
@@ -280,6 +281,12 @@ public:
     // A picture placed at window position (x, y), blended over what is there
     // (text).
     virtual void DrawScreenImage(const Image& image, int x, int y) = 0;
+    // A line of text rasterised into `image`, placed as DrawScreenImage
+    // places it.
+    virtual void DrawScreenText(const std::string&, const Image& image, int x, int y)
+    {
+        DrawScreenImage(image, x, y);
+    }
 };
 
 // Makes devices for a window; a device that cannot be made is null.

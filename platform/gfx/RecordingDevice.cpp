@@ -181,6 +181,12 @@ void RecordingDevice::DrawScreenImage(const Image& image, int x, int y)
     screenImagePlaces.emplace_back(x, y);
 }
 
+void RecordingDevice::DrawScreenText(const std::string& text, const Image& image, int x, int y)
+{
+    screenTexts.push_back({text, x, y});
+    DrawScreenImage(image, x, y);
+}
+
 std::unique_ptr<Device> RecordingDeviceFactory::CreateDevice(Surface& window, VertexProcessing processing,
                                                              std::uint64_t textureMemoryBytes)
 {

@@ -44,6 +44,14 @@ public:
     std::vector<Draw> draws;
     std::vector<Image> screenImages;
     std::vector<std::pair<int, int>> screenImagePlaces;
+    // The lines of text, each with the place of its picture.
+    struct ScreenText
+    {
+        std::string text;
+        int x;
+        int y;
+    };
+    std::vector<ScreenText> screenTexts;
     Material material;
     std::map<RenderState, std::uint32_t> renderStates;
     std::map<std::pair<int, TextureStageState>, std::uint32_t> stageStates;
@@ -99,6 +107,7 @@ public:
     Result DrawIndexedPrimitive(PrimitiveType type, int baseVertex, int minIndex, int vertexCount,
                                 int startIndex, int primitiveCount) override;
     void DrawScreenImage(const Image& image, int x, int y) override;
+    void DrawScreenText(const std::string& text, const Image& image, int x, int y) override;
 
 private:
     Result Record(PrimitiveType type, int primitiveCount, bool indexed);

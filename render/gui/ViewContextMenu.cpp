@@ -1,8 +1,9 @@
 #include "render/gui/ViewContextMenu.h"
 
+#include "app/Cell.h"
+#include "app/TrackDoc.h"
 #include "library/LibraryIndex.h"
 #include "platform/gui/ModalRunner.h"
-#include "platform/gui/WxText.h"
 #include "render/TrackView.h"
 #include "render/gui/GotoDialog.h"
 #include "render/gui/TrainWindowCommands.h"
@@ -13,12 +14,12 @@
 #include "trains/gui/StockLibraryDialog.h"
 
 #include <wx/menu.h>
-#include <wx/textdlg.h>
 #include <wx/window.h>
 
 #include <algorithm>
 #include <initializer_list>
 #include <iterator>
+#include <string>
 #include <utility>
 
 namespace
@@ -117,11 +118,24 @@ CommandState StateOf(int id, const CTrackView& view)
     return state;
 }
 
+// The cell at the click, made when missing, edits its label; the layout
+// changes only when the label did.
 void EditCellText(CTrackView& view, wxWindow* parent)
 {
-    wxTextEntryDialog dialog(parent, "Text:", "Edit Text", platform::ToWx(view.GetClickedCellText()));
-    if (platform::RunModal(dialog) == wxID_OK)
-        view.SetClickedCellText(platform::FromWx(dialog.GetValue()));
+    cTrackDoc* document = view.GetDocument();
+    if (document == nullptr)
+        return;
+    const std::array<float, 2>& at = view.GetLastClickedPoint();
+    cCell* cell = document->GetCell(at[0], at[1], true);
+    if (cell == nullptr)
+        return;
+    const bool labelled = cell->HasLabel();
+    const std::string label = cell->GetLabel();
+    cell->EditLabel(parent);
+    if (cell->HasLabel() == labelled && cell->GetLabel() == label)
+        return;
+    document->SetModifiedFlag();
+    view.Redraw();
 }
 
 void FindTrain(CTrackView& view, wxWindow* parent)

@@ -68,6 +68,32 @@ TEST_F(StarterLibraryTest, EveryKindOfModelIsThereAndReadsWithoutComplaint)
     EXPECT_TRUE(host_.Messages().empty());
 }
 
+// A lever frame stands in a model with a signal box section and draws the
+// fittings it looks up by name, each a component the pickers do not offer.
+TEST_F(StarterLibraryTest, TheSignalBoxHasItsSectionAndEveryFittingOfAFrame)
+{
+    SceneryIndex.Load();
+    cLibraryEntry* box = SceneryIndex.FindModel("Signal Box");
+    ASSERT_NE(box, nullptr);
+    box->LoadModelFile(true);
+    EXPECT_EQ(box->hidden, 0);
+    EXPECT_EQ(box->GetParam(6, 0.0f), 1.0f);
+    EXPECT_FLOAT_EQ(box->GetParam(136, 0.0f), 3.0f) << "the operating floor";
+    EXPECT_FLOAT_EQ(box->GetParam(138, 0.0f), -1.2f) << "the frame, towards the windows";
+    EXPECT_NE(box->GetFirstPart(), nullptr);
+    for (const char* name : {"LeverWhite", "LeverYellow", "LeverRed", "LeverBlue", "LeverBlack",
+                             "LeverRedLocked", "LeverFrameSegment", "BlockBell"})
+    {
+        SCOPED_TRACE(name);
+        cLibraryEntry* fitting = SceneryIndex.FindModel(name);
+        ASSERT_NE(fitting, nullptr);
+        EXPECT_EQ(fitting->hidden, 1);
+        fitting->LoadModelFile(true);
+        EXPECT_NE(fitting->GetFirstPart(), nullptr);
+    }
+    EXPECT_TRUE(host_.Messages().empty());
+}
+
 // Link geometry sweeps every cross-section of a track type with the type's
 // skin alone, so a type without one, or a section whose texture strip is
 // empty, draws untextured.

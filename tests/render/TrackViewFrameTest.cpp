@@ -4,7 +4,11 @@
 #include "network/Link.h"
 #include "network/Node.h"
 #include "network/TrackLayingSettings.h"
+#include "platform/core/Strings.h"
+#include "render/D3DLabelList.h"
 #include "render/DisplayRanges.h"
+#include "render/GeometryTask.h"
+#include "render/LinkBuildQueue.h"
 #include "render/LinkDrawing.h"
 #include "render/RenderObject.h"
 #include "tests/render/HeadlessTrackView.h"
@@ -12,6 +16,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -189,4 +195,38 @@ TEST_F(TrackViewFrameTest, ALinkBuiltAgainAndAgainLeavesTheDevicesObjectsWhereTh
     delete link;
     link = nullptr;
     EXPECT_EQ(device.GetObjectCount(), built - chain) << "a link that goes takes its objects with it";
+}
+
+// The statistics overlay reads the counts the view and the device keep as
+// the frame draws them: the link waiting in the build queue, the pending
+// geometry tasks and the labels so far.
+TEST_F(TrackViewFrameTest, TheStatisticsShowTheCountsOfTheFrameInOneColumn)
+{
+    gate.Open();
+    view.SetStatisticsShown(true);
+    DrawAndTick();
+    view.AddLabel(TextLabel(10, 10, "Shed", 0xFFFFFFFF));
+    Device().screenTexts.clear();
+    view.RenderFrame();
+
+    std::vector<std::string> column;
+    int y = 22;
+    for (const platform::gfx::RecordingDevice::ScreenText& text : Device().screenTexts)
+    {
+        if (text.x != 400)
+            continue;
+        EXPECT_EQ(text.y, y) << text.text;
+        y += 20;
+        column.push_back(text.text);
+    }
+    const xDirectX& device = *view.GetDevice();
+    EXPECT_EQ(column,
+              (std::vector<std::string>{
+                  platform::Format("xObjects: %04d", device.GetObjectCount()), "DEL queue: 0000",
+                  platform::Format("Lnk Queue: %04d", view.GetLinkBuildQueue().GetBuildQueueCount()),
+                  platform::Format("xPrimitives: %d", device.GetDrawnCount()),
+                  platform::Format("xTextures: %d", view.GetDevice()->GetTextureCache().CountLoaded()),
+                  "xLights: 0", platform::Format("pTT: %d", PendingGeometryTasks()), "FPS 0.0fps", "Labels 1",
+                  "TerrainBlocks 0/0"}));
+    EXPECT_GT(device.GetDrawnCount(), 0);
 }

@@ -154,14 +154,4 @@ TEST_F(TrackViewTrainCommandsTest, UnitJoinsTheVehiclesAndSplitsThemAgain)
     EXPECT_TRUE(train_->IsAttachedToNext());
 }
 
-TEST_F(TrackViewTrainCommandsTest, EditTextSetsAndRemovesTheCellLabel)
-{
-    view_.SetClickPosition(Base + 505.0f, Base + 5.0f);
-    view_.SetClickedCellText("Shed");
-    EXPECT_EQ(view_.GetClickedCellText(), "Shed");
-    view_.SetClickedCellText("");
-    EXPECT_EQ(view_.GetClickedCellText(), "");
-    EXPECT_TRUE(view_.ListCellLabels().empty());
-}
-
 } // namespace

@@ -68,6 +68,28 @@ wxMenu* CopyMenu(const wxMenu& menu)
     return copy;
 }
 
+// An entry this edition shows with no command behind it: always disabled.
+void AppendWithoutCommand(wxMenu& menu, const char* text)
+{
+    menu.Append(wxID_ANY, text)->Enable(false);
+}
+
+// The copied entry `text`, when the menu has it, stays in its place without
+// its command.
+void TakeCommandAway(wxMenu& menu, const char* text)
+{
+    const int id = menu.FindItem(text);
+    if (id == wxNOT_FOUND)
+        return;
+    wxMenu* owner = nullptr;
+    wxMenuItem* item = menu.FindItem(id, &owner);
+    const wxString label = item->GetItemLabel();
+    std::size_t position = 0;
+    owner->FindChildItem(id, &position);
+    owner->Destroy(item);
+    owner->Insert(position, wxID_ANY, label)->Enable(false);
+}
+
 } // namespace
 
 wxMenuBar* MakeReducedMenus(const wxMenuBar& full)
@@ -101,17 +123,25 @@ wxMenuBar* MakeReducedMenus(const wxMenuBar& full)
     for (const char* title : AdvancedMenus)
     {
         const int index = full.FindMenu(title);
-        if (index != wxNOT_FOUND)
+        if (index == wxNOT_FOUND)
+            continue;
+        const auto at = static_cast<std::size_t>(index);
+        wxMenu* copy = CopyMenu(*full.GetMenu(at));
+        advanced->AppendSubMenu(copy, full.GetMenuLabel(at));
+        TakeCommandAway(*copy, "Generate Terrain");
+        const int cameras = copy->FindItem("Cameras");
+        if (cameras != wxNOT_FOUND)
         {
-            const auto at = static_cast<std::size_t>(index);
-            advanced->AppendSubMenu(CopyMenu(*full.GetMenu(at)), full.GetMenuLabel(at));
+            wxMenu* cameraMenu = copy->FindItem(cameras)->GetSubMenu();
+            AppendWithoutCommand(*cameraMenu, "Flying Camera\t6");
+            AppendWithoutCommand(*cameraMenu, "Chase view (cab)\t7");
         }
     }
     advanced->AppendSeparator();
     advanced->Append(CadetCommand::EnterFull, "Vireon Full");
 
     auto* help = new wxMenu;
-    help->Append(wxID_ABOUT, "&About Vireon...");
+    AppendWithoutCommand(*help, "&About Vireon...");
     help->Append(EditCommand::UserGuide, "User Guide");
     help->Append(EditCommand::Tutorials, "Tutorials");
 

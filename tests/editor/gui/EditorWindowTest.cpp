@@ -297,3 +297,20 @@ TEST_F(EditorWindowTest, ConversionCalculatorConvertsWhileTyping)
 }
 
 } // namespace
+
+TEST_F(EditorWindowTest, SwatchingIsOfferedAndLeavesTheTextAlone)
+{
+    CMainFrame& frame = Start({wagons_.string()});
+    CModelsmithyView& view = *frame.GetActiveView();
+    const int id = frame.GetMenuBar()->FindMenuItem("Tools", "Swatching");
+    ASSERT_EQ(id, ID_SWATCHING);
+    frame.UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_TRUE(frame.GetMenuBar()->IsEnabled(id));
+    const wxString text = view.GetText();
+    wxCommandEvent event(wxEVT_MENU, id);
+    event.SetEventObject(&frame);
+    frame.ProcessWindowEvent(event);
+    EXPECT_EQ(view.GetText(), text);
+    EXPECT_FALSE(view.IsModified());
+    EXPECT_TRUE(host_.Messages().empty());
+}

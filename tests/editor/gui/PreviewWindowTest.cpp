@@ -5,6 +5,7 @@
 #include "editor/gui/PreviewSettingsDialog.h"
 #include "editor/gui/PreviewToolBar.h"
 #include "editor/gui/SignalStateDialog.h"
+#include "editor/gui/TreeWnd.h"
 #include "library/ModelState.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/gfx/RecordingDevice.h"
@@ -305,3 +306,27 @@ TEST_F(PreviewWindowTest, TheOverlayOutlinesTheSelectedFillsOrTheCaretsLine)
 }
 
 } // namespace
+
+TEST_F(PreviewWindowTest, RebuildingTheIndexesClosesEveryPreviewFirst)
+{
+    OpenPreview(coach_);
+    CModelsmithyView* second = frame_->NewWindow();
+    ASSERT_NE(second, nullptr);
+    Command(*frame_, ID_PREVIEW);
+    ASSERT_NE(second->GetPreview(), nullptr);
+    frame_->ShowCategory(StockCategory);
+
+    frame_->RebuildIndexes();
+    EXPECT_EQ(view_->GetPreview(), nullptr);
+    EXPECT_EQ(second->GetPreview(), nullptr);
+    // The rebuild scans the library on a thread of its own.
+    wxStopWatch waited;
+    while (frame_->IsRebuilding() && waited.Time() < 60000)
+    {
+        platform::PumpEvents();
+        wxMilliSleep(5);
+    }
+    ASSERT_FALSE(frame_->IsRebuilding());
+    EXPECT_EQ(frame_->GetTreeWindow()->GetRoot(), frame_->GetTree(StockCategory));
+    EXPECT_NE(frame_->GetTree(StockCategory)->FindLeaf("Maroon Coach"), nullptr);
+}

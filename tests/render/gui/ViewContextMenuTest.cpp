@@ -1,5 +1,7 @@
 #include "render/gui/ViewContextMenu.h"
 
+#include "app/Cell.h"
+#include "network/gui/EditTextDialog.h"
 #include "platform/gfx/RecordingDevice.h"
 #include "render/TrackView.h"
 #include "tests/support/gui/GuiTesting.h"
@@ -11,6 +13,7 @@
 
 #include <wx/combobox.h>
 #include <wx/menu.h>
+#include <wx/textctrl.h>
 
 namespace
 {
@@ -104,6 +107,50 @@ TEST_F(ViewContextMenuTest, FindTrainAsksForTheRouteInItsOwnBox)
     EXPECT_EQ(view_.GetFollowedTrain(), train_);
     // The simulation runs on as it did.
     EXPECT_FALSE(view_.IsPaused());
+}
+
+// Edit Text edits the label of the cell at the click in its own dialog; the
+// layout changes only when the dialog is left with OK.
+TEST_F(ViewContextMenuTest, EditTextEditsTheClickedCellsLabel)
+{
+    const float x = Base + 505.0f;
+    const float y = Base + 5.0f;
+    document_->GetCell(x, y, true)->SetLabel("Shed");
+    document_->SetModifiedFlag(false);
+    view_.SetClickPosition(x, y);
+    const auto edit = [this](const char* typed, int button)
+    {
+        std::string shown;
+        const platform::ScopedModalDriver driver(
+            [&](wxDialog& dialog)
+            {
+                EXPECT_NE(dynamic_cast<dEditText*>(&dialog), nullptr);
+                auto* text = static_cast<wxTextCtrl*>(dialog.FindWindow(dEditText::IdText));
+                shown = text->GetValue().utf8_string();
+                text->SetValue(typed);
+                return platform::PressButton(dialog, button);
+            });
+        RunViewCommand(ViewCommand::EditText, view_, nullptr);
+        return shown;
+    };
+
+    EXPECT_EQ(edit("Goods Shed", wxID_CANCEL), "Shed");
+    EXPECT_EQ(document_->GetCell(x, y, false)->GetLabel(), "Shed");
+    EXPECT_FALSE(document_->IsModified());
+
+    edit("Goods Shed", wxID_OK);
+    EXPECT_EQ(document_->GetCell(x, y, false)->GetLabel(), "Goods Shed");
+    EXPECT_TRUE(document_->IsModified());
+
+    // An empty text takes the label away.
+    edit("", wxID_OK);
+    EXPECT_FALSE(document_->GetCell(x, y, false)->HasLabel());
+    EXPECT_TRUE(view_.ListCellLabels().empty());
+
+    // A cell that has none yet is made for the label.
+    view_.SetClickPosition(x + 100.0f, y);
+    EXPECT_EQ(edit("Yard", wxID_OK), "");
+    EXPECT_EQ(document_->GetCell(x + 100.0f, y, false)->GetLabel(), "Yard");
 }
 
 } // namespace

@@ -128,6 +128,36 @@ TEST_F(ReducedEditionTest, TheEditionsSwapMenusAndBarsAndTheFullOneShowsEveryExt
     EXPECT_EQ(MenuTitles(*frame_->GetMenuBar()).size(), 5u);
 }
 
+TEST_F(ReducedEditionTest, EntriesWithoutACommandShowDisabled)
+{
+    CadetMode = true;
+    frame_->ApplyEdition();
+    wxMenuBar& reduced = *frame_->GetMenuBar();
+    frame_->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    struct Entry
+    {
+        const char* menu;
+        const char* label;
+    };
+    for (const Entry entry : {Entry{"Advanced", "Flying Camera"}, Entry{"Advanced", "Chase view (cab)"},
+                              Entry{"Advanced", "Generate Terrain"}, Entry{"Help", "About Vireon..."}})
+    {
+        SCOPED_TRACE(entry.label);
+        const int id = reduced.FindMenuItem(entry.menu, entry.label);
+        ASSERT_NE(id, wxNOT_FOUND);
+        EXPECT_FALSE(reduced.FindItem(id)->IsEnabled());
+    }
+    EXPECT_EQ(reduced.FindItem(reduced.FindMenuItem("Advanced", "Flying Camera"))->GetItemLabel(),
+              "Flying Camera\t6");
+    EXPECT_EQ(reduced.FindItem(reduced.FindMenuItem("Advanced", "Chase view (cab)"))->GetItemLabel(),
+              "Chase view (cab)\t7");
+    // The full edition's entry keeps its command.
+    Choose(CadetCommand::EnterFull);
+    const int generate = frame_->GetMenuBar()->FindMenuItem("Scenery", "Generate Terrain");
+    ASSERT_NE(generate, wxNOT_FOUND);
+    EXPECT_TRUE(frame_->GetMenuBar()->FindItem(generate)->IsEnabled());
+}
+
 TEST_F(ReducedEditionTest, BuildTrackFromTheMenuIsCheckedWhileOn)
 {
     CadetMode = true;
