@@ -16,7 +16,8 @@ void FitToDisplay(wxTopLevelWindow& window);
 // FitToDisplay, then, when the window covers `covered` (a rectangle of the
 // screen, such as a window it opens beside), it is moved off it: below it,
 // else to its right, else to its left, else above it, whichever first has
-// room on the display.
+// room on the display. Call it once the window shows: the toolkit may place
+// a dialog over its parent as it first shows it.
 void KeepClearOf(wxTopLevelWindow& window, const wxRect& covered);
 
 } // namespace platform

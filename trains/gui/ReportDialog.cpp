@@ -78,13 +78,11 @@ void dReport::ShowReport(const DriveReport& report)
     SetTitle(platform::ToWx(report.GetCaption()));
     if (!IsShown())
     {
-        // Beside the cab controls of the train driven, never over them.
-        const wxWindow* cab = OpenCabWindow();
-        if (cab != nullptr)
-            platform::KeepClearOf(*this, cab->GetScreenRect());
-        else
-            platform::FitToDisplay(*this);
+        platform::FitToDisplay(*this);
         Show();
+        // Beside the cab controls of the train driven, never over them.
+        if (const wxWindow* cab = OpenCabWindow())
+            platform::KeepClearOf(*this, cab->GetScreenRect());
     }
     if (parent_ != nullptr)
         parent_->SetFocus();

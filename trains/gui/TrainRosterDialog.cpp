@@ -228,7 +228,9 @@ void ToggleTrainRoster(CTrackView& view, wxWindow*)
     }
     auto* roster = new dTrainRoster(view);
     view.SetTrainRoster(roster);
-    // The roster opens over the view, clear of the menus and tool bars above it.
+    platform::FitToDisplay(*roster);
+    roster->Show();
+    // The roster stands over the view, clear of the menus and tool bars above it.
     if (auto* window = dynamic_cast<wxWindow*>(view.GetWindow()))
     {
         const wxRect shown = window->GetScreenRect();
@@ -236,9 +238,4 @@ void ToggleTrainRoster(CTrackView& view, wxWindow*)
         above.height = std::max(shown.y - above.y, 0);
         platform::KeepClearOf(*roster, above);
     }
-    else
-    {
-        platform::FitToDisplay(*roster);
-    }
-    roster->Show();
 }

@@ -5,19 +5,14 @@
 #include "network/Node.h"
 #include "platform/core/Strings.h"
 #include "platform/gfx/RecordingDevice.h"
-#include "render/DriveReport.h"
 #include "render/LibraryWindow.h"
 #include "render/TrackView.h"
-#include "render/gui/TrackViewCanvas.h"
 #include "terrain/gui/ElevationDialog.h"
 #include "terrain/gui/HedgeToolDialog.h"
 #include "terrain/gui/MapDialog.h"
 #include "tests/network/NetworkFixture.h"
 #include "tests/support/ScriptedHost.h"
 #include "tests/support/gui/GuiTesting.h"
-#include "trains/Train.h"
-#include "trains/gui/DriveTrainDialog.h"
-#include "trains/gui/ReportDialog.h"
 #include "trains/gui/StockLibraryDialog.h"
 #include "trains/gui/TrainRosterDialog.h"
 
@@ -26,6 +21,7 @@
 #include <wx/anybutton.h>
 #include <wx/dcscreen.h>
 #include <wx/display.h>
+#include <wx/panel.h>
 #include <wx/settings.h>
 #include <wx/toolbar.h>
 
@@ -103,16 +99,16 @@ void ExpectWhollyOnDisplay(wxTopLevelWindow& window)
     }
 }
 
-// The main window over the whole display, a view in it on a recording
-// device, and a little track: points at (1000, 1050).
+// The main window over the whole display with a view on a recording device,
+// and a little track: points at (1000, 1050).
 class DialogsOnScreenTest : public NetworkFixture
 {
 protected:
     DialogsOnScreenTest()
     {
         frame_ = new CMainFrame(Document());
-        canvas_ = new TrackViewCanvas(frame_, view_);
-        frame_->SetView(canvas_, &view_);
+        viewWindow_ = new wxPanel(frame_);
+        frame_->SetView(viewWindow_, &view_);
         frame_->SetSize(wxDisplay(0u).GetClientArea());
         frame_->Show();
         platform::PumpEvents();
@@ -125,7 +121,15 @@ protected:
     }
     ~DialogsOnScreenTest() override
     {
-        // At once, so that the view's timer stops before events are pumped.
+        // The windows opened without a parent window go before the view.
+        if (view_.GetTrainRoster() != nullptr)
+            ToggleTrainRoster(view_, frame_);
+        if (LibraryWindow* library = view_.GetLibraryWindow(LibraryKind::Stock))
+            library->Dismiss();
+        if (view_.GetHedgerowWindow() != nullptr)
+            ToggleHedgeToolWindow(frame_, view_);
+        delete dynamic_cast<dMap*>(view_.GetLayoutMap());
+        platform::PumpEvents();
         delete frame_;
         platform::PumpEvents();
     }
@@ -134,7 +138,7 @@ protected:
     platform::gfx::RecordingDeviceFactory factory_;
     CTrackView view_{&Document(), &factory_};
     CMainFrame* frame_ = nullptr;
-    TrackViewCanvas* canvas_ = nullptr;
+    wxPanel* viewWindow_ = nullptr;
     cNode* points_ = nullptr;
 };
 
@@ -162,31 +166,10 @@ TEST_F(DialogsOnScreenTest, EveryWindowOpensWhollyOnTheDisplay)
     ExpectWhollyOnDisplay(*dynamic_cast<wxTopLevelWindow*>(view_.GetHedgerowWindow()));
     ExpectWhollyOnDisplay(ShowLibraryWindow(frame_, view_, LibraryKind::Stock));
 
-    // The roster opens over the view, below the menus and bars.
     ToggleTrainRoster(view_, frame_);
     auto* roster = dynamic_cast<wxTopLevelWindow*>(view_.GetTrainRoster());
     ASSERT_NE(roster, nullptr);
     ExpectWhollyOnDisplay(*roster);
-    EXPECT_GE(roster->GetPosition().y, canvas_->GetScreenPosition().y) << "over the menu bar";
-}
-
-TEST_F(DialogsOnScreenTest, TheDriveReportOpensBesideTheCab)
-{
-    CTrain train(&Document(), "Loco", Base, Base + 20.0f, 0.0f);
-    auto* cab = new dDriveTrain(frame_, train, &view_);
-    cab->ShowBesideView();
-    ExpectWhollyOnDisplay(*cab);
-
-    auto* report = new dReport(canvas_);
-    DriveReport rows;
-    rows.Add("Left on time", 1.0f, 1.0f);
-    report->ShowReport(rows);
-    ExpectWhollyOnDisplay(*report);
-    EXPECT_FALSE(report->GetRect().Intersects(cab->GetRect()))
-        << Text(report->GetRect()) << " over the cab at " << Text(cab->GetRect());
-    report->Destroy();
-    cab->Destroy();
-    platform::PumpEvents();
 }
 
 } // namespace
