@@ -162,7 +162,7 @@ bool cTrackDoc::SaveLayout(const std::string& path)
             return true;
         }
     }
-    platform::ShowMessage("Failed to save document.\n\n" + error, platform::MessageButtons::Ok,
+    platform::ShowMessage("Failed to save document.\n\n" + platform::Utf8ToCp1252(error), platform::MessageButtons::Ok,
                           platform::MessageIcon::Error);
     return false;
 }
@@ -183,7 +183,7 @@ bool cTrackDoc::OpenLayout(const std::string& path, AfterFailedOpen after)
         // Nothing has been read: the open layout stays as it is.
         report((programEnds ? "The layout could not be opened, so Vireon ends.\n\n"
                             : "Failed to open document.\n\n") +
-               std::string(failure.what()));
+               platform::Utf8ToCp1252(failure.what()));
         return false;
     }
 
@@ -195,7 +195,8 @@ bool cTrackDoc::OpenLayout(const std::string& path, AfterFailedOpen after)
     catch (const platform::ArchiveError& failure)
     {
         report(std::string("The file is not a layout or is damaged, so ") +
-               (programEnds ? "Vireon ends." : "a new layout has been started.") + "\n\n" + failure.what());
+               (programEnds ? "Vireon ends." : "a new layout has been started.") + "\n\n" +
+               platform::Utf8ToCp1252(failure.what()));
         pathName_.clear();
         SetModifiedFlag(false);
         return false;
@@ -229,7 +230,7 @@ bool cTrackDoc::SaveModified()
     }
     const std::string title = pathName_.empty() ? std::string("Untitled") : platform::FileNameOf(pathName_);
     const platform::MessageAnswer answer =
-        platform::ShowMessage("Save changes to " + title + "?", platform::MessageButtons::YesNoCancel,
+        platform::ShowMessage("Save changes to " + platform::Utf8ToCp1252(title) + "?", platform::MessageButtons::YesNoCancel,
                               platform::MessageIcon::Warning);
     if (answer == platform::MessageAnswer::Cancel)
     {

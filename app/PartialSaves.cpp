@@ -5,6 +5,7 @@
 #include "app/TrackDoc.h"
 #include "platform/core/ArchiveFile.h"
 #include "platform/core/Host.h"
+#include "platform/core/Strings.h"
 
 #include <optional>
 
@@ -113,7 +114,7 @@ bool cTrackDoc::MergeFile(const std::string& path)
     }
     catch (const platform::ArchiveError& failure)
     {
-        platform::ShowMessage("Failed to merge the file.\n\n" + std::string(failure.what()),
+        platform::ShowMessage("Failed to merge the file.\n\n" + platform::Utf8ToCp1252(failure.what()),
                               platform::MessageButtons::Ok, platform::MessageIcon::Error);
         return false;
     }
@@ -126,7 +127,7 @@ bool cTrackDoc::MergeFile(const std::string& path)
     {
         // What was merged before the damage stays in the layout.
         SetModifiedFlag();
-        platform::ShowMessage("The file could not be merged to its end.\n\n" + std::string(failure.what()),
+        platform::ShowMessage("The file could not be merged to its end.\n\n" + platform::Utf8ToCp1252(failure.what()),
                               platform::MessageButtons::Ok, platform::MessageIcon::Error);
         return false;
     }

@@ -385,7 +385,7 @@ bool cTrackDoc::SavePosition(const std::string& path, const std::string& title)
     {
         return true;
     }
-    platform::ShowMessage("Failed to save the position.\n\n" + error, platform::MessageButtons::Ok,
+    platform::ShowMessage("Failed to save the position.\n\n" + platform::Utf8ToCp1252(error), platform::MessageButtons::Ok,
                           platform::MessageIcon::Error);
     return false;
 }
@@ -400,7 +400,7 @@ bool cTrackDoc::LoadPosition(const std::string& path)
     }
     catch (const platform::ArchiveError& failure)
     {
-        platform::ShowMessage("Failed to load the position.\n\n" + std::string(failure.what()),
+        platform::ShowMessage("Failed to load the position.\n\n" + platform::Utf8ToCp1252(failure.what()),
                               platform::MessageButtons::Ok, platform::MessageIcon::Error);
         return false;
     }

@@ -5,6 +5,7 @@
 #include "platform/core/Paths.h"
 #include "trains/Timetable.h"
 #include "trains/Train.h"
+#include "platform/core/Strings.h"
 
 #include <fstream>
 
@@ -23,7 +24,7 @@ platform::FileDialogRequest TimetableFileRequest(const std::string& title)
 
 void SayCannotOpen(const std::string& file)
 {
-    platform::ShowMessage("Can't open file " + file);
+    platform::ShowMessage("Can't open file " + platform::Utf8ToCp1252(file));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "render/TrackView.h"
 
 #include "app/Cell.h"
+#include "app/StatusPanes.h"
 #include "app/LayoutGlobals.h"
 #include "app/TrackDoc.h"
 #include "features/Feature.h"
@@ -78,7 +79,10 @@ void CTrackView::PlaceVehicle(cLibraryEntry& entry, std::uint16_t unitId, bool r
     cLink* link = document_->FindLinkNearPoint(x, y, along, length);
     if (link == nullptr)
     {
+        // The drop went beside the track: say so, or the person sees nothing.
         platform::CurrentHost().Beep();
+        platform::CurrentHost().SetStatusText(StatusPane::IndexOf(StatusPane::MessageId),
+                                              "Drop the stock onto a track");
         return;
     }
 

@@ -11,6 +11,7 @@
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -356,11 +357,18 @@ int main(int argc, char** argv)
                      [](int x, int y) {
                          return Scaled({40, 80, 120}, Grain(x / 8, y));
                      });
-    // Exhaust puffs: pale grey, darker towards the middle.
+    // Exhaust puffs: a round cloud on black, which the "$" key cuts away.
+    // The cloud is palest in the middle and greyer towards a ragged edge,
+    // but never dark enough to be cut with the black around it.
     written &= Write(folder, "$smoke.bmp", 64, 64,
-                     [](int x, int y) {
-                         const int reach = std::abs(x - 32) + std::abs(y - 32);
-                         return Scaled({210, 210, 205}, 70 + reach / 2);
+                     [](int x, int y)
+                     {
+                         const double reach = std::hypot(x - 31.5, y - 31.5);
+                         const double edge = 26.0 + (Grain(x / 6, y / 6) - 100) / 2.0;
+                         if (reach > edge)
+                             return Transparent;
+                         const int shade = 100 - static_cast<int>(30.0 * reach / edge) + Grain(x / 3, y / 3) - 100;
+                         return Scaled({225, 225, 220}, shade);
                      });
     written &= Write(folder, "$ttree.bmp", 786, 2560, TreeAtlas);
     written &= WriteSky(argv[2]);

@@ -2,6 +2,7 @@
 
 #include "app/ScriptOutput.h"
 
+#include "platform/gui/ScreenFit.h"
 #include "platform/gui/WxText.h"
 
 #include <wx/button.h>
@@ -65,6 +66,7 @@ void InstallScriptOutputWindow()
         {
             if (!window)
                 window = new ScriptOutputWindow;
+            platform::FitToDisplay(*window);
             window->Show();
             window->ShowText(text);
         });

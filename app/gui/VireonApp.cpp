@@ -14,6 +14,7 @@
 #include "app/gui/SingleInstance.h"
 #include "common/ProgramFolder.h"
 #include "library/LibraryLists.h"
+#include "platform/gui/ScreenFit.h"
 #include "render/TrackView.h"
 #include "render/gui/TrackViewCanvas.h"
 #include "ui/gui/ReadMe.h"
@@ -130,6 +131,7 @@ bool CVireonApp::OnInit()
         frame_->AddRecentFile(document_->GetPathName());
     frame_->UpdateTitle();
     frame_->SetStatusPaneText(StatusPane::ModeId, "Track");
+    platform::FitToDisplay(*frame_);
     frame_->Show();
 
     InstallScriptOutputWindow();

@@ -1,5 +1,7 @@
 #include "platform/gui/ModalRunner.h"
 
+#include "platform/gui/ScreenFit.h"
+
 #include <wx/dialog.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
@@ -46,13 +48,18 @@ bool DrawnByToolkit(wxDialog& dialog)
 int RunModal(wxDialog& dialog)
 {
     const CountedOpen open;
+    const bool drawnByToolkit = DrawnByToolkit(dialog);
+    if (!drawnByToolkit)
+    {
+        FitToDisplay(dialog);
+    }
     if (!InstalledDriver())
     {
         return dialog.ShowModal();
     }
     // A copy: the driver may install another one while it runs.
     ModalDriver driver = InstalledDriver();
-    if (DrawnByToolkit(dialog))
+    if (drawnByToolkit)
     {
         return driver(dialog);
     }

@@ -1,5 +1,6 @@
 #include "platform/gui/ProgressWindow.h"
 
+#include "platform/gui/ScreenFit.h"
 #include "platform/gui/WxText.h"
 
 #include <wx/sizer.h>
@@ -30,6 +31,7 @@ void ProgressWindow::Start(const std::string& title)
     {
         CentreOnParent();
     }
+    FitToDisplay(*this);
     Show();
     Raise();
 }

@@ -1,6 +1,7 @@
 #include "platform/gui/WindowScreenshot.h"
 
 #include "platform/core/Host.h"
+#include "platform/core/Strings.h"
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
@@ -21,7 +22,7 @@ void SaveWindowScreenshot(wxWindow& window, const std::string& path)
         memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
     }
     if (!shot.SaveFile(path, wxBITMAP_TYPE_PNG))
-        ShowMessage("The screenshot could not be saved to " + path);
+        ShowMessage("The screenshot could not be saved to " + Utf8ToCp1252(path));
 }
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/gui/DialogUnits.h"
+#include "platform/gui/ScreenFit.h"
 #include "render/TrackView.h"
 #include "render/ViewWindow.h"
 #include "render/gui/PictureBitmap.h"
@@ -105,6 +106,7 @@ void ToggleTraceWindow(CTrackView& view, wxWindow*)
     }
     auto* window = new dTrace(view);
     view.SetTraceWindow(window);
+    platform::FitToDisplay(*window);
     window->Show();
     window->DrawGraph(view.MakeTraceSample());
 }

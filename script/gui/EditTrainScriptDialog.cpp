@@ -1,5 +1,7 @@
 #include "script/gui/EditTrainScriptDialog.h"
 
+#include "platform/gui/ScreenFit.h"
+
 #include <wx/button.h>
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
@@ -85,6 +87,7 @@ void dEditTrainScript::Open(const std::string& text)
 {
     text_ = WithoutReturns(text);
     exchange_.ToWindow();
+    platform::FitToDisplay(*this);
     Show();
     Raise();
 }

@@ -5,8 +5,10 @@
 #include "platform/core/Host.h"
 #include "platform/draw2d/Canvas.h"
 #include "platform/gui/ModalRunner.h"
+#include "platform/gui/ScreenFit.h"
 #include "platform/gui/WxText.h"
 #include "signalling/Panel.h"
+#include "platform/core/Strings.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -66,6 +68,7 @@ public:
         window_->SetTitle(platform::ToWx(caption));
         if (window_->IsIconized())
             window_->Iconize(false);
+        platform::FitToDisplay(*window_);
         window_->Show();
         window_->Raise();
     }
@@ -369,7 +372,7 @@ void dSigPanel::RunCommand(int id)
         {
             std::string error;
             if (!panel.Import(*path, error))
-                platform::ShowMessage("Can't import the panel from " + *path + ": " + error);
+                platform::ShowMessage("Can't import the panel from " + platform::Utf8ToCp1252(*path + ": " + error));
             SetTitle(platform::ToWx(panel.GetName()));
         }
         return;

@@ -9,6 +9,7 @@
 #include "platform/core/Strings.h"
 #include "platform/draw2d/Canvas.h"
 #include "platform/gui/ModalRunner.h"
+#include "platform/gui/ScreenFit.h"
 #include "render/TrackView.h"
 #include "render/ViewWindow.h"
 #include "render/gui/ViewContextMenu.h"
@@ -704,6 +705,7 @@ void ToggleDigitiser(CTrackView& view, wxWindow*)
     }
     auto* window = new dDigitise(view);
     view.SetDigitiser(window);
+    platform::FitToDisplay(*window);
     window->Show();
 }
 

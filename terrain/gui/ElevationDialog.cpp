@@ -14,6 +14,14 @@ dEelvation::dEelvation(wxWindow* parent) : ExchangeDialog(parent, wxID_ANY, "Ent
     Bind(IdElevation, elevation);
 }
 
+void dEelvation::InitDialog()
+{
+    ExchangeDialog::InitDialog();
+    auto* field = static_cast<wxTextCtrl*>(FindWindow(IdElevation));
+    field->SetFocus();
+    field->SelectAll();
+}
+
 std::optional<float> AskElevation(wxWindow* parent, float preset)
 {
     dEelvation dialog(parent);

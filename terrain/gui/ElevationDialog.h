@@ -16,6 +16,10 @@ public:
 
     explicit dEelvation(wxWindow* parent);
 
+    // The height is typed at once: the field takes the keys with its text
+    // selected, so typing replaces it and Enter takes it.
+    void InitDialog() override;
+
     float elevation = 0.0f;
 };
 

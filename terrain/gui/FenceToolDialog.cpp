@@ -1,5 +1,6 @@
 #include "terrain/gui/FenceToolDialog.h"
 
+#include "platform/gui/ScreenFit.h"
 #include "render/TrackView.h"
 #include "terrain/gui/QuarterStepSpin.h"
 #include "ui/ToolCommands.h"
@@ -124,5 +125,6 @@ void RunCreateFence(wxWindow* parent, CTrackView& view)
         window = new dFenceTool(parent, view);
         view.SetFenceToolWindow(window);
     }
+    platform::FitToDisplay(*window);
     window->Show();
 }

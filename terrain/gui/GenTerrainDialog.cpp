@@ -1,5 +1,6 @@
 #include "terrain/gui/GenTerrainDialog.h"
 
+#include "platform/gui/ScreenFit.h"
 #include "platform/gui/WxText.h"
 
 #include <wx/app.h>
@@ -22,6 +23,7 @@ dGenTerrain::dGenTerrain(wxWindow* parent)
     layout->Add(new wxGauge(this, IdItemBar, 1, wxDefaultPosition, width), 0, wxALL, 10);
     SetSizerAndFit(layout);
     CentreOnParent();
+    platform::FitToDisplay(*this);
     Show();
     Update();
 }

@@ -1,5 +1,6 @@
 #include "terrain/gui/HedgeToolDialog.h"
 
+#include "platform/gui/ScreenFit.h"
 #include "render/TrackView.h"
 #include "terrain/gui/QuarterStepSpin.h"
 
@@ -124,5 +125,6 @@ void ToggleHedgeToolWindow(wxWindow* parent, CTrackView& view)
     }
     auto* window = new dHedgeTool(parent, view);
     view.SetHedgerowWindow(window);
+    platform::FitToDisplay(*window);
     window->Show();
 }

@@ -1,6 +1,7 @@
 #include "terrain/gui/LightingDialog.h"
 
 #include "platform/core/Strings.h"
+#include "platform/gui/ScreenFit.h"
 #include "platform/gui/WxText.h"
 #include "render/TrackView.h"
 
@@ -93,7 +94,9 @@ void ToggleLightingWindow(wxWindow* parent, CTrackView& view)
         open->Dismiss();
         return;
     }
-    (new dLighting(parent, view))->Show();
+    auto* window = new dLighting(parent, view);
+    platform::FitToDisplay(*window);
+    window->Show();
 }
 
 bool IsLightingWindowOpen()

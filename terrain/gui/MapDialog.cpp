@@ -3,6 +3,7 @@
 #include "app/OccupiedExtent.h"
 #include "app/gui/ToolBarImages.h"
 #include "platform/draw2d/Canvas.h"
+#include "platform/gui/ScreenFit.h"
 #include "render/TrackView.h"
 #include "render/ViewWindow.h"
 
@@ -76,7 +77,7 @@ dMap::dMap(CTrackView& view)
     toolbar_->Realize();
     Bind(wxEVT_TOOL, [this](wxCommandEvent& event) { RunCommand(event.GetId()); });
 
-    SetClientSize(LayoutMap::StartWidth + 40, LayoutMap::StartHeight + 60 + toolbar_->GetSize().y);
+    SetClientSize(LayoutMap::StartWidth + 40, LayoutMap::StartHeight + 60 + ToolBarHeight());
     Bind(wxEVT_SIZE,
          [this](wxSizeEvent& event)
          {
@@ -98,7 +99,7 @@ void dMap::LayOut()
     const wxSize client = GetClientSize();
     const int cx = client.x;
     const int cy = client.y;
-    const int barHeight = toolbar_->GetSize().y;
+    const int barHeight = ToolBarHeight();
     // The tool bar along the bottom, the area above it with the bars at its
     // right and bottom edges.
     toolbar_->SetSize(10, cy - barHeight - 2, cx - 20, barHeight);
@@ -109,6 +110,13 @@ void dMap::LayOut()
     const wxSize inside = area_->GetClientSize();
     map_.Resize(inside.x, inside.y);
     area_->Refresh(false);
+}
+
+int dMap::ToolBarHeight() const
+{
+    // The bar's own size is only what it was made with, before its buttons
+    // were added; the height its buttons need is its best one.
+    return toolbar_->GetBestSize().y;
 }
 
 void dMap::InvalidateMap()
@@ -210,5 +218,6 @@ void ShowLayoutMap(CTrackView& view, wxWindow*)
         view.SetLayoutMap(map);
     }
     map->SetTitle("Layout Map");
+    platform::FitToDisplay(*map);
     map->Show();
 }

@@ -47,6 +47,7 @@ private:
     void ApplyBars(const LayoutMap::Bars& bars);
     void OnScroll(wxScrollEvent& event, bool horizontal);
     void LayOut();
+    int ToolBarHeight() const;
 
     CTrackView& view_;
     LayoutMap map_;

@@ -1,6 +1,7 @@
 #include "terrain/gui/TerrainSettingDialog.h"
 
 #include "platform/core/Strings.h"
+#include "platform/gui/ScreenFit.h"
 #include "platform/gui/WxText.h"
 #include "render/TrackView.h"
 
@@ -77,5 +78,6 @@ void ToggleTerrainSettingWindow(wxWindow* parent, CTrackView& view)
     }
     auto* window = new dTerrainSetting(parent, view);
     view.SetTerrainSettingWindow(window);
+    platform::FitToDisplay(*window);
     window->Show();
 }

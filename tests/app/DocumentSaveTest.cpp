@@ -259,6 +259,31 @@ TEST_F(DocumentSaveTest, SaveDeletesTheAutosaveItSupersedes)
     }
 }
 
+// The boxes and the progress window take the program's 8-bit text: a folder
+// or file named in UTF-8 reaches them converted, once.
+TEST_F(DocumentSaveTest, FileNamesReachTheBoxesAsTheProgramsText)
+{
+    const std::filesystem::path folder = folder_.Path() / "r\xC3\xA9seaux \xC3\xBC";
+    std::filesystem::create_directory(folder);
+    const std::string layout = (folder / "plan \xC3\xA9.trk3").string();
+    folder_.Write("r\xC3\xA9seaux \xC3\xBC/plan \xC3\xA9.trk3", LayoutBytes().Bytes());
+    host_.Clear();
+    ASSERT_TRUE(doc_->OpenLayout(layout));
+    const std::vector<std::string> lines = host_.ProgressLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.front().find("r\xE9seaux \xFC"), std::string::npos) << lines.front();
+
+    doc_->SetModifiedFlag(true);
+    host_.ExpectMessage("Save changes to plan \xE9.trk3?", platform::MessageAnswer::Cancel);
+    EXPECT_FALSE(doc_->SaveModified());
+
+    host_.Clear();
+    EXPECT_FALSE(doc_->OpenLayout((folder / "missing \xC3\xA9.trk3").string()));
+    const std::string text = host_.LastMessage().text;
+    EXPECT_NE(text.find("r\xE9seaux \xFC"), std::string::npos) << text;
+    EXPECT_NE(text.find("missing \xE9.trk3"), std::string::npos) << text;
+}
+
 TEST_F(DocumentSaveTest, AsksBeforeChangesAreLost)
 {
     struct Case

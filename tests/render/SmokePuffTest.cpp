@@ -1,10 +1,14 @@
 #include "render/SmokePuff.h"
 
+#include "common/BitmapFile.h"
 #include "platform/core/Random.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <filesystem>
 
 namespace
 {
@@ -77,6 +81,43 @@ TEST(SmokePuffTest, TheListDropsPuffsAsTheyExpire)
     puffs.Advance(0.05f);
     ASSERT_EQ(puffs.Items().size(), 1u);
     EXPECT_EQ(puffs.Items().front()->stage, 2);
+}
+
+// The starter library's puff texture: a round cloud, with only the black
+// around it cut away by the "$" colour key.
+TEST(SmokePuffTest, TheStarterPuffIsARoundCloudOnBlack)
+{
+    const auto bitmap =
+        ReadDibFile((std::filesystem::path(VIREON_PROGRAM_FOLDER) / "Textures" / "$smoke.bmp").string());
+    ASSERT_TRUE(bitmap.has_value());
+    ASSERT_EQ(bitmap->BitsPerPixel(), 24);
+    const auto pixel = [&](int x, int y)
+    {
+        const std::uint8_t* at = bitmap->Row(y) + x * 3;
+        return std::array<int, 3>{at[2], at[1], at[0]};
+    };
+    const int size = bitmap->Width();
+    ASSERT_EQ(bitmap->Height(), size);
+    const double middle = (size - 1) / 2.0;
+    int cut = 0;
+    for (int y = 0; y < size; ++y)
+    {
+        for (int x = 0; x < size; ++x)
+        {
+            const std::array<int, 3> colour = pixel(x, y);
+            const double reach = std::hypot(x - middle, y - middle) / size;
+            if (colour == std::array<int, 3>{0, 0, 0})
+            {
+                ++cut;
+                EXPECT_GT(reach, 0.3) << x << "," << y << " a hole in the cloud";
+                continue;
+            }
+            EXPECT_LT(reach, 0.5) << x << "," << y << " the cloud reaches the square's edge";
+            EXPECT_GT(std::min({colour[0], colour[1], colour[2]}), 100) << x << "," << y << " dark enough to look cut";
+        }
+    }
+    EXPECT_GT(cut, size * size / 4) << "the corners are cut away";
+    EXPECT_GT(pixel(size / 2, size / 2)[0], 180) << "palest in the middle";
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "app/Cell.h"
+#include "app/StatusPanes.h"
 #include "library/LibraryIndex.h"
 #include "network/Link.h"
 #include "network/Node.h"
@@ -171,6 +172,13 @@ TEST_F(TrackViewLibraryPlacementTest, AwayFromTrackEachVehicleBeepsAndNoTrainIsM
 {
     PlaceStock("Unit", 5000.0f, 5000.0f);
     EXPECT_EQ(host.Beeps(), 3);
+    EXPECT_TRUE(document.GetTrainList().empty());
+    const std::vector<std::string> status = host.StatusTexts(StatusPane::IndexOf(StatusPane::MessageId));
+    ASSERT_FALSE(status.empty());
+    EXPECT_EQ(status.back(), "Drop the stock onto a track");
+
+    // Two metres beside the track is beside it too.
+    PlaceStock("Coach", 1002.0f, 1050.0f);
     EXPECT_TRUE(document.GetTrainList().empty());
 }
 

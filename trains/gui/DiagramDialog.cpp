@@ -1,5 +1,6 @@
 #include "trains/gui/DiagramDialog.h"
 
+#include "platform/gui/ScreenFit.h"
 #include "platform/gui/WxText.h"
 #include "trains/DiagramEditor.h"
 #include "trains/Train.h"
@@ -175,6 +176,7 @@ void InstallDiagramEditor()
         [](CTrain& train) -> std::unique_ptr<DiagramEditor>
         {
             auto* dialog = new dDiagram(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, train);
+            platform::FitToDisplay(*dialog);
             dialog->Show();
             return std::make_unique<DiagramWindow>(dialog);
         });

@@ -6,6 +6,7 @@
 #include "platform/core/Strings.h"
 #include "platform/gui/DialogUnits.h"
 #include "platform/gui/ModalRunner.h"
+#include "platform/gui/ScreenFit.h"
 #include "platform/gui/WxText.h"
 #include "render/CabInstruments.h"
 #include "render/TrackView.h"
@@ -398,10 +399,12 @@ bool dDriveTrain::IsCompact() const
 
 void dDriveTrain::ShowBesideView()
 {
+    platform::FitToDisplay(*this);
     Show();
     wxWindow* view = ViewWindow();
     if (IsCompact())
     {
+        // The compact cab stands in the view's corner at its own size.
         const wxPoint corner = view != nullptr ? view->ClientToScreen(wxPoint(0, 0)) : wxPoint(0, 0);
         SetSize(corner.x, corner.y + CompactTop, CompactWidth, CompactHeight);
     }

@@ -3,6 +3,7 @@
 #include "platform/core/Strings.h"
 #include "platform/draw2d/Canvas.h"
 #include "platform/gui/DialogUnits.h"
+#include "platform/gui/ScreenFit.h"
 #include "platform/gui/WxText.h"
 #include "render/CabInstruments.h"
 #include "render/gui/PictureBitmap.h"
@@ -430,6 +431,7 @@ void InstallEditTrainWindow()
         [](CTrain& vehicle) -> std::unique_ptr<EditTrainWindow>
         {
             auto* dialog = new CDEditTrain(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, vehicle);
+            platform::FitToDisplay(*dialog);
             dialog->Show();
             return std::make_unique<EditTrainHold>(dialog);
         });

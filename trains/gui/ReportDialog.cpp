@@ -1,11 +1,14 @@
 #include "trains/gui/ReportDialog.h"
 
 #include "platform/gui/HtmlCtrl.h"
+#include "platform/gui/ScreenFit.h"
 #include "platform/gui/WxText.h"
 #include "render/TrackView.h"
 #include "render/ViewWindow.h"
+#include "trains/gui/DriveTrainDialog.h"
 
 #include <wx/app.h>
+#include <wx/toplevel.h>
 #include <wx/sizer.h>
 #include <wx/weakref.h>
 
@@ -38,6 +41,16 @@ private:
     wxWeakRef<dReport> dialog_;
 };
 
+const wxWindow* OpenCabWindow()
+{
+    for (const wxWindow* window : wxTopLevelWindows)
+    {
+        if (dynamic_cast<const dDriveTrain*>(window) != nullptr && window->IsShown())
+            return window;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 dReport::dReport(wxWindow* parent)
@@ -64,7 +77,13 @@ void dReport::ShowReport(const DriveReport& report)
     }
     SetTitle(platform::ToWx(report.GetCaption()));
     if (!IsShown())
+    {
+        platform::FitToDisplay(*this);
         Show();
+        // Beside the cab controls of the train driven, never over them.
+        if (const wxWindow* cab = OpenCabWindow())
+            platform::KeepClearOf(*this, cab->GetScreenRect());
+    }
     if (parent_ != nullptr)
         parent_->SetFocus();
 }

@@ -7,6 +7,7 @@
 #include "library/gui/PickPreview.h"
 #include "platform/core/Paths.h"
 #include "platform/gui/GlCanvasSurface.h"
+#include "platform/gui/ScreenFit.h"
 #include "platform/gui/WxText.h"
 #include "render/TrackView.h"
 #include "trains/CadetStockList.h"
@@ -34,6 +35,8 @@ constexpr int FullPaneWidth = 300;
 constexpr int LowestLayoutHeight = 100;
 constexpr int IdCadetList = 1094;
 constexpr int CadetPictureSize = 128;
+// A row of pictures with their names.
+constexpr int CadetListHeight = 170;
 
 // The picture as the list shows it: CadetPictureSize square; none when the
 // file is not a picture.
@@ -92,7 +95,7 @@ dStockBase::dStockBase(wxWindow* parent, LibraryKind kind, CTrackView* parentVie
     wxBitmap picture;
     const std::filesystem::path pictureFile = platform::ProgramFolder() / "Bitmaps" / "Linear Scenery Item.bmp";
     if (std::filesystem::is_regular_file(pictureFile))
-        picture.LoadFile(platform::ToWx(pictureFile.string()), wxBITMAP_TYPE_BMP);
+        picture.LoadFile(platform::PathToWx(pictureFile.string()), wxBITMAP_TYPE_BMP);
     linearPicture_ = new wxStaticBitmap(this, IdLinearPicture, picture, wxPoint(0, 0), wxSize(131, 19));
     FillTree();
     linearPicture_->Hide();
@@ -179,14 +182,21 @@ void dStockBase::LayOut(int width, int height)
     height = std::max(height - (ok != nullptr ? 30 : 0), LowestLayoutHeight);
     const int paneWidth = width >= NarrowestFullPane ? FullPaneWidth : width * 2 / 3;
     const int paneLeft = width - paneWidth - 10;
-    if (platform::GlCanvasSurface* pane = GetPane())
-        pane->Canvas()->SetSize(paneLeft, 50, paneWidth, height - 70);
-    GetTree()->SetSize(10, 10, width - paneWidth - 30, height - 30);
     const bool cadet = CadetMode && cadetList_ != nullptr;
+    // The reduced edition's pictures take a row the window's width below
+    // the pane; the tree stands beside it.
+    if (platform::GlCanvasSurface* pane = GetPane())
+    {
+        if (cadet)
+            pane->Canvas()->SetSize(5, 5, width - 10, std::max(height - 190, 1));
+        else
+            pane->Canvas()->SetSize(paneLeft, 50, paneWidth, height - 70);
+    }
+    GetTree()->SetSize(10, 10, width - paneWidth - 30, height - 30);
     GetTree()->Show(!cadet);
     if (cadetList_ != nullptr)
     {
-        cadetList_->SetSize(10, 10, width - paneWidth - 30, height - 30);
+        cadetList_->SetSize(5, height - 180, width - 10, CadetListHeight);
         cadetList_->Show(cadet);
     }
     if (cPickPreview* preview = GetPreview())
@@ -294,6 +304,7 @@ dStock& ShowLibraryWindow(wxWindow* parent, CTrackView& view, LibraryKind kind)
         window = new dStock(parent, kind, &view);
         view.SetLibraryWindow(kind, window);
     }
+    platform::FitToDisplay(*window);
     window->Show();
     window->Raise();
     return *window;

@@ -1,6 +1,7 @@
 #include "trains/gui/TrainRosterDialog.h"
 
 #include "app/TrackDoc.h"
+#include "platform/gui/ScreenFit.h"
 #include "platform/gui/WxText.h"
 #include "render/TrackView.h"
 #include "render/ViewWindow.h"
@@ -227,5 +228,14 @@ void ToggleTrainRoster(CTrackView& view, wxWindow*)
     }
     auto* roster = new dTrainRoster(view);
     view.SetTrainRoster(roster);
+    platform::FitToDisplay(*roster);
     roster->Show();
+    // The roster stands over the view, clear of the menus and tool bars above it.
+    if (auto* window = dynamic_cast<wxWindow*>(view.GetWindow()))
+    {
+        const wxRect shown = window->GetScreenRect();
+        wxRect above = wxGetTopLevelParent(window)->GetScreenRect();
+        above.height = std::max(shown.y - above.y, 0);
+        platform::KeepClearOf(*roster, above);
+    }
 }

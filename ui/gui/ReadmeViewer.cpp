@@ -4,6 +4,7 @@
 
 #include "platform/core/Paths.h"
 #include "platform/gui/HtmlCtrl.h"
+#include "platform/gui/ScreenFit.h"
 
 #include <wx/app.h>
 #include <wx/frame.h>
@@ -26,6 +27,7 @@ public:
     {
         html_->AllowFilesUnder({sourceFolder, platform::ProgramFolder()});
         html_->SetHtmlText(readme, true);
+        platform::FitToDisplay(*this);
         wxFrame::Show();
         Raise();
     }

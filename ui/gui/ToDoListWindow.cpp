@@ -2,6 +2,7 @@
 
 #include "app/TrackDoc.h"
 #include "platform/core/Strings.h"
+#include "platform/gui/ScreenFit.h"
 #include "platform/gui/WxText.h"
 #include "render/TrackView.h"
 #include "ui/ToDo.h"
@@ -152,6 +153,7 @@ dTodoList* ToggleToDoListWindow(wxWindow* parent, CTrackView& view)
     }
     OpenList = new dTodoList(parent, view);
     OpenList->Fill();
+    platform::FitToDisplay(*OpenList);
     OpenList->Show();
     return OpenList;
 }

@@ -6,6 +6,7 @@
 #include "library/gui/TypePickers.h"
 #include "network/TrackLayingSettings.h"
 #include "platform/gui/ModalRunner.h"
+#include "platform/gui/ScreenFit.h"
 #include "platform/gui/WxText.h"
 #include "render/TrackView.h"
 
@@ -242,6 +243,7 @@ void ToggleTrackOptionsWindow(wxWindow* parent, CTrackView& view)
     auto* window = new dTrackOptions(parent, view);
     window->Fill(view.GetTrackLayingSettings());
     view.SetTrackLayingOptionsWindow(window);
+    platform::FitToDisplay(*window);
     window->Show();
 }
 

@@ -1,6 +1,7 @@
 #include "ui/gui/TrackSetOptionsDialog.h"
 
 #include "platform/gui/ModalRunner.h"
+#include "platform/gui/ScreenFit.h"
 #include "render/TrackView.h"
 #include "ui/gui/CantParamsDialog.h"
 
@@ -118,5 +119,6 @@ void ToggleTrackSettingWindow(wxWindow* parent, CTrackView& view)
     }
     auto* window = new dTrackSetOptions(parent, view);
     view.SetTrackSettingWindow(window);
+    platform::FitToDisplay(*window);
     window->Show();
 }

@@ -111,5 +111,10 @@ void InstallTrackToolMenu(CMainFrame& frame, CTrackView& view)
                        frame.ProcessWindowEvent(forwarded);
                    },
                    button->GetId());
+        // The button shows the tool as the menu does, however the tool was
+        // last changed.
+        frame.Bind(
+            wxEVT_UPDATE_UI, [&view, command](wxUpdateUIEvent& event) { event.Check(command.checked(view)); },
+            button->GetId());
     }
 }

@@ -65,6 +65,27 @@ TEST_F(MapDialogTest, MapOpensOnceAsLayoutMapAndShowsAgain)
     EXPECT_TRUE(map.IsShown());
 }
 
+TEST_F(MapDialogTest, TheToolBarShowsBelowTheMapAndItsZoomInButtonZooms)
+{
+    dMap& map = OpenMap();
+    ASSERT_TRUE(platform::ResizeClient(map, 500, 400));
+    wxToolBar& tools = *map.GetToolBar();
+    EXPECT_TRUE(tools.IsShown());
+    const wxRect bar = tools.GetRect();
+    EXPECT_GE(bar.height, tools.GetToolBitmapSize().y) << "too low for its buttons";
+    EXPECT_TRUE(wxRect(map.GetClientSize()).Contains(bar));
+    EXPECT_GE(bar.y, map.FindWindow(dMap::IdHorizontal)->GetRect().GetBottom()) << "below the map";
+    EXPECT_EQ(tools.GetToolsCount(), 7u) << "five buttons and two separators";
+
+    const float zoom = map.GetMap().GetZoom();
+    wxCommandEvent click(wxEVT_TOOL, dMap::IdZoomIn);
+    click.SetEventObject(&tools);
+    tools.ProcessWindowEvent(click);
+    EXPECT_FLOAT_EQ(map.GetMap().GetZoom(), zoom * 2.0f);
+    EXPECT_TRUE(map.FindWindow(dMap::IdHorizontal)->IsEnabled());
+    EXPECT_TRUE(map.FindWindow(dMap::IdVertical)->IsEnabled());
+}
+
 TEST_F(MapDialogTest, ToolBarCommandsZoomAndSwitchWhatIsDrawn)
 {
     dMap& map = OpenMap();

@@ -281,9 +281,13 @@ TEST(CadetStockPickerTest, TheStockListShowsAPictureForEveryItemThatHasOne)
 
     auto* picker = new dStock(nullptr, LibraryKind::Stock, nullptr);
     picker->LoadCadetStockList();
-    CadetMode = false;
     const wxListCtrl* list = picker->GetCadetList();
     ASSERT_NE(list, nullptr);
+    // At the window's first size the pictures stand in a row across it.
+    EXPECT_TRUE(list->IsShown());
+    EXPECT_GE(list->GetClientSize().x, 3 * 128);
+    EXPECT_GE(list->GetClientSize().y, 128);
+    CadetMode = false;
     ASSERT_EQ(list->GetItemCount(), 3);
     EXPECT_EQ(picker->GetCadetModels(), (std::vector<std::string>{"Engines\\Red", "Plain", "Broken"}));
     std::vector<int> images;

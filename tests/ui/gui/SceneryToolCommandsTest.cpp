@@ -138,17 +138,29 @@ TEST_F(SceneryToolCommandsTest, CreateFenceMakesItsWindowOnceAndTheWindowGivesTh
 TEST_F(SceneryToolCommandsTest, TheElevationPromptShowsItsHeightAndGivesTheOneEntered)
 {
     std::string title, shown;
+    bool typedAtOnce = false;
+    long selectedFrom = -1, selectedTo = -1;
+    bool enterPressesOk = false;
     const platform::ScopedModalDriver driver(
         [&](wxDialog& dialog)
         {
+            wxTextCtrl& field = Edit(dialog, dEelvation::IdElevation);
             title = dialog.GetTitle().ToStdString();
-            shown = Edit(dialog, dEelvation::IdElevation).GetValue().ToStdString();
-            Edit(dialog, dEelvation::IdElevation).SetValue("-7.25");
+            shown = field.GetValue().ToStdString();
+            typedAtOnce = wxWindow::FindFocus() == &field;
+            field.GetSelection(&selectedFrom, &selectedTo);
+            const wxWindow* preset = dialog.GetDefaultItem();
+            enterPressesOk = preset != nullptr && preset->GetId() == wxID_OK;
+            field.SetValue("-7.25");
             return platform::PressButton(dialog, wxID_OK);
         });
     EXPECT_EQ(AskElevation(nullptr, 4.5f), -7.25f);
     EXPECT_EQ(title, "Enter elevation (metres)");
     EXPECT_EQ(shown, "4.5");
+    EXPECT_TRUE(typedAtOnce) << "the field has the keys";
+    EXPECT_EQ(selectedFrom, 0);
+    EXPECT_EQ(selectedTo, 3) << "typing replaces the height shown";
+    EXPECT_TRUE(enterPressesOk);
 
     const platform::ScopedModalDriver cancel([](wxDialog&) { return wxID_CANCEL; });
     EXPECT_FALSE(AskElevation(nullptr, 4.5f));

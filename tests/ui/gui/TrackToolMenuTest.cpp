@@ -57,8 +57,15 @@ TEST(TrackToolMenuTest, TheTrackMenuAndBarChooseTheViewsTools)
     EXPECT_EQ(layTrack->GetShortHelp(), "Lay Track");
     wxCommandEvent click(wxEVT_TOOL, layTrack->GetId());
     click.SetEventObject(bar);
+    // A real click presses the button before the command runs.
+    bar->ToggleTool(layTrack->GetId(), true);
     bar->ProcessWindowEvent(click);
     EXPECT_EQ(view.GetToolMode(), CTrackView::LayTrackTool);
+    bar->UpdateWindowUI(wxUPDATE_UI_NONE);
+    EXPECT_TRUE(bar->GetToolState(layTrack->GetId()));
+    choose("Build Track");
+    bar->UpdateWindowUI(wxUPDATE_UI_NONE);
+    EXPECT_FALSE(bar->GetToolState(layTrack->GetId())) << "the tool is off, so the button is up";
 
     frame->Destroy();
     platform::PumpEvents();

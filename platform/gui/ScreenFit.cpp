@@ -1,0 +1,113 @@
+#include "platform/gui/ScreenFit.h"
+
+#include <wx/dcscreen.h>
+#include <wx/dialog.h>
+#include <wx/display.h>
+#include <wx/settings.h>
+#include <wx/toplevel.h>
+
+#include <algorithm>
+#include <array>
+
+namespace platform
+{
+
+namespace
+{
+
+// Beside the title the window manager puts its buttons and margins.
+constexpr int CaptionButtonsRoom = 120;
+
+wxRect WorkArea(const wxWindow& window)
+{
+    int index = wxDisplay::GetFromWindow(&window);
+    if (index == wxNOT_FOUND)
+        index = 0;
+    return wxDisplay(static_cast<unsigned>(index)).GetClientArea();
+}
+
+int TitleWidth(const wxTopLevelWindow& window)
+{
+    if (!window.HasFlag(wxCAPTION) || window.GetTitle().empty())
+        return 0;
+    wxScreenDC dc;
+    dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).Bold());
+    return dc.GetTextExtent(window.GetTitle()).x + CaptionButtonsRoom;
+}
+
+// The nearest place for `rect` wholly inside `area`; a rect too large for it
+// keeps its top left corner in it.
+wxPoint Inside(const wxRect& rect, const wxRect& area)
+{
+    const int x = std::max(area.x, std::min(rect.x, area.GetRight() + 1 - rect.width));
+    const int y = std::max(area.y, std::min(rect.y, area.GetBottom() + 1 - rect.height));
+    return {x, y};
+}
+
+} // namespace
+
+void FitToDisplay(wxTopLevelWindow& window)
+{
+    const wxRect area = WorkArea(window);
+    // A dialog whose controls need more than the display has gets scroll
+    // bars around them (around each page of a sheet), so that its buttons
+    // stay in sight.
+    auto* dialog = dynamic_cast<wxDialog*>(&window);
+    if (dialog != nullptr && !dialog->IsShown() && !dialog->GetLayoutAdaptationDone() &&
+        dialog->GetLayoutAdapter() != nullptr && dialog->GetLayoutAdapter()->CanDoLayoutAdaptation(dialog))
+    {
+        dialog->DoLayoutAdaptation();
+    }
+    window.InvalidateBestSize();
+    wxSize size = window.GetSize();
+    size.IncTo(window.GetBestSize());
+    size.IncTo(wxSize(TitleWidth(window), 0));
+    size.DecTo(area.GetSize());
+    // The least size the window was given must not hold it larger than the
+    // display.
+    wxSize least = window.GetMinSize();
+    if (least != wxDefaultSize)
+    {
+        least.DecTo(area.GetSize());
+        window.SetMinSize(least);
+    }
+
+    wxPoint place = window.GetPosition();
+    if (!window.IsShown() && place == wxDefaultPosition)
+    {
+        // The toolkit would leave it to the window manager, which may put
+        // it anywhere: over its parent instead.
+        const wxWindow* parent = window.GetParent() != nullptr ? wxGetTopLevelParent(window.GetParent()) : nullptr;
+        const wxRect over = parent != nullptr && parent->IsShown() ? parent->GetScreenRect() : area;
+        place = over.GetPosition() + (over.GetSize() - size) / 2;
+    }
+    window.SetSize(wxRect(Inside(wxRect(place, size), area), size));
+}
+
+void KeepClearOf(wxTopLevelWindow& window, const wxRect& covered)
+{
+    FitToDisplay(window);
+    const wxRect rect = window.GetRect();
+    if (!rect.Intersects(covered))
+        return;
+    const wxRect area = WorkArea(window);
+    const std::array<wxPoint, 4> places = {
+        wxPoint(rect.x, covered.GetBottom() + 1),
+        wxPoint(covered.GetRight() + 1, rect.y),
+        wxPoint(covered.x - rect.width, rect.y),
+        wxPoint(rect.x, covered.y - rect.height),
+    };
+    for (const wxPoint& place : places)
+    {
+        // Along the free side the window may still slide to stay on the
+        // display, as long as it stays clear.
+        const wxRect moved(Inside(wxRect(place, rect.GetSize()), area), rect.GetSize());
+        if (area.Contains(moved) && !moved.Intersects(covered))
+        {
+            window.Move(moved.GetPosition());
+            return;
+        }
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,23 @@
+#pragma once
+
+class wxRect;
+class wxTopLevelWindow;
+
+namespace platform
+{
+
+// Fits a top-level window to the display it opens on: at least as large as
+// its controls and its title need, no larger than the display's work area,
+// and moved wholly inside that area. A window with a place of its own keeps
+// it as far as the area allows; one without is centred on its parent first.
+// Call it where the window is about to be shown.
+void FitToDisplay(wxTopLevelWindow& window);
+
+// FitToDisplay, then, when the window covers `covered` (a rectangle of the
+// screen, such as a window it opens beside), it is moved off it: below it,
+// else to its right, else to its left, else above it, whichever first has
+// room on the display. Call it once the window shows: the toolkit may place
+// a dialog over its parent as it first shows it.
+void KeepClearOf(wxTopLevelWindow& window, const wxRect& covered);
+
+} // namespace platform
