@@ -562,18 +562,7 @@ void CTrain::RegisterOnTrack(bool add)
     if (IsOnTurntable())
         return;
     if (occupiedLink_)
-    {
         occupiedLink_->SetOccupant(this, add);
-        return;
-    }
-    cLink* link = prev_ ? LinkUnderBogies() : nullptr;
-    if (!link)
-        return;
-    link->SetOccupant(this, add);
-    if (add)
-        registeredLink_ = link;
-    else if (registeredLink_ == link)
-        registeredLink_ = nullptr;
 }
 
 void CTrain::RegisterConsistOnTrack(bool add)

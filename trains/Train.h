@@ -335,9 +335,7 @@ public:
     // --- track registration and placement ---
 
     // Enters the vehicle on its occupied link's occupant list, or takes it
-    // off; a vehicle behind the head that has none is entered on the link
-    // under its bogies. A train held by a roundhouse is not registered
-    // either way.
+    // off. A train held by a roundhouse is not registered either way.
     void RegisterOnTrack(bool add);
     void RegisterConsistOnTrack(bool add);
     // Enters the vehicle on the link under the midpoint of its bogies, as a

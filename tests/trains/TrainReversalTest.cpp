@@ -338,34 +338,4 @@ TEST_F(TrainReversalTest, AHaltThatStablesTheTrainTellsTheViews)
     EXPECT_EQ(wagons->GetRoute(), "~");
 }
 
-TEST_F(TrainReversalTest, AVehicleBehindWithoutALinkRegistersOnTheLinkUnderItsBogies)
-{
-    const auto line = StraightLine(3, 50.0f);
-    CTrain* train = Train({"Loco", "Wagon"}, line[1], line[2], 30.0f);
-    CTrain* wagon = train->GetNextVehicle();
-    train->PlaceVehicles(nullptr, 0.0f, false);
-    cLink* under = Document().FindLinkAt((wagon->GetBogiePoint(0).x + wagon->GetBogiePoint(1).x) / 2.0f,
-                                         (wagon->GetBogiePoint(0).y + wagon->GetBogiePoint(1).y) / 2.0f);
-    ASSERT_NE(under, nullptr);
-    const auto holds = [](const cLink* link, const CTrain* vehicle)
-    {
-        const auto& occupants = link->GetOccupants();
-        return std::find(occupants.begin(), occupants.end(), vehicle) != occupants.end();
-    };
-    wagon->UnregisterFromTrack();
-    wagon->SetOccupiedLink(nullptr);
-
-    wagon->RegisterOnTrack(true);
-    EXPECT_TRUE(holds(under, wagon));
-    wagon->RegisterOnTrack(false);
-    EXPECT_FALSE(holds(under, wagon));
-
-    // The head is not looked for under its bogies.
-    train->UnregisterFromTrack();
-    train->SetOccupiedLink(nullptr);
-    train->RegisterOnTrack(true);
-    for (int i = 0; i < 2; ++i)
-        EXPECT_FALSE(holds(line[i]->LinkToward(line[i + 1]->GetX(), line[i + 1]->GetY()), train)) << i;
-}
-
 } // namespace
