@@ -53,6 +53,7 @@ int cTrackDoc::RemoveTrain(CTrain* train)
     trains_.erase(held);
     removed->UnregisterFromTrack();
     ForgetTrain(removed.get());
+    removed->DropFromRosters();
     removed->NotifyViews();
     KeepRemovedTrain(std::move(removed));
     SetModifiedFlag();
@@ -211,6 +212,7 @@ void cTrackDoc::RenameRoute(const std::string& from, const std::string& to)
             train->SetRoute(to);
     }
     map_.RenameRoute(from, to);
+    RenameTimetableRoute(from, to);
 }
 
 void cTrackDoc::ClearAllRoutes(bool quick)

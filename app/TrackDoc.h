@@ -339,6 +339,9 @@ public:
     bool TimetableAllows(const cFeature& feature, const std::string& route) const;
     // The timetable of the train's route; empty when it has none.
     std::string GetTimetableText(const CTrain& train) const;
+    // The timetable's entry of that route (letter case ignored) takes the
+    // new name; false when there is none.
+    bool RenameTimetableRoute(const std::string& from, const std::string& to);
     // The timetable as a text file. A file that cannot be opened or read is
     // said and changes nothing; importing replaces the whole timetable.
     bool ExportTimetable(const std::string& file);
@@ -600,8 +603,8 @@ public:
     // The same changes for the layout's scenery: every scenery type of an
     // old name takes the new one.
     void GlobalSceneryChange(const std::string& changes);
-    // Renames a route on every train and in every condition and feature
-    // route list of the network.
+    // Renames a route on every train, in every condition and feature route
+    // list of the network and in the timetable.
     void RenameRoute(const std::string& from, const std::string& to);
     // "Clear All Routes": every controlled signal drops its route, every link
     // its occupancy, and the trains register on the track again; routes are

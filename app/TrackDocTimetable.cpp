@@ -34,6 +34,11 @@ bool cTrackDoc::TimetableAllows(const cFeature& feature, const std::string& rout
     return timetable_ && timetable_->HasEntry(route, feature.GetLabel());
 }
 
+bool cTrackDoc::RenameTimetableRoute(const std::string& from, const std::string& to)
+{
+    return timetable_ && timetable_->Rename(from, to);
+}
+
 std::string cTrackDoc::GetTimetableText(const CTrain& train) const
 {
     return timetable_ ? timetable_->GetText(train.GetRoute()) : std::string();

@@ -122,6 +122,13 @@ public:
     virtual void UpdateRunbyCamera(float, float, float, const void*) {}
     // A train the view follows turned round.
     virtual void OnTrainReversed(CTrain*) {}
+    // The vehicle's row of the open train roster goes; the next refresh
+    // lists the vehicle afresh. A view without a roster has no row.
+    virtual void RemoveFromRoster(const CTrain*) {}
+    // "Set Shunt Move" has a point set and its path marked for the followed
+    // train; a view without the command has none.
+    virtual bool IsShuntMovePending() const { return false; }
+    virtual void ClearShuntMove() {}
     // Where the camera stands: (x, height, plan y).
     virtual std::array<float, 3> GetCameraEye() const { return {0.0f, 0.0f, 0.0f}; }
     // The exhaust puffs the view steps and draws; none in a view without

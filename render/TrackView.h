@@ -280,7 +280,8 @@ public:
     // The command is checked while a move is pending, and offered then or
     // while a train is followed and a node or link is selected.
     void OnUpdateSetShuntMove(bool& enabled, bool& checked) const;
-    void ClearShuntMove();
+    void ClearShuntMove() override;
+    bool IsShuntMovePending() const override { return shuntMovePoint_[0] > 0.0f; }
     const std::array<float, 3>& GetShuntMovePoint() const { return shuntMovePoint_; }
     void SetFollowedTrain(CTrain* train) override;
 
@@ -474,6 +475,7 @@ public:
     // The open train roster, refreshed every tick; none while closed.
     void SetTrainRoster(TrainRosterWindow* roster) { trainRoster_ = roster; }
     TrainRosterWindow* GetTrainRoster() const { return trainRoster_; }
+    void RemoveFromRoster(const CTrain* vehicle) override;
     // The open trace window, drawn every tick; none while closed.
     void SetTraceWindow(TraceWindow* window) { traceWindow_ = window; }
     TraceWindow* GetTraceWindow() const { return traceWindow_; }

@@ -180,7 +180,13 @@ void CTrackView::OnLButtonUp(int x, int y)
             if (kind == CabLeverNotched)
                 followedTrain_->SetCabLever(kind, SnapCabLever(followedTrain_->GetControl(kind)));
             else if (kind == CabLeverAws)
+            {
+                // Releasing the plunger cancels the warning and ends a horn
+                // sounded while it was held.
+                followedTrain_->AcknowledgeAws();
+                followedTrain_->StopHorn();
                 followedTrain_->SetCabLever(kind, 0);
+            }
         }
         ReleaseCapture();
         return;

@@ -14,7 +14,7 @@ constexpr float LinkTolerance = 1000.0f;
 
 void CTrackView::SetShuntMove()
 {
-    if (shuntMovePoint_[0] > 0.0f)
+    if (IsShuntMovePending())
     {
         ClearShuntMove();
         Redraw();
@@ -41,7 +41,7 @@ void CTrackView::SetShuntMove()
 
 void CTrackView::OnUpdateSetShuntMove(bool& enabled, bool& checked) const
 {
-    checked = shuntMovePoint_[0] > 0.0f;
+    checked = IsShuntMovePending();
     enabled =
         checked || (followedTrain_ != nullptr && (selectedLink_ != nullptr || selectedNode_ != nullptr));
 }

@@ -12,6 +12,12 @@ void CTrackView::EditTrain()
         train->GetHead()->OpenEditDialog();
 }
 
+void CTrackView::RemoveFromRoster(const CTrain* vehicle)
+{
+    if (trainRoster_ != nullptr)
+        trainRoster_->RemoveTrain(vehicle);
+}
+
 void CTrackView::ShowTrainReport(const std::string& text, float points, float possible)
 {
     driveReport_.Add(text, points, possible);

@@ -76,6 +76,9 @@ public:
     virtual void SetSliderPercent(int n, int percent) = 0;
     virtual void SetSliderFraction(int n, double fraction) = 0;
     virtual void ShowReadouts(const CabReadouts& readouts) = 0;
+    // The window now drives from this vehicle, as the train turned round or
+    // was split.
+    virtual void SetTrain(CTrain& vehicle) = 0;
 };
 
 // The joystick moves the cab window's sliders: with a single slider the

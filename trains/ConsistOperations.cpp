@@ -155,6 +155,28 @@ void CTrain::RequestRouteAtNextStop()
         RequestRouteFrom(*signal);
 }
 
+void CTrain::ReleaseSignalRoutes()
+{
+    CTrain* head = GetHead();
+    // A train that stands at a signal it cleared has no stop point; the
+    // signal is the next one it approaches.
+    const PlanPoint stop = IsSet(head->targetPoint_) ? head->targetPoint_ : head->secondSignal_;
+    cSignal* signal = IsSet(stop) ? head->FindSignalNear(stop.x, stop.y) : nullptr;
+    if (!signal)
+        return;
+    float nextX = 0.0f;
+    float nextY = 0.0f;
+    signal->GetNextSignalPosition(nextX, nextY);
+    signal->CancelRoute();
+    signal->PutOn();
+    cSignal* next = IsSet({nextX, nextY}) ? head->FindSignalNear(nextX, nextY) : nullptr;
+    if (next && next != signal)
+    {
+        next->CancelRoute();
+        next->PutOn();
+    }
+}
+
 CTrain* CTrain::FindCutVehicle(int count, bool fromRear)
 {
     if (count < 1)
@@ -215,7 +237,7 @@ void CTrain::TakePlaceOnPath(const PathHistory& history)
     }
 }
 
-CTrain* CTrain::Uncouple(LayoutView*, int count, bool keepRearRunning, bool fromRear)
+CTrain* CTrain::Uncouple(LayoutView* view, int count, bool keepRearRunning, bool fromRear)
 {
     if (!next_)
         return nullptr;
@@ -227,6 +249,7 @@ CTrain* CTrain::Uncouple(LayoutView*, int count, bool keepRearRunning, bool from
     CTrain* detached = nullptr;
     if (keepRearRunning)
     {
+        NotifyViews();
         motion_.maxSpeed = 0.0f;
         detached = DetachAfter(cut);
         detached->stateCode_ = DetachedRunningState;
@@ -236,6 +259,8 @@ CTrain* CTrain::Uncouple(LayoutView*, int count, bool keepRearRunning, bool from
         SetRoute(OutOfServiceRoute);
         detached->SetFlag(QueryPending, (flags_ & QueryPending) != 0);
         detached->pendingLabel_ = pendingLabel_;
+        detached->FindCabVehicle();
+        GetHead()->HandWindowsTo(*detached);
         if ((flags_ & FollowedByView) != 0)
         {
             SetFlag(FollowedByView, false);
@@ -250,8 +275,7 @@ CTrain* CTrain::Uncouple(LayoutView*, int count, bool keepRearRunning, bool from
     {
         detached = DetachAfter(cut);
         detached->pendingLabel_ = pendingLabel_;
-        for (CTrain* vehicle = detached; vehicle; vehicle = vehicle->next_)
-            vehicle->SetFlag(FollowedByView, false);
+        detached->ClearFollowed(view);
         detached->stateCode_ = StateStabled;
         detached->SetFlag(ReverseOnCouple, false);
         detached->SetRoute(OutOfServiceRoute);
@@ -265,6 +289,8 @@ CTrain* CTrain::Uncouple(LayoutView*, int count, bool keepRearRunning, bool from
     // The part's own power decides whether a halt stables it.
     detached->UpdateConsistTotals();
     detached->FindCabVehicle();
+    GetHead()->DropFromRosters();
+    detached->DropFromRosters();
     return detached;
 }
 
@@ -374,6 +400,7 @@ void CTrain::Halt(int code, bool onlyIfMoved)
     {
         head->stateCode_ = StateStabled;
         head->SetRoute(OutOfServiceRoute);
+        head->NotifyViews();
     }
     TellTrainHalted();
 }

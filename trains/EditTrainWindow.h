@@ -54,8 +54,15 @@ public:
     virtual ~EditTrainWindow() = default;
 
     virtual void ShowFields(const EditTrainFields& fields) = 0;
+    // The route field alone, as the train was given a route from elsewhere;
+    // what is being typed in the other fields stays.
+    virtual void ShowRoute(const std::string& route) = 0;
     virtual EditTrainFields ReadFields() = 0;
     virtual void ShowReadouts(const EditTrainReadouts& readouts) = 0;
+    // The window now belongs to this vehicle, the train's new first vehicle.
+    virtual void SetTrain(CTrain& vehicle) = 0;
+    // Asked to open again while it is open.
+    virtual void BringForward() = 0;
 };
 
 // Makes and shows the Edit Train window of a train's first vehicle; the

@@ -20,6 +20,7 @@
 #include "trains/StockNumbering.h"
 
 #include <cmath>
+#include <numbers>
 #include <utility>
 
 const platform::RuntimeClass CTrain::Class("CTrain", 1,
@@ -35,6 +36,8 @@ constexpr float EngineChangeSeconds = 10.0f;
 constexpr float NodeSearchDistance = 2.0f;
 constexpr int HeldLongState = 5;
 constexpr float StopSignalSpeed = 0.1f;
+// Where the direction selector stands on a train that turned round.
+constexpr std::uint8_t ReversedDirectionSetting = 75;
 // Cab forwardness of a component starts below any real one.
 constexpr float NoCabForwardness = -100.0f;
 // A model whose parts name one another in a circle would make component
@@ -193,7 +196,21 @@ std::string CTrain::GetRoute() const
 void CTrain::SetRoute(const std::string& text)
 {
     for (CTrain* vehicle = this; vehicle; vehicle = vehicle->next_)
+    {
         vehicle->route_ = text;
+        // The window's field would otherwise be read back as the person's
+        // change at the next tick and undo this one.
+        if (vehicle->editDialog_)
+            vehicle->editDialog_->ShowRoute(text);
+        // Labels may show the route: they are made again.
+        if (vehicle->labelTexture_ > 0)
+            vehicle->labelTexture_ = -vehicle->labelTexture_;
+        for (Component& component : vehicle->components_)
+        {
+            if (component.vehicle->labelTexture_ > 0)
+                component.vehicle->labelTexture_ = -component.vehicle->labelTexture_;
+        }
+    }
 }
 
 std::string CTrain::GetNumber()
@@ -554,11 +571,18 @@ void CTrain::RegisterConsistOnTrack(bool add)
         vehicle->RegisterOnTrack(add);
 }
 
+cLink* CTrain::LinkUnderBogies() const
+{
+    return document_ ? document_->FindLinkAt((bogies_[0].x + bogies_[1].x) / 2.0f,
+                                             (bogies_[0].y + bogies_[1].y) / 2.0f)
+                     : nullptr;
+}
+
 void CTrain::RegisterAtBogies()
 {
-    if (!document_ || IsOnTurntable())
+    if (IsOnTurntable())
         return;
-    cLink* link = document_->FindLinkAt((bogies_[0].x + bogies_[1].x) / 2.0f, (bogies_[0].y + bogies_[1].y) / 2.0f);
+    cLink* link = LinkUnderBogies();
     if (!link)
         return;
     link->SetOccupant(this, true);
@@ -1021,6 +1045,13 @@ void CTrain::CentreView(LayoutView* view)
 CTrain* CTrain::ReverseVehicles()
 {
     CTrain* vehicle = GetHead();
+    // The routes set ahead were set for the way the train no longer goes.
+    vehicle->ReleaseSignalRoutes();
+    if (vehicle->IsRunning() && document_)
+    {
+        for (LayoutView* view : document_->GetViews())
+            view->ClearShuntMove();
+    }
     CTrain* newHead = vehicle;
     while (vehicle)
     {
@@ -1034,25 +1065,37 @@ CTrain* CTrain::ReverseVehicles()
         vehicle->direction_ = vehicle->direction_ ? 0 : 1;
         vehicle->SetFlag(VehicleReversed, !vehicle->IsVehicleReversed());
         vehicle->stoppedSignal_ = {};
+        vehicle->targetPoint_ = {};
         vehicle->secondSignal_ = {};
+        vehicle->routeTargetX_ = -1;
+        vehicle->routeTargetY_ = -1;
         for (SpeedTarget& target : vehicle->targets_)
             target.speed = -1.0f;
         newHead = vehicle;
         vehicle = following;
     }
+    newHead->dynamics_.parameters[VehicleParam::Decaying] = std::numbers::pi_v<float>;
+    newHead->FindCabVehicle();
     return newHead;
 }
 
 void CTrain::Reverse()
 {
+    stoppedCount_ = 0;
     CTrain* oldHead = GetHead();
+    // A driven train sent along a shunt move looks for no signal ahead.
+    const bool shuntMove = oldHead->IsOnShuntMove();
+    for (CTrain* vehicle = oldHead; vehicle; vehicle = vehicle->next_)
+        vehicle->followTarget_ = nullptr;
+    oldHead->motion_.controls[CabControl::Direction] = ReversedDirectionSetting;
+    oldHead->SetFlag(ReverseRequested, false);
     if (!oldHead->next_)
     {
         const TrackPlace before = oldHead->GetTrackPlace();
         oldHead->ReverseVehicles();
         oldHead->pathHistory_ = MirroredHistory(oldHead->pathHistory_);
         oldHead->TakeReversedTrackPosition(before);
-        oldHead->TellViewsReversed();
+        oldHead->FinishReversal(shuntMove);
         return;
     }
 
@@ -1088,19 +1131,39 @@ void CTrain::Reverse()
     newHead->speedLimit_ = oldHead->speedLimit_;
     newHead->SetFlag(QueryPending, (oldHead->flags_ & QueryPending) != 0);
     newHead->location_ = oldHead->location_;
+    // A note of the new head's own is not lost to an empty one.
+    if (!oldHead->note_.empty() || newHead->note_.empty())
+        newHead->note_ = oldHead->note_;
     if ((oldHead->flags_ & FollowedByView) != 0)
     {
         for (CTrain* vehicle = newHead; vehicle; vehicle = vehicle->next_)
             vehicle->SetFlag(FollowedByView, false);
         newHead->SetFlag(FollowedByView, true);
     }
+    // The box's register binding goes with the train: it is reported from
+    // the head when the train leaves the section.
+    if (oldHead->pendingLeverFrame_)
+    {
+        newHead->pendingLeverFrame_ = std::exchange(oldHead->pendingLeverFrame_, nullptr);
+        newHead->pendingLeverValue_ = std::exchange(oldHead->pendingLeverValue_, 0);
+    }
+    oldHead->HandWindowsTo(*newHead);
 
     newHead->motion_.controls = oldHead->motion_.controls;
     newHead->pathHistory_ = MirroredHistory(oldHead->pathHistory_);
     newHead->TakeReversedTrackPosition(oldHead->GetTrackPlace());
     oldHead->UpdateConsistTotals();
     newHead->UpdateConsistTotals();
-    newHead->TellViewsReversed();
+    newHead->FinishReversal(shuntMove);
+}
+
+void CTrain::FinishReversal(bool shuntMove)
+{
+    if (!shuntMove)
+        FindStopAhead();
+    DropFromRosters();
+    NotifyViews();
+    TellViewsReversed();
 }
 
 CTrain::PathHistory CTrain::MirroredHistory(const PathHistory& history)

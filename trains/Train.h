@@ -180,7 +180,8 @@ public:
 
     // From the head.
     std::string GetRoute() const;
-    // This vehicle and every following one.
+    // This vehicle and every following one; an open Edit Train window shows
+    // the new route, and the vehicles' labels are made again.
     void SetRoute(const std::string& text);
     std::string GetType() const { return stockName_; }
     void SetType(const std::string& text) { stockName_ = text; }
@@ -388,6 +389,9 @@ public:
     void ClearFollowed(LayoutView* view);
     // Tells every view of the document that the train changed or left.
     void NotifyViews();
+    // Every view lets go of the roster rows of this vehicle and every
+    // following one; the next refresh lists them afresh.
+    void DropFromRosters();
     bool IsCombining() const { return (flags_ & Combining) != 0; }
     void MarkCombining() { flags_ |= Combining; }
     bool IsVehicleReversed() const { return (flags_ & VehicleReversed) != 0; }
@@ -494,6 +498,10 @@ public:
     // The signal at the stop point sets its route for the train afresh, and
     // the signal beyond it gives up the route it held.
     void ResetRouteAtSignal();
+    // Before the train turns round: the signal at its stop point (else the
+    // next one it approaches) and the signal beyond it give up the routes
+    // they hold and go back to danger.
+    void ReleaseSignalRoutes();
 
     // Authorises this vehicle and every one ahead to pass `signal` at
     // danger: the stop point and the look-ahead's own target are freed.
@@ -578,6 +586,9 @@ public:
     // Without a device only the horn request is set.
     void SoundHorn(xDirectX* device);
     bool IsHornPending() const;
+    // A horn that sounds is cut short, and one requested does not sound.
+    void StopHorn();
+    bool IsHornSounding() const;
     // The open cab window of this vehicle; none while the program drives it.
     CabWindow* GetCabDialog() const { return cabDialog_.get(); }
     void SetCabDialog(std::unique_ptr<CabWindow> window);
@@ -618,7 +629,8 @@ public:
     // --- the Edit Train window (TrainEditWindow.cpp) ---
 
     EditTrainWindow* GetEditDialog() const { return editDialog_.get(); }
-    // Opens the Edit Train window on this vehicle unless one is open.
+    // Opens the Edit Train window on this vehicle, or brings the one that is
+    // open forward.
     void OpenEditDialog();
     // Closes this vehicle's window, or else the head's.
     void CloseEditDialog();
@@ -818,6 +830,22 @@ private:
     void ShowPlacement(LayoutView& view);
     // The views that follow this train hear that it turned round.
     void TellViewsReversed();
+    // The new head of a reversed train, standing in its new place, looks
+    // for its stop ahead (not on a shunt move), and the views and rosters
+    // hear of the train.
+    void FinishReversal(bool shuntMove);
+    // The link under the midpoint of the two bogies, if any.
+    cLink* LinkUnderBogies() const;
+    // The train is driven and a view has a shunt move pending for it.
+    bool IsOnShuntMove() const;
+    // The vehicle whose cab window drives the train, as OpenCab chose it:
+    // the head's cab part, else its cab vehicle, else the head.
+    CTrain* CabDriver();
+    // On the head that held them: its Edit Train window goes over to
+    // `train`, and its cab window to the vehicle that drives `train` (its
+    // cab vehicle found already), as `train` carries on as the train; each
+    // window is told.
+    void HandWindowsTo(CTrain& train);
     // Both ends of the link lie on the path history.
     bool IsOnPath(const cLink& link) const;
     bool IsLaneFree(const cLink& link) const;

@@ -3,11 +3,12 @@
 #include "app/TrackDoc.h"
 #include "library/LibraryEntry.h"
 #include "platform/core/Strings.h"
+#include "render/TraceValues.h"
 #include "signalling/Signal.h"
 #include "trains/CabKeys.h"
-#include "render/TraceValues.h"
 #include "trains/CabWindow.h"
 #include "trains/DisplayUnits.h"
+#include "trains/EditTrainWindow.h"
 
 #include <cmath>
 
@@ -34,6 +35,34 @@ CabWindow* CTrain::FindOpenCab() const
     return nullptr;
 }
 
+CTrain* CTrain::CabDriver()
+{
+    return cabComponent_ ? cabComponent_ : cabVehicle_ ? cabVehicle_ : this;
+}
+
+void CTrain::HandWindowsTo(CTrain& train)
+{
+    if (editDialog_ && !train.editDialog_ && &train != this)
+    {
+        train.editDialog_ = std::move(editDialog_);
+        train.editDialog_->SetTrain(train);
+    }
+    CTrain* holder = nullptr;
+    for (CTrain* candidate : {this, cabComponent_, cabVehicle_})
+    {
+        if (candidate && candidate->cabDialog_)
+        {
+            holder = candidate;
+            break;
+        }
+    }
+    CTrain* driver = train.CabDriver();
+    if (!holder || driver == holder || driver->cabDialog_)
+        return;
+    driver->cabDialog_ = std::move(holder->cabDialog_);
+    driver->cabDialog_->SetTrain(*driver);
+}
+
 bool CTrain::HasCombinedLever()
 {
     const StockDynamics* stock = GetHead()->GetStockDynamics();
@@ -47,7 +76,7 @@ void CTrain::SetCabDialog(std::unique_ptr<CabWindow> window)
 
 void CTrain::OpenCab(LayoutView* view)
 {
-    CTrain* driven = cabComponent_ ? cabComponent_ : cabVehicle_ ? cabVehicle_ : this;
+    CTrain* driven = CabDriver();
     if (driven->cabDialog_)
     {
         driven->CloseCabDialog();

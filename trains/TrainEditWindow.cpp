@@ -28,7 +28,10 @@ void CTrain::OpenEditDialog()
     FindCabVehicle();
     UpdateConsistTotals();
     if (editDialog_)
+    {
+        editDialog_->BringForward();
         return;
+    }
     editDialog_ = MakeEditTrainWindow(*this);
     if (!editDialog_)
         return;

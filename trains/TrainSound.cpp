@@ -117,6 +117,7 @@ void TrainSound::ResetSlots()
 {
     slots_.fill(-1);
     states_.fill(NoFile);
+    hornSounding_ = false;
 }
 
 void TrainSound::Release(SoundSlots& device)
@@ -608,6 +609,18 @@ void TrainSound::Play(TrainSoundKind kind, bool loop, TrainSoundInputs& in, Soun
         break;
     }
     OneShot(channel, TrainSoundPath(in.programFolder, name), in, device, loop);
+    if (channel == HornChannel)
+        hornSounding_ = slots_[HornChannel] >= 0;
+}
+
+void TrainSound::StopHorn(SoundSlots* device)
+{
+    hornRequest_ = false;
+    if (!hornSounding_)
+        return;
+    hornSounding_ = false;
+    if (device && slots_[HornChannel] >= 0)
+        device->StopSound(slots_[HornChannel]);
 }
 
 void TrainSound::SoundHorn(TrainSoundInputs& in, SoundSlots* device)

@@ -101,6 +101,10 @@ public:
     // Without a device the horn sounds on the next update.
     void SoundHorn(TrainSoundInputs& in, platform::sound::SoundSlots* device);
     bool IsHornRequested() const { return hornRequest_; }
+    // The horn started and has not been stopped since.
+    bool IsHornSounding() const { return hornSounding_; }
+    // Cuts the horn short and drops a request not yet sounded.
+    void StopHorn(platform::sound::SoundSlots* device);
     // The second request is kept for the cab and has no sound of its own.
     void RequestSecond() { secondRequest_ = true; }
     // The cab's AWS indication when the train passes an AWS point; shows
@@ -137,6 +141,7 @@ private:
     std::array<int, SlotCount> slots_{};
     std::array<std::uint8_t, SlotCount> states_{};
     bool hornRequest_ = false;
+    bool hornSounding_ = false;
     bool secondRequest_ = false;
     float sinceBeat_ = 0.0f;
     float previousSpeed_ = 0.0f;

@@ -6,7 +6,9 @@
 #include "platform/core/Strings.h"
 #include "render/LayoutView.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -48,5 +50,25 @@ void CTrain::TellViewsReversed()
         CTrain* followed = view->GetFollowedTrain();
         if (followed != nullptr && followed->GetHead() == this)
             view->OnTrainReversed(followed);
+    }
+}
+
+bool CTrain::IsOnShuntMove() const
+{
+    if (document_ == nullptr || !IsRunning())
+        return false;
+    const std::vector<LayoutView*>& views = document_->GetViews();
+    return std::any_of(views.begin(), views.end(),
+                       [](const LayoutView* view) { return view->IsShuntMovePending(); });
+}
+
+void CTrain::DropFromRosters()
+{
+    if (document_ == nullptr)
+        return;
+    for (const CTrain* vehicle = this; vehicle != nullptr; vehicle = vehicle->next_)
+    {
+        for (LayoutView* view : document_->GetViews())
+            view->RemoveFromRoster(vehicle);
     }
 }

@@ -17,6 +17,9 @@ namespace VehicleParam
 constexpr int SpeedCopy = 0;
 constexpr int Reservoir = 1;
 constexpr int BrakePipe = 2;
+// Runs down with time for scripts to read; a train that turns round starts
+// it again at pi.
+constexpr int Decaying = 3;
 constexpr int ShuntDistance = 4;
 constexpr int SimpleBrake = 5;
 constexpr int SlipRatio = 6;
@@ -44,7 +47,7 @@ constexpr int CutOff = 3;
 constexpr int IndependentBrake = 4;
 // Power above 50, brake below 50, on one lever.
 constexpr int CombinedLever = 5;
-// 66 is neutral.
+// 66 is neutral; a train that turns round stands at 75.
 constexpr int Direction = 6;
 constexpr int GearLever = 8;
 constexpr int Count = 16;

@@ -108,6 +108,17 @@ bool CTrain::IsHornPending() const
     return GetHead()->sound_.IsHornRequested();
 }
 
+void CTrain::StopHorn()
+{
+    xDirectX* device = DeviceOrFirstView(nullptr, document_);
+    GetHead()->sound_.StopHorn(device != nullptr ? &device->GetSound() : nullptr);
+}
+
+bool CTrain::IsHornSounding() const
+{
+    return GetHead()->sound_.IsHornSounding();
+}
+
 void CTrain::AWSIndication(xDirectX* device, bool caution)
 {
     device = DeviceOrFirstView(device, document_);

@@ -33,7 +33,10 @@ void EditTrain(CTrackView& view, wxWindow*)
 void EditTimetable(CTrackView& view, wxWindow* parent)
 {
     cTrackDoc* document = view.GetDocument();
+    // Offered also for the train on the clicked link while none is followed.
     CTrain* train = view.GetFollowedTrain();
+    if (train == nullptr)
+        train = view.GetTrainAtClick();
     if (document == nullptr || train == nullptr || document->GetTimetable() == nullptr)
         return;
     WhilePaused(view,

@@ -1,6 +1,8 @@
 #include "features/Feature.h"
 #include "signalling/Signal.h"
 #include "tests/network/TrackNetworkFixture.h"
+#include "tests/support/RecordingView.h"
+#include "trains/Timetable.h"
 
 #include <gtest/gtest.h>
 
@@ -47,14 +49,20 @@ TEST_F(DocumentTrainOperationsTest, RemovedTrainLeavesTheTrackAndEveryoneForgets
     cLink* link = line[0]->GetLink(0, 0);
     ForgetfulFeature feature(&Document());
     CTrain* train = AddTrain("Loco", "up");
+    CTrain* wagon = Couple(train, "Wagon");
     train->SetOccupiedLink(link);
     link->GetOccupants().push_back(train);
     CTrain* follower = AddTrain("Unit");
     follower->SetFollowTarget(train);
     Document().SetModifiedFlag(false);
+    RecordingView view;
+    Document().AddView(&view);
 
     ASSERT_EQ(Document().RemoveTrain(train), 1);
 
+    Document().RemoveView(&view);
+    // Its roster rows go at once, not at the next refresh.
+    EXPECT_EQ(view.TakeRosterRemovals(), (std::vector<const CTrain*>{train, wagon}));
     EXPECT_EQ(Document().GetTrainList().size(), 1u);
     EXPECT_TRUE(link->GetOccupants().empty());
     EXPECT_EQ(follower->GetFollowTarget(), nullptr);
@@ -170,12 +178,19 @@ TEST_F(DocumentTrainOperationsTest, RenamingARouteReachesTrainsAndPoints)
     junction.points->GetConnection(1, 0)->conditions[cNodeConnection::OtherRoute] = "Up,down";
     CTrain* renamed = AddTrain("Loco", "UP");
     CTrain* kept = AddTrain("Loco", "upper");
+    cTimetable& timetable = *Document().GetTimetable();
+    timetable.EntryFor("Up").SetText("Ash 10:15\r\n");
+    timetable.EntryFor("upper").SetText("Elm 11:00\r\n");
 
     Document().RenameRoute("up", "fast");
 
     EXPECT_EQ(renamed->GetRoute(), "fast");
     EXPECT_EQ(kept->GetRoute(), "upper");
     EXPECT_EQ(junction.points->GetConnection(1, 0)->conditions[cNodeConnection::OtherRoute], "fast,down");
+    // The departures go with the name: "{timetabled}" filters still match.
+    EXPECT_TRUE(timetable.HasEntry("fast", "Ash"));
+    EXPECT_FALSE(timetable.HasEntry("up", "Ash"));
+    EXPECT_TRUE(timetable.HasEntry("upper", "Elm"));
 }
 
 TEST_F(DocumentTrainOperationsTest, ClearingAllRoutesReleasesThemAfterTheCountdown)

@@ -154,6 +154,9 @@ TEST_F(TrackViewLibraryPlacementTest, StockCoupledOnRefreshesTheTrainsEditWindow
         void ShowFields(const EditTrainFields&) override {}
         EditTrainFields ReadFields() override { return {}; }
         void ShowReadouts(const EditTrainReadouts&) override { ++refreshes_; }
+        void ShowRoute(const std::string&) override {}
+        void SetTrain(CTrain&) override {}
+        void BringForward() override {}
 
     private:
         int& refreshes_;

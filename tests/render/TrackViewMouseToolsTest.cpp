@@ -3,6 +3,7 @@
 #include "app/StatusPanes.h"
 #include "network/Link.h"
 #include "network/Node.h"
+#include "render/CabHotspot.h"
 #include "render/D3DLabelList.h"
 #include "render/FenceToolWindow.h"
 #include "render/ViewKeys.h"
@@ -401,6 +402,7 @@ TEST_F(TrackViewMouseToolsTest, TheControlSetByThePointersHeightMovesTheCabSlide
         void SetSliderPercent(int n, int percent) override { percents_.at(n) = percent; }
         void SetSliderFraction(int, double) override {}
         void ShowReadouts(const CabReadouts&) override {}
+        void SetTrain(CTrain&) override {}
 
     private:
         std::array<int, CabControl::Count>& percents_;
@@ -413,6 +415,43 @@ TEST_F(TrackViewMouseToolsTest, TheControlSetByThePointersHeightMovesTheCabSlide
     view.OnMouseMove(0, 320, 10);
     EXPECT_EQ(train.GetControl(1), 100);
     EXPECT_EQ(sliders[1], 100);
+    view.SetFollowedTrain(nullptr);
+}
+
+TEST_F(TrackViewMouseToolsTest, LettingGoOfTheAwsPlungerCancelsTheWarningAndTheHorn)
+{
+    class StandInCab final : public CabWindow
+    {
+    public:
+        void BuildCabSliders(const CabControls&, CTrain*) override {}
+        void ReadCabControls(CabControls&) override {}
+        void SetSliderPercent(int, int) override {}
+        void SetSliderFraction(int, double) override {}
+        void ShowReadouts(const CabReadouts&) override {}
+        void SetTrain(CTrain&) override {}
+    };
+    CTrain train(&document, "Loco", Middle, Middle, 20.0f);
+    train.SetCabDialog(std::make_unique<StandInCab>());
+    view.SetFollowedTrain(&train);
+    view.SetCabViewMode(ViewCamera::Cab);
+    CabHotspot plunger;
+    plunger.screenX = 300;
+    plunger.screenY = 200;
+    plunger.kind = CabLeverAws;
+    view.GetCabHotspots().Add(plunger);
+    // The warning sounds until the driver acknowledges it.
+    train.SetParam(VehicleParam::AwsCount, 3.0f);
+
+    view.OnLButtonDown(310, 205);
+    EXPECT_EQ(train.GetControl(CabLeverAws), 100);
+    EXPECT_EQ(train.GetParam(VehicleParam::AwsCount), 3.0f) << "held, not yet acknowledged";
+    train.SoundHorn(nullptr);
+    view.OnLButtonUp(310, 205);
+
+    EXPECT_EQ(train.GetParam(VehicleParam::AwsCount), 0.0f);
+    EXPECT_FALSE(train.IsHornPending());
+    EXPECT_EQ(train.GetControl(CabLeverAws), 0);
+    EXPECT_FALSE(window.captured);
     view.SetFollowedTrain(nullptr);
 }
 

@@ -86,6 +86,7 @@ TEST_F(TrackViewTrainWindowsTest, TheJoystickMovesTheSlidersWithinTheirTravel)
             positions[n] = SliderPositionFromFraction(fraction, 100);
         }
         void ShowReadouts(const CabReadouts&) override {}
+        void SetTrain(CTrain&) override {}
     };
     const auto axes = [](int axis) { return axis == 1 ? 11.0 : axis == 2 ? 0.25 : 0.6; };
     FractionRecord two;

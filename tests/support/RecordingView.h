@@ -13,8 +13,8 @@
 // the test set, and records by name, oldest first, each thing it is asked to
 // do: "Init", "ReleaseAll", "StopWorker", "UpdateDaylight <flag>", "Repaint",
 // "InvalidateLayoutMap", "PauseSimulation", "RunSimulation",
-// "SetViewCentre", "OnMove", "SelectChaseCamera", "InitD3D". Train steps
-// are only counted.
+// "SetViewCentre", "OnMove", "SelectChaseCamera", "InitD3D",
+// "ClearShuntMove". Train steps are only counted.
 class RecordingView final : public LayoutView
 {
 public:
@@ -106,6 +106,18 @@ public:
     void ClearRunbyOffers() { runbyOffers_.clear(); }
     void OnTrainReversed(CTrain* train) override { reversedTrains_.push_back(train); }
     const std::vector<CTrain*>& GetReversedTrains() const { return reversedTrains_; }
+    void OnTrainChanged(CTrain* train) override { changedTrains_.push_back(train); }
+    std::vector<CTrain*> TakeChangedTrains() { return std::exchange(changedTrains_, {}); }
+    // The vehicles whose roster rows went, oldest first; taken once.
+    void RemoveFromRoster(const CTrain* vehicle) override { rosterRemovals_.push_back(vehicle); }
+    std::vector<const CTrain*> TakeRosterRemovals() { return std::exchange(rosterRemovals_, {}); }
+    bool IsShuntMovePending() const override { return shuntMovePending_; }
+    void SetShuntMovePending(bool pending) { shuntMovePending_ = pending; }
+    void ClearShuntMove() override
+    {
+        shuntMovePending_ = false;
+        requests_.push_back("ClearShuntMove");
+    }
 
 private:
     std::vector<std::string> requests_;
@@ -130,4 +142,7 @@ private:
     bool leverFrameCamera_ = false;
     std::vector<std::array<float, 3>> runbyOffers_;
     std::vector<CTrain*> reversedTrains_;
+    std::vector<CTrain*> changedTrains_;
+    std::vector<const CTrain*> rosterRemovals_;
+    bool shuntMovePending_ = false;
 };

@@ -41,6 +41,7 @@ public:
     void SetSliderPercent(int, int) override {}
     void SetSliderFraction(int, double) override {}
     void ShowReadouts(const CabReadouts&) override {}
+    void SetTrain(CTrain&) override {}
 };
 
 inline std::unique_ptr<CabWindow> OpenCab()

@@ -19,6 +19,8 @@ struct CabLog
     bool closed = false;
     int builds = 0;
     CTrain* builtFor = nullptr;
+    // The vehicle the window was last handed to.
+    CTrain* train = nullptr;
     CabControls built{};
     std::vector<std::pair<int, int>> percents;
     CabReadouts readouts;
@@ -45,6 +47,7 @@ public:
     void SetSliderPercent(int n, int percent) override { log_.percents.emplace_back(n, percent); }
     void SetSliderFraction(int, double) override {}
     void ShowReadouts(const CabReadouts& readouts) override { log_.readouts = readouts; }
+    void SetTrain(CTrain& vehicle) override { log_.train = &vehicle; }
 
 private:
     CabLog& log_;

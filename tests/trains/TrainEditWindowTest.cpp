@@ -21,11 +21,16 @@ public:
     RecordingEditWindow& operator=(const RecordingEditWindow&) = delete;
 
     void ShowFields(const EditTrainFields& shown) override { fields = shown; }
+    void ShowRoute(const std::string& route) override { fields.route = route; }
     EditTrainFields ReadFields() override { return fields; }
     void ShowReadouts(const EditTrainReadouts& shown) override { readouts = shown; }
+    void SetTrain(CTrain& vehicle) override { train = &vehicle; }
+    void BringForward() override { ++broughtForward; }
 
     EditTrainFields fields;
     EditTrainReadouts readouts;
+    CTrain* train = nullptr;
+    int broughtForward = 0;
 
 private:
     int* closed_;

@@ -288,6 +288,24 @@ TEST_F(TrainSoundTest, HornAskedForWithoutADeviceSoundsOnTheNextUpdate)
     EXPECT_EQ(device_.PlayCount("horn.wav"), 1);
 }
 
+TEST_F(TrainSoundTest, StoppingTheHornCutsItShortAndDropsARequest)
+{
+    sound_.StopHorn(&device_);
+    EXPECT_TRUE(device_.GetPlayed().empty()) << "no horn, nothing to stop";
+
+    sound_.SoundHorn(in_, &device_);
+    ASSERT_TRUE(Channel(6)->playing);
+    EXPECT_TRUE(sound_.IsHornSounding());
+    sound_.StopHorn(&device_);
+    EXPECT_FALSE(Channel(6)->playing);
+    EXPECT_FALSE(sound_.IsHornSounding());
+
+    sound_.SoundHorn(in_, nullptr);
+    sound_.StopHorn(&device_);
+    Update();
+    EXPECT_EQ(device_.PlayCount("horn.wav"), 1) << "the request was dropped";
+}
+
 TEST_F(TrainSoundTest, AwsCautionLoopsUntilAcknowledgedWhereTheStockAsksForIt)
 {
     platform::ScriptedHost host;

@@ -129,6 +129,11 @@ public:
         if (dialog_)
             dialog_->ShowReadouts(readouts);
     }
+    void SetTrain(CTrain& vehicle) override
+    {
+        if (dialog_)
+            dialog_->SetTrain(vehicle);
+    }
 
 private:
     wxWeakRef<dDriveTrain> dialog_;
@@ -145,7 +150,7 @@ void SetText(wxWindow* window, const std::string& text)
 dDriveTrain::dDriveTrain(wxWindow* parent, CTrain& train, LayoutView* view)
     : wxDialog(parent, wxID_ANY, "Drive Train", wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU),
-      train_(train), view_(view)
+      train_(&train), view_(view)
 {
     speedo_.Load("SPEEDO", "");
     // The frame first, so that the read-outs inside it show above it.
@@ -337,17 +342,17 @@ void dDriveTrain::ShowReadouts(const CabReadouts& readouts)
 
 void dDriveTrain::OnShunt()
 {
-    train_.GetHead()->SetShuntMode(true, false);
+    train_->GetHead()->SetShuntMode(true, false);
 }
 
 void dDriveTrain::OnReadyToStart()
 {
-    train_.RequestRouteAhead();
+    train_->RequestRouteAhead();
 }
 
 void dDriveTrain::OnReverse()
 {
-    CTrain* head = train_.GetHead();
+    CTrain* head = train_->GetHead();
     if (!head->IsStopped())
     {
         platform::CurrentHost().ShowMessage("Stop Train first", "Reverse", platform::MessageButtons::Ok,
@@ -363,7 +368,7 @@ void dDriveTrain::OnUncouple()
     const bool pausedHere = view != nullptr && !view->IsPaused();
     if (pausedHere)
         view->PauseSimulation();
-    if (!train_.IsStopped())
+    if (!train_->IsStopped())
     {
         platform::CurrentHost().ShowMessage("Stop Train first", "Uncouple", platform::MessageButtons::Ok,
                                             platform::MessageIcon::Warning);
@@ -371,11 +376,11 @@ void dDriveTrain::OnUncouple()
     else
     {
         dManualUncouple dialog(this);
-        if (train_.GetCabPart() != nullptr && train_.GetCabPart() != &train_)
+        if (train_->GetCabPart() != nullptr && train_->GetCabPart() != train_)
             dialog.stayWith = dManualUncouple::StayWithRear;
         if (platform::RunModal(dialog) == wxID_OK)
-            train_.GetHead()->Uncouple(view_, dialog.count, dialog.stayWith == dManualUncouple::StayWithRear,
-                                       false);
+            train_->GetHead()->Uncouple(view_, dialog.count, dialog.stayWith == dManualUncouple::StayWithRear,
+                                        false);
     }
     if (pausedHere)
         view->RunSimulation();
@@ -383,17 +388,17 @@ void dDriveTrain::OnUncouple()
 
 void dDriveTrain::OnHorn()
 {
-    train_.SoundHorn(nullptr);
+    train_->SoundHorn(nullptr);
 }
 
 void dDriveTrain::OnClose()
 {
-    train_.CloseCabDialog();
+    train_->CloseCabDialog();
 }
 
 bool dDriveTrain::IsCompact() const
 {
-    const cLibraryEntry* stock = train_.GetLibraryEntry();
+    const cLibraryEntry* stock = train_->GetLibraryEntry();
     return stock != nullptr && stock->GetParam(CompactCabParam, 0.0f) != 0.0f;
 }
 

@@ -54,6 +54,9 @@ public:
     void SetSliderPercent(int n, int percent);
     void SetSliderFraction(int n, double fraction);
     void ShowReadouts(const CabReadouts& readouts);
+    // The buttons and the closing now act through this vehicle.
+    void SetTrain(CTrain& vehicle) { train_ = &vehicle; }
+    CTrain& GetTrain() const { return *train_; }
 
     int GetSliderCount() const { return sliderCount_; }
     // None when slider n was not built.
@@ -77,7 +80,7 @@ private:
     // The view's window, which the keys pressed here go to.
     wxWindow* ViewWindow() const;
 
-    CTrain& train_;
+    CTrain* train_;
     LayoutView* view_;
     std::array<wxSlider*, CabControl::Count> sliders_{};
     std::array<wxStaticText*, CabControl::Count> labels_{};

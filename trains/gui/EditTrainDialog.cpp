@@ -118,11 +118,26 @@ public:
         if (dialog_)
             dialog_->ShowFields(fields);
     }
+    void ShowRoute(const std::string& route) override
+    {
+        if (dialog_)
+            dialog_->ShowRoute(route);
+    }
     EditTrainFields ReadFields() override { return dialog_ ? dialog_->ReadFields() : EditTrainFields{}; }
     void ShowReadouts(const EditTrainReadouts& readouts) override
     {
         if (dialog_)
             dialog_->ShowReadouts(readouts);
+    }
+    void SetTrain(CTrain& vehicle) override
+    {
+        if (dialog_)
+            dialog_->SetTrain(vehicle);
+    }
+    void BringForward() override
+    {
+        if (dialog_)
+            dialog_->Raise();
     }
 
 private:
@@ -134,7 +149,7 @@ private:
 CDEditTrain::CDEditTrain(wxWindow* parent, CTrain& vehicle)
     : wxDialog(parent, wxID_ANY, "Edit Train", wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU),
-      vehicle_(vehicle)
+      vehicle_(&vehicle)
 {
     Place(new wxTextCtrl(this, IdRoute, ""), 38, 7, 69, 14);
     Label("Route", 7, 9, 28);
@@ -186,11 +201,11 @@ CDEditTrain::CDEditTrain(wxWindow* parent, CTrain& vehicle)
     UpdateScrollBar();
 
     Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { vehicle_.GetHead()->StartNow(); }, IdStart);
+        wxEVT_BUTTON, [this](wxCommandEvent&) { vehicle_->GetHead()->StartNow(); }, IdStart);
     Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { vehicle_.GetHead()->RequestReverse(); }, IdReverse);
+        wxEVT_BUTTON, [this](wxCommandEvent&) { vehicle_->GetHead()->RequestReverse(); }, IdReverse);
     Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { vehicle_.GetHead()->SetShuntMode(true, false); }, IdShunt);
+        wxEVT_BUTTON, [this](wxCommandEvent&) { vehicle_->GetHead()->SetShuntMode(true, false); }, IdShunt);
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { ClickSoundButton(); }, IdSound);
     Bind(
@@ -214,14 +229,14 @@ CDEditTrain::CDEditTrain(wxWindow* parent, CTrain& vehicle)
     scrollBar_->Bind(wxEVT_SCROLL_THUMBTRACK, onScroll(ThumbTrack));
     scrollBar_->Bind(wxEVT_SCROLL_TOP, onScroll(LeftEnd));
     scrollBar_->Bind(wxEVT_SCROLL_BOTTOM, onScroll(RightEnd));
-    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { vehicle_.CloseEditDialog(); });
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { vehicle_->CloseEditDialog(); });
     Bind(wxEVT_CHAR_HOOK,
          [this](wxKeyEvent& event)
          {
              if (event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER)
                  OnEnter();
              else if (event.GetKeyCode() == WXK_ESCAPE)
-                 vehicle_.CloseEditDialog();
+                 vehicle_->CloseEditDialog();
              else
                  event.Skip();
          });
@@ -247,6 +262,22 @@ void CDEditTrain::ShowFields(const EditTrainFields& fields)
     auto* roster = static_cast<wxCheckBox*>(FindWindow(IdShowRoster));
     if (roster->GetValue() != fields.showInRoster)
         roster->SetValue(fields.showInRoster);
+}
+
+void CDEditTrain::ShowRoute(const std::string& route)
+{
+    SetText(FindWindow(IdRoute), route);
+    Refresh();
+}
+
+void CDEditTrain::SetTrain(CTrain& vehicle)
+{
+    vehicle_ = &vehicle;
+    // The strip now runs from the other end of the train.
+    selected_ = 0;
+    firstShown_ = 0;
+    UpdateScrollBar();
+    Refresh();
 }
 
 EditTrainFields CDEditTrain::ReadFields() const
@@ -296,7 +327,7 @@ void CDEditTrain::ShowReadouts(const EditTrainReadouts& readouts)
 int CDEditTrain::CountVehicles() const
 {
     int count = 0;
-    for (const CTrain* vehicle = &vehicle_; vehicle; vehicle = vehicle->GetNextVehicle())
+    for (const CTrain* vehicle = vehicle_; vehicle; vehicle = vehicle->GetNextVehicle())
         ++count;
     return count;
 }
@@ -345,7 +376,7 @@ void CDEditTrain::PaintStrip(platform::Canvas& canvas)
     BlitRect = {0, 0, width, canvas.GetHeight()};
     int x = 0;
     int index = 0;
-    for (CTrain* vehicle = &vehicle_; vehicle; vehicle = vehicle->GetNextVehicle(), ++index)
+    for (CTrain* vehicle = vehicle_; vehicle; vehicle = vehicle->GetNextVehicle(), ++index)
     {
         if (index < firstShown_)
             continue;
@@ -381,7 +412,7 @@ void CDEditTrain::OnStripClick(int x)
 
 void CDEditTrain::DeleteSelectedVehicle()
 {
-    vehicle_.RemoveVehicleAt(selected_);
+    vehicle_->RemoveVehicleAt(selected_);
     UpdateScrollBar();
     SetText(FindWindow(IdLength), std::to_string(CountVehicles()));
     strip_->Refresh(false);
@@ -389,7 +420,7 @@ void CDEditTrain::DeleteSelectedVehicle()
 
 void CDEditTrain::ReverseSelectedVehicle()
 {
-    CTrain* vehicle = &vehicle_;
+    CTrain* vehicle = vehicle_;
     for (int i = 0; vehicle && i < selected_; ++i)
         vehicle = vehicle->GetNextVehicle();
     if (vehicle != nullptr)
@@ -405,7 +436,7 @@ void CDEditTrain::SetSoundPicture(const std::string& name)
 void CDEditTrain::ClickSoundButton()
 {
     wxWindow* button = FindWindow(IdSound);
-    const bool followed = vehicle_.IsRunning();
+    const bool followed = vehicle_->IsRunning();
     button->Enable(followed);
     if (followed)
     {
@@ -421,8 +452,8 @@ void CDEditTrain::ClickSoundButton()
 
 void CDEditTrain::OnEnter()
 {
-    vehicle_.ReadEditWindow();
-    vehicle_.CloseEditDialog();
+    vehicle_->ReadEditWindow();
+    vehicle_->CloseEditDialog();
 }
 
 void InstallEditTrainWindow()

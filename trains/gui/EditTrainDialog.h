@@ -57,7 +57,11 @@ public:
     CDEditTrain(wxWindow* parent, CTrain& vehicle);
 
     void ShowFields(const EditTrainFields& fields);
+    void ShowRoute(const std::string& route);
     EditTrainFields ReadFields() const;
+    // The window now shows and works this vehicle's train from it.
+    void SetTrain(CTrain& vehicle);
+    CTrain& GetTrain() const { return *vehicle_; }
     void ShowReadouts(const EditTrainReadouts& readouts);
 
     // The strip: a click at x (pixels in the strip) selects that tile;
@@ -97,7 +101,7 @@ private:
     void OnEnter();
     void SetSoundPicture(const std::string& name);
 
-    CTrain& vehicle_;
+    CTrain* vehicle_;
     EditTrainReadouts readouts_;
     int selected_ = 0;
     int firstShown_ = 0;

@@ -138,6 +138,36 @@ TEST_F(EditTrainDialogTest, ThePicturesComeFromTheProgramsBitmaps)
     EXPECT_EQ(sound->GetBitmapLabel().GetWidth(), 20);
 }
 
+TEST_F(EditTrainDialogTest, AReversedTrainsWindowGoesWithItsNewHead)
+{
+    CTrain* train = Train({"Loco", "Wagon"}, line_[1], line_[2], 60.0f);
+    CDEditTrain& dialog = Open(train);
+
+    train->Reverse();
+
+    CTrain* head = train->GetHead();
+    ASSERT_NE(head, train);
+    EXPECT_EQ(&dialog.GetTrain(), head);
+    EXPECT_EQ(dialog.CountVehicles(), 2);
+    // The new head's tick fills the window: 10 m/s on a layout in miles.
+    head->SetSpeed(10.0f);
+    head->TrainTick(nullptr, Document().GetMap(), 0.05f);
+    EXPECT_EQ(Text(dialog, CDEditTrain::IdSpeed), "22");
+
+    // "Edit Train" again brings this window forward; no second one opens.
+    head->OpenEditDialog();
+    int open = 0;
+    for (wxWindow* window : wxTopLevelWindows)
+    {
+        if (dynamic_cast<CDEditTrain*>(window) != nullptr && !window->IsBeingDeleted())
+            ++open;
+    }
+    EXPECT_EQ(open, 1);
+    dialog.Close();
+    platform::PumpEvents();
+    EXPECT_EQ(head->GetEditDialog(), nullptr);
+}
+
 TEST_F(EditTrainDialogTest, TheCloseBoxLetsTheTrainGoOfItsWindow)
 {
     CTrain* train = Train({"Loco"}, line_[1], line_[2], 40.0f);

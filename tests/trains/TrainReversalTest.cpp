@@ -1,0 +1,341 @@
+#include "tests/trains/TrainTrackFixture.h"
+
+#include "app/VRNMap.h"
+#include "signalling/LeverFrame.h"
+#include "signalling/Signal.h"
+#include "signalling/TrainRegister.h"
+#include "tests/support/RecordingView.h"
+#include "trains/CabWindow.h"
+#include "trains/EditTrainWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// The windows of a train as the train sees them: what they were told and
+// which vehicle they were handed to.
+struct WindowLog
+{
+    int editWindowsMade = 0;
+    int broughtForward = 0;
+    CTrain* editTrain = nullptr;
+    CTrain* cabTrain = nullptr;
+    EditTrainFields shown;
+};
+
+class LoggingEditWindow final : public EditTrainWindow
+{
+public:
+    explicit LoggingEditWindow(WindowLog& log) : log_(log) {}
+
+    void ShowFields(const EditTrainFields& fields) override { log_.shown = fields; }
+    void ShowRoute(const std::string& route) override { log_.shown.route = route; }
+    // What the person left in the fields: what they show.
+    EditTrainFields ReadFields() override { return log_.shown; }
+    void ShowReadouts(const EditTrainReadouts&) override {}
+    void SetTrain(CTrain& vehicle) override { log_.editTrain = &vehicle; }
+    void BringForward() override { ++log_.broughtForward; }
+
+private:
+    WindowLog& log_;
+};
+
+class LoggingCab final : public CabWindow
+{
+public:
+    explicit LoggingCab(WindowLog& log) : log_(log) {}
+
+    void BuildCabSliders(const CabControls&, CTrain*) override {}
+    void ReadCabControls(CabControls&) override {}
+    void SetSliderPercent(int, int) override {}
+    void SetSliderFraction(int, double) override {}
+    void ShowReadouts(const CabReadouts&) override {}
+    void SetTrain(CTrain& vehicle) override { log_.cabTrain = &vehicle; }
+
+private:
+    WindowLog& log_;
+};
+
+class TrainReversalTest : public TrainTrackFixture
+{
+protected:
+    TrainReversalTest()
+    {
+        SetEditTrainWindowMaker(
+            [this](CTrain&)
+            {
+                ++log_.editWindowsMade;
+                return std::make_unique<LoggingEditWindow>(log_);
+            });
+        Document().AddView(&view_);
+    }
+    ~TrainReversalTest() override
+    {
+        Document().RemoveView(&view_);
+        SetEditTrainWindowMaker({});
+    }
+
+    // A controlled signal facing the way the train runs, left on.
+    cSignal* SignalAt(const cNode* node, int facing)
+    {
+        auto* signal = new cSignal(&Document(), node->GetX(), node->GetY());
+        signal->SetUpDn(facing);
+        signal->SetControlled(true);
+        return signal;
+    }
+
+    static int SideOf(const CTrain& train)
+    {
+        int side = 0;
+        int slot = 0;
+        train.GetNodeSlots(side, slot);
+        return side;
+    }
+
+    static std::vector<const CTrain*> Vehicles(const CTrain* head)
+    {
+        std::vector<const CTrain*> vehicles;
+        for (const CTrain* vehicle = head; vehicle; vehicle = vehicle->GetNextVehicle())
+            vehicles.push_back(vehicle);
+        return vehicles;
+    }
+
+    RecordingView view_;
+    WindowLog log_;
+};
+
+TEST_F(TrainReversalTest, TurningRoundAtAClearedSignalFreesItsRoutesForAnotherTrain)
+{
+    const auto line = StraightLine(10, 50.0f);
+    CTrain* train = Train({"Loco", "Wagon"}, line[1], line[2], 30.0f);
+    const int facing = SideOf(*train);
+    cSignal* home = SignalAt(line[3], facing);
+    cSignal* starter = SignalAt(line[6], facing);
+    SignalAt(line[9], facing);
+    ASSERT_EQ(home->SetRoute("Down", train, 0), 1);
+    ASSERT_EQ(starter->SetRoute("Down", train, 0), 1);
+    home->ClearOn();
+    starter->ClearOn();
+    // Cleared, the home signal is no stop point: it is the next signal the
+    // train comes to.
+    train->SetSecondSignalPos(line[3]->GetX(), line[3]->GetY());
+
+    train->Reverse();
+
+    for (const cSignal* signal : {home, starter})
+    {
+        EXPECT_TRUE(signal->IsOn());
+        EXPECT_TRUE(signal->GetRoutePoints().empty());
+    }
+    for (int i = 3; i < 9; ++i)
+        EXPECT_FALSE(line[i]->LinkToward(line[i + 1]->GetX(), line[i + 1]->GetY())->IsReserved(true)) << i;
+    CTrain* other = Train({"Loco"}, line[2], line[3], 25.0f);
+    EXPECT_EQ(home->SetRoute("Down", other, 0), 1);
+}
+
+TEST_F(TrainReversalTest, TheNewHeadTakesOverWindowsNoteRegisterAndRosterRows)
+{
+    const auto line = StraightLine(6, 50.0f);
+    CTrain* oldHead = Train({"Loco", "Wagon", "Loco"}, line[2], line[3], 40.0f);
+    CTrain* follower = Train({"Loco"}, line[0], line[1], 15.0f);
+    oldHead->SetFollowTarget(follower);
+    oldHead->SetNote("Stops at Ash");
+    oldHead->SetStoppedCount(40);
+    oldHead->OpenEditDialog();
+    oldHead->SetCabDialog(std::make_unique<LoggingCab>(log_));
+    auto* frame = new cLeverFrame(&Document(), Base, Base);
+    frame->SetName("Box");
+    frame->OpenOperating(&view_);
+    Document().SetClock(9, 0, false);
+    frame->RecordTrainEntering(oldHead, nullptr, false);
+    oldHead->RequestReverse();
+
+    oldHead->Reverse();
+
+    CTrain* head = oldHead->GetHead();
+    ASSERT_NE(head, oldHead);
+    EXPECT_EQ(Document().GetTrainList().front().get(), head) << "in the old head's place";
+    EXPECT_EQ(Document().GetTrainList().back().get(), follower);
+    EXPECT_EQ(head->GetNote(), "Stops at Ash");
+    EXPECT_EQ(head->GetFollowTarget(), nullptr);
+    EXPECT_EQ(oldHead->GetFollowTarget(), nullptr);
+    EXPECT_EQ(oldHead->GetStoppedCount(), 0);
+    EXPECT_FALSE(oldHead->IsReverseRequested());
+    EXPECT_EQ(head->GetControl(CabControl::Direction), 75);
+
+    // The windows follow the head, which the tick reads; asked again, the
+    // open one comes forward.
+    EXPECT_EQ(oldHead->GetEditDialog(), nullptr);
+    ASSERT_NE(head->GetEditDialog(), nullptr);
+    EXPECT_EQ(log_.editTrain, head);
+    head->OpenEditDialog();
+    EXPECT_EQ(log_.editWindowsMade, 1);
+    EXPECT_EQ(log_.broughtForward, 1);
+    EXPECT_EQ(oldHead->GetCabDialog(), nullptr);
+    EXPECT_NE(head->GetCabDialog(), nullptr);
+    EXPECT_EQ(log_.cabTrain, head);
+
+    // The rows of every vehicle go, to come back turned round.
+    EXPECT_EQ(view_.TakeRosterRemovals(), Vehicles(head));
+
+    // Leaving the section, the train is timed out from its new head.
+    EXPECT_EQ(oldHead->GetLeverFrameRecord(), nullptr);
+    ASSERT_EQ(head->GetLeverFrameRecord(), frame);
+    Document().SetClock(9, 7, false);
+    head->ReportToLeverFrame();
+    const auto& rows = frame->GetRegister()->Rows(cTrainRegister::GridOf(head->GetDirection()));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][cTrainRegister::OutTime], "09:07");
+    head->CloseEditDialog();
+    head->CloseCabDialog();
+}
+
+TEST_F(TrainReversalTest, ANoteOfTheNewHeadsOwnIsNotLostToAnEmptyOne)
+{
+    struct Case
+    {
+        const char* oldNote;
+        const char* newNote;
+        const char* kept;
+    };
+    const Case cases[] = {{"", "Parcels", "Parcels"}, {"Mail", "Parcels", "Mail"}, {"Mail", "", "Mail"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.kept);
+        const auto line = StraightLine(4, 50.0f);
+        CTrain* oldHead = Train({"Loco", "Wagon"}, line[1], line[2], 30.0f);
+        oldHead->SetNote(c.oldNote);
+        CTrain* last = oldHead->GetNextVehicle();
+        last->SetPrevVehicle(nullptr);
+        last->SetNote(c.newNote);
+        last->SetPrevVehicle(oldHead);
+
+        oldHead->Reverse();
+
+        EXPECT_EQ(last->GetHead(), last);
+        EXPECT_EQ(last->GetNote(), c.kept);
+    }
+}
+
+TEST_F(TrainReversalTest, OnAShuntMoveTheDrivenTrainLooksForNoSignalAhead)
+{
+    for (const bool shuntMove : {false, true})
+    {
+        SCOPED_TRACE(shuntMove ? "on a shunt move" : "no shunt move");
+        const auto line = StraightLine(6, 50.0f);
+        CTrain* train = Train({"Loco", "Wagon"}, line[3], line[4], 30.0f);
+        // Behind the train, facing the way it will run.
+        SignalAt(line[1], 1 - SideOf(*train));
+        train->MarkFollowedFlag(true);
+        view_.SetShuntMovePending(shuntMove);
+        view_.ClearRequests();
+
+        train->Reverse();
+
+        CTrain* head = train->GetHead();
+        float x = 0.0f;
+        float y = 0.0f;
+        head->GetSecondSignalPos(x, y);
+        EXPECT_EQ(y, shuntMove ? 0.0f : line[1]->GetY());
+        EXPECT_FALSE(view_.IsShuntMovePending());
+        EXPECT_EQ(view_.GetRequests(), std::vector<std::string>{"ClearShuntMove"});
+        EXPECT_TRUE(head->IsRunning());
+    }
+}
+
+TEST_F(TrainReversalTest, ARouteGivenFromElsewhereStaysWhileEditTrainIsOpen)
+{
+    const auto line = StraightLine(8, 50.0f);
+    CTrain* train = Train({"Loco", "Loco", "Wagon"}, line[2], line[3], 50.0f);
+    train->SetRoute("Local");
+    train->SetLabelTexture(4);
+    train->OpenEditDialog();
+    ASSERT_EQ(log_.shown.route, "Local");
+
+    // As a route-change feature, the timetable and scripts give it.
+    train->SetRoute("Relief");
+    EXPECT_EQ(log_.shown.route, "Relief");
+    EXPECT_EQ(train->GetLabelTexture(), -4) << "the label is made again";
+    for (int tick = 0; tick < 10; ++tick)
+        train->TrainTick(nullptr, Document().GetMap(), 0.04f);
+    EXPECT_EQ(train->GetRoute(), "Relief");
+
+    // A divide gives the remaining part its route.
+    ASSERT_NE(train->Divide(nullptr, -1, "Empties", "Express", "Ash", false, false, true), nullptr);
+    for (int tick = 0; tick < 10; ++tick)
+        train->TrainTick(nullptr, Document().GetMap(), 0.04f);
+    EXPECT_EQ(train->GetRoute(), "Express");
+    EXPECT_EQ(log_.shown.route, "Express");
+    train->CloseEditDialog();
+}
+
+TEST_F(TrainReversalTest, UncouplingHandsTheWindowsToThePartThatRunsOn)
+{
+    const auto line = StraightLine(8, 50.0f);
+    CTrain* train = Train({"Loco", "Wagon", "Loco"}, line[3], line[4], 40.0f);
+    CTrain* wagon = train->GetNextVehicle();
+    CTrain* rearLoco = wagon->GetNextVehicle();
+    train->SetRoute("Express");
+    train->OpenEditDialog();
+    train->SetCabDialog(std::make_unique<LoggingCab>(log_));
+    view_.TakeChangedTrains();
+
+    CTrain* detached = train->Uncouple(&view_, 1, true, false);
+
+    ASSERT_NE(detached, nullptr);
+    EXPECT_EQ(detached, rearLoco) << "the rear loco now leads its part";
+    EXPECT_EQ(detached->GetRoute(), "Express");
+    EXPECT_EQ(train->GetRoute(), "~");
+    EXPECT_EQ(train->GetEditDialog(), nullptr);
+    EXPECT_EQ(train->GetCabDialog(), nullptr);
+    ASSERT_NE(detached->GetEditDialog(), nullptr);
+    EXPECT_EQ(log_.editTrain, detached);
+    EXPECT_NE(detached->GetCabDialog(), nullptr);
+    EXPECT_EQ(log_.cabTrain, detached);
+    const std::vector<CTrain*> told = view_.TakeChangedTrains();
+    EXPECT_NE(std::find(told.begin(), told.end(), train), told.end());
+    std::vector<const CTrain*> dropped = view_.TakeRosterRemovals();
+    for (const CTrain* vehicle : {train, wagon, rearLoco})
+        EXPECT_NE(std::find(dropped.begin(), dropped.end(), vehicle), dropped.end());
+    detached->CloseEditDialog();
+    detached->CloseCabDialog();
+}
+
+TEST_F(TrainReversalTest, APartLeftStandingIsFollowedByTheViewNoMore)
+{
+    const auto line = StraightLine(8, 50.0f);
+    CTrain* train = Train({"Loco", "Wagon", "Wagon"}, line[3], line[4], 50.0f);
+    CTrain* wagon = train->GetNextVehicle();
+    wagon->MarkFollowedFlag(true);
+    view_.SetFollowedTrain(wagon);
+
+    CTrain* detached = train->Uncouple(&view_, 1, false, false);
+
+    ASSERT_EQ(detached, wagon);
+    EXPECT_EQ(view_.GetFollowedTrain(), nullptr);
+    EXPECT_FALSE(wagon->IsRunning());
+    EXPECT_EQ(view_.TakeRosterRemovals(),
+              (std::vector<const CTrain*>{train, wagon, wagon->GetNextVehicle()}));
+}
+
+TEST_F(TrainReversalTest, AHaltThatStablesTheTrainTellsTheViews)
+{
+    const auto line = StraightLine(3, 50.0f);
+    CTrain* wagons = Train({"Wagon", "Wagon"}, line[0], line[1], 30.0f);
+    CTrain* loco = Train({"Loco"}, line[1], line[2], 15.0f);
+    view_.TakeChangedTrains();
+
+    loco->Halt(20);
+    EXPECT_TRUE(view_.TakeChangedTrains().empty()) << "a train that can run again is no news";
+    wagons->Halt(20);
+    EXPECT_EQ(view_.TakeChangedTrains(), std::vector<CTrain*>{wagons});
+    EXPECT_EQ(wagons->GetRoute(), "~");
+}
+
+} // namespace
