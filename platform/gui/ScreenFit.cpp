@@ -1,9 +1,12 @@
 #include "platform/gui/ScreenFit.h"
 
+#include <wx/bookctrl.h>
 #include <wx/dcscreen.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
+#include <wx/scrolwin.h>
 #include <wx/settings.h>
+#include <wx/sizer.h>
 #include <wx/toplevel.h>
 
 #include <algorithm>
@@ -44,6 +47,37 @@ wxPoint Inside(const wxRect& rect, const wxRect& area)
     return {x, y};
 }
 
+// Puts each page's controls into a scrolled window of their own. The
+// toolkit's own adapter gives a page its new sizer before it moves the
+// page's controls, which its sizer check refuses.
+void ScrollPagesOf(wxBookCtrlBase& book)
+{
+    for (size_t i = 0; i < book.GetPageCount(); ++i)
+    {
+        wxWindow* page = book.GetPage(i);
+        wxSizer* rows = page->GetSizer();
+        if (rows == nullptr)
+            continue;
+        auto* scrolled = new wxScrolledWindow(page, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                              wxTAB_TRAVERSAL | wxVSCROLL | wxHSCROLL | wxBORDER_NONE);
+        scrolled->SetScrollRate(10, 10);
+        const wxWindowList controls = page->GetChildren();
+        for (wxWindow* control : controls)
+        {
+            if (control != scrolled)
+                control->Reparent(scrolled);
+        }
+        page->SetSizer(nullptr, false);
+        scrolled->SetSizer(rows);
+        // Small enough that the sheet may shrink to the display; the
+        // controls keep their room inside the scrolled area.
+        scrolled->SetMinSize(wxSize(50, 50));
+        auto* fill = new wxBoxSizer(wxVERTICAL);
+        fill->Add(scrolled, 1, wxEXPAND);
+        page->SetSizer(fill);
+    }
+}
+
 } // namespace
 
 void FitToDisplay(wxTopLevelWindow& window)
@@ -56,7 +90,15 @@ void FitToDisplay(wxTopLevelWindow& window)
     if (dialog != nullptr && !dialog->IsShown() && !dialog->GetLayoutAdaptationDone() &&
         dialog->GetLayoutAdapter() != nullptr && dialog->GetLayoutAdapter()->CanDoLayoutAdaptation(dialog))
     {
-        dialog->DoLayoutAdaptation();
+        if (auto* book = dynamic_cast<wxBookCtrlBase*>(dialog->GetContentWindow()))
+        {
+            ScrollPagesOf(*book);
+            dialog->SetLayoutAdaptationDone(true);
+        }
+        else
+        {
+            dialog->DoLayoutAdaptation();
+        }
     }
     window.InvalidateBestSize();
     wxSize size = window.GetSize();

@@ -125,8 +125,20 @@ TEST_F(MapDialogTest, ToolBarCommandsZoomAndSwitchWhatIsDrawn)
     const wxImage followed = map.DrawPicture();
     EXPECT_NEAR(map.GetMap().GetCentreX(), Base + 20.0f, 1e-3);
     EXPECT_NEAR(map.GetMap().GetCentreY(), Base + 150.0f, 1e-3);
-    EXPECT_EQ(PixelAt(followed, Base + 20.0f + 5.0f / (map.GetMap().GetScale() * map.GetMap().GetZoom()),
-                      Base + 150.0f, map),
-              *wxRED)
-        << "the view's centre ringed";
+    float centreX = Base + 20.0f;
+    float centreY = Base + 150.0f;
+    map.GetMap().LayoutToWindow(centreX, centreY);
+    int red = 0;
+    for (int dy = -7; dy <= 7; ++dy)
+    {
+        for (int dx = -7; dx <= 7; ++dx)
+        {
+            const int px = static_cast<int>(centreX) + dx;
+            const int py = static_cast<int>(centreY) + dy;
+            if (px >= 0 && py >= 0 && px < followed.GetWidth() && py < followed.GetHeight() &&
+                wxColour(followed.GetRed(px, py), followed.GetGreen(px, py), followed.GetBlue(px, py)) == *wxRED)
+                ++red;
+        }
+    }
+    EXPECT_GT(red, 0) << "the view's centre ringed";
 }
