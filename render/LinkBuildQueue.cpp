@@ -86,3 +86,11 @@ bool LinkBuildQueue::Process(int resourcePercentage, const Build& build, const C
     }
     return building;
 }
+
+void LinkBuildQueue::Forget()
+{
+    buildQueue_.clear();
+    queued_.clear();
+    handOff_.clear();
+    deleteQueue_.clear();
+}

@@ -40,6 +40,10 @@ public:
     // Empties the build queue and the hand-off list and clears their links'
     // build requests; the delete queue stays.
     void ClearBuildQueues();
+    // For a layout about to go: forgets every queued link without touching
+    // it and frees the queued objects now, while their device buffers and
+    // the models they copy from still exist.
+    void Forget();
 
     // One tick: builds up to five links, checks the built ones for leaving
     // the drawing range and frees the queued objects. True when the build

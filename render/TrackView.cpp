@@ -9,8 +9,6 @@
 #include "render/RenderObject.h"
 #include "render/ViewWindow.h"
 
-#include <memory>
-
 bool CameraChanged = false;
 
 CTrackView::CTrackView(cTrackDoc* document, platform::gfx::DeviceFactory* deviceFactory)
@@ -91,12 +89,8 @@ void CTrackView::ReleaseAll()
 {
     StopWorker();
     // The document frees its links next: a tick after that would build,
-    // check or free through what they held. A fresh queue takes the old
-    // one's place; the old one forgets its links without touching them and
-    // frees the objects waiting to be freed now, while their device buffers
-    // and the models they copy from are still there.
-    std::destroy_at(&linkBuildQueue_);
-    std::construct_at(&linkBuildQueue_);
+    // check or free through what they held.
+    linkBuildQueue_.Forget();
     scenePasses_.Clear();
     DeleteGroundAndSky();
     smokePuffs_.Clear();
