@@ -11,6 +11,7 @@
 #include "terrain/Terrain.h"
 #include "terrain/TreeItem.h"
 #include "tests/render/HeadlessTrackView.h"
+#include "tests/trains/StandIns.h"
 #include "trains/CabWindow.h"
 #include "trains/Train.h"
 #include "ui/ToolCommands.h"
@@ -420,16 +421,6 @@ TEST_F(TrackViewMouseToolsTest, TheControlSetByThePointersHeightMovesTheCabSlide
 
 TEST_F(TrackViewMouseToolsTest, LettingGoOfTheAwsPlungerCancelsTheWarningAndTheHorn)
 {
-    class StandInCab final : public CabWindow
-    {
-    public:
-        void BuildCabSliders(const CabControls&, CTrain*) override {}
-        void ReadCabControls(CabControls&) override {}
-        void SetSliderPercent(int, int) override {}
-        void SetSliderFraction(int, double) override {}
-        void ShowReadouts(const CabReadouts&) override {}
-        void SetTrain(CTrain&) override {}
-    };
     CTrain train(&document, "Loco", Middle, Middle, 20.0f);
     train.SetCabDialog(std::make_unique<StandInCab>());
     view.SetFollowedTrain(&train);
