@@ -182,13 +182,22 @@ TEST_F(PackageInstallTest, APackageWithoutListOrLayoutInstallsNothing)
 // folder that holds the program, its index, a layout changed since it was
 // installed, another layout (its name spelt in capitals and small letters,
 // as a package list never spells it) and a link to a folder outside.
+// A file below the program folder and what it holds afterwards: its bytes,
+// or, for a file too large to keep in the parameters every test process
+// registers, its length in zero bytes.
+struct ExpectedFile
+{
+    std::string path;
+    std::string bytes;
+    std::size_t zeroBytes = 0;
+};
+
 struct HostilePackage
 {
     const char* file;
     // The questions the person answers No to.
     std::vector<std::string> questions;
-    // Files below the program folder and what they hold afterwards.
-    std::map<std::string, std::string> expected;
+    std::vector<ExpectedFile> expected;
     // Entries that are refused while the listing is read.
     std::size_t refused = 0;
 };
@@ -244,8 +253,11 @@ TEST_P(HostilePackageTest, InstallsOnlyWhatItListsWhereItBelongs)
     EXPECT_EQ(ReadWholeFile(programFolder_ / "Packaged Layouts/Demo.trk3"), "my changes");
     EXPECT_EQ(ReadWholeFile(programFolder_ / "Packaged Layouts/Other.trk3"), "another layout");
     EXPECT_TRUE(std::filesystem::is_empty(outside));
-    for (const auto& [relative, bytes] : param.expected)
-        EXPECT_EQ(ReadWholeFile(programFolder_ / relative), bytes) << relative;
+    for (const ExpectedFile& file : param.expected)
+    {
+        const std::string bytes = file.zeroBytes != 0 ? std::string(file.zeroBytes, '\0') : file.bytes;
+        EXPECT_EQ(ReadWholeFile(programFolder_ / file.path), bytes) << file.path;
+    }
     // The files expected and nothing else.
     EXPECT_EQ(fileCount(), filesBefore + param.expected.size());
 }
@@ -270,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
         // One item serves one entry: the other fifteen have none.
         HostilePackage{"package-one-entry-extracted-16-times-512MiB.TRP",
                        {"changed since it was installed"},
-                       {{"Textures/d00/big.bmp", std::string(32 * 1024 * 1024, '\0')}},
+                       {{"Textures/d00/big.bmp", "", 32 * 1024 * 1024}},
                        0},
         HostilePackage{"package-same-bare-name-installs-one-content-everywhere.TRP",
                        {"changed since it was installed"},
