@@ -204,9 +204,9 @@ TEST_F(TrackViewCanvasTest, MenuShortcutsGetPastTheView)
         EXPECT_EQ(KeepsKey(*canvas_, c.key, c.control, c.alt), c.kept) << c.key << " " << c.control << c.alt;
 }
 
-// File > New, Open and Close with the layout running: the view's timer ticks
-// on through each, and no tick may build, check or free anything the old
-// layout held.
+// File > New, Open and Close with the layout running, once after "Rebuild
+// Scenery Index": the view's timer ticks on through each, and no tick may
+// build, check or free anything the old layout or the old index held.
 TEST_F(TrackViewCanvasTest, TheRunningViewLetsGoOfTheLayoutItShowedWhenItIsReplaced)
 {
     ASSERT_TRUE(WaitFor([this] { return view_.GetDevice() != nullptr; }));
@@ -242,6 +242,14 @@ TEST_F(TrackViewCanvasTest, TheRunningViewLetsGoOfTheLayoutItShowedWhenItIsRepla
     expectNothingQueued();
     ASSERT_TRUE(tickOn()) << "the view stopped ticking over the new layout";
     runSample();
+    runSample();
+    // "Rebuild Scenery Index" retires the models the junction's wing rails
+    // were drawn from; New frees them, and the sample drawn again must take
+    // its wing rails from the new index.
+    view_.RebuildSceneryIndex();
+    ASSERT_TRUE(document_.OnNewDocument());
+    expectNothingQueued();
+    ASSERT_TRUE(tickOn());
     runSample();
     ASSERT_TRUE(document_.OnNewDocument());
     expectNothingQueued();
