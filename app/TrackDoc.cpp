@@ -306,11 +306,14 @@ void cTrackDoc::KeepRemovedTrain(std::unique_ptr<CTrain> train)
     if (!train || Holds(removedTrains_, train.get()))
         return;
     // Off the layout, the vehicles are no longer there for scripts, nor for
-    // their script editors.
+    // the windows that show or drive them.
     for (CTrain* vehicle = train.get(); vehicle; vehicle = vehicle->GetNextVehicle())
     {
         TheScriptObjects().Forget(vehicle);
         vehicle->CloseScriptEditor();
+        vehicle->CloseEditDialog();
+        vehicle->CloseDiagramEditor();
+        vehicle->CloseCabDialog();
     }
     removedTrains_.push_back(std::move(train));
 }

@@ -2,6 +2,8 @@
 #include "signalling/Signal.h"
 #include "tests/network/TrackNetworkFixture.h"
 #include "tests/support/RecordingView.h"
+#include "tests/trains/StandIns.h"
+#include "trains/EditTrainWindow.h"
 #include "trains/Timetable.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +19,24 @@ public:
     void ForgetTrain(CTrain* train) override { forgotten.push_back(train); }
 
     std::vector<CTrain*> forgotten;
+};
+
+// An Edit Train window that says when it is closed.
+class ClosingEditWindow final : public EditTrainWindow
+{
+public:
+    explicit ClosingEditWindow(bool& closed) : closed_(closed) {}
+    ~ClosingEditWindow() override { closed_ = true; }
+
+    void ShowFields(const EditTrainFields&) override {}
+    void ShowRoute(const std::string&) override {}
+    EditTrainFields ReadFields() override { return {}; }
+    void ShowReadouts(const EditTrainReadouts&) override {}
+    void SetTrain(CTrain&) override {}
+    void BringForward() override {}
+
+private:
+    bool& closed_;
 };
 
 class DocumentTrainOperationsTest : public TrackNetworkFixture
@@ -57,6 +77,12 @@ TEST_F(DocumentTrainOperationsTest, RemovedTrainLeavesTheTrackAndEveryoneForgets
     Document().SetModifiedFlag(false);
     RecordingView view;
     Document().AddView(&view);
+    bool editClosed = false;
+    SetEditTrainWindowMaker([&editClosed](CTrain&) { return std::make_unique<ClosingEditWindow>(editClosed); });
+    train->OpenEditDialog();
+    SetEditTrainWindowMaker({});
+    ASSERT_NE(train->GetEditDialog(), nullptr);
+    wagon->SetCabDialog(OpenCab());
 
     ASSERT_EQ(Document().RemoveTrain(train), 1);
 
@@ -69,6 +95,10 @@ TEST_F(DocumentTrainOperationsTest, RemovedTrainLeavesTheTrackAndEveryoneForgets
     EXPECT_EQ(feature.forgotten, std::vector<CTrain*>{train});
     EXPECT_TRUE(Document().IsModified());
     EXPECT_EQ(train->GetRoute(), "up") << "kept until the layout is cleared";
+    // Its windows close: nothing is left to show or drive a train that has gone.
+    EXPECT_TRUE(editClosed);
+    EXPECT_EQ(train->GetEditDialog(), nullptr);
+    EXPECT_FALSE(wagon->HasCabDialog());
     EXPECT_EQ(Document().RemoveTrain(train), 0) << "no longer listed";
 }
 
