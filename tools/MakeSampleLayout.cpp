@@ -235,7 +235,10 @@ int main(int argc, char** argv)
     cNode* platformNode = document->FindNearestNode(CentreX, CentreY + Radius, 0.5f);
     if (!laid || platformNode == nullptr)
         return 1;
-    platformNode->AddFeature(new cStop(document.get(), CentreX, CentreY + Radius));
+    // A stop serves trains passing its node one way; the second one made on
+    // the node takes the other, so that the station serves both.
+    for (int direction = 0; direction < 2; ++direction)
+        platformNode->AddFeature(new cStop(document.get(), CentreX, CentreY + Radius));
     // The south straight's points, then the east end's: the north straight
     // starts at its east end.
     const auto northEast = static_cast<std::size_t>(2.0f * HalfStraight / StraightStep) + ArcSegments;

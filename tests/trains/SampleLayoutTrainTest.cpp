@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <vector>
 
@@ -126,6 +127,36 @@ TEST_F(SampleLayoutTrainTest, OnAHandLaidLoopTheTrainHaltsAtItsStopEveryLap)
     // The wait is counted down in whole seconds of the clock.
     for (std::size_t i = 0; i + 1 < halts.size(); ++i)
         EXPECT_GE(halts[i].seconds, 19.0f) << i;
+}
+
+// The first tutorial promises it: the train calls at the station on the
+// north straight, lap after lap.
+TEST_F(SampleLayoutTrainTest, ItsTrainCallsAtTheStationEveryLap)
+{
+    ASSERT_TRUE(document_->OpenLayout(VIREON_SAMPLE_LAYOUT)) << ::testing::PrintToString(host_.Messages());
+    int calls = 0;
+    // It stands at the station's approach when the layout opens.
+    bool standing = true;
+    bool leftStation = true;
+    for (int tick = 0; tick < 24000 && calls < 3; ++tick)
+    {
+        document_->AdvanceSimulation(nullptr, 0.05f, false);
+        const CTrain* train = document_->GetTrainList().front().get();
+        float x = 0.0f;
+        float y = 0.0f;
+        float z = 0.0f;
+        train->GetCentre(x, y, z);
+        const bool atStation = y > CentreY + 30.0f && std::abs(x - CentreX) < 40.0f;
+        const bool stopped = train->GetSpeed() < 0.01f;
+        if (atStation && stopped && !standing && leftStation)
+        {
+            ++calls;
+            leftStation = false;
+        }
+        standing = stopped;
+        leftStation = leftStation || !atStation;
+    }
+    EXPECT_EQ(calls, 3);
 }
 
 } // namespace
