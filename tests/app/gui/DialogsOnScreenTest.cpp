@@ -53,16 +53,6 @@ public:
     void KeepScreenSaverAway() override {}
 };
 
-template <typename Window> Window* OpenWindowOf()
-{
-    for (wxWindow* window : wxTopLevelWindows)
-    {
-        if (auto* open = dynamic_cast<Window*>(window); open && open->IsShown() && !open->IsBeingDeleted())
-            return open;
-    }
-    return nullptr;
-}
-
 // The main window over the whole display with a view on a recording device,
 // and a little track: points at (1000, 1050) and a loco on the line to them.
 class DialogsOnScreenTest : public TrainTrackFixture
@@ -122,13 +112,7 @@ TEST_F(DialogsOnScreenTest, EveryWindowOpensWhollyOnTheDisplay)
 
     std::vector<std::string> modal;
     {
-        const platform::ScopedModalDriver driver(
-            [&modal](wxDialog& dialog)
-            {
-                platform::ExpectWhollyOnDisplay(dialog);
-                modal.push_back(dialog.GetTitle().ToStdString());
-                return wxID_CANCEL;
-            });
+        const platform::ScopedModalDriver driver(platform::CheckOnDisplayAndCancel(modal));
         AskElevation(frame_, 0.0f);
         points_->EditProperties(frame_, &view_);
     }
@@ -167,8 +151,8 @@ TEST_F(DialogsOnScreenTest, TheRosterOpensBelowTheMenusAndBars)
 TEST_F(DialogsOnScreenTest, TheDriveReportOpensBesideTheCabControls)
 {
     train_->OpenCab(&view_);
-    dDriveTrain* cab = OpenWindowOf<dDriveTrain>();
-    dReport* report = OpenWindowOf<dReport>();
+    dDriveTrain* cab = platform::ShownWindowOf<dDriveTrain>();
+    dReport* report = platform::ShownWindowOf<dReport>();
     ASSERT_NE(cab, nullptr);
     ASSERT_NE(report, nullptr);
     const auto expectApart = [&]
@@ -189,10 +173,10 @@ TEST_F(DialogsOnScreenTest, TheDriveReportOpensBesideTheCabControls)
     // there meanwhile, makes room again.
     const wxPoint cabPlace = cab->GetPosition();
     train_->OpenCab(&view_);
-    ASSERT_EQ(OpenWindowOf<dDriveTrain>(), nullptr);
+    ASSERT_EQ(platform::ShownWindowOf<dDriveTrain>(), nullptr);
     report->Move(cabPlace);
     train_->OpenCab(&view_);
-    cab = OpenWindowOf<dDriveTrain>();
+    cab = platform::ShownWindowOf<dDriveTrain>();
     ASSERT_NE(cab, nullptr);
     expectApart();
     EXPECT_EQ(cab->GetPosition(), cabPlace);

@@ -21,16 +21,6 @@
 namespace
 {
 
-template <typename Window> Window* OpenWindowOf()
-{
-    for (wxWindow* window : wxTopLevelWindows)
-    {
-        if (auto* open = dynamic_cast<Window*>(window); open && open->IsShown() && !open->IsBeingDeleted())
-            return open;
-    }
-    return nullptr;
-}
-
 void Command(wxWindow& window, int id)
 {
     wxCommandEvent event(wxEVT_MENU, id);
@@ -81,23 +71,17 @@ TEST_F(EditorWindowsOnScreenTest, EveryWindowOpensWhollyOnTheDisplay)
     platform::ExpectWhollyOnDisplay(*preview->GetPreviewSettings());
 
     Command(*frame_, ID_CONVERSION_CALCULATOR);
-    auto* converter = OpenWindowOf<dConverter>();
+    auto* converter = platform::ShownWindowOf<dConverter>();
     ASSERT_NE(converter, nullptr);
     platform::ExpectWhollyOnDisplay(*converter);
     Command(*frame_, wxID_REPLACE);
-    auto* find = OpenWindowOf<wxFindReplaceDialog>();
+    auto* find = platform::ShownWindowOf<wxFindReplaceDialog>();
     ASSERT_NE(find, nullptr);
     platform::ExpectWhollyOnDisplay(*find);
 
     std::vector<std::string> modal;
     {
-        const platform::ScopedModalDriver driver(
-            [&modal](wxDialog& dialog)
-            {
-                platform::ExpectWhollyOnDisplay(dialog);
-                modal.push_back(dialog.GetTitle().ToStdString());
-                return wxID_CANCEL;
-            });
+        const platform::ScopedModalDriver driver(platform::CheckOnDisplayAndCancel(modal));
         // The edits ask about a selection, the generators outside any block.
         view->SetSelection(0, view->GetLineEndPosition(0));
         for (const int id : {ID_SHIFT, ID_STRETCH, ID_REFLECT})

@@ -7,17 +7,15 @@
 
 #include <wx/anybutton.h>
 #include <wx/dcscreen.h>
+#include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/settings.h>
 #include <wx/toolbar.h>
-#include <wx/toplevel.h>
 #include <wx/utils.h>
 
 #include <X11/Xlib.h>
 
 #include <algorithm>
-#include <string>
-#include <vector>
 
 namespace platform
 {
@@ -97,6 +95,16 @@ void ExpectWhollyOnDisplay(wxTopLevelWindow& window)
         EXPECT_TRUE(client.Contains(place))
             << "\"" << button->GetLabel() << "\" at " << Text(place) << " in " << Text(client);
     }
+}
+
+ModalDriver CheckOnDisplayAndCancel(std::vector<std::string>& titles)
+{
+    return [&titles](wxDialog& dialog)
+    {
+        ExpectWhollyOnDisplay(dialog);
+        titles.push_back(dialog.GetTitle().ToStdString());
+        return wxID_CANCEL;
+    };
 }
 
 } // namespace platform
