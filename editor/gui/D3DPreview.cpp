@@ -6,6 +6,7 @@
 #include "editor/gui/SignalStateDialog.h"
 #include "platform/gfx/gl/GlDevice.h"
 #include "platform/gui/GlCanvasSurface.h"
+#include "platform/gui/ScreenFit.h"
 
 #include <wx/dcclient.h>
 #include <wx/glcanvas.h>
@@ -390,6 +391,7 @@ void D3DPreview::ShowTestControls()
     {
         sigCon_ = new dSigCon(this);
         sigCon_->TransferDataToWindow();
+        platform::FitToDisplay(*sigCon_);
         sigCon_->Show();
     }
     else
@@ -398,6 +400,7 @@ void D3DPreview::ShowTestControls()
         preCon_->values.bogie = 50;
         preCon_->values.pan = 50;
         preCon_->TransferDataToWindow();
+        platform::FitToDisplay(*preCon_);
         preCon_->Show();
     }
     Redraw();

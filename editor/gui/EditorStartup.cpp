@@ -3,6 +3,7 @@
 #include "editor/gui/MainFrame.h"
 #include "library/LibraryEntry.h"
 #include "library/LibraryLists.h"
+#include "platform/gui/ScreenFit.h"
 
 #include <filesystem>
 
@@ -29,6 +30,7 @@ CMainFrame* StartEditor(const std::vector<std::string>& arguments)
         frame->Destroy();
         return nullptr;
     }
+    platform::FitToDisplay(*frame);
     frame->Show();
     return frame;
 }

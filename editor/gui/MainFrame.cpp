@@ -15,7 +15,9 @@
 #include "platform/core/Host.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/core/Strings.h"
+#include "platform/gui/ModalRunner.h"
 #include "platform/gui/RecentFiles.h"
+#include "platform/gui/ScreenFit.h"
 #include "platform/gui/WxText.h"
 
 #include <wx/menu.h>
@@ -593,7 +595,13 @@ void CMainFrame::BindCommands()
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, wxID_EXIT);
     Bind(
-        wxEVT_MENU, [this](wxCommandEvent&) { CAboutDlg(this).ShowModal(); }, wxID_ABOUT);
+        wxEVT_MENU,
+        [this](wxCommandEvent&)
+        {
+            CAboutDlg about(this);
+            platform::RunModal(about);
+        },
+        wxID_ABOUT);
     Bind(
         wxEVT_MENU,
         [this](wxCommandEvent& event)
@@ -804,6 +812,7 @@ void CMainFrame::Print(bool preview)
         }
         auto* frame = new wxPreviewFrame(printPreview, this, "Print Preview");
         frame->Initialize();
+        platform::FitToDisplay(*frame);
         frame->Show();
         return;
     }

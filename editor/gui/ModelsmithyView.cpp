@@ -13,6 +13,7 @@
 #include "editor/preview/FillOutline.h"
 #include "platform/core/Host.h"
 #include "platform/core/Strings.h"
+#include "platform/gui/ScreenFit.h"
 #include "platform/gui/WxText.h"
 
 #include <algorithm>
@@ -303,6 +304,7 @@ void CModelsmithyView::ShowFindDialog(bool replace)
         findData_.SetFindString(GetSelectedText());
     findDialog_ = new wxFindReplaceDialog(this, &findData_, replace ? "Replace" : "Find",
                                           replace ? wxFR_REPLACEDIALOG : 0);
+    platform::FitToDisplay(*findDialog_);
     findDialog_->Show();
 }
 
@@ -369,6 +371,7 @@ void CModelsmithyView::ToggleConverter()
         return;
     }
     converter_ = new dConverter(this);
+    platform::FitToDisplay(*converter_);
     converter_->Show();
 }
 
@@ -381,6 +384,7 @@ void CModelsmithyView::TogglePreview()
     }
     ParseDocumentModel();
     preview_ = new D3DPreview(this, wxGetTopLevelParent(this), modelName_, GetModelKind());
+    platform::FitToDisplay(*preview_);
     preview_->Show();
     preview_->Refresh(false);
 }

@@ -115,7 +115,9 @@ void FitToDisplay(wxTopLevelWindow& window)
     }
 
     wxPoint place = window.GetPosition();
-    if (!window.IsShown() && place == wxDefaultPosition)
+    // Until it first shows, a window made without a place of its own reads as
+    // standing at the origin.
+    if (!window.IsShown() && (place == wxDefaultPosition || place == wxPoint(0, 0)))
     {
         // The toolkit would leave it to the window manager, which may put
         // it anywhere: over its parent instead.

@@ -2,6 +2,7 @@
 
 #include "app/gui/ToolBarImages.h"
 #include "platform/core/Host.h"
+#include "platform/core/Strings.h"
 #include "platform/gui/ModalRunner.h"
 #include "platform/gui/WxText.h"
 #include "render/LayoutView.h"
@@ -283,8 +284,8 @@ void dOperateFrame::OnLoadScript()
     request.fileName = frame_.GetScriptFile();
     const std::optional<std::string> file = platform::CurrentHost().ChooseOpenFile(request);
     if (file && !frame_.LoadScript(*file))
-        platform::ShowMessage("Can't read the script file " + *file + ".", platform::MessageButtons::Ok,
-                              platform::MessageIcon::Error);
+        platform::ShowMessage("Can't read the script file " + platform::Utf8ToCp1252(*file) + ".",
+                              platform::MessageButtons::Ok, platform::MessageIcon::Error);
 }
 
 void dOperateFrame::OnNewEntry()

@@ -41,11 +41,11 @@ private:
     wxWeakRef<dReport> dialog_;
 };
 
-const wxWindow* OpenCabWindow()
+wxWindow* OpenCabWindow()
 {
-    for (const wxWindow* window : wxTopLevelWindows)
+    for (wxWindow* window : wxTopLevelWindows)
     {
-        if (dynamic_cast<const dDriveTrain*>(window) != nullptr && window->IsShown())
+        if (dynamic_cast<dDriveTrain*>(window) != nullptr && window->IsShown())
             return window;
     }
     return nullptr;
@@ -76,14 +76,19 @@ void dReport::ShowReport(const DriveReport& report)
         pageWritten_ = true;
     }
     SetTitle(platform::ToWx(report.GetCaption()));
-    if (!IsShown())
+    const bool showing = !IsShown();
+    if (showing)
     {
         platform::FitToDisplay(*this);
         Show();
-        // Beside the cab controls of the train driven, never over them.
-        if (const wxWindow* cab = OpenCabWindow())
-            platform::KeepClearOf(*this, cab->GetScreenRect());
     }
+    // Beside the cab controls of the train driven, never over them: placed
+    // once the toolkit has shown it, and again when another cab opens, as
+    // each opens over the main window.
+    wxWindow* cab = OpenCabWindow();
+    if (cab != nullptr && (showing || cab != keptClearOf_.get()))
+        platform::KeepClearOf(*this, cab->GetScreenRect());
+    keptClearOf_ = cab;
     if (parent_ != nullptr)
         parent_->SetFocus();
 }

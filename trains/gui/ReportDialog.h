@@ -3,6 +3,7 @@
 #include "render/DriveReport.h"
 
 #include <wx/dialog.h>
+#include <wx/weakref.h>
 
 #include <cstddef>
 
@@ -27,6 +28,8 @@ private:
     // The page shown is rebuilt only when rows were added.
     std::size_t shownRows_ = 0;
     bool pageWritten_ = false;
+    // The cab window it last moved clear of.
+    wxWeakRef<wxWindow> keptClearOf_;
 };
 
 // Makes views show their drive report in a dReport over their window.

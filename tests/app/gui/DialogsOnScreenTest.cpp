@@ -3,111 +3,69 @@
 #include "library/LibraryIndex.h"
 #include "network/Link.h"
 #include "network/Node.h"
-#include "platform/core/Strings.h"
 #include "platform/gfx/RecordingDevice.h"
 #include "render/LibraryWindow.h"
 #include "render/TrackView.h"
+#include "render/ViewWindow.h"
 #include "terrain/gui/ElevationDialog.h"
 #include "terrain/gui/HedgeToolDialog.h"
 #include "terrain/gui/MapDialog.h"
-#include "tests/network/NetworkFixture.h"
-#include "tests/support/ScriptedHost.h"
 #include "tests/support/gui/GuiTesting.h"
+#include "tests/support/gui/WindowOnDisplay.h"
+#include "tests/trains/TrainTrackFixture.h"
+#include "trains/gui/DriveTrainDialog.h"
+#include "trains/gui/ReportDialog.h"
 #include "trains/gui/StockLibraryDialog.h"
 #include "trains/gui/TrainRosterDialog.h"
 
 #include <gtest/gtest.h>
 
-#include <wx/anybutton.h>
-#include <wx/dcscreen.h>
 #include <wx/display.h>
 #include <wx/panel.h>
-#include <wx/settings.h>
-#include <wx/toolbar.h>
 
-#include <algorithm>
-#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace
 {
 
-std::string Text(const wxRect& rect)
+// The view's window as the windows opened over the view find it: a plain
+// panel in the view's place that draws nothing.
+class ViewPanel final : public wxPanel, public ViewWindow
 {
-    return platform::Format("(%d, %d) %d x %d", rect.x, rect.y, rect.width, rect.height);
-}
+public:
+    explicit ViewPanel(wxWindow* parent) : wxPanel(parent) {}
 
-wxRect DisplayOf(const wxWindow& window)
-{
-    const int index = wxDisplay::GetFromWindow(&window);
-    return wxDisplay(static_cast<unsigned>(index == wxNOT_FOUND ? 0 : index)).GetGeometry();
-}
-
-// Where a control lies in its top-level window's client area.
-wxRect InTopLevel(const wxWindow& control)
-{
-    wxPoint at = control.GetPosition();
-    for (const wxWindow* parent = control.GetParent(); parent != nullptr && !parent->IsTopLevel();
-         parent = parent->GetParent())
-        at += parent->GetPosition() + parent->GetClientAreaOrigin();
-    return {at, control.GetSize()};
-}
-
-// The buttons and tool bars a person can see: hidden pages and windows of
-// their own left out.
-void CollectButtons(const wxWindow& window, std::vector<const wxWindow*>& found)
-{
-    for (const wxWindow* child : window.GetChildren())
-    {
-        if (child->IsTopLevel() || !child->IsShown())
-            continue;
-        if (dynamic_cast<const wxAnyButton*>(child) != nullptr || dynamic_cast<const wxToolBar*>(child) != nullptr)
-            found.push_back(child);
-        CollectButtons(*child, found);
-    }
-}
-
-// The window lies wholly on the display, as large as its controls need and
-// wide enough for its title, with every button inside it.
-void ExpectWhollyOnDisplay(wxTopLevelWindow& window)
-{
-    const std::string title = window.GetTitle().ToStdString();
-    SCOPED_TRACE(title);
-    platform::PumpEvents();
-    window.Layout();
-    const wxRect display = DisplayOf(window);
-    const wxRect rect = window.GetRect();
-    EXPECT_TRUE(display.Contains(rect)) << Text(rect) << " on " << Text(display);
-    window.InvalidateBestSize();
-    const wxSize best = window.GetBestSize();
-    EXPECT_GE(rect.width, std::min(best.x, display.width)) << "controls cut off";
-    EXPECT_GE(rect.height, std::min(best.y, display.height)) << "controls cut off";
-    wxScreenDC dc;
-    dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).Bold());
-    EXPECT_GT(rect.width, dc.GetTextExtent(window.GetTitle()).x + 90) << "no room for the title";
-
-    const wxRect client(wxPoint(0, 0), window.GetClientSize());
-    std::vector<const wxWindow*> buttons;
-    CollectButtons(window, buttons);
-    for (const wxWindow* button : buttons)
-    {
-        const wxRect place = InTopLevel(*button);
-        EXPECT_FALSE(place.IsEmpty()) << button->GetLabel();
-        EXPECT_TRUE(client.Contains(place))
-            << "\"" << button->GetLabel() << "\" at " << Text(place) << " in " << Text(client);
-    }
-}
+    platform::gfx::Surface* GetSurface() override { return nullptr; }
+    void Invalidate() override {}
+    void StartTimer(int) override {}
+    void CaptureMouse() override {}
+    void ReleaseMouse() override {}
+    bool HasCapture() const override { return false; }
+    void ShowScrollBars(bool) override {}
+    void SetScrollBar(bool, int, int, int) override {}
+    void ShowFullScreen(bool) override {}
+    void TrackContextMenu(int, int) override {}
+    void EditNode(cNode&) override {}
+    void EditLink(cLink&) override {}
+    std::optional<float> AskElevation(float) override { return std::nullopt; }
+    void KeepScreenSaverAway() override {}
+};
 
 // The main window over the whole display with a view on a recording device,
-// and a little track: points at (1000, 1050).
-class DialogsOnScreenTest : public NetworkFixture
+// and a little track: points at (1000, 1050) and a loco on the line to them.
+class DialogsOnScreenTest : public TrainTrackFixture
 {
 protected:
     DialogsOnScreenTest()
     {
+        InstallCabWindow();
+        InstallDriveReportWindow();
         frame_ = new CMainFrame(Document());
-        viewWindow_ = new wxPanel(frame_);
+        wxTheApp->SetTopWindow(frame_);
+        viewWindow_ = new ViewPanel(frame_);
+        view_.SetWindow(viewWindow_);
         frame_->SetView(viewWindow_, &view_);
         frame_->SetSize(wxDisplay(0u).GetClientArea());
         frame_->Show();
@@ -118,6 +76,7 @@ protected:
         Lay(toe, points_);
         Lay(points_, AddNode(Base, Base + 100.0f, 0.0));
         Lay(points_, AddNode(Base + 20.0f, Base + 100.0f, 0.0));
+        train_ = Train({"Loco"}, toe, points_, 25.0f);
     }
     ~DialogsOnScreenTest() override
     {
@@ -129,47 +88,98 @@ protected:
         if (view_.GetHedgerowWindow() != nullptr)
             ToggleHedgeToolWindow(frame_, view_);
         delete dynamic_cast<dMap*>(view_.GetLayoutMap());
+        Document().DeleteAllTrains();
+        SetCabWindowMaker({});
+        SetDriveReportWindowMaker({});
         platform::PumpEvents();
+        view_.SetWindow(nullptr);
+        wxTheApp->SetTopWindow(nullptr);
         delete frame_;
         platform::PumpEvents();
     }
 
-    platform::ScriptedHost host_;
     platform::gfx::RecordingDeviceFactory factory_;
     CTrackView view_{&Document(), &factory_};
     CMainFrame* frame_ = nullptr;
-    wxPanel* viewWindow_ = nullptr;
+    ViewPanel* viewWindow_ = nullptr;
     cNode* points_ = nullptr;
+    CTrain* train_ = nullptr;
 };
 
 TEST_F(DialogsOnScreenTest, EveryWindowOpensWhollyOnTheDisplay)
 {
-    ExpectWhollyOnDisplay(*frame_);
+    platform::ExpectWhollyOnDisplay(*frame_);
 
     std::vector<std::string> modal;
     {
-        const platform::ScopedModalDriver driver(
-            [&modal](wxDialog& dialog)
-            {
-                ExpectWhollyOnDisplay(dialog);
-                modal.push_back(dialog.GetTitle().ToStdString());
-                return wxID_CANCEL;
-            });
+        const platform::ScopedModalDriver driver(platform::CheckOnDisplayAndCancel(modal));
         AskElevation(frame_, 0.0f);
         points_->EditProperties(frame_, &view_);
     }
     EXPECT_EQ(modal, (std::vector<std::string>{"Enter elevation (metres)", "Edit Node"}));
 
     ShowLayoutMap(view_, frame_);
-    ExpectWhollyOnDisplay(*dynamic_cast<dMap*>(view_.GetLayoutMap()));
+    platform::ExpectWhollyOnDisplay(*dynamic_cast<dMap*>(view_.GetLayoutMap()));
     ToggleHedgeToolWindow(frame_, view_);
-    ExpectWhollyOnDisplay(*dynamic_cast<wxTopLevelWindow*>(view_.GetHedgerowWindow()));
-    ExpectWhollyOnDisplay(ShowLibraryWindow(frame_, view_, LibraryKind::Stock));
+    platform::ExpectWhollyOnDisplay(*dynamic_cast<wxTopLevelWindow*>(view_.GetHedgerowWindow()));
+    platform::ExpectWhollyOnDisplay(ShowLibraryWindow(frame_, view_, LibraryKind::Stock));
+}
 
+// The roster stands over the view, never over the menus and tool bars above
+// it, even where the main window is too low to hold it below them.
+TEST_F(DialogsOnScreenTest, TheRosterOpensBelowTheMenusAndBars)
+{
+    const wxSize low(frame_->GetSize().x, 300);
+    frame_->SetSize(low);
+    ASSERT_TRUE(platform::WaitFor([&] { return frame_->GetSize() == low; }));
     ToggleTrainRoster(view_, frame_);
     auto* roster = dynamic_cast<wxTopLevelWindow*>(view_.GetTrainRoster());
     ASSERT_NE(roster, nullptr);
-    ExpectWhollyOnDisplay(*roster);
+    ASSERT_TRUE(platform::WaitFor([&] { return roster->IsShownOnScreen(); }));
+    platform::SyncWithDisplayServer();
+    platform::ExpectWhollyOnDisplay(*roster);
+
+    wxRect bars = frame_->GetScreenRect();
+    bars.height = viewWindow_->GetScreenPosition().y - bars.y;
+    ASSERT_GT(bars.height, 0) << "the frame shows its menus above the view";
+    EXPECT_FALSE(roster->GetScreenRect().Intersects(bars))
+        << "roster at y " << roster->GetScreenRect().y << ", the view from y " << bars.GetBottom() + 1;
+}
+
+// Driving a train opens its cab controls and its report; the report opens
+// beside the controls, both on the display.
+TEST_F(DialogsOnScreenTest, TheDriveReportOpensBesideTheCabControls)
+{
+    train_->OpenCab(&view_);
+    dDriveTrain* cab = platform::ShownWindowOf<dDriveTrain>();
+    dReport* report = platform::ShownWindowOf<dReport>();
+    ASSERT_NE(cab, nullptr);
+    ASSERT_NE(report, nullptr);
+    const auto expectApart = [&]
+    {
+        ASSERT_TRUE(platform::WaitFor([&] { return cab->IsShownOnScreen() && report->IsShownOnScreen(); }));
+        platform::SyncWithDisplayServer();
+        platform::ExpectWhollyOnDisplay(*cab);
+        platform::ExpectWhollyOnDisplay(*report);
+        const wxRect cabRect = cab->GetScreenRect();
+        const wxRect reportRect = report->GetScreenRect();
+        EXPECT_FALSE(reportRect.Intersects(cabRect))
+            << "report at (" << reportRect.x << ", " << reportRect.y << "), cab at (" << cabRect.x << ", "
+            << cabRect.y << ") " << cabRect.width << " x " << cabRect.height;
+    };
+    expectApart();
+
+    // The next cab opens where the last one stood, and the report, moved
+    // there meanwhile, makes room again.
+    const wxPoint cabPlace = cab->GetPosition();
+    train_->OpenCab(&view_);
+    ASSERT_EQ(platform::ShownWindowOf<dDriveTrain>(), nullptr);
+    report->Move(cabPlace);
+    train_->OpenCab(&view_);
+    cab = platform::ShownWindowOf<dDriveTrain>();
+    ASSERT_NE(cab, nullptr);
+    expectApart();
+    EXPECT_EQ(cab->GetPosition(), cabPlace);
 }
 
 } // namespace

@@ -8,10 +8,12 @@
 #include "signalling/gui/LeverFrameCommands.h"
 #include "signalling/gui/LeverStrip.h"
 #include "tests/support/RecordingView.h"
+#include "tests/support/ScriptedHost.h"
 #include "tests/support/gui/GuiTesting.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/grid.h>
 #include <wx/menu.h>
@@ -55,6 +57,7 @@ protected:
         platform::PumpEvents();
     }
 
+    platform::ScriptedHost host_;
     wxFrame* owner_ = new wxFrame(nullptr, wxID_ANY, "Vireon");
     wxMenu menu_;
     RecordingView view_;
@@ -125,6 +128,32 @@ TEST_F(OperateFrameTest, ClosingTheWindowLeavesTheFrame)
     EXPECT_FALSE(frame_->IsOperating());
     EXPECT_FALSE(frame_->IsWorking());
     EXPECT_EQ(frame_->GetWindow(), nullptr);
+}
+
+// The box takes the program's 8-bit text: a script in a folder named in UTF-8
+// is named as the person sees it, not as its bytes read one by one.
+TEST_F(OperateFrameTest, AScriptThatCannotBeReadIsNamedInTheBoxAsTyped)
+{
+    frame_->OpenOperating(&view_);
+    dOperateFrame* window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    wxButton* script = nullptr;
+    for (wxWindow* panel : window->GetChildren())
+    {
+        for (wxWindow* control : panel->GetChildren())
+        {
+            if (auto* button = dynamic_cast<wxButton*>(control); button && button->GetLabel() == "Script...")
+                script = button;
+        }
+    }
+    ASSERT_NE(script, nullptr);
+
+    host_.QueueOpenFile("/nowhere/r\xC3\xA9seaux \xC3\xBC/levers.txt");
+    wxCommandEvent pressed(wxEVT_BUTTON, script->GetId());
+    pressed.SetEventObject(script);
+    script->HandleWindowEvent(pressed);
+
+    EXPECT_EQ(host_.LastMessage().text, "Can't read the script file /nowhere/r\xE9seaux \xFC/levers.txt.");
 }
 
 TEST_F(OperateFrameTest, TheLockingEditorIsMadeOnceAndLeftOpenBesideTheView)

@@ -33,6 +33,19 @@ inline bool ResizeClient(wxWindow& window, int width, int height)
     return window.GetClientSize() == wxSize(width, height);
 }
 
+// Lets the toolkit work until the condition holds, for up to `deadlineMs`:
+// generous, as the suite runs in parallel on busy machines.
+template <typename Condition> bool WaitFor(Condition holds, long deadlineMs = 20000)
+{
+    wxStopWatch waited;
+    while (!holds() && waited.Time() < deadlineMs)
+    {
+        PumpEvents();
+        wxMilliSleep(10);
+    }
+    return holds();
+}
+
 // Drives every modal dialog shown while it lives.
 class ScopedModalDriver
 {

@@ -1,0 +1,110 @@
+#include "tests/support/gui/WindowOnDisplay.h"
+
+#include "platform/core/Strings.h"
+#include "tests/support/gui/GuiTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/anybutton.h>
+#include <wx/dcscreen.h>
+#include <wx/dialog.h>
+#include <wx/display.h>
+#include <wx/settings.h>
+#include <wx/toolbar.h>
+#include <wx/utils.h>
+
+#include <X11/Xlib.h>
+
+#include <algorithm>
+
+namespace platform
+{
+
+namespace
+{
+
+std::string Text(const wxRect& rect)
+{
+    return Format("(%d, %d) %d x %d", rect.x, rect.y, rect.width, rect.height);
+}
+
+wxRect DisplayOf(const wxWindow& window)
+{
+    const int index = wxDisplay::GetFromWindow(&window);
+    return wxDisplay(static_cast<unsigned>(index == wxNOT_FOUND ? 0 : index)).GetGeometry();
+}
+
+// Where a control lies in its top-level window's client area.
+wxRect InTopLevel(const wxWindow& control)
+{
+    wxPoint at = control.GetPosition();
+    for (const wxWindow* parent = control.GetParent(); parent != nullptr && !parent->IsTopLevel();
+         parent = parent->GetParent())
+        at += parent->GetPosition() + parent->GetClientAreaOrigin();
+    return {at, control.GetSize()};
+}
+
+// The buttons and tool bars a person can see: hidden pages and windows of
+// their own left out.
+void CollectButtons(const wxWindow& window, std::vector<const wxWindow*>& found)
+{
+    for (const wxWindow* child : window.GetChildren())
+    {
+        if (child->IsTopLevel() || !child->IsShown())
+            continue;
+        if (dynamic_cast<const wxAnyButton*>(child) != nullptr ||
+            dynamic_cast<const wxToolBar*>(child) != nullptr)
+            found.push_back(child);
+        CollectButtons(*child, found);
+    }
+}
+
+} // namespace
+
+void SyncWithDisplayServer()
+{
+    PumpEvents();
+    XSync(wxGetX11Display(), False);
+    PumpEvents();
+}
+
+void ExpectWhollyOnDisplay(wxTopLevelWindow& window)
+{
+    const std::string title = window.GetTitle().ToStdString();
+    SCOPED_TRACE(title);
+    PumpEvents();
+    window.Layout();
+    const wxRect display = DisplayOf(window);
+    const wxRect rect = window.GetRect();
+    EXPECT_TRUE(display.Contains(rect)) << Text(rect) << " on " << Text(display);
+    window.InvalidateBestSize();
+    const wxSize best = window.GetBestSize();
+    EXPECT_GE(rect.width, std::min(best.x, display.width)) << "controls cut off";
+    EXPECT_GE(rect.height, std::min(best.y, display.height)) << "controls cut off";
+    wxScreenDC dc;
+    dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).Bold());
+    EXPECT_GT(rect.width, dc.GetTextExtent(window.GetTitle()).x + 90) << "no room for the title";
+
+    const wxRect client(wxPoint(0, 0), window.GetClientSize());
+    std::vector<const wxWindow*> buttons;
+    CollectButtons(window, buttons);
+    for (const wxWindow* button : buttons)
+    {
+        const wxRect place = InTopLevel(*button);
+        EXPECT_FALSE(place.IsEmpty()) << button->GetLabel();
+        EXPECT_TRUE(client.Contains(place))
+            << "\"" << button->GetLabel() << "\" at " << Text(place) << " in " << Text(client);
+    }
+}
+
+ModalDriver CheckOnDisplayAndCancel(std::vector<std::string>& titles)
+{
+    return [&titles](wxDialog& dialog)
+    {
+        ExpectWhollyOnDisplay(dialog);
+        titles.push_back(dialog.GetTitle().ToStdString());
+        return wxID_CANCEL;
+    };
+}
+
+} // namespace platform

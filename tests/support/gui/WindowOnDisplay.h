@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/gui/ModalRunner.h"
+
+#include <wx/toplevel.h>
+
+#include <string>
+#include <vector>
+
+namespace platform
+{
+
+// The first window of the kind that is shown and not being deleted.
+template <typename Window> Window* ShownWindowOf()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+    {
+        if (auto* shown = dynamic_cast<Window*>(window);
+            shown && shown->IsShown() && !shown->IsBeingDeleted())
+            return shown;
+    }
+    return nullptr;
+}
+
+// Lets the display server carry out what the toolkit has asked of it so far
+// and the toolkit take in what the server reported: windows stand where the
+// server has put them. As it shows a window the toolkit may report a place
+// the window never takes.
+void SyncWithDisplayServer();
+
+// The window lies wholly on its display, as large as its controls need and
+// wide enough for its title, with every button and tool bar a person can see
+// inside it. Failures name the window by its title.
+void ExpectWhollyOnDisplay(wxTopLevelWindow& window);
+
+// A driver for the modal dialogs that checks each with ExpectWhollyOnDisplay,
+// adds its title to `titles` and cancels it.
+ModalDriver CheckOnDisplayAndCancel(std::vector<std::string>& titles);
+
+} // namespace platform
