@@ -3,6 +3,7 @@
 #include "network/Node.h"
 #include "render/TrackView.h"
 #include "signalling/ShuntMove.h"
+#include "trains/Train.h"
 
 namespace
 {
@@ -17,6 +18,10 @@ void CTrackView::SetShuntMove()
     if (IsShuntMovePending())
     {
         ClearShuntMove();
+        // On the move the driven train was not entered on the links it
+        // reached; it stands on one of them now.
+        if (followedTrain_ != nullptr)
+            followedTrain_->GetHead()->RegisterConsistOnTrack(true);
         Redraw();
         return;
     }

@@ -19,6 +19,7 @@
 #include "trains/EditTrainWindow.h"
 #include "trains/StockNumbering.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -559,10 +560,31 @@ void CTrain::TransformPlanPositions(const std::function<void(float& x, float& y)
 
 void CTrain::RegisterOnTrack(bool add)
 {
-    if (IsOnTurntable())
+    if (!document_ || IsOnTurntable())
+        return;
+    // A driven train on a shunt move is not entered on the links it runs
+    // through, but it still leaves the link it stood on: nothing would take
+    // it off that link once the move is over.
+    if (add && IsOnShuntMove())
         return;
     if (occupiedLink_)
+    {
         occupiedLink_->SetOccupant(this, add);
+        return;
+    }
+    // A vehicle behind the head that has no link of its own yet stands on
+    // the link under its bogies.
+    if (!prev_)
+        return;
+    if (add)
+    {
+        EnterLinkUnderBogies();
+        return;
+    }
+    // It leaves the link it was entered on, wherever it has moved since.
+    if (cLink* link = registeredLink_ ? registeredLink_ : LinkUnderBogies())
+        link->SetOccupant(this, false);
+    registeredLink_ = nullptr;
 }
 
 void CTrain::RegisterConsistOnTrack(bool add)
@@ -580,13 +602,26 @@ cLink* CTrain::LinkUnderBogies() const
 
 void CTrain::RegisterAtBogies()
 {
-    if (IsOnTurntable())
-        return;
+    if (!IsOnTurntable())
+        EnterLinkUnderBogies();
+}
+
+void CTrain::EnterLinkUnderBogies()
+{
     cLink* link = LinkUnderBogies();
     if (!link)
         return;
+    LeaveLinkUnderBogies(link);
     link->SetOccupant(this, true);
     registeredLink_ = link;
+}
+
+void CTrain::LeaveLinkUnderBogies(const cLink* now)
+{
+    // The occupied link keeps the vehicle for as long as it stands on it.
+    if (registeredLink_ && registeredLink_ != now && registeredLink_ != occupiedLink_)
+        registeredLink_->SetOccupant(this, false);
+    registeredLink_ = nullptr;
 }
 
 void CTrain::UnregisterFromTrack()
@@ -811,8 +846,8 @@ void CTrain::SetTargetPoint(float x, float y)
     GetHead()->targetPoint_ = {x, y};
 }
 
-void CTrain::SetRouteTarget(std::int16_t x, std::int16_t y, std::int16_t value, const std::string& couplingRoute,
-                            cFeature* feature)
+void CTrain::SetRouteTarget(std::int16_t x, std::int16_t y, std::int16_t value,
+                            const std::string& couplingRoute, cFeature* feature)
 {
     routeTargetX_ = x;
     routeTargetY_ = y;
@@ -988,7 +1023,6 @@ void CTrain::SetFollowTarget(CTrain* train)
         vehicle->followTarget_ = train;
 }
 
-
 CTrain* CTrain::FindCabVehicle()
 {
     CTrain* head = GetHead();
@@ -1095,7 +1129,7 @@ void CTrain::Reverse()
         oldHead->ReverseVehicles();
         oldHead->pathHistory_ = MirroredHistory(oldHead->pathHistory_);
         oldHead->TakeReversedTrackPosition(before);
-        oldHead->FinishReversal(shuntMove);
+        oldHead->FinishReversal(*oldHead, shuntMove);
         return;
     }
 
@@ -1154,16 +1188,24 @@ void CTrain::Reverse()
     newHead->TakeReversedTrackPosition(oldHead->GetTrackPlace());
     oldHead->UpdateConsistTotals();
     newHead->UpdateConsistTotals();
-    newHead->FinishReversal(shuntMove);
+    newHead->FinishReversal(*oldHead, shuntMove);
 }
 
-void CTrain::FinishReversal(bool shuntMove)
+void CTrain::FinishReversal(const CTrain& oldHead, bool shuntMove)
 {
     if (!shuntMove)
         FindStopAhead();
+    // The reversal ended any shunt move, on which the head was not entered
+    // on the links it reached.
+    RegisterConsistOnTrack(true);
     DropFromRosters();
     NotifyViews();
-    TellViewsReversed();
+    TellViewsReversed(oldHead);
+    for (CTrain* vehicle = this; vehicle; vehicle = vehicle->next_)
+    {
+        const int negated = -vehicle->dynamics_.gradient;
+        vehicle->dynamics_.gradient = static_cast<std::int16_t>(std::min(negated, 32767));
+    }
 }
 
 CTrain::PathHistory CTrain::MirroredHistory(const PathHistory& history)

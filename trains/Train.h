@@ -1,13 +1,13 @@
 #pragma once
 
-#include "platform/core/Archive.h"
 #include "library/ModelState.h"
+#include "platform/core/Archive.h"
 #include "script/ScriptEditorWindow.h"
 #include "trains/StockDynamics.h"
 #include "trains/TimetableStopLookup.h"
 #include "trains/TrainSound.h"
-#include "trains/VehicleDynamics.h"
 #include "trains/VehicleDrawState.h"
+#include "trains/VehicleDynamics.h"
 
 #include <array>
 #include <cstdint>
@@ -335,7 +335,9 @@ public:
     // --- track registration and placement ---
 
     // Enters the vehicle on its occupied link's occupant list, or takes it
-    // off. A train held by a roundhouse is not registered either way.
+    // off; a vehicle behind the head without an occupied link is entered on
+    // the link under its bogies. A train held by a roundhouse is not
+    // registered either way, nor is a driven train on a shunt move entered.
     void RegisterOnTrack(bool add);
     void RegisterConsistOnTrack(bool add);
     // Enters the vehicle on the link under the midpoint of its bogies, as a
@@ -828,14 +830,21 @@ private:
     // The placed train as the view shows it: where the followed train
     // stands, and the vehicles the run-by camera may turn to.
     void ShowPlacement(LayoutView& view);
-    // The views that follow this train hear that it turned round.
-    void TellViewsReversed();
+    // The views that follow this train hear that it turned round; one that
+    // followed the old head follows this new head.
+    void TellViewsReversed(const CTrain& oldHead);
     // The new head of a reversed train, standing in its new place, looks
     // for its stop ahead (not on a shunt move), and the views and rosters
-    // hear of the train.
-    void FinishReversal(bool shuntMove);
+    // hear of the train; every vehicle now climbs what it descended.
+    void FinishReversal(const CTrain& oldHead, bool shuntMove);
     // The link under the midpoint of the two bogies, if any.
     cLink* LinkUnderBogies() const;
+    // Enters the vehicle on the link under its bogies, leaving the one it
+    // was entered on before.
+    void EnterLinkUnderBogies();
+    // Takes the vehicle off the link it was entered on by its bogies unless
+    // that is `now` or its occupied link, and forgets that link.
+    void LeaveLinkUnderBogies(const cLink* now);
     // The train is driven and a view has a shunt move pending for it.
     bool IsOnShuntMove() const;
     // The vehicle whose cab window drives the train, as OpenCab chose it:
@@ -950,7 +959,7 @@ private:
     std::uint8_t slot_ = 0;
     float distance_ = 0.0f;
     cLink* occupiedLink_ = nullptr;
-    // The link RegisterAtBogies entered the vehicle on.
+    // The link the vehicle was entered on by its bogies.
     cLink* registeredLink_ = nullptr;
     float centreX_ = 0.0f;
     float centreY_ = 0.0f;

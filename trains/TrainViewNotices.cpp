@@ -41,15 +41,22 @@ void CTrain::ShowPlacement(LayoutView& view)
         view.UpdateRunbyCamera(vehicle->centreX_, vehicle->centreZ_, vehicle->centreY_, nullptr);
 }
 
-void CTrain::TellViewsReversed()
+void CTrain::TellViewsReversed(const CTrain& oldHead)
 {
     if (document_ == nullptr)
         return;
     for (LayoutView* view : document_->GetViews())
     {
         CTrain* followed = view->GetFollowedTrain();
-        if (followed != nullptr && followed->GetHead() == this)
-            view->OnTrainReversed(followed);
+        if (followed == nullptr || followed->GetHead() != this)
+            continue;
+        // A view follows a train by its head.
+        if (followed == &oldHead && followed != this)
+        {
+            view->SetFollowedTrain(this);
+            followed = this;
+        }
+        view->OnTrainReversed(followed);
     }
 }
 

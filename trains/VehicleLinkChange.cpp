@@ -24,6 +24,7 @@ void CTrain::EnterLink(const PathPoint& middle, LayoutView* view)
         previous->SetOccupant(this, false);
     occupiedLink_ = link;
     link->SetOccupant(this, true);
+    LeaveLinkUnderBogies(link);
     if (view != nullptr && previous != nullptr)
         TellStockChanges(*previous, *link, view);
     // The walk enters the link from the node ahead; running forward the

@@ -69,6 +69,22 @@ TEST_F(TrackViewShuntMoveTest, TheCommandSendsTheFollowedTrainToTheSelectedNodeA
     EXPECT_EQ(CommandState(), std::make_pair(true, false));
 }
 
+TEST_F(TrackViewShuntMoveTest, DroppingTheMoveEntersTheDrivenTrainOnTheLinkItReached)
+{
+    ClickMiddle();
+    view.SetFollowedTrain(train_.get());
+    train_->MarkFollowedFlag(true);
+    view.SetShuntMove();
+    cLink* reached = line_[1]->LinkToward(line_[2]->GetX(), line_[2]->GetY());
+    train_->SetOccupiedLink(reached);
+    train_->RegisterOnTrack(true);
+    EXPECT_TRUE(reached->GetOccupants().empty()) << "not entered on the move";
+
+    view.SetShuntMove();
+    EXPECT_EQ(reached->GetOccupants(), std::vector<CTrain*>{train_.get()});
+    train_->RegisterOnTrack(false);
+}
+
 TEST_F(TrackViewShuntMoveTest, WithoutAFollowedTrainOnlyThePointIsKept)
 {
     ClickMiddle();

@@ -11,7 +11,37 @@
 namespace
 {
 
-using TrainMovementTest = TrainTrackFixture;
+class TrainMovementTest : public TrainTrackFixture
+{
+protected:
+    // Runs the train forward `step` metres a tick.
+    static void Run(CTrain* train, int metres, int step = 1)
+    {
+        train->SetRunning();
+        for (int run = 0; run < metres; run += step)
+        {
+            const float dt = static_cast<float>(step) / 8.0f;
+            train->SetSpeed(8.0f);
+            train->MoveVehicles(nullptr, dt, -1.0f, nullptr);
+            train->PlaceVehicles(nullptr, dt, false);
+        }
+    }
+
+    // The links of the line that list the vehicle, by the index of their
+    // south node.
+    static std::vector<int> LinksHolding(const std::vector<cNode*>& line, const CTrain* vehicle)
+    {
+        std::vector<int> holding;
+        for (std::size_t i = 0; i + 1 < line.size(); ++i)
+        {
+            const auto& occupants =
+                line[i]->LinkToward(line[i + 1]->GetX(), line[i + 1]->GetY())->GetOccupants();
+            if (std::find(occupants.begin(), occupants.end(), vehicle) != occupants.end())
+                holding.push_back(static_cast<int>(i));
+        }
+        return holding;
+    }
+};
 
 TEST_F(TrainMovementTest, TrainStopsWithItsFrontAtTheBufferStop)
 {
@@ -166,6 +196,62 @@ TEST_F(TrainMovementTest, ShuntingTrainCouplesWhenSlowAndReversesWhenNot)
             EXPECT_TRUE(loco->IsReverseRequested());
         }
     }
+}
+
+TEST_F(TrainMovementTest, AVehicleBehindWithoutALinkStandsOnTheLinkUnderItsBogiesUntilItLeavesIt)
+{
+    struct Case
+    {
+        const char* name;
+        int metresRun;
+        int metresATick;
+        bool takenOff;
+        std::vector<int> holding;
+    };
+    // The wagon stands on link 0, the loco on link 1.
+    const Case cases[] = {
+        {"registered where it stands", 0, 1, false, {0}},
+        {"taken off where it stands", 0, 1, true, {}},
+        {"run onto the next link", 40, 1, false, {1}},
+        // Its first placement finds it on a link it was not entered on.
+        {"run onto the next link within a tick", 40, 10, false, {1}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto line = StraightLine(5, 50.0f);
+        CTrain* train = Train({"Loco", "Wagon"}, line[1], line[2], 15.0f);
+        CTrain* wagon = train->GetNextVehicle();
+        wagon->RegisterOnTrack(false);
+        wagon->SetOccupiedLink(nullptr);
+        ASSERT_EQ(LinksHolding(line, wagon), std::vector<int>{});
+
+        wagon->RegisterOnTrack(true);
+        Run(train, c.metresRun, c.metresATick);
+        if (c.takenOff)
+            wagon->RegisterOnTrack(false);
+        EXPECT_EQ(LinksHolding(line, wagon), c.holding);
+    }
+}
+
+TEST_F(TrainMovementTest, OnAShuntMoveTheDrivenTrainLeavesItsLinkAndIsEnteredOnNoneUntilTheMoveEnds)
+{
+    const auto line = StraightLine(5, 50.0f);
+    CTrain* train = Train({"Loco"}, line[1], line[2], 25.0f);
+    ASSERT_EQ(LinksHolding(line, train), std::vector<int>{1});
+    RecordingView view;
+    Document().AddView(&view);
+    train->MarkFollowedFlag(true);
+    view.SetShuntMovePending(true);
+
+    Run(train, 50);
+    EXPECT_EQ(LinksHolding(line, train), std::vector<int>{}) << "nothing would take it off link 1 again";
+
+    // Turning round ends the move.
+    train->Reverse();
+    EXPECT_FALSE(view.IsShuntMovePending());
+    EXPECT_EQ(LinksHolding(line, train), std::vector<int>{2});
+    Document().RemoveView(&view);
 }
 
 } // namespace

@@ -196,6 +196,50 @@ TEST_F(TrainReversalTest, TheNewHeadTakesOverWindowsNoteRegisterAndRosterRows)
     head->CloseCabDialog();
 }
 
+TEST_F(TrainReversalTest, TheViewFollowsTheNewHeadAndEveryVehicleClimbsTheOtherWay)
+{
+    struct Case
+    {
+        std::initializer_list<std::string> stocks;
+        // The vehicle the view follows, counted from the head.
+        int followed;
+    };
+    for (const Case& c :
+         {Case{{"Loco"}, 0}, Case{{"Loco", "Wagon", "Loco"}, 0}, Case{{"Loco", "Wagon", "Loco"}, 1}})
+    {
+        SCOPED_TRACE(testing::Message() << c.stocks.size() << " vehicles, following " << c.followed);
+        const auto line = StraightLine(6, 50.0f);
+        CTrain* first = Train(c.stocks, line[2], line[3], 40.0f);
+        const std::vector<const CTrain*> vehicles = Vehicles(first);
+        std::vector<std::int16_t> gradients;
+        for (const CTrain* vehicle : vehicles)
+        {
+            gradients.push_back(static_cast<std::int16_t>(40 * (gradients.size() + 1)));
+            const_cast<CTrain*>(vehicle)->SetGradient(gradients.back());
+        }
+        first->MarkFollowedFlag(true);
+        CTrain* followed = const_cast<CTrain*>(vehicles[c.followed]);
+        view_.SetFollowedTrain(followed);
+        const int direction = first->GetDirection();
+
+        first->Reverse();
+        CTrain* head = first->GetHead();
+        EXPECT_EQ(head, vehicles.back());
+        // A view following the train by its head follows the new head.
+        EXPECT_EQ(view_.GetFollowedTrain(), followed == first ? head : followed);
+        for (std::size_t i = 0; i < vehicles.size(); ++i)
+            EXPECT_EQ(vehicles[i]->GetGradient(), -gradients[i]) << i;
+
+        head->Reverse();
+        EXPECT_EQ(first->GetHead(), first);
+        EXPECT_EQ(view_.GetFollowedTrain(), followed);
+        EXPECT_EQ(first->GetDirection(), direction);
+        for (std::size_t i = 0; i < vehicles.size(); ++i)
+            EXPECT_EQ(vehicles[i]->GetGradient(), gradients[i]) << i;
+        view_.SetFollowedTrain(nullptr);
+    }
+}
+
 TEST_F(TrainReversalTest, ANoteOfTheNewHeadsOwnIsNotLostToAnEmptyOne)
 {
     struct Case
