@@ -5,6 +5,7 @@
 #include "app/OverlayPlan.h"
 #include "app/ProgramSettings.h"
 #include "app/ScriptOutput.h"
+#include "app/StatusPanes.h"
 #include "app/TrackPathSearch.h"
 #include "common/ProgramLog.h"
 #include "features/Feature.h"
@@ -13,6 +14,7 @@
 #include "network/Link.h"
 #include "network/Node.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Host.h"
 #include "platform/core/SettingsStore.h"
 #include "render/LayoutView.h"
 #include "script/Script.h"
@@ -107,6 +109,10 @@ void cTrackDoc::ClearLayout()
     script_.reset();
     SetScriptDisplayText({});
     DeleteAllTrains();
+    // The status bar's train pane showed one of the trains just gone; a
+    // document read beside the program's own leaves the bar alone.
+    if (!temporary_)
+        platform::CurrentHost().SetStatusText(StatusPane::IndexOf(StatusPane::TrainValuesId), "");
     DeleteLeverFramesAndRemovedFeatures();
     activeFeatures_.clear();
     timetable_.reset();

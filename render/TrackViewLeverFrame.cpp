@@ -1,6 +1,7 @@
 #include "render/TrackView.h"
 
 #include "library/LibraryEntry.h"
+#include "render/Device.h"
 #include "signalling/LeverFrame.h"
 #include "terrain/SceneryItem.h"
 
@@ -34,13 +35,22 @@ void CTrackView::OpenLeverFrame(cLeverFrame* frame, int mode)
     activeLeverFrame_ = frame;
     if (frame == nullptr)
     {
+        // The eye was inside the box looking out level: the view goes back
+        // to looking down on the layout from above.
         if (camera_.mode == ViewCamera::LeverFrame)
+        {
             camera_.mode = ViewCamera::PerspectivePlan;
+            SetCameraMode('6', 0, 1);
+        }
         return;
     }
     frame->OpenOperating(this);
     SetFollowedTrain(nullptr);
     camera_.mode = ViewCamera::LeverFrame;
+    // From inside the box the view is in perspective, whatever it was
+    // before: a plan's flat projection would put every lever on one pixel.
+    if (device_)
+        device_->UpdateProjection();
     // The box model gives each view mode its place and heading; the
     // camera looks level from there.
     frame->GetCameraPreset(mode, camera_.panAcross, camera_.panAlong, camera_.yaw);

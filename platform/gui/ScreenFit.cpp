@@ -154,4 +154,15 @@ void KeepClearOf(wxTopLevelWindow& window, const wxRect& covered)
     }
 }
 
+wxRect StripAbove(wxWindow& content)
+{
+    // A window not on the screen covers nothing.
+    const wxWindow* top = wxGetTopLevelParent(&content);
+    if (!top->IsShown())
+        return {};
+    wxRect strip = top->GetScreenRect();
+    strip.height = std::max(content.ClientToScreen(wxPoint(0, 0)).y - strip.y, 0);
+    return strip;
+}
+
 } // namespace platform

@@ -2,6 +2,7 @@
 
 class wxRect;
 class wxTopLevelWindow;
+class wxWindow;
 
 namespace platform
 {
@@ -19,5 +20,11 @@ void FitToDisplay(wxTopLevelWindow& window);
 // room on the display. Call it once the window shows: the toolkit may place
 // a dialog over its parent as it first shows it.
 void KeepClearOf(wxTopLevelWindow& window, const wxRect& covered);
+
+// The strip of `content`'s top-level window above `content`'s client area:
+// for a program's view, the menu bar and tool bars over it; for a frame
+// itself, its menu bar; empty while the window is hidden. Windows opened
+// over the view keep clear of it.
+wxRect StripAbove(wxWindow& content);
 
 } // namespace platform

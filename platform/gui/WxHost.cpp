@@ -5,6 +5,7 @@
 #include "platform/gui/HelpWindow.h"
 #include "platform/gui/ModalRunner.h"
 #include "platform/gui/ProgressWindow.h"
+#include "platform/gui/ScreenFit.h"
 #include "platform/gui/WxText.h"
 
 #include <wx/clipbrd.h>
@@ -242,10 +243,22 @@ void WxHost::ShowHelp(const std::string& topic)
     {
         help_ = new HelpWindow(mainFrame_);
     }
+    const bool opening = !help_->IsShown();
+    if (opening)
+    {
+        FitToDisplay(*help_);
+    }
     if (!page || !help_->ShowPage(*page))
     {
         ShowMessage("The help page " + topic + " cannot be opened.", MessageCaption(), MessageButtons::Ok,
                     MessageIcon::Warning);
+        return;
+    }
+    // Clear of the main window's menu bar, which the toolkit would leave
+    // under it.
+    if (opening && mainFrame_)
+    {
+        KeepClearOf(*help_, StripAbove(*mainFrame_));
     }
 }
 

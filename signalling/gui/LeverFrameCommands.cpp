@@ -2,8 +2,11 @@
 
 #include "app/TrackDoc.h"
 #include "platform/gui/ModalRunner.h"
+#include "platform/gui/ScreenFit.h"
 #include "platform/gui/WxText.h"
 #include "render/LayoutView.h"
+#include "render/TrackView.h"
+#include "render/ViewWindow.h"
 #include "signalling/LeverFrame.h"
 #include "signalling/LeverFrameWindow.h"
 #include "signalling/gui/ConnectToFrameDialog.h"
@@ -187,7 +190,16 @@ void AppendLeverFrameCommands(wxMenu& menu, wxFrame& owner, cTrackDoc& document,
         [&owner](cLeverFrame& frame, LayoutView* from) -> std::unique_ptr<LeverFrameWindow>
         {
             auto* window = new dOperateFrame(&owner, frame, from);
+            auto* track = dynamic_cast<CTrackView*>(from);
+            auto* shown = track != nullptr ? dynamic_cast<wxWindow*>(track->GetWindow()) : nullptr;
+            const wxRect bars = platform::StripAbove(shown != nullptr ? *shown : owner);
+            // At the top of the view, over the sky seen from the box rather
+            // than its levers, and clear of the menus and tool bars so that
+            // the command to leave the frame stays in reach.
+            window->Move(bars.x, bars.GetBottom() + 1);
+            platform::FitToDisplay(*window);
             window->Show();
+            platform::KeepClearOf(*window, bars);
             return std::make_unique<OperatingWindow>(window);
         });
     SetLockingEditorMaker(

@@ -4,6 +4,7 @@
 #include "app/LayoutGlobals.h"
 #include "app/OverlayPlan.h"
 #include "app/ProgramSettings.h"
+#include "app/StatusPanes.h"
 #include "features/Feature.h"
 #include "library/LibraryIndex.h"
 #include "library/TrackList.h"
@@ -19,6 +20,7 @@
 #include "tests/support/RecordingScript.h"
 #include "tests/support/RecordingView.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/ScriptedHost.h"
 #include "tests/support/TemporaryFolder.h"
 #include "trains/Timetable.h"
 #include "trains/Train.h"
@@ -545,6 +547,26 @@ TEST_F(TrackDocAutosaveTest, OnlyTheProgramsDocumentClearsTheAutosaveWhenItGoes)
         EXPECT_FALSE(program.IsTemporary());
     }
     EXPECT_EQ(StoredAutosave(), "");
+}
+
+TEST_F(TrackDocAutosaveTest, ANewLayoutLeavesNoTrainValuesInTheStatusBar)
+{
+    platform::ScriptedHost host;
+    const int pane = StatusPane::IndexOf(StatusPane::TrainValuesId);
+    cTrackDoc program;
+    program.OnNewDocument();
+    // The followed train's speed stands in the bar until the layout goes.
+    CTrain* train = program.AddTrain(std::make_unique<CTrain>());
+    train->SetSpeed(6.7f);
+    train->ShowSpeedReadout();
+    ASSERT_NE(host.StatusTexts(pane).back(), "");
+
+    // A layout read beside the program's own leaves the bar alone.
+    cTrackDoc::MakeTemporary()->OnNewDocument();
+    EXPECT_NE(host.StatusTexts(pane).back(), "");
+
+    program.OnNewDocument();
+    EXPECT_EQ(host.StatusTexts(pane).back(), "");
 }
 
 } // namespace

@@ -165,6 +165,20 @@ TEST_F(LeverFrameDrawingTest, TheCameraStandsWhereTheBoxModelPutsEachView)
     view.OpenLeverFrame(nullptr, 0);
 }
 
+TEST_F(LeverFrameDrawingTest, LeavingTheFrameLooksDownOnTheLayoutAgain)
+{
+    view.OpenLeverFrame(frame, 2);
+    view.OpenLeverFrame(nullptr, 0);
+    // From above the view's centre straight down, not level out of the box's
+    // windows at the sky.
+    const ViewCamera& camera = view.GetCamera();
+    EXPECT_EQ(camera.mode, ViewCamera::PerspectivePlan);
+    EXPECT_FLOAT_EQ(camera.look[0], 0.0f);
+    EXPECT_LT(camera.look[1], 0.0f);
+    EXPECT_FLOAT_EQ(camera.look[2], 0.0f);
+    EXPECT_NEAR(camera.eye[1], view.GetViewCentre()[2] + camera.distance, 1e-3f);
+}
+
 TEST_F(LeverFrameDrawingTest, TheOperatorWalksAboutTheBoxButNotOutOfIt)
 {
     view.OpenLeverFrame(frame, 2);

@@ -6,12 +6,17 @@
 #include "library/OHLEList.h"
 #include "library/SignalList.h"
 #include "library/TrackList.h"
+#include "network/Node.h"
 #include "platform/core/Strings.h"
 #include "signalling/LeverFrame.h"
 #include "signalling/Signal.h"
+#include "signalling/TrainRegister.h"
 #include "terrain/SceneryItem.h"
 #include "tests/render/HeadlessTrackView.h"
 #include "tests/support/ScopedEnvironment.h"
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace
 {
@@ -89,6 +94,69 @@ TEST_F(SampleSignalBoxTest, TheBoxHoldsAFrameWorkingTheSignalsAndPointsAndShowsI
     ASSERT_GE(block.labelObject, 0);
     EXPECT_EQ(view.GetDevice()->GetTextureCache().GetName(block.labelObject), "#FF02FFOvalffffff000000");
     EXPECT_GE(block.screenX, 0);
+}
+
+TEST_F(SampleSignalBoxTest, SignedOnTheLeversAndInstrumentTakeClicksInTheView)
+{
+    ASSERT_TRUE(document.OpenLayout(VIREON_SAMPLE_LAYOUT)) << ::testing::PrintToString(host.Messages());
+    cLeverFrame& frame = *cLeverFrame::FramesOf(document).front();
+    // The view looked down on the layout in plan before it went into the
+    // box.
+    view.SetCameraMode('5', 0, 1);
+    view.OpenLeverFrame(&frame, 1);
+    view.RenderFrame();
+    const cLever& starter = *frame.GetLever(0);
+    const cLever& points = *frame.GetLever(1);
+    const int junctionEnd = points.points->IsJunctionEnd(0) ? 0 : 1;
+    ASSERT_TRUE(starter.signal->IsOn());
+    ASSERT_TRUE(points.points->IsPointsNormal(junctionEnd));
+    // Each lever stands apart on the screen, where a click finds it.
+    for (int lever = 1; lever < frame.GetLeverCount(); ++lever)
+    {
+        const cLever& left = *frame.GetLever(lever - 1);
+        const cLever& right = *frame.GetLever(lever);
+        EXPECT_GE(std::abs(right.screenX - left.screenX) + std::abs(right.screenY - left.screenY), 20)
+            << lever;
+    }
+
+    // The box opens signed off: a click on a lever is not the frame's.
+    view.OnLButtonDown(starter.screenX, starter.screenY);
+    EXPECT_EQ(starter.state, 0);
+    EXPECT_TRUE(starter.signal->IsOn());
+
+    // Signed on and paused, each pull acts at once.
+    frame.SignOnOrOff();
+    ASSERT_TRUE(frame.IsWorking());
+    view.PauseSimulation();
+    view.OnLButtonDown(starter.screenX, starter.screenY);
+    EXPECT_EQ(starter.state, 1);
+    EXPECT_FALSE(starter.signal->IsOn());
+    view.OnLButtonDown(points.screenX, points.screenY);
+    EXPECT_EQ(points.state, 1);
+    EXPECT_FALSE(points.points->IsPointsNormal(junctionEnd));
+    view.OnLButtonDown(starter.screenX, starter.screenY);
+    EXPECT_EQ(starter.state, 0);
+    EXPECT_TRUE(starter.signal->IsOn());
+
+    // Running, the lever moves over in the ticks that follow.
+    view.RunSimulation();
+    view.OnLButtonDown(points.screenX, points.screenY);
+    EXPECT_EQ(points.state, 0);
+    EXPECT_GT(points.travel, 0.0f);
+    for (int tick = 0; tick < 100 && points.travel > 0.0f; ++tick)
+        TickAfter(50);
+    EXPECT_EQ(points.travel, 0.0f);
+    EXPECT_TRUE(points.points->IsPointsNormal(junctionEnd));
+
+    // The instrument asks for line clear on its line: the register notes
+    // the asking against the line's name.
+    const cBlockInstrument& block = frame.GetBlocks().front();
+    view.OnLButtonDown(block.screenX, block.screenY);
+    const std::vector<cTrainRegister::Row>& rows =
+        frame.GetRegister()->Rows(cTrainRegister::GridOf(block.up));
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(),
+                            [&block](const cTrainRegister::Row& row)
+                            { return row[cTrainRegister::Line].find(block.name) != std::string::npos; }));
 }
 
 } // namespace

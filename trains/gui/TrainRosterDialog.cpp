@@ -232,10 +232,5 @@ void ToggleTrainRoster(CTrackView& view, wxWindow*)
     roster->Show();
     // The roster stands over the view, clear of the menus and tool bars above it.
     if (auto* window = dynamic_cast<wxWindow*>(view.GetWindow()))
-    {
-        const wxRect shown = window->GetScreenRect();
-        wxRect above = wxGetTopLevelParent(window)->GetScreenRect();
-        above.height = std::max(shown.y - above.y, 0);
-        platform::KeepClearOf(*roster, above);
-    }
+        platform::KeepClearOf(*roster, platform::StripAbove(*window));
 }

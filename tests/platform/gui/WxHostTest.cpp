@@ -1,6 +1,7 @@
 #include "platform/gui/WxHost.h"
 #include "platform/gui/FileDialogText.h"
 #include "platform/gui/ProgressWindow.h"
+#include "platform/gui/ScreenFit.h"
 #include "platform/gui/WxText.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
@@ -8,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/display.h>
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/statusbr.h>
+#include <wx/stopwatch.h>
 
 #include <algorithm>
 #include <deque>
@@ -127,6 +131,44 @@ TEST(WxHost, HelpPagesComeFromTheProgramFolderOnly)
               windows.end());
     EXPECT_EQ(messages, (std::vector<wxString>{"The help page ..\\outside.html cannot be opened.",
                                                "The help page missing.html cannot be opened."}));
+}
+
+TEST(WxHost, HelpOpensOnTheDisplayClearOfTheMainMenuBar)
+{
+    TemporaryFolder home;
+    home.Write("Guide.html", "<html><head><title>User Guide</title></head><body>Tracks</body></html>");
+    ScopedEnvironment programFolder("VIREON_HOME", home.Path().string());
+    auto* main = new wxFrame(nullptr, wxID_ANY, "Vireon");
+    auto* menus = new wxMenuBar;
+    menus->Append(new wxMenu, "&Help");
+    main->SetMenuBar(menus);
+    main->SetSize(wxDisplay(0u).GetClientArea());
+    main->Show();
+    // The display server lays the menu bar out when it shows the window.
+    wxStopWatch waited;
+    while (StripAbove(*main).height == 0 && waited.Time() < 10000)
+    {
+        PumpEvents();
+        wxMilliSleep(10);
+    }
+    const wxRect menuBar = StripAbove(*main);
+    ASSERT_GT(menuBar.height, 0);
+    {
+        WxHost host;
+        host.SetMainFrame(main);
+        host.ShowHelp("Guide.html");
+        const auto& windows = wxTopLevelWindows;
+        const auto help = std::find_if(windows.begin(), windows.end(),
+                                       [](wxWindow* window)
+                                       { return window->GetLabel() == "User Guide" && window->IsShown(); });
+        ASSERT_NE(help, windows.end());
+        PumpEvents();
+        const wxRect placed = (*help)->GetScreenRect();
+        EXPECT_TRUE(wxDisplay(0u).GetGeometry().Contains(placed));
+        EXPECT_FALSE(placed.Intersects(menuBar));
+    }
+    main->Destroy();
+    PumpEvents();
 }
 
 TEST(ProgressWindow, KeepsTheLatestLines)

@@ -1,6 +1,7 @@
 #include "signalling/gui/OperateFrame.h"
 
 #include "app/TrackDoc.h"
+#include "platform/gui/ScreenFit.h"
 #include "signalling/LeverFrame.h"
 #include "signalling/LeverFrameWindow.h"
 #include "signalling/TrainRegister.h"
@@ -14,9 +15,11 @@
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/grid.h>
 #include <wx/menu.h>
+#include <wx/stopwatch.h>
 #include <wx/toolbar.h>
 #include <wx/toplevel.h>
 
@@ -112,6 +115,33 @@ TEST_F(OperateFrameTest, SigningOnAndPullingALeverFromTheWindow)
     strip->HandleWindowEvent(click);
     EXPECT_EQ(frame_->GetLevers()[1].state, 1);
     EXPECT_EQ(frame_->GetLevers()[0].state, 0);
+}
+
+TEST_F(OperateFrameTest, TheWindowOpensOnTheDisplayClearOfTheMenuBar)
+{
+    auto* menus = new wxMenuBar;
+    menus->Append(new wxMenu, "&Simulation");
+    owner_->SetMenuBar(menus);
+    const wxRect display = wxDisplay(0u).GetGeometry();
+    owner_->SetSize(wxDisplay(0u).GetClientArea());
+    owner_->Show();
+    // The display server lays the menu bar out when it shows the window.
+    wxStopWatch waited;
+    while (platform::StripAbove(*owner_).height == 0 && waited.Time() < 10000)
+    {
+        platform::PumpEvents();
+        wxMilliSleep(10);
+    }
+    const wxRect menuBar = platform::StripAbove(*owner_);
+    ASSERT_GT(menuBar.height, 0);
+
+    frame_->OpenOperating(&view_);
+    dOperateFrame* window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    platform::PumpEvents();
+    const wxRect placed = window->GetScreenRect();
+    EXPECT_TRUE(display.Contains(placed));
+    EXPECT_FALSE(placed.Intersects(menuBar));
 }
 
 TEST_F(OperateFrameTest, ClosingTheWindowLeavesTheFrame)
