@@ -18,12 +18,17 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 
 namespace
 {
 
 // A stored node record goes to the node of the layout this near its place.
 constexpr float NodeMatchDistance = 2.0f;
+// Where the record of a node at (0, 0) is stored, on both axes: the least
+// normal float, no end of the records yet nearer the origin than any other
+// node can stand.
+constexpr float OriginStandIn = std::numeric_limits<float>::min();
 
 struct PositionFileHeader
 {
@@ -235,12 +240,17 @@ void PositionFileBody::StorePositions()
         {
             for (cNode* node = cell.GetFirstNode(); node; node = node->GetNextInCell())
             {
-                // (0, 0) ends the records.
+                // (0, 0) ends the records: a node standing there is stored
+                // at the nearest point that does not, where every reader
+                // still finds it as the node nearest.
                 if (node->GetX() == 0.0f && node->GetY() == 0.0f)
                 {
-                    continue;
+                    archive_ << OriginStandIn << OriginStandIn;
                 }
-                archive_ << node->GetX() << node->GetY();
+                else
+                {
+                    archive_ << node->GetX() << node->GetY();
+                }
                 node->SerializePosition(archive_);
             }
             return true;

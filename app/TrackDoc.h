@@ -190,11 +190,11 @@ public:
     // the 3 x 3 cells around the point and the first 99 nodes of each are
     // looked at, which every caller relies on for speed; of two nodes
     // equally near, the one met first (lower cell indices, earlier in the
-    // chain) is answered. None for x <= 0 or y <= 0.
+    // chain) is answered. None for x < 0 or y < 0.
     cNode* FindNearestNode(float x, float y, float distance);
-    // How far FindNearestNode looks: the cell indices it searches (the last
-    // few of the map are left out) and the nodes of each cell's chain.
-    static constexpr double HighestSearchedIndex = 65530.0;
+    // How far FindNearestNode looks: the cell indices it searches (every
+    // cell of the map, up to its last) and the nodes of each cell's chain.
+    static constexpr double HighestSearchedIndex = 65535.0;
     static constexpr int NodesExaminedPerCell = 99;
     // The nearest node over the whole map; for commands, never per frame.
     cNode* FindNearestNodeAnywhere(float x, float y);

@@ -25,6 +25,7 @@
 #include "network/Node.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Host.h"
+#include "tests/support/ResidentMemory.h"
 #include "tests/support/WanderingLinesLayout.h"
 
 #include <benchmark/benchmark.h>
@@ -34,7 +35,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -130,27 +130,6 @@ BENCHMARK(LoadLayout)->Arg(SmallLayout)->Arg(LargeLayout)->Unit(benchmark::kMill
 
 namespace
 {
-
-// A figure of /proc/self/status in kilobytes: "VmHWM:" the peak resident
-// memory of this process so far, "VmRSS:" the resident memory now.
-long StatusKilobytes(const std::string& field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-    {
-        if (line.rfind(field, 0) == 0)
-        {
-            return std::strtol(line.c_str() + field.size(), nullptr, 10);
-        }
-    }
-    return 0;
-}
-
-long PeakResidentKilobytes()
-{
-    return StatusKilobytes("VmHWM:");
-}
 
 struct NetworkCount
 {

@@ -3,15 +3,16 @@
 #include "library/LibraryPaths.h"
 #include "library/ModelText.h"
 #include "platform/core/FileTimes.h"
-#include "platform/core/MappedFile.h"
 #include "platform/core/Paths.h"
 #include "platform/core/ReplaceFile.h"
 #include "platform/core/Strings.h"
 
+#include <algorithm>
 #include <ctime>
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <vector>
 
 namespace
 {
@@ -259,103 +260,123 @@ bool cLibraryCheck::CollectFileDates(const std::filesystem::path& folder, const 
 
 bool cLibraryCheck::CheckModelFile(const std::filesystem::path& file, const std::string& stamp)
 {
-    // Mapped, not read: a model file may be far larger than the lines the
-    // check looks at, and only those are copied.
-    platform::MappedFile mapping;
-    const platform::MapStatus status = mapping.Open(file);
-    std::error_code sizeError;
-    const bool empty = status == platform::MapStatus::MapFailed &&
-                       std::filesystem::file_size(file, sizeError) == 0 && !sizeError;
-    if (status != platform::MapStatus::Ok && !empty)
+    // Read in pieces and never mapped: a model file may be far larger than
+    // the lines the check looks at, and only those are kept. Blanks before a
+    // line's first character are trimmed anyway and never stored, so a file
+    // of nothing but blanks or zeros costs no memory however long it is.
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
     {
         error_ = "Can't open file " + file.string();
         return false;
     }
-    const std::string_view text = mapping.View();
     currentModel_.clear();
-    std::size_t start = 0;
-    while (start < text.size())
+    std::vector<char> piece(1 << 20);
+    std::string line;
+    while (in)
     {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        const std::string_view own = TrimmedView(text.substr(start, end - start));
-        start = end + 1;
-        if (StartsWith(own, "#") || StartsWith(own, "//") || StartsWithNoCase(own, "imperialfloat") ||
-            StartsWithNoCase(own, "wheelbase"))
-            continue;
-        if (StartsWithNoCase(own, "skin"))
+        in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+        std::string_view rest(piece.data(), static_cast<std::size_t>(in.gcount()));
+        while (!rest.empty())
         {
-            std::string name = TrimmedText(own.substr(4));
-            if (name.empty())
-                name = currentModel_ + ".bmp";
-            else if (name.front() == '"')
+            if (line.empty())
             {
-                name.erase(0, 1);
-                const std::size_t close = name.find('"');
-                if (close == std::string::npos || close == 0)
-                    syntaxErrors_.emplace_back(platform::ToLower(own), StoredPathText(file));
-                if (close != std::string::npos)
-                    name.resize(close);
+                const auto text = std::find_if(rest.begin(), rest.end(),
+                                               [](char c) { return static_cast<unsigned char>(c) > 32; });
+                rest.remove_prefix(static_cast<std::size_t>(text - rest.begin()));
+                if (rest.empty())
+                    break;
             }
-            if (!name.empty())
-                CheckTexture(name, file);
-            continue;
+            const std::size_t end = rest.find('\n');
+            line.append(rest.substr(0, end));
+            if (end == std::string_view::npos)
+                break;
+            rest.remove_prefix(end + 1);
+            CheckModelLine(TrimmedView(line), file, stamp);
+            line.clear();
         }
-        bool component = false;
-        for (const auto& [keyword, length] : ComponentKeywords)
-            component = component || StartsWithNoCase(own, keyword);
-        if (component)
-        {
-            const std::string line = platform::ToLower(own);
-            std::string rest = line;
-            for (const auto& [keyword, length] : ComponentKeywords)
-            {
-                if (StartsWith(rest, keyword))
-                    rest.erase(0, length);
-            }
-            rest = TrimmedText(rest);
-            for (int i = 0; i < 3; ++i)
-                TakeToken(rest, true);
-            if (StartsWith(line, "wheel"))
-            {
-                TakeToken(rest, true);
-                TakeToken(rest, true);
-            }
-            for (const char* mark : {"[d3d]", "[left]", "[right]", "[front]", "[back]", "="})
-                platform::ReplaceAll(rest, mark, "");
-            rest = TrimmedText(WithoutComment(TrimmedText(rest)));
-            const std::size_t close = rest.find(']', 1);
-            if (StartsWith(rest, "[") && close != std::string::npos)
-                rest = TrimmedText(std::string_view(rest).substr(close + 1));
-            if (StartsWith(rest, "<") || StartsWith(rest, ">"))
-                TakeToken(rest, true);
-            if (StartsWith(rest, "!"))
-                rest.erase(0, 1);
-            if (StartsWith(rest, "?"))
-                rest.erase(0, 1);
-            if (!rest.empty())
-                UseComponent(rest, file);
-            continue;
-        }
-        if (StartsWithNoCase(own, "name"))
-        {
-            const std::string name = TrimmedText(WithoutComment(platform::ToLower(own.substr(4))));
-            currentModel_ = TrimmedText(WithoutComment(std::string(own.substr(4))));
-            if (!name.empty())
-                DefineModel(name, file, stamp);
-            continue;
-        }
-        // A picture named in quotes anywhere else on a line; one without a
-        // quote before it gives no file name to look for.
-        const std::size_t bmp = platform::FindNoCase(own, ".bmp", 1);
-        if (bmp == std::string::npos)
-            continue;
-        const std::size_t quote = own.rfind('"', bmp);
-        if (quote != std::string::npos)
-            CheckTexture(std::string(own.substr(quote + 1, bmp + 4 - quote - 1)), file);
     }
+    if (!line.empty())
+        CheckModelLine(TrimmedView(line), file, stamp);
     return true;
+}
+
+void cLibraryCheck::CheckModelLine(std::string_view own, const std::filesystem::path& file,
+                                   const std::string& stamp)
+{
+    if (StartsWith(own, "#") || StartsWith(own, "//") || StartsWithNoCase(own, "imperialfloat") ||
+        StartsWithNoCase(own, "wheelbase"))
+        return;
+    if (StartsWithNoCase(own, "skin"))
+    {
+        std::string name = TrimmedText(own.substr(4));
+        if (name.empty())
+            name = currentModel_ + ".bmp";
+        else if (name.front() == '"')
+        {
+            name.erase(0, 1);
+            const std::size_t close = name.find('"');
+            if (close == std::string::npos || close == 0)
+                syntaxErrors_.emplace_back(platform::ToLower(own), StoredPathText(file));
+            if (close != std::string::npos)
+                name.resize(close);
+        }
+        if (!name.empty())
+            CheckTexture(name, file);
+        return;
+    }
+    bool component = false;
+    for (const auto& [keyword, length] : ComponentKeywords)
+        component = component || StartsWithNoCase(own, keyword);
+    if (component)
+    {
+        const std::string line = platform::ToLower(own);
+        std::string rest = line;
+        for (const auto& [keyword, length] : ComponentKeywords)
+        {
+            if (StartsWith(rest, keyword))
+                rest.erase(0, length);
+        }
+        rest = TrimmedText(rest);
+        for (int i = 0; i < 3; ++i)
+            TakeToken(rest, true);
+        if (StartsWith(line, "wheel"))
+        {
+            TakeToken(rest, true);
+            TakeToken(rest, true);
+        }
+        for (const char* mark : {"[d3d]", "[left]", "[right]", "[front]", "[back]", "="})
+            platform::ReplaceAll(rest, mark, "");
+        rest = TrimmedText(WithoutComment(TrimmedText(rest)));
+        const std::size_t close = rest.find(']', 1);
+        if (StartsWith(rest, "[") && close != std::string::npos)
+            rest = TrimmedText(std::string_view(rest).substr(close + 1));
+        if (StartsWith(rest, "<") || StartsWith(rest, ">"))
+            TakeToken(rest, true);
+        if (StartsWith(rest, "!"))
+            rest.erase(0, 1);
+        if (StartsWith(rest, "?"))
+            rest.erase(0, 1);
+        if (!rest.empty())
+            UseComponent(rest, file);
+        return;
+    }
+    if (StartsWithNoCase(own, "name"))
+    {
+        const std::string name = TrimmedText(WithoutComment(platform::ToLower(own.substr(4))));
+        currentModel_ = TrimmedText(WithoutComment(std::string(own.substr(4))));
+        if (!name.empty())
+            DefineModel(name, file, stamp);
+        return;
+    }
+    // A picture named in quotes anywhere else on a line; one without a
+    // quote before it gives no file name to look for.
+    const std::size_t bmp = platform::FindNoCase(own, ".bmp", 1);
+    if (bmp == std::string::npos)
+        return;
+    const std::size_t quote = own.rfind('"', bmp);
+    if (quote != std::string::npos)
+        CheckTexture(std::string(own.substr(quote + 1, bmp + 4 - quote - 1)), file);
 }
 
 void cLibraryCheck::WriteRow(const std::string& first, const std::string& second, const std::string& third)

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -57,6 +58,8 @@ private:
         std::string stamp;
     };
 
+    // One line of a model file, without the blanks at either side.
+    void CheckModelLine(std::string_view own, const std::filesystem::path& file, const std::string& stamp);
     void WriteRow(const std::string& first, const std::string& second, const std::string& third);
     void CheckTexture(std::string name, const std::filesystem::path& file);
     void UseComponent(const std::string& name, const std::filesystem::path& file);

@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace
 {
@@ -148,19 +149,38 @@ Operation OperandsAround(const std::string& text, std::size_t at, std::size_t le
     return {start, end, ReadNumber(text, start, at), ReadNumber(text, at + length, end)};
 }
 
-// The innermost group first, each replaced by its value; an unclosed group
-// runs to the end of the text.
+// Each group replaced by its value, innermost first, in one pass: a ")"
+// closes the latest group still open and one without an open group stays;
+// an unclosed group runs to the end of the text, the latest one first.
 template <typename Evaluate> void ResolveParentheses(std::string& text, Evaluate evaluate)
 {
-    for (std::size_t first = text.find('('); first != std::string::npos; first = text.find('('))
+    if (text.find('(') == std::string::npos)
+        return;
+    std::string out;
+    out.reserve(text.size());
+    std::vector<std::size_t> open;
+    const auto close = [&]
     {
-        const std::size_t close = text.find(')', first);
-        const std::size_t open = close == std::string::npos ? text.rfind('(') : text.rfind('(', close);
-        const std::size_t length = close == std::string::npos ? std::string::npos : close - open + 1;
-        const std::string inner =
-            text.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
-        text.replace(open, length, evaluate(inner));
+        const std::string value = evaluate(out.substr(open.back() + 1));
+        out.resize(open.back());
+        out += value;
+        open.pop_back();
+    };
+    for (const char c : text)
+    {
+        if (c == '(')
+        {
+            open.push_back(out.size());
+            out += c;
+        }
+        else if (c == ')' && !open.empty())
+            close();
+        else
+            out += c;
     }
+    while (!open.empty())
+        close();
+    text = std::move(out);
 }
 
 void Subtract(std::string& text, std::string (*format)(double))

@@ -8,7 +8,6 @@
 
 namespace
 {
-constexpr float NodeReach = 2.0f;
 constexpr int LastEntry = CTrain::PathHistoryLength - 1;
 
 // A repeater only repeats the aspect of the signal it stands before.

@@ -81,6 +81,9 @@ TEST_F(DocumentLookupsTest, NearestNodeLooksOnlyAtTheCellsAroundThePoint)
     cNode* farther = AddNode(35.0f, 5.0f, AlongY);
     cNode* onEdge = AddNode(40.0f, 0.0f, AlongY);
     cNode* origin = AddNode(0.0f, 0.0f, AlongY);
+    // The map's last cells, where links may be laid like anywhere else.
+    cNode* lastCell = AddNode(655359.0f, 655355.0f, AlongY);
+    cNode* nearLast = AddNode(655312.0f, 655312.0f, AlongY);
     struct Case
     {
         float x, y, distance;
@@ -94,6 +97,8 @@ TEST_F(DocumentLookupsTest, NearestNodeLooksOnlyAtTheCellsAroundThePoint)
         {6.0f, 5.0f, 1.0f, nullptr},       {25.0f, 5.0f, 100.0f, farther},
         {14.9f, 5.0f, 100.0f, corner},     {std::nanf(""), 5.0f, 100.0f, nullptr},
         {1.0e30f, 5.0f, 1.0e30f, nullptr}, {655355.0f, 5.0f, 100.0f, nullptr},
+        {655359.0f, 655355.0f, 2.0f, lastCell}, {655362.0f, 655355.0f, 5.0f, lastCell},
+        {655312.0f, 655312.0f, 0.5f, nearLast}, {655375.0f, 655355.0f, 100.0f, nullptr},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Document().FindNearestNode(c.x, c.y, c.distance), c.expected) << c.x << ", " << c.y;

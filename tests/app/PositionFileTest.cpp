@@ -83,8 +83,6 @@ protected:
 TEST_F(PositionFileTest, RunningStateComesBackOntoItsLayout)
 {
     const Junction junction = LayJunction();
-    // A node at the origin cannot be stored: (0, 0) ends the node records.
-    AddNode(0.0f, 0.0f, AlongY);
     junction.points->SelectRoute(junction.toe->GetX(), junction.toe->GetY(), junction.diverging->GetX(),
                                  junction.diverging->GetY());
     const std::pair<int, int> diverging{junction.points->GetSelectedSlot(0),
@@ -123,6 +121,40 @@ TEST_F(PositionFileTest, RunningStateComesBackOntoItsLayout)
     EXPECT_FALSE(Document().IsSuspended());
     EXPECT_TRUE(Document().IsModified());
     Document().RemoveView(&view);
+}
+
+// (0, 0) ends the node records in the file, yet points standing there keep
+// their lie, and the records behind theirs load too.
+TEST_F(PositionFileTest, PointsAtTheOriginKeepTheirLie)
+{
+    cNode* origin = AddNode(0.0f, 0.0f, AlongY);
+    cNode* straight = AddNode(0.0f, 50.0f, AlongY);
+    cNode* diverging = AddNode(20.0f, 100.0f, AlongY);
+    Lay(origin, straight);
+    Lay(origin, diverging);
+    const Junction junction = LayJunction();
+    const auto layBoth = [&](const cNode* originTarget, const cNode* junctionTarget)
+    {
+        origin->SelectRoute(-1.0f, -1.0f, originTarget->GetX(), originTarget->GetY());
+        junction.points->SelectRoute(junction.toe->GetX(), junction.toe->GetY(), junctionTarget->GetX(),
+                                     junctionTarget->GetY());
+    };
+    const auto lie = [&]
+    {
+        return std::vector<int>{origin->GetSelectedSlot(0), origin->GetSelectedSlot(1),
+                                junction.points->GetSelectedSlot(0), junction.points->GetSelectedSlot(1)};
+    };
+    layBoth(diverging, junction.diverging);
+    const std::vector<int> saved = lie();
+    const std::string path = (folder_.Path() / "origin.trkp").string();
+    ASSERT_TRUE(Document().SavePosition(path, "Origin"));
+    layBoth(straight, junction.straight);
+    ASSERT_NE(lie()[0], saved[0]);
+
+    EXPECT_TRUE(Document().LoadPosition(path));
+
+    EXPECT_EQ(lie(), saved);
+    EXPECT_TRUE(host_.Messages().empty());
 }
 
 TEST_F(PositionFileTest, FileOpensWithTheTitlesOfLayoutAndPosition)

@@ -2,10 +2,13 @@
 #include "editor/LibraryDeduplication.h"
 
 #include "tests/library/LibraryFixture.h"
+#include "tests/support/ResidentMemory.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ctime>
+#include <fstream>
 #include <string>
 #include <utime.h>
 
@@ -122,6 +125,26 @@ TEST_F(LibraryCheckTest, TrackTypesFindTheirComponentsAmongTheScenery)
               Row(Plain, "Missing Component", "<font color=\"blue\">fence post</font>", "Stock\\wagon.stk"));
     EXPECT_EQ(Section(report, "Track"),
               Row(Shaded, "Missing Component", "<font color=\"blue\">gate</font>", "Track\\timber.stt"));
+}
+
+// A model file far larger than its lines: 256 MiB, almost all of it a hole
+// of zeros that takes no disk. The check reaches the definition at its end
+// while its memory grows by a small part of the file's size.
+TEST_F(LibraryCheckTest, AHugeModelFileIsCheckedInPieces)
+{
+    constexpr std::uintmax_t Size = std::uintmax_t{256} << 20;
+    const std::filesystem::path huge = folder_.Write("Stock/huge.stk", "name Head\n");
+    std::filesystem::resize_file(huge, Size);
+    std::ofstream(huge, std::ios::binary | std::ios::app) << "\nname Tail\n";
+    WriteModel("Stock/tail.stk", "name Tail\n", 2020);
+
+    ASSERT_TRUE(ResetPeakResidentMemory());
+    const long residentBefore = StatusKilobytes("VmRSS:");
+    const std::string report = Check();
+    const long growth = PeakResidentKilobytes() - residentBefore;
+
+    EXPECT_NE(Section(report, "Stock").find("<td>tail</td>"), std::string::npos) << report;
+    EXPECT_LT(growth, static_cast<long>(Size / 1024 / 16)) << "peak growth in KB";
 }
 
 // The starter library as the program ships it (the program folder, with the

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <numbers>
+#include <string>
 
 namespace
 {
@@ -51,12 +53,32 @@ TEST(ExpressionEvaluatorTest, IntegerPassesGiveTheirPrecedence)
         {"x-3", 0},
         {"(1+2", 3},
         {"1+2)", 3},
+        // A ")" closes the latest open group; one with none open stays.
+        {"2*((3)", 6},
+        {"(1))+(2)", 1},
         {"!!0", 0},
         {"a<b>c", 0},
         {"99999999999*99", 2147483647},
     };
     for (const IntCase& c : cases)
         EXPECT_EQ(EvaluateIntText(c.text, false), c.expected) << c.text;
+}
+
+// Deep nesting, a long row of groups and groups never closed, behind a long
+// number, are resolved in one pass over the text. A pass that searched the
+// text again for every group would handle some 4 * 10^12 bytes for each of
+// them, minutes of work; one pass takes a fraction of a second.
+TEST(ExpressionEvaluatorTest, GroupsOfLongTextsResolveInOnePass)
+{
+    constexpr std::size_t Groups = std::size_t{1} << 18;
+    const std::string zeros(std::size_t{16} << 20, '0');
+    const std::string opened(Groups, '(');
+    std::string row;
+    for (std::size_t i = 0; i < Groups; ++i)
+        row += "(0)";
+    EXPECT_EQ(EvaluateIntText(zeros + opened + "7" + std::string(Groups, ')'), false), 7);
+    EXPECT_EQ(EvaluateIntText(zeros + opened + "7", false), 7);
+    EXPECT_EQ(EvaluateIntText(zeros + row + "(7)", false), 7);
 }
 
 TEST(ExpressionEvaluatorTest, QuotedExpressionsCompareStringsOnly)
