@@ -327,10 +327,11 @@ void LayoutFileSections::Store()
     TrackTypeList.Serialize(archive_);
     OhleTypeList.Serialize(archive_);
     TransferDisplayRanges();
-    doc_.map_.SerializeMap(archive_, &doc_, 0, 0, 0);
-    doc_.map_.SerializeLinks(archive_);
+    CVRNMap::SaveWalk walk(doc_.map_);
+    walk.StoreCells(archive_, &doc_);
+    walk.StoreLinks(archive_);
     archive_ << std::uint8_t{0};
-    doc_.map_.SerializeTrees(archive_);
+    walk.StoreTrees(archive_);
     archive_ << EndOfTrees;
     archive_ << doc_.second_ << doc_.minute_ << doc_.hour_;
     archive_ << doc_.referenceX_ << doc_.referenceY_ << doc_.zeroX_ << doc_.zeroY_;

@@ -65,52 +65,24 @@ bool IsStoredCell(const cCell& cell, std::uint16_t x, std::uint16_t y)
     return !SaveAreaOnly || bounds.Contains(CellCentre(x), CellCentre(y));
 }
 
-// The cells of a walk, gathered by a walk that reads the map alone, and then
-// visited in the walk's order. Each cell and its first node lie apart from
-// the ones before them: a store fetches them a few cells ahead, while it
-// writes the cells before them.
-class CellsInWalkOrder
+template <typename Use> void ForEachEnd(const cLink& link, Use&& use)
 {
-public:
-    template <typename Gather> explicit CellsInWalkOrder(Gather&& gather)
+    for (const cNode* node : {link.GetStartNode(), link.GetEndNode()})
     {
-        gather(
-            [this](cCell& cell, std::uint16_t x, std::uint16_t y)
-            {
-                cells_.push_back({&cell, x, y});
-                return true;
-            });
-    }
-
-    template <typename Visitor> void Visit(Visitor&& visit) const
-    {
-        constexpr std::size_t CellsAhead = 8;
-        constexpr std::size_t NodesAhead = 4;
-        const std::size_t count = cells_.size();
-        for (std::size_t index = 0; index < count; ++index)
+        if (node != nullptr)
         {
-            if (index + CellsAhead < count)
-            {
-                __builtin_prefetch(cells_[index + CellsAhead].cell);
-            }
-            if (index + NodesAhead < count)
-            {
-                __builtin_prefetch(cells_[index + NodesAhead].cell->GetFirstNode());
-            }
-            const Entry& entry = cells_[index];
-            visit(*entry.cell, entry.x, entry.y);
+            use(*node);
         }
     }
+}
 
-private:
-    struct Entry
-    {
-        cCell* cell;
-        std::uint16_t x;
-        std::uint16_t y;
-    };
-    std::vector<Entry> cells_;
-};
+// A cell's record and tree list lie in either of its cache lines.
+void PrefetchCell(const cCell* cell)
+{
+    const auto* bytes = reinterpret_cast<const char*>(cell);
+    __builtin_prefetch(bytes);
+    __builtin_prefetch(bytes + sizeof(cCell) - 1);
+}
 
 } // namespace
 
@@ -744,10 +716,7 @@ void CVRNMap::SerializeMap(platform::Archive& archive, cTrackDoc* document, int 
 {
     if (archive.IsStoring())
     {
-        ShowStatus("Storing Map");
-        archive << ArchiveVersion;
-        StoreCells(archive, document, xBase, yBase);
-        archive << std::int32_t{0};
+        SaveWalk(*this, xBase, yBase).StoreCells(archive, document);
         return;
     }
     ShowStatus("Reading Map");
@@ -758,29 +727,6 @@ void CVRNMap::SerializeMap(platform::Archive& archive, cTrackDoc* document, int 
         version = stored;
     }
     LoadCells(archive, document, version);
-}
-
-void CVRNMap::StoreCells(platform::Archive& archive, cTrackDoc* document, int xBase, int yBase)
-{
-    const CellsInWalkOrder cells(
-        [&](const CellVisitor& gather)
-        { Walk(static_cast<std::uint32_t>(xBase), static_cast<std::uint32_t>(yBase), nullptr, gather); });
-    cells.Visit(
-        [&](cCell& cell, std::uint16_t x, std::uint16_t y)
-        {
-            if (!IsStoredCell(cell, x, y))
-            {
-                return;
-            }
-            // A chain too long for one record goes on in further records of
-            // the same cell; the loader adds each to what the cell holds.
-            const int records = cell.RecordCount();
-            for (int part = 0; part < records; ++part)
-            {
-                archive << std::int32_t{1} << x << y;
-                cell.StoreRecord(archive, document, part);
-            }
-        });
 }
 
 void CVRNMap::LoadCells(platform::Archive& archive, cTrackDoc* document, int version)
@@ -837,39 +783,112 @@ void CVRNMap::LoadCell(platform::Archive& archive, cTrackDoc* document, std::uin
     cell->Serialize(archive, document);
 }
 
-void CVRNMap::SerializeTrees(platform::Archive& archive)
+CVRNMap::SaveWalk::SaveWalk(CVRNMap& map, int xBase, int yBase)
 {
-    // Trees are read one by one by the layout reader; this pass only stores.
-    if (!archive.IsStoring())
-    {
-        return;
-    }
-    ShowStatus("Storing Trees");
-    const CellsInWalkOrder cells([this](const CellVisitor& gather) { ForEachCell(gather); });
-    cells.Visit([&](cCell& cell, std::uint16_t, std::uint16_t) { cell.SerializeTrees(archive); });
+    map.Walk(static_cast<std::uint32_t>(xBase), static_cast<std::uint32_t>(yBase), nullptr,
+             [this](cCell& cell, std::uint16_t x, std::uint16_t y)
+             {
+                 cells_.push_back({&cell, x, y});
+                 return true;
+             });
 }
 
-void CVRNMap::SerializeLinks(platform::Archive& archive)
+void CVRNMap::SaveWalk::StoreCells(platform::Archive& archive, cTrackDoc* document)
 {
-    if (!archive.IsStoring())
+    ShowStatus("Storing Map");
+    archive << ArchiveVersion;
+    links_.clear();
+    // The cell, its first node (a cell is small: most hold one node or
+    // none), that node's connections and their links each lie apart from
+    // the ones before them: they are fetched some cells ahead, each once
+    // what leads to it has come, while the cells before them are written.
+    constexpr std::size_t CellsAhead = 16;
+    constexpr std::size_t NodesAhead = 12;
+    constexpr std::size_t ConnectionsAhead = 8;
+    constexpr std::size_t LinksAhead = 4;
+    const auto firstNodeAhead = [this](std::size_t index, std::size_t ahead) -> const cNode*
+    { return index + ahead < cells_.size() ? cells_[index + ahead].cell->GetFirstNode() : nullptr; };
+    for (std::size_t index = 0; index < cells_.size(); ++index)
     {
-        return;
-    }
-    // Only the links of the cells the map section stored: a link of a node
-    // left out would come back with a node made up for it.
-    const CellsInWalkOrder cells([this](const CellVisitor& gather) { ForEachCell(gather); });
-    cells.Visit(
-        [&](cCell& cell, std::uint16_t x, std::uint16_t y)
+        if (index + CellsAhead < cells_.size())
         {
-            if (!IsStoredCell(cell, x, y))
-            {
-                return;
-            }
-            if (cNode* first = cell.GetFirstNode())
-            {
-                first->SerializeLinks(archive);
-            }
-        });
+            PrefetchCell(cells_[index + CellsAhead].cell);
+        }
+        if (const cNode* node = firstNodeAhead(index, NodesAhead))
+        {
+            node->PrefetchRecord();
+        }
+        if (const cNode* node = firstNodeAhead(index, ConnectionsAhead))
+        {
+            node->PrefetchConnections();
+        }
+        if (const cNode* node = firstNodeAhead(index, LinksAhead))
+        {
+            node->PrefetchLinks();
+        }
+        const auto [cell, x, y] = cells_[index];
+        if (!IsStoredCell(*cell, x, y))
+        {
+            continue;
+        }
+        // A chain too long for one record goes on in further records of
+        // the same cell; the loader adds each to what the cell holds.
+        const int records = cell->RecordCount();
+        for (int part = 0; part < records; ++part)
+        {
+            archive << std::int32_t{1} << x << y;
+            cell->StoreRecord(archive, document, part);
+        }
+        // Storing a node tidies its own connections and no other node's,
+        // so the links it stores are known once it is written; the link
+        // section, which follows, finds them here instead of walking the
+        // cells and their nodes again.
+        if (const cNode* first = cell->GetFirstNode())
+        {
+            first->AppendLinksToStore(links_);
+        }
+    }
+    archive << std::int32_t{0};
+}
+
+void CVRNMap::SaveWalk::StoreLinks(platform::Archive& archive) const
+{
+    // A link, its two nodes and their connections lie apart from the ones
+    // before them: each is fetched some links ahead of its record.
+    constexpr std::size_t LinksAhead = 16;
+    constexpr std::size_t NodesAhead = 8;
+    constexpr std::size_t ConnectionsAhead = 4;
+    const std::size_t count = links_.size();
+    for (std::size_t index = 0; index < count; ++index)
+    {
+        if (index + LinksAhead < count)
+        {
+            links_[index + LinksAhead]->PrefetchRecord();
+        }
+        if (index + NodesAhead < count)
+        {
+            ForEachEnd(*links_[index + NodesAhead], [](const cNode& node) { node.PrefetchRecord(); });
+        }
+        if (index + ConnectionsAhead < count)
+        {
+            ForEachEnd(*links_[index + ConnectionsAhead], [](const cNode& node) { node.PrefetchConnections(); });
+        }
+        links_[index]->Serialize(archive, nullptr);
+    }
+}
+
+void CVRNMap::SaveWalk::StoreTrees(platform::Archive& archive) const
+{
+    ShowStatus("Storing Trees");
+    constexpr std::size_t CellsAhead = 8;
+    for (std::size_t index = 0; index < cells_.size(); ++index)
+    {
+        if (index + CellsAhead < cells_.size())
+        {
+            PrefetchCell(cells_[index + CellsAhead].cell);
+        }
+        cells_[index].cell->SerializeTrees(archive);
+    }
 }
 
 void CVRNMap::ExportText(std::string& text)

@@ -283,13 +283,38 @@ public:
     // own indices (0 for the root). Loading reads the version byte unless
     // `version` is given. A damaged section raises ArchiveError.
     void SerializeMap(platform::Archive& archive, cTrackDoc* document, int xBase, int yBase, int version);
-    // Stores the tree list of every cell that has one.
-    void SerializeTrees(platform::Archive& archive);
-    // Stores the links of the node chain of every cell the map section
-    // stores (not empty, not the cell (0, 0), during "Save Area..." only
-    // inside SaveAreaBounds), each link once as its marker byte and record. Loading reads nothing: the
-    // layout reader reads the links one by one.
-    void SerializeLinks(platform::Archive& archive);
+
+    // What a save writes of the map: its cells, gathered by one walk, and
+    // from that list the three sections of the layout file that the map
+    // holds, in turn. None of them walks the map again, and the link
+    // section runs down the links the cell map section met at their nodes.
+    class SaveWalk
+    {
+    public:
+        // (xBase, yBase) as for SerializeMap.
+        explicit SaveWalk(CVRNMap& map, int xBase = 0, int yBase = 0);
+
+        // The cell map section (SerializeMap's form). It also lists the
+        // links that StoreLinks writes.
+        void StoreCells(platform::Archive& archive, cTrackDoc* document);
+        // The links of the node chain of every cell the cell map section
+        // stored (not empty, during "Save Area..." only inside
+        // SaveAreaBounds), each link once as its marker byte and record, by
+        // the node where it starts. The layout reader reads them one by one.
+        void StoreLinks(platform::Archive& archive) const;
+        // The tree list of every cell that has one.
+        void StoreTrees(platform::Archive& archive) const;
+
+    private:
+        struct Entry
+        {
+            cCell* cell;
+            std::uint16_t x;
+            std::uint16_t y;
+        };
+        std::vector<Entry> cells_;
+        std::vector<cLink*> links_;
+    };
     // The text export of every cell.
     void ExportText(std::string& text);
 
@@ -345,7 +370,6 @@ private:
     // The child map holding that cell, as TakeDigits finds it; none beyond
     // this node or where no child was made.
     CVRNMap* ChildToward(std::uint64_t& restX, std::uint64_t& restY) const;
-    void StoreCells(platform::Archive& archive, cTrackDoc* document, int xBase, int yBase);
     void LoadCells(platform::Archive& archive, cTrackDoc* document, int version);
     void LoadCell(platform::Archive& archive, cTrackDoc* document, std::uint16_t x, std::uint16_t y);
 

@@ -5,7 +5,8 @@
 // layout should reach three million elements a second, and the larger layout
 // should cost no more per element to save or to load than the smaller one:
 // both are printed beside the figures, for the reader to judge against their
-// range.
+// range. The smaller layout is also saved to the null device, to tell the
+// file system's share of a save.
 //
 // The first load of a fresh process and its memory are measured one step
 // per process: "--store=FILE" writes the smaller layout and
@@ -84,11 +85,9 @@ void SetRate(benchmark::State& state, long elements)
         static_cast<double>(elements) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void SaveLayout(benchmark::State& state)
+void SaveLayoutTo(benchmark::State& state, const std::filesystem::path& file)
 {
-    const int links = static_cast<int>(state.range(0));
-    Layout& layout = LayoutOf(links);
-    const std::filesystem::path file = FileOf(links).string() + ".saved";
+    Layout& layout = LayoutOf(static_cast<int>(state.range(0)));
     for (auto _ : state)
     {
         platform::Archive archive = platform::Archive::StoreToFile(file);
@@ -96,6 +95,18 @@ void SaveLayout(benchmark::State& state)
         archive.Close();
     }
     SetRate(state, layout.elements);
+}
+
+void SaveLayout(benchmark::State& state)
+{
+    SaveLayoutTo(state, FileOf(static_cast<int>(state.range(0))).string() + ".saved");
+}
+
+// The same save written to the null device: what it takes less than the
+// save to a file is the file system's share.
+void SaveLayoutDiscarded(benchmark::State& state)
+{
+    SaveLayoutTo(state, "/dev/null");
 }
 
 void LoadLayout(benchmark::State& state)
@@ -124,6 +135,7 @@ void LoadLayout(benchmark::State& state)
 }
 
 BENCHMARK(SaveLayout)->Arg(SmallLayout)->Arg(LargeLayout)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveLayoutDiscarded)->Arg(SmallLayout)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadLayout)->Arg(SmallLayout)->Arg(LargeLayout)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -273,6 +273,15 @@ public:
     // without it the link searches at once.
     bool Serialize(platform::Archive& archive, cTrackDoc* document, NodePositionIndex* ends = nullptr,
                    LinksRead* read = nullptr);
+    // A save reaches links in no order memory favours: it asks for what it
+    // reads of one some links ahead, its nodes first and later its record.
+    void PrefetchEnds() const { __builtin_prefetch(&startNode_); }
+    void PrefetchRecord() const
+    {
+        __builtin_prefetch(&startNode_);
+        __builtin_prefetch(&ohleTypeId_);
+        __builtin_prefetch(&crossingLinks_);
+    }
 
     LinkRenderState& GetRenderState() { return renderState_; }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform
 {
@@ -265,11 +266,35 @@ public:
     // continuation byte); loading also reads the continuation byte and loads
     // the following nodes of the chain, appending them behind this one.
     void Serialize(platform::Archive& archive, cTrackDoc* document);
-    // Stores the links of the cell chain from this node on, each once, by
-    // the node where it starts (cLink::Serialize, marker byte included): the
-    // rest of the chain first, then this node's own. Loading reads nothing:
-    // the layout reader reads the links itself.
-    void SerializeLinks(platform::Archive& archive);
+    // Appends the links that the layout file's link section stores for the
+    // cell chain from this node on, in the order it stores them: each once,
+    // by the node where it starts, the rest of the chain first, then this
+    // node's own. The layout reader reads the links itself.
+    void AppendLinksToStore(std::vector<cLink*>& links) const;
+    // A save reaches nodes in no order memory favours: it asks for what it
+    // reads of one some cells ahead, each step once the one before it has
+    // come: the node's record, its connections, the links they hold.
+    void PrefetchRecord() const
+    {
+        __builtin_prefetch(&x_);
+        __builtin_prefetch(&heading_);
+        __builtin_prefetch(&linkedX_);
+        __builtin_prefetch(&selectedSlot_);
+    }
+    void PrefetchConnections() const
+    {
+        for (const auto& end : connections_)
+        {
+            for (const cNodeConnection* connection : end)
+            {
+                if (connection != nullptr)
+                {
+                    __builtin_prefetch(connection);
+                }
+            }
+        }
+    }
+    void PrefetchLinks() const;
     // This node's part of `link`'s record: the end and slot that hold the
     // link (-1, -1 when none does) and their connection record. Loading puts
     // a connection holding the link into that slot; whether the node took

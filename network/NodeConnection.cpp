@@ -314,6 +314,20 @@ void cNode::ReplaceLink(const cLink* oldLink, cLink* newLink)
     }
 }
 
+void cNode::PrefetchLinks() const
+{
+    for (const auto& end : connections_)
+    {
+        for (const cNodeConnection* connection : end)
+        {
+            if (connection != nullptr && connection->link != nullptr)
+            {
+                connection->link->PrefetchEnds();
+            }
+        }
+    }
+}
+
 cLink* cNode::GetLink(int end, int slot) const
 {
     const cNodeConnection* connection = GetConnection(end, slot);

@@ -357,15 +357,11 @@ void cNode::LoadOldRecord(platform::Archive& archive, ChainLoad& chain)
     Update();
 }
 
-void cNode::SerializeLinks(platform::Archive& archive)
+void cNode::AppendLinksToStore(std::vector<cLink*>& links) const
 {
-    if (!archive.IsStoring())
-    {
-        return;
-    }
     // A cell's chain is short: it is reversed on the stack unless it is long.
-    std::array<cNode*, 16> shortChain;
-    std::vector<cNode*> longChain;
+    std::array<const cNode*, 16> shortChain;
+    std::vector<const cNode*> longChain;
     std::size_t length = 0;
     for (const cNode* node = this; node != nullptr; node = node->nextInCell_)
     {
@@ -375,29 +371,28 @@ void cNode::SerializeLinks(platform::Archive& archive)
     {
         longChain.resize(length);
     }
-    const std::span<cNode*> chain(length > shortChain.size() ? longChain.data() : shortChain.data(), length);
+    const std::span<const cNode*> chain(length > shortChain.size() ? longChain.data() : shortChain.data(),
+                                        length);
     std::size_t position = 0;
-    for (cNode* node = this; node != nullptr; node = node->nextInCell_)
+    for (const cNode* node = this; node != nullptr; node = node->nextInCell_)
     {
         chain[position++] = node;
     }
     for (auto node = chain.rbegin(); node != chain.rend(); ++node)
     {
-        std::array<const cLink*, EndCount * SlotCount> written{};
-        std::size_t writtenCount = 0;
+        const std::size_t first = links.size();
         for (const auto& end : (*node)->connections_)
         {
             for (const cNodeConnection* connection : end)
             {
                 cLink* link = connection != nullptr ? connection->link : nullptr;
-                const auto writtenEnd = written.begin() + writtenCount;
+                const auto before = links.begin() + static_cast<std::ptrdiff_t>(first);
                 if (link == nullptr || !link->StartsAt(*node) ||
-                    std::find(written.begin(), writtenEnd, link) != writtenEnd)
+                    std::find(before, links.end(), link) != links.end())
                 {
                     continue;
                 }
-                written[writtenCount++] = link;
-                link->Serialize(archive, (*node)->document_);
+                links.push_back(link);
             }
         }
     }

@@ -606,8 +606,11 @@ TEST_F(MapLinkPassTest, OnlyTheLinksOfStoredCellsAreStored)
     std::copy_n(std::array<float, 4>{Base - 100.0f, Base + 100.0f, Base - 100.0f, Base + 100.0f}.begin(), 4,
                 SaveAreaBounds);
 
+    CVRNMap::SaveWalk walk(Document().GetMap());
+    platform::Archive cells = platform::Archive::StoreToMemory();
+    walk.StoreCells(cells, &Document());
     platform::Archive pass = platform::Archive::StoreToMemory();
-    Document().GetMap().SerializeLinks(pass);
+    walk.StoreLinks(pass);
     SaveAreaOnly = wasAreaOnly;
     platform::Archive expected = platform::Archive::StoreToMemory();
     stored->Serialize(expected, nullptr);
@@ -685,7 +688,7 @@ TEST_F(MapSectionTest, TreesAndTextGoOutCellByCell)
 
     const int countBefore = LoadedTreeCount;
     platform::Archive stored = platform::Archive::StoreToMemory();
-    map_.SerializeTrees(stored);
+    CVRNMap::SaveWalk(map_).StoreTrees(stored);
     EXPECT_EQ(stored.Bytes().size(), 1u + 3 * 4 + 2 * 2);
     EXPECT_EQ(stored.Bytes()[0], 9);
     EXPECT_EQ(LoadedTreeCount, countBefore + 1);

@@ -185,8 +185,9 @@ protected:
     static std::string StoreNetwork(cTrackDoc& document)
     {
         platform::Archive archive = platform::Archive::StoreToMemory();
-        document.GetMap().SerializeMap(archive, &document, 0, 0, 0);
-        document.GetMap().SerializeLinks(archive);
+        CVRNMap::SaveWalk walk(document.GetMap());
+        walk.StoreCells(archive, &document);
+        walk.StoreLinks(archive);
         archive << U8(0);
         return archive.Bytes();
     }
@@ -430,21 +431,15 @@ TEST_F(NodeRecordTest, EachLinkIsStoredOnceByItsStartNodeTheRestOfTheChainFirst)
     cLink* fromSecond = Lay(second, right);
     Lay(behind, first); // held by the first node, stored by `behind`
 
-    auto linksOf = [](cNode& node)
+    auto linksOf = [](const cNode& node)
     {
-        platform::Archive archive = platform::Archive::StoreToMemory();
-        node.SerializeLinks(archive);
-        return archive.Bytes();
-    };
-    auto record = [](cLink& link)
-    {
-        platform::Archive archive = platform::Archive::StoreToMemory();
-        link.Serialize(archive, nullptr);
-        return archive.Bytes();
+        std::vector<cLink*> links;
+        node.AppendLinksToStore(links);
+        return links;
     };
     ASSERT_EQ(Document().GetCell(Origin, Origin, false)->GetFirstNode(), second);
-    EXPECT_EQ(linksOf(*second), record(*fromFirst) + record(*fromSecond));
-    EXPECT_EQ(linksOf(*ahead), "") << "a node whose links start elsewhere stores none";
+    EXPECT_EQ(linksOf(*second), (std::vector<cLink*>{fromFirst, fromSecond}));
+    EXPECT_TRUE(linksOf(*ahead).empty()) << "a node whose links start elsewhere stores none";
 }
 
 TEST_F(NodeRecordTest, ThePositionPassKeepsSlotsAndFeatureStateInStep)
