@@ -60,5 +60,7 @@ function(vireon_test name)
     if(VIREON_TEST_ENVIRONMENT)
         list(APPEND properties ENVIRONMENT "${VIREON_TEST_ENVIRONMENT}")
     endif()
-    gtest_discover_tests(${name} PROPERTIES ${properties} DISCOVERY_TIMEOUT 60)
+    # Test names carry the parameter's index, not its printed value: a value
+    # printed as bytes would name the test anew in every build.
+    gtest_discover_tests(${name} NO_PRETTY_VALUES PROPERTIES ${properties} DISCOVERY_TIMEOUT 60)
 endfunction()
