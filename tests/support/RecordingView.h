@@ -70,7 +70,7 @@ public:
     void InitD3D(int) override { requests_.push_back("InitD3D"); }
 
     void SetFollowedTrain(CTrain* train) override { followedTrain_ = train; }
-    CTrain* GetFollowedTrain() const { return followedTrain_; }
+    CTrain* GetFollowedTrain() const override { return followedTrain_; }
 
     cNode* GetCurrentNode() const override { return currentNode_; }
     void SetCurrentNode(cNode* node) { currentNode_ = node; }
