@@ -8,6 +8,7 @@
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScriptedHost.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/UnloadLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -20,14 +21,7 @@ class LibraryFixture : public ::testing::Test
 protected:
     ~LibraryFixture() override
     {
-        for (cLibraryIndex* index : {&StockIndex, &SceneryIndex})
-        {
-            index->Clear();
-            index->ReleaseRetired();
-        }
-        OhleTypeList.Clear();
-        TrackTypeList.Clear();
-        SignalTypeList.Clear();
+        UnloadLibrary();
     }
 
     // The stored form of a path below the program folder.

@@ -14,6 +14,7 @@
 #include "terrain/SceneryItem.h"
 #include "tests/render/HeadlessTrackView.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/UnloadLibrary.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -36,14 +37,7 @@ protected:
     {
         view.OpenLeverFrame(nullptr, 0);
         document.OnNewDocument();
-        for (cLibraryIndex* index : {&StockIndex, &SceneryIndex})
-        {
-            index->Clear();
-            index->ReleaseRetired();
-        }
-        OhleTypeList.Clear();
-        TrackTypeList.Clear();
-        SignalTypeList.Clear();
+        UnloadLibrary();
         ProgramBuild = 0;
     }
 

@@ -8,6 +8,7 @@
 #include "library/TrackList.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScriptedHost.h"
+#include "tests/support/UnloadLibrary.h"
 #include "trains/Train.h"
 
 #include <gtest/gtest.h>
@@ -36,14 +37,7 @@ protected:
     ~SampleLayoutTrainTest() override
     {
         document_.reset();
-        for (cLibraryIndex* index : {&StockIndex, &SceneryIndex})
-        {
-            index->Clear();
-            index->ReleaseRetired();
-        }
-        OhleTypeList.Clear();
-        TrackTypeList.Clear();
-        SignalTypeList.Clear();
+        UnloadLibrary();
         ProgramBuild = 0;
     }
 

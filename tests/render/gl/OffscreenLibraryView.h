@@ -15,6 +15,7 @@
 #include "tests/support/ProgramUnderTest.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScriptedHost.h"
+#include "tests/support/UnloadLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -46,14 +47,7 @@ protected:
         view.StopWorker();
         document.RemoveView(&view);
         view.SetWindow(nullptr);
-        for (cLibraryIndex* index : {&StockIndex, &SceneryIndex})
-        {
-            index->Clear();
-            index->ReleaseRetired();
-        }
-        OhleTypeList.Clear();
-        TrackTypeList.Clear();
-        SignalTypeList.Clear();
+        UnloadLibrary();
         platform::ProgramSettingsStore() = platform::SettingsStore();
     }
 

@@ -16,6 +16,7 @@
 #include "tests/support/ProgramUnderTest.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScriptedHost.h"
+#include "tests/support/UnloadLibrary.h"
 #include "tests/support/gui/GuiTesting.h"
 
 #include <gtest/gtest.h>
@@ -109,14 +110,7 @@ protected:
         delete frame_;
         platform::PumpEvents();
         ProgramBuild = 0;
-        for (cLibraryIndex* index : {&StockIndex, &SceneryIndex})
-        {
-            index->Clear();
-            index->ReleaseRetired();
-        }
-        OhleTypeList.Clear();
-        TrackTypeList.Clear();
-        SignalTypeList.Clear();
+        UnloadLibrary();
         platform::ProgramSettingsStore() = platform::SettingsStore();
     }
 
