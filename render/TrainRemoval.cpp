@@ -12,12 +12,10 @@ void RemoveTrainFromLayout(CTrackView& view, CTrain& vehicle)
     CTrain* head = vehicle.GetHead();
     for (CTrain* part = head; part; part = part->GetNextVehicle())
     {
-        // A removed train stays in memory until the layout is cleared; its
-        // cab window must not drive it meanwhile.
-        part->CloseCabDialog();
         if (part == view.GetFollowedTrain())
             view.StopFollowing();
     }
+    // The document closes the train's windows as it takes it off.
     document->RemoveTrain(head);
     view.Redraw();
 }
