@@ -1,6 +1,7 @@
 #include "app/DifferentialMerge.h"
 
 #include "app/Cell.h"
+#include "app/LayoutView.h"
 #include "app/TrackDoc.h"
 #include "common/ProgramFolder.h"
 #include "common/XmlEscape.h"
@@ -18,7 +19,6 @@
 #include "platform/core/Strings.h"
 #include "platform/zip/ZipError.h"
 #include "platform/zip/ZipReader.h"
-#include "render/LayoutView.h"
 #include "signalling/Signal.h"
 #include "terrain/SceneryItem.h"
 #include "terrain/SceneryTypeTable.h"

@@ -5,9 +5,9 @@
 #include "app/TrackDoc.h"
 
 #include "app/Cell.h"
+#include "app/LayoutView.h"
 #include "network/Link.h"
 #include "network/Node.h"
-#include "render/LayoutView.h"
 #include "signalling/Panel.h"
 #include "terrain/SceneryItem.h"
 #include "terrain/Terrain.h"

@@ -1,10 +1,10 @@
 #include "app/TrackDoc.h"
 
 #include "app/Cell.h"
+#include "app/LayoutView.h"
 #include "network/Link.h"
 #include "network/Node.h"
 #include "network/PlanGeometry.h"
-#include "render/LayoutView.h"
 #include "terrain/SceneryItem.h"
 #include "terrain/Terrain.h"
 

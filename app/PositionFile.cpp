@@ -3,6 +3,7 @@
 #include "app/Cell.h"
 #include "app/LayoutFile.h"
 #include "app/LayoutGlobals.h"
+#include "app/LayoutView.h"
 #include "app/TrackDoc.h"
 #include "common/ProgramFolder.h"
 #include "common/StatusText.h"
@@ -12,7 +13,6 @@
 #include "platform/core/DirectoryListing.h"
 #include "platform/core/Host.h"
 #include "platform/core/Strings.h"
-#include "render/LayoutView.h"
 #include "trains/Timetable.h"
 #include "trains/Train.h"
 

@@ -1,12 +1,12 @@
 #include "app/TrackDoc.h"
 
+#include "app/LayoutView.h"
 #include "app/StatusPanes.h"
 #include "common/StatusText.h"
 #include "features/Feature.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Host.h"
 #include "platform/core/Strings.h"
-#include "render/LayoutView.h"
 #include "script/LayoutScript.h"
 #include "signalling/Panel.h"
 #include "trains/Train.h"

@@ -2,6 +2,7 @@
 
 #include "app/Cell.h"
 #include "app/LayoutGlobals.h"
+#include "app/LayoutView.h"
 #include "app/OverlayPlan.h"
 #include "app/ProgramSettings.h"
 #include "app/ScriptOutput.h"
@@ -16,7 +17,6 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Host.h"
 #include "platform/core/SettingsStore.h"
-#include "render/LayoutView.h"
 #include "script/Script.h"
 #include "script/ScriptObjects.h"
 #include "signalling/LeverFrame.h"

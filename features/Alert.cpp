@@ -1,12 +1,12 @@
 #include "features/Alert.h"
 
+#include "app/LayoutView.h"
 #include "app/TrackDoc.h"
 #include "common/ProgramLog.h"
 #include "common/StatusText.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Host.h"
 #include "platform/core/Strings.h"
-#include "render/LayoutView.h"
 #include "trains/Train.h"
 
 const platform::RuntimeClass cAlert::Class("cAlert", 1,

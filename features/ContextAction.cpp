@@ -1,8 +1,8 @@
 #include "features/Feature.h"
 
+#include "app/LayoutView.h"
 #include "platform/core/Host.h"
 #include "platform/core/Strings.h"
-#include "render/LayoutView.h"
 #include "trains/Train.h"
 
 #include <string_view>

@@ -1,10 +1,10 @@
 #include "features/LevelCrossing.h"
 
 #include "app/LayoutGlobals.h"
+#include "app/LayoutView.h"
 #include "app/TrackDoc.h"
 #include "network/Link.h"
 #include "network/Node.h"
-#include "render/LayoutView.h"
 #include "signalling/CrossingGate.h"
 #include "trains/Train.h"
 

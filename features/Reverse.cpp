@@ -1,10 +1,10 @@
 #include "features/Reverse.h"
 
 #include "app/LayoutGlobals.h"
+#include "app/LayoutView.h"
 #include "app/TrackDoc.h"
 #include "features/KindXmlElements.h"
 #include "platform/core/Strings.h"
-#include "render/LayoutView.h"
 #include "script/LayoutScript.h"
 #include "trains/ExtensionModule.h"
 #include "trains/Train.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/DrawnObject.h"
 #include "features/Feature.h"
 #include "features/TableDeck.h"
 
@@ -158,6 +159,6 @@ private:
     std::string turntableLabel_ = DefaultDeckModel;
     // The scenery model named by the turntable label; none until found.
     cLibraryEntry* turntableModel_ = nullptr;
-    std::unique_ptr<xObject> roadsObject_;
-    std::unique_ptr<xObject> wiresObject_;
+    DrawnPtr<xObject> roadsObject_;
+    DrawnPtr<xObject> wiresObject_;
 };

@@ -1,5 +1,6 @@
 #include "features/RoundHouse.h"
 
+#include "app/LayoutView.h"
 #include "app/TrackDoc.h"
 #include "common/ProgramFolder.h"
 #include "common/ProgramLog.h"
@@ -11,7 +12,6 @@
 #include "network/Node.h"
 #include "platform/core/Host.h"
 #include "render/Device.h"
-#include "render/LayoutView.h"
 #include "render/LinkGeometry.h"
 #include "render/LitVertices.h"
 #include "render/RenderObject.h"

@@ -1,8 +1,8 @@
 #include "features/SignBoard.h"
 
+#include "app/LayoutView.h"
 #include "library/LibraryEntry.h"
 #include "render/CachedModel.h"
-#include "render/LayoutView.h"
 #include "render/RenderObject.h"
 #include "render/SignTexture.h"
 

@@ -1,8 +1,8 @@
 #include "features/Splitter.h"
 
+#include "app/LayoutView.h"
 #include "app/TrackDoc.h"
 #include "library/LibraryEntry.h"
-#include "render/LayoutView.h"
 #include "script/LayoutScript.h"
 #include "trains/Train.h"
 

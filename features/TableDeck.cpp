@@ -1,9 +1,9 @@
 #include "features/TableDeck.h"
 
+#include "app/LayoutView.h"
 #include "library/LibraryEntry.h"
 #include "network/Node.h"
 #include "render/CachedModel.h"
-#include "render/LayoutView.h"
 #include "render/RenderObject.h"
 
 #include <array>

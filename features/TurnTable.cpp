@@ -1,12 +1,12 @@
 #include "features/TurnTable.h"
 
 #include "app/LayoutGlobals.h"
+#include "app/LayoutView.h"
 #include "app/TrackDoc.h"
 #include "features/TableDeck.h"
 #include "features/TableMotion.h"
 #include "library/LibraryIndex.h"
 #include "network/Node.h"
-#include "render/LayoutView.h"
 #include "trains/Train.h"
 
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "features/Uncouple.h"
 
+#include "app/LayoutView.h"
 #include "app/TrackDoc.h"
 #include "platform/core/Random.h"
-#include "render/LayoutView.h"
 #include "script/LayoutScript.h"
 #include "trains/ExtensionModule.h"
 #include "trains/Train.h"

@@ -1,13 +1,13 @@
 #include "network/CsvTrackImport.h"
 
 #include "app/Cell.h"
+#include "app/LayoutView.h"
 #include "app/TrackDoc.h"
 #include "library/TrackList.h"
 #include "network/Link.h"
 #include "network/Node.h"
 #include "platform/core/Host.h"
 #include "platform/core/Strings.h"
-#include "render/LayoutView.h"
 
 #include <cctype>
 #include <cmath>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "common/Bezier.h"
+#include "network/LinkRenderState.h"
 #include "network/NetworkPool.h"
 #include "network/TrackLayingSettings.h"
-#include "render/LinkRenderState.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/LinkRenderState.h"
+#include "network/LinkRenderState.h"
 
 #include <deque>
 #include <functional>

@@ -1,6 +1,6 @@
+#include "app/LayoutView.h"
 #include "app/TrackDoc.h"
 #include "render/Device.h"
-#include "render/LayoutView.h"
 #include "render/LitVertices.h"
 #include "render/RenderObject.h"
 #include "signalling/Panel.h"

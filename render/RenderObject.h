@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/DrawnObject.h"
 #include "platform/gfx/Buffer.h"
 #include "platform/gfx/Device.h"
 #include "render/GeometryTask.h"
@@ -24,13 +25,13 @@ struct VehicleRenderContext;
 // Buffers may be locked on the UI thread and filled by the view's worker
 // until they are unlocked again on the UI thread; the device copies them to
 // the graphics card when it next draws them.
-class xObject
+class xObject : public DrawnObject
 {
 public:
     static constexpr int MaxStages = 10;
 
     explicit xObject(xDirectX* device);
-    ~xObject();
+    ~xObject() override;
     xObject(const xObject&) = delete;
     xObject& operator=(const xObject&) = delete;
 

@@ -1,6 +1,6 @@
+#include "app/LayoutView.h"
 #include "app/TrackDoc.h"
 #include "network/Node.h"
-#include "render/LayoutView.h"
 #include "script/ExpressionEvaluator.h"
 #include "script/ObjectMethods.h"
 #include "script/Script.h"

@@ -1,11 +1,11 @@
 #include "script/ScriptObjectValues.h"
 
+#include "app/LayoutView.h"
 #include "app/ScriptOutput.h"
 #include "app/TrackDoc.h"
 #include "network/Link.h"
 #include "network/Node.h"
 #include "platform/core/Strings.h"
-#include "render/LayoutView.h"
 #include "script/ExpressionEvaluator.h"
 #include "script/Script.h"
 #include "signalling/Panel.h"

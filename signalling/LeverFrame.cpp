@@ -1,12 +1,12 @@
 #include "signalling/LeverFrame.h"
 
 #include "app/Cell.h"
+#include "app/LayoutView.h"
 #include "app/TrackDoc.h"
 #include "library/LibraryEntry.h"
 #include "network/Node.h"
 #include "platform/core/Host.h"
 #include "platform/core/Strings.h"
-#include "render/LayoutView.h"
 #include "script/Script.h"
 #include "signalling/LeverFrameWindow.h"
 #include "signalling/Panel.h"

@@ -1,5 +1,6 @@
 #include "signalling/LeverFrame.h"
 
+#include "app/LayoutView.h"
 #include "app/ProgramSettings.h"
 #include "app/TrackDoc.h"
 #include "app/TrackPathSearch.h"
@@ -10,7 +11,6 @@
 #include "platform/core/Strings.h"
 #include "platform/sound/OpenAlSoundSlots.h"
 #include "render/Device.h"
-#include "render/LayoutView.h"
 #include "signalling/LeverFrameWindow.h"
 #include "signalling/Signal.h"
 #include "signalling/TrainRegister.h"

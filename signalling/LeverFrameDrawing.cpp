@@ -1,12 +1,12 @@
 #include "signalling/LeverFrame.h"
 
+#include "app/LayoutView.h"
 #include "app/ProgramSettings.h"
 #include "library/LibraryEntry.h"
 #include "network/Node.h"
 #include "platform/core/Strings.h"
 #include "render/CachedModel.h"
 #include "render/Device.h"
-#include "render/LayoutView.h"
 #include "render/RenderObject.h"
 #include "render/TextTexture.h"
 #include "signalling/LockingExpression.h"

@@ -1,10 +1,10 @@
 #include "signalling/LeverFrame.h"
 
+#include "app/LayoutView.h"
 #include "app/TrackDoc.h"
 #include "network/Node.h"
 #include "platform/core/Host.h"
 #include "platform/core/Strings.h"
-#include "render/LayoutView.h"
 #include "script/Script.h"
 #include "signalling/LeverFrameWindow.h"
 #include "signalling/LockingExpression.h"

@@ -1,10 +1,10 @@
 #include "signalling/LeverFrame.h"
 
 #include "app/LayoutGlobals.h"
+#include "app/LayoutView.h"
 #include "app/TrackDoc.h"
 #include "network/Node.h"
 #include "platform/core/Archive.h"
-#include "render/LayoutView.h"
 #include "signalling/Signal.h"
 #include "terrain/SceneryItem.h"
 

@@ -229,7 +229,7 @@ public:
     // on their first draw and again after the device let them go.
     void RenderPanel3D(LayoutView* view, xDirectX* device, float width, float height, float x, float y,
                        float z, float heading);
-    xObject* GetBoardObject() const { return boardObject_.get(); }
+    const DrawnPtr<xObject>& GetBoardObject() const { return boardObject_; }
     bool IsBoardTextureHashed() const { return boardTextureHashed_; }
 
     // The panel record of the layout file: name, orientation, overlay
@@ -275,6 +275,6 @@ private:
     std::unique_ptr<ScriptEditorWindow> scriptEditor_;
     int redrawRequests_ = 0;
     double boardHeading_ = 0.0;
-    std::unique_ptr<xObject> boardObject_;
+    DrawnPtr<xObject> boardObject_;
     bool boardTextureHashed_ = false;
 };

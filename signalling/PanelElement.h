@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/DrawnObject.h"
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -111,7 +112,7 @@ public:
     // the render origin (x, height, plan y).
     void Draw3D(xDirectX* device, const cPanel& panel, float width, float height,
                 const std::array<double, 3>& place, double heading);
-    xObject* GetBandObject() const { return band_.get(); }
+    const DrawnPtr<xObject>& GetBandObject() const { return band_; }
     // The element is going: its band goes to the view's delete queue.
     void ReleaseBand(LayoutView* view);
 
@@ -133,5 +134,5 @@ private:
     std::int16_t describerX_ = NoDescriber;
     std::int16_t describerY_ = NoDescriber;
     std::int32_t fringe_ = 0;
-    std::unique_ptr<xObject> band_;
+    DrawnPtr<xObject> band_;
 };

@@ -1,3 +1,4 @@
+#include "app/LayoutView.h"
 #include "app/TrackDoc.h"
 #include "features/Increment.h"
 #include "features/LevelCrossing.h"
@@ -6,7 +7,6 @@
 #include "features/TurnTable.h"
 #include "network/Link.h"
 #include "network/Node.h"
-#include "render/LayoutView.h"
 #include "script/Script.h"
 #include "signalling/LeverFrame.h"
 #include "signalling/Panel.h"

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "app/DrawnObject.h"
 #include "library/LibraryEntry.h"
-#include "render/RenderObject.h"
 
 #include <memory>
 #include <string>
+
+class xObject;
 
 // What the renderer made for one scenery item and keeps with it: the water
 // surface or the model bent along the track (the only objects an item owns;
@@ -12,7 +14,7 @@
 // texture with the place name written on it.
 struct SceneryItemDrawing
 {
-    std::unique_ptr<xObject> water;
+    DrawnPtr<xObject> water;
     std::unique_ptr<cModelObject> fitted;
     // A texture-cache index; -1 until made.
     int labelTexture = -1;

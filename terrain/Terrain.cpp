@@ -2,9 +2,9 @@
 
 #include "script/LayoutScript.h"
 
+#include "app/LayoutView.h"
 #include "app/TrackDoc.h"
 #include "common/StatusText.h"
-#include "render/LayoutView.h"
 #include "platform/core/Strings.h"
 #include "terrain/TerrainProgress.h"
 

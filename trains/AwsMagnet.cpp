@@ -1,7 +1,7 @@
 #include "trains/Train.h"
 
+#include "app/LayoutView.h"
 #include "common/StatusText.h"
-#include "render/LayoutView.h"
 #include "signalling/Signal.h"
 
 #include <cmath>

@@ -1,13 +1,13 @@
 #include "trains/Train.h"
 
-#include "render/LayoutView.h"
+#include "app/LayoutView.h"
 
+#include "app/LayoutView.h"
 #include "app/TrackDoc.h"
 #include "features/Feature.h"
 #include "network/Link.h"
 #include "network/Node.h"
 #include "platform/core/Random.h"
-#include "render/LayoutView.h"
 #include "script/LayoutScript.h"
 #include "signalling/Signal.h"
 #include "trains/TrainHaltNotice.h"

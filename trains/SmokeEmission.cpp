@@ -1,9 +1,9 @@
 #include "trains/Train.h"
 
+#include "app/LayoutView.h"
 #include "library/LibraryEntry.h"
 #include "network/Link.h"
 #include "render/DisplayRanges.h"
-#include "render/LayoutView.h"
 #include "render/SmokePuff.h"
 
 #include <algorithm>

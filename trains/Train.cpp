@@ -1,5 +1,6 @@
 #include "trains/Train.h"
 
+#include "app/LayoutView.h"
 #include "app/TrackDoc.h"
 #include "common/DeleteChain.h"
 #include "features/Feature.h"
@@ -10,7 +11,6 @@
 #include "platform/core/Host.h"
 #include "platform/core/Random.h"
 #include "platform/core/Strings.h"
-#include "render/LayoutView.h"
 #include "script/LayoutScript.h"
 #include "script/ScriptObjects.h"
 #include "signalling/Signal.h"

@@ -1,8 +1,8 @@
 #include "trains/Train.h"
 
+#include "app/LayoutView.h"
 #include "app/TrackDoc.h"
 #include "common/XmlEscape.h"
-#include "render/LayoutView.h"
 
 void CTrain::StartDriveReport(LayoutView& view)
 {

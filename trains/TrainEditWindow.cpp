@@ -1,8 +1,8 @@
 #include "trains/Train.h"
 
+#include "app/LayoutView.h"
 #include "app/TrackDoc.h"
 #include "platform/core/Strings.h"
-#include "render/LayoutView.h"
 #include "trains/CabWindow.h"
 #include "trains/DiagramEditor.h"
 #include "trains/DisplayUnits.h"

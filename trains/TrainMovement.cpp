@@ -1,5 +1,6 @@
 #include "trains/Train.h"
 
+#include "app/LayoutView.h"
 #include "app/TrackDoc.h"
 #include "common/ProgramLog.h"
 #include "features/Feature.h"
@@ -7,7 +8,6 @@
 #include "network/Node.h"
 #include "platform/core/Host.h"
 #include "platform/core/Strings.h"
-#include "render/LayoutView.h"
 
 #include <cmath>
 #include <limits>

@@ -1,10 +1,10 @@
 #include "trains/Train.h"
 
+#include "app/LayoutView.h"
 #include "app/StatusPanes.h"
 #include "app/TrackDoc.h"
 #include "platform/core/Host.h"
 #include "platform/core/Strings.h"
-#include "render/LayoutView.h"
 
 #include <algorithm>
 #include <cmath>

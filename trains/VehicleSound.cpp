@@ -1,11 +1,11 @@
 #include "trains/Train.h"
 
+#include "app/LayoutView.h"
 #include "app/ProgramSettings.h"
 #include "app/TrackDoc.h"
 #include "common/ProgramFolder.h"
 #include "library/LibraryEntry.h"
 #include "render/Device.h"
-#include "render/LayoutView.h"
 
 #include <vector>
 

@@ -1,6 +1,7 @@
 #include "app/gui/MainFrame.h"
 
 #include "app/ApplicationVersion.h"
+#include "app/LayoutView.h"
 #include "app/StatusPanes.h"
 #include "app/TrackDoc.h"
 #include "app/gui/ExtraToolBars.h"
@@ -8,14 +9,13 @@
 #include "app/gui/ToolBarRows.h"
 #include "network/gui/NetworkCommands.h"
 #include "render/Device.h"
-#include "render/LayoutView.h"
 #include "render/TrackView.h"
 #include "render/gui/TrainWindowCommands.h"
 #include "render/gui/ViewCommandTable.h"
 #include "render/gui/ViewContextMenu.h"
 #include "script/gui/ScriptCommands.h"
-#include "signalling/gui/PanelCommands.h"
 #include "signalling/gui/LeverFrameCommands.h"
+#include "signalling/gui/PanelCommands.h"
 #include "trains/ExtensionModule.h"
 #include "trains/TrainHaltNotice.h"
 

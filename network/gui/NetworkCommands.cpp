@@ -1,5 +1,6 @@
 #include "network/gui/NetworkCommands.h"
 
+#include "app/LayoutView.h"
 #include "app/TrackDoc.h"
 #include "network/CsvTrackImport.h"
 #include "network/LayoutTransform.h"
@@ -8,7 +9,6 @@
 #include "network/gui/StatsDialog.h"
 #include "platform/core/Host.h"
 #include "platform/gui/ModalRunner.h"
-#include "render/LayoutView.h"
 
 #include <wx/menu.h>
 #include <wx/utils.h>

@@ -1,10 +1,10 @@
 #include "script/gui/ScriptCommands.h"
 
+#include "app/LayoutView.h"
 #include "app/TrackDoc.h"
 #include "common/ProgramFolder.h"
 #include "platform/core/Host.h"
 #include "platform/gui/WxText.h"
-#include "render/LayoutView.h"
 #include "script/Macros.h"
 #include "script/gui/EditTrainScriptDialog.h"
 

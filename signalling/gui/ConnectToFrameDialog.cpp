@@ -1,11 +1,11 @@
 #include "signalling/gui/ConnectToFrameDialog.h"
 
+#include "app/LayoutView.h"
 #include "app/TrackDoc.h"
 #include "network/Node.h"
 #include "platform/core/Host.h"
 #include "platform/gui/ModalRunner.h"
 #include "platform/gui/WxText.h"
-#include "render/LayoutView.h"
 #include "signalling/LeverFrame.h"
 #include "signalling/Signal.h"
 

@@ -1,8 +1,8 @@
 #include "signalling/gui/DefineBlocksDialog.h"
 
+#include "app/LayoutView.h"
 #include "platform/core/Strings.h"
 #include "platform/gui/WxText.h"
-#include "render/LayoutView.h"
 
 #include <wx/button.h>
 #include <wx/grid.h>

@@ -1,10 +1,10 @@
 #include "signalling/gui/LeverFrameCommands.h"
 
+#include "app/LayoutView.h"
 #include "app/TrackDoc.h"
 #include "platform/gui/ModalRunner.h"
 #include "platform/gui/ScreenFit.h"
 #include "platform/gui/WxText.h"
-#include "render/LayoutView.h"
 #include "render/TrackView.h"
 #include "render/ViewWindow.h"
 #include "signalling/LeverFrame.h"

@@ -1,11 +1,11 @@
 #include "signalling/gui/OperateFrame.h"
 
+#include "app/LayoutView.h"
 #include "app/gui/ToolBarImages.h"
 #include "platform/core/Host.h"
 #include "platform/core/Strings.h"
 #include "platform/gui/ModalRunner.h"
 #include "platform/gui/WxText.h"
-#include "render/LayoutView.h"
 #include "signalling/LeverFrame.h"
 #include "signalling/TrainRegister.h"
 #include "signalling/gui/LeverFrameCommands.h"

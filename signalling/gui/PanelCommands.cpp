@@ -1,8 +1,8 @@
 #include "signalling/gui/PanelCommands.h"
 
+#include "app/LayoutView.h"
 #include "app/TrackDoc.h"
 #include "platform/gui/ModalRunner.h"
-#include "render/LayoutView.h"
 #include "render/TrackView.h"
 #include "signalling/Panel.h"
 #include "signalling/gui/SigPanelCreate.h"

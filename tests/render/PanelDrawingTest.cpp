@@ -55,9 +55,9 @@ TEST_F(PanelDrawingTest, BoardCarriesTheBitmapAndEachSectionABandOnItsLine)
     EXPECT_EQ(band[0].diffuse, 0xFFFF0000u);
 
     // Built once: later draws keep the objects.
-    xObject* built = panel.GetBoardObject();
+    xObject* built = panel.GetBoardObject().get();
     panel.RenderPanel3D(nullptr, directX.get(), 4.0f, 4.0f, 0.0f, 0.0f, 0.0f, 0.0f);
-    EXPECT_EQ(panel.GetBoardObject(), built);
+    EXPECT_EQ(panel.GetBoardObject().get(), built);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "app/LayoutGlobals.h"
 #include "library/LibraryEntry.h"
 #include "render/Device.h"
+#include "render/RenderObject.h"
 #include "render/TraceChart.h"
 #include "render/ViewKeys.h"
 #include "terrain/Terrain.h"

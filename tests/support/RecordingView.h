@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/LayoutView.h"
 #include "platform/core/Strings.h"
-#include "render/LayoutView.h"
 #include "render/SmokePuff.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "network/LinkRenderState.h"
 #include "network/TrackLayingSettings.h"
-#include "render/LinkRenderState.h"
 
 #include <array>
 #include <string>

@@ -1,4 +1,4 @@
-#include "render/LayoutView.h"
+#include "app/LayoutView.h"
 
 #include "library/LibraryIndex.h"
 #include "library/TrackList.h"

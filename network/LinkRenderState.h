@@ -1,19 +1,15 @@
 #pragma once
 
+#include "app/DrawnObject.h"
+
 #include <cstdint>
-#include <memory>
 
-class xObject;
-class cTrackType;
 class cOHLEType;
+class cTrackType;
+class xObject;
 
-// Frees a render object with its chain, whether or not its device is still
-// there (a device that goes cuts its objects loose).
-struct RenderChainDeleter
-{
-    void operator()(xObject* object) const;
-};
-using RenderChain = std::unique_ptr<xObject, RenderChainDeleter>;
+// The head of a chain of render objects, freed with its chain.
+using RenderChain = DrawnPtr<xObject>;
 
 // What the 3D view keeps with each link: the render objects built for it,
 // whether it waits in the view's build queue, the library types it was
