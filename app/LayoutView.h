@@ -5,9 +5,11 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 class CTrain;
 class cLeverFrame;
+class cLibraryEntry;
 class cLink;
 class cNode;
 class SmokePuffs;
@@ -182,4 +184,17 @@ public:
     // Shows the frame from its signal box in view mode 1, 2 or 3 and opens
     // it for working.
     virtual void OpenLeverFrame(cLeverFrame*, int) {}
+
+    // Track laid along a line drawn in another window (the digitiser's).
+    // The open options window's values become the settings for new track;
+    // a node at (x, y) with the wire height of the settings, none where the
+    // map has no cell; a link laid with the settings, answering its length.
+    // A view without track tools lays nothing.
+    virtual void ReadTrackLayingOptions() {}
+    virtual cNode* AddNodeAt(float, float, float, double) { return nullptr; }
+    virtual float LayLinkWithSettings(float, float, float, float, float, float) { return 0.0f; }
+    // The plan corners (across, along) of the box round a library model as
+    // the view draws it, none when the view has no device or the model no
+    // drawn form.
+    virtual std::vector<std::array<float, 2>> GetModelFootprint(cLibraryEntry&) { return {}; }
 };

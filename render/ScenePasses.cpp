@@ -17,13 +17,13 @@
 #include "render/TrackView.h"
 #include "render/TrainDrawing.h"
 #include "signalling/LeverFrame.h"
-#include "terrain/BlockDrawing.h"
-#include "terrain/SceneryDrawing.h"
 #include "terrain/SceneryItem.h"
 #include "terrain/Terrain.h"
-#include "terrain/TreeBlockDrawing.h"
 #include "terrain/TreeBlockList.h"
 #include "terrain/TreeItem.h"
+#include "terrain/draw/BlockDrawing.h"
+#include "terrain/draw/SceneryDrawing.h"
+#include "terrain/draw/TreeBlockDrawing.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/CommandState.h"
 #include "app/LayoutView.h"
 #include "app/TreeBrush.h"
 #include "render/CabHotspot.h"
-#include "render/CommandState.h"
 #include "render/Daylight.h"
 #include "render/DriveReport.h"
 #include "render/FrameRate.h"
@@ -18,7 +18,7 @@
 #include "render/ViewCursor.h"
 #include "render/ViewOptions.h"
 #include "render/ViewWorker.h"
-#include "terrain/BlockUpdates.h"
+#include "terrain/draw/BlockUpdates.h"
 #include "ui/PrintSetup.h"
 
 #include "platform/gfx/Device.h"
@@ -358,12 +358,13 @@ public:
     void SelectMouseCabControl(int key);
     // The open options window's values become the settings for new track,
     // and the open track setting window's choices are read.
-    void ReadTrackLayingOptions();
+    void ReadTrackLayingOptions() override;
     // Track laid for other windows (TrackViewLayingServices.cpp): a node at
     // (x, y) with the wire height of the settings, none where the map has
     // no cell; a link laid with the view's settings, answering its length.
-    cNode* AddNodeAt(float x, float y, float z, double heading);
-    float LayLinkWithSettings(float x1, float y1, float z1, float x2, float y2, float z2);
+    cNode* AddNodeAt(float x, float y, float z, double heading) override;
+    float LayLinkWithSettings(float x1, float y1, float z1, float x2, float y2, float z2) override;
+    std::vector<std::array<float, 2>> GetModelFootprint(cLibraryEntry& model) override;
     float GetDoubleLineSpacing() const { return trackLayingSettings_.doubleLineSpacing; }
     void SetTrackLayingOptionsWindow(TrackLayingOptionsWindow* window) { trackOptionsWindow_ = window; }
     TrackLayingOptionsWindow* GetTrackLayingOptionsWindow() const { return trackOptionsWindow_; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "terrain/DrawnTree.h"
+
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -14,17 +16,8 @@ class xObject;
 class TreeBillboards
 {
 public:
-    // A tree as the queue keeps it: a copy, so that a tree freed before the
-    // queue is drawn leaves nothing behind.
-    struct Tree
-    {
-        float x = 0.0f;
-        float y = 0.0f;
-        float z = 0.0f;
-        float width = 0.0f;
-        float height = 0.0f;
-        std::uint8_t kind = 0;
-    };
+    // A tree as the queue keeps it.
+    using Tree = DrawnTree;
     static constexpr int VerticesPerTree = 12;
     static constexpr int FarVerticesPerTree = 24;
     static constexpr int FloatsPerVertex = 8;

@@ -1,5 +1,6 @@
 #include "terrain/DigitisedLineCommit.h"
 
+#include "app/LayoutView.h"
 #include "app/TrackDoc.h"
 #include "app/TreeBrush.h"
 #include "app/TreePlacement.h"
@@ -7,7 +8,6 @@
 #include "network/Node.h"
 #include "platform/core/Host.h"
 #include "platform/core/Random.h"
-#include "render/TrackView.h"
 #include "terrain/PolygonRegion.h"
 
 #include <algorithm>
@@ -123,18 +123,17 @@ int FillTreesInArea(cTrackDoc& document, const std::vector<DigitisedPoint>& line
     return planted;
 }
 
-void LayDigitisedTrack(CTrackView& view, const std::vector<DigitisedPoint>& line,
+void LayDigitisedTrack(cTrackDoc& document, LayoutView& view, const std::vector<DigitisedPoint>& line,
                        const DigitisedTrackOptions& options)
 {
     view.ReadTrackLayingOptions();
     const std::size_t n = line.size();
     if (n < 2)
         return;
-    cTrackDoc& document = *view.GetDocument();
     const float e0 = options.initialElevation;
     const float e1 = options.finalElevation;
     const std::vector<double> headings = LineHeadings(line);
-    const float half = options.doubleLine ? view.GetDoubleLineSpacing() / 2.0f : 0.0f;
+    const float half = options.doubleLine ? view.GetTrackLayingSettings().doubleLineSpacing / 2.0f : 0.0f;
     // The right-hand track first (the only one of a single line), then the
     // left-hand one.
     const std::vector<float> sides = options.doubleLine ? std::vector<float>{1.0f, -1.0f} : std::vector<float>{1.0f};

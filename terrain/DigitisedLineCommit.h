@@ -4,7 +4,7 @@
 
 #include <vector>
 
-class CTrackView;
+class LayoutView;
 class cTrackDoc;
 struct TreeBrush;
 namespace platform
@@ -43,5 +43,5 @@ struct DigitisedTrackOptions
 // view's current track-laying options, climbing evenly from the initial to
 // the final elevation along its length, or standing on the ground where
 // asked and there is ground.
-void LayDigitisedTrack(CTrackView& view, const std::vector<DigitisedPoint>& line,
+void LayDigitisedTrack(cTrackDoc& document, LayoutView& view, const std::vector<DigitisedPoint>& line,
                        const DigitisedTrackOptions& options);

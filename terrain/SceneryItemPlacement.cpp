@@ -3,8 +3,6 @@
 #include "app/TrackDoc.h"
 #include "library/LibraryEntry.h"
 #include "network/Node.h"
-#include "render/CachedModel.h"
-#include "render/RenderObject.h"
 #include "terrain/SceneryItem.h"
 #include "terrain/SceneryTypeTable.h"
 
@@ -193,7 +191,6 @@ void cSceneryItem::UpdateHeight()
 
 void cSceneryItem::UpdateChainHeights(cTrackDoc& document, LayoutView* view)
 {
-    xDirectX* device = view ? view->GetDevice() : nullptr;
     for (cSceneryItem* item = this; item != nullptr; item = item->next_)
     {
         if (item->IsWater())
@@ -209,22 +206,17 @@ void cSceneryItem::UpdateChainHeights(cTrackDoc& document, LayoutView* view)
         {
             document.GetTerrainHeight(x, y, z);
             cLibraryEntry* model = item->model_;
-            if (model && !item->IsTree() && device)
+            if (model && !item->IsTree() && view)
             {
-                xCachedModelMaker maker(*device);
-                if (auto* drawing = dynamic_cast<xCachedModel*>(model->GetObject(maker)))
+                // The model stands on the lowest ground under its footprint.
+                const float s = std::sin(item->angle_);
+                const float c = std::cos(item->angle_);
+                for (const auto& [across, along] : view->GetModelFootprint(*model))
                 {
-                    // The model stands on the lowest ground under its footprint.
-                    const float s = std::sin(item->angle_);
-                    const float c = std::cos(item->angle_);
-                    for (const auto& corner : drawing->GetRoot().GetBoxCorners())
-                    {
-                        float ground = 0.0f;
-                        if (document.GetTerrainHeight(x + s * corner.x + c * corner.z,
-                                                      y + c * corner.x + s * corner.z, ground) &&
-                            ground < z)
-                            z = ground;
-                    }
+                    float ground = 0.0f;
+                    if (document.GetTerrainHeight(x + s * across + c * along, y + c * across + s * along, ground) &&
+                        ground < z)
+                        z = ground;
                 }
             }
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/DrawnObject.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -26,6 +28,9 @@ public:
     // origin (x, height, y), normal, colour, two texture coordinate pairs.
     static constexpr std::uint32_t VertexFormat = 0x252;
     static constexpr int VertexStride = 44;
+    // The colour of a vertex that shows its layer's texture; elsewhere a
+    // layer's vertices are transparent.
+    static constexpr std::uint32_t OpaqueColour = 0xFFF0F0F0;
 
     struct Vertex
     {
@@ -68,6 +73,7 @@ public:
     bool IsOpaqueIn(std::size_t v, int layer) const { return layer == 0 || vertexLayer_[v] == layer; }
     bool IsEmpty() const { return indices_.empty(); }
 
+    // The drawing (terrain/draw/TerrainBlockLayers.cpp), for the view only.
     // UI thread: makes the layers' buffers on first use and draws them 0.5 m
     // below the heights, unless the tile lies more than 1000 m away behind
     // the camera. `outlined` draws every triangle's edges over the ground as
@@ -80,7 +86,7 @@ public:
 private:
     bool CreateLayers(xDirectX& device, const cTerrain& terrain, const std::string& grassFile);
     // A line list of the triangles' edges, each shared edge once; see
-    // TerrainBlockOutline.cpp.
+    // terrain/draw/TerrainBlockOutline.cpp.
     xObject* CreateOutline(xDirectX& device) const;
 
     float originX_;
@@ -89,7 +95,7 @@ private:
     std::vector<std::uint8_t> vertexLayer_;
     std::vector<std::uint16_t> indices_;
     std::vector<std::uint8_t> layerSlots_;
-    std::array<xObject*, MaxLayers> layers_{};
-    xObject* outline_ = nullptr;
+    std::array<DrawnPtr<xObject>, MaxLayers> layers_;
+    DrawnPtr<xObject> outline_;
     bool layersMade_ = false;
 };

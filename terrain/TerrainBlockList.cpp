@@ -41,15 +41,6 @@ bool TerrainBlockList::Ensure(cTerrain& terrain, float originX, float originY)
     return true;
 }
 
-void TerrainBlockList::DiscardOne()
-{
-    const std::lock_guard lock(mutex_);
-    const auto out = std::find_if(blocks_.begin(), blocks_.end(), [this](const auto& block)
-                                  { return block->ShouldDiscard(view_.cameraX, view_.cameraY, view_.range); });
-    if (out != blocks_.end())
-        blocks_.erase(out);
-}
-
 void TerrainBlockList::DropAt(float x, float y)
 {
     const std::lock_guard lock(mutex_);

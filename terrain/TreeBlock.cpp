@@ -1,24 +1,9 @@
 #include "terrain/TreeBlock.h"
 
-#include "app/Cell.h"
-#include "app/TrackDoc.h"
 #include "common/ProgramLog.h"
 #include "platform/core/Host.h"
-#include "render/Device.h"
-#include "render/RenderObject.h"
-#include "terrain/TreeItem.h"
 
-#include <algorithm>
 #include <cmath>
-
-namespace
-{
-
-constexpr int TriangleList = 4;
-// A spare pair of vertices after the last tree.
-constexpr int SpareVertices = 2;
-
-} // namespace
 
 cTreeBlock::cTreeBlock(float originX, float originY) : originX_(originX), originY_(originY) {}
 
@@ -29,7 +14,6 @@ cTreeBlock::~cTreeBlock()
         platform::CurrentHost().Beep();
         LogTraceMessage("cTreeBlock::~cTreeBlock", __LINE__, "Delete pending tree block");
     }
-    delete object_;
 }
 
 float cTreeBlock::OriginOf(float coordinate)
@@ -42,107 +26,10 @@ bool cTreeBlock::Contains(float x, float y) const
     return originX_ <= x && x < originX_ + Size && originY_ <= y && y < originY_ + Size;
 }
 
-void cTreeBlock::CollectTrees(cTrackDoc& document)
-{
-    trees_.clear();
-    document.GetMap().ForEachCellNear({originX_, originX_ + Size, originY_, originY_ + Size},
-                                      [this](cCell& cell, std::uint16_t, std::uint16_t)
-                                      {
-                                          for (cTreeItem* tree = cell.GetFirstTree(); tree != nullptr;
-                                               tree = tree->GetNext())
-                                          {
-                                              if (Contains(tree->GetX(), tree->GetY()))
-                                                  trees_.push_back(TreeBillboards::DrawnForm(*tree));
-                                          }
-                                          return true;
-                                      });
-    collected_ = true;
-    needsBuffers_ = !trees_.empty();
-}
-
-void cTreeBlock::CreateBuffers(xDirectX& device)
-{
-    if (trees_.empty())
-        return;
-    delete object_;
-    object_ = device.NewObject();
-    if (object_ == nullptr)
-        return;
-    TreeBillboards::SetAtlasTexture(*object_);
-    const int count = GetTreeCount();
-    void* data = nullptr;
-    if (object_->CreateVertexBuffer(count * VerticesPerTree + SpareVertices, TreeBillboards::VertexStride,
-                                    TreeBillboards::VertexFormat) != 0 ||
-        object_->LockBuffer(data, -1) != 0)
-    {
-        needsBuffers_ = false;
-        return;
-    }
-    vertexData_ = static_cast<float*>(data);
-    capacity_ = count;
-    locked_ = true;
-    needsBuffers_ = false;
-}
-
-void cTreeBlock::Build()
-{
-    if (trees_.empty())
-        return;
-    if (vertexData_ != nullptr)
-    {
-        const int count = std::min(GetTreeCount(), capacity_);
-        for (int i = 0; i < count; ++i)
-            TreeBillboards::EmitFarBillboard(trees_[i], originX_, originY_,
-                                             vertexData_ +
-                                                 i * VerticesPerTree * TreeBillboards::FloatsPerVertex);
-    }
-    filled_ = true;
-}
-
-void cTreeBlock::ReleaseBuffers()
-{
-    if (!locked_)
-        return;
-    if (object_ != nullptr)
-    {
-        object_->UnlockBuffer(-1);
-        object_->SetPrimitiveType(TriangleList)->SetPrimitiveCount(capacity_ * TrianglesPerTree);
-    }
-    vertexData_ = nullptr;
-    locked_ = false;
-}
-
 void cTreeBlock::ResetState()
 {
     filled_ = false;
     needsBuffers_ = false;
     locked_ = false;
     vertexData_ = nullptr;
-}
-
-bool cTreeBlock::Render(cTrackDoc& document, xDirectX& device, const std::array<float, 3>& renderOrigin)
-{
-    if (!collected_)
-        CollectTrees(document);
-    if (trees_.empty())
-        return false;
-    if (needsBuffers_)
-        CreateBuffers(device);
-    if (object_ == nullptr || object_->IsReleased() || !filled_)
-        return false;
-    if (locked_)
-        ReleaseBuffers();
-    object_->SetPosition(originX_ - renderOrigin[0], -renderOrigin[1], originY_ - renderOrigin[2]);
-    return object_->Render(-1, nullptr, nullptr, false, 0.0f) == 0;
-}
-
-bool cTreeBlock::CheckDiscard(float cameraX, float cameraY, float range)
-{
-    // A buffer that went with the device is never unlocked; the block says
-    // so when the UI thread deletes it, since the worker must not beep.
-    if (object_ != nullptr && object_->IsReleased())
-        return true;
-    if (locked_)
-        return false;
-    return std::hypot(originX_ - cameraX, originY_ - cameraY) > range;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "render/TreeBillboards.h"
+#include "app/DrawnObject.h"
+#include "terrain/DrawnTree.h"
 
 #include <array>
 #include <vector>
@@ -21,7 +22,6 @@ class cTreeBlock
 {
 public:
     static constexpr float Size = 250.0f;
-    static constexpr int VerticesPerTree = TreeBillboards::FarVerticesPerTree;
     static constexpr int TrianglesPerTree = 8;
 
     cTreeBlock(float originX, float originY);
@@ -37,12 +37,13 @@ public:
     bool HasOrigin(float originX, float originY) const { return originX_ == originX && originY_ == originY; }
     bool Contains(float x, float y) const;
 
+    // The drawing (terrain/draw/TreeBlockBuffers.cpp), for the view only.
     // UI thread: takes copies of the trees standing in the square; a block
     // with trees then needs its buffers.
     void CollectTrees(cTrackDoc& document);
     bool HasCollected() const { return collected_; }
     int GetTreeCount() const { return static_cast<int>(trees_.size()); }
-    const std::vector<TreeBillboards::Tree>& GetTrees() const { return trees_; }
+    const std::vector<DrawnTree>& GetTrees() const { return trees_; }
 
     // UI thread: makes the object and its locked buffer for every tree,
     // with two vertices to spare. Nothing without trees.
@@ -54,8 +55,6 @@ public:
     void Build();
     // UI thread: unlocks the filled buffer and sets its triangles.
     void ReleaseBuffers();
-    // Forgets the buffer's state, as when the block goes.
-    void ResetState();
     // UI thread: takes the trees and makes the buffers on first use, and
     // draws the block once the worker has filled it. True when drawn.
     bool Render(cTrackDoc& document, xDirectX& device, const std::array<float, 3>& renderOrigin);
@@ -63,17 +62,20 @@ public:
     // (a locked one only then), or, unlocked, its origin lies beyond `range`
     // from the camera.
     bool CheckDiscard(float cameraX, float cameraY, float range);
+    // Forgets the buffer's state, as when the block goes: the buffer goes
+    // with it, locked or not.
+    void ResetState();
 
     bool IsFilled() const { return filled_; }
     bool IsLocked() const { return locked_; }
     bool NeedsBuffers() const { return needsBuffers_; }
-    xObject* GetObject() const { return object_; }
+    const DrawnPtr<xObject>& GetObject() const { return object_; }
 
 private:
     float originX_;
     float originY_;
-    std::vector<TreeBillboards::Tree> trees_;
-    xObject* object_ = nullptr;
+    std::vector<DrawnTree> trees_;
+    DrawnPtr<xObject> object_;
     float* vertexData_ = nullptr;
     // The trees the buffer was made for.
     int capacity_ = 0;

@@ -36,11 +36,11 @@ public:
     void SetView(const View& view);
     View GetView() const;
 
-    // Worker thread, one pass: a block at every grid point of the fan ahead
-    // of the camera out to the range that has none and whose origin lies in
-    // range; then along the active
-    // list the first block that may go is taken out (one a pass) and the
-    // walk ends, and blocks waiting for their geometry are built. Timed.
+    // Worker thread (terrain/draw/TreeBlockBuffers.cpp), one pass: a block at
+    // every grid point of the fan ahead of the camera out to the range that
+    // has none and whose origin lies in range; then along the active list
+    // the first block that may go is taken out (one a pass) and the walk
+    // ends, and blocks waiting for their geometry are built. Timed.
     void UpdateOnWorker();
     // Counter ticks of the worker's last pass.
     std::int64_t GetLastPassTicks() const { return passTicks_.load(std::memory_order_relaxed); }
@@ -59,7 +59,7 @@ public:
     // UI thread: deletes the active block whose origin holds (x, y), so that
     // it is built again with the trees standing there now.
     void Invalidate(float x, float y);
-    // UI thread, with the worker stopped: unlocks and deletes every block.
+    // UI thread, with the worker stopped: deletes every block.
     void Clear();
 
     std::size_t Count() const;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/CommandState.h"
+#include "app/CommandState.h"
 #include "render/gui/ViewContextMenu.h"
 
 #include <functional>

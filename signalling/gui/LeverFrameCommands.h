@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/CommandState.h"
+#include "app/CommandState.h"
 
 #include <functional>
 

@@ -33,14 +33,14 @@ void OpenDemDialog(wxWindow* parent, cTrackDoc& document, const DigitiserCommitI
     platform::RunModal(dialog);
 }
 
-void LayTrack(wxWindow* parent, CTrackView& view, const DigitiserCommitInput& input)
+void LayTrack(wxWindow* parent, cTrackDoc& document, CTrackView& view, const DigitiserCommitInput& input)
 {
     dDigiTrack dialog(parent);
     dialog.doubleLine = input.tool == DigitiserTool::DoubleTrack;
     dialog.singleLine = !dialog.doubleLine;
     if (platform::RunModal(dialog) != wxID_OK)
         return;
-    LayDigitisedTrack(view, input.line,
+    LayDigitisedTrack(document, view, input.line,
                       {.initialElevation = dialog.initialElevation,
                        .finalElevation = dialog.finalElevation,
                        .doubleLine = dialog.doubleLine,
@@ -68,7 +68,7 @@ void CommitDigitisedLines(wxWindow* parent, CTrackView& view, DigitiserCommitInp
             OpenDemDialog(parent, *document, input);
             break;
         default:
-            LayTrack(parent, view, input);
+            LayTrack(parent, *document, view, input);
             break;
         }
     }

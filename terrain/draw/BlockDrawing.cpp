@@ -1,4 +1,4 @@
-#include "terrain/BlockDrawing.h"
+#include "terrain/draw/BlockDrawing.h"
 
 #include "app/TrackDoc.h"
 #include "platform/core/Strings.h"

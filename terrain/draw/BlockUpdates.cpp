@@ -1,4 +1,4 @@
-#include "terrain/BlockUpdates.h"
+#include "terrain/draw/BlockUpdates.h"
 
 #include "app/TrackDoc.h"
 #include "terrain/Terrain.h"

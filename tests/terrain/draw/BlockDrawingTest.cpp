@@ -1,4 +1,4 @@
-#include "terrain/BlockDrawing.h"
+#include "terrain/draw/BlockDrawing.h"
 
 #include "render/D3DLabelList.h"
 #include "terrain/Terrain.h"

@@ -1,9 +1,9 @@
 #include "terrain/TerrainBlock.h"
 
 #include "render/DisplayRanges.h"
-#include "terrain/BlockDrawing.h"
-#include "terrain/BlockUpdates.h"
 #include "terrain/Terrain.h"
+#include "terrain/draw/BlockDrawing.h"
+#include "terrain/draw/BlockUpdates.h"
 #include "tests/render/HeadlessTrackView.h"
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "terrain/TreeBlockDrawing.h"
+#include "terrain/draw/TreeBlockDrawing.h"
 
 #include "app/TrackDoc.h"
 #include "render/DisplayRanges.h"

@@ -181,7 +181,7 @@ TEST_F(DigitisedLineCommitTest, TreesKeepClearOfTrackUnlessItRunsInATunnel)
 
 TEST_F(DigitisedLineCommitTest, ASingleLineClimbsEvenlyFromTheInitialToTheFinalElevation)
 {
-    LayDigitisedTrack(view, {{Base, Base, 0}, {Base, Base + 100, 0}, {Base, Base + 200, 0}},
+    LayDigitisedTrack(document, view, {{Base, Base, 0}, {Base, Base + 100, 0}, {Base, Base + 200, 0}},
                       {.initialElevation = 0.0f, .finalElevation = 20.0f});
 
     const std::vector<cNode*> nodes = {NodeAt(Base, Base), NodeAt(Base, Base + 100), NodeAt(Base, Base + 200)};
@@ -199,7 +199,7 @@ TEST_F(DigitisedLineCommitTest, TrackOnTheGroundTakesTheGroundsHeight)
 {
     LevelGround(30.0f, 400.0f);
     // Off the ground's triangle edges, where a height lookup may miss.
-    LayDigitisedTrack(view, {{Base + 47, Base + 23, 0}, {Base + 47, Base + 52, 0}, {Base + 47, Base + 81, 0}},
+    LayDigitisedTrack(document, view, {{Base + 47, Base + 23, 0}, {Base + 47, Base + 52, 0}, {Base + 47, Base + 81, 0}},
                       {.initialElevation = 0.0f, .finalElevation = 20.0f, .layAtTerrain = true});
     for (const float y : {Base + 23, Base + 52, Base + 81})
     {
@@ -214,7 +214,7 @@ TEST_F(DigitisedLineCommitTest, ADoubleLineRunsAtHalfTheSpacingEitherSide)
     TrackLayingSettings settings = view.GetTrackLayingSettings();
     settings.doubleLineSpacing = 4.0f;
     view.SetTrackLayingSettings(settings);
-    LayDigitisedTrack(view, {{Base, Base, 0}, {Base, Base + 100, 0}, {Base, Base + 200, 0}},
+    LayDigitisedTrack(document, view, {{Base, Base, 0}, {Base, Base + 100, 0}, {Base, Base + 200, 0}},
                       {.initialElevation = 5.0f, .finalElevation = 5.0f, .doubleLine = true});
 
     for (const float offset : {2.0f, -2.0f})
@@ -234,8 +234,8 @@ TEST_F(DigitisedLineCommitTest, ADoubleLineRunsAtHalfTheSpacingEitherSide)
 
 TEST_F(DigitisedLineCommitTest, ALineOfOnePointLaysNothing)
 {
-    LayDigitisedTrack(view, {{Base, Base, 0}}, {});
-    LayDigitisedTrack(view, {}, {});
+    LayDigitisedTrack(document, view, {{Base, Base, 0}}, {});
+    LayDigitisedTrack(document, view, {}, {});
     EXPECT_EQ(document.FindNearestNodeAnywhere(Base, Base), nullptr);
 }
 

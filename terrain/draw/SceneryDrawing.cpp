@@ -1,4 +1,4 @@
-#include "terrain/SceneryDrawing.h"
+#include "terrain/draw/SceneryDrawing.h"
 
 #include "app/TrackDoc.h"
 #include "common/ProgramFolder.h"

@@ -5,9 +5,9 @@
 #include "render/RenderObject.h"
 #include "render/TreeBillboards.h"
 #include "terrain/SceneryItem.h"
-#include "terrain/TreeBlockDrawing.h"
 #include "terrain/TreeBlockList.h"
 #include "terrain/TreeItem.h"
+#include "terrain/draw/TreeBlockDrawing.h"
 #include "tests/render/HeadlessTrackView.h"
 
 #include <algorithm>
