@@ -44,8 +44,9 @@ public:
         for (const std::unique_ptr<cTerrainBlock>& block : blocks_)
             visit(*block);
     }
-    // UI thread: deletes the first tile out of range or without buffers, at
-    // most one a frame to spread the cost.
+    // UI thread (terrain/draw/TerrainBlockLayers.cpp): deletes the first
+    // tile out of range or without buffers, at most one a frame to spread
+    // the cost.
     void DiscardOne();
     // UI thread: deletes the first tile holding (x, y), so that it is built
     // again.
