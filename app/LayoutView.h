@@ -14,6 +14,11 @@ class SmokePuffs;
 class xDirectX;
 enum class LibraryKind;
 
+namespace platform::sound
+{
+class SoundSlots;
+} // namespace platform::sound
+
 // The view as the layout document and its subsystems see it: what they ask
 // of the view that shows the layout. The program's view is CTrackView; tests
 // put a recorder in its place.
@@ -182,4 +187,8 @@ public:
     // Shows the frame from its signal box in view mode 1, 2 or 3 and opens
     // it for working.
     virtual void OpenLeverFrame(cLeverFrame*, int) {}
+
+    // The slots the lever frames' lever and block bell sounds play in; none
+    // while the view has no device to play them.
+    virtual platform::sound::SoundSlots* GetFrameSounds() { return nullptr; }
 };

@@ -2,7 +2,7 @@
 
 #include "app/DrawnObject.h"
 #include "features/Feature.h"
-#include "features/TableDeck.h"
+#include "features/TurnTable.h"
 
 #include <array>
 #include <cstdint>
@@ -11,6 +11,7 @@
 
 class cLibraryEntry;
 class cNode;
+class xDirectX;
 class xObject;
 
 // What the roundhouse's page shows and edits.
@@ -80,7 +81,9 @@ public:
     void ForgetTrain(CTrain* train) override;
     // Draws the turntable at its angle, then the roads and, with OHLE, the
     // wires over them, each turned to its road.
-    void BuildGeometry(LayoutView* view, xDirectX* device, int pass, cNode* node) override;
+    void BuildGeometry(FeatureDrawer& drawer, int pass, cNode* node) override;
+    // The model at the node, drawn by the drawing layer (features/draw/).
+    void Render(LayoutView* view, xDirectX* device, cNode* node);
 
     // Asked before a route into the roundhouse is set: 1 refuses it (a train
     // is moving, no road is free, or the table is not at rest, which then

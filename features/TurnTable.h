@@ -5,6 +5,12 @@
 #include <cstdint>
 #include <memory>
 
+class xDirectX;
+
+// The scenery model a turntable's deck is drawn with unless a roundhouse
+// names another.
+inline constexpr const char* DefaultDeckModel = "turntable";
+
 // What the turntable's page edits besides the common ones.
 struct TurnTablePage
 {
@@ -47,7 +53,9 @@ public:
     void Tick(LayoutView* view, float elapsedSeconds) override;
     void ForgetTrain(CTrain* train) override;
     // The deck, turned to the table's angle.
-    void BuildGeometry(LayoutView* view, xDirectX* device, int pass, cNode* node) override;
+    void BuildGeometry(FeatureDrawer& drawer, int pass, cNode* node) override;
+    // The model at the node, drawn by the drawing layer (features/draw/).
+    void Render(LayoutView* view, xDirectX* device, cNode* node);
 
     TurnTablePage& AddPage();
     // Answers whether the page asked for the table to be removed.

@@ -8,6 +8,7 @@
 #include <string>
 
 class cLibraryEntry;
+class xDirectX;
 
 // What the whistle board's page shows and edits.
 struct WhistlePage
@@ -32,7 +33,9 @@ public:
     // Always answers 0.
     int OnTrain(CTrain* train, int arriving, int upDown, LayoutView* view) override;
     void SerializeBody(platform::Archive& archive, cTrackDoc* document) override;
-    void BuildGeometry(LayoutView* view, xDirectX* device, int pass, cNode* node) override;
+    void BuildGeometry(FeatureDrawer& drawer, int pass, cNode* node) override;
+    // The model at the node, drawn by the drawing layer (features/draw/).
+    void Render(LayoutView* view, xDirectX* device, cNode* node);
 
     bool GetShowSign() const { return showSign_ != 0; }
     const std::string& GetSignType() const { return signType_; }
