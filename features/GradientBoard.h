@@ -48,7 +48,8 @@ public:
     void ReleaseCache() override;
     void SerializeBody(platform::Archive& archive, cTrackDoc* document) override;
     void BuildGeometry(FeatureDrawer& drawer, int pass, cNode* node) override;
-    // The model at the node, drawn by the drawing layer (features/draw/).
+    // The gradient board, when shown, with both ends' figures on its face
+    // (features/draw/).
     void Render(LayoutView* view, xDirectX* device, cNode* node);
 
     // The model name for the board at that node, the figures of both ends

@@ -79,10 +79,9 @@ public:
     // Lets a ready train leave, then moves the train being served.
     void Tick(LayoutView* view, float elapsedSeconds) override;
     void ForgetTrain(CTrain* train) override;
-    // Draws the turntable at its angle, then the roads and, with OHLE, the
-    // wires over them, each turned to its road.
     void BuildGeometry(FeatureDrawer& drawer, int pass, cNode* node) override;
-    // The model at the node, drawn by the drawing layer (features/draw/).
+    // Draws the turntable at its angle, then the roads and, with OHLE, the
+    // wires over them, each turned to its road (features/draw/).
     void Render(LayoutView* view, xDirectX* device, cNode* node);
 
     // Asked before a route into the roundhouse is set: 1 refuses it (a train

@@ -42,7 +42,8 @@ public:
     void SerializeBody(platform::Archive& archive, cTrackDoc* document) override;
     void OnLookAhead(float x, float y, CTrain* train, int upDown, const std::string& route) override;
     void BuildGeometry(FeatureDrawer& drawer, int pass, cNode* node) override;
-    // The model at the node, drawn by the drawing layer (features/draw/).
+    // The speed sign, when shown, with the limit in km/h and mph on its
+    // face (features/draw/).
     void Render(LayoutView* view, xDirectX* device, cNode* node);
 
     // Walks the track ahead of the train from the node nearest its middle,

@@ -52,9 +52,8 @@ public:
     void OnLookAhead(float x, float y, CTrain* train, int upDown, const std::string& route) override;
     void Tick(LayoutView* view, float elapsedSeconds) override;
     void ForgetTrain(CTrain* train) override;
-    // The deck, turned to the table's angle.
     void BuildGeometry(FeatureDrawer& drawer, int pass, cNode* node) override;
-    // The model at the node, drawn by the drawing layer (features/draw/).
+    // The deck, turned to the table's angle (features/draw/).
     void Render(LayoutView* view, xDirectX* device, cNode* node);
 
     TurnTablePage& AddPage();

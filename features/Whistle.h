@@ -34,7 +34,8 @@ public:
     int OnTrain(CTrain* train, int arriving, int upDown, LayoutView* view) override;
     void SerializeBody(platform::Archive& archive, cTrackDoc* document) override;
     void BuildGeometry(FeatureDrawer& drawer, int pass, cNode* node) override;
-    // The model at the node, drawn by the drawing layer (features/draw/).
+    // The whistle board, when shown, facing the trains it is for
+    // (features/draw/).
     void Render(LayoutView* view, xDirectX* device, cNode* node);
 
     bool GetShowSign() const { return showSign_ != 0; }
