@@ -16,6 +16,11 @@ class SmokePuffs;
 class xDirectX;
 enum class LibraryKind;
 
+namespace platform::sound
+{
+class SoundSlots;
+} // namespace platform::sound
+
 // The view as the layout document and its subsystems see it: what they ask
 // of the view that shows the layout. The program's view is CTrackView; tests
 // put a recorder in its place.
@@ -197,4 +202,8 @@ public:
     // the view draws it, none when the view has no device or the model no
     // drawn form.
     virtual std::vector<std::array<float, 2>> GetModelFootprint(cLibraryEntry&) { return {}; }
+
+    // The slots the lever frames' lever and block bell sounds play in; none
+    // while the view has no device to play them.
+    virtual platform::sound::SoundSlots* GetFrameSounds() { return nullptr; }
 };

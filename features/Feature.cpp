@@ -103,7 +103,7 @@ void cFeature::SetPosition(float x, float y)
     y_ = y;
 }
 
-void cFeature::BuildGeometry(LayoutView*, xDirectX*, int, cNode*) {}
+void cFeature::BuildGeometry(FeatureDrawer&, int, cNode*) {}
 
 bool cFeature::IsType(const std::string& name)
 {

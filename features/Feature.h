@@ -13,10 +13,10 @@ class Canvas;
 
 class cNode;
 class cTrackDoc;
+class FeatureDrawer;
 class LayoutView;
 class CTrain;
 class cXmlNode;
-class xDirectX;
 struct LayoutTransform;
 struct PrintInfo;
 struct PrintSetup;
@@ -138,9 +138,9 @@ public:
     virtual int GetSignalValue();
     virtual void GetPosition(float& x, float& y) const;
     virtual void SetPosition(float x, float y);
-    // Once a frame for each feature of a node in drawing range; features
-    // that show a model build it here.
-    virtual void BuildGeometry(LayoutView* view, xDirectX* device, int pass, cNode* node);
+    // Once a frame for each feature of a node in drawing range; kinds that
+    // show a model hand themselves to the drawer.
+    virtual void BuildGeometry(FeatureDrawer& drawer, int pass, cNode* node);
     // The feature's symbol on the printed plan at its node (x, y), its name
     // (textX, textY) pixels off the node's point.
     virtual void DrawOnPlan(platform::Canvas& canvas, const PrintInfo& info, const PrintSetup& setup, float x, float y,

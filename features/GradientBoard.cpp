@@ -3,7 +3,7 @@
 #include "app/LayoutGlobals.h"
 #include "app/LayoutVersion.h"
 #include "app/TrackDoc.h"
-#include "library/LibraryIndex.h"
+#include "features/FeatureDrawer.h"
 #include "network/Link.h"
 #include "network/Node.h"
 
@@ -96,24 +96,9 @@ std::string cGradientBoard::WorkOutModelName(const cNode& node)
     return name;
 }
 
-void cGradientBoard::BuildGeometry(LayoutView* view, xDirectX* device, int, cNode* node)
+void cGradientBoard::BuildGeometry(FeatureDrawer& drawer, int, cNode* node)
 {
-    if (!showSign_)
-    {
-        boardModel_ = nullptr;
-        return;
-    }
-    if (!boardModel_ && node)
-    {
-        const std::string name = WorkOutModelName(*node);
-        if (!name.empty())
-            boardModel_ = SceneryIndex.FindModel(name);
-    }
-    if (!boardModel_ || !node || !device)
-        return;
-    DrawSignBoard(*boardModel_, view, *device, x_, y_, height_, node->GetHeading(), &face_,
-                  {figures_[0].ratio, figures_[0].perMille, figures_[0].length, figures_[1].ratio,
-                   figures_[1].perMille, figures_[1].length});
+    drawer.Draw(*this, node);
 }
 
 GradientPage cGradientBoard::OpenPage() const

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/Feature.h"
-#include "features/SignBoard.h"
+#include "features/SignFace.h"
 
 #include <array>
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <string>
 
 class cLibraryEntry;
+class xDirectX;
 
 // What the gradient board's page shows and edits.
 struct GradientPage
@@ -46,7 +47,10 @@ public:
     // draw. The face keeps the figures it was first drawn with.
     void ReleaseCache() override;
     void SerializeBody(platform::Archive& archive, cTrackDoc* document) override;
-    void BuildGeometry(LayoutView* view, xDirectX* device, int pass, cNode* node) override;
+    void BuildGeometry(FeatureDrawer& drawer, int pass, cNode* node) override;
+    // The gradient board, when shown, with both ends' figures on its face
+    // (features/draw/).
+    void Render(LayoutView* view, xDirectX* device, cNode* node);
 
     // The model name for the board at that node, the figures of both ends
     // worked out on the way when the name ends in "_".

@@ -3,12 +3,12 @@
 #include "app/LayoutGlobals.h"
 #include "app/LayoutView.h"
 #include "app/TrackDoc.h"
+#include "features/FeatureDrawer.h"
 #include "features/TableMotion.h"
 #include "network/Link.h"
 #include "network/Node.h"
 #include "platform/core/Random.h"
 #include "platform/core/Strings.h"
-#include "render/RenderObject.h"
 #include "signalling/Signal.h"
 #include "trains/Train.h"
 #include "trains/TrainConditions.h"
@@ -541,6 +541,11 @@ void cRoundHouse::SerializeBody(platform::Archive& archive, cTrackDoc*)
     numberOfRoads_ = std::clamp(numberOfRoads_, 1, MaxRoads);
     if (currentRoad_ >= numberOfRoads_ || currentRoad_ < -1)
         currentRoad_ = -1;
+}
+
+void cRoundHouse::BuildGeometry(FeatureDrawer& drawer, int, cNode* node)
+{
+    drawer.Draw(*this, node);
 }
 
 RoundHousePage& cRoundHouse::AddPage()

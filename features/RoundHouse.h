@@ -2,7 +2,7 @@
 
 #include "app/DrawnObject.h"
 #include "features/Feature.h"
-#include "features/TableDeck.h"
+#include "features/TurnTable.h"
 
 #include <array>
 #include <cstdint>
@@ -11,6 +11,7 @@
 
 class cLibraryEntry;
 class cNode;
+class xDirectX;
 class xObject;
 
 // What the roundhouse's page shows and edits.
@@ -78,9 +79,10 @@ public:
     // Lets a ready train leave, then moves the train being served.
     void Tick(LayoutView* view, float elapsedSeconds) override;
     void ForgetTrain(CTrain* train) override;
+    void BuildGeometry(FeatureDrawer& drawer, int pass, cNode* node) override;
     // Draws the turntable at its angle, then the roads and, with OHLE, the
-    // wires over them, each turned to its road.
-    void BuildGeometry(LayoutView* view, xDirectX* device, int pass, cNode* node) override;
+    // wires over them, each turned to its road (features/draw/).
+    void Render(LayoutView* view, xDirectX* device, cNode* node);
 
     // Asked before a route into the roundhouse is set: 1 refuses it (a train
     // is moving, no road is free, or the table is not at rest, which then

@@ -3,12 +3,15 @@
 #include "app/LayoutGlobals.h"
 #include "app/LayoutVersion.h"
 #include "app/TrackDoc.h"
-#include "library/LibraryIndex.h"
+#include "features/FeatureDrawer.h"
 #include "network/Node.h"
 #include "signalling/Signal.h"
 #include "trains/Train.h"
 
-#include <numbers>
+double MphToKmh(double mph)
+{
+    return mph * 200.0 / 125.0;
+}
 
 const platform::RuntimeClass cSpeed::Class("cSpeed", 1,
                                            []() -> platform::Serializable* { return new cSpeed(nullptr); });
@@ -17,12 +20,7 @@ namespace
 {
 
 constexpr double MetresPerSecondPerMph = 0.44704;
-// km/h from mph and back, as the page shows them.
-double MphToKmh(double mph)
-{
-    return mph * 200.0 / 125.0;
-}
-
+// mph from km/h, as the page shows them.
 double KmhToMph(double kmh)
 {
     return kmh * 125.0 / 200.0;
@@ -149,24 +147,9 @@ void cSpeed::SerializeBody(platform::Archive& archive, cTrackDoc*)
         archive >> showSign_ >> signType_;
 }
 
-void cSpeed::BuildGeometry(LayoutView* view, xDirectX* device, int, cNode* node)
+void cSpeed::BuildGeometry(FeatureDrawer& drawer, int, cNode* node)
 {
-    if (!showSign_)
-    {
-        signModel_ = nullptr;
-        return;
-    }
-    const std::string name =
-        signType_.empty() && ownerDocument_ ? ownerDocument_->GetDefaultSpeedSign() : signType_;
-    if (!name.empty() && !signModel_)
-        signModel_ = SceneryIndex.FindModel(name);
-    if (!signModel_ || !node || !device)
-        return;
-    const double angle = node->GetHeading() + (updn_ != 0 ? std::numbers::pi : 0.0);
-    node->GetPosition(x_, y_, height_);
-    const int mph = static_cast<int>(limit_);
-    const int kmh = static_cast<int>(MphToKmh(limit_));
-    DrawSignBoard(*signModel_, view, *device, x_, y_, height_, angle, &face_, {kmh, mph});
+    drawer.Draw(*this, node);
 }
 
 SpeedPage cSpeed::OpenPage() const

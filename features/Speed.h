@@ -2,13 +2,17 @@
 
 #include "features/Feature.h"
 #include "features/FilterPageFields.h"
-#include "features/SignBoard.h"
+#include "features/SignFace.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
 class cLibraryEntry;
+class xDirectX;
+
+// km/h from mph, as the page and the sign show them.
+double MphToKmh(double mph);
 
 // What the speed restriction's page shows and edits; the speed is in the
 // unit the layout shows (km/h on a metric layout, else mph).
@@ -37,7 +41,10 @@ public:
     int OnTrain(CTrain* train, int arriving, int upDown, LayoutView* view) override;
     void SerializeBody(platform::Archive& archive, cTrackDoc* document) override;
     void OnLookAhead(float x, float y, CTrain* train, int upDown, const std::string& route) override;
-    void BuildGeometry(LayoutView* view, xDirectX* device, int pass, cNode* node) override;
+    void BuildGeometry(FeatureDrawer& drawer, int pass, cNode* node) override;
+    // The speed sign, when shown, with the limit in km/h and mph on its
+    // face (features/draw/).
+    void Render(LayoutView* view, xDirectX* device, cNode* node);
 
     // Walks the track ahead of the train from the node nearest its middle,
     // offering each feature of the walk's direction the train's look-ahead,

@@ -3,9 +3,8 @@
 #include "app/LayoutGlobals.h"
 #include "app/LayoutView.h"
 #include "app/TrackDoc.h"
-#include "features/TableDeck.h"
+#include "features/FeatureDrawer.h"
 #include "features/TableMotion.h"
-#include "library/LibraryIndex.h"
 #include "network/Node.h"
 #include "trains/Train.h"
 
@@ -131,13 +130,9 @@ void cTurnTable::Tick(LayoutView* view, float elapsedSeconds)
         view->Repaint();
 }
 
-void cTurnTable::BuildGeometry(LayoutView* view, xDirectX* device, int, cNode* node)
+void cTurnTable::BuildGeometry(FeatureDrawer& drawer, int, cNode* node)
 {
-    // The deck is looked up each time: the scenery index may be rebuilt
-    // under a layout.
-    cLibraryEntry* deck = node && device ? SceneryIndex.FindModel(DefaultDeckModel) : nullptr;
-    if (deck)
-        DrawTableDeck(*deck, view, *device, *node, node->GetHeading() + angle_);
+    drawer.Draw(*this, node);
 }
 
 void cTurnTable::PlaceTrainOnTable()

@@ -5,6 +5,12 @@
 #include <cstdint>
 #include <memory>
 
+class xDirectX;
+
+// The scenery model a turntable's deck is drawn with unless a roundhouse
+// names another.
+inline constexpr const char* DefaultDeckModel = "turntable";
+
 // What the turntable's page edits besides the common ones.
 struct TurnTablePage
 {
@@ -46,8 +52,9 @@ public:
     void OnLookAhead(float x, float y, CTrain* train, int upDown, const std::string& route) override;
     void Tick(LayoutView* view, float elapsedSeconds) override;
     void ForgetTrain(CTrain* train) override;
-    // The deck, turned to the table's angle.
-    void BuildGeometry(LayoutView* view, xDirectX* device, int pass, cNode* node) override;
+    void BuildGeometry(FeatureDrawer& drawer, int pass, cNode* node) override;
+    // The deck, turned to the table's angle (features/draw/).
+    void Render(LayoutView* view, xDirectX* device, cNode* node);
 
     TurnTablePage& AddPage();
     // Answers whether the page asked for the table to be removed.

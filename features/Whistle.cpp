@@ -3,12 +3,8 @@
 #include "app/LayoutGlobals.h"
 #include "app/LayoutVersion.h"
 #include "app/TrackDoc.h"
-#include "features/SignBoard.h"
-#include "library/LibraryIndex.h"
-#include "network/Node.h"
+#include "features/FeatureDrawer.h"
 #include "trains/Train.h"
-
-#include <numbers>
 
 const platform::RuntimeClass cWhistle::Class("cWhistle", 1,
                                              []() -> platform::Serializable* { return new cWhistle(nullptr); });
@@ -44,22 +40,9 @@ void cWhistle::SerializeBody(platform::Archive& archive, cTrackDoc*)
         archive >> showSign_ >> signType_;
 }
 
-void cWhistle::BuildGeometry(LayoutView* view, xDirectX* device, int, cNode* node)
+void cWhistle::BuildGeometry(FeatureDrawer& drawer, int, cNode* node)
 {
-    if (!showSign_)
-    {
-        boardModel_ = nullptr;
-        return;
-    }
-    const std::string name =
-        signType_.empty() && ownerDocument_ ? ownerDocument_->GetDefaultWhistleBoard() : signType_;
-    if (!name.empty() && !boardModel_)
-        boardModel_ = SceneryIndex.FindModel(name);
-    if (!boardModel_ || !node || !device)
-        return;
-    const double angle = node->GetHeading() + (updn_ != 0 ? std::numbers::pi : 0.0);
-    node->GetPosition(x_, y_, height_);
-    DrawSignBoard(*boardModel_, view, *device, x_, y_, height_, angle, nullptr, {});
+    drawer.Draw(*this, node);
 }
 
 WhistlePage cWhistle::OpenPage() const

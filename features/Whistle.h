@@ -8,6 +8,7 @@
 #include <string>
 
 class cLibraryEntry;
+class xDirectX;
 
 // What the whistle board's page shows and edits.
 struct WhistlePage
@@ -32,7 +33,10 @@ public:
     // Always answers 0.
     int OnTrain(CTrain* train, int arriving, int upDown, LayoutView* view) override;
     void SerializeBody(platform::Archive& archive, cTrackDoc* document) override;
-    void BuildGeometry(LayoutView* view, xDirectX* device, int pass, cNode* node) override;
+    void BuildGeometry(FeatureDrawer& drawer, int pass, cNode* node) override;
+    // The whistle board, when shown, facing the trains it is for
+    // (features/draw/).
+    void Render(LayoutView* view, xDirectX* device, cNode* node);
 
     bool GetShowSign() const { return showSign_ != 0; }
     const std::string& GetSignType() const { return signType_; }

@@ -1,6 +1,7 @@
 #include "render/NodeDrawing.h"
 
 #include "features/Feature.h"
+#include "features/draw/SceneFeatureDrawer.h"
 #include "network/Node.h"
 #include "platform/core/Strings.h"
 #include "render/D3DLabelList.h"
@@ -151,8 +152,9 @@ void RenderNode(cNode& node, CTrackView& view, int pass)
 {
     const auto& origin = view.GetRenderOrigin();
     const float distance = std::hypot(node.GetX() - origin[0], node.GetY() - origin[2]);
+    SceneFeatureDrawer drawer(&view, view.GetDevice());
     for (cFeature* feature = node.GetFirstFeature(); feature != nullptr; feature = feature->GetNext())
-        feature->BuildGeometry(&view, view.GetDevice(), pass, &node);
+        feature->BuildGeometry(drawer, pass, &node);
 
     const ViewOptions& options = view.GetOptions();
     int sx = 0, sy = 0;

@@ -136,9 +136,3 @@ void cPanelElement::Draw3D(xDirectX* device, const cPanel& panel, float width, f
     if (band_ && occupied)
         Place(*band_, place, heading);
 }
-
-void cPanelElement::ReleaseBand(LayoutView* view)
-{
-    if (band_ && view)
-        view->QueueObjectDelete(RenderChain(band_.release()));
-}

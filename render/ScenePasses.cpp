@@ -4,6 +4,7 @@
 #include "app/TrackDoc.h"
 #include "app/VRNMap.h"
 #include "features/Feature.h"
+#include "features/draw/SceneFeatureDrawer.h"
 #include "network/Link.h"
 #include "network/Node.h"
 #include "platform/core/Clock.h"
@@ -330,10 +331,11 @@ void ScenePasses::QueueNearTrees(CTrackView& view, cCell& cell)
 void ScenePasses::RenderLeverFrames(CTrackView& view, cTrackDoc& document)
 {
     const cTrackDoc::FeatureList& features = document.GetActiveFeatureList();
+    SceneFeatureDrawer drawer(&view, view.GetDevice());
     for (std::size_t index = 0; index < features.size(); ++index)
     {
         if (features[index]->IsType("leverframe"))
-            features[index]->BuildGeometry(&view, view.GetDevice(), 0, nullptr);
+            features[index]->BuildGeometry(drawer, 0, nullptr);
     }
 }
 

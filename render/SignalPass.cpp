@@ -11,7 +11,7 @@
 #include "render/DisplayRanges.h"
 #include "render/TrackView.h"
 #include "signalling/Signal.h"
-#include "signalling/SignalDrawContext.h"
+#include "signalling/draw/SignalDrawContext.h"
 
 #include <cmath>
 #include <memory>

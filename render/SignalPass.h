@@ -1,6 +1,6 @@
 #pragma once
 
-#include "signalling/SignalLampDrawing.h"
+#include "signalling/draw/SignalLampDrawing.h"
 
 #include <vector>
 

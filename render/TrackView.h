@@ -635,6 +635,7 @@ public:
     // view stops following a train and looks at the frame's signal box.
     // None closes the active frame.
     void OpenLeverFrame(cLeverFrame* frame, int mode) override;
+    platform::sound::SoundSlots* GetFrameSounds() override;
     // The camera stands in the signal box, moved by the pan offsets, and
     // looks along its yaw and pitch.
     void PlaceCameraInLeverFrame();

@@ -24,6 +24,12 @@ constexpr std::uint8_t AlongHighest = 135;
 
 } // namespace
 
+platform::sound::SoundSlots* CTrackView::GetFrameSounds()
+{
+    xDirectX* device = GetDevice();
+    return device != nullptr && device->SoundEnabled() ? &device->GetFrameSounds() : nullptr;
+}
+
 void CTrackView::OpenLeverFrame(cLeverFrame* frame, int mode)
 {
     if (activeLeverFrame_ != nullptr && activeLeverFrame_ != frame)

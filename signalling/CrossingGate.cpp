@@ -30,7 +30,7 @@ void cCrossingGate::SetModel(const std::string& name)
     ApplyTypeOptions();
 }
 
-void cCrossingGate::BuildGeometry(LayoutView*, xDirectX*, int, cNode*)
+void cCrossingGate::BuildGeometry(FeatureDrawer&, int, cNode*)
 {
     if (!type_)
         return;

@@ -23,7 +23,7 @@ public:
     // A gate stores nothing of its own.
     void SerializeBody(platform::Archive& archive, cTrackDoc* document) override;
     // Turns the barrier to the opening angle before the signal is drawn.
-    void BuildGeometry(LayoutView* view, xDirectX* device, int pass, cNode* node) override;
+    void BuildGeometry(FeatureDrawer& drawer, int pass, cNode* node) override;
 
     // A model no signal type carries leaves the gate without one.
     void SetModel(const std::string& name);

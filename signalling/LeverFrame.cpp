@@ -3,6 +3,7 @@
 #include "app/Cell.h"
 #include "app/LayoutView.h"
 #include "app/TrackDoc.h"
+#include "features/FeatureDrawer.h"
 #include "library/LibraryEntry.h"
 #include "network/Node.h"
 #include "platform/core/Host.h"
@@ -110,6 +111,11 @@ cLeverFrame* cLeverFrame::FrameInBox(const cSceneryItem& box)
 {
     cFeature* first = box.GetFirstAttachedFeature();
     return first && first->IsType("leverframe") ? dynamic_cast<cLeverFrame*>(first) : nullptr;
+}
+
+void cLeverFrame::BuildGeometry(FeatureDrawer& drawer, int, cNode* node)
+{
+    drawer.Draw(*this, node);
 }
 
 cLibraryEntry* cLeverFrame::GetSignalBoxModel() const

@@ -19,6 +19,7 @@ class cSignal;
 class cTrainRegister;
 class LeverFrameWindow;
 class LockingEditorWindow;
+class xDirectX;
 
 // The lever frame of a signal box: a row of numbered levers that work
 // signals, crossing barriers and points, locked against each other; the
@@ -126,9 +127,9 @@ public:
     // Moving levers travel, and act as they pass half way.
     void Tick(LayoutView* view, float elapsedSeconds) override;
     // The frame in its signal box: lamp, levers with their number plates,
-    // block instruments with their name plates, and the box's diagram. See
-    // LeverFrameDrawing.cpp.
-    void BuildGeometry(LayoutView* view, xDirectX* device, int pass, cNode* node) override;
+    // block instruments with their name plates, and the box's diagram,
+    // drawn by the drawing layer (signalling/draw/LeverFrameDrawing.cpp).
+    void BuildGeometry(FeatureDrawer& drawer, int pass, cNode* node) override;
     void RenderLeverFrame(LayoutView& view, xDirectX& device);
     // The device light lighting the frame; 0 while it has none.
     int GetLamp() const { return lamp_; }

@@ -9,8 +9,7 @@
 #include "platform/core/Host.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Strings.h"
-#include "platform/sound/OpenAlSoundSlots.h"
-#include "render/Device.h"
+#include "platform/sound/SoundSlots.h"
 #include "signalling/LeverFrameWindow.h"
 #include "signalling/Signal.h"
 #include "signalling/TrainRegister.h"
@@ -312,8 +311,8 @@ void cLeverFrame::RingBlockBell(int direction, const std::string& code)
         window_->CallAttention();
     lastBell_ = std::to_string(direction) + ":" + code;
     LayoutView* view = View();
-    xDirectX* device = view != nullptr ? view->GetDevice() : nullptr;
-    if (device == nullptr || !device->SoundEnabled() || ProgramSettings.TrainSoundOn == 0)
+    platform::sound::SoundSlots* sounds = view != nullptr ? view->GetFrameSounds() : nullptr;
+    if (sounds == nullptr || ProgramSettings.TrainSoundOn == 0)
         return;
     const auto section = std::find_if(blocks_.begin(), blocks_.end(),
                                       [direction](const cBlockInstrument& block) { return block.up == direction; });
@@ -321,21 +320,19 @@ void cLeverFrame::RingBlockBell(int direction, const std::string& code)
     const std::string file = ShippedSound(std::string("sound\\") + (direction != 0 ? "Bell_B" : "Bell_A") + code + ".wav");
     if (file.empty())
         return;
-    platform::sound::SoundSlots& sounds = device->GetFrameSounds();
-    bell.bellSoundSlot = bell.bellSoundSlot < 0 ? sounds.PlaySound(file, false, -1)
-                                                : sounds.ReplaceSound(file, false, bell.bellSoundSlot);
+    bell.bellSoundSlot = bell.bellSoundSlot < 0 ? sounds->PlaySound(file, false, -1)
+                                                : sounds->ReplaceSound(file, false, bell.bellSoundSlot);
 }
 
 void cLeverFrame::PlayLeverSound(bool pulled)
 {
     LayoutView* view = View();
-    xDirectX* device = view != nullptr ? view->GetDevice() : nullptr;
-    if (device == nullptr || !device->SoundEnabled())
+    platform::sound::SoundSlots* sounds = view != nullptr ? view->GetFrameSounds() : nullptr;
+    if (sounds == nullptr)
         return;
     const std::string file = ShippedSound(pulled ? "sound\\LeverNR.wav" : "sound\\LeverRN.wav");
     if (file.empty())
         return;
-    platform::sound::SoundSlots& sounds = device->GetFrameSounds();
-    leverSoundSlot_ = leverSoundSlot_ < 0 ? sounds.PlaySound(file, false, -1)
-                                          : sounds.ReplaceSound(file, false, leverSoundSlot_);
+    leverSoundSlot_ = leverSoundSlot_ < 0 ? sounds->PlaySound(file, false, -1)
+                                          : sounds->ReplaceSound(file, false, leverSoundSlot_);
 }

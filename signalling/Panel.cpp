@@ -2,7 +2,6 @@
 
 #include "app/TrackDoc.h"
 #include "common/DeleteChain.h"
-#include "render/RenderObject.h"
 #include "script/LayoutScript.h"
 #include "script/Script.h"
 #include "script/ScriptObjects.h"

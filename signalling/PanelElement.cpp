@@ -2,6 +2,7 @@
 
 #include "app/LayoutGlobals.h"
 #include "app/LayoutVersion.h"
+#include "app/LayoutView.h"
 #include "app/TrackDoc.h"
 #include "features/Feature.h"
 #include "network/Link.h"
@@ -9,12 +10,12 @@
 #include "platform/core/Archive.h"
 #include "platform/core/Host.h"
 #include "platform/core/Strings.h"
-#include "render/RenderObject.h"
 #include "signalling/Panel.h"
 #include "signalling/Signal.h"
 #include "trains/Train.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -314,4 +315,10 @@ void cPanelElement::LoadRun(platform::Archive& archive, cTrackDoc* document)
         if (cLink* link = ResolveLink(document, {x, y}, other))
             runLinks_.push_back(link);
     }
+}
+
+void cPanelElement::ReleaseBand(LayoutView* view)
+{
+    if (band_ && view)
+        view->QueueObjectDelete(std::move(band_));
 }

@@ -314,7 +314,7 @@ public:
     void ClearLampOverride(int id);
     const std::vector<std::pair<int, std::uint32_t>>& GetLampOverrides() const { return lampOverrides_; }
     // Draws the signal, refreshes its lamps when its aspect changed and
-    // draws its AWS ramp. See SignalDrawing.cpp.
+    // draws its AWS ramp. See draw/SignalDrawing.cpp.
     void Render(const SignalDrawContext& context);
     // The option letters the view shows beside the signal.
     std::string FlagLabel() const;

@@ -19,7 +19,7 @@ class CountingFeature final : public cFeature
 {
 public:
     using cFeature::cFeature;
-    void BuildGeometry(LayoutView*, xDirectX*, int pass, cNode*) override
+    void BuildGeometry(FeatureDrawer&, int pass, cNode*) override
     {
         ++draws;
         lastPass = pass;

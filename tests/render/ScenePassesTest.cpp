@@ -208,7 +208,7 @@ public:
         : cFeature(document), device_(device)
     {
     }
-    void BuildGeometry(LayoutView*, xDirectX*, int, cNode*) override { drawsSeen = device_.draws.size(); }
+    void BuildGeometry(FeatureDrawer&, int, cNode*) override { drawsSeen = device_.draws.size(); }
     std::size_t drawsSeen = 0;
 
 private:
@@ -512,15 +512,13 @@ class LeverFrameStandIn final : public cFeature
 {
 public:
     explicit LeverFrameStandIn(cTrackDoc* document) : cFeature(document) { typeName_ = "LeverFrame"; }
-    void BuildGeometry(LayoutView*, xDirectX* device, int pass, cNode* node) override
+    void BuildGeometry(FeatureDrawer&, int pass, cNode* node) override
     {
         ++draws;
-        drawnWithDevice = device != nullptr;
         drawnWithPass = pass;
         drawnWithNode = node;
     }
     int draws = 0;
-    bool drawnWithDevice = false;
     int drawnWithPass = -1;
     cNode* drawnWithNode = reinterpret_cast<cNode*>(1);
 };
@@ -535,7 +533,6 @@ TEST_F(ScenePassesTest, ActiveLeverFramesAreDrawnOncePerFrame)
     view.RenderFrame();
     std::erase(document.GetActiveFeatureList(), &frame);
     EXPECT_EQ(frame.draws, 1);
-    EXPECT_TRUE(frame.drawnWithDevice);
     EXPECT_EQ(frame.drawnWithPass, 0);
     EXPECT_EQ(frame.drawnWithNode, nullptr);
 }

@@ -1,5 +1,5 @@
 #include "library/SignalLamp.h"
-#include "signalling/SignalLampDrawing.h"
+#include "signalling/SignalLampAppearance.h"
 #include "terrain/Terrain.h"
 #include "tests/script/ScriptLayoutFixture.h"
 

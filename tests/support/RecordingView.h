@@ -93,6 +93,8 @@ public:
     SmokePuffs* GetSmokePuffList() override { return &puffs_; }
     xDirectX* GetDevice() const override { return device_; }
     void SetDevice(xDirectX* device) { device_ = device; }
+    platform::sound::SoundSlots* GetFrameSounds() override { return frameSounds_; }
+    void SetFrameSounds(platform::sound::SoundSlots* sounds) { frameSounds_ = sounds; }
     bool IsLeverFrameCamera() const override { return leverFrameCamera_; }
     void SetLeverFrameCamera(bool on) { leverFrameCamera_ = on; }
     // The places of the vehicles offered to the run-by camera, oldest first.
@@ -139,6 +141,7 @@ private:
     std::vector<cLink*> rebuiltLinks_;
     SmokePuffs puffs_;
     xDirectX* device_ = nullptr;
+    platform::sound::SoundSlots* frameSounds_ = nullptr;
     bool leverFrameCamera_ = false;
     std::vector<std::array<float, 3>> runbyOffers_;
     std::vector<CTrain*> reversedTrains_;

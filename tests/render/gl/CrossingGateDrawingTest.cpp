@@ -1,13 +1,14 @@
 #include "app/Cell.h"
 #include "app/TrackDoc.h"
+#include "features/draw/SceneFeatureDrawer.h"
 #include "library/SignalList.h"
 #include "network/Node.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/gfx/gl/GlDevice.h"
 #include "render/Device.h"
 #include "signalling/CrossingGate.h"
-#include "signalling/SignalDrawContext.h"
-#include "signalling/SignalLampDrawing.h"
+#include "signalling/draw/SignalDrawContext.h"
+#include "signalling/draw/SignalLampDrawing.h"
 #include "tests/library/LibraryFixture.h"
 #include "tests/support/OffscreenGl.h"
 
@@ -77,7 +78,8 @@ protected:
     void Draw(int openingAngle)
     {
         gate_->SetOpeningAngle(openingAngle);
-        gate_->BuildGeometry(nullptr, directX_.get(), 0, nullptr);
+        SceneFeatureDrawer drawer(nullptr, directX_.get());
+        gate_->BuildGeometry(drawer, 0, nullptr);
         ASSERT_EQ(directX_->BeginFrame(), 0);
         gate_->Render(context_);
         ASSERT_EQ(directX_->EndFrame(), 0);

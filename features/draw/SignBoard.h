@@ -1,19 +1,12 @@
 #pragma once
 
+#include "features/SignFace.h"
+
 #include <vector>
 
 class cLibraryEntry;
 class LayoutView;
 class xDirectX;
-
-// The face texture of a lineside board, made the first time the board is
-// drawn with label texts and kept from then on, so a face that could not be
-// made (texture -1) is not tried again on every frame.
-struct SignFace
-{
-    bool made = false;
-    int texture = -1;
-};
 
 // Draws the board's model at (x, y, height), turned by `angle`. With a face
 // and `figures`, the model's label texts are drawn into the face once, the

@@ -1,4 +1,5 @@
 #include "app/ProgramSettings.h"
+#include "features/draw/SceneFeatureDrawer.h"
 #include "render/Device.h"
 #include "signalling/LeverFrameWindow.h"
 #include "tests/signalling/LeverFrameFixture.h"
@@ -39,10 +40,8 @@ class LeverFrameSoundTest : public LeverFrameFixture
 protected:
     LeverFrameSoundTest()
     {
-        auto slots = std::make_unique<RecordingSoundSlots>();
-        sounds_ = slots.get();
-        directX_.SetFrameSounds(std::move(slots));
         view_.SetDevice(&directX_);
+        view_.SetFrameSounds(&sounds_);
         view_.SetLeverFrameCamera(true);
         SetLeverFrameWindowMaker([this](cLeverFrame&, LayoutView*)
                                  { return std::make_unique<RecordingFrameWindow>(asked_); });
@@ -62,21 +61,25 @@ protected:
         ProgramSettings = ProgramSettingValues{};
     }
 
-    void Draw() { frame_->BuildGeometry(&view_, &directX_, 0, nullptr); }
+    void Draw()
+    {
+        SceneFeatureDrawer drawer(&view_, &directX_);
+        frame_->BuildGeometry(drawer, 0, nullptr);
+    }
 
     // The names of the files played since the last call.
     std::vector<std::string> Played()
     {
         std::vector<std::string> names;
-        for (const RecordingSoundSlots::Played& played : sounds_->GetPlayed())
+        for (const RecordingSoundSlots::Played& played : sounds_.GetPlayed())
             names.push_back(std::filesystem::path(played.path).filename().string());
-        sounds_->ClearPlayed();
+        sounds_.ClearPlayed();
         return names;
     }
 
     SignalBoxLibrary library_;
     xDirectX directX_;
-    RecordingSoundSlots* sounds_ = nullptr;
+    RecordingSoundSlots sounds_;
     std::vector<std::string> asked_;
     Junction junction_{};
     cSignal* signal_ = nullptr;
@@ -104,7 +107,7 @@ TEST_F(LeverFrameSoundTest, LeversClatterAsWhatTheyWorkMovesWhileTheWindowIsOpen
     Draw();
     EXPECT_EQ(Played(), (std::vector<std::string>{"LeverNR.wav", "LeverRN.wav"}));
     // One slot serves every lever of the frame.
-    EXPECT_EQ(sounds_->OccupiedCount(), 1);
+    EXPECT_EQ(sounds_.OccupiedCount(), 1);
 
     // Nothing moved: nothing heard.
     Draw();
@@ -155,7 +158,7 @@ TEST_F(LeverFrameSoundTest, EachBellRingsItsCodeInItsOwnSlot)
     frame_->RingBlockBell(0, "21");
     frame_->RingBlockBell(3, "21");
     EXPECT_EQ(Played(), (std::vector<std::string>{"Bell_A21.wav", "Bell_B21.wav"}));
-    const RecordingSoundSlots::Slot* slot = sounds_->At(frame_->GetBlock(1)->bellSoundSlot);
+    const RecordingSoundSlots::Slot* slot = sounds_.At(frame_->GetBlock(1)->bellSoundSlot);
     ASSERT_NE(slot, nullptr);
     EXPECT_TRUE(slot->path.ends_with("Bell_B21.wav"));
     EXPECT_NE(frame_->GetBlock(0)->bellSoundSlot, frame_->GetBlock(1)->bellSoundSlot);

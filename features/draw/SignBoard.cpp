@@ -1,4 +1,4 @@
-#include "features/SignBoard.h"
+#include "features/draw/SignBoard.h"
 
 #include "app/LayoutView.h"
 #include "library/LibraryEntry.h"

@@ -1,7 +1,7 @@
 #include "signalling/Signal.h"
 
 #include "network/Link.h"
-#include "signalling/SignalDrawContext.h"
+#include "signalling/draw/SignalDrawContext.h"
 #include "tests/signalling/SignalFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "signalling/LeverFrame.h"
 
+#include "features/draw/SceneFeatureDrawer.h"
 #include "render/RenderObject.h"
 #include "render/ViewKeys.h"
 #include "signalling/Panel.h"
@@ -35,7 +36,8 @@ protected:
     void Draw()
     {
         Device().draws.clear();
-        frame->BuildGeometry(&view, view.GetDevice(), 0, nullptr);
+        SceneFeatureDrawer drawer(&view, view.GetDevice());
+        frame->BuildGeometry(drawer, 0, nullptr);
     }
 
     // Where the draws put their objects: across (east), up and ahead of the

@@ -1,4 +1,4 @@
-#include "features/TableDeck.h"
+#include "features/draw/TableDeck.h"
 
 #include "app/LayoutView.h"
 #include "library/LibraryEntry.h"

@@ -6,9 +6,9 @@
 #include "network/Node.h"
 #include "platform/core/Strings.h"
 #include "script/Script.h"
-#include "signalling/SignalDrawContext.h"
-#include "signalling/SignalLampDrawing.h"
 #include "signalling/SignalLampPrograms.h"
+#include "signalling/draw/SignalDrawContext.h"
+#include "signalling/draw/SignalLampDrawing.h"
 
 #include <cmath>
 #include <numbers>

@@ -112,12 +112,6 @@ bool ShowsFlaggedIndicators(const cSignal& signal, std::string flags)
 
 } // namespace
 
-void cLeverFrame::BuildGeometry(LayoutView* view, xDirectX* device, int, cNode*)
-{
-    if (view && device)
-        RenderLeverFrame(*view, *device);
-}
-
 void cLeverFrame::RenderLeverFrame(LayoutView& view, xDirectX& device)
 {
     if (signalBox_)

@@ -5,7 +5,7 @@
 #include "common/ProgramFolder.h"
 #include "common/ProgramLog.h"
 #include "common/TextureRegistry.h"
-#include "features/TableDeck.h"
+#include "features/draw/TableDeck.h"
 #include "library/LibraryIndex.h"
 #include "library/ModelPart.h"
 #include "library/TrackList.h"
@@ -78,7 +78,7 @@ bool BuildRoadStrip(xObject& object, const cModelPart& part, float near, float f
 
 } // namespace
 
-void cRoundHouse::BuildGeometry(LayoutView* view, xDirectX* device, int, cNode* node)
+void cRoundHouse::Render(LayoutView* view, xDirectX* device, cNode* node)
 {
     if (!node || !device)
         return;
