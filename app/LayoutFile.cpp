@@ -23,7 +23,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/ReplaceFile.h"
 #include "platform/core/Strings.h"
-#include "render/DisplayRanges.h"
+#include "app/DisplayRanges.h"
 #include "script/Script.h"
 #include "signalling/LeverFrame.h"
 #include "signalling/Panel.h"

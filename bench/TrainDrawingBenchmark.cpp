@@ -12,7 +12,7 @@
 #include "platform/core/SettingsStore.h"
 #include "platform/gfx/RecordingDevice.h"
 #include "render/Device.h"
-#include "render/DisplayRanges.h"
+#include "app/DisplayRanges.h"
 #include "render/SurfaceViewWindow.h"
 #include "render/TrackView.h"
 #include "render/TrainDrawing.h"

@@ -23,8 +23,8 @@
 #include "network/TrackLayingSettings.h"
 #include "platform/core/Host.h"
 #include "platform/core/Paths.h"
-#include "render/DisplayRanges.h"
-#include "render/SmokePuff.h"
+#include "app/DisplayRanges.h"
+#include "trains/SmokePuff.h"
 #include "tests/support/RecordingView.h"
 #include "trains/Train.h"
 

@@ -7,7 +7,7 @@
 #include "network/Link.h"
 #include "network/Node.h"
 #include "platform/core/Strings.h"
-#include "render/CabDisplay.h"
+#include "trains/CabDisplay.h"
 #include "render/Device.h"
 #include "render/DriveReport.h"
 #include "trains/Train.h"

@@ -6,7 +6,7 @@
 #include "render/CachedModel.h"
 #include "render/D3DLabelList.h"
 #include "render/Device.h"
-#include "render/DisplayRanges.h"
+#include "app/DisplayRanges.h"
 #include "render/GeometryTask.h"
 #include "render/LinkBuildQueue.h"
 #include "render/LinkGeometry.h"

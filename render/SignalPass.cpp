@@ -8,7 +8,7 @@
 #include "render/D3DLabelList.h"
 #include "render/Device.h"
 #include "render/DiagnosticSwitches.h"
-#include "render/DisplayRanges.h"
+#include "app/DisplayRanges.h"
 #include "render/TrackView.h"
 #include "signalling/Signal.h"
 #include "signalling/SignalDrawContext.h"

@@ -5,7 +5,7 @@
 #include "platform/gfx/gl/GlDevice.h"
 #include "render/D3DLabelList.h"
 #include "render/Device.h"
-#include "render/DisplayRanges.h"
+#include "app/DisplayRanges.h"
 #include "render/RenderObject.h"
 #include "render/ViewWindow.h"
 

@@ -11,7 +11,7 @@
 #include "render/ScenePasses.h"
 #include "render/SettingTrainWindows.h"
 #include "render/SkyBoxes.h"
-#include "render/SmokePuff.h"
+#include "trains/SmokePuff.h"
 #include "render/TickRate.h"
 #include "render/TraceChart.h"
 #include "render/ViewCamera.h"

@@ -8,7 +8,7 @@
 #include "network/Node.h"
 #include "render/CachedModel.h"
 #include "render/Device.h"
-#include "render/DisplayRanges.h"
+#include "app/DisplayRanges.h"
 #include "render/TextTexture.h"
 #include "render/TrackView.h"
 #include "render/VehicleRenderContext.h"

@@ -1,7 +1,7 @@
 #include "render/TrainOverlays.h"
 
 #include "platform/gfx/Surface.h"
-#include "render/CabDisplay.h"
+#include "trains/CabDisplay.h"
 #include "render/DrivingAdvice.h"
 #include "render/TrackView.h"
 #include "render/ViewWindow.h"

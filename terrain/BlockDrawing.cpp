@@ -3,7 +3,7 @@
 #include "app/TrackDoc.h"
 #include "platform/core/Strings.h"
 #include "render/D3DLabelList.h"
-#include "render/DisplayRanges.h"
+#include "app/DisplayRanges.h"
 #include "render/TrackView.h"
 #include "terrain/Terrain.h"
 #include "terrain/TerrainBlock.h"

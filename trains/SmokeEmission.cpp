@@ -3,8 +3,8 @@
 #include "app/LayoutView.h"
 #include "library/LibraryEntry.h"
 #include "network/Link.h"
-#include "render/DisplayRanges.h"
-#include "render/SmokePuff.h"
+#include "app/DisplayRanges.h"
+#include "trains/SmokePuff.h"
 
 #include <algorithm>
 #include <cmath>

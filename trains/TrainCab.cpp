@@ -3,7 +3,7 @@
 #include "app/TrackDoc.h"
 #include "library/LibraryEntry.h"
 #include "platform/core/Strings.h"
-#include "render/TraceValues.h"
+#include "trains/TraceValues.h"
 #include "signalling/Signal.h"
 #include "trains/CabKeys.h"
 #include "trains/CabWindow.h"

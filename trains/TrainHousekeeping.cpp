@@ -8,7 +8,7 @@
 #include "platform/core/Host.h"
 #include "platform/core/Random.h"
 #include "platform/core/Strings.h"
-#include "render/CabDisplay.h"
+#include "trains/CabDisplay.h"
 #include "script/LayoutScript.h"
 #include "signalling/Signal.h"
 

@@ -8,7 +8,7 @@
 #include "platform/core/Archive.h"
 #include "platform/core/Clock.h"
 #include "platform/core/SettingsStore.h"
-#include "render/DisplayRanges.h"
+#include "app/DisplayRanges.h"
 #include "signalling/LeverFrame.h"
 #include "tests/app/LayoutBytes.h"
 #include "tests/app/ProgramSandbox.h"

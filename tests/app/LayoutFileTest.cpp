@@ -13,7 +13,7 @@
 #include "network/Node.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Clock.h"
-#include "render/DisplayRanges.h"
+#include "app/DisplayRanges.h"
 #include "script/Script.h"
 #include "signalling/LeverFrame.h"
 #include "signalling/Panel.h"

@@ -7,7 +7,7 @@
 #include "network/Node.h"
 #include "platform/core/Clock.h"
 #include "platform/core/SettingsStore.h"
-#include "render/DisplayRanges.h"
+#include "app/DisplayRanges.h"
 #include "terrain/SceneryItem.h"
 #include "terrain/SceneryTypeTable.h"
 #include "tests/app/LayoutBytes.h"

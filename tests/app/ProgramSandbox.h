@@ -2,7 +2,7 @@
 
 #include "app/LayoutGlobals.h"
 #include "platform/core/Clock.h"
-#include "render/DisplayRanges.h"
+#include "app/DisplayRanges.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScriptedHost.h"
 #include "tests/support/TemporaryFolder.h"

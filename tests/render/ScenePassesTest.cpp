@@ -8,7 +8,7 @@
 #include "network/TrackLayingSettings.h"
 #include "render/D3DLabelList.h"
 #include "render/Device.h"
-#include "render/DisplayRanges.h"
+#include "app/DisplayRanges.h"
 #include "render/LinkDrawing.h"
 #include "render/LinkGeometry.h"
 #include "render/RenderObject.h"

@@ -6,7 +6,7 @@
 #include "network/TrackLayingSettings.h"
 #include "platform/core/Strings.h"
 #include "render/D3DLabelList.h"
-#include "render/DisplayRanges.h"
+#include "app/DisplayRanges.h"
 #include "render/GeometryTask.h"
 #include "render/LinkBuildQueue.h"
 #include "render/LinkDrawing.h"

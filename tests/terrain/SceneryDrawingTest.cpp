@@ -7,7 +7,7 @@
 #include "network/TrackLayingSettings.h"
 #include "render/CachedModel.h"
 #include "render/D3DLabelList.h"
-#include "render/DisplayRanges.h"
+#include "app/DisplayRanges.h"
 #include "render/ScenePasses.h"
 #include "signalling/LeverFrame.h"
 #include "terrain/SceneryItem.h"

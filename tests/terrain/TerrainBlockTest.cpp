@@ -1,6 +1,6 @@
 #include "terrain/TerrainBlock.h"
 
-#include "render/DisplayRanges.h"
+#include "app/DisplayRanges.h"
 #include "terrain/BlockDrawing.h"
 #include "terrain/BlockUpdates.h"
 #include "terrain/Terrain.h"

@@ -4,7 +4,7 @@
 #include "app/StatusPanes.h"
 #include "app/TrackDoc.h"
 #include "library/LibraryEntry.h"
-#include "render/CabDisplay.h"
+#include "trains/CabDisplay.h"
 #include "signalling/Panel.h"
 #include "tests/signalling/SignalFixture.h"
 #include "tests/support/RecordingScript.h"

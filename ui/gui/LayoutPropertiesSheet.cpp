@@ -9,7 +9,7 @@
 #include "platform/core/Host.h"
 #include "platform/core/Strings.h"
 #include "platform/gui/ModalRunner.h"
-#include "render/DisplayRanges.h"
+#include "app/DisplayRanges.h"
 #include "render/TrackView.h"
 #include "trains/gui/StockLibraryDialog.h"
 

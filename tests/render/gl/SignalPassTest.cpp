@@ -4,7 +4,7 @@
 #include "platform/core/SettingsStore.h"
 #include "platform/gfx/gl/GlDevice.h"
 #include "render/Device.h"
-#include "render/DisplayRanges.h"
+#include "app/DisplayRanges.h"
 #include "render/SurfaceViewWindow.h"
 #include "render/TrackView.h"
 #include "signalling/Signal.h"

@@ -6,7 +6,7 @@
 #include "platform/core/SettingsStore.h"
 #include "platform/gfx/gl/GlDevice.h"
 #include "render/Device.h"
-#include "render/DisplayRanges.h"
+#include "app/DisplayRanges.h"
 #include "render/SurfaceViewWindow.h"
 #include "render/TrackView.h"
 #include "tests/library/LibraryFixture.h"
