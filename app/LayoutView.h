@@ -13,6 +13,10 @@ class cNode;
 class SmokePuffs;
 class xDirectX;
 enum class LibraryKind;
+namespace platform::sound
+{
+class SoundSlots;
+}
 
 // The view as the layout document and its subsystems see it: what they ask
 // of the view that shows the layout. The program's view is CTrackView; tests
@@ -182,4 +186,8 @@ public:
     // Shows the frame from its signal box in view mode 1, 2 or 3 and opens
     // it for working.
     virtual void OpenLeverFrame(cLeverFrame*, int) {}
+
+    // The sound slots of the view's device that trains play through; none
+    // before the device is made.
+    virtual platform::sound::SoundSlots* GetSoundSlots() const { return nullptr; }
 };

@@ -1,7 +1,7 @@
 #include "terrain/TreeBlockDrawing.h"
 
-#include "app/TrackDoc.h"
 #include "app/DisplayRanges.h"
+#include "app/TrackDoc.h"
 #include "render/TrackView.h"
 #include "terrain/TreeBlock.h"
 #include "terrain/TreeBlockList.h"

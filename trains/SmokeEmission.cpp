@@ -1,9 +1,9 @@
 #include "trains/Train.h"
 
+#include "app/DisplayRanges.h"
 #include "app/LayoutView.h"
 #include "library/LibraryEntry.h"
 #include "network/Link.h"
-#include "app/DisplayRanges.h"
 #include "trains/SmokePuff.h"
 
 #include <algorithm>
