@@ -15,6 +15,10 @@ class cNode;
 class SmokePuffs;
 class xDirectX;
 enum class LibraryKind;
+namespace platform::sound
+{
+class SoundSlots;
+}
 
 namespace platform::sound
 {
@@ -206,4 +210,8 @@ public:
     // The slots the lever frames' lever and block bell sounds play in; none
     // while the view has no device to play them.
     virtual platform::sound::SoundSlots* GetFrameSounds() { return nullptr; }
+
+    // The sound slots of the view's device that trains play through; none
+    // before the device is made.
+    virtual platform::sound::SoundSlots* GetSoundSlots() const { return nullptr; }
 };

@@ -169,6 +169,7 @@ public:
     // The external list's markers join the list, those listed already left
     // out.
     void LoadExternalToDoList();
+    // Each marker among the view's overlay items (ui/draw/ToDoDrawing.cpp).
     void DrawToDoMarkers(CTrackView& view);
     OverlayPlanList& GetOverlayPlans() { return overlayPlans_; }
     int GetCurrentOverlay() const { return currentOverlay_; }

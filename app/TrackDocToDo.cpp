@@ -120,9 +120,3 @@ void cTrackDoc::LoadExternalToDoList()
     }
     AppendUnlistedToDos(toDoList_, std::move(read));
 }
-
-void cTrackDoc::DrawToDoMarkers(CTrackView& view)
-{
-    for (const std::unique_ptr<cToDo>& marker : toDoList_)
-        marker->Draw(*this, view);
-}

@@ -4,6 +4,7 @@
 // frames per second over interleaved repetitions (wall and CPU), and the
 // CPU time each vehicle adds to a frame; it never fails on noise.
 
+#include "app/DisplayRanges.h"
 #include "app/ProgramIdentity.h"
 #include "app/TrackDoc.h"
 #include "bench/InterleavedRuns.h"
@@ -12,7 +13,6 @@
 #include "platform/core/SettingsStore.h"
 #include "platform/gfx/RecordingDevice.h"
 #include "render/Device.h"
-#include "render/DisplayRanges.h"
 #include "render/SurfaceViewWindow.h"
 #include "render/TrackView.h"
 #include "render/TrainDrawing.h"

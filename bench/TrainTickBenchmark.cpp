@@ -13,6 +13,7 @@
 // are printed as well.
 
 #include "app/Cell.h"
+#include "app/DisplayRanges.h"
 #include "app/TrackDoc.h"
 #include "app/VRNMap.h"
 #include "bench/InterleavedRuns.h"
@@ -23,9 +24,8 @@
 #include "network/TrackLayingSettings.h"
 #include "platform/core/Host.h"
 #include "platform/core/Paths.h"
-#include "render/DisplayRanges.h"
-#include "render/SmokePuff.h"
 #include "tests/support/RecordingView.h"
+#include "trains/SmokePuff.h"
 #include "trains/Train.h"
 
 #include <benchmark/benchmark.h>

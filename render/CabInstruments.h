@@ -2,6 +2,7 @@
 
 #include "platform/draw2d/Canvas.h"
 #include "render/MaskedBitmap.h"
+#include "trains/AwsIndicator.h"
 
 // The two small dials of the cab window, drawn into pictures of DialWidth by
 // DialHeight pixels over the dial face picture: the speedometer, with a red
@@ -29,15 +30,7 @@ platform::CanvasPoint NeedleEnd(double value, double halfTurn, double length, do
 void DrawSpeedometer(platform::Canvas& canvas, const cMaskedBitmap& face, int speed, int maxSpeed);
 void DrawBrakeGauge(platform::Canvas& canvas, const cMaskedBitmap& face, int pressure);
 
-// The AWS indicator: dark, the yellow and black warning face, or the clear
-// face (black with a yellow ring).
-enum class AwsShown
-{
-    Dark,
-    Caution,
-    Clear,
-};
-// The picture of what it shows on black; no picture leaves it dark.
+// The AWS indicator's picture of what it shows on black; no picture leaves it dark.
 void DrawAws(platform::Canvas& canvas, const cMaskedBitmap& picture);
 // The picture's name: "AWSCAUTION", "AWSCLEAR", or empty when dark.
 const char* AwsPictureName(AwsShown shown);

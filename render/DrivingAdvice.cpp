@@ -7,9 +7,9 @@
 #include "network/Link.h"
 #include "network/Node.h"
 #include "platform/core/Strings.h"
-#include "render/CabDisplay.h"
 #include "render/Device.h"
 #include "render/DriveReport.h"
+#include "trains/CabDisplay.h"
 #include "trains/Train.h"
 
 #include <algorithm>

@@ -1,12 +1,12 @@
 #include "render/LinkDrawing.h"
 
+#include "app/DisplayRanges.h"
 #include "library/LibraryIndex.h"
 #include "network/Link.h"
 #include "network/Node.h"
 #include "render/CachedModel.h"
 #include "render/D3DLabelList.h"
 #include "render/Device.h"
-#include "render/DisplayRanges.h"
 #include "render/GeometryTask.h"
 #include "render/LinkBuildQueue.h"
 #include "render/LinkGeometry.h"

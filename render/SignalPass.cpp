@@ -1,5 +1,6 @@
 #include "render/SignalPass.h"
 
+#include "app/DisplayRanges.h"
 #include "library/LibraryEntry.h"
 #include "library/SignalList.h"
 #include "network/Node.h"
@@ -8,7 +9,6 @@
 #include "render/D3DLabelList.h"
 #include "render/Device.h"
 #include "render/DiagnosticSwitches.h"
-#include "render/DisplayRanges.h"
 #include "render/TrackView.h"
 #include "signalling/Signal.h"
 #include "signalling/draw/SignalDrawContext.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/TraceValues.h"
+#include "trains/TraceValues.h"
 
 #include <array>
 #include <cstdint>

@@ -1,11 +1,11 @@
 #include "render/TrackView.h"
 
+#include "app/DisplayRanges.h"
 #include "app/TrackDoc.h"
 #include "common/ProgramLog.h"
 #include "platform/gfx/gl/GlDevice.h"
 #include "render/D3DLabelList.h"
 #include "render/Device.h"
-#include "render/DisplayRanges.h"
 #include "render/RenderObject.h"
 #include "render/ViewWindow.h"
 
@@ -49,6 +49,11 @@ void CTrackView::SetWindow(ViewWindow* window)
         device_.reset();
     }
     window_ = window;
+}
+
+platform::sound::SoundSlots* CTrackView::GetSoundSlots() const
+{
+    return device_ ? &device_->GetSound() : nullptr;
 }
 
 void CTrackView::Init()

@@ -11,7 +11,6 @@
 #include "render/ScenePasses.h"
 #include "render/SettingTrainWindows.h"
 #include "render/SkyBoxes.h"
-#include "render/SmokePuff.h"
 #include "render/TickRate.h"
 #include "render/TraceChart.h"
 #include "render/ViewCamera.h"
@@ -19,6 +18,7 @@
 #include "render/ViewOptions.h"
 #include "render/ViewWorker.h"
 #include "terrain/draw/BlockUpdates.h"
+#include "trains/SmokePuff.h"
 #include "ui/PrintSetup.h"
 
 #include "platform/gfx/Device.h"
@@ -91,6 +91,7 @@ public:
 
     cTrackDoc* GetDocument() const { return document_; }
     xDirectX* GetDevice() const override { return device_.get(); }
+    platform::sound::SoundSlots* GetSoundSlots() const override;
 
     // --- lifecycle ---
     void Init() override;

@@ -349,7 +349,7 @@ void CTrackView::OnKeyDown(int key, int repeat, int flags)
     case vk::Space:
         if (followedTrain_ != nullptr)
         {
-            followedTrain_->SoundHorn(device_.get());
+            followedTrain_->SoundHorn(GetSoundSlots());
         }
         else
         {

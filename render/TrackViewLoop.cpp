@@ -144,7 +144,7 @@ void CTrackView::ApplyJoystick()
     if (CabWindow* cab = followedTrain_->FindOpenCab())
         FollowJoystick(*cab, CadetMode, [](int axis) { return static_cast<double>(xDirectX::GetJoystickAxis(axis)); });
     if (xDirectX::GetJoystickButton(JoystickHornButton))
-        followedTrain_->SoundHorn(device_.get());
+        followedTrain_->SoundHorn(GetSoundSlots());
 }
 
 void CTrackView::StepSimulation(float dt)

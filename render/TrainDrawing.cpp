@@ -1,5 +1,6 @@
 #include "render/TrainDrawing.h"
 
+#include "app/DisplayRanges.h"
 #include "app/TrackDoc.h"
 #include "common/ProgramFolder.h"
 #include "common/TextureRegistry.h"
@@ -8,7 +9,6 @@
 #include "network/Node.h"
 #include "render/CachedModel.h"
 #include "render/Device.h"
-#include "render/DisplayRanges.h"
 #include "render/TextTexture.h"
 #include "render/TrackView.h"
 #include "render/VehicleRenderContext.h"

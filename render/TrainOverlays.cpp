@@ -1,10 +1,11 @@
 #include "render/TrainOverlays.h"
 
 #include "platform/gfx/Surface.h"
-#include "render/CabDisplay.h"
+#include "render/CabDisplayDrawing.h"
 #include "render/DrivingAdvice.h"
 #include "render/TrackView.h"
 #include "render/ViewWindow.h"
+#include "trains/CabDisplay.h"
 #include "trains/Train.h"
 
 void DrawTrainOverlays(CTrackView& view)

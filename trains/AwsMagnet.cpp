@@ -44,7 +44,7 @@ void CTrain::CheckAwsMagnet(LayoutView* view)
     if (signal == nullptr || !signal->HasAws())
         return;
     const bool caution = signal->IsOn() || signal->IsCaution() || signal->IsCaution2();
-    AWSIndication(view->GetDevice(), caution);
+    AWSIndication(view->GetSoundSlots(), caution);
     dynamics_.parameters[VehicleParam::AwsIndicator] = caution ? 0.0f : 1.0f;
 }
 

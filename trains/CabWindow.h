@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/CabInstruments.h"
+#include "trains/AwsIndicator.h"
 #include "trains/VehicleDynamics.h"
 
 #include <array>
@@ -27,7 +27,7 @@ struct CabReadouts
     int brakePressure2 = 0;
     // Caution while a warning waits to be acknowledged, clear after a
     // clear signal's magnet.
-    CabInstruments::AwsShown aws = CabInstruments::AwsShown::Dark;
+    AwsShown aws = AwsShown::Dark;
 
     bool operator==(const CabReadouts&) const = default;
 };

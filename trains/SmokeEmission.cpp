@@ -1,10 +1,10 @@
 #include "trains/Train.h"
 
+#include "app/DisplayRanges.h"
 #include "app/LayoutView.h"
 #include "library/LibraryEntry.h"
 #include "network/Link.h"
-#include "render/DisplayRanges.h"
-#include "render/SmokePuff.h"
+#include "trains/SmokePuff.h"
 
 #include <algorithm>
 #include <cmath>

@@ -41,7 +41,6 @@ struct EditTrainFields;
 struct EditTrainReadouts;
 class SmokePuffs;
 struct CabReadouts;
-class xDirectX;
 
 // One vehicle. A train is a chain of vehicles, head first, linked towards the
 // rear by the next-vehicle link and towards the head by the previous-vehicle
@@ -585,8 +584,8 @@ public:
     // This vehicle and every following one.
     void SetFollowTarget(CTrain* train);
     CTrain* GetFollowTarget() const { return followTarget_; }
-    // Without a device only the horn request is set.
-    void SoundHorn(xDirectX* device);
+    // Without sound slots only the horn request is set.
+    void SoundHorn(platform::sound::SoundSlots* sound);
     bool IsHornPending() const;
     // A horn that sounds is cut short, and one requested does not sound.
     void StopHorn();
@@ -665,20 +664,20 @@ public:
     const cModelState& GetModelState() const { return modelState_; }
     VehicleDrawState& GetDrawState() { return drawState_; }
     const VehicleDrawState& GetDrawState() const { return drawState_; }
-    // The device's sound slots the vehicle plays in (-1 none) and their
+    // The sound slots the vehicle plays in (-1 none) and their
     // states (255 none).
     int GetSoundSlot(int n) const { return sound_.GetSlot(n); }
     std::uint8_t GetSoundState(int n) const { return sound_.GetSlotState(n); }
     void ResetSoundSlots() { sound_.ResetSlots(); }
     // The engine and running sounds of this vehicle and the ones behind it;
-    // nothing without a device.
-    void UpdateEngineSound(float dt, LayoutView* view, xDirectX* device);
-    // A one-shot (or looping) sound of this vehicle; without a device the
-    // first view's is used.
-    void PlayTrainSound(xDirectX* device, TrainSoundKind kind, bool loop);
-    void AWSIndication(xDirectX* device, bool caution);
+    // nothing without sound slots.
+    void UpdateEngineSound(float dt, LayoutView* view, platform::sound::SoundSlots* sound);
+    // A one-shot (or looping) sound of this vehicle; without sound slots the
+    // first view's are used.
+    void PlayTrainSound(platform::sound::SoundSlots* sound, TrainSoundKind kind, bool loop);
+    void AWSIndication(platform::sound::SoundSlots* sound, bool caution);
     // Silences and frees the slots of this and the following vehicles.
-    void ReleaseSounds(xDirectX* device);
+    void ReleaseSounds(platform::sound::SoundSlots* sound);
     std::uint16_t GetModuleId() const { return moduleId_; }
     void SetModuleId(std::uint16_t id) { moduleId_ = id; }
     void CentreView(LayoutView* view);
@@ -801,7 +800,7 @@ public:
 private:
     // What the sound schemes read of this vehicle, its train and the view.
     TrainSoundInputs SoundInputs(LayoutView* view);
-    void ReleaseVehicleSound(xDirectX* device);
+    void ReleaseVehicleSound(platform::sound::SoundSlots* sound);
     void SetFlag(std::uint16_t bit, bool on);
     CTrain* FindCutVehicle(int count, bool fromRear);
     // Cuts the vehicles behind `cut` loose as a train of their own.

@@ -3,12 +3,12 @@
 #include "app/TrackDoc.h"
 #include "library/LibraryEntry.h"
 #include "platform/core/Strings.h"
-#include "render/TraceValues.h"
 #include "signalling/Signal.h"
 #include "trains/CabKeys.h"
 #include "trains/CabWindow.h"
 #include "trains/DisplayUnits.h"
 #include "trains/EditTrainWindow.h"
+#include "trains/TraceValues.h"
 
 #include <cmath>
 
@@ -114,9 +114,9 @@ CabReadouts CTrain::GetCabReadouts() const
     readouts.brakePressure1 = static_cast<int>(head->dynamics_.parameters[VehicleParam::Reservoir]);
     readouts.brakePressure2 = static_cast<int>(head->dynamics_.parameters[VehicleParam::BrakePipe]);
     if (head->dynamics_.parameters[VehicleParam::AwsCount] > 0.0f)
-        readouts.aws = CabInstruments::AwsShown::Caution;
+        readouts.aws = AwsShown::Caution;
     else if (head->dynamics_.parameters[VehicleParam::AwsIndicator] == 1.0f)
-        readouts.aws = CabInstruments::AwsShown::Clear;
+        readouts.aws = AwsShown::Clear;
     return readouts;
 }
 

@@ -8,9 +8,9 @@
 #include "platform/core/Host.h"
 #include "platform/core/Random.h"
 #include "platform/core/Strings.h"
-#include "render/CabDisplay.h"
 #include "script/LayoutScript.h"
 #include "signalling/Signal.h"
+#include "trains/CabDisplay.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -97,7 +97,7 @@ int CTrain::TrainTick(LayoutView* view, CVRNMap&, float dt)
     if (stateCode_ == StateStabled)
         return 0;
     if (view != nullptr && !view->IsFastForwarding())
-        UpdateEngineSound(dt, view, view->GetDevice());
+        UpdateEngineSound(dt, view, view->GetSoundSlots());
 
     UpdateSignalRequests();
     if (motion_.totalMass == 0)
@@ -233,21 +233,21 @@ int CTrain::DriverStep(LayoutView* view, float dt)
         return 0;
     }
 
-    xDirectX* device = view != nullptr ? view->GetDevice() : nullptr;
+    platform::sound::SoundSlots* sound = view != nullptr ? view->GetSoundSlots() : nullptr;
     const std::uint8_t previousBrake = controls[CabControl::Brake];
     if (const int r = UpdateTargets(dt); r != 0)
     {
-        UpdateEngineSound(dt, view, device);
+        UpdateEngineSound(dt, view, sound);
         return r;
     }
     const float pipe = dynamics_.parameters[VehicleParam::BrakePipe];
     if (controls[CabControl::Brake] < 10 && previousBrake >= 10 && pipe < 75.0f)
-        PlayTrainSound(device, TrainSoundKind::BrakeRelease, false);
+        PlayTrainSound(sound, TrainSoundKind::BrakeRelease, false);
     // Once as the pipe falls below the reservoir: played again every tick
     // the sound would never get past its start.
     const bool applying = pipe < dynamics_.parameters[VehicleParam::Reservoir];
     if (applying && !brakeApplySounded_)
-        PlayTrainSound(device, TrainSoundKind::BrakeApply, false);
+        PlayTrainSound(sound, TrainSoundKind::BrakeApply, false);
     brakeApplySounded_ = applying;
     if (controls[CabControl::Power] > 0 && selector < 100)
         selector = static_cast<std::uint8_t>(std::min(selector + 10, 100));

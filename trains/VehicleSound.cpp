@@ -5,7 +5,6 @@
 #include "app/TrackDoc.h"
 #include "common/ProgramFolder.h"
 #include "library/LibraryEntry.h"
-#include "render/Device.h"
 
 #include <vector>
 
@@ -24,12 +23,12 @@ LayoutView* FirstView(cTrackDoc* document)
     return document != nullptr && !document->GetViews().empty() ? document->GetViews().front() : nullptr;
 }
 
-xDirectX* DeviceOrFirstView(xDirectX* device, cTrackDoc* document)
+platform::sound::SoundSlots* SoundOrFirstView(platform::sound::SoundSlots* sound, cTrackDoc* document)
 {
-    if (device != nullptr)
-        return device;
+    if (sound != nullptr)
+        return sound;
     LayoutView* view = FirstView(document);
-    return view != nullptr ? view->GetDevice() : nullptr;
+    return view != nullptr ? view->GetSoundSlots() : nullptr;
 }
 
 } // namespace
@@ -70,9 +69,9 @@ TrainSoundInputs CTrain::SoundInputs(LayoutView* view)
     return in;
 }
 
-void CTrain::UpdateEngineSound(float dt, LayoutView* view, xDirectX* device)
+void CTrain::UpdateEngineSound(float dt, LayoutView* view, platform::sound::SoundSlots* sound)
 {
-    if (device == nullptr)
+    if (sound == nullptr)
         return;
     // The vehicles behind first, as each one's slots are taken in turn.
     std::vector<CTrain*> vehicles;
@@ -83,24 +82,24 @@ void CTrain::UpdateEngineSound(float dt, LayoutView* view, xDirectX* device)
         if ((*vehicle)->IsRoadVehicle())
             continue;
         TrainSoundInputs in = (*vehicle)->SoundInputs(view);
-        (*vehicle)->sound_.Update(dt, in, &device->GetSound());
+        (*vehicle)->sound_.Update(dt, in, sound);
     }
 }
 
-void CTrain::PlayTrainSound(xDirectX* device, TrainSoundKind kind, bool loop)
+void CTrain::PlayTrainSound(platform::sound::SoundSlots* sound, TrainSoundKind kind, bool loop)
 {
-    device = DeviceOrFirstView(device, document_);
-    if (device == nullptr)
+    sound = SoundOrFirstView(sound, document_);
+    if (sound == nullptr)
         return;
     TrainSoundInputs in = SoundInputs(FirstView(document_));
-    sound_.Play(kind, loop, in, device->GetSound());
+    sound_.Play(kind, loop, in, *sound);
 }
 
-void CTrain::SoundHorn(xDirectX* device)
+void CTrain::SoundHorn(platform::sound::SoundSlots* sound)
 {
     CTrain* head = GetHead();
     TrainSoundInputs in = head->SoundInputs(FirstView(document_));
-    head->sound_.SoundHorn(in, device != nullptr ? &device->GetSound() : nullptr);
+    head->sound_.SoundHorn(in, sound);
 }
 
 bool CTrain::IsHornPending() const
@@ -110,8 +109,7 @@ bool CTrain::IsHornPending() const
 
 void CTrain::StopHorn()
 {
-    xDirectX* device = DeviceOrFirstView(nullptr, document_);
-    GetHead()->sound_.StopHorn(device != nullptr ? &device->GetSound() : nullptr);
+    GetHead()->sound_.StopHorn(SoundOrFirstView(nullptr, document_));
 }
 
 bool CTrain::IsHornSounding() const
@@ -119,28 +117,28 @@ bool CTrain::IsHornSounding() const
     return GetHead()->sound_.IsHornSounding();
 }
 
-void CTrain::AWSIndication(xDirectX* device, bool caution)
+void CTrain::AWSIndication(platform::sound::SoundSlots* sound, bool caution)
 {
-    device = DeviceOrFirstView(device, document_);
+    sound = SoundOrFirstView(sound, document_);
     TrainSoundInputs in = SoundInputs(FirstView(document_));
-    sound_.AwsIndication(caution, in, device != nullptr ? &device->GetSound() : nullptr);
+    sound_.AwsIndication(caution, in, sound);
 }
 
-void CTrain::ReleaseSounds(xDirectX* device)
+void CTrain::ReleaseSounds(platform::sound::SoundSlots* sound)
 {
     for (CTrain* vehicle = this; vehicle != nullptr; vehicle = vehicle->next_)
-        vehicle->ReleaseVehicleSound(device);
+        vehicle->ReleaseVehicleSound(sound);
 }
 
-void CTrain::ReleaseVehicleSound(xDirectX* device)
+void CTrain::ReleaseVehicleSound(platform::sound::SoundSlots* sound)
 {
     bool holdsSlots = false;
     for (int n = 0; n < TrainSound::SlotCount; ++n)
         holdsSlots = holdsSlots || sound_.GetSlot(n) >= 0;
     if (!holdsSlots)
         return;
-    device = DeviceOrFirstView(device, document_);
-    if (device != nullptr)
-        sound_.Release(device->GetSound());
+    sound = SoundOrFirstView(sound, document_);
+    if (sound != nullptr)
+        sound_.Release(*sound);
     sound_.ResetSlots();
 }

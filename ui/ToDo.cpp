@@ -4,8 +4,6 @@
 #include "app/TrackDoc.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Strings.h"
-#include "render/D3DLabelList.h"
-#include "render/TrackView.h"
 #include "ui/ToDoFile.h"
 
 #include <cmath>
@@ -20,10 +18,6 @@ namespace
 // How a line break of a marker's text is kept inside its one line of the
 // external list.
 constexpr char LineBreakByte = static_cast<char>(0xAC);
-// The post from the ground up to the marker's box.
-constexpr float PostHeight = 6.0f;
-constexpr std::uint32_t DoneColour = 0x8000C800;
-constexpr std::uint32_t OpenColour = 0x80C80000;
 
 // What follows the first "/" of the rest; empty when there is none.
 std::string_view AfterSlash(std::string_view rest)
@@ -139,23 +133,4 @@ bool cToDo::RemoveFromExternalList(const std::string& path, std::string* error) 
     own.pop_back();
     return RewriteExternalToDoFile(
         path, [&own](std::string& bytes) { RemoveToDoLines(bytes, own); }, error);
-}
-
-void cToDo::Draw(cTrackDoc& document, CTrackView& view) const
-{
-    float z = 0.0f;
-    if (!document.GetTerrainHeight(x_, y_, z))
-        z = 0.0f;
-    int groundX = 0, groundY = 0, topX = 0, topY = 0;
-    if (!view.WorldToScreen(x_, y_, z, groundX, groundY) || !view.WorldToScreen(x_, y_, z + PostHeight, topX, topY))
-        return;
-    auto label = std::make_unique<cD3DLabel>();
-    label->kind = cD3DLabel::LabelledBox;
-    label->x1 = groundX;
-    label->y1 = groundY;
-    label->x2 = topX;
-    label->y2 = topY;
-    label->text = text_;
-    label->colour = value_ != 0 ? DoneColour : OpenColour;
-    view.AddLabel(std::move(label));
 }

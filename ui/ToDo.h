@@ -48,7 +48,8 @@ public:
     bool RemoveFromExternalList(const std::string& path, std::string* error) const;
 
     // The marker as a box on a post above the ground, green when done and
-    // red while open, among the view's overlay items of the frame.
+    // red while open, among the view's overlay items of the frame
+    // (ToDoDrawing.cpp, with the view).
     void Draw(cTrackDoc& document, CTrackView& view) const;
 
 private:

@@ -14,7 +14,7 @@
 #include "terrain/gui/ShowOverlayDialog.h"
 #include "terrain/gui/TerrainSettingDialog.h"
 #include "ui/HelpPages.h"
-#include "ui/ToolCommands.h"
+#include "ui/draw/ToolCommands.h"
 #include "ui/gui/FeatureCommands.h"
 #include "ui/gui/GradeBetweenDialog.h"
 #include "ui/gui/PlanPrintout.h"

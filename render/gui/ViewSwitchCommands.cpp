@@ -11,7 +11,7 @@
 #include "terrain/Terrain.h"
 #include "trains/Timetable.h"
 #include "trains/Train.h"
-#include "ui/ToolCommands.h"
+#include "ui/draw/ToolCommands.h"
 #include "ui/gui/TrackOptionsDialog.h"
 
 #include <cstdint>

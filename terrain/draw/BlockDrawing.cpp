@@ -1,9 +1,9 @@
 #include "terrain/draw/BlockDrawing.h"
 
+#include "app/DisplayRanges.h"
 #include "app/TrackDoc.h"
 #include "platform/core/Strings.h"
 #include "render/D3DLabelList.h"
-#include "render/DisplayRanges.h"
 #include "render/TrackView.h"
 #include "terrain/Terrain.h"
 #include "terrain/TerrainBlock.h"

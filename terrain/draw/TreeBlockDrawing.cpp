@@ -1,7 +1,7 @@
 #include "terrain/draw/TreeBlockDrawing.h"
 
+#include "app/DisplayRanges.h"
 #include "app/TrackDoc.h"
-#include "render/DisplayRanges.h"
 #include "render/TrackView.h"
 #include "terrain/TreeBlock.h"
 #include "terrain/TreeBlockList.h"

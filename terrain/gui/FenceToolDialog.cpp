@@ -3,7 +3,7 @@
 #include "platform/gui/ScreenFit.h"
 #include "render/TrackView.h"
 #include "terrain/gui/QuarterStepSpin.h"
-#include "ui/ToolCommands.h"
+#include "ui/draw/ToolCommands.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

@@ -2,7 +2,7 @@
 
 #include "platform/gui/ModalRunner.h"
 #include "render/TrackView.h"
-#include "ui/ToolCommands.h"
+#include "ui/draw/ToolCommands.h"
 
 #include <wx/checkbox.h>
 #include <wx/sizer.h>

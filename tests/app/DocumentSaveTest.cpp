@@ -1,6 +1,7 @@
 #include "app/DocumentSave.h"
 
 #include "app/Cell.h"
+#include "app/DisplayRanges.h"
 #include "app/LayoutGlobals.h"
 #include "app/ProgramSettings.h"
 #include "app/ScriptOutput.h"
@@ -8,7 +9,6 @@
 #include "platform/core/Archive.h"
 #include "platform/core/Clock.h"
 #include "platform/core/SettingsStore.h"
-#include "render/DisplayRanges.h"
 #include "signalling/LeverFrame.h"
 #include "tests/app/LayoutBytes.h"
 #include "tests/app/ProgramSandbox.h"

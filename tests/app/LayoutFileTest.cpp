@@ -1,6 +1,7 @@
 #include "app/LayoutFile.h"
 
 #include "app/Cell.h"
+#include "app/DisplayRanges.h"
 #include "app/LayoutGlobals.h"
 #include "app/OverlayPlan.h"
 #include "app/ProgramSettings.h"
@@ -13,7 +14,6 @@
 #include "network/Node.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Clock.h"
-#include "render/DisplayRanges.h"
 #include "script/Script.h"
 #include "signalling/LeverFrame.h"
 #include "signalling/Panel.h"

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/DisplayRanges.h"
 #include "app/LayoutGlobals.h"
 #include "platform/core/Clock.h"
-#include "render/DisplayRanges.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScriptedHost.h"
 #include "tests/support/TemporaryFolder.h"

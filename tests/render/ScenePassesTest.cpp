@@ -1,6 +1,7 @@
 #include "render/ScenePasses.h"
 
 #include "app/Cell.h"
+#include "app/DisplayRanges.h"
 #include "features/Feature.h"
 #include "library/TrackList.h"
 #include "network/Link.h"
@@ -8,7 +9,6 @@
 #include "network/TrackLayingSettings.h"
 #include "render/D3DLabelList.h"
 #include "render/Device.h"
-#include "render/DisplayRanges.h"
 #include "render/LinkDrawing.h"
 #include "render/LinkGeometry.h"
 #include "render/RenderObject.h"

@@ -1,4 +1,5 @@
 #include "app/Cell.h"
+#include "app/DisplayRanges.h"
 #include "library/ModelPart.h"
 #include "library/TrackList.h"
 #include "network/Link.h"
@@ -6,7 +7,6 @@
 #include "network/TrackLayingSettings.h"
 #include "platform/core/Strings.h"
 #include "render/D3DLabelList.h"
-#include "render/DisplayRanges.h"
 #include "render/GeometryTask.h"
 #include "render/LinkBuildQueue.h"
 #include "render/LinkDrawing.h"

@@ -14,7 +14,7 @@
 #include "tests/trains/StandIns.h"
 #include "trains/CabWindow.h"
 #include "trains/Train.h"
-#include "ui/ToolCommands.h"
+#include "ui/draw/ToolCommands.h"
 
 #include <gtest/gtest.h>
 

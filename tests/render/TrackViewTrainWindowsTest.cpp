@@ -2,8 +2,8 @@
 #include "tests/trains/TrainTrackFixture.h"
 
 #include "platform/gfx/RecordingDevice.h"
-#include "render/TrackView.h"
 #include "render/TraceChart.h"
+#include "render/TrackView.h"
 #include "trains/CabWindow.h"
 
 #include <gtest/gtest.h>
@@ -100,12 +100,12 @@ TEST_F(TrackViewTrainWindowsTest, TheJoystickMovesTheSlidersWithinTheirTravel)
 
 TEST_F(TrackViewTrainWindowsTest, TheCabShowsTheAwsState)
 {
-    EXPECT_EQ(train_->GetCabReadouts().aws, CabInstruments::AwsShown::Dark);
+    EXPECT_EQ(train_->GetCabReadouts().aws, AwsShown::Dark);
     train_->SetParam(VehicleParam::AwsCount, 2.0f);
-    EXPECT_EQ(train_->GetCabReadouts().aws, CabInstruments::AwsShown::Caution);
+    EXPECT_EQ(train_->GetCabReadouts().aws, AwsShown::Caution);
     train_->SetParam(VehicleParam::AwsCount, 0.0f);
     train_->SetParam(VehicleParam::AwsIndicator, 1.0f);
-    EXPECT_EQ(train_->GetCabReadouts().aws, CabInstruments::AwsShown::Clear);
+    EXPECT_EQ(train_->GetCabReadouts().aws, AwsShown::Clear);
 }
 
 TEST(TraceChartTest, TheChartScrollsAPixelPerThirtySecondOfASecondAndAtLeastOne)

@@ -2,7 +2,7 @@
 
 #include "app/LayoutView.h"
 #include "platform/core/Strings.h"
-#include "render/SmokePuff.h"
+#include "trains/SmokePuff.h"
 
 #include <array>
 #include <string>

@@ -4,11 +4,11 @@
 #include "app/StatusPanes.h"
 #include "app/TrackDoc.h"
 #include "library/LibraryEntry.h"
-#include "render/CabDisplay.h"
 #include "signalling/Panel.h"
 #include "tests/signalling/SignalFixture.h"
 #include "tests/support/RecordingScript.h"
 #include "tests/trains/TrainTrackFixture.h"
+#include "trains/CabDisplay.h"
 
 #include <gtest/gtest.h>
 

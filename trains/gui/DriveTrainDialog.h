@@ -1,5 +1,6 @@
 #pragma once
 
+#include "render/MaskedBitmap.h"
 #include "trains/CabWindow.h"
 
 #include <wx/dialog.h>

@@ -296,8 +296,7 @@ void CDEditTrain::ShowReadouts(const EditTrainReadouts& readouts)
     readouts_ = readouts;
     if (awsChanged)
     {
-        const CabInstruments::AwsShown shown =
-            readouts.aws ? CabInstruments::AwsShown::Caution : CabInstruments::AwsShown::Clear;
+        const AwsShown shown = readouts.aws ? AwsShown::Caution : AwsShown::Clear;
         awsPicture_ = CabInstruments::AwsPictureName(shown);
         CabInstruments::LoadAwsPicture(awsBitmap_, shown);
     }

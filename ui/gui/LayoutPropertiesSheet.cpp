@@ -1,5 +1,6 @@
 #include "ui/gui/LayoutPropertiesSheet.h"
 
+#include "app/DisplayRanges.h"
 #include "app/TrackDoc.h"
 #include "common/ProgramFolder.h"
 #include "library/LibraryIndex.h"
@@ -9,7 +10,6 @@
 #include "platform/core/Host.h"
 #include "platform/core/Strings.h"
 #include "platform/gui/ModalRunner.h"
-#include "render/DisplayRanges.h"
 #include "render/TrackView.h"
 #include "trains/gui/StockLibraryDialog.h"
 

@@ -4,7 +4,7 @@
 #include "render/TrackView.h"
 #include "terrain/gui/FenceToolDialog.h"
 #include "terrain/gui/SprayGunDialog.h"
-#include "ui/ToolCommands.h"
+#include "ui/draw/ToolCommands.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include "app/gui/MainFrame.h"
 #include "render/TrackView.h"
-#include "ui/ToolCommands.h"
+#include "ui/draw/ToolCommands.h"
 #include "ui/gui/TrackOptionsDialog.h"
 
 #include <wx/menu.h>

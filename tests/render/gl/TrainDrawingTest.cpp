@@ -1,12 +1,12 @@
 #include "render/TrainDrawing.h"
 
+#include "app/DisplayRanges.h"
 #include "app/TrackDoc.h"
 #include "common/BitmapFile.h"
 #include "library/LibraryIndex.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/gfx/gl/GlDevice.h"
 #include "render/Device.h"
-#include "render/DisplayRanges.h"
 #include "render/SurfaceViewWindow.h"
 #include "render/TrackView.h"
 #include "tests/library/LibraryFixture.h"

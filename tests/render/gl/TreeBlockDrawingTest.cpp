@@ -1,12 +1,12 @@
 #include "terrain/draw/TreeBlockDrawing.h"
 
 #include "app/Cell.h"
+#include "app/DisplayRanges.h"
 #include "app/TrackDoc.h"
 #include "common/BitmapFile.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/gfx/gl/GlDevice.h"
 #include "render/Device.h"
-#include "render/DisplayRanges.h"
 #include "render/SurfaceViewWindow.h"
 #include "render/TrackView.h"
 #include "terrain/TreeBlockList.h"

@@ -1,6 +1,6 @@
 #include "terrain/TerrainBlock.h"
 
-#include "render/DisplayRanges.h"
+#include "app/DisplayRanges.h"
 #include "terrain/Terrain.h"
 #include "terrain/draw/BlockDrawing.h"
 #include "terrain/draw/BlockUpdates.h"

@@ -1,7 +1,7 @@
 #include "terrain/TreeBlock.h"
 
 #include "app/Cell.h"
-#include "render/DisplayRanges.h"
+#include "app/DisplayRanges.h"
 #include "render/RenderObject.h"
 #include "render/TreeBillboards.h"
 #include "terrain/SceneryItem.h"

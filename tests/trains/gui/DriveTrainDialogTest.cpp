@@ -115,8 +115,7 @@ TEST_F(DriveTrainDialogTest, TheAwsButtonShowsThePictureOfTheTrainsAwsState)
     dDriveTrain& dialog = Open(train_);
     CabReadouts readouts = dialog.GetReadouts();
     for (const auto& [shown, width] :
-         {std::pair{CabInstruments::AwsShown::Caution, 32}, std::pair{CabInstruments::AwsShown::Clear, 32},
-          std::pair{CabInstruments::AwsShown::Dark, 0}})
+         {std::pair{AwsShown::Caution, 32}, std::pair{AwsShown::Clear, 32}, std::pair{AwsShown::Dark, 0}})
     {
         readouts.aws = shown;
         dialog.ShowReadouts(readouts);

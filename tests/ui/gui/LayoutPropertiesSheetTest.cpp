@@ -1,7 +1,7 @@
 #include "ui/gui/LayoutPropertiesSheet.h"
 
+#include "app/DisplayRanges.h"
 #include "network/TrackLayingSettings.h"
-#include "render/DisplayRanges.h"
 #include "render/gui/ViewCommandTable.h"
 #include "render/gui/ViewContextMenu.h"
 #include "tests/render/HeadlessTrackView.h"

@@ -1,4 +1,4 @@
-#include "render/SmokePuff.h"
+#include "trains/SmokePuff.h"
 
 #include "common/BitmapFile.h"
 #include "platform/core/Random.h"

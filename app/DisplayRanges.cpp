@@ -1,4 +1,4 @@
-#include "render/DisplayRanges.h"
+#include "app/DisplayRanges.h"
 
 #include "app/ProgramSettings.h"
 

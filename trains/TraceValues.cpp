@@ -1,7 +1,7 @@
-#include "render/TraceValues.h"
+#include "trains/TraceValues.h"
 
 #include "library/LibraryEntry.h"
-#include "render/CabDisplay.h"
+#include "trains/CabDisplay.h"
 #include "trains/Train.h"
 
 namespace

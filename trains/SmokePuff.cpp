@@ -1,9 +1,6 @@
-#include "render/SmokePuff.h"
+#include "trains/SmokePuff.h"
 
-#include "common/ProgramFolder.h"
 #include "platform/core/Random.h"
-#include "render/Device.h"
-#include "render/TrackView.h"
 
 namespace
 {
@@ -48,29 +45,7 @@ bool cSmokePuff::Step(float dt)
     return false;
 }
 
-int cSmokePuff::Render(xDirectX& device, const std::array<float, 3>& origin, int texture) const
-{
-    return device.DrawPuff(x - origin[0], z - origin[1], y - origin[2], scale, texture);
-}
-
 void SmokePuffs::Advance(float dt)
 {
     std::erase_if(puffs_, [dt](const std::unique_ptr<cSmokePuff>& puff) { return puff->Step(dt); });
-}
-
-void SmokePuffs::Render(xDirectX& device, const std::array<float, 3>& origin, int texture) const
-{
-    for (const std::unique_ptr<cSmokePuff>& puff : puffs_)
-        puff->Render(device, origin, texture);
-}
-
-void RenderSmoke(CTrackView& view)
-{
-    xDirectX* device = view.GetDevice();
-    if (device == nullptr || view.GetSmokePuffs().Items().empty())
-        return;
-    // The cache hands back the index it already holds for the name.
-    const int texture = device->GetTextureCache().Load(
-        ResolveTexturePath(GetProgramFolder() + "/Textures/", "$smoke.bmp"), "$Smoke");
-    view.GetSmokePuffs().Render(*device, view.GetRenderOrigin(), texture);
 }

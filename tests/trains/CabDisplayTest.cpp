@@ -1,4 +1,4 @@
-#include "render/CabDisplay.h"
+#include "trains/CabDisplay.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,6 @@
 
 class CTrain;
 class cTrackDoc;
-class xDirectX;
 
 // The driver's instruments as the cab display shows them, read from the
 // followed train, its stock and the layout. Speeds in m/s, distances in
@@ -78,9 +77,6 @@ CabReadings ReadCabReadings(CTrain& vehicle, cTrackDoc& document);
 
 // The lines of the cab display, top to bottom.
 std::vector<std::string> CabDisplayLines(const CabReadings& readings);
-
-// Draws the lines at the top left of the view.
-void DrawCabDisplay(xDirectX& device, const std::vector<std::string>& lines);
 
 // The speed in the layout's units: km/h or mph.
 double DisplaySpeed(double metresPerSecond, bool metric);

@@ -1,4 +1,4 @@
-#include "ui/ToolCommands.h"
+#include "ui/draw/ToolCommands.h"
 
 #include "app/StatusPanes.h"
 #include "common/ProgramFolder.h"

@@ -1,10 +1,9 @@
-#include "render/CabDisplay.h"
+#include "trains/CabDisplay.h"
 
 #include "app/TrackDoc.h"
 #include "library/LibraryEntry.h"
 #include "network/Link.h"
 #include "platform/core/Strings.h"
-#include "render/Device.h"
 #include "trains/Train.h"
 
 #include <algorithm>
@@ -13,10 +12,6 @@
 namespace
 {
 
-constexpr std::uint32_t CabDisplayColour = 0xA0FFFF32;
-constexpr int FirstLineY = 25;
-constexpr int LineSpacing = 15;
-constexpr int LineX = 15;
 constexpr double MetresPerSecondPerMph = 0.44704;
 constexpr double PascalsPerPsi = 6894.75728;
 
@@ -256,14 +251,4 @@ std::vector<std::string> CabDisplayLines(const CabReadings& readings)
         }
     }
     return lines;
-}
-
-void DrawCabDisplay(xDirectX& device, const std::vector<std::string>& lines)
-{
-    int y = FirstLineY;
-    for (const std::string& line : lines)
-    {
-        device.DrawText(LineX, y, CabDisplayColour, line);
-        y += LineSpacing;
-    }
 }

@@ -1,13 +1,10 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <list>
 #include <memory>
 
-class CTrackView;
 class cLink;
-class xDirectX;
 
 // One exhaust puff of a steam engine: it rises at a speed that decays,
 // grows, wanders a little once it is some steps old and ends after four
@@ -24,9 +21,6 @@ public:
 
     // True when the puff has expired and is to go.
     bool Step(float dt);
-    // The puff drawn with the device's shared puff mesh, relative to the
-    // render origin (plan x, height, plan y). 0, or -1 without the mesh.
-    int Render(xDirectX& device, const std::array<float, 3>& origin, int texture) const;
 
     float x;
     float y;
@@ -48,13 +42,9 @@ public:
     void Add(std::unique_ptr<cSmokePuff> puff) { puffs_.push_back(std::move(puff)); }
     // Steps every puff and drops those that expired.
     void Advance(float dt);
-    void Render(xDirectX& device, const std::array<float, 3>& origin, int texture) const;
     void Clear() { puffs_.clear(); }
     const std::list<std::unique_ptr<cSmokePuff>>& Items() const { return puffs_; }
 
 private:
     std::list<std::unique_ptr<cSmokePuff>> puffs_;
 };
-
-// The smoke pass: the view's puffs with the shared smoke texture.
-void RenderSmoke(CTrackView& view);
