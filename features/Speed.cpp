@@ -16,7 +16,7 @@ const platform::RuntimeClass cSpeed::Class("cSpeed", 1,
 namespace
 {
 
-constexpr double MetresPerSecondPerMph = 0.44704;
+constexpr double SpeedMetresPerSecondPerMph = 0.44704;
 // km/h from mph and back, as the page shows them.
 double MphToKmh(double mph)
 {
@@ -51,7 +51,7 @@ int cSpeed::OnTrain(CTrain* train, int arriving, int upDown, LayoutView*)
         RequestRoutesAhead(train);
     if (!arriving || !MatchRoute(train->GetRoute(), train->GetUpDown(), train))
         return 0;
-    train->SetSpeedLimit(static_cast<float>(static_cast<float>(limit_) * MetresPerSecondPerMph));
+    train->SetSpeedLimit(static_cast<float>(static_cast<float>(limit_) * SpeedMetresPerSecondPerMph));
     return 1;
 }
 

@@ -23,7 +23,7 @@ namespace
 
 constexpr double Pi = std::numbers::pi;
 // Signal box models give these angles in degrees.
-constexpr double BoxDegree = 3.141 / 180.0;
+constexpr double DrawnBoxDegree = 3.141 / 180.0;
 // Beyond this the frame is neither drawn nor lit, unless the camera is in
 // its box.
 constexpr float DrawingRange = 250.0f;
@@ -259,7 +259,7 @@ void cLeverFrame::DrawBlockShelf(LayoutView& view, xDirectX& device, const cLibr
     const std::array<float, 3>& origin = view.GetRenderOrigin();
     const double itemAngle = signalBox_->GetAngle();
     const double frameAngle = itemAngle + Param(box, FrameAngle) + Pi;
-    const double shelfAngle = Param(box, BlockShelfAngle) * BoxDegree;
+    const double shelfAngle = Param(box, BlockShelfAngle) * DrawnBoxDegree;
     const double is = std::sin(itemAngle);
     const double ic = std::cos(itemAngle);
     // The shelf's origin in the box.
@@ -302,8 +302,8 @@ void cLeverFrame::DrawBlockShelf(LayoutView& view, xDirectX& device, const cLibr
     const double boardX = shelfX + is * Param(box, DiagramLpos) + ic * Param(box, DiagramWpos);
     const double boardY = shelfY + ic * Param(box, DiagramLpos) - is * Param(box, DiagramWpos);
     const double boardHeight = shelfHeight + Param(box, DiagramHpos);
-    panel_->RenderPanel3D(&view, &device, Param(box, DiagramLen), Param(box, DiagramHgt),
-                          static_cast<float>(boardX), static_cast<float>(boardY),
-                          static_cast<float>(boardHeight),
-                          static_cast<float>(itemAngle + Param(box, DiagramAngle) * BoxDegree + Pi / 2.0));
+    panel_->RenderPanel3D(
+        &view, &device, Param(box, DiagramLen), Param(box, DiagramHgt), static_cast<float>(boardX),
+        static_cast<float>(boardY), static_cast<float>(boardHeight),
+        static_cast<float>(itemAngle + Param(box, DiagramAngle) * DrawnBoxDegree + Pi / 2.0));
 }
