@@ -4,6 +4,7 @@
 #include "app/TrackDoc.h"
 #include "app/VRNMap.h"
 #include "network/Node.h"
+#include "network/PlanGeometry.h"
 #include "platform/core/Host.h"
 #include "platform/core/Strings.h"
 #include "terrain/SceneryItem.h"
@@ -63,13 +64,6 @@ private:
 float CellCentre(std::uint16_t index)
 {
     return (index + 0.5f) * 10.0f;
-}
-
-float PlanDistance(float x1, float y1, float x2, float y2)
-{
-    const float dx = x2 - x1;
-    const float dy = y2 - y1;
-    return std::sqrt(dx * dx + dy * dy);
 }
 
 // A tree belongs to the cell its position lies in: that is where the tree

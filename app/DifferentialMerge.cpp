@@ -36,7 +36,7 @@ namespace
 {
 
 // The writer finds a node of the other layout within this distance.
-constexpr float SameNodeDistance = 1.0f;
+constexpr float MergedNodeDistance = 1.0f;
 // A scenery item takes its height from a node this close.
 constexpr float SceneryNodeDistance = 2.0f;
 // The reach of a scenery item standing on a node, which moving the node
@@ -132,7 +132,7 @@ private:
         }
     }
 
-    cNode* NodeAt(float x, float y) { return document_.FindNearestNode(x, y, SameNodeDistance); }
+    cNode* NodeAt(float x, float y) { return document_.FindNearestNode(x, y, MergedNodeDistance); }
     cNode* NodeAtOrNew(float x, float y);
     void DeleteLink(const cXmlNode& element);
     void DeleteNode(const cXmlNode& element);
@@ -581,7 +581,7 @@ bool EndsWithEndTag(std::string_view text, const std::string& tag)
     return last != std::string_view::npos && text.substr(0, last + 1).ends_with(endTag);
 }
 
-void ShowFailure(const std::string& text)
+void ShowMergeFailure(const std::string& text)
 {
     platform::ShowMessage(text + "\nThe layout was not changed.", platform::MessageButtons::Ok,
                           platform::MessageIcon::Error);
@@ -608,21 +608,21 @@ bool MergeDifferential(cTrackDoc& document, const std::string& path)
         const std::string text = ReadDifferentialEntry(path);
         if (root.LoadText(text) != 0)
         {
-            ShowFailure("The differential file is damaged (" + root.GetError() + "): " + path);
+            ShowMergeFailure("The differential file is damaged (" + root.GetError() + "): " + path);
             return false;
         }
         // The reader takes the end of the text for the end of every open
         // element; a file cut short must not pass for a whole one.
         if (!EndsWithEndTag(text, root.GetTag()))
         {
-            ShowFailure("The differential file is damaged (it ends before its last element): " + path);
+            ShowMergeFailure("The differential file is damaged (it ends before its last element): " + path);
             return false;
         }
     }
     catch (const std::exception& error)
     {
         // The error names the file.
-        ShowFailure(std::string("The differential file cannot be read.\n") + error.what());
+        ShowMergeFailure(std::string("The differential file cannot be read.\n") + error.what());
         return false;
     }
     ApplyDifferential(document, root);

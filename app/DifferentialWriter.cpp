@@ -524,7 +524,7 @@ std::string WithCrLf(const std::string& text)
     return converted;
 }
 
-void ShowFailure(const std::string& text)
+void ShowWriteFailure(const std::string& text)
 {
     platform::ShowMessage(text + "\nNo differential file was written.", platform::MessageButtons::Ok,
                           platform::MessageIcon::Error);
@@ -553,7 +553,7 @@ bool SaveDifferential(cTrackDoc& document, const std::string& referencePath,
     // reference instead of reading a layout.
     if (IsDifferentialFilePath(referencePath))
     {
-        ShowFailure("The reference must be a layout, not a differential file: " + referencePath);
+        ShowWriteFailure("The reference must be a layout, not a differential file: " + referencePath);
         return false;
     }
     // Without its reference the whole layout would be written as added,
@@ -573,8 +573,9 @@ bool SaveDifferential(cTrackDoc& document, const std::string& referencePath,
     LayoutFileVersion = CurrentLayoutFileVersion;
     if (!loaded)
     {
-        ShowFailure(reason.empty() ? "The reference layout was not loaded: " + referencePath
-                                   : "The reference layout cannot be read: " + referencePath + "\n" + reason);
+        ShowWriteFailure(reason.empty()
+                             ? "The reference layout was not loaded: " + referencePath
+                             : "The reference layout cannot be read: " + referencePath + "\n" + reason);
         return false;
     }
 
@@ -591,7 +592,7 @@ bool SaveDifferential(cTrackDoc& document, const std::string& referencePath,
     }
     catch (const platform::ZipError& error)
     {
-        ShowFailure(std::string("The differential file cannot be written: ") + error.what());
+        ShowWriteFailure(std::string("The differential file cannot be written: ") + error.what());
         return false;
     }
     return true;

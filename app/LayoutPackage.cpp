@@ -30,7 +30,7 @@
 namespace
 {
 
-constexpr const char* LineBreak = "\r\n";
+constexpr const char* PackageLineBreak = "\r\n";
 
 // A ground texture other than the default one lies in the program's
 // Textures folder.
@@ -38,7 +38,7 @@ void ListGroundTexture(std::string& textures, const std::string& name, const cha
                        const std::string& storedProgramFolder)
 {
     if (platform::ToLower(name) != defaultName)
-        textures += storedProgramFolder + "\\textures\\" + name + LineBreak;
+        textures += storedProgramFolder + "\\textures\\" + name + PackageLineBreak;
 }
 
 // The overlay bitmap of a panel lies beside the layout: only its file name
@@ -56,7 +56,7 @@ void ListPanelOverlays(std::string& textures, cTrackDoc& document)
                 continue;
             const std::string bitmap = platform::FileNameOf(panel->GetOverlayBitmap());
             if (!bitmap.empty())
-                textures += "<DOCUMENT>/" + bitmap + LineBreak;
+                textures += "<DOCUMENT>/" + bitmap + PackageLineBreak;
             break;
         }
     }
@@ -161,19 +161,19 @@ std::vector<std::string> WritePackage(const std::string& layoutPath, const Packa
 
     platform::ZipWriter zip(package);
     zip.AddFile(platform::Utf8ToCp1252(layout.filename().string()), layout);
-    std::string list = std::string("1") + LineBreak + StoredPathText(layout) + LineBreak;
+    std::string list = std::string("1") + PackageLineBreak + StoredPathText(layout) + PackageLineBreak;
     for (std::size_t index = 0; index < PackageCategoryCount; ++index)
     {
         const auto category = static_cast<PackageCategory>(index);
         if (index > 0)
-            list += std::string("###") + LineBreak;
-        list += std::string(PackageListTitle(category)) + LineBreak;
+            list += std::string("###") + PackageLineBreak;
+        list += std::string(PackageListTitle(category)) + PackageLineBreak;
         for (const std::string& line : SplitListLines(lists[category]))
         {
             const std::string entry = PackageEntryOf(line, programFolder);
             if (entry.empty())
                 continue;
-            list += entry + LineBreak;
+            list += entry + PackageLineBreak;
             const std::optional<std::filesystem::path> source =
                 PackagedFileSource(entry, layout, programFolder);
             if (!source)

@@ -6,6 +6,7 @@
 #include "network/Link.h"
 #include "network/Node.h"
 #include "network/NodeList.h"
+#include "network/PlanGeometry.h"
 #include "platform/core/Host.h"
 #include "platform/core/Strings.h"
 #include "terrain/TreeItem.h"
@@ -29,13 +30,6 @@ constexpr int NodesSearchedPerCell = 999;
 float CellCentre(std::uint64_t index)
 {
     return (static_cast<float>(index) + 0.5f) * CVRNMap::CellSize;
-}
-
-float PlanDistance(float x1, float y1, float x2, float y2)
-{
-    const float dx = x2 - x1;
-    const float dy = y2 - y1;
-    return std::sqrt(dx * dx + dy * dy);
 }
 
 template <typename T, typename... Args> std::unique_ptr<T> MakeOrReport(int line, Args&&... args)

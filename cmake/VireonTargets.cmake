@@ -1,3 +1,22 @@
+# The standard library headers most of our sources include. Nine tenths of
+# what a source hands the compiler is these headers: platform_core compiles
+# them once into a precompiled header that every target of our own code
+# without the toolkit reuses (the toolkit's targets share platform_gui's).
+set(VIREON_STANDARD_HEADERS
+    <algorithm> <array> <atomic> <bit> <chrono> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring>
+    <deque> <filesystem> <fstream> <functional> <iterator> <limits> <map> <memory> <mutex> <numbers>
+    <optional> <set> <span> <sstream> <string> <string_view> <system_error> <thread> <unordered_map>
+    <utility> <vector>)
+
+# Gives a target the precompiled standard library headers.
+function(vireon_precompile_standard_headers name)
+    if(name STREQUAL "platform_core")
+        target_precompile_headers(${name} PRIVATE ${VIREON_STANDARD_HEADERS})
+    else()
+        target_precompile_headers(${name} REUSE_FROM platform_core)
+    endif()
+endfunction()
+
 # The .cpp files directly in the given folders (gui/ subfolders belong to the
 # wx targets and are listed on their own).
 function(vireon_folder_sources out)
@@ -17,6 +36,9 @@ function(vireon_library name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_compile_options(${name} PRIVATE ${VIREON_WARNINGS})
     target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+    if(NOT "wxwidgets" IN_LIST ARG_LINKS AND NOT "platform_gui" IN_LIST ARG_LINKS)
+        vireon_precompile_standard_headers(${name})
+    endif()
 endfunction()
 
 # Adds a subsystem folder's .cpp files to a library another folder defined
@@ -55,6 +77,7 @@ function(vireon_test name)
         target_precompile_headers(${name} REUSE_FROM platform_gui)
     else()
         target_link_libraries(${name} PRIVATE core_test_main GTest::gtest GTest::gmock)
+        target_precompile_headers(${name} REUSE_FROM core_test_main)
     endif()
     set(properties LABELS ${ARG_LABEL})
     if(VIREON_TEST_ENVIRONMENT)

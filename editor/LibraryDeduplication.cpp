@@ -13,7 +13,7 @@
 namespace
 {
 
-constexpr std::string_view RedFont = "<font color=\"red\">";
+constexpr std::string_view DuplicateRedFont = "<font color=\"red\">";
 constexpr std::string_view CellEnd = "</td>";
 
 struct DuplicateRow
@@ -34,14 +34,14 @@ std::string Without(std::string text, std::initializer_list<std::string_view> pi
 std::string CellText(const std::string& cell)
 {
     return UnescapeHtml(TrimmedText(Without(cell, {"<tr>", "<td style=\"background-color: #ccccff\">", "<td>",
-                                                   "</td>", "</tr>", RedFont, "</font>"})));
+                                                   "</td>", "</tr>", DuplicateRedFont, "</font>"})));
 }
 
 // Only duplicate rows: their first cell is a model name, which the check
 // writes in lower case; syntax rows and the legend carry the red font too.
 std::optional<DuplicateRow> ReadDuplicateRow(const std::string& line)
 {
-    if (line.rfind("<tr>", 0) != 0 || line.find(RedFont) == std::string::npos)
+    if (line.rfind("<tr>", 0) != 0 || line.find(DuplicateRedFont) == std::string::npos)
         return std::nullopt;
     const std::size_t first = line.find(CellEnd);
     const std::size_t second =
@@ -53,7 +53,7 @@ std::optional<DuplicateRow> ReadDuplicateRow(const std::string& line)
         return std::nullopt;
     const std::string middle = line.substr(first + CellEnd.size(), second - first - CellEnd.size());
     const std::string rest = line.substr(second + CellEnd.size());
-    const bool middleRed = middle.find(RedFont) != std::string::npos;
+    const bool middleRed = middle.find(DuplicateRedFont) != std::string::npos;
     DuplicateRow row{name, CellText(middleRed ? middle : rest), CellText(middleRed ? rest : middle)};
     if (row.older.empty())
         return std::nullopt;

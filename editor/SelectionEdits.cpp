@@ -10,7 +10,7 @@ using platform::ParseDouble;
 namespace
 {
 
-bool IsAboveBlank(char c)
+bool IsBlankAbove(char c)
 {
     return static_cast<unsigned char>(c) > 32;
 }
@@ -33,7 +33,7 @@ std::string_view TrimFront(std::string_view text)
 void DropField(std::string_view& text)
 {
     std::size_t i = 0;
-    while (i < text.size() && IsAboveBlank(text[i]))
+    while (i < text.size() && IsBlankAbove(text[i]))
     {
         ++i;
     }
@@ -377,9 +377,9 @@ private:
 void NextToken(std::string_view& source, std::string& target, bool copy)
 {
     std::size_t i = 0;
-    if (!source.empty() && IsAboveBlank(source[0]))
+    if (!source.empty() && IsBlankAbove(source[0]))
     {
-        while (i < source.size() && IsAboveBlank(source[i]) && source[i] != '/' && source[i] != ':')
+        while (i < source.size() && IsBlankAbove(source[i]) && source[i] != '/' && source[i] != ':')
         {
             ++i;
         }
@@ -388,7 +388,7 @@ void NextToken(std::string_view& source, std::string& target, bool copy)
     {
         ++i;
     }
-    while (i < source.size() && !IsAboveBlank(source[i]))
+    while (i < source.size() && !IsBlankAbove(source[i]))
     {
         ++i;
     }

@@ -12,9 +12,9 @@ namespace
 
 // Latitudes stop just short of the lower pole, longitudes of a full turn.
 constexpr double HalfTurn = 3.141;
-constexpr double FullTurn = 6.282;
+constexpr double SphereFullTurn = 6.282;
 
-std::string Vertex(const SphereSettings& s, double latitude, double longitude)
+std::string VertexLine(const SphereSettings& s, double latitude, double longitude)
 {
     const double r = s.radius;
     const float w = static_cast<float>(s.centreW + r * std::sin(latitude) * std::sin(longitude));
@@ -61,9 +61,9 @@ std::string GenerateSphereBlock(const SphereSettings& s)
         out += Format("<. STRIP %d.%d.%d %s\n", s.red, s.green, s.blue, s.gloss ? "*100" : "");
         for (int k = 0; k <= s.steps; ++k)
         {
-            const double longitude = k * FullTurn / s.steps;
-            out += Vertex(s, bottom, longitude);
-            out += Vertex(s, top, longitude);
+            const double longitude = k * SphereFullTurn / s.steps;
+            out += VertexLine(s, bottom, longitude);
+            out += VertexLine(s, top, longitude);
         }
         out += "<. ENDSTRIP\n";
     }

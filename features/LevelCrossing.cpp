@@ -20,7 +20,7 @@ const platform::RuntimeClass cLevelCrossing::Class("cLevelCrossing", 1,
 namespace
 {
 
-constexpr float NodeRadius = 2.0f;
+constexpr float CrossingNodeRadius = 2.0f;
 constexpr int EndsPerNode = 2;
 constexpr int SlotsPerEnd = 4;
 constexpr float DegreesPerSecond = 10.0f;
@@ -61,7 +61,7 @@ cLevelCrossing::cLevelCrossing(cTrackDoc* document, float x, float y)
 
 int cLevelCrossing::Connect()
 {
-    cNode* node = document_ ? document_->FindNearestNode(x_, y_, NodeRadius) : nullptr;
+    cNode* node = document_ ? document_->FindNearestNode(x_, y_, CrossingNodeRadius) : nullptr;
     std::deque<cNode*> work;
     const auto queue = [&](cNode* next, const cNode* current)
     {
@@ -99,12 +99,13 @@ int cLevelCrossing::Connect()
             const double across = node->GetHeading() + std::numbers::pi / 2.0;
             const float dx = roadSpacing_ * static_cast<float>(std::sin(across));
             const float dy = roadSpacing_ * static_cast<float>(std::cos(across));
-            if (cNode* lane = document_->FindNearestNode(node->GetX() + dx, node->GetY() + dy, NodeRadius))
+            if (cNode* lane =
+                    document_->FindNearestNode(node->GetX() + dx, node->GetY() + dy, CrossingNodeRadius))
             {
                 side = 1;
                 queue(lane, node);
             }
-            queue(document_->FindNearestNode(node->GetX() - dx, node->GetY() - dy, NodeRadius), node);
+            queue(document_->FindNearestNode(node->GetX() - dx, node->GetY() - dy, CrossingNodeRadius), node);
             if (roadEnd == 0)
                 side = side ? 0 : 1;
         }

@@ -21,8 +21,8 @@ const platform::RuntimeClass cSource::Class("cSource", 1,
 namespace
 {
 
-constexpr float NodeRadius = 2.0f;
-constexpr double MetresPerSecondPerMph = 0.44704;
+constexpr float SourceNodeRadius = 2.0f;
+constexpr double SourceMetresPerSecondPerMph = 0.44704;
 // How the departure options turn kilometres per hour into miles per hour.
 constexpr double MphPerKph = 125.0 / 200.0;
 constexpr double KphPerMetrePerSecond = 3.6;
@@ -125,7 +125,7 @@ std::unique_ptr<cFeature> cSource::CreateForRecord(cTrackDoc* document)
 
 bool cSource::IsExitFree()
 {
-    cNode* node = ownerDocument_ ? ownerDocument_->FindNearestNode(x_, y_, NodeRadius) : nullptr;
+    cNode* node = ownerDocument_ ? ownerDocument_->FindNearestNode(x_, y_, SourceNodeRadius) : nullptr;
     const cLink* link = node ? node->GetLink(updn_, 0) : nullptr;
     return !link || !link->FirstOccupant(false);
 }
@@ -214,8 +214,8 @@ void cSource::StartDeparture(const std::string& departureLine, bool held)
     options = platform::ToLower(options);
     float startSpeed = 0.0f;
     float maxSpeed = 0.0f;
-    ReadSpeedOption(options, "mph", MetresPerSecondPerMph, startSpeed, maxSpeed);
-    ReadSpeedOption(options, "kph", MphPerKph * MetresPerSecondPerMph, startSpeed, maxSpeed);
+    ReadSpeedOption(options, "mph", SourceMetresPerSecondPerMph, startSpeed, maxSpeed);
+    ReadSpeedOption(options, "kph", MphPerKph * SourceMetresPerSecondPerMph, startSpeed, maxSpeed);
 
     const std::size_t plus = options.find('+');
     if (IsExitFree() && plus == std::string::npos)
@@ -277,7 +277,7 @@ void cSource::CreateSourceTrain(const std::string& consistText, float startSpeed
         if (!head)
         {
             const float halfLength = model->GetLength() / 2.0f;
-            cNode* node = ownerDocument_->FindNearestNode(x_, y_, NodeRadius);
+            cNode* node = ownerDocument_->FindNearestNode(x_, y_, SourceNodeRadius);
             if (!node)
                 return;
             x_ = node->GetX();

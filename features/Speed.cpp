@@ -19,7 +19,7 @@ const platform::RuntimeClass cSpeed::Class("cSpeed", 1,
 namespace
 {
 
-constexpr double MetresPerSecondPerMph = 0.44704;
+constexpr double SpeedMetresPerSecondPerMph = 0.44704;
 // mph from km/h, as the page shows them.
 double KmhToMph(double kmh)
 {
@@ -49,7 +49,7 @@ int cSpeed::OnTrain(CTrain* train, int arriving, int upDown, LayoutView*)
         RequestRoutesAhead(train);
     if (!arriving || !MatchRoute(train->GetRoute(), train->GetUpDown(), train))
         return 0;
-    train->SetSpeedLimit(static_cast<float>(static_cast<float>(limit_) * MetresPerSecondPerMph));
+    train->SetSpeedLimit(static_cast<float>(static_cast<float>(limit_) * SpeedMetresPerSecondPerMph));
     return 1;
 }
 

@@ -21,12 +21,12 @@ const platform::RuntimeClass
 namespace
 {
 
-constexpr float NodeRadius = 2.0f;
+constexpr float StopNodeRadius = 2.0f;
 // A front vehicle's mid point this close to the stopping point has reached it.
 constexpr float ReachedDistance = 0.5f;
 // In headway mode the train waits at least this many seconds, and then for
 // its departure time.
-constexpr int HeadwayWait = 10;
+constexpr int StopHeadwayWait = 10;
 
 } // namespace
 
@@ -42,7 +42,7 @@ cStop::cStop(cTrackDoc* document, float x, float y) : cStop(document, ReadingRec
     if (!document)
         return;
     label_ = document->GetLabelNear(x, y);
-    if (cNode* node = document->FindNearestNode(x, y, NodeRadius))
+    if (cNode* node = document->FindNearestNode(x, y, StopNodeRadius))
     {
         for (cFeature* feature = node->GetFirstFeature(); feature; feature = feature->GetNext())
         {
@@ -156,7 +156,7 @@ void cStop::HaltAtStopPoint(CTrain& head)
 
 void cStop::HaltForHeadway(CTrain& head)
 {
-    head.Halt(HeadwayWait);
+    head.Halt(StopHeadwayWait);
     if (document_)
         document_->SetTrainRoute(head, label_);
     if (head.IsWaitingForDeparture() || !document_)
@@ -169,7 +169,7 @@ void cStop::HaltForHeadway(CTrain& head)
     int minute = clockMinute;
     headway_.ScheduleDeparture(hour, minute, dwell_, *document_);
     head.SetDepartureTime(hour, minute);
-    head.Halt(HeadwayWait);
+    head.Halt(StopHeadwayWait);
 }
 
 void cStop::HaltForDwell(CTrain& head)
@@ -195,7 +195,7 @@ void cStop::AdjustStopPoint(CTrain* train, float& x, float& y)
 
 void cStop::AdjustStopPoint(float trainLength, float headModelLength, float& x, float& y)
 {
-    cNode* node = document_ ? document_->FindNearestNode(x, y, NodeRadius) : nullptr;
+    cNode* node = document_ ? document_->FindNearestNode(x, y, StopNodeRadius) : nullptr;
     if (!node || stopPosition_ == StopFront)
         return;
 
@@ -206,7 +206,7 @@ void cStop::AdjustStopPoint(float trainLength, float headModelLength, float& x, 
     if (node->AdvanceAlongRoute(distance, x, y, z, heading, updn_, true) != 1)
         return;
     // Half a vehicle short of the signal, walking back against it.
-    cNode* signalNode = document_->FindNearestNode(x, y, NodeRadius);
+    cNode* signalNode = document_->FindNearestNode(x, y, StopNodeRadius);
     if (!signalNode)
         return;
     for (cFeature* feature = signalNode->GetFirstFeature(); feature; feature = feature->GetNext())

@@ -17,14 +17,14 @@ const platform::RuntimeClass
 namespace
 {
 
-constexpr float NodeRadius = 2.0f;
+constexpr float TurnTableNodeRadius = 2.0f;
 // Metres a second on and off the table, radians a second turning.
 constexpr float DriveSpeed = 1.0f / 3.0f;
 constexpr float TurnSpeed = 1.0f / 10.0f;
 constexpr float PauseSeconds = 5.0f;
 constexpr std::int16_t HeldOnTable = -10;
 constexpr std::int16_t HandedBack = 10;
-constexpr float Pi = std::numbers::pi_v<float>;
+constexpr float TurnTablePi = std::numbers::pi_v<float>;
 
 } // namespace
 
@@ -54,7 +54,7 @@ int cTurnTable::OnTrain(CTrain* train, int arriving, int upDown, LayoutView*)
 
     train_ = train->GetHead();
     train_->GetPosition(x_, y_);
-    const cNode* node = document_ ? document_->FindNearestNode(x_, y_, NodeRadius) : nullptr;
+    const cNode* node = document_ ? document_->FindNearestNode(x_, y_, TurnTableNodeRadius) : nullptr;
     heading_ = node ? static_cast<float>(node->GetHeading()) : 0.0f;
 
     train_->SetSpeed(0.0f);
@@ -100,21 +100,21 @@ void cTurnTable::Tick(LayoutView* view, float elapsedSeconds)
     case Pausing:
         timer_ -= elapsedSeconds;
         if (timer_ < 0.0f)
-            state_ = angle_ > Pi / 2.0f ? TurningToWhole : TurningToHalf;
+            state_ = angle_ > TurnTablePi / 2.0f ? TurningToWhole : TurningToHalf;
         return;
     case TurningToHalf:
         angle_ += turn;
         PlaceTrainOnTable();
-        if (angle_ >= Pi)
+        if (angle_ >= TurnTablePi)
         {
-            angle_ = Pi;
+            angle_ = TurnTablePi;
             state_ = HandingBack;
         }
         break;
     case TurningToWhole:
         angle_ += turn;
         PlaceTrainOnTable();
-        if (angle_ >= 2.0f * Pi)
+        if (angle_ >= 2.0f * TurnTablePi)
         {
             angle_ = 0.0f;
             state_ = HandingBack;
@@ -144,7 +144,7 @@ void cTurnTable::PlaceTrainOnTable()
 void cTurnTable::HandBack()
 {
     state_ = Idle;
-    cNode* node = document_ ? document_->FindNearestNode(x_, y_, NodeRadius) : nullptr;
+    cNode* node = document_ ? document_->FindNearestNode(x_, y_, TurnTableNodeRadius) : nullptr;
     for (CTrain* vehicle = train_; vehicle; vehicle = vehicle->GetNextVehicle())
         LeaveNodeLinks(*vehicle, node);
     train_->SetStateCode(HandedBack);
@@ -204,7 +204,7 @@ void cTurnTable::SerializeBody(platform::Archive& archive, cTrackDoc*)
 
 int cTurnTable::Connect()
 {
-    const cNode* node = document_ ? document_->FindNearestNode(x_, y_, NodeRadius) : nullptr;
+    const cNode* node = document_ ? document_->FindNearestNode(x_, y_, TurnTableNodeRadius) : nullptr;
     heading_ = node ? static_cast<float>(node->GetHeading()) : 0.0f;
     if (!storedTrain_)
         return 1;

@@ -23,11 +23,9 @@
 namespace
 {
 
-using Vector = FaceVector;
-
 // Seen from the model's centre line: x across, y along from 0 to the length,
 // z up.
-bool FacesInward(const Vector& n, const Vector& centre, float length)
+bool FacesInward(const FaceVector& n, const FaceVector& centre, float length)
 {
     return n[0] * centre[0] < 0.0f || (centre[1] - length / 2.0f) * n[1] < 0.0f || n[2] * centre[2] < 0.0f;
 }
@@ -94,7 +92,7 @@ ValueWithUnit ReadValueWithUnit(const char*& cursor, const char* end)
     return {value, platform::ToLower(ReadPrintableRest(cursor, end))};
 }
 
-bool Contains(const std::string& text, std::string_view part)
+bool ContainsPart(const std::string& text, std::string_view part)
 {
     return text.find(part) != std::string::npos;
 }
@@ -119,8 +117,8 @@ void CompletePolygon(ModelParseState& state, std::unique_ptr<cModelPart> part)
     cLibraryEntry& entry = state.entry;
     if (state.track2 && part->textureCoordinates)
         (*part->textureCoordinates)[1] = 1.0f - (*part->textureCoordinates)[1];
-    const Vector centre = FaceCentre(*part);
-    const Vector n = FaceCross(*part, centre);
+    const FaceVector centre = FaceCentre(*part);
+    const FaceVector n = FaceCross(*part, centre);
     part->normal = UnitNormal(n);
     const bool inward = FacesInward(n, centre, entry.Length());
     if (entry.isLinear == 0 && (inward || (part->faceFlags & cModelPart::ReverseFace) != 0))
@@ -138,7 +136,7 @@ void CompletePolygon(ModelParseState& state, std::unique_ptr<cModelPart> part)
 
 void CompleteLinkFill(ModelParseState& state, std::unique_ptr<cModelPart> part)
 {
-    const Vector centre = FaceCentre(*part);
+    const FaceVector centre = FaceCentre(*part);
     part->normal = UnitNormal(FaceCross(*part, centre));
     if (state.entry.flatShading != 0)
         part->normal = {0.0f, 0.0f, 1.0f};
@@ -148,8 +146,8 @@ void CompleteLinkFill(ModelParseState& state, std::unique_ptr<cModelPart> part)
 void CompleteSignalHead(ModelParseState& state, std::unique_ptr<cModelPart> part, std::uint8_t kind)
 {
     part->kind = kind;
-    const Vector centre = FaceCentre(*part);
-    const Vector n = FaceCross(*part, centre);
+    const FaceVector centre = FaceCentre(*part);
+    const FaceVector n = FaceCross(*part, centre);
     part->normal = n;
     if (FacesInward(n, centre, state.entry.Length()) || (part->faceFlags & cModelPart::ReverseFace) != 0)
         SwapCorners13(*part);
@@ -239,7 +237,7 @@ void ReadStrip(ModelParseState& state, const char*& cursor)
         std::unique_ptr<cModelPart> vertex = cModelPart::Create(state.Gloss());
         for (std::size_t axis = 0; axis < 3; ++axis)
             ReadCoordinate(cursor, end, vertex->vertices[axis], state.unitScale, 1.0f, state.FloatMode());
-        Vector normal{};
+        FaceVector normal{};
         for (std::size_t axis = 0; axis < 3; ++axis)
             ReadCoordinate(cursor, end, normal[axis], 1.0f, 1.0f, state.FloatMode());
         const float length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
@@ -431,13 +429,13 @@ void ReadTractiveEffort(ModelParseState& state, const char*& cursor)
     const ValueWithUnit read = ReadValueWithUnit(cursor, state.end);
     const int value = ReadWholeNumber(read.value, state.end);
     bool newtons = state.metric;
-    if (Contains(read.unit, "n"))
+    if (ContainsPart(read.unit, "n"))
         newtons = true;
-    else if (Contains(read.unit, "lb"))
+    else if (ContainsPart(read.unit, "lb"))
         newtons = false;
     int kiloNewtons = value / 220;
     if (newtons)
-        kiloNewtons = Contains(read.unit, "n") && !Contains(read.unit, "kn") ? value / 1000 : value;
+        kiloNewtons = ContainsPart(read.unit, "n") && !ContainsPart(read.unit, "kn") ? value / 1000 : value;
     state.entry.SetTractiveEffort(kiloNewtons);
 }
 
@@ -446,9 +444,9 @@ void ReadPower(ModelParseState& state, const char*& cursor)
     const ValueWithUnit read = ReadValueWithUnit(cursor, state.end);
     const int value = ReadWholeNumber(read.value, state.end);
     bool kilowatts = state.metric;
-    if (Contains(read.unit, "kw"))
+    if (ContainsPart(read.unit, "kw"))
         kilowatts = true;
-    else if (Contains(read.unit, "hp"))
+    else if (ContainsPart(read.unit, "hp"))
         kilowatts = false;
     state.entry.SetPower(kilowatts ? value
                                    : static_cast<int>((static_cast<long long>(value) * 100 + 133) / 134));
@@ -459,9 +457,9 @@ void ReadWeight(ModelParseState& state, const char*& cursor)
     const ValueWithUnit read = ReadValueWithUnit(cursor, state.end);
     const double value = ReadDecimal(read.value, state.end);
     bool tonnes = state.metric;
-    if (Contains(read.unit, "tonnes"))
+    if (ContainsPart(read.unit, "tonnes"))
         tonnes = true;
-    else if (Contains(read.unit, "tons"))
+    else if (ContainsPart(read.unit, "tons"))
         tonnes = false;
     const double kilograms = value * (tonnes ? 1000.0 : 1016.0);
     // Cut to a whole number that an int holds.
@@ -475,9 +473,9 @@ void ReadMaxSpeed(ModelParseState& state, const char*& cursor)
     const ValueWithUnit read = ReadValueWithUnit(cursor, state.end);
     entry.SetMaxSpeed(static_cast<float>(ReadWholeNumber(read.value, state.end)) * 0.44704f);
     bool kmh = state.metric;
-    if (Contains(read.unit, "kmh") || Contains(read.unit, "kph"))
+    if (ContainsPart(read.unit, "kmh") || ContainsPart(read.unit, "kph"))
         kmh = true;
-    else if (Contains(read.unit, "mph"))
+    else if (ContainsPart(read.unit, "mph"))
         kmh = false;
     if (kmh)
         entry.SetMaxSpeed(static_cast<float>(static_cast<long long>(entry.MaxSpeed()) * 100 / 160));
@@ -549,10 +547,10 @@ void ReadVertexBuffer(ModelParseState& state, const char*& cursor)
                        cBufferVertex vertex;
                        for (float& value : vertex.position)
                            ReadCoordinate(p, last, value, state.unitScale, 1.0f, state.FloatMode());
-                       Vector normal{};
+                       FaceVector normal{};
                        for (float& value : normal)
                            ReadCoordinate(p, last, value, 1.0f, 1.0f, state.FloatMode());
-                       const Vector unit = UnitNormal(normal);
+                       const FaceVector unit = UnitNormal(normal);
                        std::copy(unit.begin(), unit.end(), vertex.normal);
                        if (!AtTextEnd(p, last))
                        {

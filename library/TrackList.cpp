@@ -27,7 +27,7 @@ std::string SavedIdMark(std::int32_t id)
     return ";" + std::to_string(id) + ";";
 }
 
-constexpr float ImperialScale = 0.03048f;
+constexpr float TrackImperialScale = 0.03048f;
 constexpr std::uint8_t CableKey = 7;
 constexpr std::uint8_t SwitchGapKey = 130;
 constexpr std::uint8_t SwitchLengthKey = 131;
@@ -101,7 +101,7 @@ void cTrackType::LoadTrackType(const std::filesystem::path& file)
 
 void cTrackType::ReadTrackType(const char*& cursor, const char* end)
 {
-    float unitScale = ImperialScale;
+    float unitScale = TrackImperialScale;
     bool track2 = false;
     const auto readPolygon = [&]
     {
@@ -202,7 +202,7 @@ void cTrackType::ReadTrackType(const char*& cursor, const char* end)
         else if (MatchesKeyword(cursor, end, "metric"))
             unitScale = 0.01f;
         else if (MatchesKeyword(cursor, end, "imperial"))
-            unitScale = ImperialScale;
+            unitScale = TrackImperialScale;
         else if (MatchesKeyword(cursor, end, "description"))
         {
             SkipKeyword(cursor, end, 11);

@@ -18,11 +18,11 @@
 namespace
 {
 
-constexpr double Pi = std::numbers::pi;
-constexpr double DegreesToRadians = Pi / 180.0;
+constexpr double ImportPi = std::numbers::pi;
+constexpr double DegreesToRadians = ImportPi / 180.0;
 // How near a node must stand to a point of the line to be taken as its node.
-constexpr float NodeRadius = 2.0f;
-constexpr double MapSize = 655360.0;
+constexpr float ImportNodeRadius = 2.0f;
+constexpr double ImportMapSize = 655360.0;
 
 std::string_view Trim(std::string_view text)
 {
@@ -70,7 +70,8 @@ std::string Text(std::string_view line, int commas, bool closed = false)
 
 bool OnMap(double x, double y)
 {
-    return std::isfinite(x) && std::isfinite(y) && x > 0.0 && y > 0.0 && x < MapSize && y < MapSize;
+    return std::isfinite(x) && std::isfinite(y) && x > 0.0 && y > 0.0 && x < ImportMapSize &&
+           y < ImportMapSize;
 }
 
 std::vector<std::string_view> SplitLines(std::string_view text)
@@ -154,13 +155,13 @@ std::optional<CsvTrackImport> CsvTrackImport::Plan(std::string_view text, std::s
                                  lineNumber);
             return std::nullopt;
         }
-        if (heading > Pi)
+        if (heading > ImportPi)
         {
-            heading -= 2.0 * Pi;
+            heading -= 2.0 * ImportPi;
         }
-        if (heading < -Pi)
+        if (heading < -ImportPi)
         {
-            heading += 2.0 * Pi;
+            heading += 2.0 * ImportPi;
         }
         Segment segment;
         segment.line = lineNumber;
@@ -178,7 +179,7 @@ std::optional<CsvTrackImport> CsvTrackImport::Plan(std::string_view text, std::s
 
 int CsvTrackImport::Lay(cTrackDoc& document, const TrackLayingSettings& settings) const
 {
-    if (cNode* node = document.FindNearestNode(startX_, startY_, NodeRadius))
+    if (cNode* node = document.FindNearestNode(startX_, startY_, ImportNodeRadius))
     {
         node->SetHeading(startHeading_);
         node->SetHeight(startZ_);
@@ -214,7 +215,7 @@ int CsvTrackImport::Lay(cTrackDoc& document, const TrackLayingSettings& settings
             int nodeEnd = 0;
             int slot = 0;
             const bool found = end->FindConnectionTo(current->GetX(), current->GetY(), nodeEnd, slot);
-            end->SetHeading(found && nodeEnd == 1 ? segment.heading : segment.heading + Pi);
+            end->SetHeading(found && nodeEnd == 1 ? segment.heading : segment.heading + ImportPi);
         }
         else
         {
@@ -222,7 +223,7 @@ int CsvTrackImport::Lay(cTrackDoc& document, const TrackLayingSettings& settings
             {
                 ++links;
             }
-            end = document.FindNearestNode(segment.endX, segment.endY, NodeRadius);
+            end = document.FindNearestNode(segment.endX, segment.endY, ImportNodeRadius);
             if (end != nullptr)
             {
                 end->SetHeading(segment.heading);

@@ -24,8 +24,8 @@ namespace
 
 // The mirrored heading of a node, kept as the layouts have always stored it.
 constexpr double MirrorTurn = 6.282;
-constexpr double CellsPerAxis = 65536.0;
-constexpr double MapSize = CellsPerAxis * CVRNMap::CellSize;
+constexpr double TransformCellsPerAxis = 65536.0;
+constexpr double TransformMapSize = TransformCellsPerAxis * CVRNMap::CellSize;
 
 struct CellAt
 {
@@ -44,7 +44,7 @@ struct MovedLabel
 bool WithinCells(double a, double b)
 {
     return std::isfinite(a) && std::isfinite(b) && std::min(a, b) >= 0.0 &&
-           std::max(a, b) <= CellsPerAxis - 1.0;
+           std::max(a, b) <= TransformCellsPerAxis - 1.0;
 }
 
 // A shift is checked on the used cells, a rotation on the corners of what it
@@ -90,7 +90,8 @@ bool StaysOnMap(cTrackDoc& document, const LayoutTransform& transform)
     for (auto [x, y] : corners)
     {
         transform.ApplyXY(x, y);
-        if (!std::isfinite(x) || !std::isfinite(y) || x < 0.0f || y < 0.0f || x >= MapSize || y >= MapSize)
+        if (!std::isfinite(x) || !std::isfinite(y) || x < 0.0f || y < 0.0f || x >= TransformMapSize ||
+            y >= TransformMapSize)
         {
             return false;
         }

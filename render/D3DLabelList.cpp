@@ -12,33 +12,35 @@ namespace gfx = platform::gfx;
 namespace
 {
 
-struct ScreenVertex
+struct LabelVertex
 {
     float x, y, z, reciprocalW;
     std::uint32_t diffuse;
 };
-static_assert(sizeof(ScreenVertex) == 20);
+static_assert(sizeof(LabelVertex) == 20);
 
-constexpr std::uint32_t ScreenFormat = gfx::vertex_format::TransformedPosition | gfx::vertex_format::Diffuse;
+constexpr std::uint32_t LabelScreenFormat =
+    gfx::vertex_format::TransformedPosition | gfx::vertex_format::Diffuse;
 constexpr int BoxHalfWidth = 75;
 constexpr int BoxHeight = 50;
 constexpr std::uint32_t BoxTextColour = 0xFF000000;
 
-ScreenVertex At(int x, int y, std::uint32_t colour)
+LabelVertex At(int x, int y, std::uint32_t colour)
 {
     return {static_cast<float>(x), static_cast<float>(y), 0.0f, 1.0f, colour};
 }
 
 // One batch in a render object of its own, made and deleted for the frame.
-void DrawBatch(xDirectX& device, const std::vector<ScreenVertex>& vertices, gfx::PrimitiveType type,
+void DrawBatch(xDirectX& device, const std::vector<LabelVertex>& vertices, gfx::PrimitiveType type,
                int primitives)
 {
     xObject* batch = device.NewObject();
     void* data = nullptr;
-    if (batch->CreateVertexBuffer(static_cast<int>(vertices.size()), sizeof(ScreenVertex), ScreenFormat) == 0 &&
+    if (batch->CreateVertexBuffer(static_cast<int>(vertices.size()), sizeof(LabelVertex),
+                                  LabelScreenFormat) == 0 &&
         batch->LockBuffer(data, -1) == 0 && data != nullptr)
     {
-        std::memcpy(data, vertices.data(), vertices.size() * sizeof(ScreenVertex));
+        std::memcpy(data, vertices.data(), vertices.size() * sizeof(LabelVertex));
         batch->UnlockBuffer(-1);
         batch->SetPrimitiveType(static_cast<int>(type))->SetPrimitiveCount(primitives);
         batch->Render(-1, nullptr, nullptr, false, 0.0f);
@@ -76,8 +78,8 @@ void cD3DLabelList::Clear()
 
 void RenderLabels(cD3DLabelList& list, xDirectX& device)
 {
-    std::vector<ScreenVertex> lines;
-    std::vector<ScreenVertex> fills;
+    std::vector<LabelVertex> lines;
+    std::vector<LabelVertex> fills;
     for (const cD3DLabel* label = list.head_.get(); label != nullptr; label = label->next.get())
     {
         if (label->kind == cD3DLabel::Line || label->kind == cD3DLabel::LabelledBox)

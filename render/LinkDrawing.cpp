@@ -33,7 +33,7 @@ float TrackDrawingDistance()
     return static_cast<float>(DisplayRangesInForce.metres[DisplayRanges::Track]);
 }
 
-float PlanDistance(const cNode& node, float x, float y)
+float NodeDistance(const cNode& node, float x, float y)
 {
     return std::hypot(node.GetX() - x, node.GetY() - y);
 }
@@ -133,7 +133,7 @@ bool CheckLinkDiscard(cLink& link, CTrackView& view)
     const float range = TrackDrawingDistance();
     for (const cNode* node : {link.GetStartNode(), link.GetEndNode()})
     {
-        if (node != nullptr && PlanDistance(*node, eyeX, eyeY) < range)
+        if (node != nullptr && NodeDistance(*node, eyeX, eyeY) < range)
             return false;
     }
     DiscardLinkRenderObjects(link, view);
@@ -153,13 +153,13 @@ bool IsLinkInView(const cLink& link, const CTrackView& view)
             continue;
         if (view.IsVisibleWithin(node->GetX(), node->GetY(), node->GetHeight(), range))
             return true;
-        if (PlanDistance(*node, eyeX, eyeY) < 8.0f && std::fabs(node->GetHeight() - eyeHeight) < 10.0f)
+        if (NodeDistance(*node, eyeX, eyeY) < 8.0f && std::fabs(node->GetHeight() - eyeHeight) < 10.0f)
             return true;
     }
     if (start == nullptr || end == nullptr)
         return false;
     const float length = link.GetLength();
-    if (length <= PlanDistance(*start, eyeX, eyeY) && length <= PlanDistance(*end, eyeX, eyeY))
+    if (length <= NodeDistance(*start, eyeX, eyeY) && length <= NodeDistance(*end, eyeX, eyeY))
         return false;
     const int count = static_cast<int>(length / CurveSampleSpacing);
     for (int i = 1; i < count; ++i)

@@ -70,7 +70,7 @@ std::uint64_t TimeStampCounter()
 #endif
 }
 
-float PlanDistance(float x1, float y1, float x2, float y2)
+float PassDistance(float x1, float y1, float x2, float y2)
 {
     return std::hypot(x1 - x2, y1 - y2);
 }
@@ -256,7 +256,7 @@ void ScenePasses::RenderScenery(CTrackView& view, cTrackDoc& document)
     const cTrackDoc::SceneryRenderList farItems = document.GetSceneryRenderList(FarSceneryList);
     for (cSceneryItem* item : farItems)
     {
-        if (PlanDistance(item->GetX(), item->GetY(), origin[0], origin[2]) > range)
+        if (PassDistance(item->GetX(), item->GetY(), origin[0], origin[2]) > range)
             RenderSceneryItem(*item, view, device, true, false);
     }
     document.GetMap().ForEachCellNear(WalkArea(rect_),
@@ -277,7 +277,7 @@ void ScenePasses::RenderCellScenery(CTrackView& view, cTrackDoc& document, cCell
     if (!view.IsShowScenery())
         return;
     const auto& origin = view.GetRenderOrigin();
-    const float distance = PlanDistance(x, y, origin[0], origin[2]);
+    const float distance = PassDistance(x, y, origin[0], origin[2]);
     const bool inRange = distance < RangeOf(DisplayRanges::Scenery);
     // A chain whose first model is seen from afar is drawn out to its reach.
     if (cSceneryItem* first = cell.GetFirstScenery(); first != nullptr && (inRange || distance < GetSeenFrom(*first, document)))
@@ -318,9 +318,9 @@ void ScenePasses::QueueNearTrees(CTrackView& view, cCell& cell)
             std::trunc(tree->GetX() / TreeBlockSize) * TreeBlockSize + TreeBlockSize / 2;
         const float blockCentreY =
             std::trunc(tree->GetY() / TreeBlockSize) * TreeBlockSize + TreeBlockSize / 2;
-        if (PlanDistance(blockCentreX, blockCentreY, origin[0], origin[2]) >= TreeBlockSize)
+        if (PassDistance(blockCentreX, blockCentreY, origin[0], origin[2]) >= TreeBlockSize)
             continue;
-        if (PlanDistance(tree->GetX(), tree->GetY(), origin[0], origin[2]) < TreeRightByCamera ||
+        if (PassDistance(tree->GetX(), tree->GetY(), origin[0], origin[2]) < TreeRightByCamera ||
             view.IsVisibleWithin(tree->GetX(), tree->GetY(), tree->GetZ(), range))
             near.push_back(tree);
     }

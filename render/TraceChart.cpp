@@ -22,7 +22,7 @@ constexpr std::int64_t PhaseScale = 500;
 
 enum SeriesIndex
 {
-    FrameRate = 0,
+    FrameRateSeries = 0,
     Resource = 1,
     FirstPhase = 2,
     FirstSpeed = 11,
@@ -108,7 +108,7 @@ int TraceChart::Draw(std::int64_t counter, std::int64_t frequency, const TraceSa
     {
         // Dots mark the newest value when the frame rate box asks for them.
         const bool dots = series.frameRate;
-        Plot(FrameRate, shift, frameY, FrameRateColour, dots);
+        Plot(FrameRateSeries, shift, frameY, FrameRateColour, dots);
         Plot(Resource, shift, Height - sample.resourcePercent, ResourceColour, dots);
         for (std::size_t phase = 0; phase < sample.phases.size(); ++phase)
             Plot(FirstPhase + static_cast<int>(phase), shift, phaseY(sample.phases[phase]), PhaseColours[phase], dots);

@@ -16,7 +16,7 @@
 namespace
 {
 
-constexpr float NodeReach = 2.0f;
+constexpr float CadetNodeReach = 2.0f;
 // Points away from track go to a grid of this many metres.
 constexpr float Grid = 4.0f;
 // Double track is laid this far apart.
@@ -28,7 +28,7 @@ constexpr int PlanViewKey = '5';
 // The tools under which a moving pointer does no more than show where it is.
 constexpr std::array<int, 8> QuietTools = {2, 3, 5, 30, 35, 42, 44, 50};
 
-void ShowPane(int paneId, const std::string& text)
+void ShowCadetPane(int paneId, const std::string& text)
 {
     platform::CurrentHost().SetStatusText(StatusPane::IndexOf(paneId), text);
 }
@@ -88,7 +88,7 @@ void CTrackView::CadetSnapPoint(float& x, float& y, float& z)
 {
     if (toolMode_ == LayTrackTool && document_ != nullptr)
     {
-        hoverNode_ = document_->FindNearestNode(x, y, NodeReach);
+        hoverNode_ = document_->FindNearestNode(x, y, CadetNodeReach);
         float sx = x, sy = y, sz = z;
         SnapLinkEnd(pressPoint_[0], pressPoint_[1], sx, sy, sz);
         if (sx != x || sy != y)
@@ -114,7 +114,7 @@ void CTrackView::CadetLButtonDown(int x, int y)
     WorldToScreen(px, py, ph, mouseDown_[0], mouseDown_[1]);
     if (document_ != nullptr)
     {
-        selectedNode_ = document_->FindNearestNode(px, py, NodeReach);
+        selectedNode_ = document_->FindNearestNode(px, py, CadetNodeReach);
         selectedLink_ = document_->FindLinkAt(px, py);
     }
     if (toolMode_ == LayTrackTool && window_ != nullptr)
@@ -142,8 +142,8 @@ void CTrackView::CadetLButtonUp(int x, int y)
         CadetSnapPoint(ex, ey, ez);
         // A piece may end on a node or on open ground, never in the middle
         // of a link.
-        if (document_ != nullptr &&
-            (document_->FindLinkAt(ex, ey) == nullptr || document_->FindNearestNode(ex, ey, NodeReach) != nullptr))
+        if (document_ != nullptr && (document_->FindLinkAt(ex, ey) == nullptr ||
+                                     document_->FindNearestNode(ex, ey, CadetNodeReach) != nullptr))
             document_->LayLink(sx, sy, sz, ex, ey, ez, trackLayingSettings_, false);
         else
             platform::CurrentHost().Beep();
@@ -159,7 +159,7 @@ void CTrackView::CadetMouseMove(int flags, int x, int y)
     float gx = 0, gy = 0, gz = 0;
     ScreenToGround(x, y, gx, gy, gz);
     CadetSnapPoint(gx, gy, gz);
-    ShowPane(StatusPane::PositionId, platform::Format("%.0f,%.0f,%.0f", gx, gy, gz));
+    ShowCadetPane(StatusPane::PositionId, platform::Format("%.0f,%.0f,%.0f", gx, gy, gz));
 
     const bool overNode = IsNodeNear(gx, gy);
     if (toolMode_ == LayTrackTool)

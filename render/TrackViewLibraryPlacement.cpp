@@ -22,7 +22,7 @@ namespace
 {
 
 // A model standing on a node turned the node's first feature's way round.
-constexpr float HalfTurn = 3.141f;
+constexpr float PlacementHalfTurn = 3.141f;
 
 } // namespace
 
@@ -179,7 +179,7 @@ void CTrackView::PlaceSceneryAtCursor()
             angle = static_cast<float>(node->GetHeading());
             // A node without features gets no turn.
             if (const cFeature* feature = node->GetFirstFeature(); feature != nullptr && feature->GetUpDn() != 0)
-                angle += HalfTurn;
+                angle += PlacementHalfTurn;
         }
         item->SetPosition(itemX, itemY, 0.0f);
         item->SetAngle(angle);

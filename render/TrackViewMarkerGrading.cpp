@@ -15,7 +15,7 @@ namespace
 {
 
 // How near a marker or a path step a node has to be.
-constexpr float NodeReach = 2.0f;
+constexpr float MarkerNodeReach = 2.0f;
 // How near a probe beside the track a parallel line's node has to be.
 constexpr float ParallelReach = 1.0f;
 // The first probe beside a node, and the step out from there.
@@ -84,8 +84,8 @@ void CTrackView::GradeBetweenMarkers(bool gradeParallel, bool ignoreIntermediate
 
     if (ignoreIntermediate)
     {
-        const cNode* first = document.FindNearestNode(markers_[0][0], markers_[0][1], NodeReach);
-        const cNode* last = document.FindNearestNode(markers_[1][0], markers_[1][1], NodeReach);
+        const cNode* first = document.FindNearestNode(markers_[0][0], markers_[0][1], MarkerNodeReach);
+        const cNode* last = document.FindNearestNode(markers_[1][0], markers_[1][1], MarkerNodeReach);
         const float total = reached->GetLength();
         if (first != nullptr && last != nullptr && total > 0.0f)
         {
@@ -151,8 +151,8 @@ void CTrackView::GradeAreaFromMarkers()
         return;
     const auto [x1, y1] = markers_[0];
     const auto [x2, y2] = markers_[1];
-    const cNode* first = document_->FindNearestNode(x1, y1, NodeReach);
-    const cNode* last = document_->FindNearestNode(x2, y2, NodeReach);
+    const cNode* first = document_->FindNearestNode(x1, y1, MarkerNodeReach);
+    const cNode* last = document_->FindNearestNode(x2, y2, MarkerNodeReach);
     const double dx = x2 - x1;
     const double dy = y2 - y1;
     const double squaredRun = dx * dx + dy * dy;

@@ -12,7 +12,7 @@ namespace
 {
 
 // How near a point a node has to be to stand there.
-constexpr float NodeReach = 2.0f;
+constexpr float QuickTrackNodeReach = 2.0f;
 // Track nearer the left-hand place than this share of the spacing leaves no
 // room for a line there.
 constexpr float LeftSideClearance = 0.75f;
@@ -56,13 +56,13 @@ int LineEndExit(const cNode& node)
 bool CTrackView::CanQuickTrack() const
 {
     return document_ != nullptr &&
-           document_->FindNearestNode(lastClicked_[0], lastClicked_[1], NodeReach) != nullptr;
+           document_->FindNearestNode(lastClicked_[0], lastClicked_[1], QuickTrackNodeReach) != nullptr;
 }
 
 void CTrackView::OnQuickTrack()
 {
     cNode* start = document_ != nullptr
-                       ? document_->FindNearestNode(lastClicked_[0], lastClicked_[1], NodeReach)
+                       ? document_->FindNearestNode(lastClicked_[0], lastClicked_[1], QuickTrackNodeReach)
                        : nullptr;
     if (start == nullptr)
         return;
@@ -79,7 +79,7 @@ void CTrackView::OnQuickTrack()
     // on out of end 1.
     const auto lineEndAt = [&](PlanPoint side, int& exit, bool& fromEnd0)
     {
-        const cNode* end = document_->FindNearestNode(side.x, side.y, NodeReach);
+        const cNode* end = document_->FindNearestNode(side.x, side.y, QuickTrackNodeReach);
         exit = end != nullptr ? LineEndExit(*end) : -1;
         if (exit < 0)
             return false;
@@ -144,13 +144,13 @@ void CTrackView::OnQuickTrack()
         if (!current->GetFarNodePosition(far.x, far.y, end, slot))
             break;
         lastClicked_ = {far.x, far.y};
-        current = document_->FindNearestNode(far.x, far.y, NodeReach);
+        current = document_->FindNearestNode(far.x, far.y, QuickTrackNodeReach);
         if (current == nullptr)
             break;
         current->ChooseExit(nullptr, previous.x, previous.y, end, slot);
         const double along = current->GetHeading() + (end == 1 ? std::numbers::pi : 0.0);
         const PlanPoint to = Beside(current->GetX(), current->GetY(), along, offset);
-        if (document_->FindNearestNode(to.x, to.y, NodeReach) != nullptr)
+        if (document_->FindNearestNode(to.x, to.y, QuickTrackNodeReach) != nullptr)
             break;
         document_->LayLink(from.x, from.y, previousHeight, to.x, to.y, current->GetHeight(),
                            trackLayingSettings_, false);

@@ -18,8 +18,8 @@ namespace
 {
 
 constexpr double HalfTurn = 3.141;
-constexpr double Pi = 3.141592653589793;
-constexpr double QuarterTurn = Pi / 2.0;
+constexpr double SettingPi = 3.141592653589793;
+constexpr double QuarterTurn = SettingPi / 2.0;
 // How far along the track the ground is stitched to it, and how far apart
 // river banks and side slopes are laid.
 constexpr double StitchRun = 50.0;
@@ -242,7 +242,7 @@ void CTrackView::ApplyTrackSettingAtNode(cNode& node, int end, int slot)
     if (options.setCant)
         node.ComputeCant(options.cantFactor, options.maxCant);
 
-    const double heading = end == 1 ? node.GetHeading() : node.GetHeading() + Pi;
+    const double heading = end == 1 ? node.GetHeading() : node.GetHeading() + SettingPi;
     const double spacing = settings.doubleLineSpacing;
     // A spacing of 0 (or none that reads as a number) would never reach the
     // snap distance.
@@ -279,17 +279,17 @@ void CTrackView::SnapSideNode(cNode& node, double heading, double reach, bool ri
     }
     // The two tracks' headings differ by d; lying the other way round counts
     // as parallel too.
-    const double d = std::remainder(found->GetHeading() - heading, 2.0 * Pi);
-    double r = std::fmod(std::abs(d), Pi);
+    const double d = std::remainder(found->GetHeading() - heading, 2.0 * SettingPi);
+    double r = std::fmod(std::abs(d), SettingPi);
     if (r > QuarterTurn)
-        r = Pi - r;
-    const double tolerance = options.angle * Pi / 180.0;
+        r = SettingPi - r;
+    const double tolerance = options.angle * SettingPi / 180.0;
     const float z = node.GetZ();
     const double gradient = node.GetGradientAngle();
     if (r <= tolerance)
     {
         const bool reversed = std::abs(d) > QuarterTurn;
-        const double placed = std::remainder(reversed ? heading + Pi : heading, 2.0 * Pi);
+        const double placed = std::remainder(reversed ? heading + SettingPi : heading, 2.0 * SettingPi);
         found->MoveTo(px, py, z, placed, reversed ? -gradient : gradient, false);
     }
     else if (rightSide)

@@ -14,7 +14,7 @@ namespace
 {
 
 // How near the click a node has to be.
-constexpr float NodeReach = 2.0f;
+constexpr float SignalNodeReach = 2.0f;
 
 // The first feature of the node whose type is one of `types`.
 cFeature* FirstOfTypes(const cNode* node, std::initializer_list<const char*> types)
@@ -31,7 +31,7 @@ cFeature* FirstOfTypes(const cNode* node, std::initializer_list<const char*> typ
     return nullptr;
 }
 
-cSignal* FirstSignal(const cNode* node)
+cSignal* FirstSignalFeature(const cNode* node)
 {
     return dynamic_cast<cSignal*>(FirstOfTypes(node, {"signal"}));
 }
@@ -68,7 +68,8 @@ void CTrackView::SetRecentSignalType(int n)
     if (document_ == nullptr || n < 0 || n >= static_cast<int>(ProgramSettings.RecentSignalTypes.size()))
         return;
     const std::string& type = ProgramSettings.RecentSignalTypes[n];
-    cSignal* signal = FirstSignal(document_->FindNearestNode(lastClicked_[0], lastClicked_[1], NodeReach));
+    cSignal* signal =
+        FirstSignalFeature(document_->FindNearestNode(lastClicked_[0], lastClicked_[1], SignalNodeReach));
     if (signal != nullptr && !type.empty())
     {
         signal->SetTypeByName(type);
@@ -88,15 +89,16 @@ void CTrackView::OnUpdateRecentSignalType(int n, CommandState& state) const
 
 bool CTrackView::HasSignalAtClick() const
 {
-    return document_ != nullptr &&
-           FirstSignal(document_->FindNearestNode(lastClicked_[0], lastClicked_[1], NodeReach)) != nullptr;
+    return document_ != nullptr && FirstSignalFeature(document_->FindNearestNode(
+                                       lastClicked_[0], lastClicked_[1], SignalNodeReach)) != nullptr;
 }
 
 void CTrackView::ReverseSignal()
 {
     if (document_ == nullptr)
         return;
-    if (cSignal* signal = FirstSignal(document_->FindNearestNode(lastClicked_[0], lastClicked_[1], NodeReach)))
+    if (cSignal* signal =
+            FirstSignalFeature(document_->FindNearestNode(lastClicked_[0], lastClicked_[1], SignalNodeReach)))
     {
         signal->SetUpDn(signal->GetUpDn() != 0 ? 0 : 1);
         document_->SetModifiedFlag();
@@ -108,8 +110,8 @@ bool CTrackView::CanMarkJunctionPoint() const
 {
     if (document_ == nullptr || selectedNode_ == nullptr)
         return false;
-    const cSignal* signal = FirstSignal(document_->FindNearestNode(
-        static_cast<float>(previousClicked_[0]), static_cast<float>(previousClicked_[1]), NodeReach));
+    const cSignal* signal = FirstSignalFeature(document_->FindNearestNode(
+        static_cast<float>(previousClicked_[0]), static_cast<float>(previousClicked_[1]), SignalNodeReach));
     return signal != nullptr && signal->IsControlled();
 }
 
@@ -118,8 +120,8 @@ void CTrackView::MarkJunctionPoint(int index)
     if (!CanMarkJunctionPoint())
         return;
     cNode* signalNode = document_->FindNearestNode(static_cast<float>(previousClicked_[0]),
-                                                   static_cast<float>(previousClicked_[1]), NodeReach);
-    FirstSignal(signalNode)->SetJunctionMark(index, selectedNode_->GetX(), selectedNode_->GetY());
+                                                   static_cast<float>(previousClicked_[1]), SignalNodeReach);
+    FirstSignalFeature(signalNode)->SetJunctionMark(index, selectedNode_->GetX(), selectedNode_->GetY());
     document_->SetModifiedFlag();
     selectedNode_ = signalNode;
 }
@@ -129,7 +131,7 @@ bool CTrackView::CanLinkPoints() const
     if (document_ == nullptr || selectedNode_ == nullptr || !selectedNode_->IsJunction())
         return false;
     const cNode* other = document_->FindNearestNode(static_cast<float>(previousClicked_[0]),
-                                                    static_cast<float>(previousClicked_[1]), NodeReach);
+                                                    static_cast<float>(previousClicked_[1]), SignalNodeReach);
     return other != nullptr && other->IsJunction();
 }
 
@@ -138,7 +140,7 @@ void CTrackView::LinkPoints()
     if (!CanLinkPoints())
         return;
     cNode* other = document_->FindNearestNode(static_cast<float>(previousClicked_[0]),
-                                              static_cast<float>(previousClicked_[1]), NodeReach);
+                                              static_cast<float>(previousClicked_[1]), SignalNodeReach);
     selectedNode_->LinkPoints(other);
     other->LinkPoints(selectedNode_);
     document_->SetModifiedFlag();
@@ -148,7 +150,8 @@ void CTrackView::ToggleControlledSignal()
 {
     if (document_ == nullptr)
         return;
-    if (cSignal* signal = FirstSignal(document_->FindNearestNode(lastClicked_[0], lastClicked_[1], NodeReach)))
+    if (cSignal* signal =
+            FirstSignalFeature(document_->FindNearestNode(lastClicked_[0], lastClicked_[1], SignalNodeReach)))
     {
         signal->SetControlled(!signal->IsControlled());
         signal->SetRouteName("");
@@ -159,7 +162,7 @@ void CTrackView::ToggleControlledSignal()
 
 void CTrackView::OnUpdateControlledSignal(CommandState& state) const
 {
-    const cSignal* signal = FirstSignal(selectedNode_);
+    const cSignal* signal = FirstSignalFeature(selectedNode_);
     state.enabled = signal != nullptr;
     state.checked = signal != nullptr && signal->IsControlled();
 }
@@ -169,8 +172,9 @@ bool CTrackView::CanInterlockSignals() const
     if (document_ == nullptr)
         return false;
     return HasInterlockable(document_->FindNearestNode(static_cast<float>(previousClicked_[0]),
-                                                       static_cast<float>(previousClicked_[1]), NodeReach)) &&
-           HasInterlockable(document_->FindNearestNode(lastClicked_[0], lastClicked_[1], NodeReach));
+                                                       static_cast<float>(previousClicked_[1]),
+                                                       SignalNodeReach)) &&
+           HasInterlockable(document_->FindNearestNode(lastClicked_[0], lastClicked_[1], SignalNodeReach));
 }
 
 void CTrackView::InterlockSignals()
@@ -181,11 +185,11 @@ void CTrackView::InterlockSignals()
     const auto clickedY = static_cast<std::uint16_t>(static_cast<int>(lastClicked_[1]));
     const auto previousX = static_cast<std::uint16_t>(previousClicked_[0]);
     const auto previousY = static_cast<std::uint16_t>(previousClicked_[1]);
-    const cNode* previous = document_->FindNearestNode(static_cast<float>(previousClicked_[0]),
-                                                       static_cast<float>(previousClicked_[1]), NodeReach);
+    const cNode* previous = document_->FindNearestNode(
+        static_cast<float>(previousClicked_[0]), static_cast<float>(previousClicked_[1]), SignalNodeReach);
     if (auto* first = dynamic_cast<cSignal*>(FirstOfTypes(previous, {"signal", "barrier"})))
         first->SetInterlockPosition(clickedX, clickedY);
-    const cNode* clicked = document_->FindNearestNode(lastClicked_[0], lastClicked_[1], NodeReach);
+    const cNode* clicked = document_->FindNearestNode(lastClicked_[0], lastClicked_[1], SignalNodeReach);
     for (cFeature* feature = clicked != nullptr ? clicked->GetFirstFeature() : nullptr; feature;
          feature = feature->GetNext())
     {
@@ -206,11 +210,11 @@ void CTrackView::LinkStopOrReversal()
 {
     if (document_ == nullptr)
         return;
-    const cNode* clicked = document_->FindNearestNode(lastClicked_[0], lastClicked_[1], NodeReach);
+    const cNode* clicked = document_->FindNearestNode(lastClicked_[0], lastClicked_[1], SignalNodeReach);
     SetLinkedPosition(FirstOfTypes(clicked, {"stop", "reverse"}), static_cast<std::int16_t>(previousClicked_[0]),
                       static_cast<std::int16_t>(previousClicked_[1]));
-    const cNode* previous = document_->FindNearestNode(static_cast<float>(previousClicked_[0]),
-                                                       static_cast<float>(previousClicked_[1]), NodeReach);
+    const cNode* previous = document_->FindNearestNode(
+        static_cast<float>(previousClicked_[0]), static_cast<float>(previousClicked_[1]), SignalNodeReach);
     SetLinkedPosition(FirstOfTypes(previous, {"stop", "reverse"}),
                       static_cast<std::int16_t>(static_cast<int>(lastClicked_[0])),
                       static_cast<std::int16_t>(static_cast<int>(lastClicked_[1])));

@@ -16,9 +16,9 @@ namespace
 {
 
 // How near the click a node has to be.
-constexpr float NodeReach = 2.0f;
+constexpr float TrackNodeReach = 2.0f;
 // How near the click a scenery item has to be.
-constexpr float SceneryReach = 1.0f;
+constexpr float TrackSceneryReach = 1.0f;
 // How near the selected link's curve the click has to be for stitching.
 constexpr float StitchTolerance = 1.0f;
 
@@ -34,7 +34,7 @@ void CTrackView::SelectAt(float x, float y)
 {
     previousClicked_ = {static_cast<int>(lastClicked_[0]), static_cast<int>(lastClicked_[1])};
     lastClicked_ = {x, y};
-    selectedNode_ = document_ != nullptr ? document_->FindNearestNode(x, y, NodeReach) : nullptr;
+    selectedNode_ = document_ != nullptr ? document_->FindNearestNode(x, y, TrackNodeReach) : nullptr;
     selectedLink_ = document_ != nullptr ? document_->FindLinkNear(x, y, nullptr) : nullptr;
 }
 
@@ -243,7 +243,8 @@ void CTrackView::DeleteSceneryItem()
     }
     else if (cCell* cell = document_->GetCell(lastClicked_[0], lastClicked_[1], false))
     {
-        if (cSceneryItem* item = cell->FindSceneryNear(lastClicked_[0], lastClicked_[1], false, SceneryReach))
+        if (cSceneryItem* item =
+                cell->FindSceneryNear(lastClicked_[0], lastClicked_[1], false, TrackSceneryReach))
         {
             if (draggedScenery_ == item)
                 draggedScenery_ = nullptr;
@@ -261,7 +262,8 @@ void CTrackView::OnUpdateDeleteSceneryItem(CommandState& state) const
     state.text = "Delete Scenery Item";
     const cCell* cell =
         document_ != nullptr ? document_->GetCell(lastClicked_[0], lastClicked_[1], false) : nullptr;
-    if (cell != nullptr && cell->FindSceneryNear(lastClicked_[0], lastClicked_[1], false, SceneryReach) != nullptr)
+    if (cell != nullptr &&
+        cell->FindSceneryNear(lastClicked_[0], lastClicked_[1], false, TrackSceneryReach) != nullptr)
         return;
     state.enabled = toolMode_ == SelectAreaTool;
     if (state.enabled)
@@ -319,8 +321,9 @@ void CTrackView::StitchTerrainToTrack()
 
 void CTrackView::SetMarkerAtNode(int which)
 {
-    const cNode* node =
-        document_ != nullptr ? document_->FindNearestNode(lastClicked_[0], lastClicked_[1], NodeReach) : nullptr;
+    const cNode* node = document_ != nullptr
+                            ? document_->FindNearestNode(lastClicked_[0], lastClicked_[1], TrackNodeReach)
+                            : nullptr;
     if (node != nullptr)
         SetMarker(which, node->GetX(), node->GetY());
     Redraw();
@@ -345,8 +348,8 @@ void CTrackView::StraightenBetweenMarkers()
         return;
     const auto [x1, y1] = markers_[0];
     const auto [x2, y2] = markers_[1];
-    cNode* first = document_->FindNearestNode(x1, y1, NodeReach);
-    cNode* last = document_->FindNearestNode(x2, y2, NodeReach);
+    cNode* first = document_->FindNearestNode(x1, y1, TrackNodeReach);
+    cNode* last = document_->FindNearestNode(x2, y2, TrackNodeReach);
     if (first == nullptr || last == nullptr)
         return;
     const float h1 = first->GetHeight();
@@ -383,7 +386,7 @@ void CTrackView::MarkZeroPoint()
         return;
     float x = lastClicked_[0];
     float y = lastClicked_[1];
-    if (const cNode* node = document_->FindNearestNode(x, y, NodeReach))
+    if (const cNode* node = document_->FindNearestNode(x, y, TrackNodeReach))
     {
         x = node->GetX();
         y = node->GetY();

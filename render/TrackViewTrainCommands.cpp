@@ -19,9 +19,9 @@ namespace
 {
 
 // How near the click a node has to be.
-constexpr float NodeReach = 2.0f;
+constexpr float TrainNodeReach = 2.0f;
 // Turning the camera round when the newly followed vehicle runs the other way.
-constexpr double HalfTurn = 3.141;
+constexpr double TrainHalfTurn = 3.141;
 // What Goto lists after a lever frame's name, lowered as it is matched.
 constexpr const char* LeverFrameSuffix = " (lever frame)";
 
@@ -66,7 +66,7 @@ CTrain* CTrackView::GetTrainAtClick() const
 CTrain* CTrackView::GetTrainOnClickedNode() const
 {
     const cNode* node = document_ != nullptr
-                            ? document_->FindNearestNode(lastClicked_[0], lastClicked_[1], NodeReach)
+                            ? document_->FindNearestNode(lastClicked_[0], lastClicked_[1], TrainNodeReach)
                             : nullptr;
     return node != nullptr ? node->TrainOnConnection(0, 0) : nullptr;
 }
@@ -171,7 +171,7 @@ void CTrackView::FollowVehicle(CTrain* vehicle)
     vehicle->CentreView(this);
     SetFollowedTrain(vehicle);
     if (vehicle->IsVehicleReversed() != wasReversed && camera_.mode != ViewCamera::Cab)
-        camera_.heading -= HalfTurn;
+        camera_.heading -= TrainHalfTurn;
 }
 
 std::vector<std::string> CTrackView::ListTrainNames() const
@@ -235,7 +235,7 @@ void CTrackView::PassSignalAtDanger()
         if (x == 0.0f && y == 0.0f)
             followedTrain_->GetPosition(x, y);
     }
-    const cNode* node = document_->FindNearestNode(x, y, NodeReach);
+    const cNode* node = document_->FindNearestNode(x, y, TrainNodeReach);
     for (cFeature* feature = node != nullptr ? node->GetFirstFeature() : nullptr; feature;
          feature = feature->GetNext())
     {
@@ -255,7 +255,7 @@ bool CTrackView::CanPassSignalAtDanger() const
     float y = lastClicked_[1];
     if (followedTrain_ != nullptr)
         followedTrain_->GetMidPoint(x, y);
-    return FirstSignal(document_->FindNearestNode(x, y, NodeReach)) != nullptr;
+    return FirstSignal(document_->FindNearestNode(x, y, TrainNodeReach)) != nullptr;
 }
 
 void CTrackView::StableTrain()

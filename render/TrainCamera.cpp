@@ -13,8 +13,8 @@
 namespace
 {
 
-constexpr double HalfPi = 1.5707963267948966;
-constexpr double Pi = 3.14159265358979323846;
+constexpr double CameraHalfPi = 1.5707963267948966;
+constexpr double CameraPi = 3.14159265358979323846;
 // The chase camera of a reversed vehicle looks back along the train.
 constexpr double ReversedChaseTurn = 3.141;
 constexpr int TiltingParameter = 9;
@@ -146,8 +146,8 @@ TrainCameraPlacement TrainCamera::PlaceInCab(CTrain& vehicle, int partMode, cons
         const double along = reversed ? length / 2.0 - lpos : lpos - length / 2.0;
         const double across = view.headOffset;
         const double height = stock->GetFootplateValue(FootplateHeight);
-        const Plan eye{centre.x + std::sin(h) * along + std::sin(h + HalfPi) * across,
-                       centre.y + std::cos(h) * along + std::cos(h + HalfPi) * across,
+        const Plan eye{centre.x + std::sin(h) * along + std::sin(h + CameraHalfPi) * across,
+                       centre.y + std::cos(h) * along + std::cos(h + CameraHalfPi) * across,
                        centre.z + height + std::sin(pitch) * along};
         return Placed(eye, {std::sin(h + view.yaw), std::cos(h + view.yaw), std::sin(pitch + view.pitch)},
                       0.0f, view.mode);
@@ -198,9 +198,9 @@ TrainCameraPlacement TrainCamera::PlaceInCab(CTrain& vehicle, int partMode, cons
     const double turnedUp = z * std::cos(roll) + across * std::sin(roll);
     const double h = heading, p = pitch;
     const Plan eye{centre.x + std::sin(h) * along * std::cos(p) - std::sin(h) * turnedUp * std::sin(p) +
-                       std::sin(h + HalfPi) * turnedAcross,
+                       std::sin(h + CameraHalfPi) * turnedAcross,
                    centre.y + std::cos(h) * along * std::cos(p) - std::cos(h) * turnedUp * std::sin(p) +
-                       std::cos(h + HalfPi) * turnedAcross,
+                       std::cos(h + CameraHalfPi) * turnedAcross,
                    centre.z + turnedUp + std::sin(p) * along};
     return Placed(eye,
                   {std::sin(h + view.yaw) * std::cos(p), std::cos(h + view.yaw) * std::cos(p),
@@ -215,10 +215,10 @@ TrainCameraPlacement TrainCamera::PlaceChasing(CTrain& vehicle, const TrainCamer
     const double a = std::atan2(double(front.x) - rear.x, double(front.y) - rear.y);
     float& smoothed = vehicle.GetDrawState().smoothedHeading;
     // Keeps the average from swinging the long way round at +-pi.
-    if (a > HalfPi && smoothed < -HalfPi)
-        smoothed += float(2.0 * Pi);
-    if (a < -HalfPi && smoothed > HalfPi)
-        smoothed -= float(2.0 * Pi);
+    if (a > CameraHalfPi && smoothed < -CameraHalfPi)
+        smoothed += float(2.0 * CameraPi);
+    if (a < -CameraHalfPi && smoothed > CameraHalfPi)
+        smoothed -= float(2.0 * CameraPi);
     smoothed = float((10.0 * smoothed + a) / 11.0);
 
     double b = smoothed - view.yaw;

@@ -12,7 +12,7 @@ namespace
 
 constexpr auto PassInterval = std::chrono::milliseconds(100);
 
-void Trace(const std::string& line)
+void TraceWorker(const std::string& line)
 {
     if (LoggingEnabled())
     {
@@ -34,13 +34,13 @@ ViewWorker::~ViewWorker()
 
 void ViewWorker::TraceRunning() const
 {
-    Trace(std::string(IsRunning() ? "1" : "0") + "\tThread Running");
+    TraceWorker(std::string(IsRunning() ? "1" : "0") + "\tThread Running");
 }
 
 void ViewWorker::Start(xDirectX* device)
 {
     TraceRunning();
-    Trace(std::string("StartWorker\t\t") + TrueOrFalse(IsRunning()));
+    TraceWorker(std::string("StartWorker\t\t") + TrueOrFalse(IsRunning()));
     if (!IsRunning())
     {
         // A worker that ended by itself (its device went) is gone already.
@@ -52,14 +52,14 @@ void ViewWorker::Start(xDirectX* device)
         stop_.store(false, std::memory_order_release);
         thread_ = std::thread(&ViewWorker::Run, this, device);
     }
-    Trace(std::string("StartWorker\tEnd\t") + TrueOrFalse(IsRunning()));
+    TraceWorker(std::string("StartWorker\tEnd\t") + TrueOrFalse(IsRunning()));
     TraceRunning();
 }
 
 void ViewWorker::Stop()
 {
     TraceRunning();
-    Trace(std::string("StopWorker\t\t(") + TrueOrFalse(IsRunning()) + ")");
+    TraceWorker(std::string("StopWorker\t\t(") + TrueOrFalse(IsRunning()) + ")");
     if (IsRunning())
     {
         {
@@ -72,7 +72,7 @@ void ViewWorker::Stop()
     {
         thread_.join();
     }
-    Trace(std::string("StopWorker\tEnd\t(") + TrueOrFalse(IsRunning()) + ")");
+    TraceWorker(std::string("StopWorker\tEnd\t(") + TrueOrFalse(IsRunning()) + ")");
     TraceRunning();
 }
 

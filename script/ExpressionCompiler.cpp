@@ -50,7 +50,7 @@ constexpr std::array<DocumentGetter, 5> DocumentGetters{{
 
 constexpr std::array<std::string_view, 7> MathsNames{"sin", "cos", "tan", "asin", "acos", "atan", "sqrt"};
 
-void Report(std::string_view message, std::string_view subject)
+void ReportExpressionError(std::string_view message, std::string_view subject)
 {
     AppendScriptOutput(std::string(message) + std::string(subject));
     AppendScriptOutput("\r\n");
@@ -279,7 +279,7 @@ std::string ExpressionCompiler::DocumentCall(std::size_t& at) const
     const auto getter = std::find_if(DocumentGetters.begin(), DocumentGetters.end(),
                                      [&](const DocumentGetter& g) { return g.name == name; });
     if (getter == DocumentGetters.end())
-        Report("Undefined document parameter: ", text);
+        ReportExpressionError("Undefined document parameter: ", text);
     // The argument list stays and is compiled on as the rest of the text.
     at = paren == std::string_view::npos ? text.size() : paren;
     return script_token::DocumentGetter(getter == DocumentGetters.end() ? 0 : getter->code);
@@ -298,7 +298,7 @@ std::string ExpressionCompiler::Identifier(std::size_t& at) const
     if (index < 0)
     {
         if (std::find(MathsNames.begin(), MathsNames.end(), name) == MathsNames.end())
-            Report("Undefined Variable: ", name);
+            ReportExpressionError("Undefined Variable: ", name);
         return std::string(name);
     }
     if (at < text.size() && text[at] == '.' && IsObjectLetter(letter))
@@ -313,7 +313,7 @@ std::string ExpressionCompiler::Identifier(std::size_t& at) const
             return script_token::Method(letter, index, entry->code);
         }
         // The name stays as written after the variable, reported once.
-        Report("Undefined method: ", method);
+        ReportExpressionError("Undefined method: ", method);
         at = end;
         return script_token::Variable(letter, index) + '.' + std::string(method);
     }

@@ -18,7 +18,7 @@ constexpr int MaxIncludeDepth = 16;
 constexpr std::size_t MaxIncludedLength = 4 * 1024 * 1024;
 constexpr int MaxIncludes = 1000;
 
-void Report(const std::string& message)
+void ReportIncludeError(const std::string& message)
 {
     AppendScriptOutput(message);
     AppendScriptOutput("\r\n");
@@ -87,12 +87,12 @@ std::optional<std::string> IncludeExpander::ReadInclude(const std::string& name)
 {
     if (!platform::IsSafeRelativePath(name))
     {
-        Report("Include refused, not a file of the scripts folder: " + name);
+        ReportIncludeError("Include refused, not a file of the scripts folder: " + name);
         return std::nullopt;
     }
     if (++includes_ > MaxIncludes || static_cast<int>(open_.size()) >= MaxIncludeDepth)
     {
-        Report("Too many includes: " + name);
+        ReportIncludeError("Too many includes: " + name);
         return std::nullopt;
     }
     const std::optional<std::filesystem::path> path =
@@ -100,28 +100,28 @@ std::optional<std::string> IncludeExpander::ReadInclude(const std::string& name)
     std::error_code error;
     if (!path || !std::filesystem::is_regular_file(*path, error))
     {
-        Report("Cannot open include file: " + name);
+        ReportIncludeError("Cannot open include file: " + name);
         return std::nullopt;
     }
     for (const std::filesystem::path& open : open_)
     {
         if (std::filesystem::equivalent(open, *path, error))
         {
-            Report("Include cycle: " + name);
+            ReportIncludeError("Include cycle: " + name);
             return std::nullopt;
         }
     }
     const std::uintmax_t size = std::filesystem::file_size(*path, error);
     if (error || size > MaxIncludedLength - std::min(length_, MaxIncludedLength))
     {
-        Report("Script too large after includes: " + name);
+        ReportIncludeError("Script too large after includes: " + name);
         return std::nullopt;
     }
     std::ifstream file(*path, std::ios::binary);
     std::string raw(static_cast<std::size_t>(size), '\0');
     if (!file.read(raw.data(), static_cast<std::streamsize>(raw.size())))
     {
-        Report("Cannot open include file: " + name);
+        ReportIncludeError("Cannot open include file: " + name);
         return std::nullopt;
     }
     length_ += raw.size();

@@ -12,7 +12,7 @@
 namespace
 {
 
-void Report(std::string_view message, std::string_view subject)
+void ReportStatementError(std::string_view message, std::string_view subject)
 {
     AppendScriptOutput(std::string(message) + std::string(subject));
     AppendScriptOutput("\r\n");
@@ -114,7 +114,7 @@ void StatementCompiler::Compile(std::string source)
     if (const std::size_t end = source.rfind(';'); end != std::string::npos)
         source.erase(end);
     else if (!source.starts_with("if") && !source.starts_with("while"))
-        Report("Expected semi-colon: ", source);
+        ReportStatementError("Expected semi-colon: ", source);
     const std::string_view text = TrimBlanks(source);
     const char objectLetter = script_.FindObjectPrefix(text);
 
@@ -215,7 +215,7 @@ void StatementCompiler::Compile(std::string source)
         statement_.slots[0] = text;
         return;
     }
-    Report("Unrecognised Statement: ", text);
+    ReportStatementError("Unrecognised Statement: ", text);
 }
 
 void StatementCompiler::Assignment(std::string_view text, std::size_t equals)
@@ -264,7 +264,7 @@ void StatementCompiler::ObjectMethod(std::string_view text, char letter)
     const ScriptMethodEntry* entry = FindLeadingScriptMethod(letter, method);
     if (!entry)
     {
-        Report("Invalid method: ", method);
+        ReportStatementError("Invalid method: ", method);
         return;
     }
     statement_.methodCode = entry->code;

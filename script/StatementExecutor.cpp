@@ -17,7 +17,7 @@
 namespace
 {
 
-void Report(std::string_view message)
+void ReportRunError(std::string_view message)
 {
     AppendScriptOutput(message);
     AppendScriptOutput("\r\n");
@@ -179,14 +179,14 @@ StatementResult ObjectMethod(const cScriptStatement& statement, ScriptExecution&
     void* object = nullptr;
     int point = -1;
     if (variable.letter != frame.letter)
-        Report("Invalid variable type");
+        ReportRunError("Invalid variable type");
     else if (cell && frame.letter == 'r')
         point = cell->integer;
     else if (cell)
         object = TheScriptObjects().Find(frame.kind, cell->object);
     if (!object && point < 0)
     {
-        Report(frame.missing);
+        ReportRunError(frame.missing);
         return StatementResult::Next;
     }
     return RunObjectMethod(statement, execution.script, object, point);

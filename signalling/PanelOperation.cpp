@@ -18,7 +18,7 @@ namespace
 // A click picks a signal or marker nearer than this (sum of the axis
 // distances).
 constexpr int ClickDistance = 10;
-constexpr float NodeRadius = 2.0f;
+constexpr float PanelNodeRadius = 2.0f;
 constexpr std::size_t MaxRoutePoints = 128;
 const char* const PanelRouteName = "Manual";
 
@@ -114,8 +114,8 @@ void cPanel::SetRoute(cSignal* entry, const cPanelElement& destination)
         exitSignal = destination.GetSignal();
         exitSignal->GetPosition(endX, endY);
     }
-    cNode* startNode = document_->FindNearestNode(startX, startY, NodeRadius);
-    cNode* endNode = document_->FindNearestNode(endX, endY, NodeRadius);
+    cNode* startNode = document_->FindNearestNode(startX, startY, PanelNodeRadius);
+    cNode* endNode = document_->FindNearestNode(endX, endY, PanelNodeRadius);
     const bool shunt = destination.GetKind() == cPanelElement::ReverseMarker && entry->IsShuntSignal();
 
     cTrackPathStep* found = nullptr;

@@ -6,7 +6,7 @@
 
 namespace
 {
-constexpr float NodeRadius = 2.0f;
+constexpr float IndicatorNodeRadius = 2.0f;
 } // namespace
 
 cPointIndicator::cPointIndicator(cTrackDoc* document, float x, float y) : cSignal(document, x, y)
@@ -20,7 +20,7 @@ cPointIndicator::cPointIndicator(cTrackDoc* document, float x, float y) : cSigna
 
 cNode* cPointIndicator::FaceTheJunction()
 {
-    cNode* node = document_ ? document_->FindNearestNode(x_, y_, NodeRadius) : nullptr;
+    cNode* node = document_ ? document_->FindNearestNode(x_, y_, IndicatorNodeRadius) : nullptr;
     if (node)
         updn_ = node->IsJunctionEnd(1) ? 1 : 0;
     return node;

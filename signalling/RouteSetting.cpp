@@ -27,7 +27,7 @@
 namespace
 {
 
-constexpr float NodeRadius = 2.0f;
+constexpr float RouteNodeRadius = 2.0f;
 constexpr int WalkAttempts = 20;
 constexpr int RouteTimeoutSeconds = 300;
 // A shunt move holds its links with this reservation position.
@@ -90,14 +90,14 @@ void NotifyCrossings(cTrackDoc& document, const std::vector<std::array<float, 2>
 {
     for (std::size_t i = 0; i + 1 < points.size(); ++i)
     {
-        const cNode* node = document.FindNearestNode(points[i][0], points[i][1], NodeRadius);
+        const cNode* node = document.FindNearestNode(points[i][0], points[i][1], RouteNodeRadius);
         const cLink* link = node != nullptr ? node->LinkToward(points[i + 1][0], points[i + 1][1]) : nullptr;
         if (link == nullptr || link->GetReservationKind(false) == 0)
             continue;
         float heldX = 0.0f;
         float heldY = 0.0f;
         link->GetReservation(heldX, heldY, false);
-        const cNode* at = document.FindNearestNode(heldX, heldY, NodeRadius);
+        const cNode* at = document.FindNearestNode(heldX, heldY, RouteNodeRadius);
         for (cFeature* feature = at != nullptr ? at->GetFirstFeature() : nullptr; feature != nullptr;
              feature = feature->GetNext())
         {
@@ -117,7 +117,7 @@ std::string& RouteResultText()
 
 cNode* cSignal::NodeAt(float x, float y) const
 {
-    return document_ != nullptr ? document_->FindNearestNode(x, y, NodeRadius) : nullptr;
+    return document_ != nullptr ? document_->FindNearestNode(x, y, RouteNodeRadius) : nullptr;
 }
 
 cSignal* cSignal::SignalAt(float x, float y) const

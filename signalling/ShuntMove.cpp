@@ -10,16 +10,16 @@
 namespace
 {
 
-constexpr float NodeRadius = 2.0f;
+constexpr float ShuntNodeRadius = 2.0f;
 // Links held for a shunt move carry this reservation position.
-constexpr float ShuntMoveReservation = -2.0f;
+constexpr float ShuntReservation = -2.0f;
 // The signal walk ends here at the latest, even where signals name each
 // other round a loop.
 constexpr int MaxSignalsAhead = 250;
 
 cSignal* FirstSignalAt(cTrackDoc& document, float x, float y)
 {
-    const cNode* node = document.FindNearestNode(x, y, NodeRadius);
+    const cNode* node = document.FindNearestNode(x, y, ShuntNodeRadius);
     for (cFeature* feature = node != nullptr ? node->GetFirstFeature() : nullptr; feature != nullptr;
          feature = feature->GetNext())
     {
@@ -58,7 +58,7 @@ bool SetShuntMove(cTrackDoc& document, CTrain& train, float x, float y)
     float trainX = 0.0f;
     float trainY = 0.0f;
     train.GetPosition(trainX, trainY);
-    const cNode* target = document.FindNearestNode(x, y, NodeRadius);
+    const cNode* target = document.FindNearestNode(x, y, ShuntNodeRadius);
     if (target == nullptr)
     {
         const cLink* link = document.FindLinkNear(x, y, nullptr);
@@ -79,7 +79,7 @@ bool SetShuntMove(cTrackDoc& document, CTrain& train, float x, float y)
         cLink* link =
             node != nullptr && parent != nullptr ? node->LinkToward(parent->GetX(), parent->GetY()) : nullptr;
         if (link != nullptr)
-            link->Reserve(ShuntMoveReservation, ShuntMoveReservation, 0);
+            link->Reserve(ShuntReservation, ShuntReservation, 0);
     }
     return true;
 }

@@ -17,7 +17,7 @@ const platform::RuntimeClass cSignal::Class("cSignal", 1,
 namespace
 {
 
-constexpr float NodeRadius = 2.0f;
+constexpr float SignalNodeRadius = 2.0f;
 constexpr float MetresPerSecondPerMph = 0.44704f;
 
 } // namespace
@@ -29,7 +29,7 @@ cSignal::cSignal(cTrackDoc* document, float x, float y) : cFeature(document)
     SetPosition(x, y);
     if (!document_)
         return;
-    if (cNode* node = document_->FindNearestNode(x, y, NodeRadius))
+    if (cNode* node = document_->FindNearestNode(x, y, SignalNodeRadius))
         node->AddFeature(this);
     document_->AddActiveFeature(this);
     defaultType_ = 1;
@@ -286,7 +286,7 @@ cLink* cSignal::GetExitLink(bool own) const
 {
     if (!document_)
         return nullptr;
-    const cNode* node = document_->FindNearestNode(x_, y_, NodeRadius);
+    const cNode* node = document_->FindNearestNode(x_, y_, SignalNodeRadius);
     if (!node)
         return nullptr;
     const int end = own ? updn_ : 1 - updn_;

@@ -17,7 +17,7 @@ bool IsSet(std::int32_t value)
     return value != 0;
 }
 
-std::int32_t Flag(bool value)
+std::int32_t FlagBit(bool value)
 {
     return value ? 1 : 0;
 }
@@ -95,32 +95,32 @@ bool cSignal::ClosePage(const SignalPage& page, bool ok)
     awsRampCache_[0] = -1.0f;
     if (ok)
     {
-        controlled_ = Flag(page.controlled);
-        hold_ = Flag(page.hold);
-        shuntSignal_ = Flag(page.shunt);
-        hidden_ = Flag(page.hidden);
-        fourAspect_ = Flag(page.fourAspect);
-        approachControl_ = Flag(page.approachControl);
-        approachShunt_ = Flag(page.approachShunt);
-        approachJunction_ = Flag(page.approachJunction);
-        k3Exempt_ = Flag(page.k3Exempt);
-        lockThrough_ = Flag(page.lockThrough);
-        distant_ = Flag(page.distant);
-        stop_ = Flag(page.stop);
-        semaphore_ = Flag(page.semaphore);
-        repeater_ = Flag(page.repeater);
-        section_ = Flag(page.section);
-        awsRamp_ = Flag(page.awsRamp);
-        trafficLight_ = Flag(page.trafficLight);
-        linkWithTrackCircuit_ = Flag(page.linkWithTrackCircuit);
+        controlled_ = FlagBit(page.controlled);
+        hold_ = FlagBit(page.hold);
+        shuntSignal_ = FlagBit(page.shunt);
+        hidden_ = FlagBit(page.hidden);
+        fourAspect_ = FlagBit(page.fourAspect);
+        approachControl_ = FlagBit(page.approachControl);
+        approachShunt_ = FlagBit(page.approachShunt);
+        approachJunction_ = FlagBit(page.approachJunction);
+        k3Exempt_ = FlagBit(page.k3Exempt);
+        lockThrough_ = FlagBit(page.lockThrough);
+        distant_ = FlagBit(page.distant);
+        stop_ = FlagBit(page.stop);
+        semaphore_ = FlagBit(page.semaphore);
+        repeater_ = FlagBit(page.repeater);
+        section_ = FlagBit(page.section);
+        awsRamp_ = FlagBit(page.awsRamp);
+        trafficLight_ = FlagBit(page.trafficLight);
+        linkWithTrackCircuit_ = FlagBit(page.linkWithTrackCircuit);
         for (std::size_t phase = 0; phase < PhaseTexts.size(); ++phase)
         {
             if (page.phase == PhaseTexts[phase])
                 trafficLightPhase_ = static_cast<std::uint8_t>(phase);
         }
-        permissive_ = Flag(page.permissive);
+        permissive_ = FlagBit(page.permissive);
         id_ = page.id;
-        blockIntermediate_ = Flag(page.blockIntermediate);
+        blockIntermediate_ = FlagBit(page.blockIntermediate);
         ownScript_ = page.script;
         updn_ = page.updn;
         // The options chosen on the page stand: the type's codes are not

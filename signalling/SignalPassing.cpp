@@ -19,7 +19,7 @@
 namespace
 {
 
-constexpr int ScanBudget = 250;
+constexpr int PassingScanBudget = 250;
 // Farther along its link than this, a train has not reached the signal yet.
 constexpr float ReachDistance = 100.0f;
 constexpr float RoadReachDistance = 0.25f;
@@ -189,7 +189,7 @@ void cSignal::AddSectionTargets(const std::string& /*routeName*/, CTrain* train)
     };
     std::array<float, 2> walk{x_, y_};
     std::array<float, 2> previous{-99.0f, -99.0f};
-    for (int steps = 0; steps < ScanBudget && walk != previous; ++steps)
+    for (int steps = 0; steps < PassingScanBudget && walk != previous; ++steps)
     {
         targetAtLink(*node);
         previous = walk;

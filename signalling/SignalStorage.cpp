@@ -32,7 +32,7 @@ template <typename T> void TransferFrom(platform::Archive& archive, int version,
         Transfer(archive, value);
 }
 
-const char* Flag(int value)
+const char* FlagText(int value)
 {
     return value != 0 ? "1" : "0";
 }
@@ -248,19 +248,19 @@ void cSignal::WriteSignalXml(std::string& output, const cSignal* base)
 
     output += "\t<Signal>\n";
     if (!base || base->updn_ != updn_)
-        line("updn", Flag(updn_));
+        line("updn", FlagText(updn_));
     if (base)
     {
         if (base->defaultType_ != defaultType_)
-            line("deftype", Flag(defaultType_));
+            line("deftype", FlagText(defaultType_));
         if (!defaultType_ && type_)
             line("type", EscapeXml(GetSignalTypeName()));
         if (base->PackFlags() != PackFlags())
             line("flags", flags);
         if (base->controlled_ != controlled_)
-            line("control", Flag(controlled_));
+            line("control", FlagText(controlled_));
         if (base->section_ != section_)
-            line("section", Flag(section_));
+            line("section", FlagText(section_));
         if (base->id_ != id_)
             line("id", EscapeXml(id_));
     }
@@ -270,8 +270,8 @@ void cSignal::WriteSignalXml(std::string& output, const cSignal* base)
             line("deftype", "1");
         else if (type_)
             line("type", EscapeXml(GetSignalTypeName()));
-        line("control", Flag(controlled_));
-        line("section", Flag(section_));
+        line("control", FlagText(controlled_));
+        line("section", FlagText(section_));
         if (!id_.empty())
             line("id", EscapeXml(id_));
         line("flags", flags);

@@ -17,7 +17,7 @@
 namespace
 {
 
-constexpr int ScanBudget = 250;
+constexpr int CircuitScanBudget = 250;
 // A train farther along the signal's own link than this has not reached the
 // section ahead.
 constexpr float TrainAtSignalDistance = 100.0f;
@@ -70,7 +70,7 @@ void cSignal::ScanTrackCircuit()
         return;
     std::array<float, 2> walk{x_, y_};
     std::array<float, 2> previous{-99.0f, -99.0f};
-    int budget = ScanBudget;
+    int budget = CircuitScanBudget;
     while (node != nullptr && budget-- > 0)
     {
         if (walk == previous)
@@ -292,7 +292,7 @@ void cSignal::UpdateDistantArm()
     }
     SetCaution(true);
     std::array<float, 2> ahead = nextSignal_;
-    for (int count = 0; count < ScanBudget; ++count)
+    for (int count = 0; count < CircuitScanBudget; ++count)
     {
         const cSignal* signal = SignalAt(ahead[0], ahead[1]);
         if (signal == nullptr || signal->IsOn())
@@ -310,7 +310,7 @@ bool cSignal::IsSectionClearAhead() const
 {
     const cSignal* signal = this;
     // Signals that name each other round a loop end the walk.
-    for (int count = 0; count < ScanBudget; ++count)
+    for (int count = 0; count < CircuitScanBudget; ++count)
     {
         if (!signal->IsSemaphore() || signal->IsSection())
             return !signal->IsOn();

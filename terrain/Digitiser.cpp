@@ -15,9 +15,9 @@ namespace
 
 // Metres in a degree of latitude, and the session canvas's metres a pixel
 // at zoom 1.
-constexpr double MetresPerDegree = 111180.0;
+constexpr double DigitiserMetresPerDegree = 111180.0;
 constexpr double CanvasMetresPerPixel = 10.0;
-constexpr float SessionOrigin = 10000.0f;
+constexpr float DigitiserSessionOrigin = 10000.0f;
 
 // Zoomed in without limit, a size in pixels would outgrow an int.
 int Pixels(double value)
@@ -58,7 +58,7 @@ void DashedLine(platform::Canvas& canvas, double x0, double y0, double x1, doubl
 double Digitiser::SessionHeightMetres() const
 {
     const MapSessionBounds bounds = GetSessionBounds();
-    return (bounds.latMax - bounds.latMin) * MetresPerDegree;
+    return (bounds.latMax - bounds.latMin) * DigitiserMetresPerDegree;
 }
 
 void Digitiser::WindowToLayout(float& x, float& y) const
@@ -67,8 +67,8 @@ void Digitiser::WindowToLayout(float& x, float& y) const
     {
         const auto height = static_cast<float>(SessionHeightMetres());
         const auto perPixel = static_cast<float>(CanvasMetresPerPixel / zoom);
-        x = (static_cast<float>(scrollX) + x) * perPixel + SessionOrigin;
-        y = SessionOrigin + height - (static_cast<float>(scrollY) + y) * perPixel;
+        x = (static_cast<float>(scrollX) + x) * perPixel + DigitiserSessionOrigin;
+        y = DigitiserSessionOrigin + height - (static_cast<float>(scrollY) + y) * perPixel;
         return;
     }
     WindowToMetres(x, y);
@@ -80,8 +80,8 @@ void Digitiser::LayoutToWindow(float& x, float& y) const
     if (InTileMode())
     {
         const auto height = static_cast<float>(SessionHeightMetres());
-        x = (x - SessionOrigin) * z / 10.0f - static_cast<float>(scrollX);
-        y = (SessionOrigin + height - y) * z / 10.0f - static_cast<float>(scrollY);
+        x = (x - DigitiserSessionOrigin) * z / 10.0f - static_cast<float>(scrollX);
+        y = (DigitiserSessionOrigin + height - y) * z / 10.0f - static_cast<float>(scrollY);
         return;
     }
     x = ((x - offsetX) / scaleX - static_cast<float>(scrollX)) * z;
@@ -93,8 +93,8 @@ platform::ViewMapping Digitiser::GetMapping() const
     if (InTileMode())
     {
         const double perPixel = CanvasMetresPerPixel / zoom;
-        return platform::ViewMapping(SessionOrigin + scrollX * perPixel,
-                                     SessionOrigin + SessionHeightMetres() - scrollY * perPixel,
+        return platform::ViewMapping(DigitiserSessionOrigin + scrollX * perPixel,
+                                     DigitiserSessionOrigin + SessionHeightMetres() - scrollY * perPixel,
                                      1.0 / perPixel);
     }
     return platform::ViewMapping(offsetX + scrollX * static_cast<double>(scaleX),
@@ -127,14 +127,15 @@ bool Digitiser::IsInsideArea(float px, float py) const
 int Digitiser::CanvasWidth() const
 {
     const MapSessionBounds bounds = GetSessionBounds();
-    const double metresPerSecond = std::cos(bounds.latMin * 3.141 / 180.0) * MetresPerDegree / 3600.0;
+    const double metresPerSecond =
+        std::cos(bounds.latMin * 3.141 / 180.0) * DigitiserMetresPerDegree / 3600.0;
     return Pixels((bounds.longMax - bounds.longMin) * 3600.0 * metresPerSecond * zoom / CanvasMetresPerPixel);
 }
 
 int Digitiser::CanvasHeight() const
 {
     const MapSessionBounds bounds = GetSessionBounds();
-    return Pixels((bounds.latMax - bounds.latMin) * 3600.0 * (MetresPerDegree / 3600.0) * zoom /
+    return Pixels((bounds.latMax - bounds.latMin) * 3600.0 * (DigitiserMetresPerDegree / 3600.0) * zoom /
                   CanvasMetresPerPixel);
 }
 
@@ -539,8 +540,8 @@ void Digitiser::DrawMap(platform::Canvas& canvas)
 void Digitiser::DrawMapTiles(platform::Canvas& canvas)
 {
     const MapSessionBounds bounds = GetSessionBounds();
-    const double metresLon = std::cos(bounds.latMin * 3.141 / 180.0) * MetresPerDegree / 3600.0;
-    const double metresLat = MetresPerDegree / 3600.0;
+    const double metresLon = std::cos(bounds.latMin * 3.141 / 180.0) * DigitiserMetresPerDegree / 3600.0;
+    const double metresLat = DigitiserMetresPerDegree / 3600.0;
     canvas.ClipRectangle(0, 0, canvas.GetWidth() - 1, canvas.GetHeight() - 1);
     for (MapTile& tile : tiles)
     {

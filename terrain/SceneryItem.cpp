@@ -27,7 +27,7 @@ constexpr std::uint8_t VisibilityParameter = 127;
 // An older file's tree item of type 1 stands for this kind.
 constexpr std::uint16_t OldGenericTreeKind = 14;
 
-float PlanDistance(float x1, float y1, float x2, float y2)
+float ItemDistance(float x1, float y1, float x2, float y2)
 {
     return std::hypot(x2 - x1, y2 - y1);
 }
@@ -316,7 +316,7 @@ void cSceneryItem::CaptureLeverFrame()
         float x = 0.0f;
         float y = 0.0f;
         frame->GetPosition(x, y);
-        if (PlanDistance(x, y, position_[0], position_[1]) < LeverFrameCaptureDistance)
+        if (ItemDistance(x, y, position_[0], position_[1]) < LeverFrameCaptureDistance)
         {
             frame->SetPosition(position_[0], position_[1]);
             frame->SetSignalBox(this);

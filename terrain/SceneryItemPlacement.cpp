@@ -17,7 +17,7 @@ constexpr float NodeUnderItemRadius = 2.0f;
 // Fence ends this close are one point.
 constexpr float FenceJoinDistance = 0.5f;
 
-float PlanDistance(float x1, float y1, float x2, float y2)
+float PlacementDistance(float x1, float y1, float x2, float y2)
 {
     return std::hypot(x2 - x1, y2 - y1);
 }
@@ -43,7 +43,7 @@ void cSceneryItem::MoveTo(cTrackDoc& document, float x, float y)
             for (const cSceneryItem* other = cell->GetFirstScenery(); other; other = other->next_)
             {
                 if (other != this && other->HasPartnerEnd() &&
-                    PlanDistance(other->position_[0], other->position_[1], x, y) < FenceJoinDistance)
+                    PlacementDistance(other->position_[0], other->position_[1], x, y) < FenceJoinDistance)
                 {
                     x = other->position_[0];
                     y = other->position_[1];
@@ -159,7 +159,7 @@ bool cSceneryItem::IsWireEndAt(float x, float y) const
     for (const cSceneryItem* other = cell ? cell->GetFirstScenery() : nullptr; other; other = other->next_)
     {
         if (other == this || !other->HasPartnerEnd() ||
-            PlanDistance(other->position_[0], other->position_[1], x, y) >= FenceJoinDistance)
+            PlacementDistance(other->position_[0], other->position_[1], x, y) >= FenceJoinDistance)
             continue;
         if (other->type_ == TelegraphWires)
             return true;

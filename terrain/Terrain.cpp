@@ -34,7 +34,10 @@ constexpr double FullTurn = 6.282;
 constexpr std::int8_t NoFaceNormalFlag = 32;
 constexpr float LocalDeleteReach = 500.0f;
 
-float PlanDistance(float x1, float y1, float x2, float y2) { return std::hypot(x1 - x2, y1 - y2); }
+float GroundDistance(float x1, float y1, float x2, float y2)
+{
+    return std::hypot(x1 - x2, y1 - y2);
+}
 
 // Inside by the sides of all three edges. A vertical edge gives no side (its
 // slope is not a number) and is left to the range test, so a point on it
@@ -168,7 +171,7 @@ void cTerrain::AddPoint(float x, float y, float z, std::int8_t flag, const std::
         if (duplicate >= 0)
         {
             const PlanPosition& p = positions_[static_cast<std::size_t>(duplicate)];
-            if (localActive_ && PlanDistance(p.x, p.y, localCentre_.x, localCentre_.y) < LocalReach)
+            if (localActive_ && GroundDistance(p.x, p.y, localCentre_.x, localCentre_.y) < LocalReach)
                 NoteLocalPoint(x, y, static_cast<std::size_t>(duplicate));
             return;
         }
@@ -205,7 +208,7 @@ void cTerrain::AddPoint(float x, float y, float z, std::int8_t flag, const std::
         };
         normal = {height(x - 5.0f, y) - height(x + 5.0f, y), 1.0f, height(x, y - 5.0f) - height(x, y + 5.0f)};
     }
-    if (localActive_ && PlanDistance(x, y, localCentre_.x, localCentre_.y) < LocalReach)
+    if (localActive_ && GroundDistance(x, y, localCentre_.x, localCentre_.y) < LocalReach)
         NoteLocalPoint(x, y, count);
     AppendPoint(x, y, z, flag, texture, normal);
     ListNewPoints();
@@ -249,7 +252,7 @@ bool cTerrain::PaintTexture(float x, float y, const std::string& name, float rad
     bool painted = false;
     for (std::size_t i = 0; i < positions_.size(); ++i)
     {
-        if (flags_[i] == UserPoint && PlanDistance(positions_[i].x, positions_[i].y, x, y) < radius)
+        if (flags_[i] == UserPoint && GroundDistance(positions_[i].x, positions_[i].y, x, y) < radius)
         {
             textures_[i] = slot;
             painted = true;
@@ -285,7 +288,7 @@ std::vector<std::size_t> cTerrain::ErasePointsNear(float x, float y)
     std::vector<std::size_t> erased;
     for (std::size_t i = 0; i < positions_.size(); ++i)
     {
-        if (flags_[i] == UserPoint && PlanDistance(positions_[i].x, positions_[i].y, x, y) < EraseRadius)
+        if (flags_[i] == UserPoint && GroundDistance(positions_[i].x, positions_[i].y, x, y) < EraseRadius)
         {
             flags_[i] = ErasedPoint;
             erased.push_back(i);
@@ -378,7 +381,7 @@ bool cTerrain::SnapToUserPoint(float& x, float& y, float& z, float radius, int& 
                         for (const std::int32_t n : triangle)
                         {
                             const PlanPosition& p = positions_[n];
-                            if (flags_[n] == UserPoint && PlanDistance(p.x, p.y, x, y) <= radius)
+                            if (flags_[n] == UserPoint && GroundDistance(p.x, p.y, x, y) <= radius)
                             {
                                 found = n;
                                 return true;
@@ -558,8 +561,8 @@ void cTerrain::FilterTriangles(std::size_t first)
     const auto isRemoved = [&](const TerrainTriangle& t)
     {
         const PlanPosition& p0 = positions_[t[0]];
-        if (PlanDistance(p0.x, p0.y, positions_[t[1]].x, positions_[t[1]].y) > LongestEdge ||
-            PlanDistance(p0.x, p0.y, positions_[t[2]].x, positions_[t[2]].y) > LongestEdge)
+        if (GroundDistance(p0.x, p0.y, positions_[t[1]].x, positions_[t[1]].y) > LongestEdge ||
+            GroundDistance(p0.x, p0.y, positions_[t[2]].x, positions_[t[2]].y) > LongestEdge)
             return true;
         int c4 = 0, c8 = 0, c16 = 0;
         for (const std::int32_t n : t)
@@ -706,15 +709,17 @@ void cTerrain::BeginLocalRegeneration(float x, float y)
         {
             if (IsDeleted(triangle))
                 continue;
-            const bool near = std::all_of(triangle.begin(), triangle.end(), [&](std::int32_t n)
-                                          { return PlanDistance(positions_[n].x, positions_[n].y, x, y) <= LocalDeleteReach; });
+            const bool near = std::all_of(
+                triangle.begin(), triangle.end(),
+                [&](std::int32_t n)
+                { return GroundDistance(positions_[n].x, positions_[n].y, x, y) <= LocalDeleteReach; });
             if (near)
                 triangle = {-1, -1, -1};
         }
     }
     for (std::size_t i = 0; i < positions_.size(); ++i)
     {
-        if (flags_[i] == UserPoint && PlanDistance(positions_[i].x, positions_[i].y, x, y) < LocalReach)
+        if (flags_[i] == UserPoint && GroundDistance(positions_[i].x, positions_[i].y, x, y) < LocalReach)
             NoteLocalPoint(positions_[i].x, positions_[i].y, i);
     }
 }

@@ -12,7 +12,7 @@
 namespace
 {
 
-constexpr double MetresPerSecondPerMph = 0.44704;
+constexpr double DisplayMetresPerSecondPerMph = 0.44704;
 constexpr double PascalsPerPsi = 6894.75728;
 
 // Stock parameter keys.
@@ -111,7 +111,7 @@ CabValues PublishedCabValues;
 
 double DisplaySpeed(double metresPerSecond, bool metric)
 {
-    return metric ? metresPerSecond * 3.6 : metresPerSecond / MetresPerSecondPerMph;
+    return metric ? metresPerSecond * 3.6 : metresPerSecond / DisplayMetresPerSecondPerMph;
 }
 
 CabReadings ReadCabReadings(CTrain& vehicle, cTrackDoc& document)

@@ -11,7 +11,7 @@ constexpr int CombinedBrakeBelow = 45;
 constexpr int CombinedPowerAbove = 55;
 constexpr int CadetNeutral = CadetSliderRange / 2;
 
-CabWindowMaker& InstalledMaker()
+CabWindowMaker& InstalledCabMaker()
 {
     static CabWindowMaker maker;
     return maker;
@@ -109,11 +109,11 @@ void FollowJoystick(CabWindow& window, bool singleSlider, const std::function<do
 
 void SetCabWindowMaker(CabWindowMaker maker)
 {
-    InstalledMaker() = std::move(maker);
+    InstalledCabMaker() = std::move(maker);
 }
 
 std::unique_ptr<CabWindow> MakeCabWindow(CTrain& vehicle, LayoutView* view)
 {
-    const CabWindowMaker& maker = InstalledMaker();
+    const CabWindowMaker& maker = InstalledCabMaker();
     return maker ? maker(vehicle, view) : nullptr;
 }

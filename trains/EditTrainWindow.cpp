@@ -5,7 +5,7 @@
 namespace
 {
 
-EditTrainWindowMaker& InstalledMaker()
+EditTrainWindowMaker& InstalledEditTrainMaker()
 {
     static EditTrainWindowMaker maker;
     return maker;
@@ -15,11 +15,11 @@ EditTrainWindowMaker& InstalledMaker()
 
 void SetEditTrainWindowMaker(EditTrainWindowMaker maker)
 {
-    InstalledMaker() = std::move(maker);
+    InstalledEditTrainMaker() = std::move(maker);
 }
 
 std::unique_ptr<EditTrainWindow> MakeEditTrainWindow(CTrain& vehicle)
 {
-    const EditTrainWindowMaker& maker = InstalledMaker();
+    const EditTrainWindowMaker& maker = InstalledEditTrainMaker();
     return maker ? maker(vehicle) : nullptr;
 }

@@ -18,11 +18,11 @@ namespace
 constexpr float LaneReach = 6.0f;
 constexpr double ParallelWithin = 10.0 * std::numbers::pi / 180.0;
 // The gap the look-ahead reports when nothing lies ahead.
-constexpr float NothingAhead = 300.0f;
+constexpr float NoTrainAlongside = 300.0f;
 constexpr float LaneStep = 0.1f;
 constexpr float LaneWidth = 4.0f;
 
-float Distance(float ax, float ay, float bx, float by)
+float OvertakingDistance(float ax, float ay, float bx, float by)
 {
     return std::hypot(ax - bx, ay - by);
 }
@@ -39,7 +39,7 @@ bool CTrain::CanOvertake() const
 {
     const CTrain* head = GetHead();
     // Only a vehicle held up by something ahead pulls out.
-    if (document_ == nullptr || head->gapAhead_ >= NothingAhead)
+    if (document_ == nullptr || head->gapAhead_ >= NoTrainAlongside)
         return false;
     const double heading = head->GetHeading();
     const float x = head->centreX_;
@@ -99,7 +99,7 @@ bool CTrain::IsLaneFree(const cLink& link) const
         float mx = 0.0f;
         float my = 0.0f;
         vehicle->GetMidPoint(mx, my);
-        if (Distance(centreX_, centreY_, mx, my) - vehicle->GetVehicleLength() / 2.0f < reach)
+        if (OvertakingDistance(centreX_, centreY_, mx, my) - vehicle->GetVehicleLength() / 2.0f < reach)
             return false;
     }
     return true;
@@ -112,7 +112,7 @@ float CTrain::SteerToOvertake(float gap)
         lateralOffset_ = std::min(lateralOffset_ + LaneStep, LaneWidth);
         // Out in the other lane nothing ahead holds the vehicle up.
         if (lateralOffset_ >= LaneWidth)
-            return NothingAhead;
+            return NoTrainAlongside;
     }
     else if (lateralOffset_ > 0.0f)
     {

@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr float NodeReach = 2.0f;
+constexpr float WalkNodeReach = 2.0f;
 }
 
 PathWalk::PathWalk(cTrackDoc& document, const CTrain& head, int entry, const cNode& node, const cNode* behind)
@@ -28,7 +28,7 @@ bool PathWalk::Advance()
     const CTrain::PlanPoint next = head_.GetPathHistory(entry_ + 1);
     const cNode* node = entry_ + 1 == behindEntry_ && behind_ != nullptr
                             ? behind_
-                            : document_.FindNearestNode(next.x, next.y, NodeReach);
+                            : document_.FindNearestNode(next.x, next.y, WalkNodeReach);
     if (!node)
         return false;
     base_ += link_->GetLength();

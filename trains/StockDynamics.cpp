@@ -21,8 +21,8 @@ constexpr std::uint8_t KeyChangeDwell = 164;
 constexpr std::uint8_t KeyMaxRpm = 165;
 constexpr std::uint8_t KeyFirstGearRatio = 180;
 
-constexpr float SteamTraction = 1.0f;
-constexpr float DieselMechanicalTraction = 2.0f;
+constexpr float SteamTractionCode = 1.0f;
+constexpr float DieselMechanicalTractionCode = 2.0f;
 constexpr int LeverBrakeType = 3;
 
 } // namespace
@@ -38,9 +38,9 @@ StockDynamics ReadStockDynamics(cLibraryEntry& stock)
 
     const auto param = [&stock](std::uint8_t key) { return stock.GetParam(key, 0.0f); };
     const float traction = param('A');
-    figures.traction = traction == SteamTraction              ? TractionKind::Steam
-                       : traction == DieselMechanicalTraction ? TractionKind::DieselMechanical
-                                                              : TractionKind::Electric;
+    figures.traction = traction == SteamTractionCode              ? TractionKind::Steam
+                       : traction == DieselMechanicalTractionCode ? TractionKind::DieselMechanical
+                                                                  : TractionKind::Electric;
     figures.leverBrake = stock.GetParamInt(KeyBrakeType) == LeverBrakeType;
     figures.slipProtection = param(KeySlipProtection) != 0.0f;
     figures.graduatedBrake = param(KeyGraduatedBrake) != 0.0f;

@@ -14,7 +14,7 @@
 namespace
 {
 
-constexpr double KilogramsPerTonne = 1000.0;
+constexpr double EditKilogramsPerTonne = 1000.0;
 
 bool IsMetric(const cTrackDoc* document)
 {
@@ -68,8 +68,8 @@ EditTrainReadouts CTrain::GetEditReadouts() const
     readouts.limit = limit > 0.0f ? platform::Format("%.0f", DisplayUnits::Speed(limit, metric)) : std::string("---");
     const int power = head->totalPower_;
     readouts.power = platform::Format("%d", metric ? power : power * 134 / 100);
-    readouts.weight = platform::Format(
-        "%d", static_cast<int>(DisplayUnits::Weight(head->motion_.totalMass / KilogramsPerTonne, metric)));
+    readouts.weight = platform::Format("%d", static_cast<int>(DisplayUnits::Weight(
+                                                 head->motion_.totalMass / EditKilogramsPerTonne, metric)));
     readouts.wait = head->startHour_ != TimeUnset && head->startMinute_ != TimeUnset
                         ? platform::Format("%02d:%02d", head->startHour_, head->startMinute_)
                         : platform::Format("%d", head->stateCode_);

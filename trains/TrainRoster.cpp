@@ -9,7 +9,10 @@
 namespace
 {
 
-enum Column
+// The roster's columns, by their place in a row.
+namespace RosterColumn
+{
+enum
 {
     Number,
     Route,
@@ -20,9 +23,10 @@ enum Column
     Notes,
     Status,
 };
+} // namespace RosterColumn
 
 // A train stopped longer than this many seconds shows since when.
-constexpr int HeldAfter = 90;
+constexpr int RosterHeldAfter = 90;
 constexpr int DriveOnSightMode = 0x02;
 const std::string DocumentPrefix = "DOCUMENT:";
 
@@ -77,37 +81,39 @@ RosterRow MakeRosterRow(CTrain& vehicle, bool metric)
     if (vehicle.GetRoute() == "~")
         vehicle.ResetStateCode();
     RosterRow row;
-    row.cells[Type] = vehicle.GetType();
-    row.cells[Number] = vehicle.GetNumber();
-    row.cells[Route] = vehicle.GetRoute();
+    row.cells[RosterColumn::Type] = vehicle.GetType();
+    row.cells[RosterColumn::Number] = vehicle.GetNumber();
+    row.cells[RosterColumn::Route] = vehicle.GetRoute();
 
     const std::string diagram = DiagramOf(vehicle);
-    row.cells[Notes] = diagram.starts_with(DocumentPrefix)
-                           ? vehicle.GetNote() + " (" + diagram.substr(DocumentPrefix.size()) + ")"
-                           : vehicle.GetNote();
+    row.cells[RosterColumn::Notes] =
+        diagram.starts_with(DocumentPrefix)
+            ? vehicle.GetNote() + " (" + diagram.substr(DocumentPrefix.size()) + ")"
+            : vehicle.GetNote();
 
     const int state = vehicle.GetStateCode();
     if (state != CTrain::StateRunning)
     {
-        row.cells[Status] = StateText(vehicle);
+        row.cells[RosterColumn::Status] = StateText(vehicle);
     }
     else
     {
-        row.cells[Speed] = platform::Format("%.0f", DisplayUnits::Speed(vehicle.GetSpeed(), metric));
-        row.cells[Status] = RunningText(vehicle);
+        row.cells[RosterColumn::Speed] =
+            platform::Format("%.0f", DisplayUnits::Speed(vehicle.GetSpeed(), metric));
+        row.cells[RosterColumn::Status] = RunningText(vehicle);
     }
-    row.cells[Direction] = vehicle.GetUpDown() != 0 ? "Up" : "Dn";
+    row.cells[RosterColumn::Direction] = vehicle.GetUpDown() != 0 ? "Up" : "Dn";
     std::string location = vehicle.GetLocation();
     std::erase(location, '~');
-    row.cells[Location] = location;
+    row.cells[RosterColumn::Location] = location;
     row.followed = vehicle.IsRunning();
 
-    if (vehicle.GetStoppedCount() > HeldAfter && state <= CTrain::StateWaiting)
+    if (vehicle.GetStoppedCount() > RosterHeldAfter && state <= CTrain::StateWaiting)
     {
         int hour = 0;
         int minute = 0;
         vehicle.GetHeldSince(hour, minute);
-        row.cells[Notes] = platform::Format("held since %02d:%02d", hour, minute);
+        row.cells[RosterColumn::Notes] = platform::Format("held since %02d:%02d", hour, minute);
         row.held = true;
         if (state == CTrain::StateRunning && vehicle.GetSpeed() != 0.0f)
             vehicle.SetStoppedCount(0);
@@ -115,7 +121,7 @@ RosterRow MakeRosterRow(CTrain& vehicle, bool metric)
     else if (vehicle.IsAtEndOfTrack())
     {
         row.held = true;
-        row.cells[Status] = "Run out of track";
+        row.cells[RosterColumn::Status] = "Run out of track";
     }
     return row;
 }

@@ -30,7 +30,7 @@ constexpr int FeatureRouteState = 30;
 constexpr double KilometresPerHourPerMetrePerSecond = 3.6;
 constexpr double MetresPerSecondPerMph = 0.44704;
 
-float Distance(float ax, float ay, float bx, float by)
+float TickDistance(float ax, float ay, float bx, float by)
 {
     return std::hypot(ax - bx, ay - by);
 }
@@ -189,7 +189,7 @@ int CTrain::DriverStep(LayoutView* view, float dt)
         {
             if (target.speed < 0.0f)
                 continue;
-            const float d = Distance(centreX_, centreY_, target.x, target.y);
+            const float d = TickDistance(centreX_, centreY_, target.x, target.y);
             if (target.distance == 0.0f)
                 target.distance = d;
             else if (d > target.distance + DroppedTargetMargin && d > DroppedTargetRange)

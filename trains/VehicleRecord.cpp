@@ -55,10 +55,10 @@ constexpr std::uint8_t NextVehicleMarker = 'C';
 constexpr std::uint8_t LastVehicleMarker = '.';
 constexpr int OldParameterCount = 10;
 constexpr int OldPathHistoryCoordinates = 3;
-constexpr double MetresPerSecondPerMph = 0.44704;
+constexpr double RecordMetresPerSecondPerMph = 0.44704;
 // Diagram positions of older files are character offsets stored this much
 // above the line numbers.
-constexpr int DiagramOffsetBase = 1000;
+constexpr int RecordDiagramOffsetBase = 1000;
 // State codes below this (a roundhouse's hold) are not kept across a load.
 constexpr std::int16_t LowestKeptState = -10;
 constexpr float NoWaitSignal = -1.0f;
@@ -75,7 +75,7 @@ float ReadSpeed(platform::Archive& archive, int version)
     }
     std::uint16_t hundredthsMph = 0;
     archive >> hundredthsMph;
-    return static_cast<float>(hundredthsMph / 100.0 * MetresPerSecondPerMph);
+    return static_cast<float>(hundredthsMph / 100.0 * RecordMetresPerSecondPerMph);
 }
 
 template <typename Array> void ReadAll(platform::Archive& archive, Array& values)
@@ -268,7 +268,7 @@ bool CTrain::LoadRecord(platform::Archive& archive)
     {
         std::int16_t mph = 0;
         archive >> mph;
-        speedLimit_ = static_cast<float>(mph * MetresPerSecondPerMph);
+        speedLimit_ = static_cast<float>(mph * RecordMetresPerSecondPerMph);
     }
     archive >> startHour_ >> startMinute_ >> startWindow_ >> location_;
     if (v >= gate::UpDown)
@@ -362,9 +362,9 @@ bool CTrain::LoadRecord(platform::Archive& archive)
         archive >> diagramText_ >> diagramLine_ >> diagramValueA_ >> diagramValueB_ >> diagramLabel_ >>
             diagramWait_;
         if (v < gate::DiagramLineNumbers && diagramLine_ >= 0)
-            diagramLine_ = diagramLine_ > std::numeric_limits<std::int32_t>::max() - DiagramOffsetBase
+            diagramLine_ = diagramLine_ > std::numeric_limits<std::int32_t>::max() - RecordDiagramOffsetBase
                                ? std::numeric_limits<std::int32_t>::max()
-                               : diagramLine_ + DiagramOffsetBase;
+                               : diagramLine_ + RecordDiagramOffsetBase;
         archive >> marker;
     }
     return marker == NextVehicleMarker;

@@ -35,7 +35,7 @@ bool StartsWith(std::string_view text, std::string_view prefix)
 
 // A whole number at `pos` after optional blanks and a sign; false when no
 // digit follows.
-bool ReadNumber(std::string_view text, std::size_t& pos, int& value)
+bool ReadClockNumber(std::string_view text, std::size_t& pos, int& value)
 {
     const std::size_t start = pos;
     while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t'))
@@ -109,10 +109,10 @@ int DiagramLineTime(const std::string& line)
     std::size_t pos = 0;
     int hour = 0;
     int minute = 0;
-    if (!ReadNumber(line, pos, hour) || pos >= line.size() || line[pos] != ':')
+    if (!ReadClockNumber(line, pos, hour) || pos >= line.size() || line[pos] != ':')
         return -1;
     ++pos;
-    if (!ReadNumber(line, pos, minute))
+    if (!ReadClockNumber(line, pos, minute))
         return -1;
     if (hour < 0 || hour > LastHour || minute < 0 || minute > LastMinute)
         return -1;

@@ -21,7 +21,7 @@ namespace gfx = platform::gfx;
 namespace
 {
 
-constexpr int Segments = 25;
+constexpr int MiniSegments = 25;
 const SplinePoint CurveStart{-10, -50, 0};
 const SplinePoint CurveBend1{-10, -25, 0};
 const SplinePoint CurveBend2{10, 25, 0};
@@ -37,7 +37,7 @@ void DrawCurved(dxD3DApp& dx, cLibraryEntry& entry, float x, cModelState& state)
     for (int pass = 0; pass < 2; ++pass)
         RenderSpline(entry, dx, pass, {CurveStart[0] + x, CurveStart[1], 0},
                      {CurveBend1[0] + x, CurveBend1[1], 0}, {CurveBend2[0] + x, CurveBend2[1], 0},
-                     {CurveEnd[0] + x, CurveEnd[1], 0}, Segments, state);
+                     {CurveEnd[0] + x, CurveEnd[1], 0}, MiniSegments, state);
 }
 
 void DrawBoth(cLibraryEntry& entry, dxD3DApp& dx, cModelState& state, float viewAngle, bool reversed)
@@ -248,6 +248,6 @@ void cMiniPreview::DrawModelAndConsist(dxD3DApp& dx, float a, float b, float h, 
     {
         dx.SetTransform(TurnAndMove(angle_, a, 0, b));
         RenderSpline(*track, dx, 0, {0, -50, 0}, {0, (trackLength - 100.0f) / 3.0f, 0},
-                     {0, (2.0f * trackLength - 50.0f) / 3.0f, 0}, {0, trackLength, 0}, Segments, state_);
+                     {0, (2.0f * trackLength - 50.0f) / 3.0f, 0}, {0, trackLength, 0}, MiniSegments, state_);
     }
 }

@@ -17,14 +17,14 @@ namespace gfx = platform::gfx;
 namespace
 {
 
-constexpr float Pi = 3.141f;
+constexpr float SignalPi = 3.141f;
 
 struct Offset
 {
     float x = 0, y = 0, z = 0;
 };
 
-gfx::Material WhiteMaterial()
+gfx::Material PlainWhiteMaterial()
 {
     gfx::Material material = D3DUtil_InitMaterial(1, 1, 1, 1);
     material.power = 200;
@@ -75,7 +75,7 @@ void DrawStrip(const cSignalType& type, dxD3DApp& dx, const cModelPart& part, Of
     if (!texture.empty())
     {
         SetTextureSearched(dx, texture, ModelFolderOf(type.GetFilePath()), false);
-        dx.SetMaterial(WhiteMaterial());
+        dx.SetMaterial(PlainWhiteMaterial());
         materialCache = -1;
     }
     else if (static_cast<int>(PartColourWord(part)) != materialCache)
@@ -118,7 +118,7 @@ void DrawPanel(const cSignalType& type, dxD3DApp& dx, const cModelPart& part, Of
     {
         SetTextureSearched(dx, TheTextureRegistry().GetName(part.texture), ModelFolderOf(type.GetFilePath()),
                            false);
-        dx.SetMaterial(WhiteMaterial());
+        dx.SetMaterial(PlainWhiteMaterial());
         materialCache = -1;
     }
     else if (part.textureCoordinates != nullptr)
@@ -130,7 +130,7 @@ void DrawPanel(const cSignalType& type, dxD3DApp& dx, const cModelPart& part, Of
             vertices[n].u = (*part.textureCoordinates)[static_cast<std::size_t>(2 * n)];
             vertices[n].v = (*part.textureCoordinates)[static_cast<std::size_t>(2 * n + 1)];
         }
-        dx.SetMaterial(WhiteMaterial());
+        dx.SetMaterial(PlainWhiteMaterial());
         materialCache = -1;
         if (name.ends_with(".tga"))
             SetAlphaStates(dx);
@@ -225,7 +225,8 @@ void DrawGroup(const cSignalLamp& group, int textureId, dxD3DApp& dx, std::uint1
         return;
     const gfx::Colour lampColour{look.red / 255.0f, look.green / 255.0f, look.blue / 255.0f, 0.9f};
     const bool useOwnColour = overrides.empty();
-    const float angle = armAngle != NoArmAngle ? armAngle * Pi / 180.0f : -look.angle * Pi / 180.0f;
+    const float angle =
+        armAngle != NoArmAngle ? armAngle * SignalPi / 180.0f : -look.angle * SignalPi / 180.0f;
     int materialCache = -1;
     for (const cModelPart* part = group.GetFills().First(); part != nullptr; part = part->next)
     {
@@ -292,7 +293,7 @@ void DrawGroup(const cSignalLamp& group, int textureId, dxD3DApp& dx, std::uint1
         else if (part->texture != 0)
         {
             SetTextureSearched(dx, TheTextureRegistry().GetName(part->texture), group.GetFolder(), false);
-            dx.SetMaterial(WhiteMaterial());
+            dx.SetMaterial(PlainWhiteMaterial());
         }
         else if (rotating && part->textureCoordinates != nullptr && textureId != 0)
         {
@@ -302,7 +303,7 @@ void DrawGroup(const cSignalLamp& group, int textureId, dxD3DApp& dx, std::uint1
                 vertices[n].u = (*part->textureCoordinates)[static_cast<std::size_t>(2 * n)];
                 vertices[n].v = (*part->textureCoordinates)[static_cast<std::size_t>(2 * n + 1)];
             }
-            dx.SetMaterial(WhiteMaterial());
+            dx.SetMaterial(PlainWhiteMaterial());
         }
         else
         {

@@ -19,7 +19,7 @@ namespace gfx = platform::gfx;
 namespace
 {
 
-constexpr double Pi = std::numbers::pi;
+constexpr double StockPi = std::numbers::pi;
 // The reader makes no wheels of its own; models built in code have them.
 constexpr int WheelKind = 6;
 
@@ -114,7 +114,7 @@ bool DrawsUnreversed(int kind)
 gfx::Matrix RotationsInDegrees(double x, double z, double y)
 {
     gfx::Matrix r = gfx::Identity();
-    const double radians = Pi / 180.0;
+    const double radians = StockPi / 180.0;
     if (x != 0.0)
         r = gfx::Multiply(r, gfx::RotationX(static_cast<float>(x * radians)));
     if (z != 0.0)
@@ -198,7 +198,7 @@ void PlaceSubModel(cLibraryEntry& entry, dxD3DApp& dx, int pass, cModelPart& par
     case cModelPart::Motion3:
     {
         const auto [pinAlong, pinHeight] = CrankPin(part, values);
-        const double phi = std::atan2(P(part, 3) - pinHeight, pinAlong - P(part, 2)) + Pi;
+        const double phi = std::atan2(P(part, 3) - pinHeight, pinAlong - P(part, 2)) + StockPi;
         rotation = gfx::RotationX(static_cast<float>(phi - values.Theta()));
         values.Theta() = static_cast<float>(phi);
         break;
@@ -219,7 +219,7 @@ void PlaceSubModel(cLibraryEntry& entry, dxD3DApp& dx, int pass, cModelPart& par
             angle += 3.141f;
             values.Distance() = -values.Distance();
             turned = false;
-            viewAngle += static_cast<float>(Pi);
+            viewAngle += static_cast<float>(StockPi);
             reversed = !reversed;
         }
         rotation = gfx::RotationY(angle);
@@ -271,7 +271,7 @@ void PlaceSubModel(cLibraryEntry& entry, dxD3DApp& dx, int pass, cModelPart& par
     }
     case cModelPart::DoorSet:
         rotation = gfx::RotationY(static_cast<float>(
-            std::clamp(static_cast<double>(values.Door()), 0.0, 100.0) * Pi / 18000.0 * P(part, 1)));
+            std::clamp(static_cast<double>(values.Door()), 0.0, 100.0) * StockPi / 18000.0 * P(part, 1)));
         break;
     case cModelPart::PanArm:
     {
@@ -300,7 +300,7 @@ void PlaceSubModel(cLibraryEntry& entry, dxD3DApp& dx, int pass, cModelPart& par
     if (turned)
     {
         rotation = gfx::Multiply(rotation, gfx::RotationY(3.14159274f));
-        viewAngle += static_cast<float>(Pi);
+        viewAngle += static_cast<float>(StockPi);
         reversed = !reversed;
     }
     if (Accumulates(kind))
@@ -326,7 +326,7 @@ void PlaceSubModel(cLibraryEntry& entry, dxD3DApp& dx, int pass, cModelPart& par
     state.partPosition3 = nested[2];
 }
 
-void DrawStrip(cLibraryEntry& entry, dxD3DApp& dx, cModelPart& part, int& materialCache, float length)
+void DrawStockStrip(cLibraryEntry& entry, dxD3DApp& dx, cModelPart& part, int& materialCache, float length)
 {
     std::vector<dxVertex> vertices;
     bool textured = false;
@@ -436,12 +436,12 @@ bool FacesAway(const cModelPart& part, float viewAngle)
     if (nz > std::sqrt(nx * nx + ny * ny) / 3.0f)
         return false;
     double difference = std::atan2(nx, ny) - viewAngle;
-    difference = std::remainder(difference, 2.0 * Pi);
+    difference = std::remainder(difference, 2.0 * StockPi);
     return std::abs(difference) < 1.047197551;
 }
 
-void DrawPanel(cLibraryEntry& entry, dxD3DApp& dx, cModelPart& part, int& materialCache, StateValues& values,
-               float viewAngle, bool reversed, float length)
+void DrawStockPanel(cLibraryEntry& entry, dxD3DApp& dx, cModelPart& part, int& materialCache,
+                    StateValues& values, float viewAngle, bool reversed, float length)
 {
     const bool doubleSided = (part.faceFlags & cModelPart::DoubleSided) != 0;
     const bool lamp = part.kind == cModelPart::HeadLight || part.kind == cModelPart::TailLight;
@@ -570,7 +570,7 @@ void RenderStock(cLibraryEntry& entry, dxD3DApp& dx, int pass, cModelPart& part,
     switch (kind)
     {
     case cModelPart::Strip:
-        DrawStrip(entry, dx, part, materialCache, length);
+        DrawStockStrip(entry, dx, part, materialCache, length);
         break;
     case cModelPart::Pipe:
         DrawLine(entry, dx, part, materialCache, values, length);
@@ -582,7 +582,7 @@ void RenderStock(cLibraryEntry& entry, dxD3DApp& dx, int pass, cModelPart& part,
         DrawTriangleList(entry, dx, part, materialCache, length);
         break;
     default:
-        DrawPanel(entry, dx, part, materialCache, values, viewAngle, reversed, length);
+        DrawStockPanel(entry, dx, part, materialCache, values, viewAngle, reversed, length);
         break;
     }
 }

@@ -27,18 +27,18 @@ void ReadBytes(png_structp png, png_bytep out, png_size_t count)
 
 // An error jumps back to the decoder's entry, which frees what the library
 // holds; warnings would go to stderr.
-[[noreturn]] void LeaveOnError(png_structp png, png_const_charp)
+[[noreturn]] void LeavePngOnError(png_structp png, png_const_charp)
 {
     png_longjmp(png, 1);
 }
 
-void KeepQuiet(png_structp, png_const_charp) {}
+void KeepPngQuiet(png_structp, png_const_charp) {}
 
 // Called between the jump's setting and any jump back: it holds nothing that
 // needs a destructor. Rows are read as RGBA bytes straight into the pixels
 // (interlaced passes fill them in place) and turned into ARGB words at the
 // end.
-bool Decode(png_structp png, png_infop info, ByteReader& reader, Image& image)
+bool ReadPngRows(png_structp png, png_infop info, ByteReader& reader, Image& image)
 {
     png_set_read_fn(png, &reader, ReadBytes);
     png_set_user_limits(png, MaxImageSide, MaxImageSide);
@@ -81,7 +81,7 @@ bool IsPng(std::span<const std::uint8_t> bytes)
 
 bool DecodePng(std::span<const std::uint8_t> bytes, Image& image)
 {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, LeaveOnError, KeepQuiet);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, LeavePngOnError, KeepPngQuiet);
     if (!png)
         return false;
     png_infop info = png_create_info_struct(png);
@@ -96,7 +96,7 @@ bool DecodePng(std::span<const std::uint8_t> bytes, Image& image)
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
-    const bool decoded = Decode(png, info, reader, image);
+    const bool decoded = ReadPngRows(png, info, reader, image);
     png_destroy_read_struct(&png, &info, nullptr);
     return decoded;
 }

@@ -21,11 +21,11 @@ namespace platform
 namespace
 {
 
-constexpr std::size_t BlockSize = 64 * 1024;
+constexpr std::size_t WriteBlockSize = 64 * 1024;
 // The name length is a 16-bit field of the entry headers.
 constexpr std::size_t MaxEntryName = 0xFFFF;
 
-zipFile Handle(void* zip)
+zipFile ZipHandle(void* zip)
 {
     return static_cast<zipFile>(zip);
 }
@@ -59,7 +59,7 @@ ZipWriter::~ZipWriter()
 void ZipWriter::Discard()
 {
     if (zip_ != nullptr)
-        zipClose(Handle(zip_), nullptr);
+        zipClose(ZipHandle(zip_), nullptr);
     zip_ = nullptr;
     if (!temporary_.empty())
         ::unlink(temporary_.c_str());
@@ -83,7 +83,7 @@ void ZipWriter::AddFile(std::string_view entryName, const std::filesystem::path&
         modified = FileModificationTime(source).value_or(0);
 
     BeginEntry(entryName, *modified, error ? 0 : size);
-    std::vector<char> block(BlockSize);
+    std::vector<char> block(WriteBlockSize);
     for (;;)
     {
         const std::size_t read = std::fread(block.data(), 1, block.size(), file.get());
@@ -104,7 +104,7 @@ void ZipWriter::AddBytes(std::string_view entryName, std::string_view bytes, std
     BeginEntry(entryName, modified, bytes.size());
     while (!bytes.empty())
     {
-        const std::size_t size = std::min(bytes.size(), BlockSize);
+        const std::size_t size = std::min(bytes.size(), WriteBlockSize);
         WriteEntry(bytes.data(), size);
         bytes.remove_prefix(size);
     }
@@ -123,7 +123,7 @@ void ZipWriter::BeginEntry(std::string_view entryName, std::time_t modified, std
     info.dosDate = ToDosDateTime(modified);
     const std::string name(entryName);
     const int zip64 = size >= 0xFFFFFFFFu ? 1 : 0;
-    const int result = zipOpenNewFileInZip64(Handle(zip_), name.c_str(), &info, nullptr, 0, nullptr, 0,
+    const int result = zipOpenNewFileInZip64(ZipHandle(zip_), name.c_str(), &info, nullptr, 0, nullptr, 0,
                                              nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION, zip64);
     if (result != ZIP_OK)
         Fail("can't add \"" + name + "\"");
@@ -131,13 +131,13 @@ void ZipWriter::BeginEntry(std::string_view entryName, std::time_t modified, std
 
 void ZipWriter::WriteEntry(const char* data, std::size_t size)
 {
-    if (zipWriteInFileInZip(Handle(zip_), data, static_cast<unsigned>(size)) != ZIP_OK)
+    if (zipWriteInFileInZip(ZipHandle(zip_), data, static_cast<unsigned>(size)) != ZIP_OK)
         Fail("can't write to " + temporary_.string());
 }
 
 void ZipWriter::EndEntry()
 {
-    if (zipCloseFileInZip(Handle(zip_)) != ZIP_OK)
+    if (zipCloseFileInZip(ZipHandle(zip_)) != ZIP_OK)
         Fail("can't write to " + temporary_.string());
 }
 
@@ -151,7 +151,7 @@ void ZipWriter::Close()
         Discard();
         Fail(failure);
     }
-    const int result = zipClose(Handle(zip_), nullptr);
+    const int result = zipClose(ZipHandle(zip_), nullptr);
     zip_ = nullptr;
     if (result != ZIP_OK)
     {

@@ -25,7 +25,7 @@
 namespace
 {
 
-using Entry = std::pair<int, const char*>;
+using MenuEntry = std::pair<int, const char*>;
 
 constexpr int CheckItems[] = {ViewCommand::FollowTrain, ViewCommand::Unit};
 constexpr int Commands[] = {
@@ -67,7 +67,7 @@ bool IsCheckItem(int id)
     return Contains(CheckItems, id) || (entry != nullptr && entry->checkable);
 }
 
-void Add(wxMenu& menu, std::initializer_list<Entry> entries)
+void Add(wxMenu& menu, std::initializer_list<MenuEntry> entries)
 {
     for (const auto& [id, label] : entries)
     {

@@ -134,84 +134,92 @@ template <int ProgramSettingValues::*Setting> void ShowSetting(const CTrackView&
     state.checked = ProgramSettings.*Setting != 0;
 }
 
-namespace C = SwitchCommand;
+namespace S = SwitchCommand;
 using O = ViewOptions;
 
-constexpr Entry Entries[] = {
+constexpr Entry SwitchEntries[] = {
     // Display switches.
-    {C::ShowTerrainPoints, "Show Terrain Points", true, &Toggle<&O::showTerrainPoints, After::Redraw>,
+    {S::ShowTerrainPoints, "Show Terrain Points", true, &Toggle<&O::showTerrainPoints, After::Redraw>,
      &ShowFlag<&O::showTerrainPoints>},
-    {C::OutlineTerrain, "Outline Terrain", true, &ToggleOutlineTerrain, &ShowFlag<&O::outlineTerrain>},
-    {C::HeadUpDisplay, "Head Up Display", true, &Toggle<&O::headUpDisplay, After::Nothing>,
+    {S::OutlineTerrain, "Outline Terrain", true, &ToggleOutlineTerrain, &ShowFlag<&O::outlineTerrain>},
+    {S::HeadUpDisplay, "Head Up Display", true, &Toggle<&O::headUpDisplay, After::Nothing>,
      &ShowFlag<&O::headUpDisplay>},
-    {C::SignalLocking, "Signal locking and routing", true, &Toggle<&O::signalLockingAndRouting, After::Redraw>,
-     &ShowFlag<&O::signalLockingAndRouting>},
-    {C::Coordinates, "Coordinates", true, &Toggle<&O::coordinates, After::Redraw>, &ShowFlag<&O::coordinates>},
-    {C::SKeyStitching, "Enable 'S' key stitching", true, &Toggle<&O::sKeyStitching, After::Nothing>,
+    {S::SignalLocking, "Signal locking and routing", true,
+     &Toggle<&O::signalLockingAndRouting, After::Redraw>, &ShowFlag<&O::signalLockingAndRouting>},
+    {S::Coordinates, "Coordinates", true, &Toggle<&O::coordinates, After::Redraw>,
+     &ShowFlag<&O::coordinates>},
+    {S::SKeyStitching, "Enable 'S' key stitching", true, &Toggle<&O::sKeyStitching, After::Nothing>,
      &ShowFlag<&O::sKeyStitching>},
-    {C::ShowTerrain, "Show Terrain", true, &Toggle<&O::showTerrain, After::Redraw>, &ShowFlag<&O::showTerrain>},
-    {C::ShowOhle, "Show OHLE", true, &ToggleOhle, &ShowFlag<&O::showOhle>},
-    {C::ShowScenery, "Show Scenery", true, &Toggle<&O::showScenery, After::Redraw>, &ShowFlag<&O::showScenery>},
-    {C::ToDoMarkers, "ToDo Markers", true, &Toggle<&O::toDoMarkers, After::Redraw>, &ShowFlag<&O::toDoMarkers>},
-    {C::DistanceFromZero, "Show Distance from Zero", true, &ToggleDistanceFromZero,
+    {S::ShowTerrain, "Show Terrain", true, &Toggle<&O::showTerrain, After::Redraw>,
+     &ShowFlag<&O::showTerrain>},
+    {S::ShowOhle, "Show OHLE", true, &ToggleOhle, &ShowFlag<&O::showOhle>},
+    {S::ShowScenery, "Show Scenery", true, &Toggle<&O::showScenery, After::Redraw>,
+     &ShowFlag<&O::showScenery>},
+    {S::ToDoMarkers, "ToDo Markers", true, &Toggle<&O::toDoMarkers, After::Redraw>,
+     &ShowFlag<&O::toDoMarkers>},
+    {S::DistanceFromZero, "Show Distance from Zero", true, &ToggleDistanceFromZero,
      &ShowFlag<&O::showDistanceFromZero>},
-    {C::SignalTypeFlags, "Show signal type flags", true, &Toggle<&O::showSignalTypeFlags, After::Nothing>,
+    {S::SignalTypeFlags, "Show signal type flags", true, &Toggle<&O::showSignalTypeFlags, After::Nothing>,
      &ShowFlag<&O::showSignalTypeFlags>},
-    {C::Performance, "Performance", true,
+    {S::Performance, "Performance", true,
      [](CTrackView& view, wxWindow*) { view.SetStatisticsShown(!view.IsStatisticsShown()); },
      [](const CTrackView& view, CommandState& state) { state.checked = view.IsStatisticsShown(); }},
-    {C::SceneryMarkers, "Show Scenery Markers", true, &ToggleSceneryMarkers, &ShowFlag<&O::showSceneryMarkers>},
-    {C::SignalAndPointLinks, "Signal and point links", true, &Toggle<&O::signalAndPointLinks, After::Nothing>,
+    {S::SceneryMarkers, "Show Scenery Markers", true, &ToggleSceneryMarkers,
+     &ShowFlag<&O::showSceneryMarkers>},
+    {S::SignalAndPointLinks, "Signal and point links", true, &Toggle<&O::signalAndPointLinks, After::Nothing>,
      &ShowFlag<&O::signalAndPointLinks>},
-    {C::GhostTrainMode, "Ghost Train Mode", true,
+    {S::GhostTrainMode, "Ghost Train Mode", true,
      [](CTrackView& view, wxWindow*) { view.SetGhostTrainMode(!view.IsGhostTrainMode()); },
      [](const CTrackView& view, CommandState& state)
      {
          state.checked = view.IsGhostTrainMode();
          state.enabled = view.GetFollowedTrain() != nullptr;
      }},
-    {C::TrackSettings, "Show Track Settings", true, &Toggle<&O::trackSettingLabels, After::Nothing>,
+    {S::TrackSettings, "Show Track Settings", true, &Toggle<&O::trackSettingLabels, After::Nothing>,
      &ShowFlag<&O::trackSettingLabels>},
-    {C::ShuntAssignments, "Shunt Assignments", true, &Toggle<&O::shuntAssignmentLabels, After::Nothing>,
+    {S::ShuntAssignments, "Shunt Assignments", true, &Toggle<&O::shuntAssignmentLabels, After::Nothing>,
      &ShowFlag<&O::shuntAssignmentLabels>},
-    {C::GroundPlane, "Ground Plane", true, &ToggleGroundPlane, &ShowGroundPlane},
-    {C::DirectXFog, "DirectX Fog", true, &ToggleFog, &ShowFlag<&O::fogOn>},
-    {C::AlertPopups, "Enable Pop-up alert boxes", true,
+    {S::GroundPlane, "Ground Plane", true, &ToggleGroundPlane, &ShowGroundPlane},
+    {S::DirectXFog, "DirectX Fog", true, &ToggleFog, &ShowFlag<&O::fogOn>},
+    {S::AlertPopups, "Enable Pop-up alert boxes", true,
      [](CTrackView& view, wxWindow*) { view.SetAlertPopupsEnabled(!view.IsAlertPopupsEnabled()); },
      [](const CTrackView& view, CommandState& state) { state.checked = view.IsAlertPopupsEnabled(); }},
 
     // Cameras.
-    {C::CabView, "Cab View\t1", true, &Camera<'1'>, &ShowCamera<ViewCamera::Cab, ViewCamera::SecondCab, true>},
-    {C::ChaseView, "Chase View\t2", true, &Camera<'2'>, &ShowCamera<ViewCamera::Chase, ViewCamera::Chase, true>},
-    {C::TailView, "Tail View\t3", true, &Camera<'3'>,
+    {S::CabView, "Cab View\t1", true, &Camera<'1'>,
+     &ShowCamera<ViewCamera::Cab, ViewCamera::SecondCab, true>},
+    {S::ChaseView, "Chase View\t2", true, &Camera<'2'>,
+     &ShowCamera<ViewCamera::Chase, ViewCamera::Chase, true>},
+    {S::TailView, "Tail View\t3", true, &Camera<'3'>,
      &ShowCamera<ViewCamera::TrainBound, ViewCamera::TrainBound, true>},
-    {C::RunbyView, "Runby View\t4", true, &Camera<'4'>,
+    {S::RunbyView, "Runby View\t4", true, &Camera<'4'>,
      &ShowCamera<ViewCamera::FixedRunby, ViewCamera::TrainRunby, false>},
-    {C::PlanView, "Plan View\t5", true, &Camera<'5'>, &ShowCamera<ViewCamera::Plan, ViewCamera::Plan, false>},
-    {C::PerspectivePlan, "Perspective Plan\t6", true, &Camera<'6'>,
+    {S::PlanView, "Plan View\t5", true, &Camera<'5'>, &ShowCamera<ViewCamera::Plan, ViewCamera::Plan, false>},
+    {S::PerspectivePlan, "Perspective Plan\t6", true, &Camera<'6'>,
      &ShowCamera<ViewCamera::PerspectivePlan, ViewCamera::PerspectivePlan, false>},
 
     // Simulation speed.
-    {C::Speed1x, "1x", true, &Speed<1>, &ShowSpeed<1>},
-    {C::Speed2x, "2x", true, &Speed<2>, &ShowSpeed<2>},
-    {C::Speed5x, "5x", true, &Speed<5>, &ShowSpeed<5>},
+    {S::Speed1x, "1x", true, &Speed<1>, &ShowSpeed<1>},
+    {S::Speed2x, "2x", true, &Speed<2>, &ShowSpeed<2>},
+    {S::Speed5x, "5x", true, &Speed<5>, &ShowSpeed<5>},
 
     // Tool bar buttons of commands the menus hold under their own entries.
-    {C::TrackOptions, "Track Options", true,
+    {S::TrackOptions, "Track Options", true,
      [](CTrackView& view, wxWindow* parent) { ToggleTrackOptionsWindow(parent, view); },
      [](const CTrackView& view, CommandState& state) { state.checked = IsTrackOptionsWindowOpen(view); }},
-    {C::TrackAids, "Track Aids", true, [](CTrackView& view, wxWindow*) { ToolCommands::TrackAids(view); },
-     [](const CTrackView& view, CommandState& state) { state.checked = ToolCommands::IsTrackAidsChecked(view); }},
+    {S::TrackAids, "Track Aids", true, [](CTrackView& view, wxWindow*) { ToolCommands::TrackAids(view); },
+     [](const CTrackView& view, CommandState& state)
+     { state.checked = ToolCommands::IsTrackAidsChecked(view); }},
 
     // The diagnostic bar.
-    {C::DetailedStatistics, "Detailed statistics", true,
+    {S::DetailedStatistics, "Detailed statistics", true,
      [](CTrackView& view, wxWindow*)
      {
          Diagnostics::DetailedStatistics = !Diagnostics::DetailedStatistics;
          view.Redraw();
      },
      [](const CTrackView&, CommandState& state) { state.checked = Diagnostics::DetailedStatistics; }},
-    {C::TerrainBlockCheck, "Make the ground anew", true,
+    {S::TerrainBlockCheck, "Make the ground anew", true,
      [](CTrackView& view, wxWindow*)
      {
          Diagnostics::TerrainBlockCheck = !Diagnostics::TerrainBlockCheck;
@@ -219,7 +227,7 @@ constexpr Entry Entries[] = {
          ResetTerrainBlocks(view);
      },
      [](const CTrackView&, CommandState& state) { state.checked = Diagnostics::TerrainBlockCheck; }},
-    {C::ShorterCurveSteps, "Shorter curve steps", true,
+    {S::ShorterCurveSteps, "Shorter curve steps", true,
      [](CTrackView& view, wxWindow*)
      {
          CurveStepping::ShorterSteps = !CurveStepping::ShorterSteps;
@@ -227,7 +235,7 @@ constexpr Entry Entries[] = {
          platform::SetFloatPrecision(0);
      },
      [](const CTrackView&, CommandState& state) { state.checked = CurveStepping::ShorterSteps; }},
-    {C::CachedAwsRamps, "Cached AWS ramps", true,
+    {S::CachedAwsRamps, "Cached AWS ramps", true,
      [](CTrackView& view, wxWindow*)
      {
          Diagnostics::CacheAwsRamps = !Diagnostics::CacheAwsRamps;
@@ -235,7 +243,7 @@ constexpr Entry Entries[] = {
          platform::SetFloatPrecision(1);
      },
      [](const CTrackView&, CommandState& state) { state.checked = Diagnostics::CacheAwsRamps; }},
-    {C::TimingList, "Timing list", true,
+    {S::TimingList, "Timing list", true,
      [](CTrackView& view, wxWindow*)
      {
          Diagnostics::TimingList = !Diagnostics::TimingList;
@@ -249,9 +257,10 @@ constexpr Entry Entries[] = {
      [](const CTrackView&, CommandState& state) { state.checked = Diagnostics::TimingList; }},
 
     // Program-wide settings.
-    {C::SoundOn, "Sound On", true, &ToggleSetting<&ProgramSettingValues::TrainSoundOn>,
+    {S::SoundOn, "Sound On", true, &ToggleSetting<&ProgramSettingValues::TrainSoundOn>,
      &ShowSetting<&ProgramSettingValues::TrainSoundOn>},
-    {C::ControlMarkers, "Show Driving Control Markers", true, &ToggleSetting<&ProgramSettingValues::ControlMarkers>,
+    {S::ControlMarkers, "Show Driving Control Markers", true,
+     &ToggleSetting<&ProgramSettingValues::ControlMarkers>,
      &ShowSetting<&ProgramSettingValues::ControlMarkers>},
 };
 
@@ -259,5 +268,5 @@ constexpr Entry Entries[] = {
 
 std::span<const ViewCommandEntry> ViewSwitchCommandEntries()
 {
-    return Entries;
+    return SwitchEntries;
 }

@@ -21,9 +21,8 @@
 namespace
 {
 
-constexpr double Pi = std::numbers::pi;
 // Signal box models give these angles in degrees.
-constexpr double BoxDegree = 3.141 / 180.0;
+constexpr double DrawnBoxDegree = 3.141 / 180.0;
 // Beyond this the frame is neither drawn nor lit, unless the camera is in
 // its box.
 constexpr float DrawingRange = 250.0f;
@@ -131,7 +130,7 @@ void cLeverFrame::RenderLeverFrame(LayoutView& view, xDirectX& device)
         SwitchLampOff(device);
         return;
     }
-    const double angle = signalBox_->GetAngle() + Param(*box, FrameAngle) + Pi;
+    const double angle = signalBox_->GetAngle() + Param(*box, FrameAngle) + std::numbers::pi;
     PlaceLamp(device, view.GetRenderOrigin(), angle, Param(*box, Hnom));
     DrawLevers(view, device, *box);
     DrawBlockShelf(view, device, *box);
@@ -155,7 +154,7 @@ void cLeverFrame::PlaceLamp(xDirectX& device, const std::array<float, 3>& origin
         if (lamp_ != 0)
         {
             device.SetLightColours(lamp_, 0.2f, 0.2f, 0.2f, 0.2f, 0.2f, 0.2f, 0.1f, 0.1f, 0.1f);
-            device.SetLightCone(lamp_, 10.0f, static_cast<float>(Pi), static_cast<float>(Pi), 1.0f);
+            device.SetLightCone(lamp_, 10.0f, static_cast<float>(std::numbers::pi), static_cast<float>(std::numbers::pi), 1.0f);
         }
         return;
     }
@@ -195,12 +194,12 @@ cLibraryEntry* cLeverFrame::LeverModel(const cLever& lever, bool& pulled) const
 void cLeverFrame::DrawLevers(LayoutView& view, xDirectX& device, const cLibraryEntry& box)
 {
     const std::array<float, 3>& origin = view.GetRenderOrigin();
-    const double angle = signalBox_->GetAngle() + Param(box, FrameAngle) + Pi;
+    const double angle = signalBox_->GetAngle() + Param(box, FrameAngle) + std::numbers::pi;
     const double c = std::cos(angle);
     const double s = std::sin(angle);
     const double frameW = Param(box, FrameW);
     const double baseHeight = height_ + Param(box, Hnom) - LeverBaseDrop;
-    const double heading = angle + Pi / 2.0;
+    const double heading = angle + std::numbers::pi / 2.0;
     xObject* segment = ModelObject(models_[LeverFrameSegment], device);
     const int count = GetLeverCount();
     for (int index = 0; index < count; ++index)
@@ -252,8 +251,8 @@ void cLeverFrame::DrawBlockShelf(LayoutView& view, xDirectX& device, const cLibr
 {
     const std::array<float, 3>& origin = view.GetRenderOrigin();
     const double itemAngle = signalBox_->GetAngle();
-    const double frameAngle = itemAngle + Param(box, FrameAngle) + Pi;
-    const double shelfAngle = Param(box, BlockShelfAngle) * BoxDegree;
+    const double frameAngle = itemAngle + Param(box, FrameAngle) + std::numbers::pi;
+    const double shelfAngle = Param(box, BlockShelfAngle) * DrawnBoxDegree;
     const double is = std::sin(itemAngle);
     const double ic = std::cos(itemAngle);
     // The shelf's origin in the box.
@@ -285,7 +284,7 @@ void cLeverFrame::DrawBlockShelf(LayoutView& view, xDirectX& device, const cLibr
                 if (block.labelObject >= 0)
                     bell->SetLabelTexture(block.labelObject);
             }
-            DrawAt(*bell, origin, x, y, shelfHeight, 0.0, itemAngle + shelfAngle - Pi / 2.0);
+            DrawAt(*bell, origin, x, y, shelfHeight, 0.0, itemAngle + shelfAngle - std::numbers::pi / 2.0);
         }
         Project(view, x - InstrumentReach * std::cos(frameAngle), y + InstrumentReach * std::sin(frameAngle),
                 shelfHeight, block.screenX, block.screenY);
@@ -296,8 +295,8 @@ void cLeverFrame::DrawBlockShelf(LayoutView& view, xDirectX& device, const cLibr
     const double boardX = shelfX + is * Param(box, DiagramLpos) + ic * Param(box, DiagramWpos);
     const double boardY = shelfY + ic * Param(box, DiagramLpos) - is * Param(box, DiagramWpos);
     const double boardHeight = shelfHeight + Param(box, DiagramHpos);
-    panel_->RenderPanel3D(&view, &device, Param(box, DiagramLen), Param(box, DiagramHgt),
-                          static_cast<float>(boardX), static_cast<float>(boardY),
-                          static_cast<float>(boardHeight),
-                          static_cast<float>(itemAngle + Param(box, DiagramAngle) * BoxDegree + Pi / 2.0));
+    panel_->RenderPanel3D(
+        &view, &device, Param(box, DiagramLen), Param(box, DiagramHgt), static_cast<float>(boardX),
+        static_cast<float>(boardY), static_cast<float>(boardHeight),
+        static_cast<float>(itemAngle + Param(box, DiagramAngle) * DrawnBoxDegree + std::numbers::pi / 2.0));
 }

@@ -16,7 +16,7 @@
 namespace
 {
 
-constexpr float NodeRadius = 2.0f;
+constexpr float DrawnSignalNodeRadius = 2.0f;
 // Beyond this, only signals in front of the camera are drawn, and no label.
 constexpr double NearDistance = 500.0;
 constexpr std::uint32_t LabelColour = 0xC8C8C800;
@@ -60,7 +60,7 @@ std::string cSignal::FlagLabel() const
 void cSignal::Render(const SignalDrawContext& context)
 {
     double heading = 0.0;
-    if (const cNode* node = document_ ? document_->FindNearestNode(x_, y_, NodeRadius) : nullptr)
+    if (const cNode* node = document_ ? document_->FindNearestNode(x_, y_, DrawnSignalNodeRadius) : nullptr)
     {
         height_ = node->GetHeight();
         heading = node->GetHeading();
@@ -137,7 +137,7 @@ cSignal::AwsRampPlacement cSignal::PlaceAwsRamp() const
         return ramp;
     ramp.x = x_;
     ramp.y = y_;
-    if (const cNode* node = document_->FindNearestNode(x_, y_, NodeRadius))
+    if (const cNode* node = document_->FindNearestNode(x_, y_, DrawnSignalNodeRadius))
     {
         ramp.height = node->GetHeight();
         ramp.heading = node->GetHeading();

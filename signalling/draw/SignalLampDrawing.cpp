@@ -19,7 +19,7 @@
 namespace
 {
 
-constexpr int TriangleList = 4;
+constexpr int LampTriangleList = 4;
 
 namespace format = platform::gfx::vertex_format;
 constexpr std::uint32_t ColouredFormat =
@@ -124,7 +124,7 @@ xObject* SignalLampSymbols::BuildSym(xDirectX* device, const cSignalLamp& lamp)
     symbols_[&lamp] = symbol;
     if (plainVertices > 0 &&
         symbol->CreateVertexBuffer(plainVertices, sizeof(ColouredVertex), ColouredFormat) == 0)
-        symbol->SetPrimitiveType(TriangleList)->SetPrimitiveCount(plainVertices / 3);
+        symbol->SetPrimitiveType(LampTriangleList)->SetPrimitiveCount(plainVertices / 3);
     std::map<int, xObject*> children;
     for (const auto& [texture, count] : texturedVertices)
     {
@@ -140,7 +140,7 @@ xObject* SignalLampSymbols::BuildSym(xDirectX* device, const cSignalLamp& lamp)
             platform::CurrentHost().Beep();
             LogDiagnostic("SignalLamp BuildSym texref error");
         }
-        child->SetPrimitiveType(TriangleList)->SetPrimitiveCount(count / 3);
+        child->SetPrimitiveType(LampTriangleList)->SetPrimitiveCount(count / 3);
         children[texture] = child;
     }
 

@@ -17,13 +17,17 @@
 namespace
 {
 
-enum Column
+// The frame list's columns, by their place in a row.
+namespace FrameColumn
+{
+enum
 {
     Tick,
     Number,
     Name,
     Columns
 };
+} // namespace FrameColumn
 
 } // namespace
 
@@ -36,15 +40,15 @@ dConnectToFrame::dConnectToFrame(wxWindow* parent, cTrackDoc& document, cLeverFr
     for (const cLeverFrame* frame : frames_)
         choice_->Append(platform::ToWx(frame->GetName()));
     grid_ = new wxGrid(this, wxID_ANY, wxDefaultPosition, wxSize(300, 300));
-    grid_->CreateGrid(0, Columns);
+    grid_->CreateGrid(0, FrameColumn::Columns);
     grid_->HideRowLabels();
-    grid_->SetColLabelValue(Tick, "");
-    grid_->SetColLabelValue(Number, "No");
-    grid_->SetColLabelValue(Name, "Name");
-    grid_->SetColSize(Tick, 25);
-    grid_->SetColSize(Number, 50);
-    grid_->SetColSize(Name, 200);
-    grid_->SetColFormatBool(Tick);
+    grid_->SetColLabelValue(FrameColumn::Tick, "");
+    grid_->SetColLabelValue(FrameColumn::Number, "No");
+    grid_->SetColLabelValue(FrameColumn::Name, "Name");
+    grid_->SetColSize(FrameColumn::Tick, 25);
+    grid_->SetColSize(FrameColumn::Number, 50);
+    grid_->SetColSize(FrameColumn::Name, 200);
+    grid_->SetColFormatBool(FrameColumn::Tick);
 
     auto* top = new wxBoxSizer(wxHORIZONTAL);
     top->Add(new wxStaticText(this, wxID_ANY, "Lever Frame:"), 0, wxALIGN_CENTRE_VERTICAL | wxRIGHT, 6);
@@ -56,12 +60,14 @@ dConnectToFrame::dConnectToFrame(wxWindow* parent, cTrackDoc& document, cLeverFr
     SetSizerAndFit(layout);
 
     choice_->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { ChooseFrame(platform::FromWx(choice_->GetStringSelection())); });
-    grid_->Bind(wxEVT_GRID_CELL_LEFT_CLICK, [this](wxGridEvent& event) {
-        if (event.GetCol() == Tick)
-            TickRow(event.GetRow());
-        else
-            event.Skip();
-    });
+    grid_->Bind(wxEVT_GRID_CELL_LEFT_CLICK,
+                [this](wxGridEvent& event)
+                {
+                    if (event.GetCol() == FrameColumn::Tick)
+                        TickRow(event.GetRow());
+                    else
+                        event.Skip();
+                });
     if (active != nullptr)
     {
         choice_->SetStringSelection(platform::ToWx(active->GetName()));
@@ -87,19 +93,19 @@ void dConnectToFrame::ChooseFrame(const std::string& name)
     grid_->AppendRows(frame_->GetLeverCount());
     for (int row = 0; row < frame_->GetLeverCount(); ++row)
     {
-        grid_->SetCellValue(row, Number, wxString::Format("%d", row + 1));
-        grid_->SetReadOnly(row, Number);
-        grid_->SetReadOnly(row, Tick);
-        grid_->SetCellValue(row, Name, platform::ToWx(frame_->GetLevers()[row].name));
+        grid_->SetCellValue(row, FrameColumn::Number, wxString::Format("%d", row + 1));
+        grid_->SetReadOnly(row, FrameColumn::Number);
+        grid_->SetReadOnly(row, FrameColumn::Tick);
+        grid_->SetCellValue(row, FrameColumn::Name, platform::ToWx(frame_->GetLevers()[row].name));
     }
 }
 
 void dConnectToFrame::TickRow(int row)
 {
-    const bool tick = grid_->GetCellValue(row, Tick) != "1";
+    const bool tick = grid_->GetCellValue(row, FrameColumn::Tick) != "1";
     for (int other = 0; other < grid_->GetNumberRows(); ++other)
-        grid_->SetCellValue(other, Tick, "");
-    grid_->SetCellValue(row, Tick, tick ? "1" : "");
+        grid_->SetCellValue(other, FrameColumn::Tick, "");
+    grid_->SetCellValue(row, FrameColumn::Tick, tick ? "1" : "");
 }
 
 bool dConnectToFrame::TransferDataFromWindow()
@@ -110,7 +116,7 @@ bool dConnectToFrame::TransferDataFromWindow()
     leverIndex_ = -1;
     for (int row = 0; row < grid_->GetNumberRows(); ++row)
     {
-        if (grid_->GetCellValue(row, Tick) == "1")
+        if (grid_->GetCellValue(row, FrameColumn::Tick) == "1")
         {
             leverIndex_ = row;
             break;
@@ -122,7 +128,7 @@ bool dConnectToFrame::TransferDataFromWindow()
         platform::ShowMessage("Lever is already assigned: Change assignment?", platform::MessageButtons::YesNo,
                               platform::MessageIcon::Question) != platform::MessageAnswer::Yes)
         return false;
-    leverName_ = platform::FromWx(grid_->GetCellValue(leverIndex_, Name));
+    leverName_ = platform::FromWx(grid_->GetCellValue(leverIndex_, FrameColumn::Name));
     return true;
 }
 

@@ -11,7 +11,10 @@
 namespace
 {
 
-enum Column
+// The block list's columns, by their place in a row.
+namespace BlockColumn
+{
+enum
 {
     Number,
     Sound,
@@ -22,6 +25,7 @@ enum Column
     To,
     Columns
 };
+} // namespace BlockColumn
 
 } // namespace
 
@@ -31,16 +35,16 @@ dDefineBlocks::dDefineBlocks(wxWindow* parent, const cLeverFrame& frame, LayoutV
       view_(view)
 {
     grid_ = new wxGrid(this, wxID_ANY, wxDefaultPosition, wxSize(400, 240));
-    grid_->CreateGrid(0, Columns);
+    grid_->CreateGrid(0, BlockColumn::Columns);
     grid_->HideRowLabels();
-    const char* headings[Columns] = {"No", "Snd", "Pos", "Up", "Name", "From", "To"};
-    const int widths[Columns] = {25, 40, 40, 40, 80, 75, 75};
-    for (int column = 0; column < Columns; ++column)
+    const char* headings[BlockColumn::Columns] = {"No", "Snd", "Pos", "Up", "Name", "From", "To"};
+    const int widths[BlockColumn::Columns] = {25, 40, 40, 40, 80, 75, 75};
+    for (int column = 0; column < BlockColumn::Columns; ++column)
     {
         grid_->SetColLabelValue(column, headings[column]);
         grid_->SetColSize(column, widths[column]);
     }
-    grid_->SetColFormatBool(Sound);
+    grid_->SetColFormatBool(BlockColumn::Sound);
     for (const cLeverFrame::BlockRow& block : frame.GetBlockTable())
     {
         grid_->AppendRows(1);
@@ -65,13 +69,13 @@ dDefineBlocks::dDefineBlocks(wxWindow* parent, const cLeverFrame& frame, LayoutV
 
 void dDefineBlocks::SetRow(int row, const cLeverFrame::BlockRow& block)
 {
-    grid_->SetCellValue(row, Number, wxString::Format("%d", row + 1));
-    grid_->SetCellValue(row, Sound, block.instrument ? "1" : "");
-    grid_->SetCellValue(row, Position, platform::ToWx(block.position));
-    grid_->SetCellValue(row, Up, platform::ToWx(block.up));
-    grid_->SetCellValue(row, Name, platform::ToWx(block.name));
-    grid_->SetCellValue(row, From, platform::ToWx(block.from));
-    grid_->SetCellValue(row, To, platform::ToWx(block.to));
+    grid_->SetCellValue(row, BlockColumn::Number, wxString::Format("%d", row + 1));
+    grid_->SetCellValue(row, BlockColumn::Sound, block.instrument ? "1" : "");
+    grid_->SetCellValue(row, BlockColumn::Position, platform::ToWx(block.position));
+    grid_->SetCellValue(row, BlockColumn::Up, platform::ToWx(block.up));
+    grid_->SetCellValue(row, BlockColumn::Name, platform::ToWx(block.name));
+    grid_->SetCellValue(row, BlockColumn::From, platform::ToWx(block.from));
+    grid_->SetCellValue(row, BlockColumn::To, platform::ToWx(block.to));
 }
 
 void dDefineBlocks::AddRow()
@@ -79,8 +83,8 @@ void dDefineBlocks::AddRow()
     // Numbered by the rows there were, which is all the number is good for.
     const int rows = grid_->GetNumberRows();
     grid_->AppendRows(1);
-    grid_->SetCellValue(rows, Number, wxString::Format("%d", rows + 1));
-    grid_->SetCellValue(rows, Sound, "1");
+    grid_->SetCellValue(rows, BlockColumn::Number, wxString::Format("%d", rows + 1));
+    grid_->SetCellValue(rows, BlockColumn::Sound, "1");
 }
 
 void dDefineBlocks::FromMarkers()
@@ -90,8 +94,10 @@ void dDefineBlocks::FromMarkers()
         return;
     const std::array<float, 2> first = view_->GetMarker(1);
     const std::array<float, 2> second = view_->GetMarker(2);
-    grid_->SetCellValue(row, From, platform::ToWx(platform::Format("%.0f,%.0f", first[0], first[1])));
-    grid_->SetCellValue(row, To, platform::ToWx(platform::Format("%.0f,%.0f", second[0], second[1])));
+    grid_->SetCellValue(row, BlockColumn::From,
+                        platform::ToWx(platform::Format("%.0f,%.0f", first[0], first[1])));
+    grid_->SetCellValue(row, BlockColumn::To,
+                        platform::ToWx(platform::Format("%.0f,%.0f", second[0], second[1])));
 }
 
 std::vector<cLeverFrame::BlockRow> dDefineBlocks::ReadRows() const
@@ -101,7 +107,8 @@ std::vector<cLeverFrame::BlockRow> dDefineBlocks::ReadRows() const
     for (int row = 0; row < grid_->GetNumberRows(); ++row)
     {
         const auto cell = [&](int column) { return platform::FromWx(grid_->GetCellValue(row, column)); };
-        rows.push_back({cell(Sound) == "1", cell(Position), cell(Up), cell(Name), cell(From), cell(To)});
+        rows.push_back({cell(BlockColumn::Sound) == "1", cell(BlockColumn::Position), cell(BlockColumn::Up),
+                        cell(BlockColumn::Name), cell(BlockColumn::From), cell(BlockColumn::To)});
     }
     return rows;
 }

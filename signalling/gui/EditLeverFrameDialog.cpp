@@ -18,7 +18,10 @@
 namespace
 {
 
-enum Column
+// The lever list's columns, by their place in a row.
+namespace LeverColumn
+{
+enum
 {
     Number,
     Name,
@@ -27,6 +30,7 @@ enum Column
     ReverseToNormal,
     Columns
 };
+} // namespace LeverColumn
 
 } // namespace
 
@@ -39,14 +43,14 @@ dEditLeverFrame::dEditLeverFrame(wxWindow* parent, cLeverFrame& frame, LayoutVie
                               wxCB_READONLY);
     notBlockPost_ = new wxCheckBox(this, IdNotBlockPost, "Not block post");
     grid_ = new wxGrid(this, wxID_ANY, wxDefaultPosition, wxSize(620, 360));
-    grid_->CreateGrid(0, Columns);
+    grid_->CreateGrid(0, LeverColumn::Columns);
     grid_->HideRowLabels();
-    const char* headings[Columns] = {"No", "Name", "Flags", "Norm>Rev", "Rev>Norm"};
-    const int widths[Columns] = {25, 80, 30, 225, 225};
-    for (int column = 0; column < Columns; ++column)
+    const char* headings[LeverColumn::Columns] = {"No", "Name", "Flags", "Norm>Rev", "Rev>Norm"};
+    const int widths[LeverColumn::Columns] = {25, 80, 30, 225, 225};
+    for (int column = 0; column < LeverColumn::Columns; ++column)
     {
         grid_->SetColLabelValue(column, headings[column]);
-        grid_->SetColSize(column, widths[column] + (column == Flags ? 20 : 0));
+        grid_->SetColSize(column, widths[column] + (column == LeverColumn::Flags ? 20 : 0));
     }
     grid_->Bind(wxEVT_GRID_CELL_RIGHT_CLICK, &dEditLeverFrame::OnRightClick, this);
 
@@ -103,12 +107,12 @@ void dEditLeverFrame::Fill()
     grid_->AppendRows(static_cast<int>(table.size()));
     for (int row = 0; row < static_cast<int>(table.size()); ++row)
     {
-        grid_->SetCellValue(row, Number, wxString::Format("%d", row + 1));
-        grid_->SetReadOnly(row, Number);
-        grid_->SetCellValue(row, Name, platform::ToWx(table[row].name));
-        grid_->SetCellValue(row, Flags, platform::ToWx(table[row].flags));
-        grid_->SetCellValue(row, NormalToReverse, platform::ToWx(table[row].normalToReverse));
-        grid_->SetCellValue(row, ReverseToNormal, platform::ToWx(table[row].reverseToNormal));
+        grid_->SetCellValue(row, LeverColumn::Number, wxString::Format("%d", row + 1));
+        grid_->SetReadOnly(row, LeverColumn::Number);
+        grid_->SetCellValue(row, LeverColumn::Name, platform::ToWx(table[row].name));
+        grid_->SetCellValue(row, LeverColumn::Flags, platform::ToWx(table[row].flags));
+        grid_->SetCellValue(row, LeverColumn::NormalToReverse, platform::ToWx(table[row].normalToReverse));
+        grid_->SetCellValue(row, LeverColumn::ReverseToNormal, platform::ToWx(table[row].reverseToNormal));
     }
 }
 
@@ -117,16 +121,17 @@ void dEditLeverFrame::Apply()
     grid_->SaveEditControlValue();
     std::vector<cLeverFrame::LeverTexts> rows(static_cast<std::size_t>(grid_->GetNumberRows()));
     for (int row = 0; row < grid_->GetNumberRows(); ++row)
-        rows[row] = {platform::FromWx(grid_->GetCellValue(row, Name)), platform::FromWx(grid_->GetCellValue(row, Flags)),
-                     platform::FromWx(grid_->GetCellValue(row, NormalToReverse)),
-                     platform::FromWx(grid_->GetCellValue(row, ReverseToNormal))};
+        rows[row] = {platform::FromWx(grid_->GetCellValue(row, LeverColumn::Name)),
+                     platform::FromWx(grid_->GetCellValue(row, LeverColumn::Flags)),
+                     platform::FromWx(grid_->GetCellValue(row, LeverColumn::NormalToReverse)),
+                     platform::FromWx(grid_->GetCellValue(row, LeverColumn::ReverseToNormal))};
     frame_.ApplyLockingEdits(platform::FromWx(diagram_->GetStringSelection()), notBlockPost_->GetValue(), rows);
 }
 
 void dEditLeverFrame::ClearRow(int row)
 {
     frame_.ClearLever(row);
-    for (int column = 0; column < Columns; ++column)
+    for (int column = 0; column < LeverColumn::Columns; ++column)
         grid_->SetCellValue(row, column, wxEmptyString);
 }
 

@@ -22,7 +22,7 @@ constexpr std::uint32_t TransparentColour = 0x00F0F0F0;
 constexpr float GroundDrop = 0.5f;
 // Nearer than this a tile is drawn whichever way the camera looks.
 constexpr float AlwaysDrawnDistance = 1000.0f;
-constexpr int TriangleList = 4;
+constexpr int TerrainTriangleList = 4;
 // The edges lie just above the ground they outline, so that it does not hide
 // them.
 constexpr float OutlineLift = 0.05f;
@@ -81,7 +81,7 @@ bool cTerrainBlock::CreateLayers(xDirectX& device, const cTerrain& terrain, cons
             device.GetTextureCache().Release(texture);
         layer->SetIndexCount(static_cast<int>(indices_.size()));
         layer->SetPrimitiveCount(static_cast<int>(indices_.size() / 3));
-        layer->SetPrimitiveType(TriangleList);
+        layer->SetPrimitiveType(TerrainTriangleList);
     }
     if (grass >= 0)
         device.GetTextureCache().Release(grass);

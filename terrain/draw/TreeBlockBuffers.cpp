@@ -15,7 +15,7 @@
 namespace
 {
 
-constexpr int TriangleList = 4;
+constexpr int TreeTriangleList = 4;
 constexpr int VerticesPerTree = TreeBillboards::FarVerticesPerTree;
 // A spare pair of vertices after the last tree.
 constexpr int SpareVertices = 2;
@@ -85,7 +85,7 @@ void cTreeBlock::ReleaseBuffers()
     if (object_ != nullptr)
     {
         object_->UnlockBuffer(-1);
-        object_->SetPrimitiveType(TriangleList)->SetPrimitiveCount(capacity_ * TrianglesPerTree);
+        object_->SetPrimitiveType(TreeTriangleList)->SetPrimitiveCount(capacity_ * TrianglesPerTree);
     }
     vertexData_ = nullptr;
     locked_ = false;

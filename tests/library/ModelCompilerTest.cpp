@@ -11,7 +11,7 @@
 namespace
 {
 
-constexpr double Foot10 = 0.03048;
+constexpr double CompilerFoot10 = 0.03048;
 
 class ModelCompilerTest : public ModelCompilerFixture
 {
@@ -110,11 +110,11 @@ TEST_F(ModelCompilerTest, UnitsScaleLengthsAndSetTheFloatMode)
         double z;
     };
     const Case cases[] = {
-        {"", 2 * Foot10, 5 * Foot10},
+        {"", 2 * CompilerFoot10, 5 * CompilerFoot10},
         {"millimetric\n", 0.002, 0.005},
         {"metric\n", 0.02, 0.05},
         {"imperialfloat\n", 2.5 * 0.3048, 0},
-        {"imperialfloat\nimperial\n", 2 * Foot10, 5 * Foot10},
+        {"imperialfloat\nimperial\n", 2 * CompilerFoot10, 5 * CompilerFoot10},
         {"imperialfloat\nmetric\n", 0.02, 0.05},
     };
     for (const Case& c : cases)
@@ -188,11 +188,11 @@ TEST_F(ModelCompilerTest, IncludesPlaceTheirPartsAtTheIncludeAndTurnThemWhenReve
         double y;
     };
     const Case cases[] = {
-        {"include 10 0 0 part", 11 * Foot10, 2 * Foot10},
-        {"include 10 0 0 !part", 9 * Foot10, -2 * Foot10},
-        {"include 10 0 0 <5 part [note]", 11 * Foot10, 2 * Foot10},
+        {"include 10 0 0 part", 11 * CompilerFoot10, 2 * CompilerFoot10},
+        {"include 10 0 0 !part", 9 * CompilerFoot10, -2 * CompilerFoot10},
+        {"include 10 0 0 <5 part [note]", 11 * CompilerFoot10, 2 * CompilerFoot10},
         // Turned twice is not turned.
-        {"include 0 0 0 !mid", 1 * Foot10, 2 * Foot10},
+        {"include 0 0 0 !mid", 1 * CompilerFoot10, 2 * CompilerFoot10},
     };
     for (const Case& c : cases)
     {
@@ -202,7 +202,7 @@ TEST_F(ModelCompilerTest, IncludesPlaceTheirPartsAtTheIncludeAndTurnThemWhenReve
         ASSERT_EQ(placements.size(), 1u);
         EXPECT_DOUBLE_EQ(placements[0].x, c.x);
         EXPECT_DOUBLE_EQ(placements[0].y, c.y);
-        EXPECT_DOUBLE_EQ(placements[0].z, 3 * Foot10);
+        EXPECT_DOUBLE_EQ(placements[0].z, 3 * CompilerFoot10);
     }
 }
 

@@ -17,8 +17,8 @@
 namespace
 {
 
-std::unique_ptr<cLibraryEntry> Parse(const std::string& text, bool geometry = true,
-                                     ModelDialect dialect = ModelDialect::Vireon)
+std::unique_ptr<cLibraryEntry> ParseEntry(const std::string& text, bool geometry = true,
+                                          ModelDialect dialect = ModelDialect::Vireon)
 {
     cModelReader reader(dialect);
     auto entry = std::make_unique<cLibraryEntry>();
@@ -27,7 +27,7 @@ std::unique_ptr<cLibraryEntry> Parse(const std::string& text, bool geometry = tr
     return entry;
 }
 
-std::vector<const cModelPart*> Parts(const cLibraryEntry& entry)
+std::vector<const cModelPart*> EntryParts(const cLibraryEntry& entry)
 {
     std::vector<const cModelPart*> parts;
     for (const cModelPart* part = entry.GetFirstPart(); part != nullptr; part = part->next)
@@ -46,9 +46,9 @@ const std::string InwardSide = "metric\nfill 1000 0 0 1000 0 100 1000 100 100 10
 
 TEST(ModelKeywordHandlersTest, PolygonsAreTurnedToFaceOutward)
 {
-    const auto inward = Parse(InwardSide + "\n");
-    ASSERT_EQ(Parts(*inward).size(), 1u);
-    const cModelPart& face = *Parts(*inward)[0];
+    const auto inward = ParseEntry(InwardSide + "\n");
+    ASSERT_EQ(EntryParts(*inward).size(), 1u);
+    const cModelPart& face = *EntryParts(*inward)[0];
     EXPECT_EQ(face.flipped, 1);
     EXPECT_EQ(Corner(face, 1), (std::array<float, 3>{10, 1, 0}));
     EXPECT_EQ(Corner(face, 3), (std::array<float, 3>{10, 0, 1}));
@@ -58,19 +58,19 @@ TEST(ModelKeywordHandlersTest, PolygonsAreTurnedToFaceOutward)
     EXPECT_FLOAT_EQ((*face.textureCoordinates)[6], 1.0f);
 
     // Linear models keep the winding as written.
-    const auto linear = Parse("linear\n" + InwardSide + "\n");
-    EXPECT_EQ(Parts(*linear)[0]->flipped, 0);
-    EXPECT_FLOAT_EQ(Parts(*linear)[0]->normal[0], -1.0f);
+    const auto linear = ParseEntry("linear\n" + InwardSide + "\n");
+    EXPECT_EQ(EntryParts(*linear)[0]->flipped, 0);
+    EXPECT_FLOAT_EQ(EntryParts(*linear)[0]->normal[0], -1.0f);
 
     // Flat shading points every normal up.
-    const auto flat = Parse("flatshading\n" + InwardSide + "\n");
-    EXPECT_EQ(Parts(*flat)[0]->normal, (std::array<float, 3>{0, 0, 1}));
+    const auto flat = ParseEntry("flatshading\n" + InwardSide + "\n");
+    EXPECT_EQ(EntryParts(*flat)[0]->normal, (std::array<float, 3>{0, 0, 1}));
 }
 
 TEST(ModelKeywordHandlersTest, DoubleSidedFacesGetABackFaceFirstInTheList)
 {
-    const auto entry = Parse(InwardSide + " =\n");
-    const std::vector<const cModelPart*> parts = Parts(*entry);
+    const auto entry = ParseEntry(InwardSide + " =\n");
+    const std::vector<const cModelPart*> parts = EntryParts(*entry);
     ASSERT_EQ(parts.size(), 2u);
     const cModelPart& back = *parts[0];
     const cModelPart& front = *parts[1];
@@ -82,8 +82,8 @@ TEST(ModelKeywordHandlersTest, DoubleSidedFacesGetABackFaceFirstInTheList)
     EXPECT_FLOAT_EQ((*back.textureCoordinates)[2], (*front.textureCoordinates)[6]);
 
     // A shared texture record outlives the face that made it.
-    const auto textured = Parse("fill 0 0 0 10 0 0 10 10 0 0 10 0 <stone 1 2 3 4 5 6 7 x> =\n");
-    const std::vector<const cModelPart*> texturedParts = Parts(*textured);
+    const auto textured = ParseEntry("fill 0 0 0 10 0 0 10 10 0 0 10 0 <stone 1 2 3 4 5 6 7 x> =\n");
+    const std::vector<const cModelPart*> texturedParts = EntryParts(*textured);
     ASSERT_EQ(texturedParts.size(), 2u);
     EXPECT_EQ(texturedParts[0]->textureParams, texturedParts[1]->textureParams);
     EXPECT_EQ(textured->hasHashTexture, 1);
@@ -95,9 +95,9 @@ TEST(ModelKeywordHandlersTest, FacesWithoutADirectionFaceUp)
     for (const std::string keyword : {"fill", "linkfill 1 2"})
     {
         SCOPED_TRACE(keyword);
-        const auto entry = Parse(keyword + " 5 5 5 5 5 5 5 5 5 5 5 5\n");
-        ASSERT_EQ(Parts(*entry).size(), 1u);
-        const cModelPart& face = *Parts(*entry)[0];
+        const auto entry = ParseEntry(keyword + " 5 5 5 5 5 5 5 5 5 5 5 5\n");
+        ASSERT_EQ(EntryParts(*entry).size(), 1u);
+        const cModelPart& face = *EntryParts(*entry)[0];
         for (const float value : face.normal)
             EXPECT_TRUE(std::isfinite(value));
         EXPECT_FLOAT_EQ(std::fabs(face.normal[2]), 1.0f);
@@ -107,8 +107,8 @@ TEST(ModelKeywordHandlersTest, FacesWithoutADirectionFaceUp)
 TEST(ModelKeywordHandlersTest, LinkFillsAndSignalHeadsKeepTheirWinding)
 {
     const auto link =
-        Parse("metric\nlinkfill 2 3 1000 0 0 1000 0 100 1000 100 100 1000 100 0 @ 0 0 1 0 1 1 0 1 =\n");
-    const std::vector<const cModelPart*> parts = Parts(*link);
+        ParseEntry("metric\nlinkfill 2 3 1000 0 0 1000 0 100 1000 100 100 1000 100 0 @ 0 0 1 0 1 1 0 1 =\n");
+    const std::vector<const cModelPart*> parts = EntryParts(*link);
     ASSERT_EQ(parts.size(), 2u);
     const cModelPart& front = *parts[1];
     EXPECT_EQ(front.kind, cModelPart::LinkFill);
@@ -118,8 +118,8 @@ TEST(ModelKeywordHandlersTest, LinkFillsAndSignalHeadsKeepTheirWinding)
     EXPECT_EQ(Corner(*parts[0], 1), (std::array<float, 3>{10, 1, 0}));
     EXPECT_EQ(*parts[0]->textureCoordinates, *front.textureCoordinates);
 
-    const auto head = Parse("metric\nhead 1000 0 0 1000 0 100 1000 100 100 1000 100 0\n");
-    const cModelPart& signal = *Parts(*head)[0];
+    const auto head = ParseEntry("metric\nhead 1000 0 0 1000 0 100 1000 100 100 1000 100 0\n");
+    const cModelPart& signal = *EntryParts(*head)[0];
     EXPECT_EQ(signal.kind, cModelPart::Head);
     EXPECT_EQ(signal.flipped, 0);
     EXPECT_EQ(Corner(signal, 1), (std::array<float, 3>{10, 1, 0}));
@@ -129,16 +129,16 @@ TEST(ModelKeywordHandlersTest, LinkFillsAndSignalHeadsKeepTheirWinding)
 
 TEST(ModelKeywordHandlersTest, StripsReadTheirVertexLines)
 {
-    const auto entry = Parse("strip 10 20 30 <45 *150 <glass 1 2 3 4 5 6 7 pane> \"ignored\"\n"
-                             "0 0 0 0 0 2 @ 0.5 0.25\n"
-                             "# a comment\n"
-                             "<. 10 0 0 0 0 0\n"
-                             ". a generator note\n"
-                             "cw20 0 0 3 4 0\n"
-                             "endstrip\n"
-                             "length 100\n");
-    ASSERT_EQ(Parts(*entry).size(), 1u);
-    const cModelPart& strip = *Parts(*entry)[0];
+    const auto entry = ParseEntry("strip 10 20 30 <45 *150 <glass 1 2 3 4 5 6 7 pane> \"ignored\"\n"
+                                  "0 0 0 0 0 2 @ 0.5 0.25\n"
+                                  "# a comment\n"
+                                  "<. 10 0 0 0 0 0\n"
+                                  ". a generator note\n"
+                                  "cw20 0 0 3 4 0\n"
+                                  "endstrip\n"
+                                  "length 100\n");
+    ASSERT_EQ(EntryParts(*entry).size(), 1u);
+    const cModelPart& strip = *EntryParts(*entry)[0];
     EXPECT_EQ(strip.kind, cModelPart::Strip);
     EXPECT_EQ(strip.colour, (std::array<std::uint8_t, 4>{10, 20, 30, 0}));
     EXPECT_FLOAT_EQ(strip.angle, 45.0f);
@@ -182,7 +182,7 @@ protected:
 
 TEST_F(SoundFolder, SoundLinesLoadFilesOfTheSoundFolderOnly)
 {
-    const auto found = Parse("name A\n  sound diesel.xml \n");
+    const auto found = ParseEntry("name A\n  sound diesel.xml \n");
     ASSERT_NE(found->GetSoundSection(), nullptr);
     EXPECT_EQ(found->GetSoundSection()->GetValue("horn"), "toot");
     EXPECT_TRUE(host_.Messages().empty());
@@ -192,7 +192,7 @@ TEST_F(SoundFolder, SoundLinesLoadFilesOfTheSoundFolderOnly)
     {
         SCOPED_TRACE(name);
         host_.Clear();
-        const auto refused = Parse("name A\nsound " + name + "\n");
+        const auto refused = ParseEntry("name A\nsound " + name + "\n");
         ASSERT_NE(refused->GetSoundSection(), nullptr);
         EXPECT_EQ(refused->GetSoundSection()->GetValue("horn"), "");
         ASSERT_EQ(host_.Messages().size(), 1u);
@@ -201,16 +201,16 @@ TEST_F(SoundFolder, SoundLinesLoadFilesOfTheSoundFolderOnly)
 
     // Not first on its line: no file is read.
     host_.Clear();
-    EXPECT_EQ(Parse("name A\nx sound diesel.xml\n")->GetSoundSection(), nullptr);
+    EXPECT_EQ(ParseEntry("name A\nx sound diesel.xml\n")->GetSoundSection(), nullptr);
     // The editor's reader steps over sound definitions.
-    EXPECT_EQ(Parse("name A\nsound diesel.xml\n", true, ModelDialect::Modelsmithy)->GetSoundSection(),
+    EXPECT_EQ(ParseEntry("name A\nsound diesel.xml\n", true, ModelDialect::Modelsmithy)->GetSoundSection(),
               nullptr);
     EXPECT_TRUE(host_.Messages().empty());
 }
 
 TEST_F(SoundFolder, SoundSectionsAreReadInPlace)
 {
-    const auto entry = Parse("name A\n<Sound>\n<Horn>Toot</Horn>\n</SOUND>\nlength 100\n");
+    const auto entry = ParseEntry("name A\n<Sound>\n<Horn>Toot</Horn>\n</SOUND>\nlength 100\n");
     ASSERT_NE(entry->GetSoundSection(), nullptr);
     EXPECT_EQ(entry->GetSoundSection()->GetValue("horn"), "toot");
     EXPECT_FLOAT_EQ(entry->GetLength(), 100 * 0.03048f);
@@ -218,14 +218,14 @@ TEST_F(SoundFolder, SoundSectionsAreReadInPlace)
 
 TEST_F(SoundFolder, IncludedScriptsStayInsideTheLibrary)
 {
-    const auto entry = Parse("name A\nincludescript \"lights.txt\"\n");
+    const auto entry = ParseEntry("name A\nincludescript \"lights.txt\"\n");
     EXPECT_EQ(entry->GetScript(), "a\nb");
     // A folder of that name is no script either.
     for (const std::string name : {"../secret.xml", "/etc/passwd", "D:\\x.txt", "none.txt", "scripts"})
     {
         SCOPED_TRACE(name);
         host_.Clear();
-        const auto refused = Parse("name A\nincludescript \"" + name + "\"\n");
+        const auto refused = ParseEntry("name A\nincludescript \"" + name + "\"\n");
         EXPECT_EQ(refused->GetScript(), "");
         EXPECT_EQ(host_.Messages(), (std::vector<std::string>{"Can't find  included script " + name}));
     }

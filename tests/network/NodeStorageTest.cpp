@@ -21,7 +21,7 @@
 namespace
 {
 
-constexpr float Origin = 1000.0f;
+constexpr float StorageOrigin = 1000.0f;
 
 std::vector<cNode*> Chain(const cCell& cell)
 {
@@ -280,13 +280,14 @@ TEST_F(NodeRecordTest, OlderRecordsAreReadThroughTheirVersionGates)
         ScopedLayoutVersion version(test.version);
         std::unique_ptr<cTrackDoc> document = cTrackDoc::MakeTemporary();
         // Two records in one chain: the second shows the first was read in step.
-        const std::string record = Bytes(Origin, Origin, 1.5f) + test.fields + Bytes(U8(0));
-        cCell& cell = LoadCell(*document, Origin, Origin, record + Bytes(U8(1)) + record + Bytes(U8(0)));
+        const std::string record = Bytes(StorageOrigin, StorageOrigin, 1.5f) + test.fields + Bytes(U8(0));
+        cCell& cell =
+            LoadCell(*document, StorageOrigin, StorageOrigin, record + Bytes(U8(1)) + record + Bytes(U8(0)));
         const std::vector<cNode*> nodes = Chain(cell);
         ASSERT_EQ(nodes.size(), 2u) << test.name;
         for (const cNode* node : nodes)
         {
-            EXPECT_EQ(node->GetY(), Origin) << test.name;
+            EXPECT_EQ(node->GetY(), StorageOrigin) << test.name;
             EXPECT_EQ(node->IsHeightLocked(), test.lock) << test.name;
             EXPECT_EQ(node->GetWireHeight(), test.wireHeight) << test.name;
             EXPECT_EQ(node->GetCant(), test.cant) << test.name;
@@ -309,12 +310,14 @@ TEST_F(NodeRecordTest, OldRecordsMakeTheirLinksOnceWithTheStoredSettings)
         ScopedLayoutVersion version(v);
         ScopedTypeTables tables({{5, "Timber"}, {6, "Slab"}});
         std::unique_ptr<cTrackDoc> document = cTrackDoc::MakeTemporary();
-        const float farY = Origin + 50.0f;
+        const float farY = StorageOrigin + 50.0f;
         // Each node lists the link; the one read second finds the other.
-        cCell& first = LoadCell(*document, Origin, Origin,
-                                OldNodeBytes(v, Origin, Origin, {{true, Origin, farY}}, {}) + Bytes(U8(0)));
-        cCell& second = LoadCell(*document, Origin, farY,
-                                 OldNodeBytes(v, Origin, farY, {}, {{false, Origin, Origin}}) + Bytes(U8(0)));
+        cCell& first = LoadCell(
+            *document, StorageOrigin, StorageOrigin,
+            OldNodeBytes(v, StorageOrigin, StorageOrigin, {{true, StorageOrigin, farY}}, {}) + Bytes(U8(0)));
+        cCell& second = LoadCell(
+            *document, StorageOrigin, farY,
+            OldNodeBytes(v, StorageOrigin, farY, {}, {{false, StorageOrigin, StorageOrigin}}) + Bytes(U8(0)));
         cNode* start = first.GetFirstNode();
         cNode* end = second.GetFirstNode();
         ASSERT_NE(start, nullptr);
@@ -345,12 +348,12 @@ TEST_F(NodeRecordTest, OldRecordsMakeTheirLinksOnceWithTheStoredSettings)
 TEST_F(NodeRecordTest, OldRecordsLinkTheNodesOfOneCellRecord)
 {
     ScopedLayoutVersion version(29);
-    const float x1 = Origin + 1.0f;
-    const float x2 = Origin + 6.0f;
+    const float x1 = StorageOrigin + 1.0f;
+    const float x2 = StorageOrigin + 6.0f;
     const std::string records =
-        OldNodeBytes(29, x1, Origin + 1.0f, {{true, x2, Origin + 8.0f}}, {}) + Bytes(U8(1)) +
-        OldNodeBytes(29, x2, Origin + 8.0f, {}, {{false, x1, Origin + 1.0f}}) + Bytes(U8(0));
-    cCell& cell = LoadCell(Origin, Origin, records);
+        OldNodeBytes(29, x1, StorageOrigin + 1.0f, {{true, x2, StorageOrigin + 8.0f}}, {}) + Bytes(U8(1)) +
+        OldNodeBytes(29, x2, StorageOrigin + 8.0f, {}, {{false, x1, StorageOrigin + 1.0f}}) + Bytes(U8(0));
+    cCell& cell = LoadCell(StorageOrigin, StorageOrigin, records);
     const std::vector<cNode*> nodes = Chain(cell);
     ASSERT_EQ(nodes.size(), 2u);
     EXPECT_EQ(nodes[0]->GetX(), x1);
@@ -363,11 +366,13 @@ TEST_F(NodeRecordTest, OldRecordsLinkTheNodesOfOneCellRecord)
 TEST_F(NodeRecordTest, ADamagedOldRecordLeavesNoLinkToTheNodesAlreadyRead)
 {
     ScopedLayoutVersion version(29);
-    const float farY = Origin + 50.0f;
-    cCell& first = LoadCell(Origin, Origin, OldNodeBytes(29, Origin, Origin, {}, {}) + Bytes(U8(0)));
+    const float farY = StorageOrigin + 50.0f;
+    cCell& first = LoadCell(StorageOrigin, StorageOrigin,
+                            OldNodeBytes(29, StorageOrigin, StorageOrigin, {}, {}) + Bytes(U8(0)));
     cNode* standing = first.GetFirstNode();
-    const std::string records = OldNodeBytes(29, Origin, farY, {}, {{false, Origin, Origin}}) + Bytes(U8(0));
-    cCell& second = *Document().GetCell(Origin, farY, true);
+    const std::string records =
+        OldNodeBytes(29, StorageOrigin, farY, {}, {{false, StorageOrigin, StorageOrigin}}) + Bytes(U8(0));
+    cCell& second = *Document().GetCell(StorageOrigin, farY, true);
     for (std::size_t length = 0; length < records.size(); ++length)
     {
         std::string bytes = Bytes(U8(cCell::NodesFollow)) + records.substr(0, length);
@@ -379,8 +384,8 @@ TEST_F(NodeRecordTest, ADamagedOldRecordLeavesNoLinkToTheNodesAlreadyRead)
 
     for (const std::int32_t count : {-1, 1 << 30})
     {
-        std::string bytes = Bytes(U8(cCell::NodesFollow), 0.0, 4.75f, Origin, farY, 1.25f, 0.0, 9.5f, 9.5f,
-                                  U8(0), U8(0), count);
+        std::string bytes = Bytes(U8(cCell::NodesFollow), 0.0, 4.75f, StorageOrigin, farY, 1.25f, 0.0, 9.5f,
+                                  9.5f, U8(0), U8(0), count);
         platform::Archive archive = platform::Archive::LoadFromMemory(bytes);
         EXPECT_THROW(second.Serialize(archive, &Document()), platform::ArchiveError) << count;
     }
@@ -390,8 +395,8 @@ TEST_F(NodeRecordTest, Version6AndOlderIsRefused)
 {
     ScopedLayoutVersion version(6);
     platform::Archive archive = platform::Archive::LoadFromMemory(
-        Bytes(U8(cCell::NodesFollow), 0.0, 4.75f, Origin, Origin) + std::string(64, '\0'));
-    cCell& cell = *Document().GetCell(Origin, Origin, true);
+        Bytes(U8(cCell::NodesFollow), 0.0, 4.75f, StorageOrigin, StorageOrigin) + std::string(64, '\0'));
+    cCell& cell = *Document().GetCell(StorageOrigin, StorageOrigin, true);
     try
     {
         cell.Serialize(archive, &Document());
@@ -406,11 +411,11 @@ TEST_F(NodeRecordTest, Version6AndOlderIsRefused)
 
 TEST_F(NodeRecordTest, ATruncatedChainLeavesTheCellEmpty)
 {
-    const std::string record =
-        Bytes(Origin, Origin, 1.5f, U8(1), 0.5, 0.0, 5.25f, 0.0f, U8(0), U8(0), -1.0f, -1.0f, U8(0)) +
-        FramedStopRecord("Local") + Bytes(U8(0));
+    const std::string record = Bytes(StorageOrigin, StorageOrigin, 1.5f, U8(1), 0.5, 0.0, 5.25f, 0.0f, U8(0),
+                                     U8(0), -1.0f, -1.0f, U8(0)) +
+                               FramedStopRecord("Local") + Bytes(U8(0));
     const std::string records = record + Bytes(U8(1)) + record + Bytes(U8(0));
-    cCell& cell = *Document().GetCell(Origin, Origin, true);
+    cCell& cell = *Document().GetCell(StorageOrigin, StorageOrigin, true);
     for (std::size_t length = 0; length < records.size(); ++length)
     {
         platform::Archive archive =
@@ -422,11 +427,11 @@ TEST_F(NodeRecordTest, ATruncatedChainLeavesTheCellEmpty)
 
 TEST_F(NodeRecordTest, EachLinkIsStoredOnceByItsStartNodeTheRestOfTheChainFirst)
 {
-    cNode* first = AddNode(Origin + 1.0f, Origin + 1.0f, 0.0);
-    cNode* second = AddNode(Origin + 5.0f, Origin + 5.0f, 0.0); // now the head of the chain
-    cNode* ahead = AddNode(Origin, Origin + 60.0f, 0.0);
-    cNode* right = AddNode(Origin + 60.0f, Origin + 5.0f, std::numbers::pi / 2.0);
-    cNode* behind = AddNode(Origin, Origin - 60.0f, 0.0);
+    cNode* first = AddNode(StorageOrigin + 1.0f, StorageOrigin + 1.0f, 0.0);
+    cNode* second = AddNode(StorageOrigin + 5.0f, StorageOrigin + 5.0f, 0.0); // now the head of the chain
+    cNode* ahead = AddNode(StorageOrigin, StorageOrigin + 60.0f, 0.0);
+    cNode* right = AddNode(StorageOrigin + 60.0f, StorageOrigin + 5.0f, std::numbers::pi / 2.0);
+    cNode* behind = AddNode(StorageOrigin, StorageOrigin - 60.0f, 0.0);
     cLink* fromFirst = Lay(first, ahead);
     cLink* fromSecond = Lay(second, right);
     Lay(behind, first); // held by the first node, stored by `behind`
@@ -437,17 +442,17 @@ TEST_F(NodeRecordTest, EachLinkIsStoredOnceByItsStartNodeTheRestOfTheChainFirst)
         node.AppendLinksToStore(links);
         return links;
     };
-    ASSERT_EQ(Document().GetCell(Origin, Origin, false)->GetFirstNode(), second);
+    ASSERT_EQ(Document().GetCell(StorageOrigin, StorageOrigin, false)->GetFirstNode(), second);
     EXPECT_EQ(linksOf(*second), (std::vector<cLink*>{fromFirst, fromSecond}));
     EXPECT_TRUE(linksOf(*ahead).empty()) << "a node whose links start elsewhere stores none";
 }
 
 TEST_F(NodeRecordTest, ThePositionPassKeepsSlotsAndFeatureStateInStep)
 {
-    const std::string record =
-        Bytes(Origin, Origin, 0.0f, U8(0), 0.0, 0.0, 4.5f, 0.0f, U8(2), U8(1), -1.0f, -1.0f, U8(0)) +
-        FramedStopRecord("Express") + FramedStopRecord("Local") + Bytes(U8(0));
-    cNode& node = *LoadCell(Origin, Origin, record + Bytes(U8(0))).GetFirstNode();
+    const std::string record = Bytes(StorageOrigin, StorageOrigin, 0.0f, U8(0), 0.0, 0.0, 4.5f, 0.0f, U8(2),
+                                     U8(1), -1.0f, -1.0f, U8(0)) +
+                               FramedStopRecord("Express") + FramedStopRecord("Local") + Bytes(U8(0));
+    cNode& node = *LoadCell(StorageOrigin, StorageOrigin, record + Bytes(U8(0))).GetFirstNode();
 
     platform::Archive store = platform::Archive::StoreToMemory();
     node.SerializePosition(store);
@@ -466,10 +471,10 @@ TEST_F(NodeRecordTest, ThePositionPassKeepsSlotsAndFeatureStateInStep)
 
 TEST_F(NodeRecordTest, ALayoutReadBackEqualsTheOneWritten)
 {
-    cNode* toe = AddNode(Origin, Origin, 0.0, 1.0f);
-    cNode* points = AddNode(Origin, Origin + 50.0f, 0.0, 1.5f);
-    cNode* straight = AddNode(Origin, Origin + 100.0f, 0.0, 2.0f);
-    cNode* diverging = AddNode(Origin + 20.0f, Origin + 100.0f, 0.0, 2.0f);
+    cNode* toe = AddNode(StorageOrigin, StorageOrigin, 0.0, 1.0f);
+    cNode* points = AddNode(StorageOrigin, StorageOrigin + 50.0f, 0.0, 1.5f);
+    cNode* straight = AddNode(StorageOrigin, StorageOrigin + 100.0f, 0.0, 2.0f);
+    cNode* diverging = AddNode(StorageOrigin + 20.0f, StorageOrigin + 100.0f, 0.0, 2.0f);
     TrackLayingSettings settings;
     settings.trackTypeId = 2;
     settings.ohle = 1;
@@ -484,7 +489,7 @@ TEST_F(NodeRecordTest, ALayoutReadBackEqualsTheOneWritten)
     branch->AttachScenery(new cSceneryItem(6));
     points->GetConnection(1, 0)->defaultSlot = 1;
     points->GetConnection(0, 1)->conditions[cNodeConnection::OtherRoute] = "Express";
-    auto* stop = new cStop(nullptr, Origin, Origin + 50.0f);
+    auto* stop = new cStop(nullptr, StorageOrigin, StorageOrigin + 50.0f);
     stop->SetRouteList("Local");
     points->AddFeature(stop);
     points->SetCant(0.25f);
@@ -520,10 +525,10 @@ TEST_F(NodeRecordTest, PointsWhoseSecondRoadIsStoredFirstGetTheirFrogOnceBothRoa
     // The branch starts at a node of a cell stored before that of the
     // points, so its record, which fills slot 1, is read before the record
     // of slot 0.
-    cNode* toe = AddNode(Origin, Origin, 0.0);
-    cNode* points = AddNode(Origin, Origin + 50.0f, 0.0);
-    cNode* straight = AddNode(Origin, Origin + 100.0f, 0.0);
-    cNode* diverging = AddNode(Origin - 20.0f, Origin + 100.0f, 0.0);
+    cNode* toe = AddNode(StorageOrigin, StorageOrigin, 0.0);
+    cNode* points = AddNode(StorageOrigin, StorageOrigin + 50.0f, 0.0);
+    cNode* straight = AddNode(StorageOrigin, StorageOrigin + 100.0f, 0.0);
+    cNode* diverging = AddNode(StorageOrigin - 20.0f, StorageOrigin + 100.0f, 0.0);
     Lay(toe, points);
     cLink* main = Lay(points, straight);
     cLink* branch = Lay(diverging, points);
@@ -533,7 +538,7 @@ TEST_F(NodeRecordTest, PointsWhoseSecondRoadIsStoredFirstGetTheirFrogOnceBothRoa
     float frogY = 0.0f;
     float frogZ = 0.0f;
     points->GetFrogPosition(frogX, frogY, frogZ);
-    ASSERT_GT(frogY, Origin + 50.0f) << "the fixture has a frog";
+    ASSERT_GT(frogY, StorageOrigin + 50.0f) << "the fixture has a frog";
 
     std::unique_ptr<cTrackDoc> copy = cTrackDoc::MakeTemporary();
     LoadNetwork(*copy, StoreNetwork(Document()));

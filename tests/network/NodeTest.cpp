@@ -19,7 +19,7 @@ namespace
 
 using NodeTest = NetworkFixture;
 
-std::vector<const cNode*> Chain(const cNode* first)
+std::vector<const cNode*> ChainFrom(const cNode* first)
 {
     std::vector<const cNode*> nodes;
     for (const cNode* node = first; node != nullptr; node = node->GetNextInCell())
@@ -163,7 +163,7 @@ TEST_F(NodeTest, DeletingThroughTheCellTakesTheNodeOutOfEverything)
     cCell* cell = Document().GetCell(Base, Base, false);
     cell->DeleteNode(Document(), node);
 
-    EXPECT_EQ(Chain(cell->GetFirstNode()), (std::vector<const cNode*>{neighbourInCell}));
+    EXPECT_EQ(ChainFrom(cell->GetFirstNode()), (std::vector<const cNode*>{neighbourInCell}));
     EXPECT_FALSE(MapListsLink(Base, Base, in));
     EXPECT_FALSE(MapListsLink(Base, Base, out));
     EXPECT_TRUE(in->IsUnhooked());
@@ -200,9 +200,9 @@ TEST_F(NodeTest, RemovingFromTheChainToleratesAnAbsentNode)
     auto* stranger = new cNode(nullptr, 0.0f, 0.0f);
 
     first->RemoveFromChain(stranger);
-    EXPECT_EQ(Chain(first), (std::vector<const cNode*>{first, middle, last}));
+    EXPECT_EQ(ChainFrom(first), (std::vector<const cNode*>{first, middle, last}));
     first->RemoveFromChain(middle);
-    EXPECT_EQ(Chain(first), (std::vector<const cNode*>{first, last}));
+    EXPECT_EQ(ChainFrom(first), (std::vector<const cNode*>{first, last}));
     EXPECT_EQ(middle->GetNextInCell(), nullptr);
     Document().KeepDeletedNode(middle);
     Document().KeepDeletedNode(stranger);

@@ -13,7 +13,7 @@
 namespace
 {
 
-using Draw = platform::gfx::RecordingDevice::Draw;
+using RecordedDraw = platform::gfx::RecordingDevice::Draw;
 
 // A junction whose three links are built as one triangle each, on a view
 // looking north in perspective.
@@ -54,10 +54,10 @@ protected:
     }
 
     // The draws of the links' triangles, in order.
-    std::vector<Draw> LinkDraws()
+    std::vector<RecordedDraw> LinkDraws()
     {
-        std::vector<Draw> draws;
-        for (const Draw& draw : Device().draws)
+        std::vector<RecordedDraw> draws;
+        for (const RecordedDraw& draw : Device().draws)
         {
             if (draw.type == platform::gfx::PrimitiveType::TriangleList && draw.primitiveCount == 1)
                 draws.push_back(draw);
@@ -81,9 +81,9 @@ TEST_F(NodePreviewTest, TheNodeAndItsLinksAreDrawnRoundTheNodeAndTheViewIsLeftAs
 
     RenderPreview(*junction, view, false, nullptr);
 
-    const std::vector<Draw> links = LinkDraws();
+    const std::vector<RecordedDraw> links = LinkDraws();
     ASSERT_EQ(links.size(), 3u);
-    for (const Draw& draw : links)
+    for (const RecordedDraw& draw : links)
         EXPECT_FLOAT_EQ(draw.material.diffuse.a, 1.0f) << "not dimmed";
     EXPECT_GT(Device().draws.size(), before + links.size()) << "and the marker";
     EXPECT_EQ(view.GetRenderOrigin(), origin);
@@ -104,7 +104,7 @@ TEST_F(NodePreviewTest, ThePointsPreviewDimsTheRoadTheRouteDoesNotTake)
     ASSERT_LT(end, 2);
     RenderPreviewAhead(*junction, view, 0, end, 0);
 
-    const std::vector<Draw> links = LinkDraws();
+    const std::vector<RecordedDraw> links = LinkDraws();
     // The route's two links first, then all three again.
     ASSERT_EQ(links.size(), 5u);
     int dimmed = 0;

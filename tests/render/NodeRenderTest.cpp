@@ -28,7 +28,7 @@ public:
     int lastPass = -1;
 };
 
-struct Seen
+struct SeenNode
 {
     std::uint8_t kind;
     std::string text;
@@ -60,21 +60,21 @@ protected:
     }
 
     // The labels the node added, oldest first.
-    std::vector<Seen> Draw(cNode& node)
+    std::vector<SeenNode> Draw(cNode& node)
     {
         RenderLabels(*view.GetLabelList(), *view.GetDevice());
         RenderNode(node, view, 7);
-        std::vector<Seen> seen;
+        std::vector<SeenNode> seen;
         for (const cD3DLabel* label = view.GetLabelList()->GetFirst(); label; label = label->next.get())
             seen.insert(seen.begin(), {label->kind, label->text, label->colour, label->x1, label->y1,
                                        label->x2, label->y2, label->x3, label->y3});
         return seen;
     }
 
-    static int CountKind(const std::vector<Seen>& seen, std::uint8_t kind)
+    static int CountKind(const std::vector<SeenNode>& seen, std::uint8_t kind)
     {
         int count = 0;
-        for (const Seen& s : seen)
+        for (const SeenNode& s : seen)
             count += s.kind == kind ? 1 : 0;
         return count;
     }
@@ -88,7 +88,7 @@ TEST_F(NodeRenderTest, CoordinatesAndDistanceShareThePointAndAnUnreachedDistance
     view.Options().coordinates = 1;
     view.Options().showDistanceFromZero = 1;
     node->SetDistanceFromZero(1234.4f);
-    const std::vector<Seen> seen = Draw(*node);
+    const std::vector<SeenNode> seen = Draw(*node);
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].text, "20000,20030");
     EXPECT_EQ(seen[0].colour, 0x80C8C800u);
@@ -110,11 +110,11 @@ TEST_F(NodeRenderTest, FarNodesDrawTheirFeaturesButOnlyTheDeadEndCross)
     node->AddFeature(feature);
     view.Options().coordinates = 1;
     view.Options().trackAids = 1;
-    const std::vector<Seen> seen = Draw(*node);
+    const std::vector<SeenNode> seen = Draw(*node);
     EXPECT_EQ(feature->draws, 1);
     EXPECT_EQ(feature->lastPass, 7) << "the pass value goes through unchanged";
     ASSERT_EQ(seen.size(), 2u) << "no texts, no crossing line, no guides";
-    for (const Seen& line : seen)
+    for (const SeenNode& line : seen)
     {
         EXPECT_EQ(line.kind, cD3DLabel::Line);
         EXPECT_EQ(line.colour, 0x80FF0000u);
@@ -129,13 +129,13 @@ TEST_F(NodeRenderTest, TrackAidsNearTheCameraMarkFeaturesTheLockAndTheGuides)
     node->AddFeature(new CountingFeature(&document));
     node->SetLock(1);
     view.Options().trackAids = 1;
-    const std::vector<Seen> seen = Draw(*node);
+    const std::vector<SeenNode> seen = Draw(*node);
     // The crossing line, one feature name, the lock, the dead-end cross and
     // three guides (the snap radius is 0: all three on the node's line).
     EXPECT_EQ(CountKind(seen, cD3DLabel::Text), 1);
     EXPECT_EQ(CountKind(seen, cD3DLabel::FilledTriangle), 1);
     EXPECT_EQ(CountKind(seen, cD3DLabel::Line), 1 + 2 + 3);
-    for (const Seen& s : seen)
+    for (const SeenNode& s : seen)
     {
         if (s.kind != cD3DLabel::FilledTriangle)
             continue;
@@ -154,9 +154,9 @@ TEST_F(NodeRenderTest, TheLockMarkShrinksWithDistanceToAFloorOfTwo)
         SCOPED_TRACE(ahead);
         cNode* node = NodeAhead(ahead);
         node->SetLock(1);
-        const std::vector<Seen> seen = Draw(*node);
-        const Seen* lock = nullptr;
-        for (const Seen& s : seen)
+        const std::vector<SeenNode> seen = Draw(*node);
+        const SeenNode* lock = nullptr;
+        for (const SeenNode& s : seen)
             lock = s.kind == cD3DLabel::FilledTriangle && s.colour == 0xFF00FFFF ? &s : lock;
         ASSERT_NE(lock, nullptr);
         EXPECT_EQ(lock->x2 - lock->x1, 5 * size);
@@ -184,7 +184,7 @@ TEST_F(NodeRenderTest, MarkerFlagsStandOnlyOnTheMarkedNode)
         view.SetMarker(1, c.marker1[0], c.marker1[1]);
         view.SetMarker(2, c.marker2[0], c.marker2[1]);
         int green = 0, cyan = 0;
-        for (const Seen& s : Draw(*node))
+        for (const SeenNode& s : Draw(*node))
         {
             if (s.kind != cD3DLabel::FilledTriangle || s.y2 != s.y1 - 50)
                 continue;

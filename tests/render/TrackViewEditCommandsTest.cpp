@@ -18,7 +18,7 @@
 namespace
 {
 
-bool Joined(const cNode* a, const cNode* b)
+bool NodesJoined(const cNode* a, const cNode* b)
 {
     int end = 0;
     int slot = 0;
@@ -43,14 +43,14 @@ TEST_F(TrackViewEditCommandsTest, DeleteLinkLeavesTrackATrainStandsOnAndAlwaysCl
     ASSERT_NE(view_.GetSelectedLink(), nullptr);
     EXPECT_FALSE(view_.CanDeleteLink());
     view_.DeleteLink();
-    EXPECT_TRUE(Joined(line[1], line[2]));
+    EXPECT_TRUE(NodesJoined(line[1], line[2]));
     EXPECT_EQ(view_.GetSelectedLink(), nullptr);
 
     view_.SelectAt(Base, Base + 250.0f);
     cLink* free = view_.GetSelectedLink();
     ASSERT_TRUE(view_.CanDeleteLink());
     view_.DeleteLink();
-    EXPECT_FALSE(Joined(line[2], line[3]));
+    EXPECT_FALSE(NodesJoined(line[2], line[3]));
     EXPECT_TRUE(free->IsUnhooked());
     EXPECT_EQ(Document().FindLinkNear(Base, Base + 250.0f, nullptr), nullptr);
     EXPECT_EQ(view_.GetSelectedLink(), nullptr);
@@ -90,7 +90,7 @@ TEST_F(TrackViewEditCommandsTest, DeleteCommandsNameWhatTheyDeleteForTheTool)
     EXPECT_EQ(node.text, "Delete Node");
     view_.DeleteNode();
     EXPECT_EQ(Document().FindNearestNode(Base, Base + 100.0f, 2.0f), nullptr);
-    EXPECT_FALSE(Joined(line[0], line[1]));
+    EXPECT_FALSE(NodesJoined(line[0], line[1]));
     EXPECT_EQ(view_.GetCurrentNode(), nullptr);
 }
 

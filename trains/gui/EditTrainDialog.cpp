@@ -83,7 +83,7 @@ wxBitmap SoundPicture(const std::string& name)
     return image != nullptr ? ToWxBitmap(*image) : wxBitmap(SoundPictureSize, SoundPictureSize);
 }
 
-void SetText(wxWindow* window, const std::string& text)
+void SetWindowText(wxWindow* window, const std::string& text)
 {
     if (auto* edit = dynamic_cast<wxTextCtrl*>(window); edit && edit->GetValue() != platform::ToWx(text))
         edit->ChangeValue(platform::ToWx(text));
@@ -256,9 +256,9 @@ void CDEditTrain::Label(const char* text, int x, int y, int width)
 
 void CDEditTrain::ShowFields(const EditTrainFields& fields)
 {
-    SetText(FindWindow(IdRoute), fields.route);
-    SetText(FindWindow(IdNote), fields.note);
-    SetText(FindWindow(IdMaxSpeed), fields.maxSpeed);
+    SetWindowText(FindWindow(IdRoute), fields.route);
+    SetWindowText(FindWindow(IdNote), fields.note);
+    SetWindowText(FindWindow(IdMaxSpeed), fields.maxSpeed);
     auto* roster = static_cast<wxCheckBox*>(FindWindow(IdShowRoster));
     if (roster->GetValue() != fields.showInRoster)
         roster->SetValue(fields.showInRoster);
@@ -266,7 +266,7 @@ void CDEditTrain::ShowFields(const EditTrainFields& fields)
 
 void CDEditTrain::ShowRoute(const std::string& route)
 {
-    SetText(FindWindow(IdRoute), route);
+    SetWindowText(FindWindow(IdRoute), route);
     Refresh();
 }
 
@@ -300,20 +300,20 @@ void CDEditTrain::ShowReadouts(const EditTrainReadouts& readouts)
         awsPicture_ = CabInstruments::AwsPictureName(shown);
         CabInstruments::LoadAwsPicture(awsBitmap_, shown);
     }
-    SetText(FindWindow(IdType), readouts.type);
-    SetText(FindWindow(IdSpeed), readouts.speed);
-    SetText(FindWindow(IdLimit), readouts.limit);
-    SetText(FindWindow(IdPower), readouts.power);
-    SetText(FindWindow(IdWeight), readouts.weight);
-    SetText(FindWindow(IdWait), readouts.wait);
-    SetText(FindWindow(IdGrade), readouts.grade);
-    SetText(FindWindow(IdBrakePressure1), std::to_string(readouts.brakePressure1));
-    SetText(FindWindow(IdBrakePressure2), std::to_string(readouts.brakePressure2));
+    SetWindowText(FindWindow(IdType), readouts.type);
+    SetWindowText(FindWindow(IdSpeed), readouts.speed);
+    SetWindowText(FindWindow(IdLimit), readouts.limit);
+    SetWindowText(FindWindow(IdPower), readouts.power);
+    SetWindowText(FindWindow(IdWeight), readouts.weight);
+    SetWindowText(FindWindow(IdWait), readouts.wait);
+    SetWindowText(FindWindow(IdGrade), readouts.grade);
+    SetWindowText(FindWindow(IdBrakePressure1), std::to_string(readouts.brakePressure1));
+    SetWindowText(FindWindow(IdBrakePressure2), std::to_string(readouts.brakePressure2));
     const std::string count = std::to_string(CountVehicles());
     if (Text(FindWindow(IdLength)) != count)
     {
         // Vehicles were coupled on: the strip shows them.
-        SetText(FindWindow(IdLength), count);
+        SetWindowText(FindWindow(IdLength), count);
         UpdateScrollBar();
         strip_->Refresh(false);
     }
@@ -413,7 +413,7 @@ void CDEditTrain::DeleteSelectedVehicle()
 {
     vehicle_->RemoveVehicleAt(selected_);
     UpdateScrollBar();
-    SetText(FindWindow(IdLength), std::to_string(CountVehicles()));
+    SetWindowText(FindWindow(IdLength), std::to_string(CountVehicles()));
     strip_->Refresh(false);
 }
 

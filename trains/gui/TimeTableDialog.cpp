@@ -10,8 +10,8 @@
 
 namespace
 {
-constexpr int EditWidth = 360;
-constexpr int EditHeight = 240;
+constexpr int TimeTableEditWidth = 360;
+constexpr int TimeTableEditHeight = 240;
 } // namespace
 
 dTimeTable::dTimeTable(wxWindow* parent, const std::string& route, const std::string& text)
@@ -28,8 +28,8 @@ dTimeTable::dTimeTable(wxWindow* parent, const std::string& route, const std::st
     buttons->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0);
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(heading, 0, wxALL, 8);
-    column->Add(new wxTextCtrl(this, IdText, "", wxDefaultPosition, wxSize(EditWidth, EditHeight),
-                               wxTE_MULTILINE | wxHSCROLL),
+    column->Add(new wxTextCtrl(this, IdText, "", wxDefaultPosition,
+                               wxSize(TimeTableEditWidth, TimeTableEditHeight), wxTE_MULTILINE | wxHSCROLL),
                 1, wxEXPAND | wxLEFT | wxRIGHT, 8);
     column->Add(buttons, 0, wxEXPAND | wxALL, 8);
     SetSizerAndFit(column);

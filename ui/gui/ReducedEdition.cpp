@@ -24,7 +24,7 @@ constexpr std::array<const char*, 10> AdvancedMenus = {"Tools", "Scenery", "Sign
                                                        "Track", "Simulation", "View", "Edit",     "File"};
 
 // A separator in a tool bar.
-constexpr int Separator = 0;
+constexpr int ReducedSeparator = 0;
 
 struct ReducedTool
 {
@@ -36,18 +36,18 @@ struct ReducedTool
 
 constexpr std::array<ReducedTool, 14> ReducedTools = {{
     {wxID_NEW, ToolGlyph::New, "New", wxITEM_NORMAL},
-    {Separator, ToolGlyph::New, "", wxITEM_SEPARATOR},
+    {ReducedSeparator, ToolGlyph::New, "", wxITEM_SEPARATOR},
     {CadetCommand::BuildTrack, ToolGlyph::Straight, "Build Track", wxITEM_CHECK},
     {CadetCommand::AddTrain, ToolGlyph::Train, "Add Train", wxITEM_NORMAL},
     {ViewCommand::DriveTrain, ToolGlyph::Drive, "Drive Train", wxITEM_NORMAL},
-    {Separator, ToolGlyph::New, "", wxITEM_SEPARATOR},
+    {ReducedSeparator, ToolGlyph::New, "", wxITEM_SEPARATOR},
     {EditCommand::Pause, ToolGlyph::Pause, "Pause", wxITEM_NORMAL},
     {EditCommand::Run, ToolGlyph::Run, "Run", wxITEM_NORMAL},
-    {Separator, ToolGlyph::New, "", wxITEM_SEPARATOR},
+    {ReducedSeparator, ToolGlyph::New, "", wxITEM_SEPARATOR},
     {CadetCommand::CabView, ToolGlyph::Eye, "Cab View", wxITEM_NORMAL},
     {CadetCommand::ChaseView, ToolGlyph::Camera, "Chase View", wxITEM_NORMAL},
     {CadetCommand::PlanView, ToolGlyph::ZoomOut, "Plan View", wxITEM_NORMAL},
-    {Separator, ToolGlyph::New, "", wxITEM_SEPARATOR},
+    {ReducedSeparator, ToolGlyph::New, "", wxITEM_SEPARATOR},
     {CadetCommand::NextTrain, ToolGlyph::FastForward, "Next train", wxITEM_NORMAL},
 }};
 

@@ -15,7 +15,7 @@ namespace
 {
 
 // Pumps the toolkit until `done` holds or a generous deadline passes.
-template <typename Condition> bool WaitFor(Condition done)
+template <typename Condition> bool WaitForQueue(Condition done)
 {
     wxStopWatch waited;
     while (!done() && waited.Time() < 10000)
@@ -68,7 +68,7 @@ TEST(HandOverQueueTest, HandedOverFilesWaitUntilNoBoxIsOpen)
     }
     EXPECT_TRUE(host.Messages().empty());
 
-    ASSERT_TRUE(WaitFor([&] { return opened.size() == 2; }));
+    ASSERT_TRUE(WaitForQueue([&] { return opened.size() == 2; }));
     EXPECT_EQ(openedWhileABoxWasUp, (std::vector<std::string>{"nothing", "/layouts/first.trk3"}));
     EXPECT_EQ(opened, (std::vector<std::string>{"/layouts/first.trk3", "/layouts/second.trk3"}));
     EXPECT_EQ(host.Messages(), (std::vector<std::string>{"open", "open"}));

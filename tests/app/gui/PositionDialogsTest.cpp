@@ -15,7 +15,7 @@
 namespace
 {
 
-wxTextCtrl& Edit(wxDialog& dialog, int id)
+wxTextCtrl& EditField(wxDialog& dialog, int id)
 {
     return *static_cast<wxTextCtrl*>(dialog.FindWindow(id));
 }
@@ -43,7 +43,7 @@ TEST_F(PositionDialogsTest, SaveDialogTakesTheBrowsedFileAndTheTitle)
         [](wxDialog& running)
         {
             platform::PressButton(running, dSavePosition::IdBrowse);
-            Edit(running, dSavePosition::IdTitle).SetValue("Evening rush");
+            EditField(running, dSavePosition::IdTitle).SetValue("Evening rush");
             return platform::PressButton(running, wxID_OK);
         });
 
@@ -66,9 +66,9 @@ TEST_F(PositionDialogsTest, SaveDialogRefusesAnEmptyFileNameAndStaysOpen)
     const platform::ScopedModalDriver driver(
         [&answers](wxDialog& running)
         {
-            Edit(running, dSavePosition::IdFileName).SetValue("  ");
+            EditField(running, dSavePosition::IdFileName).SetValue("  ");
             answers.push_back(platform::PressButton(running, wxID_OK));
-            Edit(running, dSavePosition::IdFileName).SetValue(wxString::FromUTF8("Fr\xC3\xBChschicht"));
+            EditField(running, dSavePosition::IdFileName).SetValue(wxString::FromUTF8("Fr\xC3\xBChschicht"));
             answers.push_back(platform::PressButton(running, wxID_OK));
             return answers.back();
         });
@@ -158,8 +158,8 @@ TEST_F(PositionDialogsTest, PositionSavedByItsCommandIsLoadedByTheOther)
         {
             if (dynamic_cast<dSavePosition*>(&running))
             {
-                Edit(running, dSavePosition::IdFileName).SetValue(path);
-                Edit(running, dSavePosition::IdTitle).SetValue("Start");
+                EditField(running, dSavePosition::IdFileName).SetValue(path);
+                EditField(running, dSavePosition::IdTitle).SetValue("Start");
                 return platform::PressButton(running, wxID_OK);
             }
             // The layout was never saved: its position files are looked for

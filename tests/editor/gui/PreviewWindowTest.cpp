@@ -27,7 +27,7 @@
 namespace
 {
 
-bool WaitFor(const std::function<bool()>& condition)
+bool WaitForPreview(const std::function<bool()>& condition)
 {
     wxStopWatch waited;
     while (!condition() && waited.Time() < 10000)
@@ -75,7 +75,7 @@ protected:
         Command(*frame_, ID_PREVIEW);
         EXPECT_NE(view_->GetPreview(), nullptr);
         D3DPreview& preview = *view_->GetPreview();
-        EXPECT_TRUE(WaitFor([&] { return preview.GetDX() != nullptr; }))
+        EXPECT_TRUE(WaitForPreview([&] { return preview.GetDX() != nullptr; }))
             << "the device comes with the first paint";
         return preview;
     }
@@ -126,7 +126,7 @@ TEST_F(PreviewWindowTest, ThePreviewOpensOnTheModelAndItsCommandsKeepTheirStates
     EXPECT_EQ(preview.Scene().animationCounter, 1);
     Command(preview, ID_PREVIEW_RUN_ANIMATION);
     EXPECT_TRUE(preview.IsAnimating());
-    EXPECT_TRUE(WaitFor([&] { return preview.Scene().animationCounter > 3; }));
+    EXPECT_TRUE(WaitForPreview([&] { return preview.Scene().animationCounter > 3; }));
     Command(preview, ID_PREVIEW_STOP_ANIMATION);
     EXPECT_FALSE(preview.IsAnimating());
 
@@ -298,7 +298,7 @@ TEST_F(PreviewWindowTest, TheOverlayOutlinesTheSelectedFillsOrTheCaretsLine)
                            });
     view_->GotoLine(fill);
     view_->AddText(" ");
-    EXPECT_TRUE(WaitFor([&] { return paints > 0; }));
+    EXPECT_TRUE(WaitForPreview([&] { return paints > 0; }));
 
     // Closed by its window, the preview leaves the view.
     preview.Close();

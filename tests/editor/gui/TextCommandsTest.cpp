@@ -20,7 +20,7 @@
 namespace
 {
 
-wxTextCtrl& Field(wxDialog& dialog, int id)
+wxTextCtrl& TextField(wxDialog& dialog, int id)
 {
     return *static_cast<wxTextCtrl*>(dialog.FindWindow(id));
 }
@@ -62,8 +62,8 @@ TEST_F(TextCommandsTest, RegeneratingABlockReplacesItAndKeepsTheBlockAfterIt)
     const platform::ScopedModalDriver driver(
         [&](wxDialog& running)
         {
-            shownSteps = Field(running, dCylinder::IdSteps).GetValue().utf8_string();
-            Field(running, dCylinder::IdSteps).ChangeValue("3");
+            shownSteps = TextField(running, dCylinder::IdSteps).GetValue().utf8_string();
+            TextField(running, dCylinder::IdSteps).ChangeValue("3");
             return platform::PressButton(running, wxID_OK);
         });
     ASSERT_TRUE(RunGenerator(*text_, Generator::Cylinder));
@@ -99,7 +99,7 @@ TEST_F(TextCommandsTest, EditsReplaceTheSelectionInTheControlsLineBreaks)
         const platform::ScopedModalDriver driver(
             [](wxDialog& running)
             {
-                Field(running, dShift::IdW).ChangeValue("10");
+                TextField(running, dShift::IdW).ChangeValue("10");
                 return platform::PressButton(running, wxID_OK);
             });
         ASSERT_TRUE(RunSelectionEdit(*text_, SelectionEdit::Shift));

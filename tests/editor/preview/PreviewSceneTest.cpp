@@ -15,7 +15,7 @@ namespace gfx = platform::gfx;
 namespace
 {
 
-gfx::Vector3 Place(const gfx::Matrix& world)
+gfx::Vector3 PlaceOf(const gfx::Matrix& world)
 {
     return {world[3][0], world[3][1], world[3][2]};
 }
@@ -151,7 +151,7 @@ TEST_F(PreviewSceneTest, ACompositionDrawsItsVehiclesInARowTheReversedOneTurned)
     {
         SCOPED_TRACE(vehicle);
         const gfx::Matrix& world = Device().draws[static_cast<std::size_t>(vehicle)].world;
-        EXPECT_NEAR(Place(world).z, offsets[vehicle], 1e-4) << "a missing name leaves no gap";
+        EXPECT_NEAR(PlaceOf(world).z, offsets[vehicle], 1e-4) << "a missing name leaves no gap";
         // Only the reversed vehicle keeps its own way round.
         EXPECT_NEAR(world[0][0], vehicle == 1 ? 1.0f : -1.0f, 1e-3);
     }

@@ -21,7 +21,7 @@
 namespace
 {
 
-wxTextCtrl& Field(wxDialog& dialog, int id)
+wxTextCtrl& TextField(wxDialog& dialog, int id)
 {
     return *static_cast<wxTextCtrl*>(dialog.FindWindow(id));
 }
@@ -79,8 +79,8 @@ TEST_F(SmallDialogsTest, EditLabelSetsTextAndAnEmptyTextRemovesTheLabel)
         const platform::ScopedModalDriver driver(
             [&shown](wxDialog& running)
             {
-                shown = Field(running, dEditText::IdText).GetValue().utf8_string();
-                Field(running, dEditText::IdText).SetValue("New");
+                shown = TextField(running, dEditText::IdText).GetValue().utf8_string();
+                TextField(running, dEditText::IdText).SetValue("New");
                 return platform::PressButton(running, wxID_OK);
             });
         cell->EditLabel(nullptr);
@@ -91,7 +91,7 @@ TEST_F(SmallDialogsTest, EditLabelSetsTextAndAnEmptyTextRemovesTheLabel)
         const platform::ScopedModalDriver driver(
             [](wxDialog& running)
             {
-                Field(running, dEditText::IdText).SetValue("");
+                TextField(running, dEditText::IdText).SetValue("");
                 return platform::PressButton(running, wxID_OK);
             });
         cell->EditLabel(nullptr);
@@ -115,7 +115,7 @@ TEST_F(SmallDialogsTest, StatisticsCountTheLayout)
         {
             for (int id : {dStats::IdMinX, dStats::IdMaxX, dStats::IdMinY, dStats::IdMaxY, dStats::IdCells,
                            dStats::IdTrains, dStats::IdVehicles, dStats::IdSignals})
-                shown.push_back(Field(running, id).GetValue().utf8_string());
+                shown.push_back(TextField(running, id).GetValue().utf8_string());
             return platform::PressButton(running, wxID_CANCEL);
         });
     platform::RunModal(dialog);
@@ -132,10 +132,10 @@ TEST_F(SmallDialogsTest, ShiftLayoutDialogMovesTheLayoutAndSaysSo)
         [&](wxDialog& running)
         {
             for (int id : {dShift::IdScaleX, dShift::IdOffsetX})
-                defaults.push_back(Field(running, id).GetValue().utf8_string());
+                defaults.push_back(TextField(running, id).GetValue().utf8_string());
             areaOffered = Check(running, dShift::IdAreaOnly).IsEnabled();
-            Field(running, dShift::IdOffsetX).SetValue("100");
-            Field(running, dShift::IdScaleY).SetValue("2");
+            TextField(running, dShift::IdOffsetX).SetValue("100");
+            TextField(running, dShift::IdScaleY).SetValue("2");
             return platform::PressButton(running, wxID_OK);
         });
     ShiftLayout(nullptr, *document_, nullptr);
@@ -154,9 +154,9 @@ TEST_F(SmallDialogsTest, RotateLayoutTurnsByDegrees)
     const platform::ScopedModalDriver driver(
         [](wxDialog& running)
         {
-            Field(running, dRotateLayout::IdCentreX).SetValue("1000");
-            Field(running, dRotateLayout::IdCentreY).SetValue("1000");
-            Field(running, dRotateLayout::IdRotation).SetValue("90");
+            TextField(running, dRotateLayout::IdCentreX).SetValue("1000");
+            TextField(running, dRotateLayout::IdCentreY).SetValue("1000");
+            TextField(running, dRotateLayout::IdRotation).SetValue("90");
             return platform::PressButton(running, wxID_OK);
         });
     RotateLayout(nullptr, *document_, nullptr);

@@ -24,7 +24,7 @@ namespace
 constexpr int Size = 160;
 constexpr float SignalX = 20000.0f;
 constexpr float SignalY = 20000.0f;
-constexpr std::uint32_t Background = 0x00FFFF;
+constexpr std::uint32_t SignalBackground = 0x00FFFF;
 
 // The program's view on the OpenGL back end, looking at a signal of the
 // starter library's colour light type from 15 m in front of it.
@@ -102,7 +102,7 @@ protected:
     void DrawScene()
     {
         xDirectX& device = *view_->GetDevice();
-        device.SetClearColour(0xFF000000u | Background);
+        device.SetClearColour(0xFF000000u | SignalBackground);
         ASSERT_EQ(device.BeginFrame(), 0);
         view_->GetScenePasses().RenderScene(*view_, document_);
         ASSERT_EQ(device.EndFrame(), 0);
@@ -128,29 +128,30 @@ bool IsMostly(std::uint32_t pixel, int channelShift)
     return true;
 }
 
-constexpr int Red = 16;
-constexpr int Green = 8;
+constexpr int RedAspect = 16;
+constexpr int GreenAspect = 8;
 
 TEST_F(SignalPassTest, TheSignalsBodyStandsWhereItIsAndItsLampsFollowTheAspect)
 {
     const auto isBackground = [](std::uint32_t pixel)
-    { return ColourWithin(pixel & 0xFFFFFF, Background, 8); };
+    { return ColourWithin(pixel & 0xFFFFFF, SignalBackground, 8); };
     ASSERT_TRUE(signal_->IsOn());
     DrawScene();
     // At danger the top lamp of the upper head is red; its bottom lamp is
     // dark, so the head shows there. The post stands below the heads, and
     // beside the signal there is nothing.
-    EXPECT_TRUE(IsMostly(PixelOfModelPoint(0, -12, 410), Red)) << std::hex << PixelOfModelPoint(0, -12, 410);
-    EXPECT_FALSE(IsMostly(PixelOfModelPoint(0, -12, 340), Green));
+    EXPECT_TRUE(IsMostly(PixelOfModelPoint(0, -12, 410), RedAspect))
+        << std::hex << PixelOfModelPoint(0, -12, 410);
+    EXPECT_FALSE(IsMostly(PixelOfModelPoint(0, -12, 340), GreenAspect));
     EXPECT_FALSE(isBackground(PixelOfModelPoint(0, -10, 340)));
     EXPECT_FALSE(isBackground(PixelOfModelPoint(0, -8, 100)));
     EXPECT_TRUE(isBackground(PixelOfModelPoint(100, 0, 100)));
 
     signal_->ClearOn();
     DrawScene();
-    EXPECT_TRUE(IsMostly(PixelOfModelPoint(0, -12, 340), Green))
+    EXPECT_TRUE(IsMostly(PixelOfModelPoint(0, -12, 340), GreenAspect))
         << std::hex << PixelOfModelPoint(0, -12, 340);
-    EXPECT_FALSE(IsMostly(PixelOfModelPoint(0, -12, 410), Red));
+    EXPECT_FALSE(IsMostly(PixelOfModelPoint(0, -12, 410), RedAspect));
     EXPECT_FALSE(isBackground(PixelOfModelPoint(0, -10, 410)));
 
     signal_->SetHidden(true);

@@ -20,7 +20,7 @@ namespace gfx = platform::gfx;
 namespace
 {
 
-constexpr double HalfPi = 1.5707963267948966;
+constexpr double StarterHalfPi = 1.5707963267948966;
 
 // A model of the starter library, drawn from its compiled cache on the
 // OpenGL back end and lit by a sun from straight above.
@@ -44,7 +44,7 @@ protected:
         ASSERT_EQ(directX->Create(factory, window.get()), 0);
         directX->UpdateProjection();
         directX->SetClearColour(0xFF0000FF);
-        directX->SetSunLight(1.0f, 0.0f, float(HalfPi), 30, 0);
+        directX->SetSunLight(1.0f, 0.0f, float(StarterHalfPi), 30, 0);
     }
 
     void TearDown() override

@@ -12,8 +12,8 @@
 namespace
 {
 
-constexpr float NodeX = 20000.0f;
-constexpr float NodeY = 20000.0f;
+constexpr float TableNodeX = 20000.0f;
+constexpr float TableNodeY = 20000.0f;
 
 // A lone node heading north for a turntable or a roundhouse of the starter
 // library's turntable and timber roads, drawn by the program's view from
@@ -28,11 +28,11 @@ protected:
         OffscreenLibraryView::SetUp();
         if (HasFatalFailure())
             return;
-        node = new cNode(&document, NodeX, NodeY);
+        node = new cNode(&document, TableNodeX, TableNodeY);
         node->SetHeading(0.0);
-        document.GetCell(NodeX, NodeY, true)->AddNode(node);
+        document.GetCell(TableNodeX, TableNodeY, true)->AddNode(node);
         // Into the view's render origin, which the eye sets, 30 m south.
-        view.SetCamera(NodeX, 50.0f, NodeY - 30.0f, 0.0f, -50.0f, 30.0f);
+        view.SetCamera(TableNodeX, 50.0f, TableNodeY - 30.0f, 0.0f, -50.0f, 30.0f);
     }
 
     // The pixel over the point `metres` from the node in the bearing
@@ -41,8 +41,8 @@ protected:
     {
         const double bearing = degrees * std::numbers::pi / 180.0;
         int sx = 0, sy = 0;
-        EXPECT_TRUE(view.WorldToScreen(NodeX + metres * float(std::sin(bearing)),
-                                       NodeY + metres * float(std::cos(bearing)), 0.0f, sx, sy));
+        EXPECT_TRUE(view.WorldToScreen(TableNodeX + metres * float(std::sin(bearing)),
+                                       TableNodeY + metres * float(std::cos(bearing)), 0.0f, sx, sy));
         return ReadPixel(*surface, sx, sy);
     }
 
@@ -62,7 +62,7 @@ protected:
 TEST_F(TableDrawingTest, TheRoundhousesTableAndRoadsAreDrawnAtTheNodeAndNothingBetweenTheRoads)
 {
     auto* roundHouse = new cRoundHouse(&document);
-    roundHouse->SetPosition(NodeX, NodeY);
+    roundHouse->SetPosition(TableNodeX, TableNodeY);
     RoundHousePage& page = roundHouse->AddPage();
     page.trackType = "Timber";
     roundHouse->ClosePage(true);
@@ -97,7 +97,8 @@ TEST_F(TableDrawingTest, TheTurntablesDeckLiesAlongItsAngle)
         SCOPED_TRACE(c.angle);
         // The angle as a stored layout brings it, with no train on the table.
         platform::Archive record = platform::Archive::StoreToMemory();
-        record << std::int32_t{1} << NodeX << NodeY << std::uint8_t{0} << 0.0f << c.angle << std::uint8_t{0};
+        record << std::int32_t{1} << TableNodeX << TableNodeY << std::uint8_t{0} << 0.0f << c.angle
+               << std::uint8_t{0};
         platform::Archive reading = platform::Archive::LoadFromMemory(record.Bytes());
         table->SerializeBody(reading, &document);
 

@@ -22,7 +22,7 @@ namespace gfx = platform::gfx;
 namespace
 {
 
-constexpr double HalfPi = 1.5707963267948966;
+constexpr double TrainHalfPi = 1.5707963267948966;
 
 // The starter library's green coach on the OpenGL back end, seen from the
 // side by a view whose camera stands 30 m off.
@@ -59,7 +59,7 @@ protected:
         view->InitD3D(0);
         ASSERT_NE(view->GetDevice(), nullptr);
         view->GetDevice()->SetClearColour(0xFF0000FF);
-        view->GetDevice()->SetSunLight(1.0f, 0.0f, float(HalfPi), 200, 0);
+        view->GetDevice()->SetSunLight(1.0f, 0.0f, float(TrainHalfPi), 200, 0);
     }
 
     void TearDown() override

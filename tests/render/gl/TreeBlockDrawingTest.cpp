@@ -24,7 +24,7 @@ namespace gfx = platform::gfx;
 namespace
 {
 
-constexpr double HalfPi = 1.5707963267948966;
+constexpr double TreeHalfPi = 1.5707963267948966;
 constexpr float Base = 20000.0f;
 
 // A wood of big trees in the tree block at (Base, Base), seen from 600 m
@@ -58,7 +58,7 @@ protected:
         view->InitD3D(0);
         ASSERT_NE(view->GetDevice(), nullptr);
         view->GetDevice()->SetClearColour(0xFF0000FF);
-        view->GetDevice()->SetSunLight(1.0f, 0.0f, float(HalfPi), 200, 0);
+        view->GetDevice()->SetSunLight(1.0f, 0.0f, float(TreeHalfPi), 200, 0);
 
         for (int i = 0; i < 5; ++i)
         {
@@ -103,7 +103,7 @@ protected:
     std::unique_ptr<CTrackView> view;
 };
 
-bool IsGreen(std::uint32_t pixel)
+bool IsLeafGreen(std::uint32_t pixel)
 {
     const int red = (pixel >> 16) & 0xFF, green = (pixel >> 8) & 0xFF, blue = pixel & 0xFF;
     return green > 60 && green > red + 40 && green > blue + 40;
@@ -123,7 +123,8 @@ TEST_F(TreeBlockDrawingTest, AWoodSixHundredMetresAwayIsDrawnOnceTheWorkerFilled
     EXPECT_EQ(PixelAt(centreX, 20.0f, centreY) & 0xFFFFFF, 0x0000FFu);
     document->GetTreeBlocks().UpdateOnWorker();
     DrawFrame();
-    EXPECT_TRUE(IsGreen(PixelAt(centreX, 20.0f, centreY))) << std::hex << PixelAt(centreX, 20.0f, centreY);
+    EXPECT_TRUE(IsLeafGreen(PixelAt(centreX, 20.0f, centreY)))
+        << std::hex << PixelAt(centreX, 20.0f, centreY);
     EXPECT_EQ(PixelAt(centreX, 120.0f, centreY) & 0xFFFFFF, 0x0000FFu) << "sky above the trees";
 }
 

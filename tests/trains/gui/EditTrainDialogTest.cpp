@@ -15,7 +15,7 @@
 namespace
 {
 
-CDEditTrain* OpenDialog()
+CDEditTrain* OpenEditTrain()
 {
     for (wxWindow* window : wxTopLevelWindows)
     {
@@ -25,7 +25,7 @@ CDEditTrain* OpenDialog()
     return nullptr;
 }
 
-wxString Text(wxWindow& dialog, int id)
+wxString TextOf(wxWindow& dialog, int id)
 {
     return static_cast<wxTextCtrl*>(dialog.FindWindow(id))->GetValue();
 }
@@ -44,7 +44,7 @@ protected:
     CDEditTrain& Open(CTrain* train)
     {
         train->OpenEditDialog();
-        CDEditTrain* dialog = OpenDialog();
+        CDEditTrain* dialog = OpenEditTrain();
         EXPECT_NE(dialog, nullptr);
         return *dialog;
     }
@@ -58,9 +58,9 @@ TEST_F(EditTrainDialogTest, AOneVehicleTrainShowsOneTileThatCannotGo)
     train->SetRoute("1A05");
     CDEditTrain& dialog = Open(train);
     EXPECT_TRUE(dialog.IsShown());
-    EXPECT_EQ(Text(dialog, CDEditTrain::IdRoute), "1A05");
-    EXPECT_EQ(Text(dialog, CDEditTrain::IdType), "Loco");
-    EXPECT_EQ(Text(dialog, CDEditTrain::IdLength), "1");
+    EXPECT_EQ(TextOf(dialog, CDEditTrain::IdRoute), "1A05");
+    EXPECT_EQ(TextOf(dialog, CDEditTrain::IdType), "Loco");
+    EXPECT_EQ(TextOf(dialog, CDEditTrain::IdLength), "1");
     auto* scroll = static_cast<wxScrollBar*>(dialog.FindWindow(CDEditTrain::IdStripScroll));
     EXPECT_EQ(scroll->GetRange() - scroll->GetThumbSize(), 1);
 
@@ -81,7 +81,7 @@ TEST_F(EditTrainDialogTest, DeletingATileTakesThatVehicleOffTheLayout)
     dialog.DeleteSelectedVehicle();
     EXPECT_EQ(train->GetNextVehicle(), third);
     EXPECT_EQ(dialog.CountVehicles(), 3);
-    EXPECT_EQ(Text(dialog, CDEditTrain::IdLength), "3");
+    EXPECT_EQ(TextOf(dialog, CDEditTrain::IdLength), "3");
 }
 
 TEST_F(EditTrainDialogTest, ReversingATileTwiceLeavesTheVehicleAsItWas)
@@ -152,7 +152,7 @@ TEST_F(EditTrainDialogTest, AReversedTrainsWindowGoesWithItsNewHead)
     // The new head's tick fills the window: 10 m/s on a layout in miles.
     head->SetSpeed(10.0f);
     head->TrainTick(nullptr, Document().GetMap(), 0.05f);
-    EXPECT_EQ(Text(dialog, CDEditTrain::IdSpeed), "22");
+    EXPECT_EQ(TextOf(dialog, CDEditTrain::IdSpeed), "22");
 
     // "Edit Train" again brings this window forward; no second one opens.
     head->OpenEditDialog();
@@ -175,7 +175,7 @@ TEST_F(EditTrainDialogTest, TheCloseBoxLetsTheTrainGoOfItsWindow)
     dialog.Close();
     platform::PumpEvents();
     EXPECT_EQ(train->GetEditDialog(), nullptr);
-    EXPECT_EQ(OpenDialog(), nullptr);
+    EXPECT_EQ(OpenEditTrain(), nullptr);
 }
 
 } // namespace

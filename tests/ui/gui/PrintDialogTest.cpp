@@ -15,12 +15,12 @@
 namespace
 {
 
-wxTextCtrl& Edit(wxDialog& dialog, int id)
+wxTextCtrl& EditField(wxDialog& dialog, int id)
 {
     return *static_cast<wxTextCtrl*>(dialog.FindWindow(id));
 }
 
-wxCheckBox& Box(wxDialog& dialog, int id)
+wxCheckBox& CheckBox(wxDialog& dialog, int id)
 {
     return *static_cast<wxCheckBox*>(dialog.FindWindow(id));
 }
@@ -65,14 +65,14 @@ TEST_F(PrintDialogTest, ShowsTheSettingsAndOkWritesThemBack)
         [&](wxDialog& dialog)
         {
             boundsEnabled = dialog.FindWindow(dPrintDlg::IdXMin)->IsEnabled();
-            shownYMin = Edit(dialog, dPrintDlg::IdYMin).GetValue();
-            shownDown = Edit(dialog, dPrintDlg::IdPagesDown).GetValue();
-            EXPECT_TRUE(Box(dialog, dPrintDlg::IdNodes).GetValue());
-            EXPECT_FALSE(Box(dialog, dPrintDlg::IdCoordinates).GetValue());
-            Edit(dialog, dPrintDlg::IdXMax).ChangeValue("900");
-            Box(dialog, dPrintDlg::IdNodes).SetValue(false);
-            Box(dialog, dPrintDlg::IdCoordinates).SetValue(true);
-            Box(dialog, dPrintDlg::Id100mGrid).SetValue(true);
+            shownYMin = EditField(dialog, dPrintDlg::IdYMin).GetValue();
+            shownDown = EditField(dialog, dPrintDlg::IdPagesDown).GetValue();
+            EXPECT_TRUE(CheckBox(dialog, dPrintDlg::IdNodes).GetValue());
+            EXPECT_FALSE(CheckBox(dialog, dPrintDlg::IdCoordinates).GetValue());
+            EditField(dialog, dPrintDlg::IdXMax).ChangeValue("900");
+            CheckBox(dialog, dPrintDlg::IdNodes).SetValue(false);
+            CheckBox(dialog, dPrintDlg::IdCoordinates).SetValue(true);
+            CheckBox(dialog, dPrintDlg::Id100mGrid).SetValue(true);
             return platform::PressButton(dialog, wxID_OK);
         });
     EXPECT_EQ(answer, wxID_OK);
@@ -97,12 +97,12 @@ TEST_F(PrintDialogTest, ATypedCountSetsTheOtherWithoutFiringItsHandler)
     Run(
         [&](wxDialog& dialog)
         {
-            downAtStart = Edit(dialog, dPrintDlg::IdPagesDown).GetValue();
-            Edit(dialog, dPrintDlg::IdPagesAcross).SetValue("3");
-            downAfterAcross = Edit(dialog, dPrintDlg::IdPagesDown).GetValue();
-            acrossAfterAcross = Edit(dialog, dPrintDlg::IdPagesAcross).GetValue();
-            Edit(dialog, dPrintDlg::IdPagesDown).SetValue("5");
-            acrossAfterDown = Edit(dialog, dPrintDlg::IdPagesAcross).GetValue();
+            downAtStart = EditField(dialog, dPrintDlg::IdPagesDown).GetValue();
+            EditField(dialog, dPrintDlg::IdPagesAcross).SetValue("3");
+            downAfterAcross = EditField(dialog, dPrintDlg::IdPagesDown).GetValue();
+            acrossAfterAcross = EditField(dialog, dPrintDlg::IdPagesAcross).GetValue();
+            EditField(dialog, dPrintDlg::IdPagesDown).SetValue("5");
+            acrossAfterDown = EditField(dialog, dPrintDlg::IdPagesAcross).GetValue();
             return platform::PressButton(dialog, wxID_OK);
         });
     EXPECT_EQ(downAtStart, "2");
@@ -125,8 +125,8 @@ TEST_F(PrintDialogTest, PrintingTheWholeLayoutLocksTheBoundsAndCountsFromItsCell
         [&](wxDialog& dialog)
         {
             boundsEnabled = dialog.FindWindow(dPrintDlg::IdYMax)->IsEnabled();
-            down = Edit(dialog, dPrintDlg::IdPagesDown).GetValue();
-            auto& whole = Box(dialog, dPrintDlg::IdWholeLayout);
+            down = EditField(dialog, dPrintDlg::IdPagesDown).GetValue();
+            auto& whole = CheckBox(dialog, dPrintDlg::IdWholeLayout);
             whole.SetValue(false);
             wxCommandEvent click(wxEVT_CHECKBOX, dPrintDlg::IdWholeLayout);
             click.SetEventObject(&whole);
