@@ -18,11 +18,6 @@ enum class LibraryKind;
 namespace platform::sound
 {
 class SoundSlots;
-}
-
-namespace platform::sound
-{
-class SoundSlots;
 } // namespace platform::sound
 
 // The view as the layout document and its subsystems see it: what they ask
