@@ -65,6 +65,9 @@ function(vireon_test name)
     add_executable(${name} ${sources})
     target_compile_options(${name} PRIVATE ${VIREON_WARNINGS})
     target_compile_definitions(${name} PRIVATE VIREON_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+    # The code under test keeps the release flags; the tests' own code, mostly
+    # GoogleTest's macros, compiles in two thirds of the time at -O1.
+    target_compile_options(${name} PRIVATE -O1)
     foreach(link IN LISTS ARG_LINKS)
         if(TARGET ${link} OR link MATCHES "^\\$<LINK_LIBRARY:")
             target_link_libraries(${name} PRIVATE ${link})
