@@ -13,7 +13,6 @@
 #include "network/PlanGeometry.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Host.h"
-#include "platform/core/Strings.h"
 #include "script/LayoutScript.h"
 #include "script/ScriptObjects.h"
 #include "terrain/SceneryItem.h"
@@ -25,6 +24,10 @@
 #include <optional>
 
 int LinkSearchMethod = 3;
+
+// The map's searches read links at random: each lies in one pair of cache
+// lines.
+static_assert(sizeof(cLink) <= 2 * alignof(cLink));
 
 namespace
 {
@@ -86,8 +89,8 @@ cLink::Curve cLink::Curve::Reversed() const
 cLink::cLink(LayoutView* view) : view_(view) {}
 
 cLink::cLink(cTrackDoc* document, const TrackLayingSettings& settings, cNode* start, cNode* end)
-    : name_(platform::Format("LINK %d", 200)), startNode_(start), endNode_(end),
-      trackTypeId_(settings.trackTypeId), speedLimit_(settings.speedLimit), smoke_(settings.smoke),
+    : laid_(true), startNode_(start), endNode_(end), trackTypeId_(settings.trackTypeId),
+      speedLimit_(settings.speedLimit), smoke_(settings.smoke),
       view_(document != nullptr ? document->GetTrackView() : nullptr), lit_(settings.lit),
       dark_(settings.dark), ohle_(static_cast<std::uint8_t>(settings.ohle)), ohleTypeId_(settings.ohleTypeId),
       postSpacing_(settings.postSpacing > 0.0f ? settings.postSpacing : 20.0f)
@@ -508,9 +511,13 @@ void cLink::CopyFrom(const cLink& other)
     lit_ = other.lit_;
     ohle_ = other.ohle_;
     speedLimit_ = other.speedLimit_;
-    reservationX_ = other.reservationX_;
-    reservationY_ = other.reservationY_;
-    for (cSceneryItem* item = other.scenery_; item != nullptr; item = item->GetNext())
+    if (other.extras_ != nullptr || extras_ != nullptr)
+    {
+        Extras& extras = MakeExtras();
+        extras.reservationX = other.ReservationX();
+        extras.reservationY = other.ReservationY();
+    }
+    for (cSceneryItem* item = other.GetFirstScenery(); item != nullptr; item = item->GetNext())
     {
         AttachScenery(new cSceneryItem(*item));
     }
@@ -554,31 +561,32 @@ void cLink::SetOhleType(const std::string& name)
 
 void cLink::AttachScenery(cSceneryItem* item)
 {
-    if (scenery_ == nullptr)
+    cSceneryItem*& first = MakeExtras().scenery;
+    if (first == nullptr)
     {
-        scenery_ = item;
+        first = item;
     }
     else
     {
-        scenery_->LinkAfter(item);
+        first->LinkAfter(item);
     }
 }
 
 void cLink::RemoveScenery(cTrackDoc& document, const std::string& typeName)
 {
-    if (scenery_ == nullptr)
+    cSceneryItem* const first = GetFirstScenery();
+    if (first == nullptr)
     {
         return;
     }
-    if (scenery_->GetTypeName(document) == typeName)
+    if (first->GetTypeName(document) == typeName)
     {
-        cSceneryItem* first = scenery_;
-        scenery_ = first->GetNext();
+        extras_->scenery = first->GetNext();
         first->SetNext(nullptr);
         delete first;
         return;
     }
-    for (cSceneryItem* previous = scenery_; previous->GetNext() != nullptr; previous = previous->GetNext())
+    for (cSceneryItem* previous = first; previous->GetNext() != nullptr; previous = previous->GetNext())
     {
         cSceneryItem* item = previous->GetNext();
         if (item->GetTypeName(document) == typeName)
@@ -593,8 +601,11 @@ void cLink::RemoveScenery(cTrackDoc& document, const std::string& typeName)
 
 void cLink::DeleteScenery()
 {
-    delete scenery_;
-    scenery_ = nullptr;
+    if (extras_ != nullptr)
+    {
+        delete extras_->scenery;
+        extras_->scenery = nullptr;
+    }
 }
 
 cNode* cLink::InsertNode(cTrackDoc* document, float x, float y, bool fromNode)
@@ -668,32 +679,43 @@ cNode* cLink::InsertNode(cTrackDoc* document, float x, float y, bool fromNode)
 
 void cLink::RemoveOccupant(CTrain* train)
 {
-    std::erase(occupants_, train);
+    if (extras_ != nullptr)
+    {
+        std::erase(extras_->occupants, train);
+    }
 }
 
 void cLink::ClearOccupancy()
 {
-    occupants_.clear();
+    if (extras_ != nullptr)
+    {
+        extras_->occupants.clear();
+    }
     ClearReservation();
 }
 
 void cLink::ClearReservation()
 {
-    reservationX_ = 0.0f;
-    reservationY_ = 0.0f;
+    if (extras_ != nullptr)
+    {
+        extras_->reservationX = 0.0f;
+        extras_->reservationY = 0.0f;
+    }
 }
 
 void cLink::Reserve(float x, float y, std::int32_t kind)
 {
-    reservationX_ = x;
-    reservationY_ = y;
-    reservationKind_ = kind;
+    Extras& extras = MakeExtras();
+    extras.reservationX = x;
+    extras.reservationY = y;
+    extras.reservationKind = kind;
 }
 
 void cLink::RunGlobalPass(cTrackDoc& document, LayoutScript* script, bool remapSceneryTypes)
 {
     if (script)
         script->OnGlobalLink(this);
-    if (remapSceneryTypes && scenery_)
-        scenery_->RemapTypes(document);
+    cSceneryItem* scenery = GetFirstScenery();
+    if (remapSceneryTypes && scenery)
+        scenery->RemapTypes(document);
 }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -123,7 +124,7 @@ public:
     void AttachScenery(cSceneryItem* item);
     // Frees the first item of that type name, if any.
     void RemoveScenery(cTrackDoc& document, const std::string& typeName);
-    cSceneryItem* GetFirstScenery() const { return scenery_; }
+    cSceneryItem* GetFirstScenery() const { return extras_ != nullptr ? extras_->scenery : nullptr; }
 
     // Splits the link at the curve point nearest (x, y); the second half runs
     // from the new node to the old end node. None when (x, y) is not on the
@@ -131,13 +132,20 @@ public:
     cNode* InsertNode(cTrackDoc* document, float x, float y, bool fromNode);
 
     // Occupancy as far as the nodes' walks need it.
-    std::vector<CTrain*>& GetOccupants() { return occupants_; }
     void RemoveOccupant(CTrain* train);
     void ClearOccupancy();
     void ClearReservation();
     void Reserve(float x, float y, std::int32_t kind);
     const std::vector<cLink*>& GetCrossingLinks() const { return crossingLinks_; }
-    const std::vector<CTrain*>& GetOccupants() const { return occupants_; }
+    // A link that never held a vehicle answers an empty list it shares
+    // with every such link.
+    const std::vector<CTrain*>& GetOccupants() const
+    {
+        return extras_ != nullptr ? extras_->occupants : NoOccupants;
+    }
+    // The link's own list, made on first use, for stock placed directly:
+    // it is listed without SetOccupant's effects on reservation and points.
+    std::vector<CTrain*>& GetOccupantList() { return MakeExtras().occupants; }
     // Adds or removes the vehicle, using up the reservation either way.
     // When the last vehicle leaves, end nodes with a reset pending and
     // nothing else on them return their points to normal. Answers whether
@@ -145,7 +153,7 @@ public:
     int SetOccupant(CTrain* train, bool add);
     // Unless own-only, a vehicle on a crossing link comes first.
     CTrain* FirstOccupant(bool ownOnly) const;
-    bool IsReservedBy(float x, float y) const { return reservationX_ == x && reservationY_ == y; }
+    bool IsReservedBy(float x, float y) const { return ReservationX() == x && ReservationY() == y; }
     // Unless own-only, a reserved crossing link counts too.
     bool IsReserved(bool ownOnly) const;
     // The signal position holding the link (unless own-only, that of a
@@ -214,7 +222,7 @@ public:
     // the tracks beside the links just past either end are checked too.
     void CheckSideNeighbours(cTrackDoc* document, bool recurse);
 
-    const std::string& GetName() const { return name_; }
+    const std::string& GetName() const { return laid_ ? LaidName : NoName; }
     cNode* GetStartNode() const { return startNode_; }
     cNode* GetEndNode() const { return endNode_; }
     LayoutView* GetView() const { return view_; }
@@ -242,7 +250,7 @@ public:
     // models they place.
     void CollectLibraryItems(std::string& sceneryList, cTrackDoc& document, std::string& ohleList,
                              std::string& trackList, std::string& textureList) const;
-    bool IsReserved() const { return reservationX_ != 0.0f || reservationY_ != 0.0f; }
+    bool IsReserved() const { return ReservationX() != 0.0f || ReservationY() != 0.0f; }
     void SetLimit(float limit) { speedLimit_ = limit; }
     void SetSmoke(std::int32_t smoke) { smoke_ = smoke; }
     void SetAutoCut(std::uint8_t flags) { cuttingFlags_ = flags; }
@@ -283,7 +291,18 @@ public:
         __builtin_prefetch(&crossingLinks_);
     }
 
-    LinkRenderState& GetRenderState() { return renderState_; }
+    // Made the first time it is asked for: a link never drawn has none.
+    LinkRenderState& GetRenderState()
+    {
+        if (renderState_ == nullptr)
+        {
+            renderState_ = std::make_unique<LinkRenderState>();
+        }
+        return *renderState_;
+    }
+    // Null while the link was never drawn; a default state holds nothing
+    // to let go of.
+    LinkRenderState* FindRenderState() { return renderState_.get(); }
 
     // "Edit Link" on this link; true when it was closed with OK. The view,
     // when given, lets go of what it built of the link.
@@ -344,6 +363,36 @@ private:
     float SearchQuarters(const Curve& curve, float x, float y, ToleranceAt&& toleranceSquaredAt,
                          bool inclusive, LinkSearchResult* result, float* bestDistance) const;
     void DeleteScenery();
+
+    // What only some links carry: scenery, the vehicles on it and the
+    // signal holding it. A layout's links mostly have none of these, so the
+    // record is made the first time a link takes one; until then the link
+    // answers as an empty record would.
+    struct Extras
+    {
+        // The first item of the chain the link owns.
+        cSceneryItem* scenery = nullptr;
+        std::vector<CTrain*> occupants;
+        float reservationX = 0.0f;
+        float reservationY = 0.0f;
+        std::int32_t reservationKind = 0;
+    };
+    Extras& MakeExtras()
+    {
+        if (extras_ == nullptr)
+        {
+            extras_ = std::make_unique<Extras>();
+        }
+        return *extras_;
+    }
+    float ReservationX() const { return extras_ != nullptr ? extras_->reservationX : 0.0f; }
+    float ReservationY() const { return extras_ != nullptr ? extras_->reservationY : 0.0f; }
+    std::int32_t ReservationKind() const { return extras_ != nullptr ? extras_->reservationKind : 0; }
+    // Every link laid bears the one name; a link loaded or split off has
+    // none.
+    static inline const std::string LaidName = "LINK 200";
+    static inline const std::string NoName;
+    static inline const std::vector<CTrain*> NoOccupants;
     void TakeCutWidth(float width)
     {
         cutWidth_ = width;
@@ -355,15 +404,18 @@ private:
     static inline float widestCutWidth_ = 3.0f;
 
     // What the searches read of every link the map lists, and the curve the
-    // walks need, come first: with the class aligned to 128 bytes they lie
-    // in one pair of cache lines, which the processor fetches together.
+    // walks need, come first. With the class aligned to 128 bytes and no
+    // larger than 256, a link lies in one pair of cache lines, which the
+    // processor fetches together.
     float length_ = 0.0f;
     // The curve as the last CalcGeometry found it, which every query reads:
     // like the length, it changes only when a node updates.
     bool hasCurve_ = false;
+    // Laid rather than loaded or split off, which gives it its name; it
+    // takes room the curve's alignment leaves free.
+    bool laid_ = false;
     Curve curve_;
 
-    std::string name_;
     cNode* startNode_ = nullptr;
     cNode* endNode_ = nullptr;
     std::int32_t trackTypeId_ = 1;
@@ -378,16 +430,12 @@ private:
     std::int32_t ohleTypeId_ = 1;
     float postSpacing_ = 50.0f;
     float cutWidth_ = 3.0f;
-    float reservationX_ = 0.0f;
-    float reservationY_ = 0.0f;
-    std::int32_t reservationKind_ = 0;
-    cSceneryItem* scenery_ = nullptr;
-    std::vector<CTrain*> occupants_;
     std::vector<cLink*> crossingLinks_;
     // Where the link is listed in the map: the curve sampled then, so that it
     // leaves exactly the cells it entered however its nodes moved since.
     bool registered_ = false;
     Curve registeredCurve_;
     cTrackDoc* registeredDocument_ = nullptr;
-    LinkRenderState renderState_;
+    std::unique_ptr<Extras> extras_;
+    std::unique_ptr<LinkRenderState> renderState_;
 };

@@ -22,14 +22,15 @@ int cLink::SetOccupant(CTrain* train, bool add)
     {
         return 0;
     }
-    const bool listed = std::find(occupants_.begin(), occupants_.end(), train) != occupants_.end();
+    const std::vector<CTrain*>& occupants = GetOccupants();
+    const bool listed = std::find(occupants.begin(), occupants.end(), train) != occupants.end();
     if (add && !listed)
     {
-        occupants_.push_back(train);
+        MakeExtras().occupants.push_back(train);
     }
     else if (!add && listed)
     {
-        std::erase(occupants_, train);
+        std::erase(extras_->occupants, train);
     }
     // The route is used up behind the train that entered it.
     ClearReservation();
@@ -45,7 +46,7 @@ int cLink::SetOccupant(CTrain* train, bool add)
             }
         }
     }
-    return occupants_.empty() ? 0 : 1;
+    return GetOccupants().empty() ? 0 : 1;
 }
 
 CTrain* cLink::FirstOccupant(bool ownOnly) const
@@ -54,13 +55,13 @@ CTrain* cLink::FirstOccupant(bool ownOnly) const
     {
         for (const cLink* crossing : crossingLinks_)
         {
-            if (!crossing->occupants_.empty())
+            if (!crossing->GetOccupants().empty())
             {
-                return crossing->occupants_.front();
+                return crossing->GetOccupants().front();
             }
         }
     }
-    return occupants_.empty() ? nullptr : occupants_.front();
+    return GetOccupants().empty() ? nullptr : GetOccupants().front();
 }
 
 bool cLink::IsReserved(bool ownOnly) const
@@ -81,28 +82,28 @@ void cLink::GetReservation(float& x, float& y, bool ownOnly) const
         {
             if (crossing->IsReserved())
             {
-                x = crossing->reservationX_;
-                y = crossing->reservationY_;
+                x = crossing->ReservationX();
+                y = crossing->ReservationY();
                 return;
             }
         }
     }
-    x = reservationX_;
-    y = reservationY_;
+    x = ReservationX();
+    y = ReservationY();
 }
 
 std::int32_t cLink::GetReservationKind(bool ownOnly) const
 {
     if (ownOnly || crossingLinks_.empty())
     {
-        return reservationKind_;
+        return ReservationKind();
     }
     if (std::any_of(crossingLinks_.begin(), crossingLinks_.end(),
-                    [](const cLink* crossing) { return crossing->reservationKind_ != 0; }))
+                    [](const cLink* crossing) { return crossing->ReservationKind() != 0; }))
     {
         return 1;
     }
-    return reservationKind_;
+    return ReservationKind();
 }
 
 bool cLink::HasForeignCrossingReservation(float x, float y, bool ownOnly) const

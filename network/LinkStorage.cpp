@@ -135,10 +135,11 @@ bool cLink::Serialize(platform::Archive& archive, cTrackDoc* document, NodePosit
             static_cast<std::uint8_t>((cuttingFlags_ & CuttingBits) | (smoke_ != 0 ? SmokeBit : 0));
         archive << cutWidth_ << postSpacing_ << ohleTypeId_ << trackTypeId_ << flags << dark_ << lit_
                 << ohle_;
-        archive << static_cast<std::uint8_t>(scenery_ != nullptr ? 1 : 0);
-        if (scenery_ != nullptr)
+        cSceneryItem* const scenery = GetFirstScenery();
+        archive << static_cast<std::uint8_t>(scenery != nullptr ? 1 : 0);
+        if (scenery != nullptr)
         {
-            scenery_->Serialize(archive);
+            scenery->Serialize(archive);
         }
         archive << static_cast<std::int32_t>(crossingLinks_.empty() ? 0 : 1) << SpeedByte(speedLimit_);
         return true;
@@ -266,7 +267,10 @@ bool cLink::Serialize(platform::Archive& archive, cTrackDoc* document, NodePosit
     }
 
     DeleteScenery();
-    scenery_ = scenery.release();
+    if (scenery != nullptr)
+    {
+        MakeExtras().scenery = scenery.release();
+    }
     cNode::UpdateJoined(*start.node, *end.node);
     if (!std::isfinite(length_))
     {

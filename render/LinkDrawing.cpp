@@ -118,12 +118,14 @@ void ReleaseStaleLinkObjects(cLink& link, CTrackView& view)
 
 void DiscardLinkRenderObjects(cLink& link, CTrackView& view)
 {
-    LinkRenderState& state = link.GetRenderState();
     LinkBuildQueue& queue = view.GetLinkBuildQueue();
     queue.UnqueueLinkBuild(&link);
-    state.buildRequested = false;
-    queue.QueueObjectDelete(std::move(state.mainObject));
-    queue.QueueObjectDelete(std::move(state.junctionObject));
+    LinkRenderState* state = link.FindRenderState();
+    if (state == nullptr)
+        return;
+    state->buildRequested = false;
+    queue.QueueObjectDelete(std::move(state->mainObject));
+    queue.QueueObjectDelete(std::move(state->junctionObject));
 }
 
 bool CheckLinkDiscard(cLink& link, CTrackView& view)

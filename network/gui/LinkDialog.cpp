@@ -198,7 +198,8 @@ void dLink::OnRemoveItem()
 
 bool cLink::EditProperties(wxWindow* parent, cTrackDoc& document, LayoutView* view)
 {
-    const std::string sceneryList = scenery_ ? scenery_->GetChainTypeNames(document) : std::string();
+    const cSceneryItem* scenery = GetFirstScenery();
+    const std::string sceneryList = scenery ? scenery->GetChainTypeNames(document) : std::string();
     const bool metric = document.IsMetric() != 0;
     dLink dialog(parent, sceneryList);
     dialog.trackTypeId = trackTypeId_;
@@ -224,14 +225,17 @@ bool cLink::EditProperties(wxWindow* parent, cTrackDoc& document, LayoutView* vi
     }
     trackTypeId_ = dialog.trackTypeId;
     ohle_ = dialog.ohle ? 1 : 0;
-    renderState_.trackType = nullptr;
-    renderState_.trackTypeMissing = false;
+    if (LinkRenderState* drawn = FindRenderState())
+    {
+        drawn->trackType = nullptr;
+        drawn->trackTypeMissing = false;
+        drawn->ohleType = nullptr;
+    }
     cuttingFlags_ = static_cast<std::uint8_t>((dialog.autoCutting ? AutomaticCutting : 0) |
                                               (dialog.rockCutting ? RockCutting : 0) |
                                               (dialog.formation ? Formation : 0));
     postSpacing_ = dialog.postSpacing;
     ohleTypeId_ = dialog.ohleTypeId;
-    renderState_.ohleType = nullptr;
     TakeCutWidth(dialog.cuttingWidth / 2.0f);
     smoke_ = dialog.smoke ? 1 : 0;
     dark_ = dialog.darkness;
@@ -240,7 +244,7 @@ bool cLink::EditProperties(wxWindow* parent, cTrackDoc& document, LayoutView* vi
 
     // One removal a line: two items of one name struck out twice both go.
     std::string_view rest = LeftTrimmed(dialog.removalList);
-    while (!rest.empty() && scenery_ != nullptr)
+    while (!rest.empty() && GetFirstScenery() != nullptr)
     {
         const std::size_t newline = rest.find('\n');
         RemoveScenery(document, std::string(rest.substr(0, newline)));

@@ -71,7 +71,7 @@ TEST_F(DocumentTrainOperationsTest, RemovedTrainLeavesTheTrackAndEveryoneForgets
     CTrain* train = AddTrain("Loco", "up");
     CTrain* wagon = Couple(train, "Wagon");
     train->SetOccupiedLink(link);
-    link->GetOccupants().push_back(train);
+    link->GetOccupantList().push_back(train);
     CTrain* follower = AddTrain("Unit");
     follower->SetFollowTarget(train);
     Document().SetModifiedFlag(false);

@@ -192,6 +192,7 @@ TEST_F(LinkTest, SplittingKeepsTheSettingsAndInterpolatesTheDistanceFromZero)
     EXPECT_EQ(link->GetEndNode(), middle);
     EXPECT_EQ(second->GetStartNode(), middle);
     EXPECT_EQ(second->GetEndNode(), end);
+    EXPECT_EQ(second->GetName(), "") << "only laying names a link";
     for (const cLink* half : {link, second})
     {
         EXPECT_EQ(half->GetLimit(), 30.0f);
@@ -331,4 +332,28 @@ TEST_F(LinkTest, CopyAndRemoveScenery)
     link->RemoveScenery(Document(), "Post");
     ASSERT_EQ(SceneryCount(*link), 1);
     EXPECT_EQ(link->GetFirstScenery()->GetTypeId(), bush);
+}
+
+TEST_F(LinkTest, ACopyTakesTheReservingSignalButKeepsItsOwnKind)
+{
+    cLink* reserved = Lay(AddNode(Base, Base, 0.0), AddNode(Base, Base + 50.0f, 0.0));
+    cLink* free = Lay(AddNode(Base + 10.0f, Base, 0.0), AddNode(Base + 10.0f, Base + 50.0f, 0.0));
+    cLink* copy = Lay(AddNode(Base + 20.0f, Base, 0.0), AddNode(Base + 20.0f, Base + 50.0f, 0.0));
+    reserved->Reserve(5.0f, 6.0f, 2);
+
+    copy->CopyFrom(*reserved);
+    EXPECT_TRUE(copy->IsReservedBy(5.0f, 6.0f));
+    EXPECT_EQ(copy->GetReservationKind(true), 0);
+
+    copy->Reserve(7.0f, 8.0f, 3);
+    copy->CopyFrom(*free);
+    EXPECT_FALSE(copy->IsReserved());
+    EXPECT_TRUE(copy->IsReservedBy(0.0f, 0.0f));
+    EXPECT_EQ(copy->GetReservationKind(true), 3);
+
+    free->CopyFrom(*copy);
+    EXPECT_FALSE(free->IsReserved());
+    EXPECT_EQ(free->GetReservationKind(true), 0);
+    EXPECT_TRUE(free->GetOccupants().empty());
+    EXPECT_EQ(free->GetFirstScenery(), nullptr);
 }

@@ -131,7 +131,7 @@ protected:
         CTrain* train = Document().AddTrain(std::make_unique<CTrain>(&Document(), "Loco", Base, Base, 20.0f));
         if (moving)
             train->SetRunning();
-        link->GetOccupants().push_back(train);
+        link->GetOccupantList().push_back(train);
         return train;
     }
 };

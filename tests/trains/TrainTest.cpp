@@ -490,7 +490,7 @@ TEST_F(TrainOnTrackTest, UnregisterLeavesTheOccupiedLinks)
     for (CTrain* vehicle : vehicles)
     {
         vehicle->SetOccupiedLink(link);
-        link->GetOccupants().push_back(vehicle);
+        link->GetOccupantList().push_back(vehicle);
     }
     train->SetOnTurntable(1);
     train->RegisterConsistOnTrack(false);
