@@ -24,7 +24,6 @@ constexpr float TurnSpeed = 1.0f / 10.0f;
 constexpr float PauseSeconds = 5.0f;
 constexpr std::int16_t HeldOnTable = -10;
 constexpr std::int16_t HandedBack = 10;
-constexpr float TurnTablePi = std::numbers::pi_v<float>;
 
 } // namespace
 
@@ -100,21 +99,21 @@ void cTurnTable::Tick(LayoutView* view, float elapsedSeconds)
     case Pausing:
         timer_ -= elapsedSeconds;
         if (timer_ < 0.0f)
-            state_ = angle_ > TurnTablePi / 2.0f ? TurningToWhole : TurningToHalf;
+            state_ = angle_ > std::numbers::pi_v<float> / 2.0f ? TurningToWhole : TurningToHalf;
         return;
     case TurningToHalf:
         angle_ += turn;
         PlaceTrainOnTable();
-        if (angle_ >= TurnTablePi)
+        if (angle_ >= std::numbers::pi_v<float>)
         {
-            angle_ = TurnTablePi;
+            angle_ = std::numbers::pi_v<float>;
             state_ = HandingBack;
         }
         break;
     case TurningToWhole:
         angle_ += turn;
         PlaceTrainOnTable();
-        if (angle_ >= 2.0f * TurnTablePi)
+        if (angle_ >= 2.0f * std::numbers::pi_v<float>)
         {
             angle_ = 0.0f;
             state_ = HandingBack;

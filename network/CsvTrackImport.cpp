@@ -18,8 +18,7 @@
 namespace
 {
 
-constexpr double ImportPi = std::numbers::pi;
-constexpr double DegreesToRadians = ImportPi / 180.0;
+constexpr double DegreesToRadians = std::numbers::pi / 180.0;
 // How near a node must stand to a point of the line to be taken as its node.
 constexpr float ImportNodeRadius = 2.0f;
 constexpr double ImportMapSize = 655360.0;
@@ -155,13 +154,13 @@ std::optional<CsvTrackImport> CsvTrackImport::Plan(std::string_view text, std::s
                                  lineNumber);
             return std::nullopt;
         }
-        if (heading > ImportPi)
+        if (heading > std::numbers::pi)
         {
-            heading -= 2.0 * ImportPi;
+            heading -= 2.0 * std::numbers::pi;
         }
-        if (heading < -ImportPi)
+        if (heading < -std::numbers::pi)
         {
-            heading += 2.0 * ImportPi;
+            heading += 2.0 * std::numbers::pi;
         }
         Segment segment;
         segment.line = lineNumber;
@@ -215,7 +214,7 @@ int CsvTrackImport::Lay(cTrackDoc& document, const TrackLayingSettings& settings
             int nodeEnd = 0;
             int slot = 0;
             const bool found = end->FindConnectionTo(current->GetX(), current->GetY(), nodeEnd, slot);
-            end->SetHeading(found && nodeEnd == 1 ? segment.heading : segment.heading + ImportPi);
+            end->SetHeading(found && nodeEnd == 1 ? segment.heading : segment.heading + std::numbers::pi);
         }
         else
         {

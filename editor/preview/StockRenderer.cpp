@@ -19,7 +19,6 @@ namespace gfx = platform::gfx;
 namespace
 {
 
-constexpr double StockPi = std::numbers::pi;
 // The reader makes no wheels of its own; models built in code have them.
 constexpr int WheelKind = 6;
 
@@ -114,7 +113,7 @@ bool DrawsUnreversed(int kind)
 gfx::Matrix RotationsInDegrees(double x, double z, double y)
 {
     gfx::Matrix r = gfx::Identity();
-    const double radians = StockPi / 180.0;
+    const double radians = std::numbers::pi / 180.0;
     if (x != 0.0)
         r = gfx::Multiply(r, gfx::RotationX(static_cast<float>(x * radians)));
     if (z != 0.0)
@@ -198,7 +197,7 @@ void PlaceSubModel(cLibraryEntry& entry, dxD3DApp& dx, int pass, cModelPart& par
     case cModelPart::Motion3:
     {
         const auto [pinAlong, pinHeight] = CrankPin(part, values);
-        const double phi = std::atan2(P(part, 3) - pinHeight, pinAlong - P(part, 2)) + StockPi;
+        const double phi = std::atan2(P(part, 3) - pinHeight, pinAlong - P(part, 2)) + std::numbers::pi;
         rotation = gfx::RotationX(static_cast<float>(phi - values.Theta()));
         values.Theta() = static_cast<float>(phi);
         break;
@@ -219,7 +218,7 @@ void PlaceSubModel(cLibraryEntry& entry, dxD3DApp& dx, int pass, cModelPart& par
             angle += 3.141f;
             values.Distance() = -values.Distance();
             turned = false;
-            viewAngle += static_cast<float>(StockPi);
+            viewAngle += static_cast<float>(std::numbers::pi);
             reversed = !reversed;
         }
         rotation = gfx::RotationY(angle);
@@ -270,8 +269,9 @@ void PlaceSubModel(cLibraryEntry& entry, dxD3DApp& dx, int pass, cModelPart& par
         break;
     }
     case cModelPart::DoorSet:
-        rotation = gfx::RotationY(static_cast<float>(
-            std::clamp(static_cast<double>(values.Door()), 0.0, 100.0) * StockPi / 18000.0 * P(part, 1)));
+        rotation =
+            gfx::RotationY(static_cast<float>(std::clamp(static_cast<double>(values.Door()), 0.0, 100.0) *
+                                              std::numbers::pi / 18000.0 * P(part, 1)));
         break;
     case cModelPart::PanArm:
     {
@@ -300,7 +300,7 @@ void PlaceSubModel(cLibraryEntry& entry, dxD3DApp& dx, int pass, cModelPart& par
     if (turned)
     {
         rotation = gfx::Multiply(rotation, gfx::RotationY(3.14159274f));
-        viewAngle += static_cast<float>(StockPi);
+        viewAngle += static_cast<float>(std::numbers::pi);
         reversed = !reversed;
     }
     if (Accumulates(kind))
@@ -436,7 +436,7 @@ bool FacesAway(const cModelPart& part, float viewAngle)
     if (nz > std::sqrt(nx * nx + ny * ny) / 3.0f)
         return false;
     double difference = std::atan2(nx, ny) - viewAngle;
-    difference = std::remainder(difference, 2.0 * StockPi);
+    difference = std::remainder(difference, 2.0 * std::numbers::pi);
     return std::abs(difference) < 1.047197551;
 }
 

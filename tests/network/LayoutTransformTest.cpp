@@ -14,8 +14,6 @@
 namespace
 {
 
-constexpr double TransformPi = std::numbers::pi;
-
 LayoutTransform Shift(float dx, float dy, float dz, float sx = 1.0f, float sy = 1.0f, float sz = 1.0f)
 {
     LayoutTransform transform;
@@ -34,7 +32,7 @@ LayoutTransform Rotation(float cx, float cy, double degrees)
     transform.rotate = 1;
     transform.x0 = cx;
     transform.y0 = cy;
-    transform.sx = static_cast<float>(degrees * TransformPi / 180.0);
+    transform.sx = static_cast<float>(degrees * std::numbers::pi / 180.0);
     return transform;
 }
 
@@ -132,15 +130,15 @@ TEST_F(LayoutTransformTest, ShiftOffTheMapIsRefusedAndChangesNothing)
 
 TEST_F(LayoutTransformTest, MirroringTurnsHeadingsToTheirMirrorImage)
 {
-    cNode* a = AddNode(Base, Base, TransformPi / 2);
-    cNode* b = AddNode(Base + 50.0f, Base, TransformPi / 2);
+    cNode* a = AddNode(Base, Base, std::numbers::pi / 2);
+    cNode* b = AddNode(Base + 50.0f, Base, std::numbers::pi / 2);
     cLink* link = Lay(a, b);
     LayoutTransform transform = Shift(3000.0f, 0.0f, 0.0f, -1.0f, 1.0f);
     ASSERT_TRUE(TransformLayout(Document(), transform));
     EXPECT_FLOAT_EQ(a->GetX(), 2000.0f);
     EXPECT_FLOAT_EQ(b->GetX(), 1950.0f);
-    EXPECT_DOUBLE_EQ(a->GetHeading(), 6.282 - TransformPi / 2);
-    EXPECT_DOUBLE_EQ(b->GetHeading(), 6.282 - TransformPi / 2);
+    EXPECT_DOUBLE_EQ(a->GetHeading(), 6.282 - std::numbers::pi / 2);
+    EXPECT_DOUBLE_EQ(b->GetHeading(), 6.282 - std::numbers::pi / 2);
     // The link stays a straight 50 m, not a loop bent back on itself.
     EXPECT_NEAR(link->GetLength(), 50.0f, 0.5f);
 }
@@ -154,10 +152,10 @@ TEST_F(LayoutTransformTest, RotationTurnsPositionsHeadingsAndAngles)
     EXPECT_NEAR(node->GetX(), 1000.0f, 1e-3);
     EXPECT_NEAR(node->GetY(), 900.0f, 1e-3);
     EXPECT_FLOAT_EQ(node->GetZ(), 5.0f);
-    EXPECT_NEAR(node->GetHeading(), TransformPi / 2, 1e-6);
+    EXPECT_NEAR(node->GetHeading(), std::numbers::pi / 2, 1e-6);
     EXPECT_NEAR(item->GetX(), 1100.0f, 1e-3);
     EXPECT_NEAR(item->GetY(), 1000.0f, 1e-3);
-    EXPECT_NEAR(item->GetAngle(), 0.5 + TransformPi / 2, 1e-6);
+    EXPECT_NEAR(item->GetAngle(), 0.5 + std::numbers::pi / 2, 1e-6);
     EXPECT_EQ(NodeAt(1000.0f, 900.0f), node);
 }
 
@@ -170,7 +168,7 @@ TEST_F(LayoutTransformTest, HalfTurnKeepsLinksStraight)
     ASSERT_TRUE(TransformLayout(Document(), transform));
     EXPECT_NEAR(a->GetY(), 1200.0f, 1e-2);
     EXPECT_NEAR(b->GetY(), 1140.0f, 1e-2);
-    EXPECT_NEAR(a->GetHeading(), TransformPi, 1e-6);
+    EXPECT_NEAR(a->GetHeading(), std::numbers::pi, 1e-6);
     EXPECT_NEAR(link->GetLength(), 60.0f, 0.5f);
 }
 
