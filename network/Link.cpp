@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <optional>
 
@@ -167,17 +168,32 @@ bool cLink::BuildCurve(Curve& curve) const
     curve.originY = start->GetY();
     curve.x[0] = 0.0f;
     curve.y[0] = 0.0f;
-    curve.z[0] = start->GetZ();
     curve.x[1] = static_cast<float>(startArm * std::sin(start->GetHeading()));
     curve.y[1] = static_cast<float>(startArm * std::cos(start->GetHeading()));
-    curve.z[1] = static_cast<float>(start->GetZ() + startArm * std::sin(start->GetGradientAngle()));
     curve.x[3] = end->GetX() - curve.originX;
     curve.y[3] = end->GetY() - curve.originY;
-    curve.z[3] = end->GetZ();
     curve.x[2] = static_cast<float>(curve.x[3] + endArm * std::sin(end->GetHeading()));
     curve.y[2] = static_cast<float>(curve.y[3] + endArm * std::cos(end->GetHeading()));
-    curve.z[2] = static_cast<float>(end->GetZ() + endArm * std::sin(end->GetGradientAngle()));
+    BuildHeights(curve.z, startArm, endArm);
     return true;
+}
+
+void cLink::BuildHeights(float (&z)[4], float startArm, float endArm) const
+{
+    const cNode* start = startNode_;
+    const cNode* end = endNode_;
+    z[0] = start->GetZ();
+    z[1] = static_cast<float>(start->GetZ() + startArm * std::sin(start->GetGradientAngle()));
+    z[3] = end->GetZ();
+    z[2] = static_cast<float>(end->GetZ() + endArm * std::sin(end->GetGradientAngle()));
+}
+
+bool cLink::ArmsMappable() const
+{
+    const float startArm = startNode_->GetControlArm(this);
+    const float endArm = endNode_->GetControlArm(this);
+    // A node reports arm 0 for a link it does not hold yet.
+    return !(startArm > -1.0f && startArm < 1.0f) && !(endArm > -1.0f && endArm < 1.0f);
 }
 
 void cLink::CalcGeometry(cTrackDoc* document)
@@ -187,10 +203,7 @@ void cLink::CalcGeometry(cTrackDoc* document)
     {
         return;
     }
-    const float startArm = startNode_->GetControlArm(this);
-    const float endArm = endNode_->GetControlArm(this);
-    // A node reports arm 0 for a link it does not hold yet.
-    const bool mappable = !(startArm > -1.0f && startArm < 1.0f) && !(endArm > -1.0f && endArm < 1.0f);
+    const bool mappable = ArmsMappable();
     // The length, bend and map cells follow from the curve alone: an
     // unchanged curve where it is already listed changes nothing.
     const bool listedAsWanted = mappable ? registered_ &&
@@ -208,6 +221,47 @@ void cLink::CalcGeometry(cTrackDoc* document)
     {
         view_->RebuildLink(this);
     }
+    MeasureCurve();
+    RegisterInMap(document, mappable);
+}
+
+bool cLink::FollowNodeHeights(bool justJoined)
+{
+    float z[4];
+    BuildHeights(z, startNode_->GetControlArm(this), endNode_->GetControlArm(this));
+    // Compared as CalcGeometry compares curves, whose plan stays as it was:
+    // a height that is no number differs from itself.
+    const bool same = z[0] == curve_.z[0] && z[1] == curve_.z[1] && z[2] == curve_.z[2] && z[3] == curve_.z[3];
+    if (same && !justJoined)
+    {
+        return false;
+    }
+    std::copy(std::begin(z), std::end(z), std::begin(curve_.z));
+    return true;
+}
+
+void cLink::MeasureWithHeightsFollowed()
+{
+    Curve built;
+    if (!BuildCurve(built))
+    {
+        return;
+    }
+    // The heights stand as the joins left them, which need not be the bits
+    // the nodes give now (a zero may have changed its sign since).
+    std::copy(std::begin(curve_.z), std::end(curve_.z), std::begin(built.z));
+    curve_ = built;
+    hasCurve_ = true;
+    MeasureCurve();
+}
+
+void cLink::ListInMap(cTrackDoc* document)
+{
+    RegisterInMap(document, ArmsMappable());
+}
+
+void cLink::MeasureCurve()
+{
     const Curve& curve = curve_;
 
     const float chord = PlanDistance(0.0f, 0.0f, curve.x[3], curve.y[3]);
@@ -273,7 +327,6 @@ void cLink::CalcGeometry(cTrackDoc* document)
 
     length_ = length;
     segmentCount_ = SegmentTerm(bend * 30.0) + SegmentTerm(length / 4.0) + 2;
-    RegisterInMap(document, mappable);
 }
 
 void cLink::RegisterInMap(cTrackDoc* document, bool add)

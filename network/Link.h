@@ -74,6 +74,17 @@ public:
     // Adding lists the link along its current curve (and leaves the cells of
     // an earlier curve); removing takes it out of every cell it was listed in.
     void RegisterInMap(cTrackDoc* document, bool add);
+    // CalcGeometry in parts, for a layout read that measures curves once
+    // every link is in (LinksRead). While the plan of the curve waits, its
+    // heights follow the nodes as links join them: FollowNodeHeights takes
+    // the heights the nodes give now and answers whether CalcGeometry would
+    // have found the curve changed (always, for the link that has just
+    // joined). Once the nodes stand still, MeasureWithHeightsFollowed builds
+    // the plan with the heights followed and measures the curve, touching
+    // nothing but the link; ListInMap then lists it as CalcGeometry would.
+    bool FollowNodeHeights(bool justJoined);
+    void MeasureWithHeightsFollowed();
+    void ListInMap(cTrackDoc* document);
     bool IsRegisteredInMap() const { return registered_; }
     // The curve is a number throughout and listed in the document's map as
     // it is: CalcGeometry would change nothing while the nodes stay as they
@@ -336,6 +347,12 @@ private:
     };
     // From the nodes as they stand; false when a node is missing.
     bool BuildCurve(Curve& curve) const;
+    void BuildHeights(float (&z)[4], float startArm, float endArm) const;
+    // Both nodes hold the link with an arm of at least 1: the curve is
+    // listed in the map.
+    bool ArmsMappable() const;
+    // Length, bend and segment count of the curve.
+    void MeasureCurve();
     void RegisterCurve(cTrackDoc* document, const Curve& curve, bool add);
     // The search narrows the curve parameter by quarters; a point passes
     // when its squared distance is within toleranceSquaredAt(t) of the

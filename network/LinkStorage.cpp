@@ -267,7 +267,15 @@ bool cLink::Serialize(platform::Archive& archive, cTrackDoc* document, NodePosit
 
     DeleteScenery();
     scenery_ = scenery.release();
-    cNode::UpdateJoined(*start.node, *end.node);
+    if (read != nullptr)
+    {
+        // A curve the read measures later has a length that is a number.
+        read->Join(*this, *start.node, *end.node);
+    }
+    else
+    {
+        cNode::UpdateJoined(*start.node, *end.node);
+    }
     if (!std::isfinite(length_))
     {
         // Moved apart where they can be seen and mended by hand.
@@ -280,13 +288,16 @@ bool cLink::Serialize(platform::Archive& archive, cTrackDoc* document, NodePosit
         start.node->MoveTo(20000.0f, 20000.0f, 0.0f, 0.0, 0.0, false);
         end.node->MoveTo(20100.0f, 20100.0f, 0.0f, 0.0, 0.0, false);
     }
-    if (read != nullptr)
+    if (crossing != 0)
     {
-        read->Add(*this, crossing != 0);
-    }
-    else if (crossing != 0)
-    {
-        FindCrossingLinks(document);
+        if (read != nullptr)
+        {
+            read->SearchLater(*this);
+        }
+        else
+        {
+            FindCrossingLinks(document);
+        }
     }
     return true;
 }
