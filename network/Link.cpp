@@ -160,10 +160,17 @@ bool cLink::BuildCurve(Curve& curve) const
     {
         return false;
     }
+    const float startArm = startNode_->GetControlArm(this);
+    const float endArm = endNode_->GetControlArm(this);
+    BuildPlan(curve, startArm, endArm);
+    BuildHeights(curve.z, startArm, endArm);
+    return true;
+}
+
+void cLink::BuildPlan(Curve& curve, float startArm, float endArm) const
+{
     const cNode* start = startNode_;
     const cNode* end = endNode_;
-    const float startArm = start->GetControlArm(this);
-    const float endArm = end->GetControlArm(this);
     curve.originX = start->GetX();
     curve.originY = start->GetY();
     curve.x[0] = 0.0f;
@@ -174,24 +181,23 @@ bool cLink::BuildCurve(Curve& curve) const
     curve.y[3] = end->GetY() - curve.originY;
     curve.x[2] = static_cast<float>(curve.x[3] + endArm * std::sin(end->GetHeading()));
     curve.y[2] = static_cast<float>(curve.y[3] + endArm * std::cos(end->GetHeading()));
-    BuildHeights(curve.z, startArm, endArm);
-    return true;
+}
+
+float cLink::ArmHeight(const cNode& node, float arm)
+{
+    return static_cast<float>(node.GetZ() + arm * std::sin(node.GetGradientAngle()));
 }
 
 void cLink::BuildHeights(float (&z)[4], float startArm, float endArm) const
 {
-    const cNode* start = startNode_;
-    const cNode* end = endNode_;
-    z[0] = start->GetZ();
-    z[1] = static_cast<float>(start->GetZ() + startArm * std::sin(start->GetGradientAngle()));
-    z[3] = end->GetZ();
-    z[2] = static_cast<float>(end->GetZ() + endArm * std::sin(end->GetGradientAngle()));
+    z[0] = startNode_->GetZ();
+    z[1] = ArmHeight(*startNode_, startArm);
+    z[3] = endNode_->GetZ();
+    z[2] = ArmHeight(*endNode_, endArm);
 }
 
-bool cLink::ArmsMappable() const
+bool cLink::MappableArms(float startArm, float endArm)
 {
-    const float startArm = startNode_->GetControlArm(this);
-    const float endArm = endNode_->GetControlArm(this);
     // A node reports arm 0 for a link it does not hold yet.
     return !(startArm > -1.0f && startArm < 1.0f) && !(endArm > -1.0f && endArm < 1.0f);
 }
@@ -203,7 +209,7 @@ void cLink::CalcGeometry(cTrackDoc* document)
     {
         return;
     }
-    const bool mappable = ArmsMappable();
+    const bool mappable = MappableArms(startNode_->GetControlArm(this), endNode_->GetControlArm(this));
     // The length, bend and map cells follow from the curve alone: an
     // unchanged curve where it is already listed changes nothing.
     const bool listedAsWanted = mappable ? registered_ &&
@@ -240,24 +246,31 @@ bool cLink::FollowNodeHeights(bool justJoined)
     return true;
 }
 
-void cLink::MeasureWithHeightsFollowed()
+bool cLink::FollowNodeHeightsAt(const cNode& node, float arm)
 {
-    Curve built;
-    if (!BuildCurve(built))
+    // The heights at the other node are those it gave at its last join,
+    // equal to what it gives now unless one is no number.
+    const float there = ArmHeight(node, arm);
+    const float held = &node == startNode_ ? curve_.z[1] : curve_.z[2];
+    if (there == held && !std::isnan(curve_.z[0]) && !std::isnan(curve_.z[1]) && !std::isnan(curve_.z[2]) &&
+        !std::isnan(curve_.z[3]))
     {
-        return;
+        return false;
     }
-    // The heights stand as the joins left them, which need not be the bits
-    // the nodes give now (a zero may have changed its sign since).
-    std::copy(std::begin(curve_.z), std::end(curve_.z), std::begin(built.z));
-    curve_ = built;
-    hasCurve_ = true;
-    MeasureCurve();
+    // A changed curve takes every height as the nodes give it now.
+    return FollowNodeHeights(true);
 }
 
-void cLink::ListInMap(cTrackDoc* document)
+bool cLink::MeasureWithHeightsFollowed()
 {
-    RegisterInMap(document, ArmsMappable());
+    const float startArm = startNode_->GetControlArm(this);
+    const float endArm = endNode_->GetControlArm(this);
+    // The heights stand as the joins left them, which need not be the bits
+    // the nodes give now (a zero may have changed its sign since).
+    BuildPlan(curve_, startArm, endArm);
+    hasCurve_ = true;
+    MeasureCurve();
+    return MappableArms(startArm, endArm);
 }
 
 void cLink::MeasureCurve()

@@ -79,12 +79,27 @@ public:
     // heights follow the nodes as links join them: FollowNodeHeights takes
     // the heights the nodes give now and answers whether CalcGeometry would
     // have found the curve changed (always, for the link that has just
-    // joined). Once the nodes stand still, MeasureWithHeightsFollowed builds
-    // the plan with the heights followed and measures the curve, touching
-    // nothing but the link; ListInMap then lists it as CalcGeometry would.
+    // joined); FollowNodeHeightsAt does so where only `node`, holding the
+    // link with `arm`, has changed. Once the nodes stand still,
+    // MeasureWithHeightsFollowed builds the plan with the heights followed
+    // and measures the curve, touching nothing but the link, and answers
+    // whether the curve is to be listed in the map (RegisterInMap).
     bool FollowNodeHeights(bool justJoined);
-    void MeasureWithHeightsFollowed();
-    void ListInMap(cTrackDoc* document);
+    bool FollowNodeHeightsAt(const cNode& node, float arm);
+    bool MeasureWithHeightsFollowed();
+    // What measuring the curve reads of the link, and what listing it
+    // writes, asked for some links ahead.
+    void PrefetchCurve() const
+    {
+        __builtin_prefetch(&curve_);
+        __builtin_prefetch(&startNode_);
+    }
+    void PrefetchListing() const
+    {
+        __builtin_prefetch(&curve_);
+        __builtin_prefetch(&registered_, 1);
+        __builtin_prefetch(&registeredDocument_, 1);
+    }
     bool IsRegisteredInMap() const { return registered_; }
     // The curve is a number throughout and listed in the document's map as
     // it is: CalcGeometry would change nothing while the nodes stay as they
@@ -347,10 +362,13 @@ private:
     };
     // From the nodes as they stand; false when a node is missing.
     bool BuildCurve(Curve& curve) const;
+    void BuildPlan(Curve& curve, float startArm, float endArm) const;
     void BuildHeights(float (&z)[4], float startArm, float endArm) const;
+    // The height of the curve's control point at `node`.
+    static float ArmHeight(const cNode& node, float arm);
     // Both nodes hold the link with an arm of at least 1: the curve is
     // listed in the map.
-    bool ArmsMappable() const;
+    static bool MappableArms(float startArm, float endArm);
     // Length, bend and segment count of the curve.
     void MeasureCurve();
     void RegisterCurve(cTrackDoc* document, const Curve& curve, bool add);

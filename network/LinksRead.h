@@ -38,7 +38,11 @@ public:
     // link and every later one is joined at once.
     void Join(cLink& link, cNode& start, cNode& end);
     // Told by cNode::JoinForLater.
-    void CurveChanged(cLink& link) { changedCurves_.push_back(&link); }
+    void CurveChanged(cLink& link, bool justJoined)
+    {
+        // The link that has just joined is the last one read.
+        changedCurves_.push_back({&link, justJoined ? static_cast<std::uint32_t>(read_.size() - 1) : NotRead});
+    }
     void FrogComputed(cNode& node, int end, const cNode::FrogGradients& gradients);
     // Measures, lists and computes what the joins left waiting, once every
     // link is in.
@@ -79,8 +83,14 @@ private:
 
     // Whether curves wait; once settled, none does.
     bool waiting_;
-    // Each change the joins made to a curve, in order.
-    std::vector<cLink*> changedCurves_;
+    // Each change the joins made to a curve, in order, with the link's
+    // place in the order read where it was known.
+    struct Change
+    {
+        cLink* link;
+        std::uint32_t order;
+    };
+    std::vector<Change> changedCurves_;
     // The last frog computation the joins made at each end of a node.
     struct FrogCalls
     {

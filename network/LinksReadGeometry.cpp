@@ -3,6 +3,9 @@
 #include "network/Node.h"
 #include "platform/core/ParallelSlices.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace
 {
 
@@ -11,6 +14,30 @@ namespace
 constexpr std::size_t MeasuresASlice = 256;
 constexpr std::size_t FrogsASlice = 64;
 constexpr std::size_t LookupsASlice = 4096;
+
+// A link, its two nodes and their connections lie apart from those of the
+// link before: each is fetched some links ahead of its measure, once what
+// leads to it has come.
+void PrefetchAhead(const std::vector<cLink*>& links, std::size_t index, std::size_t end)
+{
+    constexpr std::size_t LinksAhead = 16;
+    constexpr std::size_t NodesAhead = 8;
+    constexpr std::size_t ConnectionsAhead = 4;
+    if (index + LinksAhead < end)
+    {
+        links[index + LinksAhead]->PrefetchCurve();
+    }
+    if (index + NodesAhead < end)
+    {
+        links[index + NodesAhead]->GetStartNode()->PrefetchRecord();
+        links[index + NodesAhead]->GetEndNode()->PrefetchRecord();
+    }
+    if (index + ConnectionsAhead < end)
+    {
+        links[index + ConnectionsAhead]->GetStartNode()->PrefetchConnections();
+        links[index + ConnectionsAhead]->GetEndNode()->PrefetchConnections();
+    }
+}
 
 } // namespace
 
@@ -53,12 +80,14 @@ void LinksRead::SettleGeometry(cTrackDoc& document)
 
     // The nodes stand still now: each curve reads them and writes only to
     // its own link.
+    std::vector<std::uint8_t> listed(read_.size());
     platform::ForEachSliceInParallel(read_.size(), MeasuresASlice,
-                                     [this](std::size_t begin, std::size_t end)
+                                     [this, &listed](std::size_t begin, std::size_t end)
                                      {
                                          for (std::size_t i = begin; i < end; ++i)
                                          {
-                                             read_[i]->MeasureWithHeightsFollowed();
+                                             PrefetchAhead(read_, i, end);
+                                             listed[i] = read_[i]->MeasureWithHeightsFollowed() ? 1 : 0;
                                          }
                                      });
 
@@ -86,25 +115,34 @@ void LinksRead::SettleGeometry(cTrackDoc& document)
     // the end whenever its curve changes: the lists hold the links in the
     // order of their last change.
     NumberLinksRead();
-    std::vector<std::uint32_t> orders(changedCurves_.size());
     platform::ForEachSliceInParallel(changedCurves_.size(), LookupsASlice,
-                                     [this, &orders](std::size_t begin, std::size_t end)
+                                     [this](std::size_t begin, std::size_t end)
                                      {
                                          for (std::size_t i = begin; i < end; ++i)
                                          {
-                                             orders[i] = OrderOf(*changedCurves_[i]);
+                                             Change& change = changedCurves_[i];
+                                             if (change.order == NotRead)
+                                             {
+                                                 change.order = OrderOf(*change.link);
+                                             }
                                          }
                                      });
     std::vector<std::size_t> lastChange(read_.size());
-    for (std::size_t i = 0; i < orders.size(); ++i)
+    for (std::size_t i = 0; i < changedCurves_.size(); ++i)
     {
-        lastChange[orders[i]] = i;
+        lastChange[changedCurves_[i].order] = i;
     }
-    for (std::size_t i = 0; i < orders.size(); ++i)
+    constexpr std::size_t ListingsAhead = 8;
+    for (std::size_t i = 0; i < changedCurves_.size(); ++i)
     {
-        if (lastChange[orders[i]] == i)
+        if (i + ListingsAhead < changedCurves_.size())
         {
-            changedCurves_[i]->ListInMap(&document);
+            changedCurves_[i + ListingsAhead].link->PrefetchListing();
+        }
+        const Change& change = changedCurves_[i];
+        if (lastChange[change.order] == i)
+        {
+            change.link->RegisterInMap(&document, listed[change.order] != 0);
         }
     }
 

@@ -363,8 +363,9 @@ private:
     void ComputeFrogGeometry(int end, const FrogGradients* given = nullptr);
     // The parts of Update, in its order.
     void SetControlArms();
-    // Each link at this node whose curve an update computes, except those
-    // that also reach `computed`, whose curves are already done.
+    // visit(connection, far node) for each link at this node whose curve an
+    // update computes, except those that also reach `computed`, whose curves
+    // are already done.
     template <typename Visit> void ForEachCurveLink(const cNode* computed, Visit&& visit);
     // The curves of those links that `wanted` names.
     template <typename Wanted> void CalcLinkCurves(const cNode* computed, Wanted&& wanted);

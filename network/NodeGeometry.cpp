@@ -121,7 +121,7 @@ template <typename Visit> void cNode::ForEachCurveLink(const cNode* computed, Vi
             const cNode* far = connection != nullptr ? connection->GetFarNode(this) : nullptr;
             if (far != nullptr && far != computed)
             {
-                visit(connection->link);
+                visit(*connection, far);
             }
         }
     }
@@ -130,11 +130,11 @@ template <typename Visit> void cNode::ForEachCurveLink(const cNode* computed, Vi
 template <typename Wanted> void cNode::CalcLinkCurves(const cNode* computed, Wanted&& wanted)
 {
     ForEachCurveLink(computed,
-                     [&](cLink* link)
+                     [&](const cNodeConnection& connection, const cNode*)
                      {
-                         if (wanted(link))
+                         if (wanted(connection.link))
                          {
-                             link->CalcGeometry(document_);
+                             connection.link->CalcGeometry(document_);
                          }
                      });
 }
@@ -169,15 +169,27 @@ void cNode::JoinForLater(cNode& first, cNode& second, cLink& joined, LinksRead& 
     second.UpdateGradientAngle();
     first.SetControlArms();
     second.SetControlArms();
-    const auto follow = [&](cLink* link)
-    {
-        if (link->FollowNodeHeights(link == &joined))
-        {
-            read.CurveChanged(*link);
-        }
-    };
-    first.ForEachCurveLink(nullptr, follow);
-    second.ForEachCurveLink(&first, follow);
+    first.ForEachCurveLink(nullptr,
+                           [&](const cNodeConnection& connection, const cNode* far)
+                           {
+                               cLink* link = connection.link;
+                               // A link between the two nodes may have changed at either end.
+                               const bool changed = link == &joined || far == &second
+                                                        ? link->FollowNodeHeights(link == &joined)
+                                                        : link->FollowNodeHeightsAt(first, connection.controlArm);
+                               if (changed)
+                               {
+                                   read.CurveChanged(*link, link == &joined);
+                               }
+                           });
+    second.ForEachCurveLink(&first,
+                            [&](const cNodeConnection& connection, const cNode*)
+                            {
+                                if (connection.link->FollowNodeHeightsAt(second, connection.controlArm))
+                                {
+                                    read.CurveChanged(*connection.link, false);
+                                }
+                            });
     first.FinishJoinForLater(read);
     second.FinishJoinForLater(read);
 }
