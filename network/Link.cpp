@@ -261,10 +261,8 @@ bool cLink::FollowNodeHeightsAt(const cNode& node, float arm)
     return FollowNodeHeights(true);
 }
 
-bool cLink::MeasureWithHeightsFollowed()
+bool cLink::MeasurePlan(float startArm, float endArm)
 {
-    const float startArm = startNode_->GetControlArm(this);
-    const float endArm = endNode_->GetControlArm(this);
     // The heights stand as the joins left them, which need not be the bits
     // the nodes give now (a zero may have changed its sign since).
     BuildPlan(curve_, startArm, endArm);

@@ -80,13 +80,15 @@ public:
     // the heights the nodes give now and answers whether CalcGeometry would
     // have found the curve changed (always, for the link that has just
     // joined); FollowNodeHeightsAt does so where only `node`, holding the
-    // link with `arm`, has changed. Once the nodes stand still,
-    // MeasureWithHeightsFollowed builds the plan with the heights followed
-    // and measures the curve, touching nothing but the link, and answers
-    // whether the curve is to be listed in the map (RegisterInMap).
+    // link with `arm`, has changed. MeasurePlan builds the plan from the
+    // nodes' positions and headings and the arms given, which stand once
+    // the link has joined, measures the curve and answers whether it is to
+    // be listed in the map (RegisterInMap); it reads nothing the joins
+    // change and writes nothing of the link they read, so that it may run
+    // on another thread while the joins go on.
     bool FollowNodeHeights(bool justJoined);
     bool FollowNodeHeightsAt(const cNode& node, float arm);
-    bool MeasureWithHeightsFollowed();
+    bool MeasurePlan(float startArm, float endArm);
     // What measuring the curve reads of the link, and what listing it
     // writes, asked for some links ahead.
     void PrefetchCurve() const

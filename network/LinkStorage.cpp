@@ -269,14 +269,15 @@ bool cLink::Serialize(platform::Archive& archive, cTrackDoc* document, NodePosit
     scenery_ = scenery.release();
     if (read != nullptr)
     {
-        // A curve the read measures later has a length that is a number.
         read->Join(*this, *start.node, *end.node);
     }
     else
     {
         cNode::UpdateJoined(*start.node, *end.node);
     }
-    if (!std::isfinite(length_))
+    // A curve the read measures later has a length that is a number.
+    const bool measured = read == nullptr || !read->CurvesWait();
+    if (measured && !std::isfinite(length_))
     {
         // Moved apart where they can be seen and mended by hand.
         LogDiagnostic("Link serialize error");

@@ -3,11 +3,17 @@
 #include "network/Node.h"
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
 class cLink;
 class cTrackDoc;
+
+namespace platform
+{
+class SlicesAsTheyCome;
+}
 
 // The links of a layout being read, in the order read.
 //
@@ -30,13 +36,18 @@ class LinksRead
 public:
     // Curves wait only where every link at a node is one of the read: not
     // when links join the nodes of a layout that stands, as a merge does.
-    explicit LinksRead(bool curvesWait) : waiting_(curvesWait) {}
+    explicit LinksRead(bool curvesWait);
+    ~LinksRead();
+    LinksRead(const LinksRead&) = delete;
+    LinksRead& operator=(const LinksRead&) = delete;
 
     // Joins a link just read to its nodes, which hold it, as
     // cNode::UpdateJoined does. Its curve waits while the nodes allow
     // (cNode::CanJoinForLater); else what waits is settled first and this
-    // link and every later one is joined at once.
+    // link and every later one is joined at once. While the curve waits,
+    // the link's length is being measured and is no number to read.
     void Join(cLink& link, cNode& start, cNode& end);
+    bool CurvesWait() const { return waiting_; }
     // Told by cNode::JoinForLater.
     void CurveChanged(cLink& link, bool justJoined)
     {
@@ -83,6 +94,23 @@ private:
 
     // Whether curves wait; once settled, none does.
     bool waiting_;
+    // The plan of each curve that waits is measured on other threads as
+    // the links come in, from the arms its join gave.
+    struct Measure
+    {
+        cLink* link;
+        float startArm;
+        float endArm;
+        // Whether the curve is listed in the map, once measured.
+        bool listed;
+    };
+    struct MeasureBlock;
+    Measure& MeasureAt(std::size_t index) const;
+    void MeasureCurves(std::size_t begin, std::size_t end) const;
+    std::unique_ptr<MeasureBlock> firstMeasures_;
+    MeasureBlock* lastMeasures_ = nullptr;
+    // Stops its threads before the measures they read go.
+    std::unique_ptr<platform::SlicesAsTheyCome> measuring_;
     // Each change the joins made to a curve, in order, with the link's
     // place in the order read where it was known.
     struct Change

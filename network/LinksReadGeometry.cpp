@@ -9,37 +9,70 @@
 namespace
 {
 
-// A curve is measured in about a microsecond: slices of this many keep the
-// threads busy to the end at no cost worth naming.
+// A curve is measured in well under a microsecond: slices of this many
+// spare the threads all but a little of the handing out, and the reading
+// thread hands them over often enough that they keep up.
 constexpr std::size_t MeasuresASlice = 256;
 constexpr std::size_t FrogsASlice = 64;
 constexpr std::size_t LookupsASlice = 4096;
 
-// A link, its two nodes and their connections lie apart from those of the
-// link before: each is fetched some links ahead of its measure, once what
-// leads to it has come.
-void PrefetchAhead(const std::vector<cLink*>& links, std::size_t index, std::size_t end)
+} // namespace
+
+// The measures handed to the threads, in blocks that stay where they are
+// as more are added: the threads read them while the reading thread adds.
+struct LinksRead::MeasureBlock
 {
-    constexpr std::size_t LinksAhead = 16;
-    constexpr std::size_t NodesAhead = 8;
-    constexpr std::size_t ConnectionsAhead = 4;
-    if (index + LinksAhead < end)
+    static constexpr std::size_t Size = 16 * MeasuresASlice;
+    Measure measures[Size];
+    std::unique_ptr<MeasureBlock> next;
+};
+
+LinksRead::LinksRead(bool curvesWait) : waiting_(curvesWait)
+{
+    if (waiting_)
     {
-        links[index + LinksAhead]->PrefetchCurve();
-    }
-    if (index + NodesAhead < end)
-    {
-        links[index + NodesAhead]->GetStartNode()->PrefetchRecord();
-        links[index + NodesAhead]->GetEndNode()->PrefetchRecord();
-    }
-    if (index + ConnectionsAhead < end)
-    {
-        links[index + ConnectionsAhead]->GetStartNode()->PrefetchConnections();
-        links[index + ConnectionsAhead]->GetEndNode()->PrefetchConnections();
+        measuring_ = std::make_unique<platform::SlicesAsTheyCome>(
+            MeasuresASlice, [this](std::size_t begin, std::size_t end) { MeasureCurves(begin, end); });
     }
 }
 
-} // namespace
+LinksRead::~LinksRead() = default;
+
+LinksRead::Measure& LinksRead::MeasureAt(std::size_t index) const
+{
+    MeasureBlock* block = firstMeasures_.get();
+    for (std::size_t blocks = index / MeasureBlock::Size; blocks > 0; --blocks)
+    {
+        block = block->next.get();
+    }
+    return block->measures[index % MeasureBlock::Size];
+}
+
+void LinksRead::MeasureCurves(std::size_t begin, std::size_t end) const
+{
+    // A slice lies within one block: blocks hold whole slices.
+    Measure* measures = &MeasureAt(begin);
+    const std::size_t count = end - begin;
+    // A link and its two nodes lie apart from those of the link before:
+    // each is fetched some links ahead of its measure, once what leads to
+    // it has come.
+    constexpr std::size_t LinksAhead = 12;
+    constexpr std::size_t NodesAhead = 6;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        if (i + LinksAhead < count)
+        {
+            measures[i + LinksAhead].link->PrefetchCurve();
+        }
+        if (i + NodesAhead < count)
+        {
+            measures[i + NodesAhead].link->GetStartNode()->PrefetchRecord();
+            measures[i + NodesAhead].link->GetEndNode()->PrefetchRecord();
+        }
+        Measure& measure = measures[i];
+        measure.listed = measure.link->MeasurePlan(measure.startArm, measure.endArm);
+    }
+}
 
 void LinksRead::Join(cLink& link, cNode& start, cNode& end)
 {
@@ -48,13 +81,29 @@ void LinksRead::Join(cLink& link, cNode& start, cNode& end)
         SettleGeometry(*start.GetDocument());
     }
     read_.push_back(&link);
-    if (waiting_)
-    {
-        cNode::JoinForLater(start, end, link, *this);
-    }
-    else
+    if (!waiting_)
     {
         cNode::UpdateJoined(start, end);
+        return;
+    }
+    cNode::JoinForLater(start, end, link, *this);
+
+    // The plan of the curve follows from the nodes' positions and headings,
+    // which the read leaves alone, and from the arms this join gave: a
+    // thread may measure it now.
+    const std::size_t index = read_.size() - 1;
+    if (index % MeasureBlock::Size == 0)
+    {
+        auto block = std::make_unique<MeasureBlock>();
+        MeasureBlock* added = block.get();
+        (lastMeasures_ != nullptr ? lastMeasures_->next : firstMeasures_) = std::move(block);
+        lastMeasures_ = added;
+    }
+    lastMeasures_->measures[index % MeasureBlock::Size] = {&link, start.GetControlArm(&link),
+                                                           end.GetControlArm(&link), false};
+    if ((index + 1) % MeasuresASlice == 0)
+    {
+        measuring_->Publish(index + 1);
     }
 }
 
@@ -78,18 +127,15 @@ void LinksRead::SettleGeometry(cTrackDoc& document)
     }
     waiting_ = false;
 
-    // The nodes stand still now: each curve reads them and writes only to
-    // its own link.
+    measuring_->Finish(read_.size());
+    measuring_.reset();
     std::vector<std::uint8_t> listed(read_.size());
-    platform::ForEachSliceInParallel(read_.size(), MeasuresASlice,
-                                     [this, &listed](std::size_t begin, std::size_t end)
-                                     {
-                                         for (std::size_t i = begin; i < end; ++i)
-                                         {
-                                             PrefetchAhead(read_, i, end);
-                                             listed[i] = read_[i]->MeasureWithHeightsFollowed() ? 1 : 0;
-                                         }
-                                     });
+    for (std::size_t i = 0; i < read_.size(); ++i)
+    {
+        listed[i] = MeasureAt(i).listed ? 1 : 0;
+    }
+    firstMeasures_.reset();
+    lastMeasures_ = nullptr;
 
     // A node's frog calls for its end 1 all come before those for its end 0,
     // which begin once end 0 has its second road and replace any frog found
