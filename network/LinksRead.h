@@ -17,15 +17,16 @@ class SlicesAsTheyCome;
 
 // The links of a layout being read, in the order read.
 //
-// Their curves wait until every link is in: a link joining a node changes
+// Their curves are not measured as they join: a link joining a node changes
 // the node's gradient, and with it the heights of the curves that meet
 // there, so that joined one by one each curve would be measured again and
-// again. While it waits, a curve follows only its heights, and the read
-// notes each change the joins would have made to the curve (which moves the
-// link to the end of its map lists) and to a node's frog. SettleGeometry
-// then measures each curve once, side by side on the cores the process may
-// use, and lists and computes what the joins noted, in their order: the
-// outcome is that of joining the links one by one.
+// again. A curve follows only its heights as links join, and the read notes
+// each change the joins would have made to the curve (which moves the link
+// to the end of its map lists) and to a node's frog. The plan of a curve
+// stands once its link has joined: it is measured once, on the other cores
+// the process may use, while later links are read. Once every link is in,
+// SettleGeometry lists and computes what the joins noted, in their order:
+// the outcome is that of joining the links one by one.
 //
 // Their crossing searches wait too, as the geometry the whole layout gives
 // decides them. Each search then looks at the links read before its own, as
@@ -44,8 +45,9 @@ public:
     // Joins a link just read to its nodes, which hold it, as
     // cNode::UpdateJoined does. Its curve waits while the nodes allow
     // (cNode::CanJoinForLater); else what waits is settled first and this
-    // link and every later one is joined at once. While the curve waits,
-    // the link's length is being measured and is no number to read.
+    // link and every later one is joined at once. While curves wait, the
+    // length of the link just joined is being measured on another thread
+    // and is not to be read.
     void Join(cLink& link, cNode& start, cNode& end);
     bool CurvesWait() const { return waiting_; }
     // Told by cNode::JoinForLater.
@@ -55,8 +57,8 @@ public:
         changedCurves_.push_back({&link, justJoined ? static_cast<std::uint32_t>(read_.size() - 1) : NotRead});
     }
     void FrogComputed(cNode& node, int end, const cNode::FrogGradients& gradients);
-    // Measures, lists and computes what the joins left waiting, once every
-    // link is in.
+    // Waits for the curves being measured, and lists and computes what the
+    // joins left, once every link is in.
     void SettleGeometry(cTrackDoc& document);
 
     // The link searches for crossings once every link is in.
