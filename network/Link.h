@@ -74,9 +74,9 @@ public:
     // Adding lists the link along its current curve (and leaves the cells of
     // an earlier curve); removing takes it out of every cell it was listed in.
     void RegisterInMap(cTrackDoc* document, bool add);
-    // CalcGeometry in parts, for a layout read that measures curves once
-    // every link is in (LinksRead). While the plan of the curve waits, its
-    // heights follow the nodes as links join them: FollowNodeHeights takes
+    // CalcGeometry in parts, for a layout read that measures each curve once
+    // rather than at every join (LinksRead). The heights of the curve follow
+    // the nodes as links join them: FollowNodeHeights takes
     // the heights the nodes give now and answers whether CalcGeometry would
     // have found the curve changed (always, for the link that has just
     // joined); FollowNodeHeightsAt does so where only `node`, holding the
