@@ -237,7 +237,8 @@ bool cLink::FollowNodeHeights(bool justJoined)
     BuildHeights(z, startNode_->GetControlArm(this), endNode_->GetControlArm(this));
     // Compared as CalcGeometry compares curves, whose plan stays as it was:
     // a height that is no number differs from itself.
-    const bool same = z[0] == curve_.z[0] && z[1] == curve_.z[1] && z[2] == curve_.z[2] && z[3] == curve_.z[3];
+    const bool same =
+        z[0] == curve_.z[0] && z[1] == curve_.z[1] && z[2] == curve_.z[2] && z[3] == curve_.z[3];
     if (same && !justJoined)
     {
         return false;

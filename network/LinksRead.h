@@ -54,7 +54,8 @@ public:
     void CurveChanged(cLink& link, bool justJoined)
     {
         // The link that has just joined is the last one read.
-        changedCurves_.push_back({&link, justJoined ? static_cast<std::uint32_t>(read_.size() - 1) : NotRead});
+        changedCurves_.push_back(
+            {&link, justJoined ? static_cast<std::uint32_t>(read_.size() - 1) : NotRead});
     }
     void FrogComputed(cNode& node, int end, const cNode::FrogGradients& gradients);
     // Waits for the curves being measured, and lists and computes what the

@@ -10,9 +10,11 @@ namespace
 {
 
 // A curve is measured in well under a microsecond: slices of this many
-// spare the threads all but a little of the handing out, and the reading
-// thread hands them over often enough that they keep up.
+// spare the threads all but a little of the handing out. The reading thread
+// hands over a block of slices at a time, which wakes the threads seldom
+// and leaves little for the end.
 constexpr std::size_t MeasuresASlice = 256;
+constexpr std::size_t SlicesABlock = 16;
 constexpr std::size_t FrogsASlice = 64;
 constexpr std::size_t LookupsASlice = 4096;
 
@@ -22,7 +24,7 @@ constexpr std::size_t LookupsASlice = 4096;
 // as more are added: the threads read them while the reading thread adds.
 struct LinksRead::MeasureBlock
 {
-    static constexpr std::size_t Size = 16 * MeasuresASlice;
+    static constexpr std::size_t Size = SlicesABlock * MeasuresASlice;
     Measure measures[Size];
     std::unique_ptr<MeasureBlock> next;
 };
@@ -101,7 +103,7 @@ void LinksRead::Join(cLink& link, cNode& start, cNode& end)
     }
     lastMeasures_->measures[index % MeasureBlock::Size] = {&link, start.GetControlArm(&link),
                                                            end.GetControlArm(&link), false};
-    if ((index + 1) % MeasuresASlice == 0)
+    if ((index + 1) % MeasureBlock::Size == 0)
     {
         measuring_->Publish(index + 1);
     }
@@ -151,7 +153,8 @@ void LinksRead::SettleGeometry(cTrackDoc& document)
                                              {
                                                  if (calls.called[frogEnd])
                                                  {
-                                                     calls.node->ComputeFrog(frogEnd, calls.gradients[frogEnd]);
+                                                     calls.node->ComputeFrog(frogEnd,
+                                                                             calls.gradients[frogEnd]);
                                                  }
                                              }
                                          }

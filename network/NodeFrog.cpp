@@ -81,7 +81,8 @@ void cNode::ComputeFrogGeometry(int end, const FrogGradients* given)
     }
     const cNodeConnection* roads[2] = {connections_[end][0], connections_[end][1]};
     const cNode* fars[2] = {roads[0]->GetFarNode(this), roads[1]->GetFarNode(this)};
-    const FrogGradients gradients = given != nullptr ? *given : FrogGradients{gradientAngle_, fars[1]->gradientAngle_};
+    const FrogGradients gradients =
+        given != nullptr ? *given : FrogGradients{gradientAngle_, fars[1]->gradientAngle_};
 
     Rail rails[2];
     double farHeadings[2];

@@ -174,9 +174,10 @@ void cNode::JoinForLater(cNode& first, cNode& second, cLink& joined, LinksRead& 
                            {
                                cLink* link = connection.link;
                                // A link between the two nodes may have changed at either end.
-                               const bool changed = link == &joined || far == &second
-                                                        ? link->FollowNodeHeights(link == &joined)
-                                                        : link->FollowNodeHeightsAt(first, connection.controlArm);
+                               const bool changed =
+                                   link == &joined || far == &second
+                                       ? link->FollowNodeHeights(link == &joined)
+                                       : link->FollowNodeHeightsAt(first, connection.controlArm);
                                if (changed)
                                {
                                    read.CurveChanged(*link, link == &joined);

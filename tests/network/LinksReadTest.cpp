@@ -160,8 +160,8 @@ TEST_F(LinksReadTest, FrogsComputedOnceEveryLinkIsInAreThoseOfJoiningOneByOne)
     ASSERT_TRUE(merged->MergeFile(file.string()));
     const auto frogs = Frogs(*loaded);
     EXPECT_EQ(frogs.size(), 802u);
-    const auto found = std::count_if(frogs.begin(), frogs.end(),
-                                     [](const auto& frog) { return frog.second[5] != 0.0f; });
+    const auto found =
+        std::count_if(frogs.begin(), frogs.end(), [](const auto& frog) { return frog.second[5] != 0.0f; });
     EXPECT_GT(found, 700);
     EXPECT_EQ(frogs, Frogs(*merged));
 }
