@@ -108,8 +108,8 @@ private:
         bool listed;
     };
     struct MeasureBlock;
-    Measure& MeasureAt(std::size_t index) const;
-    void MeasureCurves(std::size_t begin, std::size_t end) const;
+    Measure& MeasureAt(std::size_t index);
+    void MeasureCurves(std::size_t begin, std::size_t end);
     std::unique_ptr<MeasureBlock> firstMeasures_;
     MeasureBlock* lastMeasures_ = nullptr;
     // Stops its threads before the measures they read go.

@@ -40,7 +40,7 @@ LinksRead::LinksRead(bool curvesWait) : waiting_(curvesWait)
 
 LinksRead::~LinksRead() = default;
 
-LinksRead::Measure& LinksRead::MeasureAt(std::size_t index) const
+LinksRead::Measure& LinksRead::MeasureAt(std::size_t index)
 {
     MeasureBlock* block = firstMeasures_.get();
     for (std::size_t blocks = index / MeasureBlock::Size; blocks > 0; --blocks)
@@ -50,7 +50,7 @@ LinksRead::Measure& LinksRead::MeasureAt(std::size_t index) const
     return block->measures[index % MeasureBlock::Size];
 }
 
-void LinksRead::MeasureCurves(std::size_t begin, std::size_t end) const
+void LinksRead::MeasureCurves(std::size_t begin, std::size_t end)
 {
     // A slice lies within one block: blocks hold whole slices.
     Measure* measures = &MeasureAt(begin);
@@ -131,10 +131,18 @@ void LinksRead::SettleGeometry(cTrackDoc& document)
 
     measuring_->Finish(read_.size());
     measuring_.reset();
-    std::vector<std::uint8_t> listed(read_.size());
-    for (std::size_t i = 0; i < read_.size(); ++i)
+    std::vector<std::uint8_t> listed;
+    listed.reserve(read_.size());
+    for (const MeasureBlock* block = firstMeasures_.get(); block != nullptr; block = block->next.get())
     {
-        listed[i] = MeasureAt(i).listed ? 1 : 0;
+        for (const Measure& measure : block->measures)
+        {
+            if (listed.size() == read_.size())
+            {
+                break;
+            }
+            listed.push_back(measure.listed ? 1 : 0);
+        }
     }
     firstMeasures_.reset();
     lastMeasures_ = nullptr;
