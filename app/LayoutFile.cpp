@@ -575,11 +575,13 @@ void LayoutFileSections::LoadLinks()
 {
     // Each link asks the map lists for the links near it.
     const LinkListIndexing nearLinks(doc_.GetMap());
-    LinksRead read;
+    // A merge joins links to the nodes of the open layout, whose curves
+    // stand: there each link joins at once.
+    LinksRead read(!MergingLayout);
     {
         // Every node the links end at stands in the map by now, nearly
         // always exactly where the link record says. Gone before the
-        // searches, which need memory of their own.
+        // curves and searches, which need memory of their own.
         NodePositionIndex ends(doc_.GetMap());
         std::uint8_t another = 0;
         archive_ >> another;
@@ -594,6 +596,7 @@ void LayoutFileSections::LoadLinks()
             archive_ >> another;
         }
     }
+    read.SettleGeometry(doc_);
     read.FindCrossings(doc_);
 }
 

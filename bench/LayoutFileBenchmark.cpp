@@ -136,7 +136,14 @@ void LoadLayout(benchmark::State& state)
 
 BENCHMARK(SaveLayout)->Arg(SmallLayout)->Arg(LargeLayout)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveLayoutDiscarded)->Arg(SmallLayout)->Unit(benchmark::kMillisecond);
-BENCHMARK(LoadLayout)->Arg(SmallLayout)->Arg(LargeLayout)->Unit(benchmark::kMillisecond);
+// A load shares its curves and crossing searches among threads: its CPU
+// time is that of the whole process, and the wall clock paces the runs.
+BENCHMARK(LoadLayout)
+    ->Arg(SmallLayout)
+    ->Arg(LargeLayout)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 } // namespace
 

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <optional>
 
@@ -162,25 +163,46 @@ bool cLink::BuildCurve(Curve& curve) const
     {
         return false;
     }
+    const float startArm = startNode_->GetControlArm(this);
+    const float endArm = endNode_->GetControlArm(this);
+    BuildPlan(curve, startArm, endArm);
+    BuildHeights(curve.z, startArm, endArm);
+    return true;
+}
+
+void cLink::BuildPlan(Curve& curve, float startArm, float endArm) const
+{
     const cNode* start = startNode_;
     const cNode* end = endNode_;
-    const float startArm = start->GetControlArm(this);
-    const float endArm = end->GetControlArm(this);
     curve.originX = start->GetX();
     curve.originY = start->GetY();
     curve.x[0] = 0.0f;
     curve.y[0] = 0.0f;
-    curve.z[0] = start->GetZ();
     curve.x[1] = static_cast<float>(startArm * std::sin(start->GetHeading()));
     curve.y[1] = static_cast<float>(startArm * std::cos(start->GetHeading()));
-    curve.z[1] = static_cast<float>(start->GetZ() + startArm * std::sin(start->GetGradientAngle()));
     curve.x[3] = end->GetX() - curve.originX;
     curve.y[3] = end->GetY() - curve.originY;
-    curve.z[3] = end->GetZ();
     curve.x[2] = static_cast<float>(curve.x[3] + endArm * std::sin(end->GetHeading()));
     curve.y[2] = static_cast<float>(curve.y[3] + endArm * std::cos(end->GetHeading()));
-    curve.z[2] = static_cast<float>(end->GetZ() + endArm * std::sin(end->GetGradientAngle()));
-    return true;
+}
+
+float cLink::ArmHeight(const cNode& node, float arm)
+{
+    return static_cast<float>(node.GetZ() + arm * std::sin(node.GetGradientAngle()));
+}
+
+void cLink::BuildHeights(float (&z)[4], float startArm, float endArm) const
+{
+    z[0] = startNode_->GetZ();
+    z[1] = ArmHeight(*startNode_, startArm);
+    z[3] = endNode_->GetZ();
+    z[2] = ArmHeight(*endNode_, endArm);
+}
+
+bool cLink::MappableArms(float startArm, float endArm)
+{
+    // A node reports arm 0 for a link it does not hold yet.
+    return !(startArm > -1.0f && startArm < 1.0f) && !(endArm > -1.0f && endArm < 1.0f);
 }
 
 void cLink::CalcGeometry(cTrackDoc* document)
@@ -190,10 +212,7 @@ void cLink::CalcGeometry(cTrackDoc* document)
     {
         return;
     }
-    const float startArm = startNode_->GetControlArm(this);
-    const float endArm = endNode_->GetControlArm(this);
-    // A node reports arm 0 for a link it does not hold yet.
-    const bool mappable = !(startArm > -1.0f && startArm < 1.0f) && !(endArm > -1.0f && endArm < 1.0f);
+    const bool mappable = MappableArms(startNode_->GetControlArm(this), endNode_->GetControlArm(this));
     // The length, bend and map cells follow from the curve alone: an
     // unchanged curve where it is already listed changes nothing.
     const bool listedAsWanted = mappable ? registered_ &&
@@ -211,6 +230,53 @@ void cLink::CalcGeometry(cTrackDoc* document)
     {
         view_->RebuildLink(this);
     }
+    MeasureCurve();
+    RegisterInMap(document, mappable);
+}
+
+bool cLink::FollowNodeHeights(bool justJoined)
+{
+    float z[4];
+    BuildHeights(z, startNode_->GetControlArm(this), endNode_->GetControlArm(this));
+    // Compared as CalcGeometry compares curves, whose plan stays as it was:
+    // a height that is no number differs from itself.
+    const bool same =
+        z[0] == curve_.z[0] && z[1] == curve_.z[1] && z[2] == curve_.z[2] && z[3] == curve_.z[3];
+    if (same && !justJoined)
+    {
+        return false;
+    }
+    std::copy(std::begin(z), std::end(z), std::begin(curve_.z));
+    return true;
+}
+
+bool cLink::FollowNodeHeightsAt(const cNode& node, float arm)
+{
+    // The heights at the other node are those it gave at its last join,
+    // equal to what it gives now unless one is no number.
+    const float there = ArmHeight(node, arm);
+    const float held = &node == startNode_ ? curve_.z[1] : curve_.z[2];
+    if (there == held && !std::isnan(curve_.z[0]) && !std::isnan(curve_.z[1]) && !std::isnan(curve_.z[2]) &&
+        !std::isnan(curve_.z[3]))
+    {
+        return false;
+    }
+    // A changed curve takes every height as the nodes give it now.
+    return FollowNodeHeights(true);
+}
+
+bool cLink::MeasurePlan(float startArm, float endArm)
+{
+    // The heights stand as the joins left them, which need not be the bits
+    // the nodes give now (a zero may have changed its sign since).
+    BuildPlan(curve_, startArm, endArm);
+    hasCurve_ = true;
+    MeasureCurve();
+    return MappableArms(startArm, endArm);
+}
+
+void cLink::MeasureCurve()
+{
     const Curve& curve = curve_;
 
     const float chord = PlanDistance(0.0f, 0.0f, curve.x[3], curve.y[3]);
@@ -276,7 +342,6 @@ void cLink::CalcGeometry(cTrackDoc* document)
 
     length_ = length;
     segmentCount_ = SegmentTerm(bend * 30.0) + SegmentTerm(length / 4.0) + 2;
-    RegisterInMap(document, mappable);
 }
 
 void cLink::RegisterInMap(cTrackDoc* document, bool add)

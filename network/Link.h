@@ -75,6 +75,34 @@ public:
     // Adding lists the link along its current curve (and leaves the cells of
     // an earlier curve); removing takes it out of every cell it was listed in.
     void RegisterInMap(cTrackDoc* document, bool add);
+    // CalcGeometry in parts, for a layout read that measures each curve once
+    // rather than at every join (LinksRead). The heights of the curve follow
+    // the nodes as links join them: FollowNodeHeights takes
+    // the heights the nodes give now and answers whether CalcGeometry would
+    // have found the curve changed (always, for the link that has just
+    // joined); FollowNodeHeightsAt does so where only `node`, holding the
+    // link with `arm`, has changed. MeasurePlan builds the plan from the
+    // nodes' positions and headings and the arms given, which stand once
+    // the link has joined, measures the curve and answers whether it is to
+    // be listed in the map (RegisterInMap); it reads nothing the joins
+    // change and writes nothing of the link they read, so that it may run
+    // on another thread while the joins go on.
+    bool FollowNodeHeights(bool justJoined);
+    bool FollowNodeHeightsAt(const cNode& node, float arm);
+    bool MeasurePlan(float startArm, float endArm);
+    // What measuring the curve reads of the link, and what listing it
+    // writes, asked for some links ahead.
+    void PrefetchCurve() const
+    {
+        __builtin_prefetch(&curve_);
+        __builtin_prefetch(&startNode_);
+    }
+    void PrefetchListing() const
+    {
+        __builtin_prefetch(&curve_);
+        __builtin_prefetch(&registered_, 1);
+        __builtin_prefetch(&registeredDocument_, 1);
+    }
     bool IsRegisteredInMap() const { return registered_; }
     // The curve is a number throughout and listed in the document's map as
     // it is: CalcGeometry would change nothing while the nodes stay as they
@@ -355,6 +383,15 @@ private:
     };
     // From the nodes as they stand; false when a node is missing.
     bool BuildCurve(Curve& curve) const;
+    void BuildPlan(Curve& curve, float startArm, float endArm) const;
+    void BuildHeights(float (&z)[4], float startArm, float endArm) const;
+    // The height of the curve's control point at `node`.
+    static float ArmHeight(const cNode& node, float arm);
+    // Both nodes hold the link with an arm of at least 1: the curve is
+    // listed in the map.
+    static bool MappableArms(float startArm, float endArm);
+    // Length, bend and segment count of the curve.
+    void MeasureCurve();
     void RegisterCurve(cTrackDoc* document, const Curve& curve, bool add);
     // The search narrows the curve parameter by quarters; a point passes
     // when its squared distance is within toleranceSquaredAt(t) of the

@@ -271,8 +271,17 @@ bool cLink::Serialize(platform::Archive& archive, cTrackDoc* document, NodePosit
     {
         MakeExtras().scenery = scenery.release();
     }
-    cNode::UpdateJoined(*start.node, *end.node);
-    if (!std::isfinite(length_))
+    if (read != nullptr)
+    {
+        read->Join(*this, *start.node, *end.node);
+    }
+    else
+    {
+        cNode::UpdateJoined(*start.node, *end.node);
+    }
+    // A curve the read measures later has a length that is a number.
+    const bool measured = read == nullptr || !read->CurvesWait();
+    if (measured && !std::isfinite(length_))
     {
         // Moved apart where they can be seen and mended by hand.
         LogDiagnostic("Link serialize error");
@@ -284,13 +293,16 @@ bool cLink::Serialize(platform::Archive& archive, cTrackDoc* document, NodePosit
         start.node->MoveTo(20000.0f, 20000.0f, 0.0f, 0.0, 0.0, false);
         end.node->MoveTo(20100.0f, 20100.0f, 0.0f, 0.0, 0.0, false);
     }
-    if (read != nullptr)
+    if (crossing != 0)
     {
-        read->Add(*this, crossing != 0);
-    }
-    else if (crossing != 0)
-    {
-        FindCrossingLinks(document);
+        if (read != nullptr)
+        {
+            read->SearchLater(*this);
+        }
+        else
+        {
+            FindCrossingLinks(document);
+        }
     }
     return true;
 }

@@ -27,15 +27,6 @@ std::size_t NextSlot(std::size_t slot, std::size_t slotCount)
 
 } // namespace
 
-void LinksRead::Add(cLink& link, bool searchesCrossings)
-{
-    read_.push_back(&link);
-    if (searchesCrossings)
-    {
-        searching_.push_back(&link);
-    }
-}
-
 std::uint32_t LinksRead::OrderOf(const cLink& link) const
 {
     if (orderByLink_.empty())
@@ -67,8 +58,13 @@ bool LinksRead::ReadBefore(const cLink& link, const cLink& than) const
     return other != NotRead && order < other;
 }
 
-void LinksRead::FindCrossings(cTrackDoc& document)
+void LinksRead::NumberLinksRead()
 {
+    if (numbered_ == read_.size() && !orderByLink_.empty())
+    {
+        return;
+    }
+    numbered_ = read_.size();
     // Two thirds full at most.
     orderByLink_.assign(read_.size() + read_.size() / 2 + 2, Slot{nullptr, NotRead});
     for (std::uint32_t order = 0; order < read_.size(); ++order)
@@ -89,6 +85,11 @@ void LinksRead::FindCrossings(cTrackDoc& document)
             }
         }
     }
+}
+
+void LinksRead::FindCrossings(cTrackDoc& document)
+{
+    NumberLinksRead();
     // A search reads the geometry and map listing of the whole layout, which
     // stand still now, and writes only to its own link's crossing list, as
     // no link read before it can have found it: the searches run side by

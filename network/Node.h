@@ -14,6 +14,7 @@ class ViewMapping;
 } // namespace platform
 
 class cTrackDoc;
+class LinksRead;
 struct PrintInfo;
 struct PrintSetup;
 class cLink;
@@ -77,6 +78,25 @@ public:
     // as updating one and then the other, but every curve at either node is
     // computed once, after both nodes' arms are set.
     static void UpdateJoined(cNode& first, cNode& second);
+    // Whether JoinForLater may stand in for UpdateJoined: the curve of a
+    // link between the nodes can only measure to a number.
+    static bool CanJoinForLater(const cNode& first, const cNode& second);
+    // UpdateJoined for a layout read that measures curves once every link
+    // is in: the gradients and control arms as UpdateJoined sets them, the
+    // heights of the curves at either node (cLink::FollowNodeHeights), and
+    // the lowest height and features as FinishUpdate leaves them. `read`
+    // hears of each curve that changed, in the order UpdateJoined would have
+    // computed it, and of each frog computed, with the gradients it takes.
+    static void JoinForLater(cNode& first, cNode& second, cLink& joined, LinksRead& read);
+    // What a frog's height is computed from: the node's gradient and that of
+    // the far node of the end's second road.
+    struct FrogGradients
+    {
+        double here = 0.0;
+        double far = 0.0;
+    };
+    // The frog of `end` as FinishUpdate computes it, from the gradients given.
+    void ComputeFrog(int end, const FrogGradients& gradients) { ComputeFrogGeometry(end, &gradients); }
     // Marks the document modified unless this is the first heading given.
     void SetHeading(double angle);
     void AlignHeadingToNeighbours();
@@ -333,14 +353,26 @@ private:
 
     void ReleaseConnections();
     void DestroyChainBehind();
-    void ComputeFrogGeometry(int end);
+    // The end whose frog an update computes: that with a second road,
+    // end 0 first; -1 when neither has one.
+    int FrogEnd() const;
+    // The far node of the end's second road while both roads of the end
+    // stand, each with its far node; none while the frog cannot be found.
+    const cNode* FrogFarNode(int end) const;
+    // From the gradients that stand unless others are given.
+    void ComputeFrogGeometry(int end, const FrogGradients* given = nullptr);
     // The parts of Update, in its order.
     void SetControlArms();
-    // The curves of the links at this node that `wanted` names, except those
-    // that also reach `computed`, whose curves are already done.
+    // visit(connection, far node) for each link at this node whose curve an
+    // update computes, except those that also reach `computed`, whose curves
+    // are already done.
+    template <typename Visit> void ForEachCurveLink(const cNode* computed, Visit&& visit);
+    // The curves of those links that `wanted` names.
     template <typename Wanted> void CalcLinkCurves(const cNode* computed, Wanted&& wanted);
     struct CurveInputs;
     void FinishUpdate();
+    void FinishJoinForLater(LinksRead& read);
+    void ReleaseFeatureCaches();
 
     // The plan position and the connections come first, in the node's first
     // cache line: a walk over the network reads little else.

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace platform
@@ -104,6 +105,103 @@ void ForEachSliceInParallel(std::size_t count, std::size_t sliceSize,
     if (failure)
     {
         std::rethrow_exception(failure);
+    }
+}
+
+SlicesAsTheyCome::SlicesAsTheyCome(std::size_t sliceSize,
+                                   std::function<void(std::size_t begin, std::size_t end)> work)
+    : sliceSize_(std::max<std::size_t>(sliceSize, 1)), work_(std::move(work))
+{
+    const unsigned helpers = ParallelWorkerCount() - 1;
+    threads_.reserve(helpers);
+    for (unsigned i = 0; i < helpers; ++i)
+    {
+        try
+        {
+            threads_.emplace_back([this] { TakeSlices(true); });
+        }
+        catch (const std::system_error&)
+        {
+            // Fewer threads do the same work.
+            break;
+        }
+    }
+}
+
+SlicesAsTheyCome::~SlicesAsTheyCome()
+{
+    stopping_.store(true);
+    news_.fetch_add(1);
+    news_.notify_all();
+    threads_.clear();
+}
+
+void SlicesAsTheyCome::Publish(std::size_t count)
+{
+    published_.store(count, std::memory_order_release);
+    news_.fetch_add(1, std::memory_order_release);
+    news_.notify_all();
+}
+
+void SlicesAsTheyCome::Finish(std::size_t count)
+{
+    published_.store(count, std::memory_order_release);
+    finishing_.store(true, std::memory_order_release);
+    news_.fetch_add(1, std::memory_order_release);
+    news_.notify_all();
+    TakeSlices(false);
+    // What the threads did is seen here once they have ended.
+    threads_.clear();
+    if (failure_)
+    {
+        std::rethrow_exception(failure_);
+    }
+}
+
+void SlicesAsTheyCome::TakeSlices(bool waiting)
+{
+    try
+    {
+        for (;;)
+        {
+            const std::uint32_t seen = news_.load(std::memory_order_acquire);
+            if (stopping_.load(std::memory_order_relaxed))
+            {
+                return;
+            }
+            const bool finishing = finishing_.load(std::memory_order_acquire);
+            const std::size_t available = published_.load(std::memory_order_acquire);
+            std::size_t begin = taken_.load(std::memory_order_relaxed);
+            bool worked = false;
+            while (begin + sliceSize_ <= available || (finishing && begin < available))
+            {
+                const std::size_t end = std::min(begin + sliceSize_, available);
+                if (taken_.compare_exchange_weak(begin, end, std::memory_order_relaxed))
+                {
+                    work_(begin, end);
+                    worked = true;
+                    break;
+                }
+            }
+            if (worked)
+            {
+                continue;
+            }
+            if (finishing || !waiting)
+            {
+                return;
+            }
+            news_.wait(seen, std::memory_order_acquire);
+        }
+    }
+    catch (...)
+    {
+        const std::lock_guard lock(failureMutex_);
+        if (!failure_)
+        {
+            failure_ = std::current_exception();
+        }
+        stopping_.store(true);
     }
 }
 

@@ -20,12 +20,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <numbers>
 #include <sstream>
@@ -203,6 +205,19 @@ void LayWanderingLines(LayoutBuilder& lay)
             previous = next;
         }
     }
+}
+
+// Wandering lines with a damaged stretch among them: a node whose heading is
+// no number, so that the curves of its links measure to no number and the
+// load moves their nodes apart, part way through the links.
+void LayWanderingLinesWithDamagedHeading(LayoutBuilder& lay)
+{
+    LayWanderingLines(lay);
+    cNode* before = lay.Node(20510.0f, 20495.0f, 1.0f, East);
+    cNode* damaged = lay.Node(20550.0f, 20500.0f, 1.0f, std::numeric_limits<double>::quiet_NaN());
+    cNode* after = lay.Node(20590.0f, 20505.0f, 1.0f, East);
+    lay.Link(before, damaged);
+    lay.Link(damaged, after);
 }
 
 // The network as text: nodes in the map's cell order, links numbered as the
@@ -537,6 +552,49 @@ TEST_F(LayoutLoadOutcomeTest, StoringALoadedLayoutGivesItsBytesBack)
         const auto differ = std::mismatch(storedAgain.begin(), storedAgain.end(), stored.begin());
         EXPECT_EQ(differ.first, storedAgain.end())
             << "first different byte at " << differ.first - storedAgain.begin();
+    }
+}
+
+// A load leaves each curve to be measured once every link is in, side by
+// side; a merge joins the links one by one, each join measuring the curves
+// it changes at once. Merged into a new layout, the network comes out the
+// same, down to the order of the map lists, the frogs and the lowest height,
+// also where a damaged link makes the load join the links after it one by
+// one.
+TEST_F(LayoutLoadOutcomeTest, CurvesMeasuredOnceAllLinksAreInAreThoseOfJoiningOneByOne)
+{
+    struct Case
+    {
+        const char* name;
+        void (*lay)(LayoutBuilder&);
+        // What the outcome shows of the case.
+        const char* shows;
+    };
+    for (const Case& c : {Case{"junctions and crossings", LayJunctionsAndCrossings, "  crossing "},
+                          Case{"wandering lines", LayWanderingLines, "  crossing "},
+                          // The damaged link's nodes, moved apart.
+                          Case{"damaged heading", LayWanderingLinesWithDamagedHeading, " at 20000 20000 0 "}})
+    {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path file = folder_.Write("layout.trk3", Stored(c.lay));
+        const auto loaded = cTrackDoc::MakeTemporary();
+        ASSERT_TRUE(loaded->LoadFromFile(file.string()));
+        const auto merged = cTrackDoc::MakeTemporary();
+        ASSERT_TRUE(merged->MergeFile(file.string()));
+        const std::string outcome = OutcomeText::Of(*loaded);
+        EXPECT_NE(outcome.find(c.shows), std::string::npos);
+        std::istringstream fromLoad(outcome);
+        std::istringstream fromMerge(OutcomeText::Of(*merged));
+        std::string loadLine;
+        std::string mergeLine;
+        for (int line = 1; std::getline(fromLoad, loadLine); ++line)
+        {
+            ASSERT_TRUE(std::getline(fromMerge, mergeLine)) << "line " << line;
+            ASSERT_EQ(loadLine, mergeLine) << "line " << line;
+        }
+        EXPECT_FALSE(std::getline(fromMerge, mergeLine));
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(loaded->GetLowestHeight()),
+                  std::bit_cast<std::uint32_t>(merged->GetLowestHeight()));
     }
 }
 

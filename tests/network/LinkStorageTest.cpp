@@ -339,7 +339,7 @@ TEST_F(LinkStorageTest, CrossingsAreFoundOnTheHeightsOfTheWholeLayoutInAnyOrder)
         climbC.endY = Origin + 100.0f;
         const StoredLink records[] = {lineA, crossingB, climbC};
         std::vector<cLink*> links(3);
-        LinksRead read;
+        LinksRead read(true);
         for (const int i : order)
         {
             platform::Archive archive = platform::Archive::LoadFromMemory(records[i].Record(CurrentLayoutFileVersion));
@@ -347,6 +347,7 @@ TEST_F(LinkStorageTest, CrossingsAreFoundOnTheHeightsOfTheWholeLayoutInAnyOrder)
             EXPECT_TRUE(link->Serialize(archive, document.get(), nullptr, &read));
             links[static_cast<std::size_t>(i)] = link.release();
         }
+        read.SettleGeometry(*document);
         read.FindCrossings(*document);
         float heightOfA = 0.0f;
         EXPECT_TRUE(links[0]->HeightNear(Origin, CrossingY, 2.0f, heightOfA));

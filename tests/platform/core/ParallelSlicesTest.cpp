@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstddef>
 #include <stdexcept>
 #include <vector>
@@ -50,6 +51,53 @@ TEST(ParallelSlicesTest, AFailingSliceIsThrownAgainToTheCaller)
                                             }
                                         }),
                  std::runtime_error);
+}
+
+// Items come in steps that slices do not divide; a slice is handed out only
+// once all its items are in, and Finish hands out the rest.
+TEST(ParallelSlicesTest, ItemsThatComeOneAfterAnotherAreEachDoneOnceWhenTheyAreIn)
+{
+    constexpr std::size_t Count = 5000;
+    std::vector<std::atomic<int>> visits(Count);
+    std::atomic<std::size_t> in{0};
+    {
+        SlicesAsTheyCome slices(64,
+                                [&](std::size_t begin, std::size_t end)
+                                {
+                                    ASSERT_LT(begin, end);
+                                    ASSERT_LE(end, in.load());
+                                    for (std::size_t i = begin; i < end; ++i)
+                                    {
+                                        visits[i].fetch_add(1);
+                                    }
+                                });
+        for (std::size_t count = 0; count < Count - 100; count += 37)
+        {
+            in.store(count);
+            slices.Publish(count);
+        }
+        in.store(Count);
+        slices.Finish(Count);
+        for (std::size_t i = 0; i < Count; ++i)
+        {
+            ASSERT_EQ(visits[i].load(), 1) << "item " << i;
+        }
+    }
+    // Left unfinished, the threads stop without doing the rest.
+    {
+        SlicesAsTheyCome slices(8, [&](std::size_t, std::size_t) {});
+        slices.Publish(100);
+    }
+    SlicesAsTheyCome failing(1,
+                             [](std::size_t begin, std::size_t)
+                             {
+                                 if (begin == 7)
+                                 {
+                                     throw std::runtime_error("item 7");
+                                 }
+                             });
+    failing.Publish(5);
+    EXPECT_THROW(failing.Finish(20), std::runtime_error);
 }
 
 } // namespace
