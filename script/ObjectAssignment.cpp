@@ -77,9 +77,8 @@ StatementResult ObjectAssignment::Store(Kind kind, void* object)
 {
     if (!*alive_)
         return StatementResult::End;
-    std::vector<ScriptValue>& values = script_.Values();
-    if (target_ >= 0 && static_cast<std::size_t>(target_) < values.size())
-        values[static_cast<std::size_t>(target_)].object = TheScriptObjects().IdOf(kind, object);
+    if (ScriptValue* cell = script_.ValueAt(target_))
+        cell->object = TheScriptObjects().IdOf(kind, object);
     return StatementResult::Next;
 }
 

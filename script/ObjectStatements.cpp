@@ -133,10 +133,8 @@ std::string_view LeadingLookupName(std::string_view text)
 
 void* CellObject(cScript& script, int index, ScriptObjects::Kind kind)
 {
-    const std::vector<ScriptValue>& values = script.Values();
-    if (index < 0 || static_cast<std::size_t>(index) >= values.size())
-        return nullptr;
-    return TheScriptObjects().Find(kind, values[static_cast<std::size_t>(index)].object);
+    const ScriptValue* cell = script.ValueAt(index);
+    return cell != nullptr ? TheScriptObjects().Find(kind, cell->object) : nullptr;
 }
 
 LayoutView* ViewForScript(cScript& script)

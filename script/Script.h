@@ -161,6 +161,11 @@ public:
 
     // One cell per variable and a spare; empty until the first load.
     std::vector<ScriptValue>& Values() { return values_; }
+    // A variable's cell; none for an index outside them.
+    ScriptValue* ValueAt(int index)
+    {
+        return index >= 0 && static_cast<std::size_t>(index) < values_.size() ? &values_[index] : nullptr;
+    }
 
     const std::vector<std::shared_ptr<ScriptFunction>>& GetFunctions() const { return functions_; }
     std::shared_ptr<const ScriptFunction> FindFunction(std::string_view name) const;

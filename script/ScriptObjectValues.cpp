@@ -61,12 +61,6 @@ std::vector<double> NumericArguments(const std::string& arguments)
     return values;
 }
 
-const ScriptValue* Cell(cScript& script, int index)
-{
-    const std::vector<ScriptValue>& values = script.Values();
-    return index >= 0 && static_cast<std::size_t>(index) < values.size() ? &values[index] : nullptr;
-}
-
 std::string TrainValue(CTrain& train, int code)
 {
     switch (code)
@@ -213,7 +207,7 @@ std::string PanelValue(cPanel& panel, int code, const std::string& arguments)
 
 std::optional<std::string> ObjectTokenValue(cScript& script, const ObjectToken& token)
 {
-    const ScriptValue* cell = Cell(script, token.index);
+    const ScriptValue* cell = script.ValueAt(token.index);
     const std::uint64_t id = cell ? cell->object : 0;
     ScriptObjects& objects = TheScriptObjects();
     const bool method = token.code >= 0;

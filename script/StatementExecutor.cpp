@@ -42,19 +42,13 @@ VariableSlot ReadVariable(const std::string& slot)
     return variable;
 }
 
-ScriptValue* Cell(cScript& script, int index)
-{
-    std::vector<ScriptValue>& values = script.Values();
-    return index >= 0 && static_cast<std::size_t>(index) < values.size() ? &values[index] : nullptr;
-}
-
 // Stores a value just evaluated, unless evaluating it ended the script.
 template <typename Value, typename Store>
 StatementResult StoreInCell(ScriptExecution& execution, int index, Value value, Store store)
 {
     if (!*execution.alive)
         return StatementResult::End;
-    if (ScriptValue* cell = Cell(execution.script, index))
+    if (ScriptValue* cell = execution.script.ValueAt(index))
         store(*cell, std::move(value));
     return StatementResult::Next;
 }
@@ -78,7 +72,7 @@ StatementResult Increment(const cScriptStatement& statement, ScriptExecution& ex
         return StoreInCell(execution, variable.index, script.EvaluateFloat(statement.slots[0]),
                            [by](ScriptValue& cell, double value) { cell.real = value + by; });
     case 't':
-        if (ScriptValue* cell = Cell(script, variable.index))
+        if (ScriptValue* cell = script.ValueAt(variable.index))
         {
             ScriptObjects& objects = TheScriptObjects();
             auto* train = static_cast<CTrain*>(objects.Find(ScriptObjects::Kind::Train, cell->object));
@@ -175,7 +169,7 @@ StatementResult ObjectMethod(const cScriptStatement& statement, ScriptExecution&
 {
     const MethodFrame frame = FrameOf(statement.kind);
     const VariableSlot variable = ReadVariable(statement.slots[0]);
-    const ScriptValue* cell = Cell(execution.script, variable.index);
+    const ScriptValue* cell = execution.script.ValueAt(variable.index);
     void* object = nullptr;
     int point = -1;
     if (variable.letter != frame.letter)

@@ -199,9 +199,9 @@ void ValueSubstitution::Token(std::string_view text, std::size_t& at, std::strin
 
 std::string ValueSubstitution::Variable(char letter, int index)
 {
-    std::vector<ScriptValue>& values = script_.Values();
     static const ScriptValue Empty;
-    const ScriptValue& cell = index < static_cast<int>(values.size()) ? values[index] : Empty;
+    const ScriptValue* found = script_.ValueAt(index);
+    const ScriptValue& cell = found != nullptr ? *found : Empty;
     if (letter == 'i')
         return std::to_string(cell.integer);
     if (letter == 'f')

@@ -21,9 +21,9 @@ constexpr float LowestCoordinate = 100.0f;
 // A new point takes the texture of the nearest user point nearer than this
 // (as |dx| + |dy|).
 constexpr float NearestTextureReach = 9999.0f;
-constexpr float CellSize = 10.0f;
-// Each triangle list covers 16 × 16 cells of the map's depth-1 nodes' blocks;
-// a triangle is listed in the blocks within 16 cells of its box.
+// A triangle list covers the block of one depth-1 node of the map (256 × 256
+// cells); stepping 16 cells at a time, a triangle is listed in every block
+// within 16 cells of its box.
 constexpr int RegistrationStep = 16;
 // Cells are numbered in 16 bits.
 constexpr std::int64_t LastCellIndex = 65535;
@@ -91,7 +91,7 @@ bool IsCellIndexable(float coordinate) { return std::fabs(coordinate) < 1.0e9f; 
 
 std::uint16_t CellIndex(float coordinate)
 {
-    return static_cast<std::uint16_t>(static_cast<std::int64_t>(coordinate / CellSize));
+    return static_cast<std::uint16_t>(static_cast<std::int64_t>(coordinate / CVRNMap::CellSize));
 }
 
 } // namespace
@@ -503,12 +503,12 @@ void cTerrain::RegisterTriangles(std::size_t first)
             if (madeHere && IsCellIndexable(minX) && IsCellIndexable(maxX) && IsCellIndexable(minY) &&
                 IsCellIndexable(maxY))
             {
-                const auto x0 = static_cast<std::int64_t>(minX / CellSize);
-                const auto x1 = std::min<std::int64_t>(static_cast<std::int64_t>(maxX / CellSize) + RegistrationStep,
-                                                       LastCellIndex);
-                const auto y0 = static_cast<std::int64_t>(minY / CellSize);
-                const auto y1 = std::min<std::int64_t>(static_cast<std::int64_t>(maxY / CellSize) + RegistrationStep,
-                                                       LastCellIndex);
+                const auto x0 = static_cast<std::int64_t>(minX / CVRNMap::CellSize);
+                const auto x1 = std::min<std::int64_t>(
+                    static_cast<std::int64_t>(maxX / CVRNMap::CellSize) + RegistrationStep, LastCellIndex);
+                const auto y0 = static_cast<std::int64_t>(minY / CVRNMap::CellSize);
+                const auto y1 = std::min<std::int64_t>(
+                    static_cast<std::int64_t>(maxY / CVRNMap::CellSize) + RegistrationStep, LastCellIndex);
                 for (std::int64_t ix = std::max<std::int64_t>(x0 - RegistrationStep, 0); ix <= x1;
                      ix += RegistrationStep)
                 {
