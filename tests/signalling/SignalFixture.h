@@ -4,6 +4,7 @@
 #include "library/SignalList.h"
 #include "signalling/Signal.h"
 #include "tests/features/FeatureFixture.h"
+#include "tests/signalling/SignalTypeFromModel.h"
 
 #include <string>
 
@@ -23,13 +24,7 @@ protected:
     // A type of that name read from the keywords of a signal model.
     cSignalType& AddType(const std::string& name, const std::string& model)
     {
-        SignalTypeList.AddType(name);
-        cSignalType* type = SignalTypeList.FindByName(name);
-        const char* cursor = model.data();
-        const char* end = cursor + model.size();
-        while (cursor < end)
-            type->ReadSignalModel(cursor, end);
-        return *type;
+        return AddSignalTypeFromModel(name, model);
     }
 
     // A signal on a node of its own at (x, y); the node owns it.

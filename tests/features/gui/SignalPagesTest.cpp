@@ -7,6 +7,7 @@
 #include "signalling/gui/EditScriptDialog.h"
 #include "signalling/gui/QuickSigDialog.h"
 #include "tests/features/gui/FeaturePageFixture.h"
+#include "tests/signalling/SignalTypeFromModel.h"
 
 namespace
 {
@@ -27,15 +28,7 @@ class SignalPagesTest : public FeaturePageTest
 protected:
     ~SignalPagesTest() override { SignalTypeList.Clear(); }
 
-    void AddType(const std::string& name, const std::string& model)
-    {
-        SignalTypeList.AddType(name);
-        cSignalType* type = SignalTypeList.FindByName(name);
-        const char* cursor = model.data();
-        const char* end = cursor + model.size();
-        while (cursor < end)
-            type->ReadSignalModel(cursor, end);
-    }
+    void AddType(const std::string& name, const std::string& model) { AddSignalTypeFromModel(name, model); }
 
     // Runs the node's sheet; `onPage` works the first page and answers the
     // button, `onPicker` answers each dialog the page opens.

@@ -5,6 +5,7 @@
 #include "platform/gfx/Maths.h"
 #include "tests/render/RecordingDirectX.h"
 #include "tests/signalling/LampSection.h"
+#include "tests/signalling/SignalTypeFromModel.h"
 
 #include <gtest/gtest.h>
 
@@ -27,13 +28,7 @@ protected:
 
     cSignalType& AddType(const std::string& name, const std::string& model)
     {
-        SignalTypeList.AddType(name);
-        cSignalType* type = SignalTypeList.FindByName(name);
-        const char* cursor = model.data();
-        const char* end = cursor + model.size();
-        while (cursor < end)
-            type->ReadSignalModel(cursor, end);
-        return *type;
+        return AddSignalTypeFromModel(name, model);
     }
 
     SignalAspectDrawing Drawing(std::uint16_t aspect)
