@@ -225,6 +225,10 @@ public:
     // As NearestPoint, answering only whether a sample comes that close and
     // the curve's height there; faster, as it need not measure the way.
     bool HeightNear(float x, float y, float tolerance, float& height) const;
+    // False only where HeightNear(x, y, tolerance) surely fails or answers a
+    // height outside (low, high): the curve keeps farther from the point, or
+    // lies higher or lower wherever it comes that near.
+    bool MayFindHeightNear(float x, float y, float tolerance, double low, double high) const;
     // The point `distance` along the curve from `fromNode` (the start node
     // unless it is the end node). Answers the distance actually covered.
     float PositionAtDistance(const cNode* fromNode, float distance, float& x, float& y, float& z,

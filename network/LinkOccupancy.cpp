@@ -195,6 +195,7 @@ void cLink::FindCrossingLinks(cTrackDoc* document, const LinksRead* read)
         // a weighted mean of the control points), so a sample farther than
         // `away` from the chord is beyond its cut width too.
         Chord chord;
+        double away;
         double awaySquared;
         // It shares a node with this link or crosses it already.
         bool addsNothing;
@@ -265,7 +266,7 @@ void cLink::FindCrossingLinks(cTrackDoc* document, const LinksRead* read)
                                      own.maxY += reach;
                                      const Chord chord = chordOf(link);
                                      const double away = static_cast<double>(chord.bulge) + reach + Rounding;
-                                     added.links.push_back({link, own, chord, away * away, addsNothing(link)});
+                                     added.links.push_back({link, own, chord, away, away * away, addsNothing(link)});
                                  }
                              });
         dropTail(added.links);
@@ -326,9 +327,11 @@ void cLink::FindCrossingLinks(cTrackDoc* document, const LinksRead* read)
             continue;
         }
         const std::vector<Candidate>& candidates = candidatesOf(list);
-        // The square of the distance to the nearest reach; the rounding of
-        // its root is far below the margin of the pass.
-        double clearanceSquared = std::numeric_limits<double>::infinity();
+        // A candidate can be met only inside its reach and near its chord:
+        // how far the sample lies from the nearest such place of a candidate
+        // that would add a crossing. The rounding of the roots is far below
+        // the margin of the pass.
+        double clearance = std::numeric_limits<double>::infinity();
         bool decides = false;
         for (const Candidate& candidate : candidates)
         {
@@ -337,52 +340,63 @@ void cLink::FindCrossingLinks(cTrackDoc* document, const LinksRead* read)
                 continue;
             }
             const MapRect& reach = candidate.reach;
+            const double fromChordSquared = candidate.chord.SquaredDistanceTo(x, y);
+            if (reach.Contains(x, y) && !(fromChordSquared > candidate.awaySquared))
+            {
+                decides = true;
+                break;
+            }
             const double outsideX =
                 std::max({static_cast<double>(reach.minX) - x, x - static_cast<double>(reach.maxX), 0.0});
             const double outsideY =
                 std::max({static_cast<double>(reach.minY) - y, y - static_cast<double>(reach.maxY), 0.0});
-            clearanceSquared = std::min(clearanceSquared, outsideX * outsideX + outsideY * outsideY);
-            decides = decides || reach.Contains(x, y);
+            const double outsideChord =
+                fromChordSquared > candidate.awaySquared ? std::sqrt(fromChordSquared) - candidate.away : 0.0;
+            clearance = std::min(clearance, std::max(std::sqrt(outsideX * outsideX + outsideY * outsideY),
+                                                     std::isfinite(outsideChord) ? outsideChord : 0.0));
         }
         if (!decides)
         {
             if (canPass && std::isfinite(x) && std::isfinite(y))
             {
-                if (clearanceSquared == std::numeric_limits<double>::infinity())
+                if (clearance == std::numeric_limits<double>::infinity())
                 {
                     // No candidate can ever add a crossing.
                     return;
                 }
-                const double passable = (std::sqrt(clearanceSquared) - SampleRounding) / stride;
+                const double passable = (clearance - SampleRounding) / stride;
                 passOver = passable > 0.0 ? static_cast<long>(std::min(passable, 1.0e9)) : 0;
             }
             continue;
         }
-        const auto near =
-            std::find_if(candidates.begin(), candidates.end(),
-                         [&](const Candidate& candidate)
-                         {
-                             if (!candidate.reach.Contains(x, y) ||
-                                 candidate.chord.SquaredDistanceTo(x, y) > candidate.awaySquared)
-                             {
-                                 return false;
-                             }
-                             const cLink* link = candidate.link;
-                             const float distance = link->SearchDistance(x, y, nullptr, false);
-                             return distance > -0.5f && distance <= link->GetCutWidth();
-                         });
-        if (near == candidates.end())
+        auto isNear = [&](const Candidate& candidate)
+        {
+            if (!candidate.reach.Contains(x, y) || candidate.chord.SquaredDistanceTo(x, y) > candidate.awaySquared)
+            {
+                return false;
+            }
+            const cLink* link = candidate.link;
+            const float distance = link->SearchDistance(x, y, nullptr, false);
+            return distance > -0.5f && distance <= link->GetCutWidth();
+        };
+        // The first candidate near the sample is the one asked; one that
+        // adds nothing ends the question. The candidates that would add are
+        // asked first, as most samples near one of those are near no other.
+        const auto near = std::find_if(candidates.begin(), candidates.end(), [&](const Candidate& candidate)
+                                       { return !candidate.addsNothing && isNear(candidate); });
+        if (near == candidates.end() ||
+            std::any_of(candidates.begin(), near,
+                        [&](const Candidate& candidate) { return candidate.addsNothing && isNear(candidate); }))
         {
             continue;
         }
         cLink* other = near->link;
-        if (near->addsNothing)
-        {
-            continue;
-        }
         float height = 0.0f;
         const float z = curve_.HeightAt(at);
-        if (!other->HeightNear(x, y, 2.0f, height) || !(std::fabs(height - z) < 1.0f))
+        // Most samples near a link at another height, or near it only
+        // beyond the walk's tolerance, are told apart without the walk.
+        if (!other->MayFindHeightNear(x, y, 2.0f, z - 1.0, z + 1.0) || !other->HeightNear(x, y, 2.0f, height) ||
+            !(std::fabs(height - z) < 1.0f))
         {
             continue;
         }
