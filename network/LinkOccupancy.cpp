@@ -254,10 +254,14 @@ void cLink::FindCrossingLinks(cTrackDoc* document, const LinksRead* read)
                                  {
                                      return;
                                  }
+                                 // The order read is known without reading the link.
                                  cLink* link = list->Links()[i];
+                                 if (link == this || (read != nullptr && !read->ReadBefore(*link, *this)))
+                                 {
+                                     return;
+                                 }
                                  const float reach = link->GetCutWidth();
-                                 if (link != this && near(linkBox, reach) &&
-                                     (read == nullptr || read->ReadBefore(*link, *this)))
+                                 if (near(linkBox, reach))
                                  {
                                      MapRect own = link->GetPlanBox();
                                      own.minX -= reach;

@@ -232,6 +232,54 @@ TEST_F(LinkCurveTest, HeightNearMeetsTheSampleNearestPointMeets)
     EXPECT_GT(missed, 500);
 }
 
+TEST_F(LinkCurveTest, MayFindHeightNearRulesOutOnlyWhatTheWalkWouldNotFind)
+{
+    // Around a rising quarter turn, a rising S-bend and a short straight,
+    // asked for heights in windows below, through and above them: wherever
+    // the quick answer rules a height out, the walk finds none in the window.
+    cLink* turn = Lay(AddNode(Base, Base, 0.0, 0.0f),
+                      AddNode(Base + 325.25f, Base + 325.25f, std::numbers::pi / 2.0, 12.0f));
+    cLink* bend =
+        Lay(AddNode(Base + 1000.0f, Base, 0.3, 5.0f), AddNode(Base + 1000.0f, Base + 60.0f, 0.3, 1.0f));
+    cLink* shortStraight = Lay(AddNode(Base, Base + 1000.0f, 0.0), AddNode(Base, Base + 1003.0f, 0.0));
+    int ruledOut = 0;
+    int asked = 0;
+    for (const cLink* link : {turn, bend, shortStraight})
+    {
+        const MapRect box = link->GetPlanBox();
+        for (float x = box.minX - 6.0f; x <= box.maxX + 6.0f;
+             x += 0.37f * (box.maxX - box.minX + 12.0f) / 40.0f)
+        {
+            for (float y = box.minY - 6.0f; y <= box.maxY + 6.0f;
+                 y += 0.41f * (box.maxY - box.minY + 12.0f) / 40.0f)
+            {
+                for (const float tolerance : {0.3f, 2.0f, 3.5f})
+                {
+                    float height = 0.0f;
+                    const bool found = link->HeightNear(x, y, tolerance, height);
+                    for (const float z : {-4.0f, 0.5f, 3.0f, 6.0f, 11.5f, 20.0f})
+                    {
+                        ++asked;
+                        if (!link->MayFindHeightNear(x, y, tolerance, z - 1.0, z + 1.0))
+                        {
+                            ++ruledOut;
+                            ASSERT_FALSE(found && std::fabs(height - z) < 1.0f)
+                                << x << ", " << y << " within " << tolerance << " at " << z;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(ruledOut, asked / 2);
+
+    // Just beyond the tolerance, and right on the track at another height.
+    cLink* straight = StraightNorth();
+    EXPECT_FALSE(straight->MayFindHeightNear(Base + 2.1f, Base + 50.0f, 2.0f, -1.0, 1.0));
+    EXPECT_TRUE(straight->MayFindHeightNear(Base + 1.9f, Base + 50.0f, 2.0f, -1.0, 1.0));
+    EXPECT_FALSE(straight->MayFindHeightNear(Base, Base + 50.0f, 2.0f, 5.0, 7.0));
+}
+
 TEST_F(LinkCurveTest, PositionAtDistanceLiesAtThatArcLength)
 {
     cLink* link = QuarterTurn();
