@@ -270,7 +270,8 @@ void cLink::FindCrossingLinks(cTrackDoc* document, const LinksRead* read)
                                      own.maxY += reach;
                                      const Chord chord = chordOf(link);
                                      const double away = static_cast<double>(chord.bulge) + reach + Rounding;
-                                     added.links.push_back({link, own, chord, away, away * away, addsNothing(link)});
+                                     added.links.push_back(
+                                         {link, own, chord, away, away * away, addsNothing(link)});
                                  }
                              });
         dropTail(added.links);
@@ -375,7 +376,8 @@ void cLink::FindCrossingLinks(cTrackDoc* document, const LinksRead* read)
         }
         auto isNear = [&](const Candidate& candidate)
         {
-            if (!candidate.reach.Contains(x, y) || candidate.chord.SquaredDistanceTo(x, y) > candidate.awaySquared)
+            if (!candidate.reach.Contains(x, y) ||
+                candidate.chord.SquaredDistanceTo(x, y) > candidate.awaySquared)
             {
                 return false;
             }
@@ -386,11 +388,14 @@ void cLink::FindCrossingLinks(cTrackDoc* document, const LinksRead* read)
         // The first candidate near the sample is the one asked; one that
         // adds nothing ends the question. The candidates that would add are
         // asked first, as most samples near one of those are near no other.
-        const auto near = std::find_if(candidates.begin(), candidates.end(), [&](const Candidate& candidate)
-                                       { return !candidate.addsNothing && isNear(candidate); });
+        const auto near =
+            std::find_if(candidates.begin(), candidates.end(),
+                         [&](const Candidate& candidate)
+                         { return !candidate.addsNothing && isNear(candidate); });
         if (near == candidates.end() ||
             std::any_of(candidates.begin(), near,
-                        [&](const Candidate& candidate) { return candidate.addsNothing && isNear(candidate); }))
+                        [&](const Candidate& candidate)
+                        { return candidate.addsNothing && isNear(candidate); }))
         {
             continue;
         }
@@ -399,8 +404,8 @@ void cLink::FindCrossingLinks(cTrackDoc* document, const LinksRead* read)
         const float z = curve_.HeightAt(at);
         // Most samples near a link at another height, or near it only
         // beyond the walk's tolerance, are told apart without the walk.
-        if (!other->MayFindHeightNear(x, y, 2.0f, z - 1.0, z + 1.0) || !other->HeightNear(x, y, 2.0f, height) ||
-            !(std::fabs(height - z) < 1.0f))
+        if (!other->MayFindHeightNear(x, y, 2.0f, z - 1.0, z + 1.0) ||
+            !other->HeightNear(x, y, 2.0f, height) || !(std::fabs(height - z) < 1.0f))
         {
             continue;
         }

@@ -109,6 +109,32 @@ protected:
     {
         return Lay(AddNode(Base, Base, 0.0), AddNode(Base, Base + length, 0.0));
     }
+
+    // A rising quarter turn, a rising S-bend and a short straight.
+    std::vector<cLink*> RisingCurves()
+    {
+        return {
+            Lay(AddNode(Base, Base, 0.0, 0.0f),
+                AddNode(Base + 325.25f, Base + 325.25f, std::numbers::pi / 2.0, 12.0f)),
+            Lay(AddNode(Base + 1000.0f, Base, 0.3, 5.0f), AddNode(Base + 1000.0f, Base + 60.0f, 0.3, 1.0f)),
+            Lay(AddNode(Base, Base + 1000.0f, 0.0), AddNode(Base, Base + 1003.0f, 0.0))};
+    }
+
+    // Points on a grid over the link's box and 6 units around it, from on
+    // the track to far off it.
+    template <typename Visit> static void ForEachPointAround(const cLink& link, Visit&& visit)
+    {
+        const MapRect box = link.GetPlanBox();
+        for (float x = box.minX - 6.0f; x <= box.maxX + 6.0f;
+             x += 0.37f * (box.maxX - box.minX + 12.0f) / 40.0f)
+        {
+            for (float y = box.minY - 6.0f; y <= box.maxY + 6.0f;
+                 y += 0.41f * (box.maxY - box.minY + 12.0f) / 40.0f)
+            {
+                visit(x, y);
+            }
+        }
+    }
 };
 
 } // namespace
@@ -190,43 +216,33 @@ TEST_F(LinkCurveTest, NearestPointAgreesWithTheCurve)
 
 TEST_F(LinkCurveTest, HeightNearMeetsTheSampleNearestPointMeets)
 {
-    // A rising quarter turn, a rising S-bend and a short straight: points
-    // on a grid around each, from on the track to far off it, with several
-    // tolerances; the quicker walk must stop at the very sample the full
-    // one stops at, or at none when it stops at none.
-    cLink* turn = Lay(AddNode(Base, Base, 0.0, 0.0f),
-                      AddNode(Base + 325.25f, Base + 325.25f, std::numbers::pi / 2.0, 12.0f));
-    cLink* bend =
-        Lay(AddNode(Base + 1000.0f, Base, 0.3, 5.0f), AddNode(Base + 1000.0f, Base + 60.0f, 0.3, 1.0f));
-    cLink* shortStraight = Lay(AddNode(Base, Base + 1000.0f, 0.0), AddNode(Base, Base + 1003.0f, 0.0));
+    // With several tolerances, the quicker walk must stop at the very sample
+    // the full one stops at, or at none when it stops at none.
     int found = 0;
     int missed = 0;
-    for (const cLink* link : {turn, bend, shortStraight})
+    for (const cLink* link : RisingCurves())
     {
-        const MapRect box = link->GetPlanBox();
-        for (float x = box.minX - 6.0f; x <= box.maxX + 6.0f;
-             x += 0.37f * (box.maxX - box.minX + 12.0f) / 40.0f)
-        {
-            for (float y = box.minY - 6.0f; y <= box.maxY + 6.0f;
-                 y += 0.41f * (box.maxY - box.minY + 12.0f) / 40.0f)
-            {
-                for (const float tolerance : {0.3f, 2.0f, 3.5f})
-                {
-                    float along = 0.0f;
-                    float length = 0.0f;
-                    float fullHeight = -1.0f;
-                    float quickHeight = -2.0f;
-                    const bool full = link->NearestPoint(x, y, along, length, &fullHeight, tolerance);
-                    const bool quick = link->HeightNear(x, y, tolerance, quickHeight);
-                    ASSERT_EQ(quick, full) << x << ", " << y << " within " << tolerance;
-                    if (full)
-                    {
-                        ASSERT_EQ(quickHeight, fullHeight) << x << ", " << y << " within " << tolerance;
-                    }
-                    ++(full ? found : missed);
-                }
-            }
-        }
+        ForEachPointAround(*link,
+                           [&](float x, float y)
+                           {
+                               for (const float tolerance : {0.3f, 2.0f, 3.5f})
+                               {
+                                   float along = 0.0f;
+                                   float length = 0.0f;
+                                   float fullHeight = -1.0f;
+                                   float quickHeight = -2.0f;
+                                   const bool full =
+                                       link->NearestPoint(x, y, along, length, &fullHeight, tolerance);
+                                   const bool quick = link->HeightNear(x, y, tolerance, quickHeight);
+                                   ASSERT_EQ(quick, full) << x << ", " << y << " within " << tolerance;
+                                   if (full)
+                                   {
+                                       ASSERT_EQ(quickHeight, fullHeight)
+                                           << x << ", " << y << " within " << tolerance;
+                                   }
+                                   ++(full ? found : missed);
+                               }
+                           });
     }
     EXPECT_GT(found, 500);
     EXPECT_GT(missed, 500);
@@ -234,42 +250,32 @@ TEST_F(LinkCurveTest, HeightNearMeetsTheSampleNearestPointMeets)
 
 TEST_F(LinkCurveTest, MayFindHeightNearRulesOutOnlyWhatTheWalkWouldNotFind)
 {
-    // Around a rising quarter turn, a rising S-bend and a short straight,
-    // asked for heights in windows below, through and above them: wherever
-    // the quick answer rules a height out, the walk finds none in the window.
-    cLink* turn = Lay(AddNode(Base, Base, 0.0, 0.0f),
-                      AddNode(Base + 325.25f, Base + 325.25f, std::numbers::pi / 2.0, 12.0f));
-    cLink* bend =
-        Lay(AddNode(Base + 1000.0f, Base, 0.3, 5.0f), AddNode(Base + 1000.0f, Base + 60.0f, 0.3, 1.0f));
-    cLink* shortStraight = Lay(AddNode(Base, Base + 1000.0f, 0.0), AddNode(Base, Base + 1003.0f, 0.0));
+    // Asked for heights in windows below, through and above the curves:
+    // wherever the quick answer rules a height out, the walk finds none in
+    // the window.
     int ruledOut = 0;
     int asked = 0;
-    for (const cLink* link : {turn, bend, shortStraight})
+    for (const cLink* link : RisingCurves())
     {
-        const MapRect box = link->GetPlanBox();
-        for (float x = box.minX - 6.0f; x <= box.maxX + 6.0f;
-             x += 0.37f * (box.maxX - box.minX + 12.0f) / 40.0f)
-        {
-            for (float y = box.minY - 6.0f; y <= box.maxY + 6.0f;
-                 y += 0.41f * (box.maxY - box.minY + 12.0f) / 40.0f)
-            {
-                for (const float tolerance : {0.3f, 2.0f, 3.5f})
-                {
-                    float height = 0.0f;
-                    const bool found = link->HeightNear(x, y, tolerance, height);
-                    for (const float z : {-4.0f, 0.5f, 3.0f, 6.0f, 11.5f, 20.0f})
-                    {
-                        ++asked;
-                        if (!link->MayFindHeightNear(x, y, tolerance, z - 1.0, z + 1.0))
-                        {
-                            ++ruledOut;
-                            ASSERT_FALSE(found && std::fabs(height - z) < 1.0f)
-                                << x << ", " << y << " within " << tolerance << " at " << z;
-                        }
-                    }
-                }
-            }
-        }
+        ForEachPointAround(*link,
+                           [&](float x, float y)
+                           {
+                               for (const float tolerance : {0.3f, 2.0f, 3.5f})
+                               {
+                                   float height = 0.0f;
+                                   const bool found = link->HeightNear(x, y, tolerance, height);
+                                   for (const float z : {-4.0f, 0.5f, 3.0f, 6.0f, 11.5f, 20.0f})
+                                   {
+                                       ++asked;
+                                       if (!link->MayFindHeightNear(x, y, tolerance, z - 1.0, z + 1.0))
+                                       {
+                                           ++ruledOut;
+                                           ASSERT_FALSE(found && std::fabs(height - z) < 1.0f)
+                                               << x << ", " << y << " within " << tolerance << " at " << z;
+                                       }
+                                   }
+                               }
+                           });
     }
     EXPECT_GT(ruledOut, asked / 2);
 
