@@ -1,5 +1,6 @@
 #include "app/TrackDoc.h"
 #include "common/Bezier.h"
+#include "network/CurvePiece.h"
 #include "network/CurveStepping.h"
 #include "network/Link.h"
 #include "network/Node.h"
@@ -36,86 +37,6 @@ double Speed(const float* x, const float* y, double t)
     Derivative(x, y, t, dx, dy);
     return std::sqrt(dx * dx + dy * dy);
 }
-
-// A stretch of a curve in plan and height, in double, to be halved until
-// what it comes near is plain.
-struct CurvePiece
-{
-    double x[4];
-    double y[4];
-    double z[4];
-
-    void Halve(CurvePiece& first, CurvePiece& second) const
-    {
-        auto halve = [](const double (&p)[4], double (&a)[4], double (&b)[4])
-        {
-            const double p01 = (p[0] + p[1]) / 2.0;
-            const double p12 = (p[1] + p[2]) / 2.0;
-            const double p23 = (p[2] + p[3]) / 2.0;
-            const double p012 = (p01 + p12) / 2.0;
-            const double p123 = (p12 + p23) / 2.0;
-            const double mid = (p012 + p123) / 2.0;
-            a[0] = p[0];
-            a[1] = p01;
-            a[2] = p012;
-            a[3] = mid;
-            b[0] = mid;
-            b[1] = p123;
-            b[2] = p23;
-            b[3] = p[3];
-        };
-        halve(x, first.x, second.x);
-        halve(y, first.y, second.y);
-        halve(z, first.z, second.z);
-    }
-
-    // Whether some point of the piece may lie within `reach` of (qx, qy) at
-    // a height between `low` and `high`. Every point of the piece is a
-    // weighted mean of its control points, so its height lies within theirs
-    // and its distance from the chord within theirs: a point farther from
-    // the chord than that by `reach` is out of reach.
-    bool MayReach(double qx, double qy, double reach, double low, double high, int halvings) const
-    {
-        const auto [lowest, highest] = std::minmax({z[0], z[1], z[2], z[3]});
-        if (highest <= low || lowest >= high)
-        {
-            return false;
-        }
-        const double startX = qx - x[0];
-        const double startY = qy - y[0];
-        if (startX * startX + startY * startY <= reach * reach && z[0] > low && z[0] < high)
-        {
-            return true;
-        }
-        const double chordX = x[3] - x[0];
-        const double chordY = y[3] - y[0];
-        const double chordSquared = chordX * chordX + chordY * chordY;
-        auto squaredFromChord = [&](double px, double py)
-        {
-            const double along =
-                chordSquared > 0.0 ? std::clamp((px * chordX + py * chordY) / chordSquared, 0.0, 1.0) : 0.0;
-            const double dx = px - along * chordX;
-            const double dy = py - along * chordY;
-            return dx * dx + dy * dy;
-        };
-        const double bulge = std::sqrt(
-            std::max(squaredFromChord(x[1] - x[0], y[1] - y[0]), squaredFromChord(x[2] - x[0], y[2] - y[0])));
-        const double clear = reach + bulge;
-        if (squaredFromChord(startX, startY) >= clear * clear)
-        {
-            return false;
-        }
-        if (halvings == 0)
-        {
-            return true;
-        }
-        CurvePiece first;
-        CurvePiece second;
-        Halve(first, second);
-        return first.MayReach(qx, qy, reach, low, high, halvings - 1) ||
-               second.MayReach(qx, qy, reach, low, high, halvings - 1);
-    }
-};
 
 } // namespace
 
@@ -330,18 +251,15 @@ bool cLink::MayFindHeightNear(float x, float y, float tolerance, double low, dou
     // are none no height.
     bool finitePlan = std::isfinite(qx) && std::isfinite(qy) && std::isfinite(tolerance);
     bool finiteHeights = std::isfinite(low) && std::isfinite(high);
-    CurvePiece whole;
     double extent = std::max(std::fabs(qx), std::fabs(qy));
     double tallest = std::max(std::fabs(low), std::fabs(high));
     for (int i = 0; i < 4; ++i)
     {
         finitePlan = finitePlan && std::isfinite(curve.x[i]) && std::isfinite(curve.y[i]);
         finiteHeights = finiteHeights && std::isfinite(curve.z[i]);
-        whole.x[i] = curve.x[i];
-        whole.y[i] = curve.y[i];
-        whole.z[i] = curve.z[i];
-        extent = std::max({extent, std::fabs(whole.x[i]), std::fabs(whole.y[i])});
-        tallest = std::max(tallest, std::fabs(whole.z[i]));
+        extent = std::max(
+            {extent, std::fabs(static_cast<double>(curve.x[i])), std::fabs(static_cast<double>(curve.y[i]))});
+        tallest = std::max(tallest, std::fabs(static_cast<double>(curve.z[i])));
     }
     if (!finitePlan)
     {
@@ -361,7 +279,8 @@ bool cLink::MayFindHeightNear(float x, float y, float tolerance, double low, dou
     // Six halvings leave pieces whose control points stray from their chord
     // some four thousand times less than the whole curve's.
     constexpr int Halvings = 6;
-    return whole.MayReach(qx, qy, reach, low - heightMargin, high + heightMargin, Halvings);
+    return CurvePiece::Of(curve.x, curve.y, curve.z)
+        .MayReach(qx, qy, reach, low - heightMargin, high + heightMargin, Halvings);
 }
 
 bool cLink::WalkToPoint(float x, float y, float tolerance, float* walked, double& t) const

@@ -1,11 +1,13 @@
 #include "app/TrackDoc.h"
 #include "app/VRNMap.h"
+#include "network/CurvePiece.h"
 #include "network/Link.h"
 #include "network/LinksRead.h"
 #include "network/Node.h"
 #include "network/PlanGeometry.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -137,53 +139,54 @@ void cLink::FindCrossingLinks(cTrackDoc* document, const LinksRead* read)
     // narrowed to those once, in list order. Links that add nothing at the
     // tail of what is left could only decide samples that add nothing
     // anyway, and are dropped.
-    // A curve's chord, relative to the curve's first node, and how far the
-    // curve strays from it at most.
-    struct Chord
-    {
-        float originX = 0.0f;
-        float originY = 0.0f;
-        float endX = 0.0f;
-        float endY = 0.0f;
-        float bulge = 0.0f;
-
-        // The square of the distance from (x, y) to the chord; NaN for a
-        // chord that is no number, which then rules nothing out.
-        double SquaredDistanceTo(double x, double y) const
-        {
-            const double px = x - originX;
-            const double py = y - originY;
-            const double lengthSquared = static_cast<double>(endX) * endX + static_cast<double>(endY) * endY;
-            double along = lengthSquared > 0.0 ? (px * endX + py * endY) / lengthSquared : 0.0;
-            along = std::clamp(along, 0.0, 1.0);
-            const double dx = px - along * endX;
-            const double dy = py - along * endY;
-            return dx * dx + dy * dy;
-        }
-    };
     // The curves are computed in float: what they stray from the exact
     // curve is far below this.
-    constexpr float Rounding = 0.01f;
-    auto chordOf = [](const cLink* link)
+    constexpr double Rounding = 0.01;
+    // A curve lies within its bulge of its chord, so a sample farther than
+    // `away` from the chord is beyond the cut width of the curve. The whole
+    // curve's chord rules out most samples at once, its quarters' chords,
+    // which keep closer, most of the rest.
+    struct Chord
     {
-        Chord chord;
-        if (!link->hasCurve_)
+        double startX;
+        double startY;
+        double toX;
+        double toY;
+        double inverseLengthSquared;
+        double away;
+        double awaySquared;
+
+        // The chord of a piece of the curve, measured from its first node.
+        static Chord Of(const Curve& curve, const CurvePiece& piece, float cutWidth)
         {
-            chord.bulge = std::numeric_limits<float>::quiet_NaN();
-            return chord;
+            const double toX = piece.x[3] - piece.x[0];
+            const double toY = piece.y[3] - piece.y[0];
+            const double away = piece.Bulge() + cutWidth + Rounding;
+            return {curve.originX + piece.x[0],
+                    curve.originY + piece.y[0],
+                    toX,
+                    toY,
+                    InverseLengthSquared(toX, toY),
+                    away,
+                    away * away};
         }
-        const Curve& curve = link->curve_;
-        chord.originX = curve.originX;
-        chord.originY = curve.originY;
-        chord.endX = curve.x[3];
-        chord.endY = curve.y[3];
-        const double x1 = static_cast<double>(curve.originX) + curve.x[1];
-        const double y1 = static_cast<double>(curve.originY) + curve.y[1];
-        const double x2 = static_cast<double>(curve.originX) + curve.x[2];
-        const double y2 = static_cast<double>(curve.originY) + curve.y[2];
-        chord.bulge = static_cast<float>(
-            std::sqrt(std::max(chord.SquaredDistanceTo(x1, y1), chord.SquaredDistanceTo(x2, y2))));
-        return chord;
+
+        // NaN for a chord that is no number, which then rules nothing out.
+        double SquaredFrom(float x, float y) const
+        {
+            return SquaredFromSegment(x - startX, y - startY, toX, toY, inverseLengthSquared);
+        }
+
+        bool MayBeNear(float x, float y) const { return !(SquaredFrom(x, y) > awaySquared); }
+
+        // How far (x, y) lies at least from where the curve comes within the
+        // cut width.
+        double Clearance(float x, float y) const
+        {
+            const double fromChordSquared = SquaredFrom(x, y);
+            const double outside = fromChordSquared > awaySquared ? std::sqrt(fromChordSquared) - away : 0.0;
+            return std::isfinite(outside) ? outside : 0.0;
+        }
     };
     struct Candidate
     {
@@ -191,14 +194,84 @@ void cLink::FindCrossingLinks(cTrackDoc* document, const LinksRead* read)
         // The link's own box grown by its cut width: no sample outside it
         // lies within the cut width of its curve.
         MapRect reach;
-        // The curve lies within `bulge` of its chord (each of its points is
-        // a weighted mean of the control points), so a sample farther than
-        // `away` from the chord is beyond its cut width too.
-        Chord chord;
-        double away;
-        double awaySquared;
+        float cutWidth;
+        Chord whole;
         // It shares a node with this link or crosses it already.
         bool addsNothing;
+        // Measured the first time a sample comes within the whole chord's
+        // reach: most candidates are ruled out by it alone.
+        mutable bool quartered = false;
+        mutable std::array<Chord, 4> quarters{};
+
+        const std::array<Chord, 4>& Quarters() const
+        {
+            if (quartered)
+            {
+                return quarters;
+            }
+            quartered = true;
+            if (!link->hasCurve_)
+            {
+                quarters.fill(whole);
+                return quarters;
+            }
+            const Curve& curve = link->curve_;
+            CurvePiece halves[2];
+            CurvePiece pieces[4];
+            CurvePiece::Of(curve.x, curve.y, curve.z).Halve(halves[0], halves[1]);
+            halves[0].Halve(pieces[0], pieces[1]);
+            halves[1].Halve(pieces[2], pieces[3]);
+            for (int i = 0; i < 4; ++i)
+            {
+                quarters[i] = Chord::Of(curve, pieces[i], cutWidth);
+            }
+            return quarters;
+        }
+
+        // Whether the curve may lie within the cut width of (x, y).
+        bool MayBeNear(float x, float y) const
+        {
+            return reach.Contains(x, y) && whole.MayBeNear(x, y) &&
+                   std::ranges::any_of(Quarters(),
+                                       [x, y](const Chord& quarter) { return quarter.MayBeNear(x, y); });
+        }
+
+        // How far (x, y) lies at least from every place where the curve lies
+        // within the cut width; the rounding of the roots is far below the
+        // margin of the pass.
+        double Clearance(float x, float y) const
+        {
+            const double outsideX =
+                std::max({static_cast<double>(reach.minX) - x, x - static_cast<double>(reach.maxX), 0.0});
+            const double outsideY =
+                std::max({static_cast<double>(reach.minY) - y, y - static_cast<double>(reach.maxY), 0.0});
+            const double clearance =
+                std::max(std::sqrt(outsideX * outsideX + outsideY * outsideY), whole.Clearance(x, y));
+            if (clearance > 0.0)
+            {
+                return clearance;
+            }
+            double nearest = std::numeric_limits<double>::infinity();
+            for (const Chord& quarter : Quarters())
+            {
+                nearest = std::min(nearest, quarter.Clearance(x, y));
+            }
+            return nearest;
+        }
+    };
+    auto addsNothing = [this](const cLink* link)
+    {
+        return CommonNode(link) != nullptr ||
+               std::find(crossingLinks_.begin(), crossingLinks_.end(), link) != crossingLinks_.end();
+    };
+    auto candidateOf = [&](cLink* link, const MapRect& reachBox, float reach)
+    {
+        constexpr double Anywhere = std::numeric_limits<double>::quiet_NaN();
+        const Curve& curve = link->curve_;
+        const Chord whole = link->hasCurve_
+                                ? Chord::Of(curve, CurvePiece::Of(curve.x, curve.y, curve.z), reach)
+                                : Chord{0.0, 0.0, 0.0, 0.0, 0.0, Anywhere, Anywhere};
+        return Candidate{link, reachBox, reach, whole, addsNothing(link)};
     };
     struct ListCandidates
     {
@@ -208,11 +281,6 @@ void cLink::FindCrossingLinks(cTrackDoc* document, const LinksRead* read)
     // Kept from call to call: loading a layout asks this of every link.
     thread_local std::vector<ListCandidates> candidatesByList;
     std::size_t listsKnown = 0;
-    auto addsNothing = [this](const cLink* link)
-    {
-        return CommonNode(link) != nullptr ||
-               std::find(crossingLinks_.begin(), crossingLinks_.end(), link) != crossingLinks_.end();
-    };
     auto dropTail = [&](std::vector<Candidate>& links)
     {
         while (!links.empty() && links.back().addsNothing)
@@ -268,10 +336,7 @@ void cLink::FindCrossingLinks(cTrackDoc* document, const LinksRead* read)
                                      own.maxX += reach;
                                      own.minY -= reach;
                                      own.maxY += reach;
-                                     const Chord chord = chordOf(link);
-                                     const double away = static_cast<double>(chord.bulge) + reach + Rounding;
-                                     added.links.push_back(
-                                         {link, own, chord, away, away * away, addsNothing(link)});
+                                     added.links.push_back(candidateOf(link, own, reach));
                                  }
                              });
         dropTail(added.links);
@@ -332,10 +397,8 @@ void cLink::FindCrossingLinks(cTrackDoc* document, const LinksRead* read)
             continue;
         }
         const std::vector<Candidate>& candidates = candidatesOf(list);
-        // A candidate can be met only inside its reach and near its chord:
-        // how far the sample lies from the nearest such place of a candidate
-        // that would add a crossing. The rounding of the roots is far below
-        // the margin of the pass.
+        // How far the sample lies from the nearest place where a candidate
+        // that would add a crossing can be met.
         double clearance = std::numeric_limits<double>::infinity();
         bool decides = false;
         for (const Candidate& candidate : candidates)
@@ -344,21 +407,12 @@ void cLink::FindCrossingLinks(cTrackDoc* document, const LinksRead* read)
             {
                 continue;
             }
-            const MapRect& reach = candidate.reach;
-            const double fromChordSquared = candidate.chord.SquaredDistanceTo(x, y);
-            if (reach.Contains(x, y) && !(fromChordSquared > candidate.awaySquared))
+            if (candidate.MayBeNear(x, y))
             {
                 decides = true;
                 break;
             }
-            const double outsideX =
-                std::max({static_cast<double>(reach.minX) - x, x - static_cast<double>(reach.maxX), 0.0});
-            const double outsideY =
-                std::max({static_cast<double>(reach.minY) - y, y - static_cast<double>(reach.maxY), 0.0});
-            const double outsideChord =
-                fromChordSquared > candidate.awaySquared ? std::sqrt(fromChordSquared) - candidate.away : 0.0;
-            clearance = std::min(clearance, std::max(std::sqrt(outsideX * outsideX + outsideY * outsideY),
-                                                     std::isfinite(outsideChord) ? outsideChord : 0.0));
+            clearance = std::min(clearance, candidate.Clearance(x, y));
         }
         if (!decides)
         {
@@ -376,8 +430,7 @@ void cLink::FindCrossingLinks(cTrackDoc* document, const LinksRead* read)
         }
         auto isNear = [&](const Candidate& candidate)
         {
-            if (!candidate.reach.Contains(x, y) ||
-                candidate.chord.SquaredDistanceTo(x, y) > candidate.awaySquared)
+            if (!candidate.MayBeNear(x, y))
             {
                 return false;
             }
