@@ -121,15 +121,26 @@ const std::vector<std::size_t>& LinkListGrid::EntriesMeeting(const MapRect& area
     {
         for (int y = span.firstY; y <= span.lastY; ++y)
         {
+            // A square chains its latest entry first: turned round, each
+            // square's stamps come in order, which the sort then only merges.
+            const std::size_t first = found.size();
             for (std::uint32_t link = squares_[static_cast<std::size_t>(x * Side + y)]; link != 0;
                  link = elements_[link - 1].next)
             {
                 found.push_back(elements_[link - 1].stamp);
             }
+            std::reverse(found.begin() + static_cast<std::ptrdiff_t>(first), found.end());
         }
     }
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
+    // Until an entry is removed, the stamps are the indices themselves: they
+    // ascend from 0 one by one.
+    if (stamps_.empty() || stamps_.back() == stamps_.size() - 1)
+    {
+        entries.assign(found.begin(), found.end());
+        return entries;
+    }
     auto at = stamps_.begin();
     for (const std::uint32_t stamp : found)
     {

@@ -153,6 +153,7 @@ void cLink::FindCrossingLinks(cTrackDoc* document, const LinksRead* read)
         double toX;
         double toY;
         double inverseLengthSquared;
+        double bulge;
         double away;
         double awaySquared;
 
@@ -161,12 +162,14 @@ void cLink::FindCrossingLinks(cTrackDoc* document, const LinksRead* read)
         {
             const double toX = piece.x[3] - piece.x[0];
             const double toY = piece.y[3] - piece.y[0];
-            const double away = piece.Bulge() + cutWidth + Rounding;
+            const double bulge = piece.Bulge();
+            const double away = bulge + cutWidth + Rounding;
             return {curve.originX + piece.x[0],
                     curve.originY + piece.y[0],
                     toX,
                     toY,
                     InverseLengthSquared(toX, toY),
+                    bulge,
                     away,
                     away * away};
         }
@@ -195,6 +198,8 @@ void cLink::FindCrossingLinks(cTrackDoc* document, const LinksRead* read)
         // lies within the cut width of its curve.
         MapRect reach;
         float cutWidth;
+        // The largest coordinate of the curve from its first node.
+        double extent;
         Chord whole;
         // It shares a node with this link or crosses it already.
         bool addsNothing;
@@ -236,6 +241,22 @@ void cLink::FindCrossingLinks(cTrackDoc* document, const LinksRead* read)
                                        [x, y](const Chord& quarter) { return quarter.MayBeNear(x, y); });
         }
 
+        // Whether a walk along the curve may come within `tolerance` of
+        // (x, y). The walk measures from the first node in float, a few
+        // parts in ten million of the numbers involved: the margin is far
+        // above that.
+        bool MayComeWithin(float x, float y, float tolerance) const
+        {
+            const double fromStart = std::max(std::fabs(x - whole.startX), std::fabs(y - whole.startY));
+            const double margin = Rounding + (extent + fromStart) * 1.0e-5;
+            return std::ranges::any_of(Quarters(),
+                                       [&](const Chord& quarter)
+                                       {
+                                           const double within = quarter.bulge + tolerance + margin;
+                                           return !(quarter.SquaredFrom(x, y) >= within * within);
+                                       });
+        }
+
         // How far (x, y) lies at least from every place where the curve lies
         // within the cut width; the rounding of the roots is far below the
         // margin of the pass.
@@ -270,8 +291,14 @@ void cLink::FindCrossingLinks(cTrackDoc* document, const LinksRead* read)
         const Curve& curve = link->curve_;
         const Chord whole = link->hasCurve_
                                 ? Chord::Of(curve, CurvePiece::Of(curve.x, curve.y, curve.z), reach)
-                                : Chord{0.0, 0.0, 0.0, 0.0, 0.0, Anywhere, Anywhere};
-        return Candidate{link, reachBox, reach, whole, addsNothing(link)};
+                                : Chord{0.0, 0.0, 0.0, 0.0, 0.0, Anywhere, Anywhere, Anywhere};
+        double extent = 0.0;
+        for (int i = 0; i < 4; ++i)
+        {
+            extent = std::max({extent, std::fabs(static_cast<double>(curve.x[i])),
+                               std::fabs(static_cast<double>(curve.y[i]))});
+        }
+        return Candidate{link, reachBox, reach, extent, whole, addsNothing(link)};
     };
     struct ListCandidates
     {
@@ -428,6 +455,8 @@ void cLink::FindCrossingLinks(cTrackDoc* document, const LinksRead* read)
             }
             continue;
         }
+        LinkSearchResult found;
+        float foundDistance = 0.0f;
         auto isNear = [&](const Candidate& candidate)
         {
             if (!candidate.MayBeNear(x, y))
@@ -435,8 +464,8 @@ void cLink::FindCrossingLinks(cTrackDoc* document, const LinksRead* read)
                 return false;
             }
             const cLink* link = candidate.link;
-            const float distance = link->SearchDistance(x, y, nullptr, false);
-            return distance > -0.5f && distance <= link->GetCutWidth();
+            foundDistance = link->SearchDistance(x, y, &found, false);
+            return foundDistance > -0.5f && foundDistance <= link->GetCutWidth();
         };
         // The first candidate near the sample is the one asked; one that
         // adds nothing ends the question. The candidates that would add are
@@ -445,6 +474,8 @@ void cLink::FindCrossingLinks(cTrackDoc* document, const LinksRead* read)
             std::find_if(candidates.begin(), candidates.end(),
                          [&](const Candidate& candidate)
                          { return !candidate.addsNothing && isNear(candidate); });
+        const float nearDistance = foundDistance;
+        const float nearHeight = found.z;
         if (near == candidates.end() ||
             std::any_of(candidates.begin(), near,
                         [&](const Candidate& candidate)
@@ -455,10 +486,19 @@ void cLink::FindCrossingLinks(cTrackDoc* document, const LinksRead* read)
         cLink* other = near->link;
         float height = 0.0f;
         const float z = curve_.HeightAt(at);
-        // Most samples near a link at another height, or near it only
-        // beyond the walk's tolerance, are told apart without the walk.
-        if (!other->MayFindHeightNear(x, y, 2.0f, z - 1.0, z + 1.0) ||
-            !other->HeightNear(x, y, 2.0f, height) || !(std::fabs(height - z) < 1.0f))
+        // The walk finds the height within its tolerance of the sample. Where
+        // the search met the curve that near at about this height, the walk
+        // is due; elsewhere the quarters' chords, then the curve halved
+        // further, tell most samples from which it would find none, or none
+        // at this height.
+        constexpr float WalkTolerance = 2.0f;
+        const bool walkDue = nearDistance < WalkTolerance - 0.1f && std::fabs(nearHeight - z) < 0.9f;
+        if (!walkDue && (!near->MayComeWithin(x, y, WalkTolerance) ||
+                         !other->MayFindHeightNear(x, y, WalkTolerance, z - 1.0, z + 1.0)))
+        {
+            continue;
+        }
+        if (!other->HeightNear(x, y, WalkTolerance, height) || !(std::fabs(height - z) < 1.0f))
         {
             continue;
         }
