@@ -46,12 +46,24 @@ float cLink::SearchQuarters(const Curve& curve, float x, float y, ToleranceAt&& 
 {
     const float qx = x - curve.originX;
     const float qy = y - curve.originY;
-    auto squared = [&](double t)
+    // A curve point from the first node, and its squared distance from
+    // the point sought.
+    struct Sample
     {
-        const float dx = BezierPoint(t, curve.x[0], curve.x[1], curve.x[2], curve.x[3]) - qx;
-        const float dy = BezierPoint(t, curve.y[0], curve.y[1], curve.y[2], curve.y[3]) - qy;
-        return dx * dx + dy * dy;
+        float x;
+        float y;
+        float squared;
     };
+    auto sample = [&](double t)
+    {
+        Sample at{BezierPoint(t, curve.x[0], curve.x[1], curve.x[2], curve.x[3]),
+                  BezierPoint(t, curve.y[0], curve.y[1], curve.y[2], curve.y[3]), 0.0f};
+        const float dx = at.x - qx;
+        const float dy = at.y - qy;
+        at.squared = dx * dx + dy * dy;
+        return at;
+    };
+    auto squared = [&](double t) { return sample(t).squared; };
     auto passes = [&](float distanceSquared, double mid)
     {
         const float toleranceSquared = toleranceSquaredAt(mid);
@@ -70,8 +82,11 @@ float cLink::SearchQuarters(const Curve& curve, float x, float y, ToleranceAt&& 
 
     double lo = 0.0;
     double hi = 1.0;
-    float lowSquared = squared(lo);
-    float highSquared = squared(hi);
+    // The bounds' points are kept for the span between them.
+    Sample low = sample(lo);
+    Sample high = sample(hi);
+    float lowSquared = low.squared;
+    float highSquared = high.squared;
     float first = lowSquared;
     float third = highSquared;
     // A point or curve that is no number would never narrow down.
@@ -90,12 +105,12 @@ float cLink::SearchQuarters(const Curve& curve, float x, float y, ToleranceAt&& 
             {
                 return found(hi, first);
             }
-            const float next = squared(hi);
-            if (next > highSquared)
+            high = sample(hi);
+            if (high.squared > highSquared)
             {
                 break;
             }
-            highSquared = next;
+            highSquared = high.squared;
         }
         else
         {
@@ -104,19 +119,18 @@ float cLink::SearchQuarters(const Curve& curve, float x, float y, ToleranceAt&& 
             {
                 return found(lo, third);
             }
-            const float next = squared(lo);
-            if (next > lowSquared)
+            low = sample(lo);
+            if (low.squared > lowSquared)
             {
                 break;
             }
-            lowSquared = next;
+            lowSquared = low.squared;
         }
-        float loX = 0.0f;
-        float loY = 0.0f;
-        float hiX = 0.0f;
-        float hiY = 0.0f;
-        curve.At(lo, loX, loY);
-        curve.At(hi, hiX, hiY);
+        // As Curve::At gives them.
+        const float loX = curve.originX + low.x;
+        const float loY = curve.originY + low.y;
+        const float hiX = curve.originX + high.x;
+        const float hiY = curve.originY + high.y;
         const float span = (hiX - loX) * (hiX - loX) + (hiY - loY) * (hiY - loY);
         if (lowSquared > span && highSquared > span)
         {
