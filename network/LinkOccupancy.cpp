@@ -455,6 +455,19 @@ void cLink::FindCrossingLinks(cTrackDoc* document, const LinksRead* read)
             }
             continue;
         }
+        // The walk below looks for the height within this of the sample.
+        constexpr float WalkTolerance = 2.0f;
+        // Whichever candidate the search finds near, no crossing is added
+        // here unless the walk may come that near it.
+        if (std::none_of(candidates.begin(), candidates.end(),
+                         [&](const Candidate& candidate)
+                         {
+                             return !candidate.addsNothing && candidate.MayBeNear(x, y) &&
+                                    candidate.MayComeWithin(x, y, WalkTolerance);
+                         }))
+        {
+            continue;
+        }
         LinkSearchResult found;
         float foundDistance = 0.0f;
         auto isNear = [&](const Candidate& candidate)
@@ -486,12 +499,10 @@ void cLink::FindCrossingLinks(cTrackDoc* document, const LinksRead* read)
         cLink* other = near->link;
         float height = 0.0f;
         const float z = curve_.HeightAt(at);
-        // The walk finds the height within its tolerance of the sample. Where
-        // the search met the curve that near at about this height, the walk
-        // is due; elsewhere the quarters' chords, then the curve halved
-        // further, tell most samples from which it would find none, or none
-        // at this height.
-        constexpr float WalkTolerance = 2.0f;
+        // Where the search met the curve within the walk's tolerance at
+        // about this height, the walk is due; elsewhere the quarters'
+        // chords, then the curve halved further, tell most samples from
+        // which it would find none, or none at this height.
         const bool walkDue = nearDistance < WalkTolerance - 0.1f && std::fabs(nearHeight - z) < 0.9f;
         if (!walkDue && (!near->MayComeWithin(x, y, WalkTolerance) ||
                          !other->MayFindHeightNear(x, y, WalkTolerance, z - 1.0, z + 1.0)))
