@@ -5,6 +5,7 @@
 #include "app/VRNMap.h"
 #include "network/Node.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -38,6 +39,7 @@ NodePositionIndex::NodePositionIndex(CVRNMap& map)
         });
     // The table lives beside the whole network while the links load.
     slots_.resize(nodes.size() + nodes.size() / 2 + 2, Slot{0, nullptr});
+    walked_.reserve(nodes.size());
     for (cNode* node : nodes)
     {
         Add(node);
@@ -65,6 +67,7 @@ void NodePositionIndex::Add(cNode* node)
         if (held.node == nullptr)
         {
             held = {key, node};
+            walked_.push_back(held);
             return;
         }
         // The first node of a chain at a position is the one found there.
@@ -82,6 +85,11 @@ cNode* NodePositionIndex::Find(float x, float y) const
         return nullptr;
     }
     const std::uint64_t key = KeyOf(x, y);
+    if (const std::size_t beside = WalkedBesideLast(key); beside < walked_.size())
+    {
+        lastWalked_ = beside;
+        return walked_[beside].node;
+    }
     for (std::size_t slot = SlotOf(key);; slot = slot + 1 < slots_.size() ? slot + 1 : 0)
     {
         const Slot& held = slots_[slot];
@@ -92,6 +100,23 @@ cNode* NodePositionIndex::Find(float x, float y) const
     }
 }
 
+std::size_t NodePositionIndex::WalkedBesideLast(std::uint64_t key) const
+{
+    // The same node again, the one before it in its cell's chain (a cell's
+    // links are listed from the end of its chain), or one of the next few.
+    constexpr std::size_t Behind = 1;
+    constexpr std::size_t Ahead = 4;
+    const std::size_t end = std::min(walked_.size(), lastWalked_ + Ahead + 1);
+    for (std::size_t at = lastWalked_ > Behind ? lastWalked_ - Behind : 0; at < end; ++at)
+    {
+        if (walked_[at].key == key)
+        {
+            return at;
+        }
+    }
+    return walked_.size();
+}
+
 cNode* NodePositionIndex::FindMisplaced(float x, float y) const
 {
     const auto found = misplaced_.find(KeyOf(x, y));
@@ -100,9 +125,10 @@ cNode* NodePositionIndex::FindMisplaced(float x, float y) const
 
 void NodePositionIndex::Prefetch(float x, float y) const
 {
-    if (!slots_.empty())
+    const std::uint64_t key = KeyOf(x, y);
+    if (!slots_.empty() && WalkedBesideLast(key) == walked_.size())
     {
-        __builtin_prefetch(&slots_[SlotOf(KeyOf(x, y))]);
+        __builtin_prefetch(&slots_[SlotOf(key)]);
     }
 }
 

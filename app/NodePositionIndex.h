@@ -39,6 +39,7 @@ public:
     void Forget()
     {
         slots_.clear();
+        walked_.clear();
         misplaced_.clear();
     }
 
@@ -57,6 +58,17 @@ private:
 
     // Open addressing, at most two thirds full; a free slot holds no node.
     std::vector<Slot> slots_;
+    // What the table holds, in the order of the map's walk. A layout file
+    // lists its links cell by cell in that order, by the node where each
+    // starts: the next link mostly starts at a node just beside the last
+    // one found here, which a look along this list finds in memory that has
+    // come already, where the table lies all over memory. Where to look
+    // next is only a guess, which changes no answer; it makes the lookups
+    // of an index one thread's.
+    std::vector<Slot> walked_;
+    mutable std::size_t lastWalked_ = 0;
+    // Where the guess finds `key` in walked_; its size where it does not.
+    std::size_t WalkedBesideLast(std::uint64_t key) const;
     // Few or none: only a file that contradicts itself has them.
     std::unordered_map<std::uint64_t, cNode*> misplaced_;
 };
