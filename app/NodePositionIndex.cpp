@@ -11,9 +11,8 @@
 
 NodePositionIndex::NodePositionIndex(CVRNMap& map)
 {
-    std::vector<cNode*> nodes;
     map.ForEachCell(
-        [&nodes, this](cCell& cell, std::uint16_t cellX, std::uint16_t cellY)
+        [this](cCell& cell, std::uint16_t cellX, std::uint16_t cellY)
         {
             int examined = 0;
             for (cNode* node = cell.GetFirstNode(); node && examined < cTrackDoc::NodesExaminedPerCell;
@@ -28,7 +27,7 @@ NodePositionIndex::NodePositionIndex(CVRNMap& map)
                 if (x >= 0.0f && y >= 0.0f && indexX == cellX && indexY == cellY &&
                     indexX <= cTrackDoc::HighestSearchedIndex && indexY <= cTrackDoc::HighestSearchedIndex)
                 {
-                    nodes.push_back(node);
+                    walked_.push_back({KeyOf(x, y), node});
                 }
                 else
                 {
@@ -37,13 +36,18 @@ NodePositionIndex::NodePositionIndex(CVRNMap& map)
             }
             return true;
         });
-    // The table lives beside the whole network while the links load.
-    slots_.resize(nodes.size() + nodes.size() / 2 + 2, Slot{0, nullptr});
-    walked_.reserve(nodes.size());
-    for (cNode* node : nodes)
+    // The table lives beside the whole network while the links load. Of
+    // the nodes walked, those it does not hold leave the walk's list.
+    slots_.resize(walked_.size() + walked_.size() / 2 + 2, Slot{0, nullptr});
+    std::size_t held = 0;
+    for (const Slot& walked : walked_)
     {
-        Add(node);
+        if (Add(walked))
+        {
+            walked_[held++] = walked;
+        }
     }
+    walked_.resize(held);
 }
 
 std::uint64_t NodePositionIndex::KeyOf(float x, float y)
@@ -58,22 +62,20 @@ std::size_t NodePositionIndex::SlotOf(std::uint64_t key) const
     return static_cast<std::size_t>((mixed * slots_.size()) >> 64);
 }
 
-void NodePositionIndex::Add(cNode* node)
+bool NodePositionIndex::Add(const Slot& walked)
 {
-    const std::uint64_t key = KeyOf(node->GetX(), node->GetY());
-    for (std::size_t slot = SlotOf(key);; slot = slot + 1 < slots_.size() ? slot + 1 : 0)
+    for (std::size_t slot = SlotOf(walked.key);; slot = slot + 1 < slots_.size() ? slot + 1 : 0)
     {
         Slot& held = slots_[slot];
         if (held.node == nullptr)
         {
-            held = {key, node};
-            walked_.push_back(held);
-            return;
+            held = walked;
+            return true;
         }
         // The first node of a chain at a position is the one found there.
-        if (held.key == key)
+        if (held.key == walked.key)
         {
-            return;
+            return false;
         }
     }
 }

@@ -54,7 +54,9 @@ private:
     };
     static std::uint64_t KeyOf(float x, float y);
     std::size_t SlotOf(std::uint64_t key) const;
-    void Add(cNode* node);
+    // Enters a node the walk met unless the table holds one at its key:
+    // false then.
+    bool Add(const Slot& walked);
 
     // Open addressing, at most two thirds full; a free slot holds no node.
     std::vector<Slot> slots_;
