@@ -20,6 +20,9 @@ public:
     // Indexes every node the map holds now.
     explicit NodePositionIndex(CVRNMap& map);
 
+    // How many positions it knows.
+    std::size_t PositionCount() const { return walked_.size(); }
+
     // The node FindNearestNode would answer first at exactly (x, y); none
     // where the index cannot tell, which leaves the question to the search.
     cNode* Find(float x, float y) const;
