@@ -176,10 +176,12 @@ struct NetworkPool::Slots
         }
         char* first = unused;
         unused += std::min(count, static_cast<std::size_t>(unusedEnd - unused) / size) * size;
-        // A pool whose block is half handed out is growing, as when a load
-        // makes its objects by the thousand: its next block is made ready
-        // while the rest is handed out. Asked for any sooner, it would
-        // more often be left unused where the growth ends.
+        // A pool that has handed out a quarter of its block is growing, as
+        // when a load makes its objects by the thousand: its next block is
+        // made ready while the rest is handed out, which leaves the block
+        // maker time to clear it even where fresh memory comes slowly.
+        // Asked for any sooner, it would more often be left unused where
+        // the growth ends.
         if (readyBlock == nullptr && !readyBlockAsked && unusedEnd - unused < 3 * (unused - blocks.back()))
             readyBlockAsked = BlockMaker::Ask(*this);
         return {first, unused};
