@@ -583,6 +583,13 @@ void LayoutFileSections::LoadLinks()
         // always exactly where the link record says. Gone before the
         // curves and searches, which need memory of their own.
         NodePositionIndex ends(doc_.GetMap());
+        // A network has about as many links as nodes; a merge's file
+        // brings links to the nodes of the open layout too, which tell
+        // nothing of how many it brings.
+        if (!MergingLayout)
+        {
+            read.Expect(ends.PositionCount());
+        }
         std::uint8_t another = 0;
         archive_ >> another;
         while (another != 0)

@@ -5,14 +5,14 @@
 #include "app/VRNMap.h"
 #include "network/Node.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
 NodePositionIndex::NodePositionIndex(CVRNMap& map)
 {
-    std::vector<cNode*> nodes;
     map.ForEachCell(
-        [&nodes, this](cCell& cell, std::uint16_t cellX, std::uint16_t cellY)
+        [this](cCell& cell, std::uint16_t cellX, std::uint16_t cellY)
         {
             int examined = 0;
             for (cNode* node = cell.GetFirstNode(); node && examined < cTrackDoc::NodesExaminedPerCell;
@@ -27,7 +27,7 @@ NodePositionIndex::NodePositionIndex(CVRNMap& map)
                 if (x >= 0.0f && y >= 0.0f && indexX == cellX && indexY == cellY &&
                     indexX <= cTrackDoc::HighestSearchedIndex && indexY <= cTrackDoc::HighestSearchedIndex)
                 {
-                    nodes.push_back(node);
+                    walked_.push_back({KeyOf(x, y), node});
                 }
                 else
                 {
@@ -36,12 +36,18 @@ NodePositionIndex::NodePositionIndex(CVRNMap& map)
             }
             return true;
         });
-    // The table lives beside the whole network while the links load.
-    slots_.resize(nodes.size() + nodes.size() / 2 + 2, Slot{0, nullptr});
-    for (cNode* node : nodes)
+    // The table lives beside the whole network while the links load. Of
+    // the nodes walked, those it does not hold leave the walk's list.
+    slots_.resize(walked_.size() + walked_.size() / 2 + 2, Slot{0, nullptr});
+    std::size_t held = 0;
+    for (const Slot& walked : walked_)
     {
-        Add(node);
+        if (Add(walked))
+        {
+            walked_[held++] = walked;
+        }
     }
+    walked_.resize(held);
 }
 
 std::uint64_t NodePositionIndex::KeyOf(float x, float y)
@@ -56,21 +62,20 @@ std::size_t NodePositionIndex::SlotOf(std::uint64_t key) const
     return static_cast<std::size_t>((mixed * slots_.size()) >> 64);
 }
 
-void NodePositionIndex::Add(cNode* node)
+bool NodePositionIndex::Add(const Slot& walked)
 {
-    const std::uint64_t key = KeyOf(node->GetX(), node->GetY());
-    for (std::size_t slot = SlotOf(key);; slot = slot + 1 < slots_.size() ? slot + 1 : 0)
+    for (std::size_t slot = SlotOf(walked.key);; slot = slot + 1 < slots_.size() ? slot + 1 : 0)
     {
         Slot& held = slots_[slot];
         if (held.node == nullptr)
         {
-            held = {key, node};
-            return;
+            held = walked;
+            return true;
         }
         // The first node of a chain at a position is the one found there.
-        if (held.key == key)
+        if (held.key == walked.key)
         {
-            return;
+            return false;
         }
     }
 }
@@ -82,6 +87,11 @@ cNode* NodePositionIndex::Find(float x, float y) const
         return nullptr;
     }
     const std::uint64_t key = KeyOf(x, y);
+    if (const std::size_t beside = WalkedBesideLast(key); beside < walked_.size())
+    {
+        lastWalked_ = beside;
+        return walked_[beside].node;
+    }
     for (std::size_t slot = SlotOf(key);; slot = slot + 1 < slots_.size() ? slot + 1 : 0)
     {
         const Slot& held = slots_[slot];
@@ -92,6 +102,23 @@ cNode* NodePositionIndex::Find(float x, float y) const
     }
 }
 
+std::size_t NodePositionIndex::WalkedBesideLast(std::uint64_t key) const
+{
+    // The same node again, the one before it in its cell's chain (a cell's
+    // links are listed from the end of its chain), or one of the next few.
+    constexpr std::size_t Behind = 1;
+    constexpr std::size_t Ahead = 4;
+    const std::size_t end = std::min(walked_.size(), lastWalked_ + Ahead + 1);
+    for (std::size_t at = lastWalked_ > Behind ? lastWalked_ - Behind : 0; at < end; ++at)
+    {
+        if (walked_[at].key == key)
+        {
+            return at;
+        }
+    }
+    return walked_.size();
+}
+
 cNode* NodePositionIndex::FindMisplaced(float x, float y) const
 {
     const auto found = misplaced_.find(KeyOf(x, y));
@@ -100,9 +127,10 @@ cNode* NodePositionIndex::FindMisplaced(float x, float y) const
 
 void NodePositionIndex::Prefetch(float x, float y) const
 {
-    if (!slots_.empty())
+    const std::uint64_t key = KeyOf(x, y);
+    if (!slots_.empty() && WalkedBesideLast(key) == walked_.size())
     {
-        __builtin_prefetch(&slots_[SlotOf(KeyOf(x, y))]);
+        __builtin_prefetch(&slots_[SlotOf(key)]);
     }
 }
 

@@ -20,6 +20,9 @@ public:
     // Indexes every node the map holds now.
     explicit NodePositionIndex(CVRNMap& map);
 
+    // How many positions it knows.
+    std::size_t PositionCount() const { return walked_.size(); }
+
     // The node FindNearestNode would answer first at exactly (x, y); none
     // where the index cannot tell, which leaves the question to the search.
     cNode* Find(float x, float y) const;
@@ -39,6 +42,7 @@ public:
     void Forget()
     {
         slots_.clear();
+        walked_.clear();
         misplaced_.clear();
     }
 
@@ -53,10 +57,23 @@ private:
     };
     static std::uint64_t KeyOf(float x, float y);
     std::size_t SlotOf(std::uint64_t key) const;
-    void Add(cNode* node);
+    // Enters a node the walk met unless the table holds one at its key:
+    // false then.
+    bool Add(const Slot& walked);
 
     // Open addressing, at most two thirds full; a free slot holds no node.
     std::vector<Slot> slots_;
+    // What the table holds, in the order of the map's walk. A layout file
+    // lists its links cell by cell in that order, by the node where each
+    // starts: the next link mostly starts at a node just beside the last
+    // one found here, which a look along this list finds in memory that has
+    // come already, where the table lies all over memory. Where to look
+    // next is only a guess, which changes no answer; it makes the lookups
+    // of an index one thread's.
+    std::vector<Slot> walked_;
+    mutable std::size_t lastWalked_ = 0;
+    // Where the guess finds `key` in walked_; its size where it does not.
+    std::size_t WalkedBesideLast(std::uint64_t key) const;
     // Few or none: only a file that contradicts itself has them.
     std::unordered_map<std::uint64_t, cNode*> misplaced_;
 };

@@ -167,29 +167,27 @@ CVRNMap* CVRNMap::ChildToward(std::uint64_t& restX, std::uint64_t& restY) const
 
 cCell* CVRNMap::GetCell(std::uint16_t x, std::uint16_t y, bool create)
 {
+    std::size_t slot = 0;
+    CVRNMap* block = DescendToCellBlock(x, y, create, slot);
+    return block != nullptr ? block->CellInSlot(slot, create) : nullptr;
+}
+
+CVRNMap* CVRNMap::DescendToCellBlock(std::uint16_t x, std::uint16_t y, bool create, std::size_t& slot)
+{
     CVRNMap* node = this;
     std::uint64_t restX = x;
     std::uint64_t restY = y;
     for (;;)
     {
-        std::size_t slot = 0;
         if (!node->TakeDigits(restX, restY, slot))
         {
             return nullptr;
         }
-        platform::Serializable* child = node->children_.At(slot);
         if (node->depth_ == 0)
         {
-            if (child == nullptr && create)
-            {
-                if (std::unique_ptr<cCell> cell = MakeOrReport<cCell>(__LINE__, node))
-                {
-                    child = cell.get();
-                    node->children_.Put(slot, std::move(cell));
-                }
-            }
-            return static_cast<cCell*>(child);
+            return node;
         }
+        CVRNMap* child = node->MapAt(slot);
         if (child == nullptr && create)
         {
             child = node->MakeChildMap(slot);
@@ -198,25 +196,28 @@ cCell* CVRNMap::GetCell(std::uint16_t x, std::uint16_t y, bool create)
         {
             return nullptr;
         }
-        node = static_cast<CVRNMap*>(child);
+        node = child;
     }
+}
+
+cCell* CVRNMap::CellInSlot(std::size_t slot, bool create)
+{
+    cCell* cell = CellAt(slot);
+    if (cell == nullptr && create)
+    {
+        if (std::unique_ptr<cCell> made = MakeOrReport<cCell>(__LINE__, this))
+        {
+            cell = made.get();
+            children_.Put(slot, std::move(made));
+        }
+    }
+    return cell;
 }
 
 CVRNMap* CVRNMap::FindCellBlock(std::uint16_t x, std::uint16_t y)
 {
-    CVRNMap* node = this;
-    std::uint64_t restX = x;
-    std::uint64_t restY = y;
-    while (node->depth_ > 0)
-    {
-        node = node->ChildToward(restX, restY);
-        if (node == nullptr)
-        {
-            return nullptr;
-        }
-    }
-    // A map of depth 0 holds its cells itself.
-    return restX < Fanout && restY < Fanout ? node : nullptr;
+    std::size_t slot = 0;
+    return DescendToCellBlock(x, y, false, slot);
 }
 
 cCell* MapCellReader::Get(std::uint16_t x, std::uint16_t y)
@@ -725,6 +726,7 @@ void CVRNMap::SerializeMap(platform::Archive& archive, cTrackDoc* document, int 
 
 void CVRNMap::LoadCells(platform::Archive& archive, cTrackDoc* document, int version)
 {
+    CellBlockReached last;
     if (version < CellMapVersion::ShortIndices)
     {
         // These sections carry no end mark: they run to the end of the data.
@@ -733,7 +735,7 @@ void CVRNMap::LoadCells(platform::Archive& archive, cTrackDoc* document, int ver
             std::int32_t x = 0;
             std::int32_t y = 0;
             archive >> x >> y;
-            LoadCell(archive, document, static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y));
+            LoadCell(archive, document, static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y), last);
         }
         return;
     }
@@ -748,7 +750,7 @@ void CVRNMap::LoadCells(platform::Archive& archive, cTrackDoc* document, int ver
             {
                 return;
             }
-            LoadCell(archive, document, static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y));
+            LoadCell(archive, document, static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y), last);
         }
     }
     for (;;)
@@ -762,13 +764,25 @@ void CVRNMap::LoadCells(platform::Archive& archive, cTrackDoc* document, int ver
         std::uint16_t x = 0;
         std::uint16_t y = 0;
         archive >> x >> y;
-        LoadCell(archive, document, x, y);
+        LoadCell(archive, document, x, y, last);
     }
 }
 
-void CVRNMap::LoadCell(platform::Archive& archive, cTrackDoc* document, std::uint16_t x, std::uint16_t y)
+void CVRNMap::LoadCell(platform::Archive& archive, cTrackDoc* document, std::uint16_t x, std::uint16_t y,
+                       CellBlockReached& last)
 {
-    cCell* cell = GetCell(x, y, true);
+    // The map's nodes stay while the cells load: a cell under the node of
+    // depth 0 of the cell before is found from there.
+    const auto key = static_cast<std::uint32_t>(x / Fanout) << 16 | static_cast<std::uint32_t>(y / Fanout);
+    if (last.block == nullptr || last.key != key)
+    {
+        std::size_t slot = 0;
+        last.block = DescendToCellBlock(x, y, true, slot);
+        last.key = key;
+    }
+    cCell* cell = last.block != nullptr
+                      ? last.block->CellInSlot(static_cast<std::size_t>(x % Fanout) * Fanout + y % Fanout, true)
+                      : nullptr;
     if (cell == nullptr)
     {
         // The rest of the section cannot be read past a record left unread.

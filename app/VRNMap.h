@@ -360,6 +360,12 @@ private:
     TriangleList* TriangleListFor(std::uint16_t x, std::uint16_t y);
     // The node of depth 0 over the cell, or none.
     CVRNMap* FindCellBlock(std::uint16_t x, std::uint16_t y);
+    // The same with the cell's slot in it; with `create`, missing map nodes
+    // are made on the way.
+    CVRNMap* DescendToCellBlock(std::uint16_t x, std::uint16_t y, bool create, std::size_t& slot);
+    // The cell in the slot of this node of depth 0, made when missing with
+    // `create`.
+    cCell* CellInSlot(std::size_t slot, bool create);
     // Cells per axis under one child, and its power of two.
     std::uint64_t ChildReach() const;
     int ChildShift() const { return 4 * depth_; }
@@ -371,7 +377,15 @@ private:
     // this node or where no child was made.
     CVRNMap* ChildToward(std::uint64_t& restX, std::uint64_t& restY) const;
     void LoadCells(platform::Archive& archive, cTrackDoc* document, int version);
-    void LoadCell(platform::Archive& archive, cTrackDoc* document, std::uint16_t x, std::uint16_t y);
+    // The node of depth 0 the last cell loaded lies under, by the indices
+    // of its block of 16 x 16 cells.
+    struct CellBlockReached
+    {
+        CVRNMap* block = nullptr;
+        std::uint32_t key = 0;
+    };
+    void LoadCell(platform::Archive& archive, cTrackDoc* document, std::uint16_t x, std::uint16_t y,
+                  CellBlockReached& last);
 
     // Calls visit(list, originX, originY, side) for every link list at or
     // below this node, whose own indices are (xBase, yBase).

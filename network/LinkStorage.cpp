@@ -52,8 +52,7 @@ LoadedEnd NodeAtStoredEnd(cTrackDoc& document, NodePositionIndex* index, float x
     }
     if (standing != nullptr)
     {
-        // Its connection slots are read and written next.
-        __builtin_prefetch(standing, 1);
+        standing->PrefetchForJoin();
         return {standing, false, true};
     }
     if (x < 0.0f)

@@ -42,6 +42,10 @@ public:
     LinksRead(const LinksRead&) = delete;
     LinksRead& operator=(const LinksRead&) = delete;
 
+    // Makes room for the links expected, so that the lists of what the
+    // read notes need not be copied as they grow; more may come.
+    void Expect(std::size_t links);
+
     // Joins a link just read to its nodes, which hold it, as
     // cNode::UpdateJoined does. Its curve waits while the nodes allow
     // (cNode::CanJoinForLater); else what waits is settled first and this

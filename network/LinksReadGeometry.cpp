@@ -40,6 +40,17 @@ LinksRead::LinksRead(bool curvesWait) : waiting_(curvesWait)
 
 LinksRead::~LinksRead() = default;
 
+void LinksRead::Expect(std::size_t links)
+{
+    // A link joining two nodes changes its own curve and mostly one or two
+    // of those it meets there. Room only reserved takes no memory until it
+    // is written.
+    constexpr std::size_t ChangesALink = 3;
+    read_.reserve(links);
+    searching_.reserve(links);
+    changedCurves_.reserve(links * ChangesALink);
+}
+
 LinksRead::Measure& LinksRead::MeasureAt(std::size_t index)
 {
     MeasureBlock* block = firstMeasures_.get();

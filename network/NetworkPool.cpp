@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <map>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -14,9 +18,9 @@ namespace
 {
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool Pooled = false;
+constexpr bool PoolsInUse = false;
 #else
-constexpr bool Pooled = true;
+constexpr bool PoolsInUse = true;
 #endif
 
 // One huge page.
@@ -28,6 +32,19 @@ constexpr std::size_t Gathered = 256;
 // Pools whose slots threads keep: one per network class is plenty. Any
 // further pool takes its lock for every slot.
 constexpr std::size_t CachedPools = 16;
+// The kernel gives memory a page at a time, cleared as it is first touched.
+constexpr std::size_t SmallPage = 4096;
+
+char* NewBlock()
+{
+    auto* block = static_cast<char*>(std::aligned_alloc(BlockSize, BlockSize));
+    if (block != nullptr)
+    {
+        // Only advice: without huge pages the objects still lie together.
+        static_cast<void>(platform::AdviseHugePages(block, BlockSize));
+    }
+    return block;
+}
 
 struct FreeSlot
 {
@@ -102,6 +119,28 @@ thread_local ThreadSlots threadSlots;
 
 } // namespace
 
+// Makes the next block of growing pools on a thread of its own. A fresh
+// block costs more than the objects made in it: the kernel clears each page
+// as it is first touched. Touched here, the clearing is done on another
+// core while the thread that makes the objects fills the block before.
+class NetworkPool::BlockMaker
+{
+public:
+    // Called with the pool's mutex held. False when there is no thread to
+    // make the block.
+    static bool Ask(Slots& pool);
+
+private:
+    // Like the pools, it lives as long as the process: its thread waits for
+    // the next block to make until the process ends.
+    static BlockMaker* Instance();
+    [[noreturn]] void Run();
+
+    std::mutex mutex_;
+    std::condition_variable asking_;
+    std::deque<Slots*> asked_;
+};
+
 struct NetworkPool::Slots
 {
     std::size_t size;
@@ -115,6 +154,10 @@ struct NetworkPool::Slots
     char* unusedEnd = nullptr;
     // Kept so that the blocks stay reachable; they are never given back.
     std::vector<char*> blocks;
+    // The next block, its memory touched by the block maker; asked for
+    // while it is being made.
+    char* readyBlock = nullptr;
+    bool readyBlockAsked = false;
 
     // Called with the mutex held: a run of up to `count` slots never used,
     // from a new block when the last one is used up.
@@ -122,17 +165,25 @@ struct NetworkPool::Slots
     {
         if (unused == unusedEnd)
         {
-            auto* block = static_cast<char*>(std::aligned_alloc(BlockSize, BlockSize));
+            char* block = std::exchange(readyBlock, nullptr);
+            if (block == nullptr)
+                block = NewBlock();
             if (block == nullptr)
                 throw std::bad_alloc();
-            // Only advice: without huge pages the objects still lie together.
-            static_cast<void>(platform::AdviseHugePages(block, BlockSize));
             blocks.push_back(block);
             unused = block;
             unusedEnd = block + BlockSize / size * size;
         }
         char* first = unused;
         unused += std::min(count, static_cast<std::size_t>(unusedEnd - unused) / size) * size;
+        // A pool that has handed out a quarter of its block is growing, as
+        // when a load makes its objects by the thousand: its next block is
+        // made ready while the rest is handed out, which leaves the block
+        // maker time to clear it even where fresh memory comes slowly.
+        // Asked for any sooner, it would more often be left unused where
+        // the growth ends.
+        if (readyBlock == nullptr && !readyBlockAsked && unusedEnd - unused < 3 * (unused - blocks.back()))
+            readyBlockAsked = BlockMaker::Ask(*this);
         return {first, unused};
     }
 
@@ -145,6 +196,61 @@ struct NetworkPool::Slots
         freed.TakeAll(chain);
     }
 };
+
+bool NetworkPool::BlockMaker::Ask(Slots& pool)
+{
+    BlockMaker* maker = Instance();
+    if (maker == nullptr)
+        return false;
+    {
+        const std::lock_guard lock(maker->mutex_);
+        maker->asked_.push_back(&pool);
+    }
+    maker->asking_.notify_one();
+    return true;
+}
+
+NetworkPool::BlockMaker* NetworkPool::BlockMaker::Instance()
+{
+    static BlockMaker* const maker = []() -> BlockMaker*
+    {
+        auto* made = new BlockMaker();
+        try
+        {
+            std::thread(&BlockMaker::Run, made).detach();
+        }
+        catch (const std::system_error&)
+        {
+            delete made;
+            return nullptr;
+        }
+        return made;
+    }();
+    return maker;
+}
+
+void NetworkPool::BlockMaker::Run()
+{
+    for (;;)
+    {
+        Slots* pool = nullptr;
+        {
+            std::unique_lock lock(mutex_);
+            asking_.wait(lock, [this] { return !asked_.empty(); });
+            pool = asked_.front();
+            asked_.pop_front();
+        }
+        char* block = NewBlock();
+        if (block != nullptr)
+        {
+            for (std::size_t page = 0; page < BlockSize; page += SmallPage)
+                static_cast<volatile char*>(block)[page] = 0;
+        }
+        const std::lock_guard lock(pool->mutex);
+        pool->readyBlock = block;
+        pool->readyBlockAsked = false;
+    }
+}
 
 namespace
 {
@@ -208,7 +314,7 @@ NetworkPool::NetworkPool(std::size_t slotSize, std::size_t alignment, std::size_
 
 void* NetworkPool::Allocate()
 {
-    if (!Pooled)
+    if (!PoolsInUse)
         return ::operator new (slots_->size, std::align_val_t{slots_->alignment});
     ThreadSlots& thread = threadSlots;
     if (slots_->cacheIndex == CachedPools || thread.ended)
@@ -245,7 +351,7 @@ void* NetworkPool::Allocate()
 
 void NetworkPool::Release(void* slot) noexcept
 {
-    if (!Pooled)
+    if (!PoolsInUse)
     {
         // The unsized form: the sized one is declared only where sized
         // deallocation is switched on, which not every compiler does by

@@ -9,7 +9,9 @@
 // large blocks, asked to lie on huge pages, the objects that searches and
 // trains read at random share few memory pages, which the processor can keep
 // mapped, and making them costs no call to the general allocator. Freed
-// slots are used again; the blocks stay for the rest of the run. Each thread
+// slots are used again; the blocks stay for the rest of the run. A pool that
+// keeps growing has its next block made and touched on a thread of its own,
+// so that the thread making the objects never waits for fresh memory. Each thread
 // keeps a few slots of every pool for itself, taken and given back in
 // batches, so that making or freeing an object mostly takes no lock. In
 // builds with the address sanitizer (which must see each object freed)
@@ -31,6 +33,7 @@ private:
     struct Slots;
     // Gives the slots a thread keeps back to their pools as it ends.
     struct ThreadEnd;
+    class BlockMaker;
     // Like the pools themselves, never freed.
     Slots* slots_;
 };

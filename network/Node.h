@@ -301,6 +301,15 @@ public:
         __builtin_prefetch(&linkedX_);
         __builtin_prefetch(&selectedSlot_);
     }
+    // A link being read joins the node next: it writes the connection
+    // slots, gradient and control arms, and tells the features to drop what
+    // they keep.
+    void PrefetchForJoin() const
+    {
+        __builtin_prefetch(&x_, 1);
+        __builtin_prefetch(&gradientAngle_, 1);
+        __builtin_prefetch(&features_);
+    }
     void PrefetchConnections() const
     {
         for (const auto& end : connections_)

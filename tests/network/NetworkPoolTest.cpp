@@ -90,4 +90,36 @@ TEST(NetworkPoolTest, ObjectsMadeAndFreedOnManyThreadsNeverShareASlot)
         delete object;
 }
 
+// Objects of a kilobyte fill a block every two thousand: making them by
+// the thousand, as a load does, takes block after block, each made ready on
+// the pool's own thread while the one before fills. Every object gets a
+// slot of its own, in memory that stays as the object left it.
+struct Large : PooledInNetwork<Large>
+{
+    explicit Large(std::uint64_t mark) { std::fill(std::begin(marks), std::end(marks), mark); }
+    bool Intact(std::uint64_t mark) const
+    {
+        return std::all_of(std::begin(marks), std::end(marks), [mark](std::uint64_t held) { return held == mark; });
+    }
+    std::uint64_t marks[128];
+};
+
+TEST(NetworkPoolTest, ObjectsMadeOverBlocksMadeReadyAheadNeverShareASlot)
+{
+    constexpr int Made = 12000;
+    std::vector<Large*> made;
+    std::set<const Large*> slots;
+    for (int i = 0; i < Made; ++i)
+    {
+        made.push_back(new Large(static_cast<std::uint64_t>(i)));
+        ASSERT_TRUE(slots.insert(made.back()).second) << "a slot handed out twice";
+    }
+    for (int i = 0; i < Made; ++i)
+    {
+        EXPECT_TRUE(made[static_cast<std::size_t>(i)]->Intact(static_cast<std::uint64_t>(i))) << i;
+    }
+    for (Large* object : made)
+        delete object;
+}
+
 } // namespace
