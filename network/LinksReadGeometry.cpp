@@ -125,7 +125,7 @@ void LinksRead::FrogComputed(cNode& node, int end, const cNode::FrogGradients& g
     const auto [found, made] = frogCallsOf_.try_emplace(&node, frogCalls_.size());
     if (made)
     {
-        frogCalls_.push_back({&node});
+        frogCalls_.emplace_back().node = &node;
     }
     FrogCalls& calls = frogCalls_[found->second];
     calls.called[end] = true;
