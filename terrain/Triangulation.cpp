@@ -4,6 +4,7 @@
 #include "platform/core/Strings.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -53,12 +54,9 @@ enum class Side
 class Triangulator
 {
 public:
-    explicit Triangulator(std::size_t count) : edges_(3 * count)
-    {
-        freeEdges_.reserve(edges_.size());
-        for (Edge& edge : edges_)
-            freeEdges_.push_back(&edge);
-    }
+    // An edge is written whole before it is first read: the table starts
+    // unwritten.
+    explicit Triangulator(std::size_t count) : edges_(new Edge[3 * count]), unused_(3 * count) {}
 
     struct Hull
     {
@@ -107,10 +105,17 @@ private:
     Edge* MakeEdge(Point* u, Point* v)
     {
         // A planar triangulation of n points has at most 3n - 6 edges.
-        if (freeEdges_.empty())
+        // Deleted edges are used again first, the last deleted first.
+        Edge* e = nullptr;
+        if (!deleted_.empty())
+        {
+            e = deleted_.back();
+            deleted_.pop_back();
+        }
+        else if (unused_ > 0)
+            e = &edges_[--unused_];
+        else
             throw std::bad_alloc();
-        Edge* e = freeEdges_.back();
-        freeEdges_.pop_back();
         *e = {u, v, e, e, e, e};
         if (u->entry == nullptr)
             u->entry = e;
@@ -177,7 +182,7 @@ private:
         (e->oprev->org == u ? e->oprev->onext : e->oprev->dnext) = e->onext;
         (e->dnext->org == v ? e->dnext->oprev : e->dnext->dprev) = e->dprev;
         (e->dprev->org == v ? e->dprev->onext : e->dprev->dnext) = e->dnext;
-        freeEdges_.push_back(e);
+        deleted_.push_back(e);
     }
 
     struct Candidate
@@ -286,8 +291,10 @@ private:
         return tangent;
     }
 
-    std::vector<Edge> edges_;
-    std::vector<Edge*> freeEdges_;
+    std::unique_ptr<Edge[]> edges_;
+    // Edges below this in the table have never been used.
+    std::size_t unused_;
+    std::vector<Edge*> deleted_;
 };
 
 void ReportBrokenRing(const Point& u, const Point* v, const Point* w)
