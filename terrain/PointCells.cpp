@@ -1,8 +1,12 @@
 #include "terrain/PointCells.h"
 
+#include <algorithm>
+
+// The table keeps its size: a surface lists its points again after every
+// regeneration, about as many as before.
 void PointCells::Clear()
 {
-    slots_.clear();
+    std::fill(slots_.begin(), slots_.end(), Slot{0, None, None});
     used_ = 0;
     next_.clear();
 }
