@@ -537,14 +537,26 @@ template <typename Visit> void CVRNMap::ForEachTriangleList(Visit&& visit)
     }
 }
 
-void CVRNMap::IndexTerrainTriangles(const std::vector<TriangleCells>& cells)
+void CVRNMap::IndexTerrainTriangles(const void* indexer, const std::vector<TriangleCells>& cells)
 {
-    ForEachTriangleList([&](MapTriangleList& list) { list.grid.Build(list.entries, cells); });
+    ForEachTriangleList(
+        [&](MapTriangleList& list)
+        {
+            list.grid.Build(list.entries, cells);
+            list.indexer = indexer;
+        });
 }
 
-void CVRNMap::UnindexTerrainTriangles()
+void CVRNMap::UnindexTerrainTriangles(const void* indexer)
 {
-    ForEachTriangleList([](MapTriangleList& list) { list.grid.Clear(); });
+    ForEachTriangleList(
+        [&](MapTriangleList& list)
+        {
+            if (list.indexer == indexer)
+            {
+                list.grid.Clear();
+            }
+        });
 }
 
 void CVRNMap::Clear()

@@ -117,11 +117,13 @@ private:
 };
 
 // The terrain triangles listed for one map area, by index, and, while the
-// terrain keeps one, a grid of where they lie.
+// surface that made it keeps it, a grid of where they lie.
 struct MapTriangleList
 {
     std::deque<int> entries;
     TriangleListGrid grid;
+    // The surface whose triangles the grid was made from.
+    const void* indexer = nullptr;
 };
 
 // The children of a map node: a bit for each of the 16 x 16 slots and the
@@ -262,11 +264,11 @@ public:
     const MapTriangleList* GetTerrainTriangles(std::uint16_t x, std::uint16_t y);
     // Frees every triangle list, so that the terrain can register again.
     void FreeTerrainTriangleLists();
-    // Gives every triangle list a grid, from the cells of each triangle by
-    // index; the terrain drops them again whenever a triangle it lists may
-    // have moved.
-    void IndexTerrainTriangles(const std::vector<TriangleCells>& cells);
-    void UnindexTerrainTriangles();
+    // Gives every triangle list a grid, from the cells of each triangle of
+    // the surface `indexer` by index; the surface drops its grids again
+    // whenever a triangle it lists may have moved.
+    void IndexTerrainTriangles(const void* indexer, const std::vector<TriangleCells>& cells);
+    void UnindexTerrainTriangles(const void* indexer);
 
     // Frees every child and this node's link and triangle lists.
     void Clear();

@@ -370,7 +370,7 @@ const TerrainTriangle* cTerrain::FindTriangle(float x, float y) const
     };
     // The grid holds, in list order, every entry whose triangle may hold a
     // point of the cell: the first of them that does is the list's first.
-    if (list->grid.IsBuilt())
+    if (list->grid.IsBuilt() && list->indexer == this)
         return FirstLiveTriangle(list->grid.EntriesAt(CellIndex(x), CellIndex(y)), triangles_, holds);
     return FirstLiveTriangle(list->entries, triangles_, holds);
 }
@@ -414,13 +414,13 @@ void cTerrain::IndexTriangleLists()
     std::vector<TriangleCells> cells(triangles_.size());
     for (std::size_t t = 0; t < triangles_.size(); ++t)
         cells[t] = LookupCells(triangles_[t]);
-    document_->GetMap().IndexTerrainTriangles(cells);
+    document_->GetMap().IndexTerrainTriangles(this, cells);
 }
 
 void cTerrain::DropTriangleGrids()
 {
     if (document_ != nullptr)
-        document_->GetMap().UnindexTerrainTriangles();
+        document_->GetMap().UnindexTerrainTriangles(this);
 }
 
 bool cTerrain::GetPlane(float x, float y, float& c, float& a, float& b) const

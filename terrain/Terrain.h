@@ -38,8 +38,8 @@ struct TriangleCells;
 // Each triangle list keeps a grid of where its triangles lie, so that a
 // lookup reads only the triangles near its point. The grids are made when
 // the triangles are registered and dropped whenever a listed triangle may
-// have moved, until the next registration; a list without one is read
-// whole.
+// have moved, until the next registration; a list without one, or with one
+// another surface made, is read whole.
 //
 // Every change runs on the UI thread. The view's worker reads the arrays
 // while it builds terrain blocks; it holds `Lock()` meanwhile, and every

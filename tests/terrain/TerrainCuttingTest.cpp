@@ -249,7 +249,7 @@ TEST_F(TerrainCuttingTest, RegenerationBuildsTheSameGroundAndLookupsFindIt)
             steps[step].run(*document);
         EXPECT_EQ(Fingerprint(*document->GetTerrain()), steps[last].fingerprint);
         const std::vector<std::uint32_t> withGrids = SampledHeights(*document);
-        document->GetMap().UnindexTerrainTriangles();
+        document->GetMap().UnindexTerrainTriangles(document->GetTerrain());
         const std::vector<std::uint32_t> withoutGrids = SampledHeights(*document);
         ASSERT_EQ(withoutGrids.size(), withGrids.size());
         std::size_t differing = 0;
