@@ -4,7 +4,6 @@
 #include "platform/core/Strings.h"
 
 #include <algorithm>
-#include <memory>
 #include <new>
 #include <vector>
 
@@ -54,9 +53,12 @@ enum class Side
 class Triangulator
 {
 public:
-    // An edge is written whole before it is first read: the table starts
-    // unwritten.
-    explicit Triangulator(std::size_t count) : edges_(new Edge[3 * count]), unused_(3 * count) {}
+    explicit Triangulator(std::size_t count) : edges_(3 * count)
+    {
+        freeEdges_.reserve(edges_.size());
+        for (Edge& edge : edges_)
+            freeEdges_.push_back(&edge);
+    }
 
     struct Hull
     {
@@ -105,17 +107,10 @@ private:
     Edge* MakeEdge(Point* u, Point* v)
     {
         // A planar triangulation of n points has at most 3n - 6 edges.
-        // Deleted edges are used again first, the last deleted first.
-        Edge* e = nullptr;
-        if (!deleted_.empty())
-        {
-            e = deleted_.back();
-            deleted_.pop_back();
-        }
-        else if (unused_ > 0)
-            e = &edges_[--unused_];
-        else
+        if (freeEdges_.empty())
             throw std::bad_alloc();
+        Edge* e = freeEdges_.back();
+        freeEdges_.pop_back();
         *e = {u, v, e, e, e, e};
         if (u->entry == nullptr)
             u->entry = e;
@@ -182,7 +177,7 @@ private:
         (e->oprev->org == u ? e->oprev->onext : e->oprev->dnext) = e->onext;
         (e->dnext->org == v ? e->dnext->oprev : e->dnext->dprev) = e->dprev;
         (e->dprev->org == v ? e->dprev->onext : e->dprev->dnext) = e->dnext;
-        deleted_.push_back(e);
+        freeEdges_.push_back(e);
     }
 
     struct Candidate
@@ -291,10 +286,8 @@ private:
         return tangent;
     }
 
-    std::unique_ptr<Edge[]> edges_;
-    // Edges below this in the table have never been used.
-    std::size_t unused_;
-    std::vector<Edge*> deleted_;
+    std::vector<Edge> edges_;
+    std::vector<Edge*> freeEdges_;
 };
 
 void ReportBrokenRing(const Point& u, const Point* v, const Point* w)
