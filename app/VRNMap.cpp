@@ -452,7 +452,7 @@ const MapLinkList* CVRNMap::GetListedLinks(float x, float y) const
     }
 }
 
-CVRNMap::TriangleList* CVRNMap::TriangleListFor(std::uint16_t x, std::uint16_t y)
+MapTriangleList* CVRNMap::TriangleListFor(std::uint16_t x, std::uint16_t y)
 {
     CVRNMap* node = DescendToListNode(x, y, true);
     if (node == nullptr)
@@ -461,30 +461,39 @@ CVRNMap::TriangleList* CVRNMap::TriangleListFor(std::uint16_t x, std::uint16_t y
     }
     if (!node->triangles_)
     {
-        node->triangles_ = MakeOrReport<TriangleList>(__LINE__);
+        node->triangles_ = MakeOrReport<MapTriangleList>(__LINE__);
     }
     return node->triangles_.get();
 }
 
 void CVRNMap::RegisterTriangle(int triangle, std::uint16_t x, std::uint16_t y)
 {
-    TriangleList* list = TriangleListFor(x, y);
-    if (list != nullptr && std::find(list->begin(), list->end(), triangle) == list->end())
+    MapTriangleList* list = TriangleListFor(x, y);
+    if (list != nullptr &&
+        std::find(list->entries.begin(), list->entries.end(), triangle) == list->entries.end())
     {
-        list->push_front(triangle);
+        list->entries.push_front(triangle);
+        list->grid.Clear();
     }
 }
 
 void CVRNMap::RegisterTriangleInOrder(int triangle, std::uint16_t x, std::uint16_t y)
 {
-    TriangleList* list = TriangleListFor(x, y);
-    if (list != nullptr && (list->empty() || list->front() != triangle))
+    MapTriangleList* list = TriangleListFor(x, y);
+    if (list != nullptr && (list->entries.empty() || list->entries.front() != triangle))
     {
-        list->push_front(triangle);
+        list->entries.push_front(triangle);
+        list->grid.Clear();
     }
 }
 
 const CVRNMap::TriangleList* CVRNMap::GetTerrainTriangleList(std::uint16_t x, std::uint16_t y)
+{
+    const MapTriangleList* list = GetTerrainTriangles(x, y);
+    return list != nullptr ? &list->entries : nullptr;
+}
+
+const MapTriangleList* CVRNMap::GetTerrainTriangles(std::uint16_t x, std::uint16_t y)
 {
     CVRNMap* node = DescendToListNode(x, y, false);
     return node != nullptr ? node->triangles_.get() : nullptr;
@@ -507,6 +516,48 @@ void CVRNMap::FreeTerrainTriangleLists()
             child->FreeTerrainTriangleLists();
         }
     }
+}
+
+template <typename Visit> void CVRNMap::ForEachTriangleList(Visit&& visit)
+{
+    // The lists are kept by the first node below depth 2 on every way down.
+    if (depth_ < 2)
+    {
+        if (triangles_)
+        {
+            visit(*triangles_);
+        }
+        return;
+    }
+    for (std::size_t slot = 0; slot < MapChildren::SlotCount; ++slot)
+    {
+        if (CVRNMap* child = MapAt(slot))
+        {
+            child->ForEachTriangleList(visit);
+        }
+    }
+}
+
+void CVRNMap::IndexTerrainTriangles(const void* indexer, const std::vector<TriangleCells>& cells)
+{
+    ForEachTriangleList(
+        [&](MapTriangleList& list)
+        {
+            list.grid.Build(list.entries, cells);
+            list.indexer = indexer;
+        });
+}
+
+void CVRNMap::UnindexTerrainTriangles(const void* indexer)
+{
+    ForEachTriangleList(
+        [&](MapTriangleList& list)
+        {
+            if (list.indexer == indexer)
+            {
+                list.grid.Clear();
+            }
+        });
 }
 
 void CVRNMap::Clear()
@@ -661,7 +712,7 @@ CVRNMap::Extent CVRNMap::WidenExtent(std::uint32_t xBase, std::uint32_t yBase, s
     Extent extent;
     // A node that lists links or triangles keeps them registered even where
     // no cell holds anything.
-    extent.content = (links_ && !links_->Links().empty()) || (triangles_ && !triangles_->empty());
+    extent.content = (links_ && !links_->Links().empty()) || (triangles_ && !triangles_->entries.empty());
     for (std::uint32_t digitX = 0; digitX < Fanout; ++digitX)
     {
         for (std::uint32_t digitY = 0; digitY < Fanout; ++digitY)

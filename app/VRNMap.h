@@ -4,6 +4,7 @@
 #include "app/LinkListGrid.h"
 #include "network/NetworkPool.h"
 #include "platform/core/Archive.h"
+#include "terrain/TriangleListGrid.h"
 
 #include <array>
 #include <bit>
@@ -113,6 +114,16 @@ private:
     std::vector<cLink*> links_;
     std::vector<MapRect> boxes_;
     std::unique_ptr<LinkListGrid> grid_;
+};
+
+// The terrain triangles listed for one map area, by index, and, while the
+// surface that made it keeps it, a grid of where they lie.
+struct MapTriangleList
+{
+    std::deque<int> entries;
+    TriangleListGrid grid;
+    // The surface whose triangles the grid was made from.
+    const void* indexer = nullptr;
 };
 
 // The children of a map node: a bit for each of the 16 x 16 slots and the
@@ -241,7 +252,7 @@ public:
     const MapLinkList* GetListedLinks(float x, float y) const;
 
     // Puts the triangle index at the head of the list of the depth-1 node over
-    // the cell unless it is listed.
+    // the cell unless it is listed. A changed list loses its grid.
     void RegisterTriangle(int triangle, std::uint16_t x, std::uint16_t y);
     // The same for registrations made in ascending triangle order since the
     // lists were last freed: a triangle listed already is then at the head,
@@ -249,8 +260,15 @@ public:
     void RegisterTriangleInOrder(int triangle, std::uint16_t x, std::uint16_t y);
     // The triangle list of the depth-1 node over the cell, or none.
     const TriangleList* GetTerrainTriangleList(std::uint16_t x, std::uint16_t y);
+    // The same list with its grid.
+    const MapTriangleList* GetTerrainTriangles(std::uint16_t x, std::uint16_t y);
     // Frees every triangle list, so that the terrain can register again.
     void FreeTerrainTriangleLists();
+    // Gives every triangle list a grid, from the cells of each triangle of
+    // the surface `indexer` by index; the surface drops its grids again
+    // whenever a triangle it lists may have moved.
+    void IndexTerrainTriangles(const void* indexer, const std::vector<TriangleCells>& cells);
+    void UnindexTerrainTriangles(const void* indexer);
 
     // Frees every child and this node's link and triangle lists.
     void Clear();
@@ -357,7 +375,9 @@ private:
     CVRNMap* DescendToListNode(std::uint16_t x, std::uint16_t y, bool create);
     // The triangle list of that node, made when missing; none when the node
     // or the list cannot be had.
-    TriangleList* TriangleListFor(std::uint16_t x, std::uint16_t y);
+    MapTriangleList* TriangleListFor(std::uint16_t x, std::uint16_t y);
+    // Calls visit(list) for every triangle list at or below this node.
+    template <typename Visit> void ForEachTriangleList(Visit&& visit);
     // The node of depth 0 over the cell, or none.
     CVRNMap* FindCellBlock(std::uint16_t x, std::uint16_t y);
     // The same with the cell's slot in it; with `create`, missing map nodes
@@ -408,7 +428,7 @@ private:
     bool indexingLinkLists_ = false;
     MapChildren children_;
     std::unique_ptr<MapLinkList> links_;
-    std::unique_ptr<TriangleList> triangles_;
+    std::unique_ptr<MapTriangleList> triangles_;
 };
 
 // For as long as it lives, the link lists of the map keep grids of where

@@ -4,6 +4,7 @@
 
 #include "app/LayoutView.h"
 #include "app/TrackDoc.h"
+#include "app/VRNMap.h"
 #include "common/StatusText.h"
 #include "platform/core/Strings.h"
 #include "terrain/TerrainProgress.h"
@@ -89,9 +90,31 @@ Plane PlaneThrough(const std::array<float, 3>& p0, const std::array<float, 3>& p
 
 bool IsCellIndexable(float coordinate) { return std::fabs(coordinate) < 1.0e9f; }
 
+// The cell a coordinate falls in, not yet wrapped to 16 bits.
+std::int64_t CellNumber(float coordinate)
+{
+    return static_cast<std::int64_t>(coordinate / CVRNMap::CellSize);
+}
+
 std::uint16_t CellIndex(float coordinate)
 {
-    return static_cast<std::uint16_t>(static_cast<std::int64_t>(coordinate / CVRNMap::CellSize));
+    return static_cast<std::uint16_t>(CellNumber(coordinate));
+}
+
+// The first live triangle among the entries that matches.
+template <typename Entries, typename Matches>
+const TerrainTriangle* FirstLiveTriangle(const Entries& entries,
+                                         const std::vector<TerrainTriangle>& triangles, Matches&& matches)
+{
+    for (const int t : entries)
+    {
+        if (t < 0 || static_cast<std::size_t>(t) >= triangles.size())
+            continue;
+        const TerrainTriangle& triangle = triangles[static_cast<std::size_t>(t)];
+        if (!cTerrain::IsDeleted(triangle) && matches(triangle))
+            return &triangle;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -112,6 +135,7 @@ void cTerrain::SetPoint(std::size_t n, float x, float y, float z)
     positions_[n] = {x, y};
     heights_[n] = z;
     pointGrid_.Clear();
+    DropTriangleGrids();
 }
 
 void cTerrain::RestoreUserPoint(std::size_t n, float x, float y, float z)
@@ -122,6 +146,7 @@ void cTerrain::RestoreUserPoint(std::size_t n, float x, float y, float z)
     flags_[n] = UserPoint;
     normals_[n] = {0.0f, 1.0f, 0.0f};
     pointGrid_.Clear();
+    DropTriangleGrids();
 }
 
 std::int64_t cTerrain::FindPointNear(float x, float y)
@@ -320,33 +345,82 @@ void cTerrain::RunScriptOnUserPoints(LayoutScript* script)
     }
 }
 
-const TerrainTriangle* cTerrain::FirstTriangleAt(float x, float y,
-                                                 const std::function<bool(const TerrainTriangle&)>& matches) const
+const MapTriangleList* cTerrain::ListAt(float x, float y) const
 {
     if (document_ == nullptr || !IsCellIndexable(x) || !IsCellIndexable(y))
         return nullptr;
-    const CVRNMap::TriangleList* list = document_->GetMap().GetTerrainTriangleList(CellIndex(x), CellIndex(y));
-    if (list == nullptr)
-        return nullptr;
-    for (const int t : *list)
-    {
-        if (t < 0 || static_cast<std::size_t>(t) >= triangles_.size())
-            continue;
-        const TerrainTriangle& triangle = triangles_[static_cast<std::size_t>(t)];
-        if (!IsDeleted(triangle) && matches(triangle))
-            return &triangle;
-    }
-    return nullptr;
+    return document_->GetMap().GetTerrainTriangles(CellIndex(x), CellIndex(y));
+}
+
+const TerrainTriangle*
+cTerrain::FirstTriangleAt(float x, float y, const std::function<bool(const TerrainTriangle&)>& matches) const
+{
+    const MapTriangleList* list = ListAt(x, y);
+    return list != nullptr ? FirstLiveTriangle(list->entries, triangles_, matches) : nullptr;
 }
 
 const TerrainTriangle* cTerrain::FindTriangle(float x, float y) const
 {
-    return FirstTriangleAt(x, y,
-                           [&](const TerrainTriangle& triangle)
-                           {
-                               return PointInTriangle(x, y, positions_[triangle[0]], positions_[triangle[1]],
-                                                      positions_[triangle[2]]);
-                           });
+    const MapTriangleList* list = ListAt(x, y);
+    if (list == nullptr)
+        return nullptr;
+    const auto holds = [&](const TerrainTriangle& triangle) {
+        return PointInTriangle(x, y, positions_[triangle[0]], positions_[triangle[1]],
+                               positions_[triangle[2]]);
+    };
+    // The grid holds, in list order, every entry whose triangle may hold a
+    // point of the cell: the first of them that does is the list's first.
+    if (list->grid.IsBuilt() && list->indexer == this)
+        return FirstLiveTriangle(list->grid.EntriesAt(CellIndex(x), CellIndex(y)), triangles_, holds);
+    return FirstLiveTriangle(list->entries, triangles_, holds);
+}
+
+TriangleCells cTerrain::LookupCells(const TerrainTriangle& triangle) const
+{
+    TriangleCells cells;
+    if (IsDeleted(triangle))
+        return cells;
+    // PointInTriangle takes no point outside the box of the corners, unless
+    // a corner is no number; a box reaching past the numbered cells meets
+    // cells all along the axis once the index wraps.
+    const auto axis = [&](float PlanPosition::*coordinate, std::uint16_t& first, std::uint16_t& last)
+    {
+        first = 0;
+        last = static_cast<std::uint16_t>(LastCellIndex);
+        float low = positions_[triangle[0]].*coordinate, high = low;
+        for (const std::int32_t n : triangle)
+        {
+            const float c = positions_[n].*coordinate;
+            if (std::isnan(c))
+                return;
+            low = std::min(low, c);
+            high = std::max(high, c);
+        }
+        if (!IsCellIndexable(low) || !IsCellIndexable(high))
+            return;
+        const std::int64_t lowCell = CellNumber(low), highCell = CellNumber(high);
+        if (lowCell < 0 || highCell > LastCellIndex)
+            return;
+        first = static_cast<std::uint16_t>(lowCell);
+        last = static_cast<std::uint16_t>(highCell);
+    };
+    axis(&PlanPosition::x, cells.firstX, cells.lastX);
+    axis(&PlanPosition::y, cells.firstY, cells.lastY);
+    return cells;
+}
+
+void cTerrain::IndexTriangleLists()
+{
+    std::vector<TriangleCells> cells(triangles_.size());
+    for (std::size_t t = 0; t < triangles_.size(); ++t)
+        cells[t] = LookupCells(triangles_[t]);
+    document_->GetMap().IndexTerrainTriangles(this, cells);
+}
+
+void cTerrain::DropTriangleGrids()
+{
+    if (document_ != nullptr)
+        document_->GetMap().UnindexTerrainTriangles(this);
 }
 
 bool cTerrain::GetPlane(float x, float y, float& c, float& a, float& b) const
@@ -469,6 +543,7 @@ void cTerrain::RemoveAutomaticPoints(TerrainProgress* progress)
     // The triangles name points that are gone.
     triangles_.clear();
     pointGrid_.Clear();
+    DropTriangleGrids();
 }
 
 void cTerrain::RegisterTriangles(std::size_t first)
@@ -528,6 +603,7 @@ void cTerrain::RegisterTriangles(std::size_t first)
         if (t % 1000 == 0)
             ShowStatus(platform::Format("\rRegistering terrain: %d%%", static_cast<int>(t * 100 / count)));
     }
+    IndexTriangleLists();
 }
 
 void cTerrain::FilterTriangles(std::size_t first)
@@ -591,6 +667,8 @@ void cTerrain::FilterTriangles(std::size_t first)
         triangles_[kept++] = triangle;
     }
     triangles_.resize(kept);
+    // Filtering follows every new triangulation.
+    DropTriangleGrids();
 }
 
 void cTerrain::TurnClockwise(TerrainTriangle& triangle) const
@@ -676,6 +754,8 @@ void cTerrain::CutPortal(int mode, float x, float y, float z, double bearing, fl
     const std::int64_t mouth = findExact(x, y, z);
     if (mouth < 0)
         return;
+    // The raised point lies where the mouth does: the listed triangles keep
+    // their place.
     const auto lock = Lock();
     for (TerrainTriangle& triangle : triangles_)
     {
@@ -713,6 +793,7 @@ void cTerrain::BeginLocalRegeneration(float x, float y)
                 triangle.begin(), triangle.end(),
                 [&](std::int32_t n)
                 { return GroundDistance(positions_[n].x, positions_[n].y, x, y) <= LocalDeleteReach; });
+            // Every lookup passes over a deleted triangle: the grids stand.
             if (near)
                 triangle = {-1, -1, -1};
         }

@@ -21,17 +21,25 @@ class ViewMapping;
 } // namespace platform
 
 class cTrackDoc;
+struct MapTriangleList;
 struct PrintInfo;
 struct PrintSetup;
 class LayoutScript;
 class TerrainProgress;
 struct LayoutTransform;
+struct TriangleCells;
 
 // The ground of a layout: spot heights over the plan and their triangulation.
 // User points are placed by hand or imported; automatic points are made by
 // cutting the ground along the track and at tunnel mouths, and a full
 // regeneration drops them again. Heights are looked up through the triangle
 // lists the surface registers in the document's cell map.
+//
+// Each triangle list keeps a grid of where its triangles lie, so that a
+// lookup reads only the triangles near its point. The grids are made when
+// the triangles are registered and dropped whenever a listed triangle may
+// have moved, until the next registration; a list without one, or with one
+// another surface made, is read whole.
 //
 // Every change runs on the UI thread. The view's worker reads the arrays
 // while it builds terrain blocks; it holds `Lock()` meanwhile, and every
@@ -222,10 +230,19 @@ private:
     void ListNewPoints();
     // Orders the corners clockwise in plan, as seen from above.
     void TurnClockwise(TerrainTriangle& triangle) const;
+    // The triangle list of the map's block at (x, y); none where there is
+    // none or no cell.
+    const MapTriangleList* ListAt(float x, float y) const;
     const TerrainTriangle* FindTriangle(float x, float y) const;
     // The first live triangle registered in the cell at (x, y) that matches.
     const TerrainTriangle* FirstTriangleAt(float x, float y,
                                            const std::function<bool(const TerrainTriangle&)>& matches) const;
+    // The cells where FindTriangle may find the triangle.
+    TriangleCells LookupCells(const TerrainTriangle& triangle) const;
+    // Gives every triangle list of the map its grid.
+    void IndexTriangleLists();
+    // Called on every change that may move a listed triangle.
+    void DropTriangleGrids();
     void StoreTextureNames(platform::Archive& archive) const;
     void LoadTextureNames(platform::Archive& archive);
     void StorePoints(platform::Archive& archive) const;

@@ -26,8 +26,8 @@ std::uint64_t TerrainPointGrid::Key(std::int64_t cx, std::int64_t cy)
 
 void TerrainPointGrid::Clear()
 {
-    fine_.clear();
-    coarse_.clear();
+    fine_.Clear();
+    coarse_.Clear();
     listed_ = 0;
     anyUser_ = false;
 }
@@ -35,12 +35,12 @@ void TerrainPointGrid::Clear()
 void TerrainPointGrid::Add(const PlanPosition& position, bool user)
 {
     const auto n = static_cast<std::uint32_t>(listed_++);
-    fine_[Key(CellOf(position.x, FineCell), CellOf(position.y, FineCell))].push_back(n);
+    fine_.Add(Key(CellOf(position.x, FineCell), CellOf(position.y, FineCell)), n);
     if (!user)
         return;
     const std::int64_t cx = CellOf(position.x, CoarseCell);
     const std::int64_t cy = CellOf(position.y, CoarseCell);
-    coarse_[Key(cx, cy)].push_back(n);
+    coarse_.Add(Key(cx, cy), n);
     if (!anyUser_)
     {
         minX_ = maxX_ = cx;
@@ -63,21 +63,20 @@ std::int64_t TerrainPointGrid::FindNear(const std::vector<PlanPosition>& positio
     {
         for (std::int64_t iy = cy - 1; iy <= cy + 1; ++iy)
         {
-            const auto cell = fine_.find(Key(ix, iy));
-            if (cell == fine_.end())
-                continue;
             // Each cell lists its points in index order.
-            for (const std::uint32_t n : cell->second)
-            {
-                if (found >= 0 && n >= found)
-                    break;
-                const PlanPosition& p = positions[n];
-                if (std::fabs(p.x - x) < reach && std::fabs(p.y - y) < reach)
-                {
-                    found = n;
-                    break;
-                }
-            }
+            fine_.ForEach(Key(ix, iy),
+                          [&](std::uint32_t n)
+                          {
+                              if (found >= 0 && n >= found)
+                                  return false;
+                              const PlanPosition& p = positions[n];
+                              if (std::fabs(p.x - x) < reach && std::fabs(p.y - y) < reach)
+                              {
+                                  found = n;
+                                  return false;
+                              }
+                              return true;
+                          });
         }
     }
     return found;
@@ -86,13 +85,13 @@ std::int64_t TerrainPointGrid::FindNear(const std::vector<PlanPosition>& positio
 std::int64_t TerrainPointGrid::FindExact(const std::vector<PlanPosition>& positions, const std::vector<float>& heights,
                                          float x, float y, float z) const
 {
-    const auto cell = fine_.find(Key(CellOf(x, FineCell), CellOf(y, FineCell)));
-    if (cell == fine_.end())
-        return -1;
-    for (const std::uint32_t n : cell->second)
-    {
-        if (positions[n].x == x && positions[n].y == y && heights[n] == z)
-            return n;
-    }
-    return -1;
+    std::int64_t found = -1;
+    fine_.ForEach(Key(CellOf(x, FineCell), CellOf(y, FineCell)),
+                  [&](std::uint32_t n)
+                  {
+                      if (positions[n].x == x && positions[n].y == y && heights[n] == z)
+                          found = n;
+                      return found < 0;
+                  });
+    return found;
 }

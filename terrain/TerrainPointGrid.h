@@ -1,10 +1,10 @@
 #pragma once
 
+#include "terrain/PointCells.h"
 #include "terrain/Triangulation.h"
 
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 // Where the points of a terrain surface lie, so that adding a point looks only
@@ -37,15 +37,13 @@ public:
 private:
     static constexpr float CoarseCell = 64.0f;
 
-    using Cells = std::unordered_map<std::uint64_t, std::vector<std::uint32_t>>;
-
     static std::int64_t CellOf(float coordinate, float size);
     static std::uint64_t Key(std::int64_t cx, std::int64_t cy);
 
     // Every point in small cells, for the duplicate tests.
-    Cells fine_;
+    PointCells fine_;
     // User points in larger cells, for the nearest-texture search.
-    Cells coarse_;
+    PointCells coarse_;
     std::size_t listed_ = 0;
     bool anyUser_ = false;
     std::int64_t minX_ = 0, maxX_ = 0, minY_ = 0, maxY_ = 0;
@@ -65,21 +63,20 @@ std::int64_t TerrainPointGrid::FindNearestUser(const std::vector<PlanPosition>& 
     {
         if (ix < minX_ || ix > maxX_ || iy < minY_ || iy > maxY_)
             return;
-        const auto cell = coarse_.find(Key(ix, iy));
-        if (cell == coarse_.end())
-            return;
-        for (const std::uint32_t n : cell->second)
-        {
-            if (!isUser(n))
-                continue;
-            const PlanPosition& p = positions[n];
-            const float d = std::fabs(p.x - x) + std::fabs(p.y - y);
-            if (d < best || (d == best && found >= 0 && n < found))
-            {
-                best = d;
-                found = n;
-            }
-        }
+        coarse_.ForEach(Key(ix, iy),
+                        [&](std::uint32_t n)
+                        {
+                            if (!isUser(n))
+                                return true;
+                            const PlanPosition& p = positions[n];
+                            const float d = std::fabs(p.x - x) + std::fabs(p.y - y);
+                            if (d < best || (d == best && found >= 0 && n < found))
+                            {
+                                best = d;
+                                found = n;
+                            }
+                            return true;
+                        });
     };
     // Rings of cells outward; a ring r lies at least (r - 1) cells away, so
     // the search ends once that exceeds the best distance, or once the ring

@@ -178,6 +178,7 @@ void cTerrain::LoadFullForm(platform::Archive& archive, bool noRegister, int ver
         const auto lock = Lock();
         triangles_ = std::move(triangles);
     }
+    DropTriangleGrids();
     if (!noRegister)
         RegisterTriangles(0);
 }
@@ -227,6 +228,7 @@ void cTerrain::Serialize(platform::Archive& archive, bool noRegister)
         normals_.clear();
         triangles_.clear();
         pointGrid_.Clear();
+        DropTriangleGrids();
     }
     if (form != 0)
     {

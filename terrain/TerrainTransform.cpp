@@ -23,6 +23,7 @@ void cTerrain::Transform(const LayoutTransform& transform)
         }
         pointGrid_.Clear();
     }
+    DropTriangleGrids();
     ComputeNormals();
     RegisterTriangles(0);
     ClearTerrainBlocks();

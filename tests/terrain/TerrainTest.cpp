@@ -375,3 +375,31 @@ TEST_F(TerrainTest, ExportWritesUserPointsThenAutomaticPoints)
                                  "300.000000,300.000000,1.000000\n";
     EXPECT_EQ(Terrain().ExportText(), expected);
 }
+
+TEST_F(TerrainTest, ASurfaceReadsWholeListsWhereAnotherSurfaceMadeTheGrids)
+{
+    AddSlope(9, 50.0f);
+    Terrain().Triangulate(false);
+    // The second surface lists its own, other triangles in the same map.
+    cTerrain& second = *Document().GetSecondTerrain();
+    for (int i = 0; i < 9; ++i)
+        for (int j = 0; j < 9; ++j)
+            second.AddPoint(Base + 20.0f + 47.0f * i, Base - 10.0f + 53.0f * j, float(i * j),
+                            cTerrain::UserPoint, "", 0);
+    second.Triangulate(false);
+
+    const auto heights = [&]
+    {
+        std::vector<float> found;
+        for (float x = Base - 20.0f; x < Base + 450.0f; x += 3.7f)
+            for (float y = Base - 20.0f; y < Base + 450.0f; y += 3.7f)
+            {
+                float z = 0.0f;
+                found.push_back(Terrain().GetHeight(x, y, z) ? z : -1.0f);
+            }
+        return found;
+    };
+    const std::vector<float> withTheirGrids = heights();
+    Document().GetMap().UnindexTerrainTriangles(&second);
+    EXPECT_EQ(heights(), withTheirGrids);
+}
