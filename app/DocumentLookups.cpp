@@ -205,23 +205,24 @@ void cTrackDoc::ClearSceneryInCell(float x, float y)
 cLink* cTrackDoc::FindLinkNear(float x, float y, const cLink* excluded, bool cutLinksOnly,
                                LinkSearchResult* result)
 {
-    const CVRNMap::LinkList* links = map_.GetLinkList(x, y);
+    const MapLinkList* links = map_.GetListedLinks(x, y);
     if (!links)
         return nullptr;
-    for (cLink* link : *links)
-    {
-        if (link == excluded)
-            continue;
-        LinkSearchResult point;
-        const float distance = link->SearchDistance(x, y, &point, cutLinksOnly);
-        if (distance > -0.5f && distance <= link->GetCutWidth())
-        {
-            if (result)
-                *result = point;
-            return link;
-        }
-    }
-    return nullptr;
+    // No link answers a point farther than its cut width from the box of its
+    // curve: the list's boxes, read together, spare reading those links.
+    LinkSearchResult point;
+    cLink* found = links->FindNear(x, y, cLink::WidestCutWidth(),
+                                   [&](const cLink* link)
+                                   {
+                                       if (link == excluded)
+                                           return false;
+                                       point = LinkSearchResult{};
+                                       const float distance = link->SearchDistance(x, y, &point, cutLinksOnly);
+                                       return distance > -0.5f && distance <= link->GetCutWidth();
+                                   });
+    if (found && result)
+        *result = point;
+    return found;
 }
 
 cLink* cTrackDoc::FindLinkNearWithHeight(float x, float y, float height)
