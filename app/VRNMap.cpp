@@ -214,19 +214,15 @@ cCell* CVRNMap::CellInSlot(std::size_t slot, bool create)
     return cell;
 }
 
-CVRNMap* CVRNMap::FindCellBlock(std::uint16_t x, std::uint16_t y)
-{
-    std::size_t slot = 0;
-    return DescendToCellBlock(x, y, false, slot);
-}
-
 cCell* MapCellReader::Get(std::uint16_t x, std::uint16_t y)
 {
     const int blockX = x / CVRNMap::Fanout;
     const int blockY = y / CVRNMap::Fanout;
-    if (blockX != blockX_ || blockY != blockY_)
+    // A block that could not be made is asked for again.
+    if (blockX != blockX_ || blockY != blockY_ || (block_ == nullptr && create_))
     {
-        block_ = map_.FindCellBlock(x, y);
+        std::size_t slot = 0;
+        block_ = map_.DescendToCellBlock(x, y, create_, slot);
         blockX_ = blockX;
         blockY_ = blockY;
     }
@@ -234,8 +230,9 @@ cCell* MapCellReader::Get(std::uint16_t x, std::uint16_t y)
     {
         return nullptr;
     }
-    return block_->CellAt(static_cast<std::size_t>(x % CVRNMap::Fanout) * CVRNMap::Fanout +
-                          y % CVRNMap::Fanout);
+    return block_->CellInSlot(static_cast<std::size_t>(x % CVRNMap::Fanout) * CVRNMap::Fanout +
+                                  y % CVRNMap::Fanout,
+                              create_);
 }
 
 CVRNMap* CVRNMap::DescendToListNode(std::uint16_t x, std::uint16_t y, bool create)
@@ -777,7 +774,9 @@ void CVRNMap::SerializeMap(platform::Archive& archive, cTrackDoc* document, int 
 
 void CVRNMap::LoadCells(platform::Archive& archive, cTrackDoc* document, int version)
 {
-    CellBlockReached last;
+    // The map's nodes stay while the cells load: a cell under the node of
+    // depth 0 of the cell before is found from there.
+    MapCellReader cells(*this, true);
     if (version < CellMapVersion::ShortIndices)
     {
         // These sections carry no end mark: they run to the end of the data.
@@ -786,7 +785,7 @@ void CVRNMap::LoadCells(platform::Archive& archive, cTrackDoc* document, int ver
             std::int32_t x = 0;
             std::int32_t y = 0;
             archive >> x >> y;
-            LoadCell(archive, document, static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y), last);
+            LoadCell(archive, document, cells, static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y));
         }
         return;
     }
@@ -801,7 +800,7 @@ void CVRNMap::LoadCells(platform::Archive& archive, cTrackDoc* document, int ver
             {
                 return;
             }
-            LoadCell(archive, document, static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y), last);
+            LoadCell(archive, document, cells, static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y));
         }
     }
     for (;;)
@@ -815,25 +814,14 @@ void CVRNMap::LoadCells(platform::Archive& archive, cTrackDoc* document, int ver
         std::uint16_t x = 0;
         std::uint16_t y = 0;
         archive >> x >> y;
-        LoadCell(archive, document, x, y, last);
+        LoadCell(archive, document, cells, x, y);
     }
 }
 
-void CVRNMap::LoadCell(platform::Archive& archive, cTrackDoc* document, std::uint16_t x, std::uint16_t y,
-                       CellBlockReached& last)
+void CVRNMap::LoadCell(platform::Archive& archive, cTrackDoc* document, MapCellReader& cells, std::uint16_t x,
+                       std::uint16_t y)
 {
-    // The map's nodes stay while the cells load: a cell under the node of
-    // depth 0 of the cell before is found from there.
-    const auto key = static_cast<std::uint32_t>(x / Fanout) << 16 | static_cast<std::uint32_t>(y / Fanout);
-    if (last.block == nullptr || last.key != key)
-    {
-        std::size_t slot = 0;
-        last.block = DescendToCellBlock(x, y, true, slot);
-        last.key = key;
-    }
-    cCell* cell = last.block != nullptr
-                      ? last.block->CellInSlot(static_cast<std::size_t>(x % Fanout) * Fanout + y % Fanout, true)
-                      : nullptr;
+    cCell* cell = cells.Get(x, y);
     if (cell == nullptr)
     {
         // The rest of the section cannot be read past a record left unread.

@@ -25,6 +25,7 @@ class ViewMapping;
 class TerrainProgress;
 class cCell;
 class CuttingTerrain;
+class MapCellReader;
 class cLink;
 class cNode;
 class cNodeList;
@@ -378,10 +379,8 @@ private:
     MapTriangleList* TriangleListFor(std::uint16_t x, std::uint16_t y);
     // Calls visit(list) for every triangle list at or below this node.
     template <typename Visit> void ForEachTriangleList(Visit&& visit);
-    // The node of depth 0 over the cell, or none.
-    CVRNMap* FindCellBlock(std::uint16_t x, std::uint16_t y);
-    // The same with the cell's slot in it; with `create`, missing map nodes
-    // are made on the way.
+    // The node of depth 0 over the cell, or none, with the cell's slot in
+    // it; with `create`, missing map nodes are made on the way.
     CVRNMap* DescendToCellBlock(std::uint16_t x, std::uint16_t y, bool create, std::size_t& slot);
     // The cell in the slot of this node of depth 0, made when missing with
     // `create`.
@@ -397,15 +396,8 @@ private:
     // this node or where no child was made.
     CVRNMap* ChildToward(std::uint64_t& restX, std::uint64_t& restY) const;
     void LoadCells(platform::Archive& archive, cTrackDoc* document, int version);
-    // The node of depth 0 the last cell loaded lies under, by the indices
-    // of its block of 16 x 16 cells.
-    struct CellBlockReached
-    {
-        CVRNMap* block = nullptr;
-        std::uint32_t key = 0;
-    };
-    void LoadCell(platform::Archive& archive, cTrackDoc* document, std::uint16_t x, std::uint16_t y,
-                  CellBlockReached& last);
+    void LoadCell(platform::Archive& archive, cTrackDoc* document, MapCellReader& cells, std::uint16_t x,
+                  std::uint16_t y);
 
     // Calls visit(list, originX, originY, side) for every link list at or
     // below this node, whose own indices are (xBase, yBase).
@@ -451,13 +443,15 @@ private:
 class MapCellReader
 {
 public:
-    explicit MapCellReader(CVRNMap& map) : map_(map) {}
+    // With `create`, a missing cell is made, and the map nodes over it.
+    explicit MapCellReader(CVRNMap& map, bool create = false) : map_(map), create_(create) {}
 
-    // As CVRNMap::GetCell without creating anything.
+    // As CVRNMap::GetCell.
     cCell* Get(std::uint16_t x, std::uint16_t y);
 
 private:
     CVRNMap& map_;
+    bool create_;
     CVRNMap* block_ = nullptr;
     int blockX_ = -1;
     int blockY_ = -1;
