@@ -1,4 +1,5 @@
 #include "script/ScriptObjects.h"
+#include "tests/script/ScriptLayoutFixture.h"
 #include "tests/script/ScriptTestSupport.h"
 #include "trains/Train.h"
 
@@ -114,6 +115,62 @@ TEST_F(ScriptEventsTest, AnIncrementPastTheLastVehicleLeavesNoTrain)
     script->CallFunction("F()", nullptr, {});
     EXPECT_EQ(Cell(*script, "t").object, 0u);
     EXPECT_EQ(output_.Text(), "Invalid use of Train.\r\n");
+}
+
+// The events the layout raises, on the scripts of its trains and its
+// document.
+class RaisedEventsTest : public ScriptLayoutFixture
+{
+protected:
+    static cScript& ScriptOf(LayoutScript* script) { return *dynamic_cast<cScript*>(script); }
+    static ScriptValue& Cell(LayoutScript* script, std::string_view name)
+    {
+        cScript& owner = ScriptOf(script);
+        return owner.Values()[owner.FindVariable(name)];
+    }
+    static std::uint64_t IdOf(CTrain* train)
+    {
+        return TheScriptObjects().IdOf(ScriptObjects::Kind::Train, train);
+    }
+};
+
+TEST_F(RaisedEventsTest, EachStepRunsTheFrameEventOfEveryScriptedVehicle)
+{
+    CTrain* train = AddTrain({"Loco", "Coach", "Coach"});
+    CTrain* last = train->GetNextVehicle()->GetNextVehicle();
+    const std::string counting =
+        "Init()\n{\nint frames;\nfloat secs;\n}\nOnFrame()\n{\nframes = frames + 1;\nsecs = Secs;\n}\n";
+    train->ReplaceScript(counting);
+    last->ReplaceScript(counting);
+
+    for (int step = 0; step < 50; ++step)
+        Document().AdvanceSimulation(&View(), 0.02f, false);
+
+    for (CTrain* vehicle : {train, last})
+    {
+        EXPECT_EQ(Cell(vehicle->GetScript(), "frames").integer, 50);
+        EXPECT_FLOAT_EQ(static_cast<float>(Cell(vehicle->GetScript(), "secs").real), 0.02f);
+        EXPECT_EQ(Cell(vehicle->GetScript(), "Train").object, IdOf(vehicle));
+    }
+}
+
+TEST_F(RaisedEventsTest, ALocationRunsTheTrainsAndTheDocumentsLocationEventOnce)
+{
+    CTrain* train = AddTrain({"Loco", "Coach"});
+    const std::string counting = "Init()\n{\nint passes;\nstring Location;\nstring seen;\n}\n"
+                                 "OnLocation()\n{\npasses = passes + 1;\nseen = Location;\n}\n";
+    train->ReplaceScript(counting);
+    Document().SetDocumentScript(counting);
+
+    train->SetLocation("Leeds");
+
+    for (LayoutScript* script : {train->GetScript(), Document().GetDocumentScript()})
+    {
+        EXPECT_EQ(Cell(script, "passes").integer, 1);
+        EXPECT_EQ(Cell(script, "seen").text, "Leeds");
+        EXPECT_EQ(Cell(script, "Train").object, IdOf(train));
+    }
+    EXPECT_EQ(train->GetNextVehicle()->GetLocation(), "Leeds");
 }
 
 } // namespace
