@@ -1,6 +1,9 @@
 #include "script/ScriptObjects.h"
 #include "tests/script/ScriptLayoutFixture.h"
 #include "tests/script/ScriptTestSupport.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/UnloadLibrary.h"
 #include "trains/Train.h"
 
 #include <gtest/gtest.h>
@@ -171,6 +174,31 @@ TEST_F(RaisedEventsTest, ALocationRunsTheTrainsAndTheDocumentsLocationEventOnce)
         EXPECT_EQ(Cell(script, "Train").object, IdOf(train));
     }
     EXPECT_EQ(train->GetNextVehicle()->GetLocation(), "Leeds");
+}
+
+// The cab vehicle's script hears of the location for the whole train, once
+// even where the cab vehicle is the one that passed.
+TEST_F(RaisedEventsTest, TheCabVehiclesScriptHearsOfALocation)
+{
+    TemporaryFolder folder;
+    ScopedEnvironment home{"VIREON_HOME", folder.Path().string()};
+    folder.Write("Stock/loco.stk", "name Loco\ncab\n");
+    folder.Write("Stock/coach.stk", "name Coach\n");
+    StockIndex.Load();
+    CTrain* train = AddTrain({"Coach", "Loco"});
+    CTrain* loco = train->GetNextVehicle();
+    train->FindCabVehicle();
+    ASSERT_EQ(train->GetCabVehicle(), loco);
+    loco->ReplaceScript("Init()\n{\nint passes;\n}\nOnLocation()\n{\npasses = passes + 1;\n}\n");
+
+    train->SetLocation("Leeds");
+    loco->SetLocation("York");
+
+    EXPECT_EQ(Cell(loco->GetScript(), "passes").integer, 2);
+    EXPECT_EQ(Cell(loco->GetScript(), "Train").object, IdOf(loco));
+    // The trains point at the library's models.
+    Document().ClearLayout();
+    UnloadLibrary();
 }
 
 } // namespace
