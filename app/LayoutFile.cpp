@@ -751,6 +751,8 @@ void LayoutFileSections::FixUpLoadedTrains(std::size_t first, int version)
         for (CTrain* vehicle = train; vehicle; vehicle = vehicle->GetNextVehicle())
         {
             vehicle->AssignNumber();
+            // The vehicle was read before it had a document to make its script.
+            vehicle->LoadScripts({});
             vehicle->RegisterOnTrack(true);
             vehicle->ReattachLink();
             vehicle->ResolveWaitSignal();

@@ -325,6 +325,8 @@ void PositionFileBody::LoadTrains(int version)
         for (CTrain* vehicle = train; vehicle; vehicle = vehicle->GetNextVehicle())
         {
             vehicle->AssignNumber();
+            // The vehicle was read before it had a document to make its script.
+            vehicle->LoadScripts({});
         }
     }
 }

@@ -364,7 +364,9 @@ public:
     // text; an empty text leaves the layout without a document script.
     void SetDocumentScript(const std::string& text);
     // A path beginning with "\doc\" runs the document script's macro of
-    // that name; any other path names a script file that is run once.
+    // that name; any other path names a script file that is run once. A
+    // clear, load or merge the script asked for follows at once, with the
+    // question about unsaved changes, as no simulation step is under way.
     void LoadScriptFile(const std::string& path);
     // Lists the document script's macros in the popup; nothing without a
     // document script.

@@ -164,6 +164,7 @@ public:
     void SetControlled(bool controlled) { controlled_ = controlled ? 1 : 0; }
     bool IsHold() const { return hold_ != 0; }
     bool IsHidden() const { return hidden_ != 0; }
+    std::int32_t GetHiddenValue() const { return hidden_; }
     bool IsShuntSignal() const { return shuntSignal_ != 0; }
     bool IsSemaphore() const { return semaphore_ != 0; }
     bool IsDistant() const { return distant_ != 0; }
@@ -224,7 +225,9 @@ public:
     void SetPermissive(bool permissive) { permissive_ = permissive ? 1 : 0; }
     void SetLockThroughOption(bool lockThrough) { lockThrough_ = lockThrough ? 1 : 0; }
     void SetFourAspect(bool fourAspect) { fourAspect_ = fourAspect ? 1 : 0; }
-    void SetHold(bool hold) { hold_ = hold ? 1 : 0; }
+    // Scripts set and read the value they choose; any non-zero value holds.
+    void SetHold(std::int32_t hold) { hold_ = hold; }
+    std::int32_t GetHoldValue() const { return hold_; }
     void SetTrafficLight(bool trafficLight, int phase);
 
     // A train at the signal: scripts and panels hear of it, the route is

@@ -244,7 +244,7 @@ int CTrain::UpdateTargets(float dt)
         vehicle->GetStockDynamics();
         vehicles.push_back(&vehicle->dynamics_);
     }
-    RunAutoDriver(motion_, vehicles, cap, dt);
+    RunAutoDriver(motion_, vehicles, cap, dt, [this] { RunSetControlsScripts(); });
     return 0;
 }
 

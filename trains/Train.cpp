@@ -312,6 +312,8 @@ void CTrain::ClearNumbers()
 
 void CTrain::SetDestination(const std::string& text)
 {
+    // A new destination may change the timetable the train keeps to.
+    timetableStop_.x = -1.0f;
     for (CTrain* vehicle = this; vehicle; vehicle = vehicle->next_)
     {
         vehicle->destination_ = text;
@@ -369,6 +371,20 @@ void CTrain::SetLocation(const std::string& text)
 {
     for (CTrain* vehicle = this; vehicle; vehicle = vehicle->next_)
         vehicle->location_ = text;
+    RunLocationEvents(text);
+}
+
+// The cab vehicle's script speaks for the train; a cab vehicle that is this
+// vehicle runs its script once.
+void CTrain::RunLocationEvents(const std::string& text)
+{
+    CTrain* cab = GetHead()->cabVehicle_;
+    if (cab && cab != this && cab->script_)
+        cab->script_->OnLocation(this, text);
+    if (script_)
+        script_->OnLocation(this, text);
+    if (document_ && document_->GetDocumentScript())
+        document_->GetDocumentScript()->OnLocation(this, text);
 }
 
 void CTrain::SetLocationAndDirection(const std::string& text, int direction)
@@ -1257,7 +1273,20 @@ void CTrain::TurnRound()
 
 // --- simulation ---
 
-void CTrain::RunFrameScripts(float)
+void CTrain::RunSetControlsScripts()
 {
-    ++frameScriptRuns_;
+    for (CTrain* vehicle = this; vehicle; vehicle = vehicle->next_)
+    {
+        if (vehicle->script_)
+            vehicle->script_->SetControls(this);
+    }
+}
+
+void CTrain::RunFrameScripts(float dt)
+{
+    for (CTrain* vehicle = this; vehicle; vehicle = vehicle->next_)
+    {
+        if (vehicle->script_)
+            vehicle->script_->OnFrame(vehicle, dt);
+    }
 }

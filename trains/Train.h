@@ -533,6 +533,7 @@ public:
 
     // Bit 0 on, bit 1 mode.
     std::uint8_t GetDriveOnSight() const { return driveOnSight_; }
+    float GetDriveOnSightDistance() const { return driveOnSightDistance_; }
     void SetDriveOnSight(int on, int mode);
 
     // --- stop bookkeeping and times ---
@@ -788,13 +789,15 @@ public:
     bool HasRouteTarget() const { return routeTargetX_ > 0 && routeTargetY_ > 0; }
     // Each vehicle's script step of the tick.
     void RunFrameScripts(float dt);
+    // On the head, after the program's driver: every vehicle's script may
+    // set the train's controls.
+    void RunSetControlsScripts();
 
     // Until trains move, these count the steps each train was given, and a
     // tick answers what it was told to.
     int GetSecondTicks() const { return secondTicks_; }
     bool GetLastFastForward() const { return lastFastForward_; }
     int GetTicks() const { return ticks_; }
-    int GetFrameScriptRuns() const { return frameScriptRuns_; }
     void SetTickResult(int result) { tickResult_ = result; }
 
 private:
@@ -911,6 +914,7 @@ private:
     bool FindStopAhead();
     void RunStopEvents();
     void RunScriptEvent(const std::string& handler, CTrain* train, const std::string& text);
+    void RunLocationEvents(const std::string& text);
     // The track node within 2.0 of (x, y), if any.
     cNode* FindNodeNear(float x, float y) const;
     // The first "signal" feature of the node near (x, y), if any.
@@ -982,6 +986,7 @@ private:
     std::int32_t stopSignalAspect_ = 0;
     std::string statusText_;
     std::uint8_t driveOnSight_ = 0;
+    float driveOnSightDistance_ = 0.0f;
     cLeverFrame* pendingLeverFrame_ = nullptr;
     std::int32_t pendingLeverValue_ = 0;
 
@@ -1079,6 +1084,5 @@ private:
     int secondTicks_ = 0;
     bool lastFastForward_ = false;
     int ticks_ = 0;
-    int frameScriptRuns_ = 0;
     int tickResult_ = 0;
 };

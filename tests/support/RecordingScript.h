@@ -27,6 +27,8 @@ public:
     const std::vector<std::string>& GetMacroRuns() const { return macroRuns_; }
     const std::vector<FunctionRun>& GetFunctionRuns() const { return functionRuns_; }
     int GetTimerEvents() const { return timerEvents_; }
+    // The seconds of each frame event, oldest first.
+    const std::vector<float>& GetFrames() const { return frames_; }
     const std::vector<CTrain*>& GetGlobalTrainRuns() const { return globalTrainRuns_; }
     // The events of an operation over an area, in order: "link", "node",
     // "signal", "train" and "terrain <index>".
@@ -40,6 +42,7 @@ public:
         functionRuns_.push_back({handler, train, location});
     }
     void OnTimer() override { ++timerEvents_; }
+    void OnFrame(CTrain*, float seconds) override { frames_.push_back(seconds); }
     void OnGlobalTrain(CTrain* train) override
     {
         globalTrainRuns_.push_back(train);
@@ -61,6 +64,7 @@ private:
     std::vector<std::string> macroRuns_;
     std::vector<FunctionRun> functionRuns_;
     int timerEvents_ = 0;
+    std::vector<float> frames_;
     std::vector<CTrain*> globalTrainRuns_;
     std::vector<std::string> globalEvents_;
 };
