@@ -369,6 +369,7 @@ void CTrain::SetLocation(const std::string& text)
 {
     for (CTrain* vehicle = this; vehicle; vehicle = vehicle->next_)
         vehicle->location_ = text;
+    FindNextTimetableStop();
 }
 
 void CTrain::SetLocationAndDirection(const std::string& text, int direction)

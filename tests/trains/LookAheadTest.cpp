@@ -1,6 +1,7 @@
 #include "trains/LookAhead.h"
 
 #include "tests/trains/TrainTrackFixture.h"
+#include "trains/Timetable.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,40 @@ TEST_F(LookAheadTest, PermittedSpeedKeepsToTheTimetable)
         train->SetTimetableStop(stop);
         train->UpdateTargets(0.05f);
         EXPECT_FLOAT_EQ(train->GetParam(12), minutes == 30 ? 10.0f : 40.0f);
+    }
+}
+
+TEST_F(LookAheadTest, TheNextTimetableStopIsLookedUpOnceTheTimeHasGone)
+{
+    Document().GetTimetable()->EntryFor("Loco").SetText("Far\t{08:10} {09:55}\nNext\t{10:30}\n");
+    Document().GetCell(1205.0f, 1305.0f, true)->SetLabel("next");
+    Document().SetClock(10, 0, false);
+    CTrain* train = RunningTrain();
+    train->SetLocation("Near");
+    EXPECT_EQ(train->GetTimetableStop().location, "Next");
+    EXPECT_EQ(train->GetTimetableStop().time, 10 * 60 + 30);
+    EXPECT_FLOAT_EQ(train->GetTimetableStop().x, 1205.0f);
+    EXPECT_FLOAT_EQ(train->GetTimetableStop().y, 1305.0f);
+
+    struct Case
+    {
+        int stopTime;
+        int expected;
+    };
+    // 5 minutes past, the stop gives way to the next; 100 minutes past, and
+    // still to come, it stands.
+    const Case cases[] = {{9 * 60 + 55, 10 * 60 + 30}, {8 * 60 + 20, 8 * 60 + 20}, {10 * 60 + 20, 10 * 60 + 20}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.stopTime);
+        TimetableStopRecord stop;
+        stop.location = "Far";
+        stop.time = c.stopTime;
+        stop.x = train->GetX();
+        stop.y = CentreY(train) + 1000.0f;
+        train->SetTimetableStop(stop);
+        train->UpdateTargets(0.05f);
+        EXPECT_EQ(train->GetTimetableStop().time, c.expected);
     }
 }
 
