@@ -1,6 +1,7 @@
 #include "tests/trains/TrainTrackFixture.h"
 
 #include "app/VRNMap.h"
+#include "signalling/Signal.h"
 #include "trains/CabKeys.h"
 #include "trains/CabWindow.h"
 
@@ -186,6 +187,24 @@ TEST_F(TrainCabTest, ACabOnAnArticulatedPartDrivesTheTrain)
     twin->TrainTick(nullptr, Document().GetMap(), 0.05f);
     EXPECT_EQ(twin->GetControl(CabControl::Power), 40);
     EXPECT_EQ(twin->GetControl(CabControl::Brake), 100);
+}
+
+TEST_F(TrainCabTest, ReadyToStartFindsTheSignalAheadWhenNoneIsKnown)
+{
+    const auto line = StraightLine(5, 100.0f);
+    CTrain* train = Train({"Loco"}, line[0], line[1], 40.0f);
+    int side = 0;
+    int slot = 0;
+    train->GetNodeSlots(side, slot);
+    auto* signal = new cSignal(&Document(), line[3]->GetX(), line[3]->GetY());
+    signal->SetUpDn(side);
+
+    train->RequestRouteAhead();
+    float x = 0.0f;
+    float y = 0.0f;
+    train->GetStoppedSignalPos(x, y);
+    EXPECT_EQ(x, line[3]->GetX());
+    EXPECT_EQ(y, line[3]->GetY());
 }
 
 TEST_F(TrainCabTest, TheCabClosesWithItsTrain)
