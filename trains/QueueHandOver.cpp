@@ -44,7 +44,8 @@ void CTrain::TakeOverFromTrainInFront(CTrain& leader)
     while (last->next_)
         last = last->next_;
     const int lastSide = static_cast<std::uint8_t>(last->side_);
-    TellStopAndReverse(*this, leader, FindNodeNear(last->nodeX_, last->nodeY_), lastSide, lastSide, handedOver);
+    TellStopAndReverse(*this, leader, FindNodeNear(last->nodeX_, last->nodeY_), lastSide, lastSide,
+                       handedOver);
     if (handedOver)
         return;
 
@@ -54,7 +55,8 @@ void CTrain::TakeOverFromTrainInFront(CTrain& leader)
     float my = 0.0f;
     last->GetMidPoint(mx, my);
     const cNode* middle = FindNodeNear(mx, my);
-    for (cFeature* feature = middle ? middle->GetFirstFeature() : nullptr; feature; feature = feature->GetNext())
+    for (cFeature* feature = middle ? middle->GetFirstFeature() : nullptr; feature;
+         feature = feature->GetNext())
     {
         if (!feature->IsType("reverse"))
             continue;

@@ -37,7 +37,8 @@ CabWindow* CTrain::FindOpenCab() const
 
 bool CTrain::HasCabDialog() const
 {
-    return cabDialog_ || (cabComponent_ && cabComponent_->cabDialog_) || (cabVehicle_ && cabVehicle_->cabDialog_);
+    return cabDialog_ || (cabComponent_ && cabComponent_->cabDialog_) ||
+           (cabVehicle_ && cabVehicle_->cabDialog_);
 }
 
 CTrain* CTrain::CabDriver()

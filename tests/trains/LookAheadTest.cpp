@@ -140,7 +140,8 @@ TEST_F(LookAheadTest, TheNextTimetableStopIsLookedUpOnceTheTimeHasGone)
     };
     // 5 minutes past, the stop gives way to the next; 100 minutes past, and
     // still to come, it stands.
-    const Case cases[] = {{9 * 60 + 55, 10 * 60 + 30}, {8 * 60 + 20, 8 * 60 + 20}, {10 * 60 + 20, 10 * 60 + 20}};
+    const Case cases[] = {
+        {9 * 60 + 55, 10 * 60 + 30}, {8 * 60 + 20, 8 * 60 + 20}, {10 * 60 + 20, 10 * 60 + 20}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.stopTime);
