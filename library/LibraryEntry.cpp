@@ -324,6 +324,12 @@ float cLibraryEntry::GetWheelbase()
     return wheelbase_;
 }
 
+float cLibraryEntry::GetBogieWheelbase()
+{
+    LoadIfNeeded();
+    return bogieWheelbase == 0.0f ? 1.0f : bogieWheelbase;
+}
+
 float cLibraryEntry::GetMaxSpeed()
 {
     LoadIfNeeded();

@@ -137,6 +137,9 @@ public:
     // These read the model file first when it has not been read.
     float GetLength();
     float GetWheelbase();
+    // The wheelbase of the bogie model the "bogie" keyword names; 1.0 when
+    // it names none.
+    float GetBogieWheelbase();
     float GetMaxSpeed();
     int GetMassKG();
     int GetPowerKW();

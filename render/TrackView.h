@@ -447,6 +447,10 @@ public:
     void StartNow();
     bool CanStartNow() const;
     void StepOnce();
+    // Asks for a time of day and runs the layout ahead to it, ten clock
+    // seconds a step, then shows the followed train and pauses.
+    void FastForward();
+    void RunAheadTo(int hour, int minute);
     void PassSignalAtDanger();
     bool CanPassSignalAtDanger() const;
     void StableTrain();

@@ -222,6 +222,7 @@ public:
     void EditTagMapping(wxWindow* parent);
     int GetRouteTimeout() const { return routeTimeout_; }
     bool HasTrainPassed() const { return trainPassed_ != 0; }
+    bool IsPermissive() const { return permissive_ != 0; }
     void SetPermissive(bool permissive) { permissive_ = permissive ? 1 : 0; }
     void SetLockThroughOption(bool lockThrough) { lockThrough_ = lockThrough ? 1 : 0; }
     void SetFourAspect(bool fourAspect) { fourAspect_ = fourAspect ? 1 : 0; }

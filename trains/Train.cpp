@@ -371,6 +371,7 @@ void CTrain::SetLocation(const std::string& text)
 {
     for (CTrain* vehicle = this; vehicle; vehicle = vehicle->next_)
         vehicle->location_ = text;
+    FindNextTimetableStop();
     RunLocationEvents(text);
 }
 

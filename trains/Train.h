@@ -533,7 +533,9 @@ public:
 
     // Bit 0 on, bit 1 mode.
     std::uint8_t GetDriveOnSight() const { return driveOnSight_; }
-    float GetDriveOnSightDistance() const { return driveOnSightDistance_; }
+    // How far ahead the last scan of a train driving on sight or shunting
+    // found the way clear; 300 when nothing was in sight.
+    float GetDriveOnSightDistance() const { return gapAhead_; }
     void SetDriveOnSight(int on, int mode);
 
     // --- stop bookkeeping and times ---
@@ -594,7 +596,9 @@ public:
     // The open cab window of this vehicle; none while the program drives it.
     CabWindow* GetCabDialog() const { return cabDialog_.get(); }
     void SetCabDialog(std::unique_ptr<CabWindow> window);
-    bool HasCabDialog() const { return GetCabDialog() != nullptr; }
+    // A window is open on this vehicle, or, on the head, on the articulated
+    // part or the vehicle that carries the train's cab.
+    bool HasCabDialog() const;
     // Opens the cab window of the vehicle that carries the cab (this one
     // unless it has a cab part), or closes the one that is open.
     void OpenCab(LayoutView* view);
@@ -617,6 +621,9 @@ public:
     // The driver reports the train ready to start: the signal ahead (the next
     // one known, else the one the train stops at) is asked for a route.
     void RequestRouteAhead();
+    // The first signal, stop, reverser or uncoupler ahead becomes the
+    // stopped-signal position.
+    void ScanAheadForSignal();
     // Sets control n (0..15) and moves the open cab window's slider with it.
     void SetCabLever(int n, int value);
     // A key press on the followed train: the cab keys work the controls,
@@ -777,7 +784,9 @@ public:
     // The next stop of the train's timetable; its speed keeps to it.
     const TimetableStopRecord& GetTimetableStop() const { return timetableStop_; }
     void SetTimetableStop(const TimetableStopRecord& stop) { timetableStop_ = stop; }
-    float GetGapAhead() const { return gapAhead_; }
+    // The head takes the next time after the clock from the layout
+    // timetable of its route as its next stop.
+    void FindNextTimetableStop();
     // A feature that acts once the train has stopped.
     void SetPendingFeature(cFeature* feature) { pendingFeature_ = feature; }
     cFeature* GetPendingFeature() const { return pendingFeature_; }
@@ -876,6 +885,13 @@ private:
     void CheckSightTargets();
     // Nearer the front bogie than the rear one.
     bool IsAhead(const cNode& node) const;
+    // The gap left by the crossings of `link`, entered from `from`: 8 m
+    // short of the point where an occupied crossing link fouls it; `gap` as
+    // it was when none does or that point lies behind the head.
+    float CrossingGap(const cLink& link, const cNode* from, float gap) const;
+    // Standing queued behind `leader`, this train takes over the stop and
+    // reverse instructions the features there have for the train in front.
+    void TakeOverFromTrainInFront(CTrain& leader);
     // The dynamics' figures of the stock, read at the first tick.
     const StockDynamics* GetStockDynamics();
     // Moves the track position past the far node, or back past its own.
@@ -910,6 +926,9 @@ private:
     // The vehicle of another consist on the track just ahead and its
     // distance from this head's centre; none within the history.
     CTrain* FindStandingVehicleAhead(float& distance);
+    // The first node within 50 ahead of the train, along the exits it
+    // takes, where a feature facing it answers `stopsHere`.
+    const cNode* FindNodeAhead(const std::function<bool(cFeature&, int end)>& stopsHere) const;
     // Answers whether a stop lies ahead.
     bool FindStopAhead();
     void RunStopEvents();
@@ -986,7 +1005,6 @@ private:
     std::int32_t stopSignalAspect_ = 0;
     std::string statusText_;
     std::uint8_t driveOnSight_ = 0;
-    float driveOnSightDistance_ = 0.0f;
     cLeverFrame* pendingLeverFrame_ = nullptr;
     std::int32_t pendingLeverValue_ = 0;
 

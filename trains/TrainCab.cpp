@@ -35,6 +35,12 @@ CabWindow* CTrain::FindOpenCab() const
     return nullptr;
 }
 
+bool CTrain::HasCabDialog() const
+{
+    return cabDialog_ || (cabComponent_ && cabComponent_->cabDialog_) ||
+           (cabVehicle_ && cabVehicle_->cabDialog_);
+}
+
 CTrain* CTrain::CabDriver()
 {
     return cabComponent_ ? cabComponent_ : cabVehicle_ ? cabVehicle_ : this;
@@ -147,7 +153,10 @@ void CTrain::RequestRouteAhead()
     CTrain* head = GetHead();
     PlanPoint signalAt = head->secondSignal_;
     if (signalAt.x <= 0.0f && signalAt.y <= 0.0f)
-        signalAt = IsSet(head->targetPoint_) ? head->targetPoint_ : head->stoppedSignal_;
+    {
+        head->ScanAheadForSignal();
+        signalAt = head->stoppedSignal_;
+    }
     if (cSignal* signal = head->FindSignalNear(signalAt.x, signalAt.y))
         head->RequestRouteFrom(*signal);
 }
