@@ -57,6 +57,10 @@ public:
     virtual double DragForce(CTrain*, CTrain*) { return -1.0; }
     virtual double BrakeForce(CTrain*, CTrain*) { return -1.0; }
 
+    // "OnCouple()": `train` coupled onto the standing `stock`. A script kind
+    // without it lets it pass.
+    virtual void OnCouple(CTrain*, CTrain*) {}
+
     // The layout script on a shunt move of `train` onto the stabled
     // `other`: 0 forbids it. A script kind without it lets it happen.
     virtual int OnCanShunt(CTrain*, CTrain*) { return 1; }
