@@ -17,16 +17,6 @@ namespace
 constexpr int QuickRouteRelease = 10;
 constexpr int RouteRelease = 120;
 
-bool IsVehicleOf(const CTrain* vehicle, const CTrain& train)
-{
-    for (const CTrain* own = &train; own; own = own->GetNextVehicle())
-    {
-        if (own == vehicle)
-            return true;
-    }
-    return false;
-}
-
 // The new type of a stock change entry runs from just after its ">" up to a
 // blank, a control character, a comma or a full stop.
 std::string NewTypeAt(const std::string& changes, std::size_t start)
@@ -99,13 +89,8 @@ void cTrackDoc::ForgetTrain(CTrain* train)
         return;
     for (const std::unique_ptr<CTrain>& other : trains_)
     {
-        if (other.get() == train)
-            continue;
-        for (CTrain* vehicle = other.get(); vehicle; vehicle = vehicle->GetNextVehicle())
-        {
-            if (vehicle->GetFollowTarget() && IsVehicleOf(vehicle->GetFollowTarget(), *train))
-                vehicle->SetFollowTarget(nullptr);
-        }
+        if (other.get() != train)
+            other->ForgetTrain(train);
     }
     for (std::size_t index = 0; index < activeFeatures_.size(); ++index)
         activeFeatures_[index]->ForgetTrain(train);

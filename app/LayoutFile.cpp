@@ -753,8 +753,14 @@ void LayoutFileSections::FixUpLoadedTrains(std::size_t first, int version)
             vehicle->AssignNumber();
             // The vehicle was read before it had a document to make its script.
             vehicle->LoadScripts({});
+            // The head's link is the one at its node; a vehicle behind it
+            // stands on the link under its bogies, which the first placement
+            // makes its own.
+            if (!vehicle->GetPrevVehicle())
+            {
+                vehicle->ReattachLink();
+            }
             vehicle->RegisterOnTrack(true);
-            vehicle->ReattachLink();
             vehicle->ResolveWaitSignal();
         }
     }

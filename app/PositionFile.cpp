@@ -321,6 +321,7 @@ void PositionFileBody::LoadTrains(int version)
         {
             train->RebuildPathHistory();
         }
+        train->ReattachLink();
         train->RegisterConsistOnTrack(true);
         for (CTrain* vehicle = train; vehicle; vehicle = vehicle->GetNextVehicle())
         {

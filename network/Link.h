@@ -174,7 +174,8 @@ public:
     // The link's own list, made on first use, for stock placed directly:
     // it is listed without SetOccupant's effects on reservation and points.
     std::vector<CTrain*>& GetOccupantList() { return MakeExtras().occupants; }
-    // Adds or removes the vehicle, using up the reservation either way.
+    // Adds or removes the vehicle, using up the reservation when the list
+    // changes.
     // When the last vehicle leaves, end nodes with a reset pending and
     // nothing else on them return their points to normal. Answers whether
     // the link still holds vehicles; 0 when it lacks a node.

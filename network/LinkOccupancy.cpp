@@ -34,8 +34,12 @@ int cLink::SetOccupant(CTrain* train, bool add)
     {
         std::erase(extras_->occupants, train);
     }
-    // The route is used up behind the train that entered it.
-    ClearReservation();
+    // The route is used up behind the train that entered or left it; a
+    // train entered again where it already stood uses up nothing.
+    if (add != listed)
+    {
+        ClearReservation();
+    }
 
     if (!add)
     {

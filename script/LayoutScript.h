@@ -66,6 +66,9 @@ public:
     // A vehicle's script while the program drives its train: "SetControls()"
     // with the train's head, after the driver has set the controls.
     virtual void SetControls(CTrain*) {}
+    // "OnCouple()": `train` coupled onto the standing `stock`. A script kind
+    // without it lets it pass.
+    virtual void OnCouple(CTrain*, CTrain*) {}
 
     // The layout script on a shunt move of `train` onto the stabled
     // `other`: 0 forbids it. A script kind without it lets it happen.

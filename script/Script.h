@@ -104,7 +104,7 @@ public:
     void OnSetLamps(cSignal* signal);
     void OnStuck(CTrain* train);
     void SetControls(CTrain* train) override;
-    void OnCouple(CTrain* train, CTrain* stock);
+    void OnCouple(CTrain* train, CTrain* stock) override;
     int OnCanShunt(CTrain* train, CTrain* other) override;
     void OnFrame(CTrain* vehicle, float seconds) override;
     // -1.0 unless the handler ends in a "return".

@@ -160,7 +160,9 @@ public:
     // The stock names from this vehicle on, joined by "+", a reversed
     // vehicle's marked by a leading "!".
     std::string GetComposition() const;
-    // The document tells every train that `train` goes away.
+    // The document tells every train that `train` goes away: this vehicle
+    // and those behind it follow none of its vehicles any more, and one
+    // that drove from it as its cab vehicle drives from the head again.
     void ForgetTrain(const CTrain* train);
 
     // A vehicle joined to its neighbour as one unit (engine and tender) is
@@ -368,6 +370,8 @@ public:
     // While shunting from the cab: the distance to the standing vehicle
     // ahead, -1 when none; TrainListChanged when the trains coupled.
     float CheckShuntContact();
+    // After a load: the first signal of the node at the stored position of
+    // the signal the train waited for becomes it again.
     void FindSignalAtPosition();
     cFeature* GetWaitSignal() const { return waitSignal_; }
     // The signal the train passed last.
@@ -698,7 +702,6 @@ public:
     // Turns the chain round and answers the new head. Whoever owns the old
     // head must own the new one instead.
     CTrain* ReverseVehicles();
-    void TurnRound();
     // Answer the detached part, or none when the train cannot be split there.
     // `count` counts vehicles not joined to the one behind them (from the
     // front) or ahead of them (from the rear). The detached part is added
@@ -916,13 +919,31 @@ private:
     // This new head of a reversed train takes its place on the track from
     // the old head's, along the history both share.
     void TakeReversedTrackPosition(const TrackPlace& old);
+    // The length of the link from history entry `from` to entry `toward`;
+    // 0 where the history holds no such link.
+    float HistoryLinkLength(int from, int toward) const;
+    // Moves the history along, at most 29 entries, until the track position
+    // distance lies on the link from its node to the next one ahead; a
+    // beep and "rn" in the log when it cannot.
+    void AlignHistoryWithCentre();
     // This vehicle's puffs, with the head's power.
     void EmitVehicleSmoke(LayoutView& view, SmokePuffs& puffs, int power, float distance, float dt);
     // Tells the features at the node that the train is there.
     int TellFeatures(LayoutView* view, cNode& node);
     void ReportSignalPassedAtDanger(LayoutView* view);
-    // Couples this moving train to the standing vehicle it touched.
+    // Couples this moving train to the standing vehicle it touched; see
+    // TrainCoupling.cpp.
     int CoupleTo(CTrain& touched);
+    // The train led by `head` leaves the track, the train list and the
+    // memory of the other trains, to be chained into another consist.
+    void TakeOffLayout(CTrain& head);
+    // The joined train this vehicle belongs to stands coupled: placed,
+    // halted, its shunt ended (also on `mover`, the train that moved), on
+    // the track, with the route-after-coupling text applied and the view's
+    // mark when either train had it. Led by the standing train, it runs
+    // again and takes the mover's maximum speed when it has none.
+    void FinishCoupling(CTrain& mover, const std::string& routeAfterCoupling, bool followed,
+                        bool standingLeads);
     // The vehicle of another consist on the track just ahead and its
     // distance from this head's centre; none within the history.
     CTrain* FindStandingVehicleAhead(float& distance);

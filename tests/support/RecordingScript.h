@@ -2,6 +2,7 @@
 
 #include "script/LayoutScript.h"
 #include "script/Script.h"
+#include "trains/Train.h"
 
 #include <string>
 #include <vector>
@@ -40,6 +41,11 @@ public:
     void RunFunction(const std::string& handler, CTrain* train, const std::string& location) override
     {
         functionRuns_.push_back({handler, train, location});
+    }
+    // Recorded as a run of "OnCouple" with the standing train's route.
+    void OnCouple(CTrain* train, CTrain* stock) override
+    {
+        functionRuns_.push_back({"OnCouple", train, stock->GetRoute()});
     }
     void OnTimer() override { ++timerEvents_; }
     void OnFrame(CTrain*, float seconds) override { frames_.push_back(seconds); }
