@@ -774,6 +774,9 @@ void cLink::Reserve(float x, float y, std::int32_t kind)
     extras.reservationX = x;
     extras.reservationY = y;
     extras.reservationKind = kind;
+    // Drawn points show the route being set from now on.
+    if (renderState_ != nullptr && renderState_->junctionObject != nullptr)
+        UpdateRouteSetState();
 }
 
 void cLink::RunGlobalPass(cTrackDoc& document, LayoutScript* script, bool remapSceneryTypes)

@@ -337,6 +337,17 @@ public:
     // to let go of.
     LinkRenderState* FindRenderState() { return renderState_.get(); }
 
+    // The points at the ends, as the link's state records them. See
+    // LinkRouteState.cpp.
+    //
+    // Refreshes the per-end junction flags from the end nodes' points.
+    void UpdateJunctionState();
+    // Takes the route-set state the flags give; a change restarts the fade,
+    // and each call runs it down by one 80th.
+    void UpdateRouteSetState();
+    // The points at an end are still moving for the link.
+    bool IsRouteStateFading() const;
+
     // "Edit Link" on this link; true when it was closed with OK. The view,
     // when given, lets go of what it built of the link.
     bool EditProperties(wxWindow* parent, cTrackDoc& document, LayoutView* view);

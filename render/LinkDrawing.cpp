@@ -20,7 +20,6 @@
 namespace
 {
 
-constexpr float FadeStep = 0.0125f;
 constexpr int DimAlpha = 50;
 constexpr float DimDrop = 0.1f;
 constexpr float CurveSampleSpacing = 2.0f;
@@ -84,21 +83,6 @@ void DrawSwitchWings(cLink& link, CTrackView& view, const SwitchWingModels& mode
         object->SetRotation(0.0, left ? rightAngle : leftAngle, 0.0);
         object->Render(-1, nullptr, nullptr, false, 0.0f);
     }
-}
-
-void UpdateRouteSetState(cLink& link)
-{
-    LinkRenderState& state = link.GetRenderState();
-    const std::int32_t now =
-        (state.junction[0] && !state.selected[0] ? 1 : 0) + (state.junction[1] && !state.selected[1] ? 2 : 0);
-    if (now != state.routeSetState)
-    {
-        state.previousRouteSetState = state.routeSetState;
-        state.routeSetState = now;
-        state.routeSetFade = 1.0f;
-    }
-    if (state.routeSetFade > 0.0f)
-        state.routeSetFade = std::max(state.routeSetFade - FadeStep, 0.0f);
 }
 
 void ReleaseStaleLinkObjects(cLink& link, CTrackView& view)
@@ -232,8 +216,8 @@ void RenderLink(cLink& link, CTrackView& view, bool dim, bool noDarkness)
     if (state.junctionObject != nullptr)
     {
         // However the points were moved, the key frame follows them.
-        UpdateJunctionState(link);
-        UpdateRouteSetState(link);
+        link.UpdateJunctionState();
+        link.UpdateRouteSetState();
         PlaceAtNode(*state.junctionObject, view, start->GetX(), start->GetY(), start->GetHeight());
         state.junctionObject->RenderTween(state.routeSetState, state.previousRouteSetState,
                                           state.routeSetFade, -1);

@@ -36,11 +36,6 @@ void DiscardLinkRenderObjects(cLink& link, CTrackView& view);
 // link is built again.
 void ReleaseStaleLinkObjects(cLink& link, CTrackView& view);
 
-// Follows the points at the link's ends: a new setting becomes the current
-// key frame and restarts the fade from the old one; each call advances the
-// fade by one step.
-void UpdateRouteSetState(cLink& link);
-
 // Where the wing rail models at points come from: the model of a name, and
 // the drawing of a model (null while it has none).
 struct SwitchWingModels

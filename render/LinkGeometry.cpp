@@ -663,22 +663,6 @@ void DescribeLinkForTask(const cLink& link, GeometryTask& task)
     task.leftAtEnd = state.divergesLeft[1];
 }
 
-void UpdateJunctionState(cLink& link)
-{
-    LinkRenderState& state = link.GetRenderState();
-    const cNode* nodes[2] = {link.GetStartNode(), link.GetEndNode()};
-    for (int end = 0; end < 2; ++end)
-    {
-        bool selected = false;
-        bool left = false;
-        bool first = false;
-        state.junction[end] = nodes[end] && nodes[end]->SwitchGeometry(&link, selected, left, first);
-        state.selected[end] = state.junction[end] && selected;
-        state.divergesLeft[end] = state.junction[end] && left;
-        state.mainSlot[end] = state.junction[end] && first;
-    }
-}
-
 void BuildLinkGeometry(cLink& link, const LinkBuildSettings& settings)
 {
     LinkRenderState& state = link.GetRenderState();
@@ -706,7 +690,7 @@ void BuildLinkGeometry(cLink& link, const LinkBuildSettings& settings)
         type = type->Get3DTrackType();
     }
     xObject* head = settings.device->NewObject();
-    UpdateJunctionState(link);
+    link.UpdateJunctionState();
 
     PassContext context{link, settings, *type};
     const auto textureId = static_cast<std::uint16_t>(std::abs(type->skinTexture));

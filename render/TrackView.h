@@ -670,6 +670,9 @@ private:
     void ToggleHeadlight(CTrain& head);
     // With Ctrl the camera steers towards the pointer.
     void SteerTowardsPointer(int flags);
+    // In the signal box, the pointer over a lever or block instrument
+    // shows the hand and, once for each in turn, what it works.
+    void TipLeverFrame(int x, int y);
 
     cTrackDoc* document_;
     platform::gfx::DeviceFactory* deviceFactory_;
@@ -789,6 +792,8 @@ private:
     LibraryWindow* stockLibraryWindow_ = nullptr;
     LibraryWindow* sceneryLibraryWindow_ = nullptr;
     std::vector<std::unique_ptr<cD3DLabel>> pointerLabels_;
+    // The lever (its number) or instrument (1000 + index) last tipped.
+    int lastTippedHit_ = -1;
 
     // The frame.
     std::unique_ptr<cD3DLabelList> labels_;

@@ -127,7 +127,11 @@ void CTrackView::InitD3D(int)
     }
     // Whatever was listed belongs to the device that went.
     scenePasses_.Clear();
-    if (followedTrain_ == nullptr)
+    // A resize or a new arrangement of the bars, which a lever or the
+    // block instrument brings about as trains halt and the simulation
+    // pauses, leaves the signalman in the box.
+    const bool inBox = camera_.mode == ViewCamera::LeverFrame && activeLeverFrame_ != nullptr;
+    if (followedTrain_ == nullptr && !inBox)
         SetCameraMode('5', 0, 0);
 }
 

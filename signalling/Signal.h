@@ -244,6 +244,19 @@ public:
     void PeriodicUpdate(LayoutView* view) override;
     // The junction marks and route points move with the layout.
     void Transform(const LayoutTransform& transform) override;
+    // How a walk from the signal towards the next one ended.
+    enum class ScanEnd
+    {
+        Signal,
+        EndOfSection,
+        Train,
+        Lost,
+        Overflow,
+    };
+    // Walks ahead, starting as if come from `previous`, to the first signal
+    // facing the same way that is neither a repeater nor distant-only; its
+    // position goes to `found`.
+    ScanEnd ScanToNextSignal(std::array<float, 2> previous, std::array<float, 2>& found) const;
     // The track circuit of an automatic signal: clears it when the line up
     // to the next signal is free.
     void ScanTrackCircuit();

@@ -880,7 +880,7 @@ void CTrain::SetTargetPoint(float x, float y)
     GetHead()->targetPoint_ = {x, y};
 }
 
-void CTrain::SetRouteTarget(std::int16_t x, std::int16_t y, std::int16_t value,
+void CTrain::SetRouteTarget(std::int32_t x, std::int32_t y, std::int16_t value,
                             const std::string& couplingRoute, cFeature* feature)
 {
     routeTargetX_ = x;

@@ -796,7 +796,7 @@ public:
     // Where a signal's route ends for the train (at a reverser, uncoupler,
     // turntable or roundhouse): Run resumes a train that has one. A negative
     // value makes the feature act once the train has stopped.
-    void SetRouteTarget(std::int16_t x, std::int16_t y, std::int16_t value, const std::string& couplingRoute,
+    void SetRouteTarget(std::int32_t x, std::int32_t y, std::int16_t value, const std::string& couplingRoute,
                         cFeature* feature);
     bool HasRouteTarget() const { return routeTargetX_ > 0 && routeTargetY_ > 0; }
     // Each vehicle's script step of the tick.
@@ -1062,8 +1062,9 @@ private:
     std::unique_ptr<ScriptEditorWindow> scriptEditor_;
     std::int32_t labelTexture_ = 0;
     std::uint16_t moduleId_ = 0;
-    std::int16_t routeTargetX_ = -1;
-    std::int16_t routeTargetY_ = -1;
+    // Whole metres; the record keeps 16 bits of each (VehicleRecord.cpp).
+    std::int32_t routeTargetX_ = -1;
+    std::int32_t routeTargetY_ = -1;
     std::int16_t routeTargetValue_ = 0;
     std::string couplingRoute_;
     std::array<float, 2> cant_{};

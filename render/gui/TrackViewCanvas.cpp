@@ -6,6 +6,7 @@
 #include "network/Link.h"
 #include "network/Node.h"
 #include "platform/gui/GlCanvasSurface.h"
+#include "platform/gui/WxText.h"
 #include "render/LibraryWindow.h"
 #include "render/TrackView.h"
 #include "render/gui/ScreenSaverPoke.h"
@@ -21,6 +22,7 @@
 #include <wx/dcclient.h>
 #include <wx/dnd.h>
 #include <wx/menu.h>
+#include <wx/richtooltip.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
@@ -412,6 +414,16 @@ void TrackViewCanvas::OnCaptureLost(wxMouseCaptureLostEvent&)
 void TrackViewCanvas::SetCursorShape(ViewCursor cursor)
 {
     SetCursor(wxCursor(StockCursor(cursor)));
+}
+
+void TrackViewCanvas::ShowTip(int x, int y, const std::string& title, const std::string& text,
+                              int milliseconds)
+{
+    wxRichToolTip tip(platform::ToWx(title), platform::ToWx(text));
+    tip.SetIcon(wxICON_NONE);
+    tip.SetTimeout(milliseconds);
+    const wxRect place(wxPoint(x, y), wxSize(1, 1));
+    tip.ShowFor(this, &place);
 }
 
 void TrackViewCanvas::OnMotion(wxMouseEvent& event)

@@ -49,6 +49,7 @@ public:
     std::optional<float> AskElevation(float preset) override;
     void KeepScreenSaverAway() override;
     void SetCursorShape(ViewCursor cursor) override;
+    void ShowTip(int x, int y, const std::string& title, const std::string& text, int milliseconds) override;
     void MarkToDo() override;
 
 private:

@@ -5,6 +5,7 @@
 #include "app/StatusPanes.h"
 #include "platform/gfx/RecordingDevice.h"
 #include "render/TrackView.h"
+#include "signalling/LeverFrame.h"
 #include "tests/support/RecordingScript.h"
 #include "trains/CabWindow.h"
 
@@ -84,6 +85,13 @@ TEST_F(TrackViewTrainCommandsTest, FindTrainMatchesRoutesAndNumbersInAnyCase)
     EXPECT_TRUE(view_.FindTrain("w123"));
     EXPECT_EQ(view_.GetFollowedTrain(), train_->GetNextVehicle());
     EXPECT_TRUE(host_.Messages().empty());
+
+    // From inside a signal box, the box is left for the train.
+    view_.OpenLeverFrame(new cLeverFrame(document_.get(), Base, Base), 1);
+    ASSERT_NE(view_.GetActiveLeverFrame(), nullptr);
+    EXPECT_TRUE(view_.FindTrain("1A05"));
+    EXPECT_EQ(view_.GetActiveLeverFrame(), nullptr);
+    EXPECT_NE(view_.GetCabViewMode(), ViewCamera::LeverFrame);
 
     EXPECT_FALSE(view_.FindTrain("2B10"));
     ASSERT_EQ(host_.RecordedMessages().size(), 1u);
