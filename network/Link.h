@@ -288,7 +288,11 @@ public:
     void SetSmoke(std::int32_t smoke) { smoke_ = smoke; }
     void SetAutoCut(std::uint8_t flags) { cuttingFlags_ = flags; }
     void SetPostSpacing(float spacing) { postSpacing_ = spacing; }
-    void SetType(std::int32_t trackTypeId) { trackTypeId_ = trackTypeId; }
+    void SetType(std::int32_t trackTypeId)
+    {
+        trackTypeId_ = trackTypeId;
+        DropCachedTypes();
+    }
     void SetOHLE(bool ohle) { ohle_ = ohle ? 1 : 0; }
     void SetCutWidth(float width) { TakeCutWidth(width); }
     // No link has had a wider cut width since the program started: a search
@@ -336,6 +340,9 @@ public:
     // Null while the link was never drawn; a default state holds nothing
     // to let go of.
     LinkRenderState* FindRenderState() { return renderState_.get(); }
+    // The drawing looks the link's track and overhead line types up again
+    // at its next build.
+    void DropCachedTypes();
 
     // The points at the ends, as the link's state records them. See
     // LinkRouteState.cpp.

@@ -190,7 +190,7 @@ xObject* BuildSleepers(PassContext& context, xObject* current)
     {
         current->UnlockBuffer(-1);
         object->UnlockBuffer(-1);
-        current->ReleaseBuffers();
+        current->DropBuffers();
         return current->AddChild();
     }
     auto task = NewTask(context.link, GeometryKind::Sleepers);
@@ -323,7 +323,7 @@ xObject* BuildMastsAndArms(PassContext& context, xObject* current, cOHLEType& oh
         if (!LockTemplateVertices(current, part, posts * v + 1, *task, "4 __FILE__ __LINE__",
                                   "BuildVB::Default.2"))
         {
-            current->ReleaseBuffers();
+            current->DropBuffers();
             current = current->AddChild();
             continue;
         }
@@ -670,8 +670,12 @@ void BuildLinkGeometry(cLink& link, const LinkBuildSettings& settings)
     {
         return;
     }
-    cTrackType* type = TrackTypeList.FindById(link.GetTrackTypeId());
-    if (!type)
+    // The type stays cached in the link until the link is given another.
+    if (!state.trackType)
+    {
+        state.trackType = TrackTypeList.FindById(link.GetTrackTypeId());
+    }
+    if (!state.trackType)
     {
         // Said once: the link waits for another track type instead of
         // asking again at every draw.
@@ -687,8 +691,11 @@ void BuildLinkGeometry(cLink& link, const LinkBuildSettings& settings)
     state.trackTypeMissing = false;
     if (settings.useTrackModels3D)
     {
-        type = type->Get3DTrackType();
+        // Kept when the setting goes off again, until the link's type is
+        // dropped.
+        state.trackType = state.trackType->Get3DTrackType();
     }
+    cTrackType* type = state.trackType;
     xObject* head = settings.device->NewObject();
     link.UpdateJunctionState();
 

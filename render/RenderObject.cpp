@@ -330,6 +330,14 @@ void xObject::ReleaseBuffers()
     ReleaseTweenBuffers();
 }
 
+void xObject::DropBuffers()
+{
+    ReleaseBuffers();
+    vertexCount_ = 0;
+    indexCount_ = 0;
+    released_ = false;
+}
+
 void xObject::ReleaseTweenBuffers()
 {
     if (!tweenBuffers_.empty())

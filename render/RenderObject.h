@@ -56,6 +56,10 @@ public:
     int UnlockIndexBuffer();
     void ReleaseBuffers();
     void ReleaseTweenBuffers();
+    // Lets go of the buffers of a part whose filling failed. Unlike a
+    // release, which has the whole chain made anew, the part stays in its
+    // chain drawing nothing, and the parts after it still draw.
+    void DropBuffers();
     // Cuts this object and every object after it in the device's list loose
     // from the device, which is going away.
     void DetachAll();

@@ -177,7 +177,7 @@ void CTrackView::RenderFrame()
     if (!worker_.IsRunning())
         worker_.Start(device_.get());
 
-    device_->SetClearColour(0xFF000000u | options_.fogColour);
+    // The frame clears to the sky colour the sun was last set to.
     device_->BeginFrame();
     UpdateSky();
     grassHeight_ = std::min(grassHeight_, camera_.eye[1] - 5.0f);

@@ -225,12 +225,7 @@ bool cLink::EditProperties(wxWindow* parent, cTrackDoc& document, LayoutView* vi
     }
     trackTypeId_ = dialog.trackTypeId;
     ohle_ = dialog.ohle ? 1 : 0;
-    if (LinkRenderState* drawn = FindRenderState())
-    {
-        drawn->trackType = nullptr;
-        drawn->trackTypeMissing = false;
-        drawn->ohleType = nullptr;
-    }
+    DropCachedTypes();
     cuttingFlags_ = static_cast<std::uint8_t>((dialog.autoCutting ? AutomaticCutting : 0) |
                                               (dialog.rockCutting ? RockCutting : 0) |
                                               (dialog.formation ? Formation : 0));

@@ -200,6 +200,17 @@ TEST_F(TrackViewFrameTest, ALinkBuiltAgainAndAgainLeavesTheDevicesObjectsWhereTh
 // The statistics overlay reads the counts the view and the device keep as
 // the frame draws them: the link waiting in the build queue, the pending
 // geometry tasks and the labels so far.
+TEST_F(TrackViewFrameTest, TheFrameClearsToTheSkyColourOfTheSun)
+{
+    for (const auto& [hour, sky] : {std::pair{12, 0xFF0000FFu}, std::pair{2, 0xFF000000u}})
+    {
+        document.SetClock(hour, 0, false);
+        view.UpdateDaylight(0);
+        view.RenderFrame();
+        EXPECT_EQ(Device().lastClearColour, sky) << hour << ":00, not the fog colour";
+    }
+}
+
 TEST_F(TrackViewFrameTest, TheStatisticsShowTheCountsOfTheFrameInOneColumn)
 {
     gate.Open();
