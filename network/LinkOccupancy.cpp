@@ -517,10 +517,14 @@ void cLink::FindCrossingLinks(cTrackDoc* document, const LinksRead* read)
         {
             continue;
         }
-        crossingLinks_.push_back(other);
         if (read == nullptr)
         {
+            crossingLinks_.push_back(other);
             other->crossingLinks_.push_back(this);
+        }
+        else if (!read->IsStoredWithoutCrossings(*other))
+        {
+            crossingLinks_.push_back(other);
         }
         for (std::size_t known = 0; known < listsKnown; ++known)
         {

@@ -259,6 +259,10 @@ std::string ValueSubstitution::StringFunction(std::string_view name, std::string
         // The C library's search takes time linear in both texts, where
         // the string's own may compare the whole sought text at every byte.
         const std::string_view sought = WithoutQuotes(afterComma);
+        // Without a comma there is no sought text, and no pointer to it: the
+        // empty text is found at the start.
+        if (sought.empty())
+            return "0";
         const void* found = memmem(text.data(), text.size(), sought.data(), sought.size());
         return found ? std::to_string(static_cast<const char*>(found) - text.data()) : "-1";
     }
