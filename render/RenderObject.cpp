@@ -401,6 +401,18 @@ bool xObject::HasTaskInChain() const
     return false;
 }
 
+bool xObject::IsChainBuilt() const
+{
+    for (const xObject* object = this; object; object = object->nextPart_)
+    {
+        if (object->GetTask() != nullptr)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool xObject::DoThreadTask()
 {
     GeometryTask* task = GetTask();

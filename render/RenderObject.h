@@ -133,6 +133,9 @@ public:
     GeometryTask* GetTask() const;
     bool HasTask() const { return taskState_.load(std::memory_order_acquire) != TaskState::None; }
     bool HasTaskInChain() const;
+    // No part of the chain waits for the worker: a finished task is handed
+    // over when its part is drawn, so the chain draws whole.
+    bool IsChainBuilt() const;
     // Worker thread: runs a waiting task and marks it finished; true when
     // there was one.
     bool DoThreadTask();

@@ -219,7 +219,7 @@ void CTrackView::ForgetLink(cLink* link)
 
 void CTrackView::RebuildLink(cLink* link)
 {
-    DiscardLinkRenderObjects(*link, *this);
+    ReplaceLinkRenderObjects(*link, *this);
 }
 
 void CTrackView::ForgetNode(cNode* node)
@@ -232,12 +232,12 @@ void CTrackView::ForgetNode(cNode* node)
 
 bool CTrackView::ProcessLinkBuilds()
 {
-    // Links the editing commands changed or took away are drawn anew, or no
-    // more; their old drawing goes through the delete queue.
+    // Links the editing commands changed are drawn anew; their old drawing
+    // stays until then.
     if (document_ != nullptr)
     {
         for (cLink* link : document_->TakeLinkRebuilds())
-            DiscardLinkRenderObjects(*link, *this);
+            RebuildLink(link);
     }
     LinkBuildSettings settings;
     settings.device = device_.get();

@@ -221,7 +221,7 @@ bool cLink::EditProperties(wxWindow* parent, cTrackDoc& document, LayoutView* vi
 
     if (auto* trackView = dynamic_cast<CTrackView*>(view))
     {
-        DiscardLinkRenderObjects(*this, *trackView);
+        trackView->RebuildLink(this);
     }
     trackTypeId_ = dialog.trackTypeId;
     ohle_ = dialog.ohle ? 1 : 0;

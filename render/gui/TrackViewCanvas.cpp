@@ -313,10 +313,22 @@ void TrackViewCanvas::ActivateWhenShown()
     activated_ = true;
     // The view's keys work without a click first.
     SetFocus();
+    PassSizeToView();
+    view_.OnActivateView(false);
+}
+
+void TrackViewCanvas::PassSizeToView()
+{
     const wxSize client = GetClientSize();
     const wxSize window = GetSize();
+    // The toolkit also reports a size that did not change (a layout of the
+    // frame around the view); the view resets its device on a size, which
+    // throws away every drawing it has built.
+    if (client == viewClientSize_ && window == viewWindowSize_)
+        return;
+    viewClientSize_ = client;
+    viewWindowSize_ = window;
     view_.OnSize(client.x, client.y, window.x, window.y);
-    view_.OnActivateView(false);
 }
 
 void TrackViewCanvas::OnPaint(wxPaintEvent&)
@@ -332,9 +344,7 @@ void TrackViewCanvas::OnSize(wxSizeEvent& event)
     // Before the window shows there is nothing to make a device for.
     if (!activated_)
         return;
-    const wxSize client = GetClientSize();
-    const wxSize window = GetSize();
-    view_.OnSize(client.x, client.y, window.x, window.y);
+    PassSizeToView();
 }
 
 void TrackViewCanvas::OnShow(wxShowEvent& event)
