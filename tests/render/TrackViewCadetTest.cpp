@@ -12,7 +12,7 @@
 namespace
 {
 
-constexpr float Middle = 20000.0f;
+constexpr float PlanMiddle = 20000.0f;
 
 // The reduced edition's view: its own mouse handling over a plan view of
 // (20000, 20000).
@@ -51,7 +51,7 @@ TEST_F(TrackViewCadetTest, PointsAwayFromTrackGoToTheFourMetreGrid)
     {
         float given, snapped;
     };
-    const Case cases[] = {{13.9f, 12.0f}, {14.0f, 16.0f}, {0.0f, 0.0f}, {Middle + 1.9f, Middle}, {Middle + 2.0f, Middle + 4.0f}};
+    const Case cases[] = {{13.9f, 12.0f}, {14.0f, 16.0f}, {0.0f, 0.0f}, {PlanMiddle + 1.9f, PlanMiddle}, {PlanMiddle + 2.0f, PlanMiddle + 4.0f}};
     for (const Case& c : cases)
     {
         float x = c.given, y = c.given, z = 7.0f;
@@ -90,33 +90,33 @@ TEST_F(TrackViewCadetTest, BuildTrackPausesInPlanViewAndRunsWhenSwitchedOff)
 TEST_F(TrackViewCadetTest, ADragLaysOneStraightPieceUnlessItEndsOnALink)
 {
     BuildTrack();
-    // A link along x = Middle, its nodes far from where the drags end.
-    document.LayLink(Middle, Middle - 40.0f, 0.0f, Middle, Middle + 40.0f, 0.0f, view.GetTrackLayingSettings(),
+    // A link along x = PlanMiddle, its nodes far from where the drags end.
+    document.LayLink(PlanMiddle, PlanMiddle - 40.0f, 0.0f, PlanMiddle, PlanMiddle + 40.0f, 0.0f, view.GetTrackLayingSettings(),
                      false);
-    ASSERT_NE(document.FindLinkAt(Middle, Middle), nullptr);
+    ASSERT_NE(document.FindLinkAt(PlanMiddle, PlanMiddle), nullptr);
 
-    Drag(Middle + 20.0f, Middle, Middle, Middle);
+    Drag(PlanMiddle + 20.0f, PlanMiddle, PlanMiddle, PlanMiddle);
     EXPECT_EQ(host.Beeps(), 1);
-    EXPECT_EQ(document.FindLinkAt(Middle + 10.0f, Middle), nullptr) << "nothing is laid onto a link";
+    EXPECT_EQ(document.FindLinkAt(PlanMiddle + 10.0f, PlanMiddle), nullptr) << "nothing is laid onto a link";
     EXPECT_FALSE(window.captured);
 
-    Drag(Middle + 20.0f, Middle, Middle + 20.0f, Middle + 24.0f);
+    Drag(PlanMiddle + 20.0f, PlanMiddle, PlanMiddle + 20.0f, PlanMiddle + 24.0f);
     EXPECT_EQ(host.Beeps(), 1);
-    EXPECT_NE(document.FindLinkAt(Middle + 20.0f, Middle + 12.0f), nullptr);
-    EXPECT_NE(document.FindNearestNode(Middle + 20.0f, Middle + 24.0f, 0.1f), nullptr) << "the end is on the grid";
+    EXPECT_NE(document.FindLinkAt(PlanMiddle + 20.0f, PlanMiddle + 12.0f), nullptr);
+    EXPECT_NE(document.FindNearestNode(PlanMiddle + 20.0f, PlanMiddle + 24.0f, 0.1f), nullptr) << "the end is on the grid";
 
     // Ending on a node joins it.
-    Drag(Middle + 20.0f, Middle + 24.0f, Middle, Middle + 40.0f);
+    Drag(PlanMiddle + 20.0f, PlanMiddle + 24.0f, PlanMiddle, PlanMiddle + 40.0f);
     EXPECT_EQ(host.Beeps(), 1);
-    EXPECT_NE(document.FindLinkAt(Middle + 10.0f, Middle + 32.0f), nullptr);
+    EXPECT_NE(document.FindLinkAt(PlanMiddle + 10.0f, PlanMiddle + 32.0f), nullptr);
 }
 
 TEST_F(TrackViewCadetTest, NextTrainCyclesThroughTheListAndThenToNone)
 {
     const std::array<CTrain*, 3> trains = {
-        document.AddTrain(std::make_unique<CTrain>(&document, "A", Middle, Middle, 0.0f)),
-        document.AddTrain(std::make_unique<CTrain>(&document, "B", Middle + 100.0f, Middle, 0.0f)),
-        document.AddTrain(std::make_unique<CTrain>(&document, "C", Middle + 200.0f, Middle, 0.0f)),
+        document.AddTrain(std::make_unique<CTrain>(&document, "A", PlanMiddle, PlanMiddle, 0.0f)),
+        document.AddTrain(std::make_unique<CTrain>(&document, "B", PlanMiddle + 100.0f, PlanMiddle, 0.0f)),
+        document.AddTrain(std::make_unique<CTrain>(&document, "C", PlanMiddle + 200.0f, PlanMiddle, 0.0f)),
     };
     const std::array<CTrain*, 5> expected = {trains[0], trains[1], trains[2], nullptr, trains[0]};
     for (std::size_t press = 0; press < expected.size(); ++press)
