@@ -95,6 +95,9 @@ public:
     void SetDevice(xDirectX* device) { device_ = device; }
     platform::sound::SoundSlots* GetFrameSounds() override { return frameSounds_; }
     void SetFrameSounds(platform::sound::SoundSlots* sounds) { frameSounds_ = sounds; }
+    // Where the trains' one-shot sounds play.
+    platform::sound::SoundSlots* GetSoundSlots() const override { return soundSlots_; }
+    void SetSoundSlots(platform::sound::SoundSlots* sounds) { soundSlots_ = sounds; }
     bool IsLeverFrameCamera() const override { return leverFrameCamera_; }
     void SetLeverFrameCamera(bool on) { leverFrameCamera_ = on; }
     // The places of the vehicles offered to the run-by camera, oldest first.
@@ -142,6 +145,7 @@ private:
     SmokePuffs puffs_;
     xDirectX* device_ = nullptr;
     platform::sound::SoundSlots* frameSounds_ = nullptr;
+    platform::sound::SoundSlots* soundSlots_ = nullptr;
     bool leverFrameCamera_ = false;
     std::vector<std::array<float, 3>> runbyOffers_;
     std::vector<CTrain*> reversedTrains_;
