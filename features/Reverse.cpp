@@ -61,7 +61,7 @@ int cReverse::OnTrain(CTrain* train, int arriving, int upDown, LayoutView* view)
 
     ExtModuleTrainStop(train, static_cast<std::uint16_t>(static_cast<int>(x_)),
                        static_cast<std::uint16_t>(static_cast<int>(y_)));
-    if (train->GetCabDialog())
+    if (train->HasCabDialog())
     {
         if (view)
             view->SetCabInstruction("Reverse");

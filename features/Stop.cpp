@@ -142,7 +142,7 @@ void cStop::HaltAtStopPoint(CTrain& head)
 
     ExtModuleTrainStop(&head, static_cast<std::uint16_t>(static_cast<int>(midX)),
                        static_cast<std::uint16_t>(static_cast<int>(midY)));
-    if (!head.GetCabDialog())
+    if (!head.HasCabDialog())
     {
         head.ClearTargetAt(stopX, stopY);
         head.SetStoppingAt(nullptr);
@@ -181,7 +181,7 @@ void cStop::HaltForDwell(CTrain& head)
         static_cast<int>(std::min<std::int64_t>(dwell_ + extra, std::numeric_limits<std::int16_t>::max()));
     if (document_)
         document_->SetTrainRoute(head, label_);
-    if (!head.GetCabDialog())
+    if (!head.HasCabDialog())
         head.Halt(wait, true);
 }
 

@@ -52,7 +52,7 @@ int cUncouple::OnTrain(CTrain* train, int arriving, int, LayoutView* view)
     train->GetPosition(x_, y_);
     ExtModuleTrainStop(train, static_cast<std::uint16_t>(static_cast<int>(x_)),
                        static_cast<std::uint16_t>(static_cast<int>(y_)));
-    if (train->GetCabDialog())
+    if (train->HasCabDialog())
     {
         if (view)
             view->SetCabInstruction("Uncouple");

@@ -31,18 +31,17 @@ constexpr int AwsLamp = 7;
 constexpr std::uint8_t LampOn = 100;
 constexpr int PermittedSpeedParam = 12;
 constexpr int TimetableLookupMinutes = 100;
-
-float Distance(float ax, float ay, float bx, float by)
-{
-    return std::hypot(ax - bx, ay - by);
-}
-
 constexpr float CrossingReach = 250.0f;
 constexpr float FoulingMargin = 8.0f;
 constexpr float TrafficLightMargin = 2.0f;
 constexpr float QueueGap = 1.0f;
 constexpr float QueueSpeed = 0.1f;
 constexpr std::uint8_t DriveOnSightPlus = 2;
+
+float Distance(float ax, float ay, float bx, float by)
+{
+    return std::hypot(ax - bx, ay - by);
+}
 
 // A train stands on a link reached from `link` over `node` within `reach`
 // metres of track, `link` itself counted first.
@@ -388,8 +387,8 @@ int CTrain::ScanAhead(float& gap)
                     if (!vehicleAhead && !(signal && IsRoutedForAnother(*signal, *this)))
                         SetTargetPoint(entry.x, entry.y);
                     flags_ |= StopPointFromSignal;
-                    // A traffic light at amber ahead is run up to, not stopped
-                    // short of.
+                    // A traffic light at amber ahead is driven up to, 2 m
+                    // short of it.
                     const bool ownNode = entry.x == nodeX_ && entry.y == nodeY_;
                     if (signal && signal->IsTrafficLight() && signal->IsCaution() && !ownNode)
                         gap = d - TrafficLightMargin;

@@ -125,9 +125,9 @@ void FindNextTimetableStop(const std::string& text, int clockHour, int clockMinu
 
 void CTrain::FindNextTimetableStop()
 {
-    CTrain* head = GetHead();
     if (!document_)
         return;
+    CTrain* head = GetHead();
     std::uint8_t hour = 0;
     std::uint8_t minute = 0;
     document_->GetClock(hour, minute);

@@ -623,7 +623,8 @@ public:
     // sounds of the brake being released or applied.
     void ReadCabWindow(CabWindow& window);
     // The driver reports the train ready to start: the signal ahead (the next
-    // one known, else the one the train stops at) is asked for a route.
+    // one known, else the first found on the track ahead) is asked for a
+    // route.
     void RequestRouteAhead();
     // The first signal, stop, reverser or uncoupler ahead becomes the
     // stopped-signal position.

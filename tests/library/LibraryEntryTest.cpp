@@ -48,6 +48,21 @@ TEST_F(LibraryEntryTest, AskingOneModelLoadsEveryIndexedModelOfItsFile)
     EXPECT_FLOAT_EQ(a->GetLength(), 50 * 0.03048f);
 }
 
+TEST_F(LibraryEntryTest, TheBogieWheelbaseIsThatOfTheNamedBogieModel)
+{
+    folder_.Write("Stock/car.stk", "name Car\nlength 60\nbogie 0 20 0 Truck\n[end]\n"
+                                   "name Truck\nlength 10\nwheelbase 8\n[end]\n"
+                                   "name Plank\nlength 20\n[end]\n");
+    const std::string path = Stored("Stock/car.stk");
+    ASSERT_TRUE(StockIndex.ReadIndexText("Car\t" + path + "\nTruck\t" + path + "\nPlank\t" + path + "\n"));
+    cLibraryEntry* car = StockIndex.FindModel("Car");
+    cLibraryEntry* plank = StockIndex.FindModel("Plank");
+    ASSERT_FALSE(car->IsLoaded());
+
+    EXPECT_FLOAT_EQ(car->GetBogieWheelbase(), 8 * 0.03048f);
+    EXPECT_EQ(plank->GetBogieWheelbase(), 1.0f) << "no bogie named";
+}
+
 TEST_F(LibraryEntryTest, MissingModelFileIsSaidOnceAndLeavesTheDefaults)
 {
     ASSERT_TRUE(SceneryIndex.ReadIndexText("Shed\t\\nowhere\\shed.stc\n"));

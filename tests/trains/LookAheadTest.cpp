@@ -229,6 +229,56 @@ TEST_F(LookAheadTest, DrivingOnSightKeepsClearOfWhatLiesAhead)
     }
 }
 
+TEST_F(LookAheadTest, ASignalAtDangerHoldsTheTrainUnlessItReleasesIt)
+{
+    for (const char* kind : {"plain", "hold", "permissive"})
+    {
+        SCOPED_TRACE(kind);
+        const auto line = StraightLine(3, 100.0f);
+        CTrain* train = Train({"Loco"}, line[0], line[1], 40.0f);
+        auto* signal = new cSignal(&Document(), line[1]->GetX(), line[1]->GetY());
+        signal->SetHold(std::string(kind) == "hold");
+        signal->SetPermissive(std::string(kind) == "permissive");
+        train->SetMaxSpeed(40.0f);
+        train->SetRunning();
+        train->SetSignalStop(1, line[1]->GetX(), line[1]->GetY());
+        train->UpdateTargets(0.05f);
+        EXPECT_EQ(train->IsHeldAtSignal(), std::string(kind) == "plain");
+    }
+}
+
+TEST_F(LookAheadTest, AControlledSignalClearedForAnotherTrainIsNoStopPoint)
+{
+    for (const bool forAnother : {true, false})
+    {
+        SCOPED_TRACE(forAnother);
+        const auto elsewhere = StraightLine(2, 100.0f);
+        CTrain* other = Train({"Loco"}, elsewhere[0], elsewhere[1], 50.0f);
+        const auto line = StraightLine(7, 100.0f);
+        CTrain* train = Train({"Loco"}, line[0], line[1], 10.0f);
+        int side = 0;
+        int slot = 0;
+        train->GetNodeSlots(side, slot);
+        auto* signal = new cSignal(&Document(), line[2]->GetX(), line[2]->GetY());
+        signal->SetUpDn(side);
+        signal->SetControlled(true);
+        new cSignal(&Document(), line[6]->GetX(), line[6]->GetY());
+        line[6]->GetFirstFeature()->SetUpDn(side);
+        ASSERT_EQ(signal->SetRoute("Up", forAnother ? other : train, 0), 1) << RouteResultText();
+        signal->ClearOn();
+        train->SetMaxSpeed(40.0f);
+        train->SetRunning();
+        train->SetDriveOnSight(1, 0);
+        train->UpdateTargets(0.05f);
+
+        float x = 0.0f;
+        float y = 0.0f;
+        train->GetTargetPoint(x, y);
+        EXPECT_EQ(y == line[2]->GetY(), !forAnother);
+        EXPECT_TRUE(train->IsSignalStopPoint());
+    }
+}
+
 TEST_F(LookAheadTest, AQueuedTrainTakesOverTheReverserOfTheTrainInFront)
 {
     for (const int mode : {1, 0})

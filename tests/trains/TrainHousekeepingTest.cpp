@@ -7,6 +7,8 @@
 #include "signalling/Panel.h"
 #include "tests/signalling/SignalFixture.h"
 #include "tests/support/RecordingScript.h"
+#include "tests/support/RecordingSoundSlots.h"
+#include "tests/support/RecordingView.h"
 #include "tests/trains/TrainTrackFixture.h"
 #include "trains/CabDisplay.h"
 
@@ -280,6 +282,28 @@ TEST_F(StopSignalAspectTest, CabLampStockTakesTheAspectOfThePanelSignalAtItsNext
         train->SecondTick(false);
         EXPECT_EQ(train->GetStopSignalAspect(), step.aspect < 0 ? signal->GetAspect() : step.aspect);
     }
+}
+
+TEST_F(TrainHousekeepingTest, TheGuardWhistlesAsTheDoorsCloseAtTheEndOfTheWait)
+{
+    RecordingSoundSlots sounds;
+    RecordingView view;
+    view.SetSoundSlots(&sounds);
+    Document().AddView(&view);
+    CTrain* train = AddTrain("Express");
+    train->SetDoors(1, 0, 0.0f);
+    train->SetStateCode(4);
+
+    train->SecondTick(false);
+    EXPECT_TRUE(train->AreDoorsOpen());
+    EXPECT_EQ(sounds.PlayCount("gwhistle.wav"), 0);
+    train->SecondTick(false);
+    EXPECT_FALSE(train->AreDoorsOpen());
+    EXPECT_EQ(sounds.PlayCount("gwhistle.wav"), 1);
+    train->SetStateCode(3);
+    train->SecondTick(false);
+    EXPECT_EQ(sounds.PlayCount("gwhistle.wav"), 1) << "closed doors close no more";
+    Document().RemoveView(&view);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "network/gui/EditTextDialog.h"
 #include "platform/gfx/RecordingDevice.h"
 #include "render/TrackView.h"
+#include "render/gui/TrainWindowCommands.h"
 #include "tests/support/gui/GuiTesting.h"
 #include "tests/trains/TrainTrackFixture.h"
 #include "trains/gui/DriveTrainDialog.h"
@@ -68,6 +69,16 @@ TEST_F(ViewContextMenuTest, TrainEntriesFollowWhatLiesAtTheClick)
     EXPECT_TRUE(train_->HasCabDialog());
     UpdateViewCommands(*menu, view_);
     EXPECT_TRUE(menu->FindItem(ViewCommand::FollowTrain)->IsChecked());
+}
+
+TEST_F(ViewContextMenuTest, TheTrainMenuOffersFastForward)
+{
+    const std::unique_ptr<wxMenu> menu = MakeTrainMenu();
+    UpdateViewCommands(*menu, view_);
+    const wxMenuItem* item = menu->FindItem(TrainWindowCommand::FastForward);
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->IsEnabled());
+    EXPECT_EQ(item->GetItemLabelText(), "Fast Forward...");
 }
 
 TEST_F(ViewContextMenuTest, EditScriptIsOfferedForATrainOnTheClickedLinkOrAFollowedOne)
