@@ -136,7 +136,7 @@ CabReadouts CTrain::GetCabReadouts() const
     else if (head->dynamics_.parameters[VehicleParam::AwsIndicator] == 1.0f)
         readouts.aws = AwsShown::Clear;
     readouts.state = head->stateCode_;
-    readouts.targetPoint = (flags_ & StopPointFromSignal) != 0;
+    readouts.targetPoint = (head->flags_ & StopPointFromSignal) != 0;
     return readouts;
 }
 

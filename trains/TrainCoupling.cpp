@@ -87,14 +87,12 @@ int CTrain::CoupleTo(CTrain& touched)
 
 void CTrain::TakeOffLayout(CTrain& head)
 {
-    head.UnregisterFromTrack();
     if (!document_)
         return;
-    // The consist it joins owns it from now on.
-    std::unique_ptr<CTrain> owned = document_->UnlinkTrain(&head);
-    (void)owned.release();
+    // Unlinking takes it off the track and tells the views; the consist it
+    // joins owns it from now on.
+    (void)document_->UnlinkTrain(&head).release();
     document_->ForgetTrain(&head);
-    head.NotifyViews();
 }
 
 void CTrain::FinishCoupling(CTrain& mover, const std::string& routeAfterCoupling, bool followed,

@@ -119,11 +119,16 @@ TEST_F(TrainCabTest, EachTickTakesTheSlidersAndFillsTheReadouts)
     EXPECT_EQ(log_.readouts.brakePressure1, 71);
     EXPECT_EQ(log_.readouts.brakePressure2, 50);
 
+    EXPECT_FALSE(log_.readouts.targetPoint);
+
     train_->SetSpeedLimit(10.0f);
     train_->SetGradient(0);
+    train_->SetSignalStop(1, Base, Base + 300.0f);
     Tick();
     EXPECT_EQ(log_.readouts.limit, "22");
     EXPECT_EQ(log_.readouts.grade, 0.0);
+    EXPECT_EQ(log_.readouts.state, train_->GetStateCode());
+    EXPECT_TRUE(log_.readouts.targetPoint);
 }
 
 TEST_F(TrainCabTest, ControlsSetElsewhereMoveTheSliders)
@@ -211,6 +216,22 @@ TEST_F(TrainCabTest, TheCabClosesWithItsTrain)
 {
     train_->OpenCab(nullptr);
     Document().DeleteAllTrains();
+    EXPECT_TRUE(log_.closed);
+}
+
+TEST_F(TrainCabTest, ClosingTheTrainsCabClosesTheWindowOfTheVehicleThatCarriesIt)
+{
+    // Led by a wagon, the train is driven from the loco behind it.
+    const auto line = StraightLine(3, 100.0f);
+    CTrain* wagon = Train({"Wagon", "Loco"}, line[1], line[2], 40.0f);
+    CTrain* loco = wagon->GetNextVehicle();
+    SetCabWindowMaker([this](CTrain&, LayoutView*) { return std::make_unique<RecordingCab>(log_); });
+    wagon->OpenCab(nullptr);
+    ASSERT_TRUE(loco->HasCabDialog());
+
+    wagon->CloseCabDialog();
+
+    EXPECT_FALSE(loco->HasCabDialog());
     EXPECT_TRUE(log_.closed);
 }
 

@@ -161,6 +161,9 @@ TEST_F(TrainCouplingTest, TheTrainMadeAtACombinerTakesItsRouteAndScriptsHearOfIt
     auto script = std::make_unique<RecordingScript>("Loco script");
     const RecordingScript& ownScript = *script;
     loco->SetScript(std::move(script));
+    auto layoutScript = std::make_unique<RecordingScript>("Layout script");
+    const RecordingScript& documentScript = *layoutScript;
+    Document().SetDocumentScript(std::move(layoutScript));
     loco->SetRunning();
     loco->SetShuntMode(true, false);
     loco->SetSpeed(0.5f);
@@ -171,9 +174,14 @@ TEST_F(TrainCouplingTest, TheTrainMadeAtACombinerTakesItsRouteAndScriptsHearOfIt
     EXPECT_EQ(head->GetRoute(), "Down");
     EXPECT_EQ(coach->GetRoute(), "Down");
     EXPECT_TRUE(head->IsRunning()) << "the view's train is still followed";
-    ASSERT_FALSE(ownScript.GetFunctionRuns().empty());
-    EXPECT_EQ(ownScript.GetFunctionRuns().front().handler, "OnCouple");
-    EXPECT_EQ(ownScript.GetFunctionRuns().front().location, "Down");
+    for (const RecordingScript* script : {&documentScript, &ownScript})
+    {
+        SCOPED_TRACE(script->GetName());
+        ASSERT_FALSE(script->GetFunctionRuns().empty());
+        EXPECT_EQ(script->GetFunctionRuns().front().handler, "OnCouple");
+        EXPECT_EQ(script->GetFunctionRuns().front().train, loco);
+        EXPECT_EQ(script->GetFunctionRuns().front().location, "Down");
+    }
 }
 
 } // namespace

@@ -91,33 +91,50 @@ TEST_F(TrainLeavingTheLayoutTest, EveryVehicleOfAMovingTrainStandsOnItsLinkAfter
     const auto line = StraightLine(6, 50.0f);
     CTrain* train = Train({"Loco", "Wagon", "Wagon"}, line[3], line[4], 30.0f);
     train->SetRunning();
+    train->SetMaxSpeed(30.0f);
     train->SetSpeed(10.0f);
     train->MarkFollowedFlag(true);
-    platform::Archive out = platform::Archive::StoreToMemory();
-    Document().SerializeLayout(out, false);
-    const std::string bytes = out.Bytes();
-
-    RecordingView view;
-    const auto loaded = cTrackDoc::MakeTemporary();
-    loaded->AddView(&view);
-    platform::Archive in = platform::Archive::LoadFromMemory(bytes);
-    ASSERT_TRUE(loaded->SerializeLayout(in, false));
-
-    ASSERT_EQ(loaded->GetTrainList().size(), 1u);
-    int vehicles = 0;
-    for (const CTrain* vehicle = loaded->GetTrainList().front().get(); vehicle;
-         vehicle = vehicle->GetNextVehicle(), ++vehicles)
+    ASSERT_FALSE(train->IsStationary());
+    const auto onTheirLinks = [](cTrackDoc& document)
     {
-        SCOPED_TRACE(vehicles);
-        float x = 0.0f;
-        float y = 0.0f;
-        vehicle->GetMidPoint(x, y);
-        const cLink* under = loaded->FindLinkAt(x, y);
-        ASSERT_NE(under, nullptr);
-        const auto& occupants = under->GetOccupants();
-        EXPECT_NE(std::find(occupants.begin(), occupants.end(), vehicle), occupants.end());
+        ASSERT_EQ(document.GetTrainList().size(), 1u);
+        int vehicles = 0;
+        for (const CTrain* vehicle = document.GetTrainList().front().get(); vehicle;
+             vehicle = vehicle->GetNextVehicle(), ++vehicles)
+        {
+            SCOPED_TRACE(vehicles);
+            float x = 0.0f;
+            float y = 0.0f;
+            vehicle->GetMidPoint(x, y);
+            const cLink* under = document.FindLinkAt(x, y);
+            ASSERT_NE(under, nullptr);
+            const auto& occupants = under->GetOccupants();
+            EXPECT_NE(std::find(occupants.begin(), occupants.end(), vehicle), occupants.end());
+        }
+        EXPECT_EQ(vehicles, 3);
+    };
+    RecordingView view;
+
+    {
+        SCOPED_TRACE("layout file");
+        platform::Archive out = platform::Archive::StoreToMemory();
+        Document().SerializeLayout(out, false);
+        const auto loaded = cTrackDoc::MakeTemporary();
+        loaded->AddView(&view);
+        platform::Archive in = platform::Archive::LoadFromMemory(out.Bytes());
+        ASSERT_TRUE(loaded->SerializeLayout(in, false));
+        onTheirLinks(*loaded);
+        loaded->RemoveView(&view);
     }
-    EXPECT_EQ(vehicles, 3);
+    {
+        SCOPED_TRACE("position file");
+        const std::string path = (folder_.Path() / "running.trkp").string();
+        ASSERT_TRUE(Document().SavePosition(path, "Running"));
+        Document().AddView(&view);
+        ASSERT_TRUE(Document().LoadPosition(path));
+        onTheirLinks(Document());
+        Document().RemoveView(&view);
+    }
 }
 
 } // namespace
