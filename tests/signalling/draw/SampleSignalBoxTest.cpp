@@ -217,8 +217,18 @@ TEST_F(SampleSignalBoxTest, InsideTheBoxThePointerNamesWhatItIsOverAndClicksWork
     EXPECT_EQ(view.GetCabViewMode(), ViewCamera::LeverFrame);
     // The instrument's face now says so.
     view.RenderFrame();
-    const std::string plate = view.GetDevice()->GetTextureCache().GetName(block.labelObject);
-    EXPECT_NE(plate.find("Line Clear"), std::string::npos) << plate;
+    EXPECT_NE(view.GetDevice()->GetTextureCache().GetName(block.labelObject).find("Line Clear"),
+              std::string::npos);
+
+    // Putting the starter back blocks the line again, and the face shows it.
+    view.OnLButtonDown(starter.screenX, starter.screenY);
+    for (int tick = 0; tick < 100 && starter.travel > 0.0f; ++tick)
+        TickAfter(50);
+    EXPECT_EQ(starter.state, 0);
+    EXPECT_EQ(block.lineClear, 0);
+    view.RenderFrame();
+    EXPECT_NE(view.GetDevice()->GetTextureCache().GetName(block.labelObject).find("Line Blocked"),
+              std::string::npos);
 }
 
 } // namespace
