@@ -100,7 +100,10 @@ void CTrackView::OnLButtonDown(int x, int y)
         return;
     }
     if (activeLeverFrame_ != nullptr && camera_.mode == ViewCamera::LeverFrame && activeLeverFrame_->OnClick(x, y))
+    {
+        Invalidate();
         return;
+    }
     float px = 0, py = 0, ph = 0;
     ScreenToGround(x, y, px, py, ph);
     pressPoint_ = {px, py, ph};

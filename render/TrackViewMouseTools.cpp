@@ -172,6 +172,8 @@ void CTrackView::OnMouseMove(int flags, int x, int y)
 
     SteerTowardsPointer(flags);
     previousMousePoint_ = mousePoint_;
+    if (activeLeverFrame_ != nullptr)
+        activeLeverFrame_->RefreshWindow();
 }
 
 void CTrackView::TipLeverFrame(int x, int y)

@@ -267,7 +267,7 @@ LayoutView* cLeverFrame::View() const
     return document_ != nullptr ? document_->GetTrackView() : nullptr;
 }
 
-void cLeverFrame::Refresh()
+void cLeverFrame::RefreshWindow()
 {
     if (window_)
         window_->Refresh();
@@ -281,7 +281,7 @@ void cLeverFrame::OpenOperating(LayoutView* view)
         window_ = WindowMaker()(*this, view);
     SetWorking(IsWorking(), true);
     RecordStandingTrains();
-    Refresh();
+    RefreshWindow();
 }
 
 void cLeverFrame::CloseOperating()
@@ -300,7 +300,7 @@ void cLeverFrame::SignOnOrOff()
         register_->SetCell(1, row, cTrainRegister::Line, IsWorking() ? "Sign on" : "Sign off");
         register_->SetCell(1, row, cTrainRegister::AskedLineClearTime, ClockText());
     }
-    Refresh();
+    RefreshWindow();
 }
 
 void cLeverFrame::AddRegisterEntry(bool up, const std::string& description)
@@ -308,7 +308,7 @@ void cLeverFrame::AddRegisterEntry(bool up, const std::string& description)
     if (!register_)
         return;
     register_->AppendRow(up ? 0 : 1, description);
-    Refresh();
+    RefreshWindow();
 }
 
 bool cLeverFrame::AcceptOffer(int grid, int row)
@@ -317,7 +317,7 @@ bool cLeverFrame::AcceptOffer(int grid, int row)
         !register_->Cell(grid, row, cTrainRegister::AcceptedTime).empty())
         return false;
     register_->SetCell(grid, row, cTrainRegister::AcceptedTime, ClockText());
-    Refresh();
+    RefreshWindow();
     return true;
 }
 

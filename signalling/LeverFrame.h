@@ -181,6 +181,8 @@ public:
     // The pointer moved over the view: an open operating window may fold
     // away.
     void AutoShrinkWindow();
+    // Redraws the operating window, when it is open.
+    void RefreshWindow();
     // The signalman signs the box on or off; the register notes it.
     void SignOnOrOff();
     // A line of the signalman's own in the register of that direction.
@@ -253,7 +255,6 @@ private:
     void RecordStandingTrains();
     // The pull ("NR") or put-back ("RN") sound of a lever.
     void PlayLeverSound(bool pulled);
-    void Refresh();
     LayoutView* View() const;
     void SwitchLampOff(xDirectX& device);
     void PlaceLamp(xDirectX& device, const std::array<float, 3>& origin, double angle, float boxHeight);

@@ -162,7 +162,7 @@ int cLeverFrame::OfferTrain(cSignal* next, CTrain* train, cSignal* calling, int 
         if (!IsWorking())
             register_->SetCell(grid, row, cTrainRegister::AcceptedTime, ClockText());
         RingBlockBell(grid, "1");
-        Refresh();
+        RefreshWindow();
         return 0;
     }
     const std::string offered = platform::Format(":%02d", offerMinute);
@@ -213,7 +213,7 @@ void cLeverFrame::RecordLineClear(const std::string& trainText, int direction, b
         if (line != lineName)
             register_->SetCell(grid, row, cTrainRegister::Line,
                                line.empty() ? lineName : line.substr(0, 6) + "/" + lineName);
-        Refresh();
+        RefreshWindow();
     }
     if (accepted)
         RingBlockBell(direction, "1");
@@ -237,7 +237,7 @@ void cLeverFrame::RecordTrainEntering(CTrain* train, cSignal* calling, bool ahea
     register_->SetCell(grid, row, column, ClockText());
     if (first && !ahead)
         RingBlockBell(train->GetDirection(), "2");
-    Refresh();
+    RefreshWindow();
 }
 
 void cLeverFrame::RegisterTrainTime(CTrain* train, bool ahead)
@@ -249,7 +249,7 @@ void cLeverFrame::RegisterTrainTime(CTrain* train, bool ahead)
     register_->SetCell(grid, row, ahead ? cTrainRegister::OutAheadTime : cTrainRegister::OutTime, ClockText());
     if (ahead)
         RingBlockBell(grid, "21");
-    Refresh();
+    RefreshWindow();
 }
 
 void cLeverFrame::ReleaseTrainBindings()

@@ -57,7 +57,7 @@ void cLeverFrame::ApplyLockingEdits(const std::string& panelName, bool notBlockP
     }
     if (document_ != nullptr)
         document_->SetModifiedFlag();
-    Refresh();
+    RefreshWindow();
 }
 
 std::vector<cLeverFrame::BlockRow> cLeverFrame::GetBlockTable() const
@@ -85,5 +85,5 @@ void cLeverFrame::ApplyBlockTable(const std::vector<BlockRow>& rows)
     }
     if (document_ != nullptr)
         document_->SetModifiedFlag();
-    Refresh();
+    RefreshWindow();
 }

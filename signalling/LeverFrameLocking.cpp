@@ -83,7 +83,7 @@ void cLeverFrame::SetWorking(bool working, bool bind)
         if (working && !previous)
             lever.state = value;
     }
-    Refresh();
+    RefreshWindow();
 }
 
 const std::string& cLeverFrame::GetGoverningLocking(int index) const
@@ -156,7 +156,7 @@ void cLeverFrame::PullLever(int index, int screenX, int screenY)
     else
     {
         lever->travel = 100.0f;
-        Refresh();
+        RefreshWindow();
     }
     PlayLeverSound(lever->state != 0 || lever->points != nullptr);
 }
@@ -189,7 +189,7 @@ void cLeverFrame::Tick(LayoutView* view, float elapsedSeconds)
         lever.travel -= step;
         if (view != nullptr)
             view->Repaint();
-        Refresh();
+        RefreshWindow();
         if (lever.travel >= 50.0f - step && lever.travel <= 50.0f)
             ApplyLever(index, lever.state);
         if (lever.travel < 0.0f)
@@ -243,7 +243,7 @@ void cLeverFrame::ApplyLever(int index, int state)
         if (governing.find("LC" + std::to_string(number)) != std::string::npos)
             blocks_[number - 1].lineClear = 0;
     }
-    Refresh();
+    RefreshWindow();
 }
 
 void cLeverFrame::AssignLever(int index, const std::string& name, cSignal* signal, cNode* points)

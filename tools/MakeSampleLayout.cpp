@@ -178,6 +178,9 @@ bool AddSignalBox(cTrackDoc& document, Point at, cSignal& west, cNode& points, c
     frame->SetSignalBox(&box);
     box.AttachLeverFrame(frame);
     frame->AssignLever(0, "West starter", &west, nullptr);
+    // Putting the starter back behind a train uses up the line clear given
+    // for it, whichever way line clear stood: the line is blocked again.
+    frame->GetLever(0)->lockingReverseToNormal = "LC1 | !LC1";
     frame->AssignLever(1, "Siding points", nullptr, &points);
     frame->AssignLever(2, "FPL siding points", nullptr, nullptr);
     frame->AssignLever(3, "East home", &east, nullptr);

@@ -287,7 +287,7 @@ void cLeverFrame::DrawBlockShelf(LayoutView& view, xDirectX& device, const cLibr
                 if (block.labelObject < 0)
                 {
                     platform::ReplaceAll(plate, "custom",
-                                         block.lineClear != 0 ? "{Line Clear}" : "{Line Blocked}");
+                                         block.lineClear != 0 ? "{LINE CLEAR}" : "{LINE BLOCKED}");
                     platform::ReplaceAll(plate, "name", "{" + block.name + "}");
                     block.labelObject = MakeTextTexture(device, plate);
                     block.labelLineClear = block.lineClear;

@@ -88,7 +88,7 @@ TEST_F(SampleSignalBoxTest, TheBoxHoldsAFrameWorkingTheSignalsAndPointsAndShowsI
     ASSERT_GE(block.labelObject, 0);
     // Its face shows the line blocked, in black on the face's white.
     const std::string plate = view.GetDevice()->GetTextureCache().GetName(block.labelObject);
-    EXPECT_NE(plate.find("Line Blocked000000"), std::string::npos) << plate;
+    EXPECT_NE(plate.find("LINE BLOCKED000000"), std::string::npos) << plate;
     EXPECT_NE(plate.find("Ovalffffff000000"), std::string::npos) << plate;
     EXPECT_GE(block.screenX, 0);
 }
@@ -217,8 +217,18 @@ TEST_F(SampleSignalBoxTest, InsideTheBoxThePointerNamesWhatItIsOverAndClicksWork
     EXPECT_EQ(view.GetCabViewMode(), ViewCamera::LeverFrame);
     // The instrument's face now says so.
     view.RenderFrame();
-    const std::string plate = view.GetDevice()->GetTextureCache().GetName(block.labelObject);
-    EXPECT_NE(plate.find("Line Clear"), std::string::npos) << plate;
+    EXPECT_NE(view.GetDevice()->GetTextureCache().GetName(block.labelObject).find("LINE CLEAR"),
+              std::string::npos);
+
+    // Putting the starter back blocks the line again, and the face shows it.
+    view.OnLButtonDown(starter.screenX, starter.screenY);
+    for (int tick = 0; tick < 100 && starter.travel > 0.0f; ++tick)
+        TickAfter(50);
+    EXPECT_EQ(starter.state, 0);
+    EXPECT_EQ(block.lineClear, 0);
+    view.RenderFrame();
+    EXPECT_NE(view.GetDevice()->GetTextureCache().GetName(block.labelObject).find("LINE BLOCKED"),
+              std::string::npos);
 }
 
 } // namespace
