@@ -50,4 +50,6 @@ public:
     virtual void SetCursorShape(ViewCursor) {}
     // "Mark ToDo": asks for a note and pins it at the point last clicked.
     virtual void MarkToDo() {}
+    // Keys go to the window from now on.
+    virtual void TakeKeyboardFocus() {}
 };

@@ -50,6 +50,7 @@ public:
     void KeepScreenSaverAway() override;
     void SetCursorShape(ViewCursor cursor) override;
     void MarkToDo() override;
+    void TakeKeyboardFocus() override;
 
 private:
     void OnPaint(wxPaintEvent& event);

@@ -22,6 +22,7 @@ public:
     int invalidates = 0;
     int timerPeriod = 0;
     int screenSaverPokes = 0;
+    int focusTaken = 0;
     bool captured = false;
     bool fullScreen = false;
     // Range and position of the horizontal [0] and vertical [1] bars.
@@ -53,6 +54,7 @@ public:
             whileMenuOpen();
     }
     void KeepScreenSaverAway() override { ++screenSaverPokes; }
+    void TakeKeyboardFocus() override { ++focusTaken; }
     void EditNode(cNode& node) override { editedNode = &node; }
     void EditLink(cLink& link) override { editedLink = &link; }
     std::optional<float> AskElevation(float preset) override

@@ -88,6 +88,11 @@ TEST_F(SampleSignalBoxTest, TheBoxHoldsAFrameWorkingTheSignalsAndPointsAndShowsI
     ASSERT_GE(block.labelObject, 0);
     EXPECT_EQ(view.GetDevice()->GetTextureCache().GetName(block.labelObject), "#FF02FFOvalffffff000000");
     EXPECT_GE(block.screenX, 0);
+
+    // The box's key centres the view on the box.
+    view.SetCameraMode('9', 0, 0);
+    EXPECT_EQ(view.GetCabViewMode(), ViewCamera::LeverFrame);
+    EXPECT_EQ(view.GetFocusPoint(), (std::array<float, 3>{box->GetX(), box->GetY(), 0.0f}));
 }
 
 TEST_F(SampleSignalBoxTest, SignedOnTheLeversAndInstrumentTakeClicksInTheView)
