@@ -172,7 +172,8 @@ void cSignalType::ReadSignalModel(const char*& cursor, const char* end)
             SkipBlanks(cursor, end);
             name_ = LineText(cursor, end);
         }
-        else if (LibraryModelDialect() == ModelDialect::Modelsmithy && MatchesKeyword(cursor, end, "millimetric"))
+        else if (LibraryModelDialect() == ModelDialect::Modelsmithy &&
+                 MatchesKeyword(cursor, end, "millimetric"))
         {
             // Vireon's reader finds only the "metric" in it.
             unitScale = 0.001f;

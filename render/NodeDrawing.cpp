@@ -2,8 +2,8 @@
 
 #include "features/Feature.h"
 #include "features/RoundHouse.h"
-#include "network/Link.h"
 #include "features/draw/SceneFeatureDrawer.h"
+#include "network/Link.h"
 #include "network/Node.h"
 #include "platform/core/Strings.h"
 #include "render/D3DLabelList.h"
@@ -215,7 +215,8 @@ bool InRenderRange(const cNode& node, const CTrackView& view, float range)
     }
     if (std::hypot(node.GetX() - eye[0], node.GetY() - eye[2]) < RoundHouseReach)
     {
-        for (const cFeature* feature = node.GetFirstFeature(); feature != nullptr; feature = feature->GetNext())
+        for (const cFeature* feature = node.GetFirstFeature(); feature != nullptr;
+             feature = feature->GetNext())
         {
             if (dynamic_cast<const cRoundHouse*>(feature) != nullptr)
                 return true;

@@ -203,7 +203,8 @@ void CTrackView::PlaceCameraForMode()
     {
         // Placed from the active lever frame's signal box, when there is
         // one, which the view then centres on.
-        if (const cSceneryItem* box = activeLeverFrame_ != nullptr ? activeLeverFrame_->GetSignalBox() : nullptr)
+        if (const cSceneryItem* box =
+                activeLeverFrame_ != nullptr ? activeLeverFrame_->GetSignalBox() : nullptr)
             SetViewCentre(box->GetX(), box->GetY(), 0.0f);
         PlaceLeverFrameCamera();
         return;

@@ -137,8 +137,9 @@ TEST(StockFileSectionsTest, CabControls)
 
 TEST(StockFileSectionsTest, ADoubleSidedIndicatorsBackFaceKeepsItsTexturePairs)
 {
-    const auto cab = Read("name Cab\nlength 20\n<control>\n"
-                          "indicator slip -1 0 1 1 0 1 1 0 2 -1 0 2 255 255 255 @ 0 0 1 0 1 1 0 1 =\n</control>");
+    const auto cab =
+        Read("name Cab\nlength 20\n<control>\n"
+             "indicator slip -1 0 1 1 0 1 1 0 2 -1 0 2 255 255 255 @ 0 0 1 0 1 1 0 1 =\n</control>");
     const cModelPart* back = cab->GetFirstPart();
     ASSERT_NE(back, nullptr);
     const cModelPart* front = back->next;

@@ -103,7 +103,8 @@ protected:
     }
 
     // `headLabel`, when given, makes the head a number board of that text.
-    std::unique_ptr<xCachedModel> Load(const Records& main, const std::vector<std::pair<std::string, Records>>& subs,
+    std::unique_ptr<xCachedModel> Load(const Records& main,
+                                       const std::vector<std::pair<std::string, Records>>& subs,
                                        const std::string& headLabel = {})
     {
         cModelCacheWriter writer;
@@ -189,7 +190,8 @@ TEST_F(AnimatedModelTest, PartsWaitForTheirObjectsTaskAndAreDrawnWithoutATransfo
 
 TEST_F(AnimatedModelTest, SubObjectsCarryTheHeadsNumberForTheirBoards)
 {
-    const auto numbered = Load({}, {{"board", {Record(cPartPlacement::IncludeLit, "plate")}}, {"plate", {}}}, "4472");
+    const auto numbered =
+        Load({}, {{"board", {Record(cPartPlacement::IncludeLit, "plate")}}, {"plate", {}}}, "4472");
     ASSERT_TRUE(numbered);
     const xObject* board = numbered->FindSubObject("board");
     ASSERT_NE(board, nullptr);

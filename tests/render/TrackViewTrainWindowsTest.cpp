@@ -58,7 +58,8 @@ TEST_F(TrackViewTrainWindowsTest, MovingTheViewsCentreRedrawsTheOpenReportWindow
     };
     int redraws = 0;
     view_.SetViewCentre(Base, Base, 0.0f);
-    SetDriveReportWindowMaker([&redraws](CTrackView&) { return std::make_unique<CountingReportWindow>(redraws); });
+    SetDriveReportWindowMaker([&redraws](CTrackView&)
+                              { return std::make_unique<CountingReportWindow>(redraws); });
     view_.ShowDriveReport();
     view_.SetViewCentre(Base + 10.0f, Base, 0.0f);
     SetDriveReportWindowMaker({});

@@ -259,7 +259,8 @@ TEST_F(CabViewKeyTest, KeyOneTogglesTheSecondCabViewAndMovesThePausedCamera)
         view.SetCameraMode('1', 0, 0);
         EXPECT_EQ(view.GetCabViewMode(), step.mode);
         EXPECT_NEAR(view.GetCamera().pitch, step.pitch, 1e-6);
-        EXPECT_NEAR(view.GetCamera().eye[2], eyeAlong(step.cabPoint), 1e-3) << "placed in the cab while paused";
+        EXPECT_NEAR(view.GetCamera().eye[2], eyeAlong(step.cabPoint), 1e-3)
+            << "placed in the cab while paused";
     }
 }
 
