@@ -414,6 +414,31 @@ cModelObject* cLibraryEntry::GetObject(cModelObjectMaker& maker)
     return object_.get();
 }
 
+void cLibraryEntry::ResolveBoundingBox(cModelObjectMaker& maker)
+{
+    cModelObject* object = GetObject(maker);
+    if (object == nullptr || object->HasBoundingBox() || object->ComputeBoundingBox() || resolvingBox_)
+        return;
+    resolvingBox_ = true;
+    LoadIfNeeded();
+    for (const cModelPart* part = GetFirstPart(); part != nullptr; part = part->next)
+    {
+        if (part->kind != cModelPart::Tilt && part->kind != cModelPart::Suspend)
+            continue;
+        cLibraryEntry* placed = FindLibraryModel(WithoutReverseMark(part->name));
+        if (placed == nullptr || placed == this)
+            continue;
+        placed->ResolveBoundingBox(maker);
+        const cModelObject* other = placed->GetObject(maker);
+        if (other != nullptr && other->HasBoundingBox())
+        {
+            object->CopyBoundingBox(*other);
+            break;
+        }
+    }
+    resolvingBox_ = false;
+}
+
 std::string cLibraryEntry::FindTextureFile(const std::string& textureName, const std::string& modelPath)
 {
     std::string name = platform::ToLower(textureName);

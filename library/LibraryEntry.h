@@ -51,6 +51,12 @@ public:
     // The renderer lets go of its objects when its device goes; the entry
     // then makes a new one on the next request.
     virtual bool IsReleased() const = 0;
+    // The box round the drawing, which tells whether any of it is in view.
+    virtual bool HasBoundingBox() const = 0;
+    // From the drawing's own geometry; false when it has none.
+    virtual bool ComputeBoundingBox() = 0;
+    // Takes the other drawing's box, when it has one.
+    virtual void CopyBoundingBox(const cModelObject& other) = 0;
 };
 
 // What the renderer offers the library for making render objects.
@@ -183,6 +189,10 @@ public:
     // the renderer released it; null when the cache cannot be read or drawn.
     cModelObject* GetObject(cModelObjectMaker& maker);
     void ReleaseObject() { object_.reset(); }
+    // Gives the render object a box once: from its own geometry, else, for
+    // a model made of other models, the box of the first model it places
+    // (tilting or suspended) that has one.
+    void ResolveBoundingBox(cModelObjectMaker& maker);
 
     // The value stored under a one-byte key, or `fallback`.
     float GetParam(std::uint8_t key, float fallback) const;
@@ -358,6 +368,9 @@ private:
     // The modification time of the model file when its compilation last
     // failed; none while it has not failed.
     std::optional<std::int64_t> failedCompilation_;
+    // Set while the box is being looked for, so that models placing each
+    // other end the search.
+    bool resolvingBox_ = false;
     std::string name_;
     std::string path_;
     int loaded_ = 0;

@@ -110,9 +110,7 @@ bool FirstOnLine(const char* keyword, const char* textStart)
     return true;
 }
 
-} // namespace
-
-void CompletePolygon(ModelParseState& state, std::unique_ptr<cModelPart> part)
+void CompleteFace(ModelParseState& state, std::unique_ptr<cModelPart> part, bool backTurnsTexture)
 {
     cLibraryEntry& entry = state.entry;
     if (state.track2 && part->textureCoordinates)
@@ -131,7 +129,19 @@ void CompletePolygon(ModelParseState& state, std::unique_ptr<cModelPart> part)
     }
     if (entry.flatShading != 0)
         part->normal = {0.0f, 0.0f, 1.0f};
-    AddWithBackFace(state, std::move(part), true);
+    AddWithBackFace(state, std::move(part), backTurnsTexture);
+}
+
+} // namespace
+
+void CompletePolygon(ModelParseState& state, std::unique_ptr<cModelPart> part)
+{
+    CompleteFace(state, std::move(part), true);
+}
+
+void CompleteIndicator(ModelParseState& state, std::unique_ptr<cModelPart> part)
+{
+    CompleteFace(state, std::move(part), false);
 }
 
 void CompleteLinkFill(ModelParseState& state, std::unique_ptr<cModelPart> part)

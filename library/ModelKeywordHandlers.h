@@ -15,6 +15,9 @@ struct ModelParseState;
 // flat shading and the back of a double-sided face; adds the part (and its
 // back face after it, so the back face comes first in the list).
 void CompletePolygon(ModelParseState& state, std::unique_ptr<cModelPart> part);
+// The same for a cab indicator, whose back face keeps the texture pairs and
+// marks of the front.
+void CompleteIndicator(ModelParseState& state, std::unique_ptr<cModelPart> part);
 // "linkfill": as a polygon, without turning it outward.
 void CompleteLinkFill(ModelParseState& state, std::unique_ptr<cModelPart> part);
 // "head" and "arm" of a signal model: an unnormalised normal and an

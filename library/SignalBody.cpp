@@ -31,7 +31,7 @@ const char* BodyPartEnd(const char* cursor, const char* end, bool strip)
 void cSignalType::ReadBodyPart(const char*& cursor, const char* end, float unitScale, bool strip)
 {
     const char* partEnd = BodyPartEnd(cursor, end, strip);
-    std::string text = unitScale == 0.01f ? "metric\n" : "";
+    std::string text = unitScale == 0.01f ? "metric\n" : unitScale == 0.001f ? "millimetric\n" : "";
     text.append(cursor, partEnd);
     cursor = partEnd == cursor ? cursor : partEnd - 1;
 

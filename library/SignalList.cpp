@@ -12,6 +12,7 @@
 
 #include <array>
 #include <fstream>
+#include <span>
 #include <string_view>
 
 cSignalList SignalTypeList;
@@ -36,7 +37,9 @@ struct KindWord
     std::string_view code;
 };
 
-// A word that begins with another comes before it.
+// A word that begins with another comes before it. The approach kinds stand
+// last: the model editor reads the table without them.
+constexpr std::size_t ApproachKinds = 2;
 constexpr std::array<KindWord, 13> KindWords = {{
     {"semaphore", "SM"},
     {"controlled", "CN"},
@@ -169,6 +172,13 @@ void cSignalType::ReadSignalModel(const char*& cursor, const char* end)
             SkipBlanks(cursor, end);
             name_ = LineText(cursor, end);
         }
+        else if (LibraryModelDialect() == ModelDialect::Modelsmithy &&
+                 MatchesKeyword(cursor, end, "millimetric"))
+        {
+            // Vireon's reader finds only the "metric" in it.
+            unitScale = 0.001f;
+            MoveOn(cursor, end, 10);
+        }
         else if (MatchesKeyword(cursor, end, "metric"))
         {
             unitScale = 0.01f;
@@ -248,7 +258,9 @@ void cSignalType::ReadKind(const char*& cursor, const char* end, bool set)
         cab_ = set;
         return;
     }
-    for (const KindWord& kind : KindWords)
+    const std::size_t known =
+        KindWords.size() - (LibraryModelDialect() == ModelDialect::Modelsmithy ? ApproachKinds : 0);
+    for (const KindWord& kind : std::span(KindWords).first(known))
     {
         if (MatchesKeyword(cursor, end, kind.word))
         {

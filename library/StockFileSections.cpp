@@ -479,7 +479,7 @@ void cLibraryEntry::ReadControlSection(const char*& cursor, const char* end, flo
                 cModelReader reader;
                 ModelParseState state(reader, *this, cursor, end, true);
                 state.unitScale = unitScale;
-                CompletePolygon(state, std::move(part));
+                CompleteIndicator(state, std::move(part));
             }
         }
         if (!readControlName("combinedcontrol"))

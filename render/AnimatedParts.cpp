@@ -180,6 +180,8 @@ double HingedDoorOpening(const VehicleRenderContext& context, const cPartPlaceme
 struct Walk
 {
     const xCachedModel& model;
+    // The object whose records are walked.
+    const xObject& walked;
     xDirectX& device;
     VehicleRenderContext& context;
     int alpha;
@@ -192,7 +194,7 @@ struct Walk
         const int kind = record.kind;
         const int fill = device.GetFillLight();
         const int darkness = device.GetDarkness();
-        const std::string texts = part.CollectLabelTexts();
+        const std::string texts = walked.IsLabelObject() ? part.CollectLabelTexts() : std::string();
         if (!texts.empty())
         {
             // Number boards: the text texture is made once and kept.
@@ -481,7 +483,7 @@ void RenderAnimatedParts(const xCachedModel& model, int section, const xObject& 
         if (context == nullptr)
             continue;
         const double along = section < 0 ? record.y - context->length / 2.0 : record.y;
-        const Walk walk{model, device, *context, alpha, partFlag};
+        const Walk walk{model, walked, device, *context, alpha, partFlag};
         walk.DrawPart(*part, record, along, walked.GetRotation(1), static_cast<int>(i) + (section + 1) * 256);
     }
 }

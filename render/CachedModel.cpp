@@ -114,6 +114,9 @@ std::unique_ptr<xCachedModel> xCachedModel::Load(xDirectX& device, const cModelC
         section.object.reset(device.NewObject());
         section.object->SetName(subModel.name);
         section.object->SetRelativeTransform(true);
+        // The sub-objects carry the head's number too, for their boards.
+        if (model->main_.object->IsLabelObject())
+            section.object->SetLabel(model->main_.object->GetLabelText());
         if (!FillSection(section, subModel.section, textures, cacheFile))
             return nullptr;
     }
@@ -126,6 +129,22 @@ std::unique_ptr<xCachedModel> xCachedModel::Load(xDirectX& device, const cModelC
 bool xCachedModel::IsReleased() const
 {
     return main_.object->IsReleased();
+}
+
+bool xCachedModel::HasBoundingBox() const
+{
+    return main_.object->HasBoundingBox();
+}
+
+bool xCachedModel::ComputeBoundingBox()
+{
+    return main_.object->ComputeBoundingBox(false) == 0;
+}
+
+void xCachedModel::CopyBoundingBox(const cModelObject& other)
+{
+    if (const auto* drawn = dynamic_cast<const xCachedModel*>(&other))
+        main_.object->CopyBoundingBox(drawn->GetRoot());
 }
 
 xObject* xCachedModel::FindSubObject(std::string_view name) const

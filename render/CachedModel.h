@@ -40,6 +40,9 @@ public:
                                               const std::filesystem::path& cacheFile);
 
     bool IsReleased() const override;
+    bool HasBoundingBox() const override;
+    bool ComputeBoundingBox() override;
+    void CopyBoundingBox(const cModelObject& other) override;
 
     xObject& GetRoot() const { return *main_.object; }
     std::vector<Placement>& GetPlacements() { return main_.placements; }

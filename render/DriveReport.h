@@ -39,6 +39,8 @@ public:
     virtual ~DriveReportWindow() = default;
     // Shows the window with the report as it stands.
     virtual void ShowReport(const DriveReport& report) = 0;
+    // Draws the window again, without erasing it first.
+    virtual void Redraw() = 0;
 };
 
 // The program installs its report window; without one the report is kept

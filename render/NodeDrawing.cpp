@@ -1,7 +1,9 @@
 #include "render/NodeDrawing.h"
 
 #include "features/Feature.h"
+#include "features/RoundHouse.h"
 #include "features/draw/SceneFeatureDrawer.h"
+#include "network/Link.h"
 #include "network/Node.h"
 #include "platform/core/Strings.h"
 #include "render/D3DLabelList.h"
@@ -27,6 +29,9 @@ constexpr int FeatureNameStep = 10;
 constexpr int ClickRingSegments = 10;
 constexpr int ClickRingRadius = 5;
 constexpr float LastClickRadius = 1.0f;
+// Bearings are wrapped with the half turn the layouts were drawn with.
+constexpr double LineOfSightHalfTurn = 3.141;
+constexpr float RoundHouseReach = 100.0f;
 
 constexpr std::uint32_t CoordinatesColour = 0x80C8C800;
 constexpr std::uint32_t DistanceColour = 0xFF00FFFF;
@@ -174,4 +179,48 @@ void RenderNode(cNode& node, CTrackView& view, int pass)
         AddDeadEndAndGuides(node, view, onScreen, sx, sy, distance);
     if (distance < AnnotationRange)
         AddNodeSwitchOverlays(node, view);
+}
+
+bool InRenderRange(const cNode& node, const CTrackView& view, float range)
+{
+    if (view.IsVisibleWithin(node.GetX(), node.GetY(), node.GetHeight(), range))
+        return true;
+    const std::array<float, 3> eye = view.GetCameraEye();
+    float lookX = 0, lookHeight = 0, lookY = 0;
+    view.GetCameraTarget(lookX, lookHeight, lookY);
+    const double facing = std::atan2(lookX, lookY);
+    // The bearing of a node from the camera, from straight ahead.
+    const auto offAhead = [&](const cNode& other)
+    {
+        double bearing = std::atan2(other.GetX() - eye[0], other.GetY() - eye[2]) - facing;
+        while (bearing > LineOfSightHalfTurn)
+            bearing -= 2 * LineOfSightHalfTurn;
+        while (bearing < -LineOfSightHalfTurn)
+            bearing += 2 * LineOfSightHalfTurn;
+        return bearing;
+    };
+    const double own = offAhead(node);
+    for (int end = 0; end < 2; ++end)
+    {
+        for (int slot = 0; slot < 4; ++slot)
+        {
+            const cLink* link = node.GetLink(end, slot);
+            const cNode* far = link != nullptr ? link->OtherNode(&node) : nullptr;
+            if (far == nullptr)
+                continue;
+            if (view.IsVisibleWithin(far->GetX(), far->GetY(), far->GetHeight(), range) ||
+                own * offAhead(*far) < 0.0)
+                return true;
+        }
+    }
+    if (std::hypot(node.GetX() - eye[0], node.GetY() - eye[2]) < RoundHouseReach)
+    {
+        for (const cFeature* feature = node.GetFirstFeature(); feature != nullptr;
+             feature = feature->GetNext())
+        {
+            if (dynamic_cast<const cRoundHouse*>(feature) != nullptr)
+                return true;
+        }
+    }
+    return false;
 }

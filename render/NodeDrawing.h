@@ -8,3 +8,9 @@ class cNode;
 // view's overlay ("Coordinates", "Show Distance from Zero", "Track Aids").
 // `pass` goes unchanged to each feature.
 void RenderNode(cNode& node, CTrackView& view, int pass);
+
+// Whether the node is drawn this frame: it, or the far end of one of its
+// links, is seen within `range`; a link of it crosses the camera's line of
+// sight; or it holds a roundhouse that the camera stands within 100 m of,
+// whose building reaches far beyond its node.
+bool InRenderRange(const cNode& node, const CTrackView& view, float range);

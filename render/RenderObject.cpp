@@ -872,6 +872,16 @@ int xObject::Render(int alpha, VehicleRenderContext* context, xObject* root, boo
         }
         device->SetTransform(gfx::TransformKind::World, world);
     }
+    if (HasTask())
+    {
+        // Still being filled: the parts it moves wait for it, the rest of
+        // the chain draws.
+        if (nextPart_)
+            nextPart_->Render(alpha, context, root, partFlag, 0.0f);
+        if (device && !chainedPart_ && relativeTransform_)
+            device->SetTransform(gfx::TransformKind::World, saved);
+        return -1;
+    }
     if (partsModel_ != nullptr && !chainedPart_)
     {
         // The parts are placed inside this object's transform, which they
@@ -882,7 +892,7 @@ int xObject::Render(int alpha, VehicleRenderContext* context, xObject* root, boo
             device->SetTransform(gfx::TransformKind::World, own);
     }
 
-    if (device && vertexCount_ != 0 && !HasTask())
+    if (device && vertexCount_ != 0)
     {
         device_->CountDrawnObject();
         SetFixedState(*device, 1);
@@ -970,8 +980,8 @@ int xObject::Render(int alpha, VehicleRenderContext* context, xObject* root, boo
     return 0;
 }
 
-// The height offset is for the animated parts of models, drawn here once
-// models have them.
+// The animated parts are drawn each at its own place: the height offset
+// moves none of them.
 int xObject::RenderUntransformed(int alpha, VehicleRenderContext* context, xObject* root, bool partFlag,
                                  [[maybe_unused]] float heightOffset)
 {
@@ -1008,6 +1018,8 @@ int xObject::RenderUntransformed(int alpha, VehicleRenderContext* context, xObje
     {
         nextPart_->RenderUntransformed(alpha, context, root, partFlag, 0.0f);
     }
+    if (partsModel_ != nullptr && !chainedPart_)
+        RenderAnimatedParts(*partsModel_, partsSection_, *this, alpha, context, partFlag);
     return 0;
 }
 

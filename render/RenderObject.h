@@ -86,6 +86,8 @@ public:
         labelText_ = text;
         labelObject_ = true;
     }
+    bool IsLabelObject() const { return labelObject_; }
+    const std::string& GetLabelText() const { return labelText_; }
     std::string CollectLabelTexts() const;
     void SetNumberSubstitution(bool on) { numberSubstitution_ = on; }
     bool HasNumberSubstitution() const { return numberSubstitution_; }

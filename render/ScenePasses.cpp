@@ -225,7 +225,7 @@ void ScenePasses::FetchRenderNodes(CTrackView& view, cTrackDoc& document)
             {
                 const bool visible =
                     view.IsVisibleWithin(node->GetX(), node->GetY(), node->GetHeight(), range);
-                if (visible)
+                if (visible || InRenderRange(*node, view, range))
                     nodes_.Add(node);
                 CollectNodeLinks(view, *node, visible);
             }

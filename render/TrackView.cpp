@@ -80,6 +80,12 @@ void CTrackView::Init()
     selectedNode_ = nullptr;
     selectedLink_ = nullptr;
     followedTrain_ = nullptr;
+    // Nothing of a layout cleared or replaced is waited on or marked.
+    shuntMovePoint_ = {-1.0f, -1.0f, 0.0f};
+    markers_[0][0] = markers_[1][0] = -1.0f;
+    selectedArea_[0] = selectedArea_[2] = -1.0f;
+    overlayShown_ = false;
+    ghostTrainMode_ = false;
     fKeyFlag_ = false;
     fKeyStamp_ = 0;
     alertPopups_ = 0;

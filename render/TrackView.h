@@ -654,6 +654,7 @@ private:
     void CheckRunToDistance();
     void KeepScreenSaverAway();
     void ApplyCameraKey(int key, int repeat);
+    void ToggleCabView();
     void PlaceCameraForMode();
     void ShowCompass();
     void DeleteGroundAndSky();

@@ -8,13 +8,16 @@
 #include "platform/core/Host.h"
 #include "render/Compass.h"
 #include "render/Device.h"
+#include "render/TrainCamera.h"
 #include "render/ViewKeys.h"
 #include "render/ViewWindow.h"
 #include "signalling/LeverFrame.h"
+#include "terrain/SceneryItem.h"
 #include "trains/Train.h"
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace
 {
@@ -22,6 +25,7 @@ namespace
 // A camera that moves further than this in one placement is somewhere new:
 // the terrain and tree blocks around it are built afresh.
 constexpr float FarJump = 5000.0f;
+constexpr double Pi = std::numbers::pi;
 
 } // namespace
 
@@ -50,13 +54,7 @@ void CTrackView::ApplyCameraKey(int key, int repeat)
     {
     case 0:
     case '1':
-        // The second cab view needs a model that has one; without a train
-        // there is only the first.
-        camera_.mode = ViewCamera::Cab;
-        camera_.yaw = 0.0;
-        camera_.pitch = 0.0;
-        camera_.cabLookAngle = 0.0f;
-        CameraChanged = true;
+        ToggleCabView();
         break;
     case '2':
         camera_.mode = ViewCamera::Chase;
@@ -161,6 +159,29 @@ void CTrackView::ApplyCameraKey(int key, int repeat)
     }
 }
 
+void CTrackView::ToggleCabView()
+{
+    // Between the first cab view and the second, which needs a model that
+    // has one; without a train there is only the first.
+    camera_.mode = camera_.mode == ViewCamera::Cab ? ViewCamera::SecondCab : ViewCamera::Cab;
+    camera_.yaw = 0.0;
+    camera_.pitch = 0.0;
+    CameraChanged = true;
+    const cLibraryEntry* stock = followedTrain_ != nullptr ? followedTrain_->GetLibraryEntry() : nullptr;
+    if (stock != nullptr)
+    {
+        const bool second = camera_.mode == ViewCamera::SecondCab && stock->hasSecondCabPair != 0;
+        camera_.pitch = stock->cabViewAngles[second ? 2 : 0] * Pi / 180.0;
+        if (!second)
+            camera_.mode = ViewCamera::Cab;
+    }
+    else
+    {
+        camera_.mode = ViewCamera::Cab;
+    }
+    camera_.cabLookAngle = 0.0f;
+}
+
 void CTrackView::PlaceCameraForMode()
 {
     const std::uint8_t mode = camera_.mode;
@@ -168,7 +189,9 @@ void CTrackView::PlaceCameraForMode()
                             camera_.IsCabMode() || mode == 7;
     if (followedTrain_ != nullptr && (!paused_ || trainBound))
     {
-        // The followed train's own camera step places these views.
+        // Placed by the followed train, so that a key moves its camera
+        // while the layout is paused too.
+        UpdateViewCamera(*this, *followedTrain_);
         return;
     }
     if (mode == ViewCamera::FixedRunby)
@@ -178,7 +201,11 @@ void CTrackView::PlaceCameraForMode()
     }
     if (mode == ViewCamera::LeverFrame)
     {
-        // Placed from the active lever frame's signal box, when there is one.
+        // Placed from the active lever frame's signal box, when there is
+        // one, which the view then centres on.
+        if (const cSceneryItem* box =
+                activeLeverFrame_ != nullptr ? activeLeverFrame_->GetSignalBox() : nullptr)
+            SetViewCentre(box->GetX(), box->GetY(), 0.0f);
         PlaceLeverFrameCamera();
         return;
     }

@@ -144,6 +144,10 @@ void CTrackView::PlaceVehicle(cLibraryEntry& entry, std::uint16_t unitId, bool r
 
 void CTrackView::PlaceSceneryAtCursor()
 {
+    // Back from the library window, the keys work the view again, whether
+    // anything was placed or not.
+    if (window_ != nullptr)
+        window_->TakeKeyboardFocus();
     if (sceneryLibraryWindow_ == nullptr || document_ == nullptr || document_->GetSceneryTypeTable() == nullptr)
         return;
     // A name the index does not know (a folder's, or none yet) places

@@ -27,6 +27,8 @@ void CTrackView::SetViewCentre(float x, float y, float height)
     focus_ = {x, y, height};
     Invalidate();
     previousFocus_ = {x, y};
+    if (reportWindow_)
+        reportWindow_->Redraw();
     if (scrollBarsShown_ && camera_.mode == ViewCamera::Plan && document_ != nullptr && window_ != nullptr)
     {
         std::uint16_t minX = 0, minY = 0, maxX = 0, maxY = 0;

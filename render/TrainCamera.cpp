@@ -31,11 +31,23 @@ struct Plan
     double z = 0.0;
 };
 
+// A road vehicle out in the other lane, overtaking, keeps the camera on
+// itself: its ends stay on its own lane's track.
+constexpr float OvertakingOffset = 0.05f;
+
 Plan Centre(const CTrain& vehicle)
 {
     const CTrain::PlanPoint front = vehicle.GetEndPoint(0), rear = vehicle.GetEndPoint(1);
-    return {(front.x + rear.x) / 2.0, (front.y + rear.y) / 2.0,
-            (vehicle.GetBogieHeight(0) + vehicle.GetBogieHeight(1)) / 2.0};
+    Plan centre{(front.x + rear.x) / 2.0, (front.y + rear.y) / 2.0,
+                (vehicle.GetBogieHeight(0) + vehicle.GetBogieHeight(1)) / 2.0};
+    const double offset = vehicle.GetLateralOffset();
+    if (vehicle.IsRoadVehicle() && offset > OvertakingOffset)
+    {
+        const double heading = vehicle.GetHeading();
+        centre.x += std::cos(heading) * offset;
+        centre.y -= std::sin(heading) * offset;
+    }
+    return centre;
 }
 
 // Heading from the rear bogie to the front one, and the pitch between them.
@@ -275,6 +287,8 @@ void UpdateViewCamera(CTrackView& view, CTrain& vehicle)
 {
     if (view.GetFollowedTrain() != &vehicle)
         return;
+    // This placement takes up whatever the camera keys changed.
+    CameraChanged = false;
     const ViewCamera& camera = view.GetCamera();
     TrainCameraView state;
     state.mode = camera.mode;

@@ -393,7 +393,11 @@ void RenderTrain(CTrackView& view, CTrain& first, bool isPart)
         if (model != nullptr)
         {
             if (!model->GetRoot().HasBoundingBox())
-                model->GetRoot().ComputeBoundingBox(true);
+            {
+                // A vehicle made of other models takes its box from them.
+                xCachedModelMaker maker(*device);
+                vehicle->GetLibraryEntry()->ResolveBoundingBox(maker);
+            }
             if (!visible)
                 visible = IsInView(*vehicle, *device, origin);
             for (std::size_t i = 0; !visible && i < vehicle->GetComponents().size(); ++i)

@@ -56,4 +56,6 @@ public:
     }
     // "Mark ToDo": asks for a note and pins it at the point last clicked.
     virtual void MarkToDo() {}
+    // Keys go to the window from now on.
+    virtual void TakeKeyboardFocus() {}
 };

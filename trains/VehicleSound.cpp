@@ -5,6 +5,7 @@
 #include "app/TrackDoc.h"
 #include "common/ProgramFolder.h"
 #include "library/LibraryEntry.h"
+#include "network/Link.h"
 
 #include <vector>
 
@@ -58,6 +59,8 @@ TrainSoundInputs CTrain::SoundInputs(LayoutView* view)
     in.bogieCentre = {(bogies_[0].x + bogies_[1].x) / 2.0f, (bogies_[0].y + bogies_[1].y) / 2.0f, GetZ()};
     in.endHeading = GetHeading();
     in.bogieHeadings = bogieHeadings_;
+    if (const cLink* link = GetOccupiedLink())
+        in.darkness = link->GetDarkness();
     if (view != nullptr)
     {
         const std::array<float, 3> eye = view->GetCameraEye();

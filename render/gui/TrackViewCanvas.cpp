@@ -219,6 +219,11 @@ void TrackViewCanvas::TrackContextMenu(int x, int y)
         RunViewCommand(command, view_, this);
 }
 
+void TrackViewCanvas::TakeKeyboardFocus()
+{
+    SetFocus();
+}
+
 void TrackViewCanvas::MarkToDo()
 {
     RunViewCommand(EditCommand::MarkToDo, view_, this);

@@ -51,6 +51,7 @@ public:
     void SetCursorShape(ViewCursor cursor) override;
     void ShowTip(int x, int y, const std::string& title, const std::string& text, int milliseconds) override;
     void MarkToDo() override;
+    void TakeKeyboardFocus() override;
 
 private:
     void OnPaint(wxPaintEvent& event);

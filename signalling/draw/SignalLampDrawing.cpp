@@ -137,8 +137,11 @@ xObject* SignalLampSymbols::BuildSym(xDirectX* device, const cSignalLamp& lamp)
         }
         if (LoadLampTexture(*child, lamp, texture) != 0)
         {
+            // Its polygons are left out rather than drawn untextured.
             platform::CurrentHost().Beep();
             LogDiagnostic("SignalLamp BuildSym texref error");
+            child->DropBuffers();
+            continue;
         }
         child->SetPrimitiveType(LampTriangleList)->SetPrimitiveCount(count / 3);
         children[texture] = child;

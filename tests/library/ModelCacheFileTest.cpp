@@ -281,7 +281,8 @@ TEST_F(ModelCacheFileTest, AModelThatFailsToCompileIsCompiledOnceUntilItsFileCha
         EXPECT_FALSE(entry->ReadCompiledModel());
     EXPECT_EQ(host_.StatusTexts(0), (std::vector<std::string>{"Compiling T", ""})) << "compiled once";
 
-    std::filesystem::last_write_time(model, std::filesystem::last_write_time(model) + std::chrono::seconds(10));
+    std::filesystem::last_write_time(model,
+                                     std::filesystem::last_write_time(model) + std::chrono::seconds(10));
     EXPECT_FALSE(entry->ReadCompiledModel());
     EXPECT_EQ(host_.StatusTexts(0).size(), 4u) << "a changed file is tried again";
     entry->DiscardCompiledModel();

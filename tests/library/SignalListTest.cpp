@@ -1,9 +1,11 @@
 #include "library/SignalList.h"
 
+#include "library/LibraryEntry.h"
 #include "tests/library/LibraryFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -177,6 +179,36 @@ TEST_F(SignalListTest, SignalFileGivesTypeKindsScriptAndLampProgram)
     EXPECT_EQ(type.GetLamps()->GetFolder(), Stored("signals"));
     EXPECT_EQ(SignalTypeList.FindByName("RENAMED"), &type);
     EXPECT_NE(SignalTypeList.FindByName("\\signals"), nullptr);
+}
+
+TEST_F(SignalListTest, TheModelEditorKnowsMillimetricAndNoApproachKinds)
+{
+    const std::string text = "name Post\nset approach\nset stop\nclear approachshunt\nmillimetric\n"
+                             "fill 0 0 0 0 0 1000 100 0 1000 100 0 0\n";
+    struct Case
+    {
+        ModelDialect dialect;
+        const char* setKinds;
+        const char* clearKinds;
+    } const cases[] = {{ModelDialect::Vireon, "APST", "AS"}, {ModelDialect::Modelsmithy, "ST", ""}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.dialect));
+        SetLibraryModelDialect(c.dialect);
+        const cSignalType& type = LoadType("Post.sig", text);
+        SetLibraryModelDialect(ModelDialect::Vireon);
+        EXPECT_EQ(type.GetSetKinds(), c.setKinds);
+        EXPECT_EQ(type.GetClearKinds(), c.clearKinds);
+        if (c.dialect == ModelDialect::Modelsmithy)
+        {
+            const cModelPart* panel = type.GetParts().First();
+            ASSERT_NE(panel, nullptr);
+            float top = 0.0f;
+            for (int corner = 0; corner < 4; ++corner)
+                top = std::max(top, panel->Corner(corner)[2]);
+            EXPECT_FLOAT_EQ(top, 1.0f) << "a metre in millimetres";
+        }
+    }
 }
 
 TEST_F(SignalListTest, ArmSectionsChainDefinitionsWithPivotAndAxis)

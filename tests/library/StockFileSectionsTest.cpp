@@ -135,6 +135,23 @@ TEST(StockFileSectionsTest, CabControls)
     EXPECT_EQ(lever->next, nullptr);
 }
 
+TEST(StockFileSectionsTest, ADoubleSidedIndicatorsBackFaceKeepsItsTexturePairs)
+{
+    const auto cab =
+        Read("name Cab\nlength 20\n<control>\n"
+             "indicator slip -1 0 1 1 0 1 1 0 2 -1 0 2 255 255 255 @ 0 0 1 0 1 1 0 1 =\n</control>");
+    const cModelPart* back = cab->GetFirstPart();
+    ASSERT_NE(back, nullptr);
+    const cModelPart* front = back->next;
+    ASSERT_NE(front, nullptr);
+    EXPECT_EQ(front->kind, 55);
+    EXPECT_EQ(front->stripVertexCount, 6);
+    ASSERT_TRUE(front->textureCoordinates && back->textureCoordinates);
+    EXPECT_EQ(*back->textureCoordinates, *front->textureCoordinates);
+    EXPECT_EQ(back->Corner(1)[0], front->Corner(3)[0]) << "turned round";
+    EXPECT_EQ(back->normal[1], -front->normal[1]);
+}
+
 TEST(StockFileSectionsTest, FootplateHeadlampNamesAndScript)
 {
     const auto entry = Read("<footplate>\nlpos 10 Wmin 20 wMax 30 Hnom 40\n</footplate>\n"

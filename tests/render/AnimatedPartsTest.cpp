@@ -4,6 +4,7 @@
 #include "library/ModelCacheFile.h"
 #include "library/PartPlacement.h"
 #include "render/CachedModel.h"
+#include "render/GeometryTask.h"
 #include "render/TrackView.h"
 #include "render/VehicleRenderContext.h"
 #include "tests/render/RecordingDirectX.h"
@@ -101,18 +102,22 @@ protected:
         return record;
     }
 
-    std::unique_ptr<xCachedModel> Load(const Records& main, const std::vector<std::pair<std::string, Records>>& subs)
+    // `headLabel`, when given, makes the head a number board of that text.
+    std::unique_ptr<xCachedModel> Load(const Records& main,
+                                       const std::vector<std::pair<std::string, Records>>& subs,
+                                       const std::string& headLabel = {})
     {
         cModelCacheWriter writer;
         writer.WriteHeader();
-        const auto section = [&writer](const Records& records)
+        const auto section = [&writer](const Records& records, const std::string& label)
         {
             writer.WriteInt32(1);
             cMeshGroupHeader header;
             header.vertexFormat = model_cache::TexturedFormat;
             header.primitiveCount = 1;
             header.vertexCount = 3;
-            writer.WriteGroupStart(header, "");
+            header.label = label.empty() ? 0 : 1;
+            writer.WriteGroupStart(header, label);
             for (int i = 0; i < 3; ++i)
                 writer.WriteVertex(CompiledVertex::Textured({float(i), 0, 0}, {0, 0, 1}, 0, 0));
             writer.WriteIndices({});
@@ -120,11 +125,11 @@ protected:
             for (const cPartPlacement& record : records)
                 writer.WritePlacement(record);
         };
-        section(main);
+        section(main, headLabel);
         for (const auto& [name, records] : subs)
         {
             writer.WriteSubModelStart(name);
-            section(records);
+            section(records, {});
         }
         writer.WriteEnd();
         const std::optional<cModelCache> compiled = ParseModelCache(writer.Bytes());
@@ -164,6 +169,37 @@ TEST_F(AnimatedModelTest, ASubObjectThatMovesItselfEndsItsNesting)
     EXPECT_EQ(model->GetRoot().Render(-1, &context, nullptr, false, 0.0f), 0);
     EXPECT_LE(Device().draws.size(), 20u);
     directX->EndFrame();
+}
+
+TEST_F(AnimatedModelTest, PartsWaitForTheirObjectsTaskAndAreDrawnWithoutATransformToo)
+{
+    const auto model = Load({Record(cPartPlacement::IncludeLit, "board")}, {{"board", {}}});
+    ASSERT_TRUE(model);
+    VehicleRenderContext context;
+    context.length = 10.0f;
+    ASSERT_EQ(directX->BeginFrame(), 0);
+    model->GetRoot().RenderUntransformed(-1, &context, nullptr, false, 0.0f);
+    EXPECT_EQ(Device().draws.size(), 2u) << "the body and its board";
+
+    Device().draws.clear();
+    model->GetRoot().QueueTask(std::make_unique<GeometryTask>());
+    EXPECT_EQ(model->GetRoot().Render(-1, &context, nullptr, false, 0.0f), -1);
+    EXPECT_TRUE(Device().draws.empty()) << "the board waits with the body";
+    directX->EndFrame();
+}
+
+TEST_F(AnimatedModelTest, SubObjectsCarryTheHeadsNumberForTheirBoards)
+{
+    const auto numbered =
+        Load({}, {{"board", {Record(cPartPlacement::IncludeLit, "plate")}}, {"plate", {}}}, "4472");
+    ASSERT_TRUE(numbered);
+    const xObject* board = numbered->FindSubObject("board");
+    ASSERT_NE(board, nullptr);
+    EXPECT_TRUE(board->IsLabelObject());
+    EXPECT_EQ(board->GetLabelText(), "4472");
+    const auto plain = Load({}, {{"board", {}}});
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->FindSubObject("board")->IsLabelObject());
 }
 
 TEST_F(AnimatedModelTest, ACabHotspotHandsTheViewTheControlItWorks)

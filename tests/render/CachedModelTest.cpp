@@ -1,13 +1,17 @@
 #include "render/CachedModel.h"
 
+#include "library/LibraryEntry.h"
+#include "library/LibraryIndex.h"
 #include "library/ModelCacheFile.h"
 #include "tests/render/RecordingDirectX.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/UnloadLibrary.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -225,3 +229,34 @@ TEST_F(CachedModelTest, RefusedBuffersFailTheLoadAndLeaveNoObjectsBehind)
 }
 
 } // namespace
+
+TEST_F(CachedModelTest, AVehicleMadeOfAnotherModelTakesItsBoxAndShowsWhileAnEndIsInView)
+{
+    const std::filesystem::path stock = folder.Path() / "program" / "Stock";
+    std::filesystem::create_directories(stock);
+    // A body 20 m wide across, and a vehicle that is only that body hung
+    // in it.
+    std::ofstream(stock / "body.stk") << "name Body\nmetric\nlength 500\n"
+                                         "fill -1000 0 0 1000 0 0 1000 0 300 -1000 0 300 200 200 200\n";
+    std::ofstream(stock / "coach.stk") << "name Coach\nmetric\nlength 500\nsuspend 0 0 0 Body\n";
+    StockIndex.Load();
+    cLibraryEntry* coach = StockIndex.FindModel("Coach");
+    ASSERT_NE(coach, nullptr);
+    xCachedModelMaker maker(*directX);
+    auto* drawn = dynamic_cast<xCachedModel*>(coach->GetObject(maker));
+    ASSERT_NE(drawn, nullptr);
+    ASSERT_FALSE(drawn->GetRoot().HasBoundingBox()) << "no geometry of its own";
+
+    coach->ResolveBoundingBox(maker);
+    EXPECT_TRUE(drawn->GetRoot().HasBoundingBox());
+    // 20 m ahead and 15 m to the side its middle is out of the picture,
+    // its near end not.
+    directX->SetCameraPosition(0, 0, 0);
+    directX->SetCameraTarget(0, 0, 100);
+    directX->UpdateProjection();
+    drawn->GetRoot().SetPosition(15.0, 0.0, 20.0);
+    double sx = 0, sy = 0, sz = 0;
+    EXPECT_FALSE(directX->WorldToScreen(15.0, 0.0, 20.0, sx, sy, sz));
+    EXPECT_TRUE(drawn->GetRoot().IsOnScreen());
+    UnloadLibrary();
+}

@@ -25,6 +25,7 @@ public:
     int invalidates = 0;
     int timerPeriod = 0;
     int screenSaverPokes = 0;
+    int focusTaken = 0;
     bool captured = false;
     bool fullScreen = false;
     // Range and position of the horizontal [0] and vertical [1] bars.
@@ -71,6 +72,7 @@ public:
     {
         tips.push_back({x, y, title, text, milliseconds});
     }
+    void TakeKeyboardFocus() override { ++focusTaken; }
     void EditNode(cNode& node) override { editedNode = &node; }
     void EditLink(cLink& link) override { editedLink = &link; }
     std::optional<float> AskElevation(float preset) override

@@ -406,8 +406,9 @@ TEST_F(LinkIncludeTest, SleepersThatCannotBeCopiedLeaveTheRestOfTheLinkDrawn)
     ASSERT_EQ(other->CreateVertexBuffer(3, 32, 0x112), 0);
     other->SetPrimitiveType(4)->SetPrimitiveCount(1);
     cLibraryEntry otherModel;
-    settings.findSceneryModel = [&](const std::string& name)
-    { return name == "Fence Post" ? &postModel : name == "Other Post" ? &otherModel : nullptr; };
+    settings.findSceneryModel = [&](const std::string& name) {
+        return name == "Fence Post" ? &postModel : name == "Other Post" ? &otherModel : nullptr;
+    };
     settings.modelObject = [&](cLibraryEntry& entry) { return &entry == &postModel ? post : other.get(); };
     cLink* link = LayStraight(30);
     BuildLinkGeometry(*link, settings);
@@ -416,7 +417,8 @@ TEST_F(LinkIncludeTest, SleepersThatCannotBeCopiedLeaveTheRestOfTheLinkDrawn)
     for (const xObject* object = head; object; object = object->GetNextPart())
         EXPECT_FALSE(object->IsReleased()) << "a released part ends the drawing of its chain";
     EXPECT_TRUE(TasksOfKind(head, GeometryKind::Sleepers).empty());
-    EXPECT_EQ(TasksOfKind(head, GeometryKind::LinearInclude).size(), 1u) << "the pass goes on after the sleepers";
+    EXPECT_EQ(TasksOfKind(head, GeometryKind::LinearInclude).size(), 1u)
+        << "the pass goes on after the sleepers";
     FreeBuilt(link);
 }
 

@@ -74,7 +74,8 @@ TEST_F(SampleJunctionTest, ThePointsDrawTheirWingRailsAtTheFrog)
     for (const auto& draw : Device().draws)
     {
         const auto& place = draw.world[3];
-        if (std::abs(place.x - (frogX - origin[0])) < 0.01f && std::abs(place.y - (frogHeight - origin[1])) < 0.01f &&
+        if (std::abs(place.x - (frogX - origin[0])) < 0.01f &&
+            std::abs(place.y - (frogHeight - origin[1])) < 0.01f &&
             std::abs(place.z - (frogY - origin[2])) < 0.01f)
             ++atFrog;
     }

@@ -3,6 +3,7 @@
 #include "app/Cell.h"
 #include "app/DisplayRanges.h"
 #include "features/Feature.h"
+#include "features/RoundHouse.h"
 #include "library/TrackList.h"
 #include "network/Link.h"
 #include "network/Node.h"
@@ -129,7 +130,7 @@ TEST_F(ScenePassesTest, ALinkStaysListedWhileInViewAfterItsEndsLeaveTheRange)
     LookAlongY(Base, Base - 200);
     view.RenderFrame();
     EXPECT_TRUE(Passes().GetNodes().Contains(near));
-    EXPECT_FALSE(Passes().GetNodes().Contains(far));
+    EXPECT_TRUE(Passes().GetNodes().Contains(far)) << "its link's other end is seen";
     ASSERT_TRUE(Passes().GetLinks().Contains(link));
 
     // Both ends out of range, the middle of the link ahead.
@@ -143,6 +144,28 @@ TEST_F(ScenePassesTest, ALinkStaysListedWhileInViewAfterItsEndsLeaveTheRange)
     LookAlongY(Base + 1000, Base);
     view.RenderFrame();
     EXPECT_EQ(Passes().GetLinks().Count(), 0);
+}
+
+TEST_F(ScenePassesTest, ANodeOutOfSightIsDrawnForASeenNeighbourOrItsRoundhouse)
+{
+    // Behind the camera, each 50 m off: one joined to a node ahead, one
+    // holding a roundhouse, one alone.
+    LookAlongY(Base, Base);
+    view.GetDevice()->UpdateProjection();
+    cNode* joined = AddNode(Base + 5, Base - 50);
+    Lay(joined, AddNode(Base + 5, Base + 50));
+    cNode* roundhouse = AddNode(Base - 5, Base - 50);
+    roundhouse->AddFeature(new cRoundHouse(&document));
+    cNode* alone = AddNode(Base, Base - 60);
+    view.RenderFrame();
+    EXPECT_TRUE(Passes().GetNodes().Contains(joined));
+    EXPECT_TRUE(Passes().GetNodes().Contains(roundhouse));
+    EXPECT_FALSE(Passes().GetNodes().Contains(alone));
+
+    // From more than 100 m the roundhouse needs its node in sight.
+    LookAlongY(Base, Base + 60);
+    view.RenderFrame();
+    EXPECT_FALSE(Passes().GetNodes().Contains(roundhouse));
 }
 
 TEST_F(ScenePassesTest, ALinkDrawnTwiceBeforeItsBuildIsQueuedOnce)

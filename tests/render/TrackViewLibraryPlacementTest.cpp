@@ -273,6 +273,7 @@ TEST_F(TrackViewLibraryPlacementTest, SceneryGoesOnTheLinkOnTheNodeOrOnTheGround
     EXPECT_FLOAT_EQ(open->GetZ(), 0.0f);
     EXPECT_FLOAT_EQ(open->GetAngle(), 0.0f);
     EXPECT_EQ(host.Beeps(), 1);
+    EXPECT_EQ(window.focusTaken, 4) << "the keys go back to the view, refused or placed";
 }
 
 TEST_F(TrackViewLibraryPlacementTest, EditCellOpensTheNodesEditorElseTheLinks)

@@ -60,6 +60,11 @@ TEST_F(TrackViewTest, InitGivesEveryOptionAndTheCameraTheirDefaults)
     view.SetViewCentre(1.0f, 2.0f, 3.0f);
     view.SetToolMode(5);
     view.OnSize(100, 100, 100, 100);
+    view.SetMarker(1, 5.0f, 6.0f);
+    view.SetMarker(2, 7.0f, 8.0f);
+    view.SetSelectedArea({1.0f, 2.0f, 3.0f, 4.0f});
+    view.SetOverlayShown(true);
+    view.SetGhostTrainMode(true);
 
     view.Init();
 
@@ -69,6 +74,13 @@ TEST_F(TrackViewTest, InitGivesEveryOptionAndTheCameraTheirDefaults)
     EXPECT_EQ(view.GetFogColour(), 0x80A0B0u);
     EXPECT_EQ(view.GetResizeCountdown(), -1);
     EXPECT_EQ(view.GetToolMode(), 0);
+    EXPECT_EQ(view.GetMarker(1)[0], -1.0f);
+    EXPECT_EQ(view.GetMarker(2)[0], -1.0f);
+    EXPECT_EQ(view.GetSelectedArea()[0], -1.0f) << "no area begun";
+    EXPECT_EQ(view.GetSelectedArea()[2], -1.0f);
+    EXPECT_FALSE(view.IsOverlayShown());
+    EXPECT_FALSE(view.IsGhostTrainMode());
+    EXPECT_FALSE(view.IsShuntMovePending());
     const ViewOptions& options = view.GetOptions();
     for (const std::int32_t on :
          {options.showTerrain, options.showScenery, options.showOhle, options.toDoMarkers, options.labels,

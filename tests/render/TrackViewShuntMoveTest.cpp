@@ -67,6 +67,12 @@ TEST_F(TrackViewShuntMoveTest, TheCommandSendsTheFollowedTrainToTheSelectedNodeA
     EXPECT_FALSE(document.HasTrackPath());
     EXPECT_LT(view.GetShuntMovePoint()[0], 0.0f);
     EXPECT_EQ(CommandState(), std::make_pair(true, false));
+
+    // A move still pending goes with the layout.
+    view.SetShuntMove();
+    ASSERT_TRUE(view.IsShuntMovePending());
+    document.OnNewDocument();
+    EXPECT_FALSE(view.IsShuntMovePending());
 }
 
 TEST_F(TrackViewShuntMoveTest, DroppingTheMoveEntersTheDrivenTrainOnTheLinkItReached)

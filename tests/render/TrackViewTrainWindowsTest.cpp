@@ -47,6 +47,25 @@ TEST_F(TrackViewTrainWindowsTest, DrivingStartsTheReportWithTheTrainAndTheClock)
               std::string::npos);
 }
 
+TEST_F(TrackViewTrainWindowsTest, MovingTheViewsCentreRedrawsTheOpenReportWindow)
+{
+    struct CountingReportWindow final : DriveReportWindow
+    {
+        explicit CountingReportWindow(int& redraws) : redraws_(redraws) {}
+        void ShowReport(const DriveReport&) override {}
+        void Redraw() override { ++redraws_; }
+        int& redraws_;
+    };
+    int redraws = 0;
+    view_.SetViewCentre(Base, Base, 0.0f);
+    SetDriveReportWindowMaker([&redraws](CTrackView&)
+                              { return std::make_unique<CountingReportWindow>(redraws); });
+    view_.ShowDriveReport();
+    view_.SetViewCentre(Base + 10.0f, Base, 0.0f);
+    SetDriveReportWindowMaker({});
+    EXPECT_EQ(redraws, 1);
+}
+
 TEST_F(TrackViewTrainWindowsTest, TheDrivenTrainPublishesItsValuesWhileFollowed)
 {
     train_->SetMaxSpeed(20.0f);

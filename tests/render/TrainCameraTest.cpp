@@ -6,11 +6,16 @@
 #include "platform/core/Random.h"
 #include "tests/library/LibraryFixture.h"
 #include "tests/render/HeadlessTrackView.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/UnloadLibrary.h"
 #include "trains/Train.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 namespace
 {
@@ -199,6 +204,64 @@ TEST_F(FollowedTrainCameraTest, TheViewsCameraMovesWithTheTrainItFollows)
     PlaceNorthbound(*train, 540.0f, 500.0f, 0.0f);
     TickAfter(25);
     EXPECT_NEAR(view.GetCamera().eye[0] - before[0], 40.0f, 1.0f);
+}
+
+// A locomotive with a second pair of cab positions, each looking down a
+// little, followed by the paused view.
+class CabViewKeyTest : public HeadlessTrackView
+{
+protected:
+    CabViewKeyTest()
+    {
+        std::filesystem::create_directories(folder.Path() / "Stock");
+        std::ofstream(folder.Path() / "Stock/loco.stk")
+            << "name Loco\nmetric\nlength 2000\ncab 50 300 250 10\ncab 50 600 300 20\n";
+        StockIndex.Load();
+    }
+    ~CabViewKeyTest() override { UnloadLibrary(); }
+
+    TemporaryFolder folder;
+    ScopedEnvironment home{"VIREON_HOME", folder.Path().string()};
+};
+
+TEST_F(CabViewKeyTest, KeyOneTogglesTheSecondCabViewAndMovesThePausedCamera)
+{
+    CTrain* loco = document.AddTrain(std::make_unique<CTrain>(&document, "Loco", 0.0f, 0.0f, 0.0f));
+    ASSERT_NE(loco->GetLibraryEntry(), nullptr);
+    PlaceNorthbound(*loco, 500.0f, 500.0f, 0.0f);
+    view.SetFollowedTrain(loco);
+    view.OnPause();
+    ASSERT_TRUE(view.IsPaused());
+    view.SetCameraMode('2', 0, 0);
+    EXPECT_LT(view.GetCamera().eye[2], 490.0f) << "the chase camera is placed while paused";
+
+    const cLibraryEntry& stock = *loco->GetLibraryEntry();
+    const float length = loco->GetLibraryEntry()->GetLength();
+    const auto eyeAlong = [&](int point)
+    {
+        float x = 0, y = 0, z = 0;
+        stock.GetCabPoint(point, x, y, z);
+        return 500.0f + y - length / 2;
+    };
+    constexpr double Degree = 3.14159265358979323846 / 180.0;
+    struct Step
+    {
+        std::uint8_t mode;
+        double pitch;
+        int cabPoint;
+    } const steps[] = {{ViewCamera::SecondCab, 20 * Degree, 3},
+                       {ViewCamera::Cab, 10 * Degree, 1},
+                       {ViewCamera::SecondCab, 20 * Degree, 3}};
+    view.SetCameraMode('1', 0, 0);
+    EXPECT_EQ(view.GetCabViewMode(), ViewCamera::Cab) << "from the chase view the first cab";
+    for (const Step& step : steps)
+    {
+        view.SetCameraMode('1', 0, 0);
+        EXPECT_EQ(view.GetCabViewMode(), step.mode);
+        EXPECT_NEAR(view.GetCamera().pitch, step.pitch, 1e-6);
+        EXPECT_NEAR(view.GetCamera().eye[2], eyeAlong(step.cabPoint), 1e-3)
+            << "placed in the cab while paused";
+    }
 }
 
 } // namespace

@@ -36,6 +36,11 @@ public:
         if (dialog_)
             dialog_->ShowReport(report);
     }
+    void Redraw() override
+    {
+        if (dialog_)
+            dialog_->Refresh(false);
+    }
 
 private:
     wxWeakRef<dReport> dialog_;

@@ -182,7 +182,8 @@ TEST_F(SignalPassTest, ATypeLoadedAnewDrawsItsOwnLamps)
     signal_->SetTypeByName("Colour Light");
 
     DrawScene();
-    EXPECT_TRUE(IsMostly(PixelOfModelPoint(0, -12, 110), RedAspect)) << std::hex << PixelOfModelPoint(0, -12, 110);
+    EXPECT_TRUE(IsMostly(PixelOfModelPoint(0, -12, 110), RedAspect))
+        << std::hex << PixelOfModelPoint(0, -12, 110);
     EXPECT_FALSE(IsMostly(PixelOfModelPoint(0, -12, 410), RedAspect)) << "the old type's lamp";
 }
 

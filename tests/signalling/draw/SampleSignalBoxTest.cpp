@@ -91,6 +91,11 @@ TEST_F(SampleSignalBoxTest, TheBoxHoldsAFrameWorkingTheSignalsAndPointsAndShowsI
     EXPECT_NE(plate.find("LINE BLOCKED000000"), std::string::npos) << plate;
     EXPECT_NE(plate.find("Ovalffffff000000"), std::string::npos) << plate;
     EXPECT_GE(block.screenX, 0);
+
+    // The box's key centres the view on the box.
+    view.SetCameraMode('9', 0, 0);
+    EXPECT_EQ(view.GetCabViewMode(), ViewCamera::LeverFrame);
+    EXPECT_EQ(view.GetFocusPoint(), (std::array<float, 3>{box->GetX(), box->GetY(), 0.0f}));
 }
 
 TEST_F(SampleSignalBoxTest, SignedOnTheLeversAndInstrumentTakeClicksInTheView)

@@ -97,4 +97,15 @@ TEST_F(SignalAspectDrawingTest, ArmsTurnByTheirStateAndSymbolsAreBuiltOnce)
     EXPECT_EQ(Device().draws.size(), 1u);
 }
 
+TEST_F(SignalAspectDrawingTest, APolygonWhoseTextureIsNotFoundIsLeftOut)
+{
+    const auto lamp = Lamp("\nID 1\nfill 0 0 0 1 0 0 1 0 1 0 0 1\n"
+                           "fill 0 1 0 1 1 0 1 1 1 0 1 1 \"no such lamp.bmp\" 255 255 255 @ 0 1 1 1 1 0 0 0\n"
+                           "state . 255 0 0\n");
+    SignalAspectDrawing drawing = Drawing(0x8000);
+    ApplySignalAspect(*lamp, drawing);
+    EXPECT_EQ(Device().draws.size(), 1u) << "the plain polygon only, not the other untextured";
+    EXPECT_EQ(host.Beeps(), 1);
+}
+
 } // namespace
