@@ -325,6 +325,7 @@ void cTrackDoc::LoadScriptFile(const std::string& path)
         {
             script_->RunMacro(path);
         }
+        RunQueuedLayoutCommands();
         return;
     }
     std::ifstream file(path, std::ios::binary);
@@ -344,4 +345,5 @@ void cTrackDoc::LoadScriptFile(const std::string& path)
         text += '\n';
     }
     MakeScript("")->Load(text);
+    RunQueuedLayoutCommands();
 }

@@ -5,6 +5,7 @@
 #include "script/LayoutScript.h"
 #include "signalling/Signal.h"
 #include "terrain/SceneryTypeTable.h"
+#include "trains/Timetable.h"
 #include "trains/Train.h"
 #include "trains/TrainConditions.h"
 
@@ -15,16 +16,6 @@ namespace
 
 constexpr int QuickRouteRelease = 10;
 constexpr int RouteRelease = 120;
-
-bool IsVehicleOf(const CTrain* vehicle, const CTrain& train)
-{
-    for (const CTrain* own = &train; own; own = own->GetNextVehicle())
-    {
-        if (own == vehicle)
-            return true;
-    }
-    return false;
-}
 
 // The new type of a stock change entry runs from just after its ">" up to a
 // blank, a control character, a comma or a full stop.
@@ -98,13 +89,8 @@ void cTrackDoc::ForgetTrain(CTrain* train)
         return;
     for (const std::unique_ptr<CTrain>& other : trains_)
     {
-        if (other.get() == train)
-            continue;
-        for (CTrain* vehicle = other.get(); vehicle; vehicle = vehicle->GetNextVehicle())
-        {
-            if (vehicle->GetFollowTarget() && IsVehicleOf(vehicle->GetFollowTarget(), *train))
-                vehicle->SetFollowTarget(nullptr);
-        }
+        if (other.get() != train)
+            other->ForgetTrain(train);
     }
     for (std::size_t index = 0; index < activeFeatures_.size(); ++index)
         activeFeatures_[index]->ForgetTrain(train);
@@ -118,24 +104,34 @@ void cTrackDoc::ReloadTrainDefinitions()
 
 void cTrackDoc::SetTrainRoute(CTrain& train, const std::string& text)
 {
+    int hourBefore = -1;
+    int minuteBefore = -1;
+    train.GetStartTime(hourBefore, minuteBefore);
     train.RunTrainDiagram(text);
-
-    std::string route = train.GetRoute();
-    const std::size_t placeholder = route.find("%T");
     int hour = -1;
     int minute = -1;
     train.GetStartTime(hour, minute);
+    if (hour == hourBefore && minute == minuteBefore && timetable_)
+    {
+        timetable_->Apply(*this, train, text);
+        train.GetStartTime(hour, minute);
+    }
+
+    std::string route = train.GetRoute();
+    const std::size_t placeholder = route.find("%T");
     if (placeholder == std::string::npos || hour < 0 || minute < 0)
         return;
     route.replace(placeholder, 2, platform::Format("%02d:%02d", hour, minute));
     train.SetRoute(route);
 }
 
-int cTrackDoc::IsTrainAtLocation(const std::string& route, const std::string& location, int hour,
-                                 int minute) const
+int cTrackDoc::IsTrainAtLocation(const std::string& route, const std::string& location, int hour, int minute,
+                                 const CTrain* except) const
 {
     for (const std::unique_ptr<CTrain>& train : trains_)
     {
+        if (train.get() == except)
+            continue;
         int startHour = -1;
         int startMinute = -1;
         train->GetStartTime(startHour, startMinute);

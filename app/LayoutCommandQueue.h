@@ -6,10 +6,10 @@
 #include <vector>
 
 // Script commands that replace the layout: clear it, load a layout file in
-// its place, merge one into it. Scripts run inside the simulation step and
-// belong to the layout themselves, so these wait here and the document runs
-// them once the step is over, when no script and no walk of the layout's
-// lists is under way.
+// its place, merge one into it. Scripts run inside the simulation step or a
+// command and belong to the layout themselves, so these wait here and the
+// document runs them once the step or the command is over, when no script
+// and no walk of the layout's lists is under way.
 class LayoutCommandQueue
 {
 public:

@@ -761,8 +761,16 @@ void LayoutFileSections::FixUpLoadedTrains(std::size_t first, int version)
         for (CTrain* vehicle = train; vehicle; vehicle = vehicle->GetNextVehicle())
         {
             vehicle->AssignNumber();
+            // The vehicle was read before it had a document to make its script.
+            vehicle->LoadScripts({});
+            // The head's link is the one at its node; a vehicle behind it
+            // stands on the link under its bogies, which the first placement
+            // makes its own.
+            if (!vehicle->GetPrevVehicle())
+            {
+                vehicle->ReattachLink();
+            }
             vehicle->RegisterOnTrack(true);
-            vehicle->ReattachLink();
             vehicle->ResolveWaitSignal();
         }
     }

@@ -321,10 +321,13 @@ void PositionFileBody::LoadTrains(int version)
         {
             train->RebuildPathHistory();
         }
+        train->ReattachLink();
         train->RegisterConsistOnTrack(true);
         for (CTrain* vehicle = train; vehicle; vehicle = vehicle->GetNextVehicle())
         {
             vehicle->AssignNumber();
+            // The vehicle was read before it had a document to make its script.
+            vehicle->LoadScripts({});
         }
     }
 }

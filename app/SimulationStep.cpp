@@ -1,5 +1,6 @@
 #include "app/TrackDoc.h"
 
+#include "app/LayoutGlobals.h"
 #include "app/LayoutView.h"
 #include "app/StatusPanes.h"
 #include "common/StatusText.h"
@@ -52,7 +53,8 @@ void cTrackDoc::AdvanceSimulation(LayoutView* view, float dt, bool followedOnly)
     while (accumulatedTime_ > 1.0f)
     {
         accumulatedTime_ -= 1.0f;
-        AdvanceClock(1);
+        // Running ahead, each second of the step moves the clock on by more.
+        AdvanceClock(ClockStepSeconds);
         if (script_)
             script_->OnTimer();
         for (std::size_t index = 0; index < trains_.size(); ++index)

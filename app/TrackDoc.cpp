@@ -312,7 +312,8 @@ void cTrackDoc::KeepRemovedTrain(std::unique_ptr<CTrain> train)
     if (!train || Holds(removedTrains_, train.get()))
         return;
     // Off the layout, the vehicles are no longer there for scripts, nor for
-    // the windows that show or drive them.
+    // the windows that show or drive them, and their sounds end.
+    train->ReleaseSounds(nullptr);
     for (CTrain* vehicle = train.get(); vehicle; vehicle = vehicle->GetNextVehicle())
     {
         TheScriptObjects().Forget(vehicle);
@@ -320,6 +321,9 @@ void cTrackDoc::KeepRemovedTrain(std::unique_ptr<CTrain> train)
         vehicle->CloseEditDialog();
         vehicle->CloseDiagramEditor();
         vehicle->CloseCabDialog();
+        // A cab part drives from a window of its own.
+        for (const CTrain::Component& component : vehicle->GetComponents())
+            component.vehicle->CloseCabDialog();
     }
     removedTrains_.push_back(std::move(train));
 }

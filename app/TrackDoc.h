@@ -368,7 +368,9 @@ public:
     // text; an empty text leaves the layout without a document script.
     void SetDocumentScript(const std::string& text);
     // A path beginning with "\doc\" runs the document script's macro of
-    // that name; any other path names a script file that is run once.
+    // that name; any other path names a script file that is run once. A
+    // clear, load or merge the script asked for follows at once, with the
+    // question about unsaved changes, as no simulation step is under way.
     void LoadScriptFile(const std::string& path);
     // Lists the document script's macros in the popup; nothing without a
     // document script.
@@ -595,12 +597,15 @@ public:
     void ForgetTrain(CTrain* train);
     // Every train binds its vehicles to their stock again.
     void ReloadTrainDefinitions();
-    // Runs the train's working diagram with the text, then fills the start
-    // time into the first "%T" of the train's route.
+    // Runs the train's working diagram with the text; when that leaves the
+    // start time as it was, the layout timetable gives the train its time
+    // for the text as a location. Then fills the start time into the first
+    // "%T" of the train's route.
     void SetTrainRoute(CTrain& train, const std::string& text);
-    // 1 when a stopped train of that route (any case) stands at that
-    // location (any case) with that start time.
-    int IsTrainAtLocation(const std::string& route, const std::string& location, int hour, int minute) const;
+    // 1 when a stopped train of that route (any case), other than `except`,
+    // stands at that location (any case) with that start time.
+    int IsTrainAtLocation(const std::string& route, const std::string& location, int hour, int minute,
+                          const CTrain* except = nullptr) const;
     // Applies "old>new" stock changes, separated by blanks, commas or full
     // stops, to every vehicle of every train. A new type written "!type"
     // marks the vehicle reversed, "^type" clears the mark.

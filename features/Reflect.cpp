@@ -31,7 +31,7 @@ int cReflect::OnTrain(CTrain* train, int, int upDown, LayoutView*)
         train->SetLocation(label_);
     if (upDown != updn_)
         return 0;
-    train->TurnRound();
+    train->ReflectAtNode();
     train->SetDirectionFlag(train->GetDirection() == 0 ? 1 : 0);
     return 0;
 }

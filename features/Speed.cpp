@@ -99,7 +99,10 @@ void cSpeed::RequestRoutesAhead(CTrain* train)
                 found = true;
                 break;
             }
-            if (auto* signal = dynamic_cast<cSignal*>(feature))
+            // Point indicators and crossing gates are signals in the code
+            // but not by type: the walk passes them by.
+            auto* signal = feature->IsType("signal") ? dynamic_cast<cSignal*>(feature) : nullptr;
+            if (signal != nullptr)
             {
                 signal->RequestRoute(route, train, RouteRequestDepth);
                 if (signal->IsOn())

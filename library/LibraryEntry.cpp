@@ -298,6 +298,7 @@ void cLibraryEntry::ClearModel()
 
 void cLibraryEntry::DiscardCompiledModel()
 {
+    failedCompilation_.reset();
     if (const std::filesystem::path model = DiskPathOf(path_); !model.empty())
     {
         std::error_code ignored;
@@ -322,6 +323,12 @@ float cLibraryEntry::GetWheelbase()
 {
     LoadIfNeeded();
     return wheelbase_;
+}
+
+float cLibraryEntry::GetBogieWheelbase()
+{
+    LoadIfNeeded();
+    return bogieWheelbase == 0.0f ? 1.0f : bogieWheelbase;
 }
 
 float cLibraryEntry::GetMaxSpeed()
@@ -425,6 +432,13 @@ void cLibraryEntry::ListTextureFile(std::string& list, const std::string& textur
 
 std::string cLibraryEntry::CompileModelCache()
 {
+    bool compiled = false;
+    return CompileModelCache(compiled);
+}
+
+std::string cLibraryEntry::CompileModelCache(bool& compiled)
+{
+    compiled = false;
     const std::filesystem::path model = DiskPathOf(path_);
     if (model.empty() || !platform::FileModificationTime(model))
         return StoredFolderOf(path_) + ModelCacheFileName(name_);
@@ -437,6 +451,7 @@ std::string cLibraryEntry::CompileModelCache()
         else
             CompileModel(path_, name_, cache);
         ShowStatus("");
+        compiled = true;
     }
     if (cache.parent_path() == model.parent_path())
         return StoredFolderOf(path_) + ModelCacheFileName(name_);
@@ -445,20 +460,29 @@ std::string cLibraryEntry::CompileModelCache()
 
 std::optional<cModelCache> cLibraryEntry::ReadCompiledModel(std::filesystem::path* cacheFile)
 {
-    const std::string stored = CompileModelCache();
-    const std::filesystem::path cache = DiskPathOf(stored);
-    if (cache.empty())
+    // Drawing asks for the model at every frame: a failure is not compiled
+    // again, said again and logged again each time.
+    const std::optional<std::int64_t> modelTime = platform::FileModificationTime(DiskPathOf(path_));
+    if (failedCompilation_ && failedCompilation_ == modelTime)
         return std::nullopt;
+    failedCompilation_.reset();
+    bool compiledNow = false;
+    const std::filesystem::path cache = DiskPathOf(CompileModelCache(compiledNow));
     if (cacheFile)
         *cacheFile = cache;
-    if (std::optional<cModelCache> compiled = ReadModelCacheFile(cache))
-        return compiled;
-    std::error_code ignored;
-    std::filesystem::remove(cache, ignored);
-    const std::filesystem::path remade = DiskPathOf(CompileModelCache());
-    if (cacheFile)
-        *cacheFile = remade;
-    return ReadModelCacheFile(remade);
+    std::optional<cModelCache> compiled = cache.empty() ? std::nullopt : ReadModelCacheFile(cache);
+    if (!compiled && !compiledNow && !cache.empty())
+    {
+        std::error_code ignored;
+        std::filesystem::remove(cache, ignored);
+        const std::filesystem::path again = DiskPathOf(CompileModelCache(compiledNow));
+        if (cacheFile)
+            *cacheFile = again;
+        compiled = again.empty() ? std::nullopt : ReadModelCacheFile(again);
+    }
+    if (!compiled && compiledNow)
+        failedCompilation_ = modelTime;
+    return compiled;
 }
 
 void cLibraryEntry::SetName(std::string_view name)

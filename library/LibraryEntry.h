@@ -137,6 +137,9 @@ public:
     // These read the model file first when it has not been read.
     float GetLength();
     float GetWheelbase();
+    // The wheelbase of the bogie model the "bogie" keyword names; 1.0 when
+    // it names none.
+    float GetBogieWheelbase();
     float GetMaxSpeed();
     int GetMassKG();
     int GetPowerKW();
@@ -268,7 +271,8 @@ public:
     // The compiled model, made first when needed. A cache that cannot be
     // read as it stands is deleted and made once more; nothing when that
     // one cannot be read either. `cacheFile`, when given, receives where the
-    // cache read lies.
+    // cache read lies. A model that could not be compiled is not compiled
+    // again until its file changes or its cache is discarded.
     std::optional<cModelCache> ReadCompiledModel(std::filesystem::path* cacheFile = nullptr);
 
     int hasHashTexture = 0;
@@ -346,8 +350,14 @@ private:
     // Takes over the loaded contents of a model read into a scratch entry.
     void AdoptContents(LoadedContents& parsed);
 
+    // As CompileModelCache; `compiled` tells whether it compiled now.
+    std::string CompileModelCache(bool& compiled);
+
     std::unique_ptr<LoadedContents> contents_;
     std::unique_ptr<cModelObject> object_;
+    // The modification time of the model file when its compilation last
+    // failed; none while it has not failed.
+    std::optional<std::int64_t> failedCompilation_;
     std::string name_;
     std::string path_;
     int loaded_ = 0;

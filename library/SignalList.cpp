@@ -409,6 +409,7 @@ void cSignalType::ListTextureFiles(std::string& textureList) const
 
 void cSignalList::Load()
 {
+    ++generation_;
     Clear();
     ScanRoots(platform::ProgramFolder(), "signals", "*.sig", &cSignalType::FromFile);
     for (cSignalType* type = GetFirst(); type != nullptr; type = type->GetListNext())

@@ -4,6 +4,7 @@
 #include "library/SignalLamp.h"
 #include "library/TypeList.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -115,10 +116,16 @@ class cSignalList : public cTypeList<cSignalType>
 public:
     // Scans the folders anew, then merges the component lamp scripts.
     void Load();
+    // Grows with each load: whatever was kept by the address of a type, or
+    // of a lamp definition a type owns, is stale once it changes.
+    std::uint32_t GetGeneration() const { return generation_; }
 
     // The first entry of that name from the head, ignoring case; folder
     // markers are compared too.
     cSignalType* FindByName(const std::string& name) const;
+
+private:
+    std::uint32_t generation_ = 0;
 };
 
 // The program's signal type list.

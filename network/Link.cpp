@@ -514,6 +514,16 @@ void cLink::GetSettings(TrackLayingSettings& settings) const
     settings.lit = lit_;
 }
 
+void cLink::DropCachedTypes()
+{
+    if (LinkRenderState* drawn = FindRenderState())
+    {
+        drawn->trackType = nullptr;
+        drawn->trackTypeMissing = false;
+        drawn->ohleType = nullptr;
+    }
+}
+
 void cLink::ApplyOptions(const TrackLayingSettings& settings, const ApplyFlags* applyFlags)
 {
     const ApplyFlags all;
@@ -558,6 +568,7 @@ void cLink::ApplyOptions(const TrackLayingSettings& settings, const ApplyFlags* 
     {
         cuttingFlags_ = static_cast<std::uint8_t>(settings.automaticCutting);
     }
+    DropCachedTypes();
 }
 
 void cLink::CopyFrom(const cLink& other)
@@ -570,6 +581,7 @@ void cLink::CopyFrom(const cLink& other)
     postSpacing_ = other.postSpacing_;
     ohleTypeId_ = other.ohleTypeId_;
     trackTypeId_ = other.trackTypeId_;
+    DropCachedTypes();
     cuttingFlags_ = other.cuttingFlags_;
     dark_ = other.dark_;
     smoke_ = other.smoke_;
@@ -774,6 +786,9 @@ void cLink::Reserve(float x, float y, std::int32_t kind)
     extras.reservationX = x;
     extras.reservationY = y;
     extras.reservationKind = kind;
+    // Drawn points show the route being set from now on.
+    if (renderState_ != nullptr && renderState_->junctionObject != nullptr)
+        UpdateRouteSetState();
 }
 
 void cLink::RunGlobalPass(cTrackDoc& document, LayoutScript* script, bool remapSceneryTypes)

@@ -174,7 +174,8 @@ public:
     // The link's own list, made on first use, for stock placed directly:
     // it is listed without SetOccupant's effects on reservation and points.
     std::vector<CTrain*>& GetOccupantList() { return MakeExtras().occupants; }
-    // Adds or removes the vehicle, using up the reservation either way.
+    // Adds or removes the vehicle, using up the reservation when the list
+    // changes.
     // When the last vehicle leaves, end nodes with a reset pending and
     // nothing else on them return their points to normal. Answers whether
     // the link still holds vehicles; 0 when it lacks a node.
@@ -287,7 +288,11 @@ public:
     void SetSmoke(std::int32_t smoke) { smoke_ = smoke; }
     void SetAutoCut(std::uint8_t flags) { cuttingFlags_ = flags; }
     void SetPostSpacing(float spacing) { postSpacing_ = spacing; }
-    void SetType(std::int32_t trackTypeId) { trackTypeId_ = trackTypeId; }
+    void SetType(std::int32_t trackTypeId)
+    {
+        trackTypeId_ = trackTypeId;
+        DropCachedTypes();
+    }
     void SetOHLE(bool ohle) { ohle_ = ohle ? 1 : 0; }
     void SetCutWidth(float width) { TakeCutWidth(width); }
     // No link has had a wider cut width since the program started: a search
@@ -335,6 +340,20 @@ public:
     // Null while the link was never drawn; a default state holds nothing
     // to let go of.
     LinkRenderState* FindRenderState() { return renderState_.get(); }
+    // The drawing looks the link's track and overhead line types up again
+    // at its next build.
+    void DropCachedTypes();
+
+    // The points at the ends, as the link's state records them. See
+    // LinkRouteState.cpp.
+    //
+    // Refreshes the per-end junction flags from the end nodes' points.
+    void UpdateJunctionState();
+    // Takes the route-set state the flags give; a change restarts the fade,
+    // and each call runs it down by one 80th.
+    void UpdateRouteSetState();
+    // The points at an end are still moving for the link.
+    bool IsRouteStateFading() const;
 
     // "Edit Link" on this link; true when it was closed with OK. The view,
     // when given, lets go of what it built of the link.

@@ -34,8 +34,12 @@ int cLink::SetOccupant(CTrain* train, bool add)
     {
         std::erase(extras_->occupants, train);
     }
-    // The route is used up behind the train that entered it.
-    ClearReservation();
+    // The route is used up behind the train that entered or left it; a
+    // train entered again where it already stood uses up nothing.
+    if (add != listed)
+    {
+        ClearReservation();
+    }
 
     if (!add)
     {
@@ -513,10 +517,14 @@ void cLink::FindCrossingLinks(cTrackDoc* document, const LinksRead* read)
         {
             continue;
         }
-        crossingLinks_.push_back(other);
         if (read == nullptr)
         {
+            crossingLinks_.push_back(other);
             other->crossingLinks_.push_back(this);
+        }
+        else if (!read->IsStoredWithoutCrossings(*other))
+        {
+            crossingLinks_.push_back(other);
         }
         for (std::size_t known = 0; known < listsKnown; ++known)
         {

@@ -22,6 +22,10 @@ struct LinkRenderState
     // Head of the rails drawn between the key frames of the points; null
     // when no end is a junction or tweening is off.
     RenderChain junctionObject;
+    // The two chains a rebuild replaced, drawn in place of the new ones until
+    // the worker has made their geometry, so that the link never vanishes.
+    RenderChain outgoingMainObject;
+    RenderChain outgoingJunctionObject;
     bool buildRequested = false;
     cTrackType* trackType = nullptr;
     cOHLEType* ohleType = nullptr;

@@ -291,6 +291,10 @@ bool cLink::Serialize(platform::Archive& archive, cTrackDoc* document, NodePosit
         }
         start.node->MoveTo(20000.0f, 20000.0f, 0.0f, 0.0, 0.0, false);
         end.node->MoveTo(20100.0f, 20100.0f, 0.0f, 0.0, 0.0, false);
+        // The start node took its arms while the end node still stood where
+        // the curve could not be measured: the next load would give them
+        // other values.
+        start.node->Update();
     }
     if (crossing != 0)
     {
@@ -302,6 +306,10 @@ bool cLink::Serialize(platform::Archive& archive, cTrackDoc* document, NodePosit
         {
             FindCrossingLinks(document);
         }
+    }
+    else if (read != nullptr)
+    {
+        read->StoredWithoutCrossings(*this);
     }
     return true;
 }

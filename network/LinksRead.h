@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class cLink;
@@ -68,6 +69,12 @@ public:
 
     // The link searches for crossings once every link is in.
     void SearchLater(cLink& link) { searching_.push_back(&link); }
+    // The link was stored with no crossing link, and the searches pair it
+    // with none: a search finds what lies near its own curve first, so a
+    // later link's search may find a link whose own search, when it was
+    // laid, found nothing, and the file would change on its first reopening.
+    void StoredWithoutCrossings(const cLink& link) { withoutCrossings_.insert(&link); }
+    bool IsStoredWithoutCrossings(const cLink& link) const { return withoutCrossings_.contains(&link); }
 
     // A link the document held before the read counts as read before any.
     // Answers only while FindCrossings runs, which is when searches ask.
@@ -88,6 +95,7 @@ private:
     // Every link read, in order, and those among them that search.
     std::vector<cLink*> read_;
     std::vector<cLink*> searching_;
+    std::unordered_set<const cLink*> withoutCrossings_;
     // The order of each link by its address, open addressing at most two
     // thirds full, made when asked: a table of known size costs one
     // allocation where a map grown link by link costs one per link.

@@ -349,6 +349,9 @@ public:
     void FitTerrainForLinks(CuttingTerrain& terrain);
 
 private:
+    // Each link of a junction keeps how the points lie for it: it looks
+    // before the points move, and again after.
+    void RefreshLinksJunctionState();
     struct RecordFollows
     {
     };

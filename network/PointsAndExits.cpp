@@ -241,8 +241,27 @@ void cNode::SetPoints(bool set, bool reversed, bool noLinked)
     }
 }
 
+void cNode::RefreshLinksJunctionState()
+{
+    if (!IsJunctionEnd(0) && !IsJunctionEnd(1))
+    {
+        return;
+    }
+    for (int end = 0; end < EndCount; ++end)
+    {
+        for (int slot = 0; slot < SlotCount; ++slot)
+        {
+            if (cLink* link = GetLink(end, slot))
+            {
+                link->UpdateJunctionState();
+            }
+        }
+    }
+}
+
 void cNode::SelectRoute(float ax, float ay, float bx, float by)
 {
+    RefreshLinksJunctionState();
     for (int end = 0; end < EndCount; ++end)
     {
         for (int slot = 0; slot < SlotCount; ++slot)
@@ -265,6 +284,7 @@ void cNode::SelectRoute(float ax, float ay, float bx, float by)
             }
         }
     }
+    RefreshLinksJunctionState();
 
     if (HasLinkedPoints() && document_ != nullptr)
     {
@@ -294,6 +314,7 @@ void cNode::FollowLinkedPoints(float x, float y, bool toward)
             }
         }
     }
+    RefreshLinksJunctionState();
     for (int end = 0; end < EndCount; ++end)
     {
         for (int slot = 0; slot < SlotCount; ++slot)
@@ -308,6 +329,7 @@ void cNode::FollowLinkedPoints(float x, float y, bool toward)
             }
         }
     }
+    RefreshLinksJunctionState();
 }
 
 void cNode::ResetPointsWhenClear()

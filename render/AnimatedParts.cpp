@@ -128,8 +128,8 @@ void RegisterHotspot(xDirectX& device, const cPartPlacement& record, CTrackView&
     spot.values[1] = static_cast<std::int32_t>(screen[1][1]);
     spot.values[2] = static_cast<std::int32_t>(screen[2][0]);
     spot.values[3] = static_cast<std::int32_t>(screen[2][1]);
-    spot.kind = record.extra;
-    spot.extra = record.selector;
+    spot.kind = record.selector;
+    spot.extra = record.extra;
     view.GetCabHotspots().Add(spot);
 }
 

@@ -8,8 +8,12 @@ struct CabHotspot
 {
     std::int32_t screenX = 0;
     std::int32_t screenY = 0;
+    // The screen points at the far ends of the two edges.
     std::int32_t values[4] = {0, 0, 0, 0};
+    // The number of the control the hot spot works: the model's control
+    // word or number.
     std::int32_t kind = 0;
+    // The model's own whole number after the edges.
     std::int32_t extra = 0;
 };
 

@@ -20,7 +20,6 @@
 namespace
 {
 
-constexpr float FadeStep = 0.0125f;
 constexpr int DimAlpha = 50;
 constexpr float DimDrop = 0.1f;
 constexpr float CurveSampleSpacing = 2.0f;
@@ -59,6 +58,18 @@ void DrawLibrarySwitchWings(cLink& link, CTrackView& view, xDirectX& device)
     DrawSwitchWings(link, view, models);
 }
 
+// A chain that is absent or that the worker has finished draws whole.
+bool IsDrawnWhole(const RenderChain& chain)
+{
+    return chain == nullptr || chain->IsChainBuilt();
+}
+
+void DeleteOutgoingObjects(LinkRenderState& state, LinkBuildQueue& queue)
+{
+    queue.QueueObjectDelete(std::move(state.outgoingMainObject));
+    queue.QueueObjectDelete(std::move(state.outgoingJunctionObject));
+}
+
 } // namespace
 
 void DrawSwitchWings(cLink& link, CTrackView& view, const SwitchWingModels& models)
@@ -86,21 +97,6 @@ void DrawSwitchWings(cLink& link, CTrackView& view, const SwitchWingModels& mode
     }
 }
 
-void UpdateRouteSetState(cLink& link)
-{
-    LinkRenderState& state = link.GetRenderState();
-    const std::int32_t now =
-        (state.junction[0] && !state.selected[0] ? 1 : 0) + (state.junction[1] && !state.selected[1] ? 2 : 0);
-    if (now != state.routeSetState)
-    {
-        state.previousRouteSetState = state.routeSetState;
-        state.routeSetState = now;
-        state.routeSetFade = 1.0f;
-    }
-    if (state.routeSetFade > 0.0f)
-        state.routeSetFade = std::max(state.routeSetFade - FadeStep, 0.0f);
-}
-
 void ReleaseStaleLinkObjects(cLink& link, CTrackView& view)
 {
     LinkRenderState& state = link.GetRenderState();
@@ -114,6 +110,11 @@ void ReleaseStaleLinkObjects(cLink& link, CTrackView& view)
     {
         queue.QueueObjectDelete(std::move(state.junctionObject));
     }
+    for (RenderChain* outgoing : {&state.outgoingMainObject, &state.outgoingJunctionObject})
+    {
+        if (*outgoing != nullptr && (*outgoing)->IsReleased())
+            queue.QueueObjectDelete(std::move(*outgoing));
+    }
 }
 
 void DiscardLinkRenderObjects(cLink& link, CTrackView& view)
@@ -124,6 +125,27 @@ void DiscardLinkRenderObjects(cLink& link, CTrackView& view)
     if (state == nullptr)
         return;
     state->buildRequested = false;
+    queue.QueueObjectDelete(std::move(state->mainObject));
+    queue.QueueObjectDelete(std::move(state->junctionObject));
+    DeleteOutgoingObjects(*state, queue);
+}
+
+void ReplaceLinkRenderObjects(cLink& link, CTrackView& view)
+{
+    LinkBuildQueue& queue = view.GetLinkBuildQueue();
+    queue.UnqueueLinkBuild(&link);
+    LinkRenderState* state = link.FindRenderState();
+    if (state == nullptr)
+        return;
+    state->buildRequested = false;
+    // A drawing still being made shows nothing yet: the one it was to
+    // replace goes on standing in for it.
+    if (state->mainObject != nullptr && IsDrawnWhole(state->mainObject) && IsDrawnWhole(state->junctionObject))
+    {
+        DeleteOutgoingObjects(*state, queue);
+        state->outgoingMainObject = std::move(state->mainObject);
+        state->outgoingJunctionObject = std::move(state->junctionObject);
+    }
     queue.QueueObjectDelete(std::move(state->mainObject));
     queue.QueueObjectDelete(std::move(state->junctionObject));
 }
@@ -209,6 +231,15 @@ void RenderLink(cLink& link, CTrackView& view, bool dim, bool noDarkness)
         view.GetLinkBuildQueue().QueueLinkBuild(&link);
         state.buildRequested = true;
     }
+    // The replaced drawing goes once the new one draws whole, or when no new
+    // one can be made.
+    const bool replaced = state.mainObject != nullptr && IsDrawnWhole(state.mainObject) &&
+                          IsDrawnWhole(state.junctionObject);
+    if (state.outgoingMainObject != nullptr && (replaced || state.trackTypeMissing))
+        DeleteOutgoingObjects(state, view.GetLinkBuildQueue());
+    const bool replacing = state.outgoingMainObject != nullptr;
+    xObject* main = replacing ? state.outgoingMainObject.get() : state.mainObject.get();
+    xObject* junction = replacing ? state.outgoingJunctionObject.get() : state.junctionObject.get();
     xDirectX* device = view.GetDevice();
     if (device == nullptr)
         return;
@@ -218,25 +249,23 @@ void RenderLink(cLink& link, CTrackView& view, bool dim, bool noDarkness)
     const cNode* start = link.GetStartNode();
     if (start == nullptr)
         return;
-    if (state.mainObject != nullptr)
+    if (main != nullptr)
     {
-        PlaceAtNode(*state.mainObject, view, start->GetX(), start->GetY(),
-                    start->GetHeight() - (dim ? DimDrop : 0.0f));
-        state.mainObject->Render(dim ? DimAlpha : -1, nullptr, nullptr, false, 0.0f);
+        PlaceAtNode(*main, view, start->GetX(), start->GetY(), start->GetHeight() - (dim ? DimDrop : 0.0f));
+        main->Render(dim ? DimAlpha : -1, nullptr, nullptr, false, 0.0f);
     }
     const bool occupied = link.FirstOccupant(true) != nullptr;
     float reservedX = 0, reservedY = 0;
     link.GetReservation(reservedX, reservedY, true);
     if (view.GetOptions().signalLockingAndRouting != 0 && (occupied || reservedX != 0 || reservedY != 0))
         DrawReservationLine(link, view, occupied);
-    if (state.junctionObject != nullptr)
+    if (junction != nullptr)
     {
         // However the points were moved, the key frame follows them.
-        UpdateJunctionState(link);
-        UpdateRouteSetState(link);
-        PlaceAtNode(*state.junctionObject, view, start->GetX(), start->GetY(), start->GetHeight());
-        state.junctionObject->RenderTween(state.routeSetState, state.previousRouteSetState,
-                                          state.routeSetFade, -1);
+        link.UpdateJunctionState();
+        link.UpdateRouteSetState();
+        PlaceAtNode(*junction, view, start->GetX(), start->GetY(), start->GetHeight());
+        junction->RenderTween(state.routeSetState, state.previousRouteSetState, state.routeSetFade, -1);
     }
     if (state.junction[0] || state.junction[1])
         DrawLibrarySwitchWings(link, view, *device);

@@ -12,7 +12,7 @@ class xObject;
 // rails of its junction ends blended between the settings of the points.
 
 // Queues a link without geometry for building (once), then draws what it
-// has. `dim` draws the main chain half transparent and 0.1 lower;
+// has: the drawing a rebuild replaces until the new one is ready. `dim` draws the main chain half transparent and 0.1 lower;
 // `noDarkness` draws it fully lit whatever the link's darkness.
 void RenderLink(cLink& link, CTrackView& view, bool dim, bool noDarkness);
 
@@ -29,17 +29,15 @@ bool IsLinkInView(const cLink& link, const CTrackView& view);
 // Throws the link's render objects away when both ends lie at or beyond the
 // track drawing distance (plan) from the camera; true when it did.
 bool CheckLinkDiscard(cLink& link, CTrackView& view);
-// Takes the link off the build queue and hands both chains to the delete
+// Takes the link off the build queue and hands its chains to the delete
 // queue.
 void DiscardLinkRenderObjects(cLink& link, CTrackView& view);
+// For a link that changed: builds it anew while its present drawing goes on
+// being drawn until the new one is ready.
+void ReplaceLinkRenderObjects(cLink& link, CTrackView& view);
 // Hands chains a device reset released to the delete queue, so that the
 // link is built again.
 void ReleaseStaleLinkObjects(cLink& link, CTrackView& view);
-
-// Follows the points at the link's ends: a new setting becomes the current
-// key frame and restarts the fade from the old one; each call advances the
-// fade by one step.
-void UpdateRouteSetState(cLink& link);
 
 // Where the wing rail models at points come from: the model of a name, and
 // the drawing of a model (null while it has none).

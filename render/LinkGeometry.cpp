@@ -190,7 +190,7 @@ xObject* BuildSleepers(PassContext& context, xObject* current)
     {
         current->UnlockBuffer(-1);
         object->UnlockBuffer(-1);
-        current->ReleaseBuffers();
+        current->DropBuffers();
         return current->AddChild();
     }
     auto task = NewTask(context.link, GeometryKind::Sleepers);
@@ -323,7 +323,7 @@ xObject* BuildMastsAndArms(PassContext& context, xObject* current, cOHLEType& oh
         if (!LockTemplateVertices(current, part, posts * v + 1, *task, "4 __FILE__ __LINE__",
                                   "BuildVB::Default.2"))
         {
-            current->ReleaseBuffers();
+            current->DropBuffers();
             current = current->AddChild();
             continue;
         }
@@ -663,22 +663,6 @@ void DescribeLinkForTask(const cLink& link, GeometryTask& task)
     task.leftAtEnd = state.divergesLeft[1];
 }
 
-void UpdateJunctionState(cLink& link)
-{
-    LinkRenderState& state = link.GetRenderState();
-    const cNode* nodes[2] = {link.GetStartNode(), link.GetEndNode()};
-    for (int end = 0; end < 2; ++end)
-    {
-        bool selected = false;
-        bool left = false;
-        bool first = false;
-        state.junction[end] = nodes[end] && nodes[end]->SwitchGeometry(&link, selected, left, first);
-        state.selected[end] = state.junction[end] && selected;
-        state.divergesLeft[end] = state.junction[end] && left;
-        state.mainSlot[end] = state.junction[end] && first;
-    }
-}
-
 void BuildLinkGeometry(cLink& link, const LinkBuildSettings& settings)
 {
     LinkRenderState& state = link.GetRenderState();
@@ -686,8 +670,12 @@ void BuildLinkGeometry(cLink& link, const LinkBuildSettings& settings)
     {
         return;
     }
-    cTrackType* type = TrackTypeList.FindById(link.GetTrackTypeId());
-    if (!type)
+    // The type stays cached in the link until the link is given another.
+    if (!state.trackType)
+    {
+        state.trackType = TrackTypeList.FindById(link.GetTrackTypeId());
+    }
+    if (!state.trackType)
     {
         // Said once: the link waits for another track type instead of
         // asking again at every draw.
@@ -703,10 +691,13 @@ void BuildLinkGeometry(cLink& link, const LinkBuildSettings& settings)
     state.trackTypeMissing = false;
     if (settings.useTrackModels3D)
     {
-        type = type->Get3DTrackType();
+        // Kept when the setting goes off again, until the link's type is
+        // dropped.
+        state.trackType = state.trackType->Get3DTrackType();
     }
+    cTrackType* type = state.trackType;
     xObject* head = settings.device->NewObject();
-    UpdateJunctionState(link);
+    link.UpdateJunctionState();
 
     PassContext context{link, settings, *type};
     const auto textureId = static_cast<std::uint16_t>(std::abs(type->skinTexture));

@@ -65,9 +65,6 @@ struct LinkBuildSettings
 // worker runs; nothing is computed here.
 void BuildLinkGeometry(cLink& link, const LinkBuildSettings& settings);
 
-// Reads the eight per-end flags of the link from its nodes.
-void UpdateJunctionState(cLink& link);
-
 // The link's cubic curve from its nodes, relative to the start node; both
 // nodes must exist.
 TaskCurve LinkCurve(const cLink& link);

@@ -330,6 +330,14 @@ void xObject::ReleaseBuffers()
     ReleaseTweenBuffers();
 }
 
+void xObject::DropBuffers()
+{
+    ReleaseBuffers();
+    vertexCount_ = 0;
+    indexCount_ = 0;
+    released_ = false;
+}
+
 void xObject::ReleaseTweenBuffers()
 {
     if (!tweenBuffers_.empty())
@@ -391,6 +399,18 @@ bool xObject::HasTaskInChain() const
         }
     }
     return false;
+}
+
+bool xObject::IsChainBuilt() const
+{
+    for (const xObject* object = this; object; object = object->nextPart_)
+    {
+        if (object->GetTask() != nullptr)
+        {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool xObject::DoThreadTask()

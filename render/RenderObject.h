@@ -56,6 +56,10 @@ public:
     int UnlockIndexBuffer();
     void ReleaseBuffers();
     void ReleaseTweenBuffers();
+    // Lets go of the buffers of a part whose filling failed. Unlike a
+    // release, which has the whole chain made anew, the part stays in its
+    // chain drawing nothing, and the parts after it still draw.
+    void DropBuffers();
     // Cuts this object and every object after it in the device's list loose
     // from the device, which is going away.
     void DetachAll();
@@ -129,6 +133,9 @@ public:
     GeometryTask* GetTask() const;
     bool HasTask() const { return taskState_.load(std::memory_order_acquire) != TaskState::None; }
     bool HasTaskInChain() const;
+    // No part of the chain waits for the worker: a finished task is handed
+    // over when its part is drawn, so the chain draws whole.
+    bool IsChainBuilt() const;
     // Worker thread: runs a waiting task and marks it finished; true when
     // there was one.
     bool DoThreadTask();

@@ -42,6 +42,11 @@ void SignalPass::Render(CTrackView& view, const std::vector<cNode*>& nodes)
     if (device == nullptr)
         return;
     xCachedModelMaker maker(*device);
+    if (symbolsGeneration_ != SignalTypeList.GetGeneration())
+    {
+        symbols_.Clear();
+        symbolsGeneration_ = SignalTypeList.GetGeneration();
+    }
 
     SignalDrawContext context;
     context.device = device;

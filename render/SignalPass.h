@@ -2,6 +2,7 @@
 
 #include "signalling/draw/SignalLampDrawing.h"
 
+#include <cstdint>
 #include <vector>
 
 class CTrackView;
@@ -16,6 +17,9 @@ public:
     void Render(CTrackView& view, const std::vector<cNode*>& nodes);
 
 private:
-    // Made once for each lamp definition and kept while the device lives.
+    // Made once for each lamp definition and kept while the device lives
+    // and the signal type list is not loaded anew: the definitions of a new
+    // list may take the addresses of the old ones.
     SignalLampSymbols symbols_;
+    std::uint32_t symbolsGeneration_ = 0;
 };

@@ -447,6 +447,10 @@ public:
     void StartNow();
     bool CanStartNow() const;
     void StepOnce();
+    // Asks for a time of day and runs the layout ahead to it, ten clock
+    // seconds a step, then shows the followed train and pauses.
+    void FastForward();
+    void RunAheadTo(int hour, int minute);
     void PassSignalAtDanger();
     bool CanPassSignalAtDanger() const;
     void StableTrain();
@@ -666,6 +670,9 @@ private:
     void ToggleHeadlight(CTrain& head);
     // With Ctrl the camera steers towards the pointer.
     void SteerTowardsPointer(int flags);
+    // In the signal box, the pointer over a lever or block instrument
+    // shows the hand and, once for each in turn, what it works.
+    void TipLeverFrame(int x, int y);
 
     cTrackDoc* document_;
     platform::gfx::DeviceFactory* deviceFactory_;
@@ -785,6 +792,8 @@ private:
     LibraryWindow* stockLibraryWindow_ = nullptr;
     LibraryWindow* sceneryLibraryWindow_ = nullptr;
     std::vector<std::unique_ptr<cD3DLabel>> pointerLabels_;
+    // The lever (its number) or instrument (1000 + index) last tipped.
+    int lastTippedHit_ = -1;
 
     // The frame.
     std::unique_ptr<cD3DLabelList> labels_;

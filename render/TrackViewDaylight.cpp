@@ -48,7 +48,7 @@ void CTrackView::SetFogColourByTime()
     int start = 0;
     int end = 0;
     document_->GetDaylightHours(start, end);
-    // Kept with fog off too: the frame clears to it.
+    // Kept with fog off too: the fog takes it up when switched on.
     options_.fogColour = FogColourByTime(DocumentClock(*document_), start, end);
     if (device_)
         device_->SetFog(options_.fogOn != 0 ? ViewFogDensity : 0, options_.fogColour);

@@ -127,7 +127,11 @@ void CTrackView::InitD3D(int)
     }
     // Whatever was listed belongs to the device that went.
     scenePasses_.Clear();
-    if (followedTrain_ == nullptr)
+    // A resize or a new arrangement of the bars, which a lever or the
+    // block instrument brings about as trains halt and the simulation
+    // pauses, leaves the signalman in the box.
+    const bool inBox = camera_.mode == ViewCamera::LeverFrame && activeLeverFrame_ != nullptr;
+    if (followedTrain_ == nullptr && !inBox)
         SetCameraMode('5', 0, 0);
 }
 
@@ -173,7 +177,7 @@ void CTrackView::RenderFrame()
     if (!worker_.IsRunning())
         worker_.Start(device_.get());
 
-    device_->SetClearColour(0xFF000000u | options_.fogColour);
+    // The frame clears to the sky colour the sun was last set to.
     device_->BeginFrame();
     UpdateSky();
     grassHeight_ = std::min(grassHeight_, camera_.eye[1] - 5.0f);
@@ -215,7 +219,7 @@ void CTrackView::ForgetLink(cLink* link)
 
 void CTrackView::RebuildLink(cLink* link)
 {
-    DiscardLinkRenderObjects(*link, *this);
+    ReplaceLinkRenderObjects(*link, *this);
 }
 
 void CTrackView::ForgetNode(cNode* node)
@@ -228,12 +232,12 @@ void CTrackView::ForgetNode(cNode* node)
 
 bool CTrackView::ProcessLinkBuilds()
 {
-    // Links the editing commands changed or took away are drawn anew, or no
-    // more; their old drawing goes through the delete queue.
+    // Links the editing commands changed are drawn anew; their old drawing
+    // stays until then.
     if (document_ != nullptr)
     {
         for (cLink* link : document_->TakeLinkRebuilds())
-            DiscardLinkRenderObjects(*link, *this);
+            RebuildLink(link);
     }
     LinkBuildSettings settings;
     settings.device = device_.get();

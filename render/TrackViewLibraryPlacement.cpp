@@ -167,7 +167,7 @@ void CTrackView::PlaceSceneryAtCursor()
             return;
         }
         link->AttachScenery(item.release());
-        DiscardLinkRenderObjects(*link, *this);
+        RebuildLink(link);
     }
     else
     {

@@ -28,14 +28,11 @@ constexpr int DefaultTimerPeriod = 25;
 constexpr int JoystickHornButton = 5;
 
 // Where the train stands on the track, in metres from the layout's zero
-// point: its link's start node's distance plus the way along the link.
-bool TrainDistanceFromZero(cTrackDoc& document, const CTrain& train, float& distance)
+// point; false where the zero point's distances do not reach.
+bool TrainDistanceFromZero(const CTrain& train, float& distance)
 {
-    const cNode* node = document.FindNearestNode(train.GetX(), train.GetY(), 0.1f);
-    if (node == nullptr || node->GetDistanceFromZero() == cNode::DistanceNotReached)
-        return false;
-    distance = node->GetDistanceFromZero() + train.GetTrackDistance();
-    return true;
+    distance = train.GetHead()->GetDistanceFromZero();
+    return distance != cNode::DistanceNotReached;
 }
 
 } // namespace
@@ -80,7 +77,7 @@ void CTrackView::RunToDistance(float target)
     runToDistance_ = true;
     runToDistanceTarget_ = target;
     if (followedTrain_ != nullptr && document_ != nullptr)
-        TrainDistanceFromZero(*document_, *followedTrain_, runToDistancePrevious_);
+        TrainDistanceFromZero(*followedTrain_, runToDistancePrevious_);
 }
 
 void CTrackView::OnTimer()
@@ -142,7 +139,8 @@ void CTrackView::ApplyJoystick()
         return;
     // The horn button works with or without a cab window.
     if (CabWindow* cab = followedTrain_->FindOpenCab())
-        FollowJoystick(*cab, CadetMode, [](int axis) { return static_cast<double>(xDirectX::GetJoystickAxis(axis)); });
+        FollowJoystick(*cab, CadetMode,
+                       [](int axis) { return static_cast<double>(xDirectX::GetJoystickAxis(axis)); });
     if (xDirectX::GetJoystickButton(JoystickHornButton))
         followedTrain_->SoundHorn(GetSoundSlots());
 }
@@ -167,15 +165,17 @@ void CTrackView::StepSimulation(float dt)
 
 void CTrackView::LookAroundCab(float dt)
 {
-    if (!camera_.IsCabMode() || followedTrain_ == nullptr || !steeringActive_)
+    // Without a stock model there is no cab to look round in.
+    const cLibraryEntry* stock = followedTrain_ != nullptr ? followedTrain_->GetLibraryEntry() : nullptr;
+    if (!camera_.IsCabMode() || stock == nullptr || !steeringActive_)
         return;
     const auto clampHalf = [](double value) { return std::min(std::max(value, -0.5), 0.5); };
     camera_.pitch = clampHalf(camera_.pitch + steeringRates_[1] * dt);
-    const cLibraryEntry* stock = followedTrain_->GetLibraryEntry();
-    if (stock != nullptr && stock->hasLookRange != 0)
+    if (stock->hasLookRange != 0)
     {
-        camera_.cabLookAngle = std::min(std::max(camera_.cabLookAngle + steeringRates_[0] * dt, stock->lookLimits[1]),
-                                        stock->lookLimits[2]);
+        camera_.cabLookAngle =
+            std::min(std::max(camera_.cabLookAngle + steeringRates_[0] * dt, stock->lookLimits[1]),
+                     stock->lookLimits[2]);
         return;
     }
     camera_.yaw = clampHalf(camera_.yaw + steeringRates_[0] * dt);
@@ -195,7 +195,7 @@ void CTrackView::CheckRunToDistance()
     if (!runToDistance_ || followedTrain_ == nullptr || document_ == nullptr)
         return;
     float distance = 0.0f;
-    if (!TrainDistanceFromZero(*document_, *followedTrain_, distance))
+    if (!TrainDistanceFromZero(*followedTrain_, distance))
         return;
     if (PassesTarget(runToDistancePrevious_, distance, runToDistanceTarget_))
     {

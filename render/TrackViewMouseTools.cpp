@@ -33,6 +33,9 @@ constexpr std::uint32_t HoverLabelColour = 0x00FF00FF;
 constexpr std::uint32_t DragLineColour = 0xFFFF00FF;
 constexpr std::uint32_t ReadoutColour = 0x0000FFFF;
 constexpr double Pi = std::numbers::pi;
+// The frame's hit test numbers its instruments from here.
+constexpr int FirstInstrumentHit = 1000;
+constexpr int LeverTipMilliseconds = 2500;
 
 void ShowPane(int paneId, const std::string& text)
 {
@@ -164,9 +167,27 @@ void CTrackView::OnMouseMove(int flags, int x, int y)
     }
     if (cabSituation && cabHotspots_.FindNear(x, y) >= 0)
         ShowCursor(ViewCursor::Hand);
+    if (camera_.mode == ViewCamera::LeverFrame && activeLeverFrame_ != nullptr)
+        TipLeverFrame(x, y);
 
     SteerTowardsPointer(flags);
     previousMousePoint_ = mousePoint_;
+}
+
+void CTrackView::TipLeverFrame(int x, int y)
+{
+    std::string text;
+    const int hit = activeLeverFrame_->HitTest(x, y, text);
+    if (hit == 0)
+        return;
+    ShowCursor(ViewCursor::Hand);
+    if (hit == lastTippedHit_ || text.empty() || !activeLeverFrame_->ShowsLabelTips())
+        return;
+    const std::string title =
+        hit >= FirstInstrumentHit ? "Block Instrument" : platform::Format("No. %d", hit);
+    if (window_ != nullptr)
+        window_->ShowTip(x, y, title, text, LeverTipMilliseconds);
+    lastTippedHit_ = hit;
 }
 
 void CTrackView::SteerTowardsPointer(int flags)

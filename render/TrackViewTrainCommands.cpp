@@ -154,6 +154,8 @@ bool CTrackView::FindTrain(const std::string& text)
             if (platform::ToLower(vehicle->GetRoute()) != wanted &&
                 platform::ToLower(vehicle->GetNumber()) != wanted)
                 continue;
+            // The signalman's box is left for the train.
+            OpenLeverFrame(nullptr, 0);
             FollowVehicle(vehicle);
             return true;
         }

@@ -48,6 +48,12 @@ public:
     virtual void KeepScreenSaverAway() = 0;
     // The pointer's shape while it is over the window.
     virtual void SetCursorShape(ViewCursor) {}
+    // A balloon at the window point with a title over the text, gone after
+    // the time given.
+    virtual void ShowTip(int /*x*/, int /*y*/, const std::string& /*title*/, const std::string& /*text*/,
+                         int /*milliseconds*/)
+    {
+    }
     // "Mark ToDo": asks for a note and pins it at the point last clicked.
     virtual void MarkToDo() {}
 };

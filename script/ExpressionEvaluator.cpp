@@ -215,39 +215,86 @@ double Quotient(double left, double right)
     return right == 0.0 ? 0.0 : left / right;
 }
 
-// The leftmost of the operators first, all of equal rank. "%" divides the
-// operands as integers.
+// "%" divides the operands as integers.
+double Apply(char op, double left, double right)
+{
+    switch (op)
+    {
+    case '*':
+        return left * right;
+    case '/':
+        return Quotient(left, right);
+    case '+':
+        return left + right;
+    case '<':
+        return left < right ? 1.0 : 0.0;
+    case '>':
+        return left > right ? 1.0 : 0.0;
+    default:
+    {
+        const long long divisor = Truncate(right);
+        return divisor == 0 ? 0.0 : static_cast<double>(Truncate(left) % divisor);
+    }
+    }
+}
+
+// The leftmost of the operators first, all of equal rank.
 void Arithmetic(std::string& text, const CharacterSet& operators, std::string (*format)(double))
 {
     for (std::size_t at = operators.FindIn(text); at != std::string::npos; at = operators.FindIn(text))
     {
         const Operation o = OperandsAround(text, at, 1);
-        double result = 0.0;
-        switch (text[at])
-        {
-        case '*':
-            result = o.left * o.right;
-            break;
-        case '/':
-            result = Quotient(o.left, o.right);
-            break;
-        case '+':
-            result = o.left + o.right;
-            break;
-        case '<':
-            result = o.left < o.right ? 1.0 : 0.0;
-            break;
-        case '>':
-            result = o.left > o.right ? 1.0 : 0.0;
-            break;
-        default:
-        {
-            const long long divisor = Truncate(o.right);
-            result = divisor == 0 ? 0.0 : static_cast<double>(Truncate(o.left) % divisor);
-        }
-        }
-        text.replace(o.start, o.end - o.start, format(result));
+        text.replace(o.start, o.end - o.start, format(Apply(text[at], o.left, o.right)));
     }
+}
+
+// The commonest expression, numbers joined by operators of that one rank
+// ("5+1", "6*2%7"), worked out from left to right as the passes over
+// the text would, each step's value taken as it would be written back
+// (`written`), without writing it; none for any other text, which the
+// passes then work on.
+std::optional<double> ChainValue(const std::string& text, const CharacterSet& operators,
+                                 double (*written)(double))
+{
+    std::size_t at = 0;
+    const auto operand = [&text, &at](double& value)
+    {
+        const std::size_t begin = at;
+        if (at < text.size() && text[at] == '-')
+            ++at;
+        const std::size_t digits = at;
+        while (at < text.size() && IsDigitOrDot(text[at]))
+            ++at;
+        value = ReadNumber(text, begin, at);
+        return at > digits;
+    };
+    double value = 0.0;
+    if (!operand(value) || at == text.size())
+        return std::nullopt;
+    while (at < text.size())
+    {
+        const char op = text[at++];
+        double right = 0.0;
+        if (!operators.Contains(op) || !operand(right))
+            return std::nullopt;
+        value = written(Apply(op, value, right));
+    }
+    return value;
+}
+
+double WrittenTruncated(double value)
+{
+    return Truncate(value);
+}
+
+// A whole number is written and read back exactly; 0 loses its sign.
+double WrittenDefaultFloat(double value)
+{
+    value = Finite(value);
+    if (value == std::trunc(value) && std::fabs(value) < 1e15)
+        return value + 0.0;
+    const std::string text = FormatDefaultFloat(value);
+    return ReadNumber(text, 0, text.size());
 }
 
 // Compares two quoted strings when the operator stands between closing and
@@ -350,6 +397,11 @@ int EvaluateIntText(std::string text, bool quoted)
 
     if (!quoted)
     {
+        if (!has('=') && !has('&') && !has('|'))
+        {
+            if (const std::optional<double> value = ChainValue(text, IntegerArithmetic, WrittenTruncated))
+                return Truncate(*value);
+        }
         Arithmetic(text, IntegerArithmetic, FormatTruncated);
         Subtract(text, FormatTruncated);
     }
@@ -410,6 +462,8 @@ double EvaluateFloatText(std::string text)
         }
     }
 
+    if (const std::optional<double> value = ChainValue(text, FloatArithmetic, WrittenDefaultFloat))
+        return *value;
     Arithmetic(text, FloatArithmetic, FormatDefaultFloat);
     Subtract(text, FormatDefaultFloat);
     return platform::ParseDouble(text);

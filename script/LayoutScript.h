@@ -57,6 +57,19 @@ public:
     virtual double DragForce(CTrain*, CTrain*) { return -1.0; }
     virtual double BrakeForce(CTrain*, CTrain*) { return -1.0; }
 
+    // A vehicle's script each tick: "OnFrame()" with the vehicle and the
+    // tick's seconds.
+    virtual void OnFrame(CTrain*, float) {}
+    // A train passed a location whose label it records: "OnLocation()" with
+    // the vehicle and the label.
+    virtual void OnLocation(CTrain*, const std::string&) {}
+    // A vehicle's script while the program drives its train: "SetControls()"
+    // with the train's head, after the driver has set the controls.
+    virtual void SetControls(CTrain*) {}
+    // "OnCouple()": `train` coupled onto the standing `stock`. A script kind
+    // without it lets it pass.
+    virtual void OnCouple(CTrain*, CTrain*) {}
+
     // The layout script on a shunt move of `train` onto the stabled
     // `other`: 0 forbids it. A script kind without it lets it happen.
     virtual int OnCanShunt(CTrain*, CTrain*) { return 1; }

@@ -173,7 +173,7 @@ StatementResult RunTerrainPointMethod(int code, cScript& script, int point)
         return StatementResult::Next;
     }
     const auto index = static_cast<std::size_t>(point);
-    terrain->ErasePointsNear(terrain->GetPointX(index), terrain->GetPointY(index));
+    document->EraseTerrainPoints(terrain->GetPointX(index), terrain->GetPointY(index));
     return StatementResult::Next;
 }
 

@@ -103,16 +103,16 @@ public:
     void OnSignal(cSignal* signal);
     void OnSetLamps(cSignal* signal);
     void OnStuck(CTrain* train);
-    void SetControls(CTrain* train);
-    void OnCouple(CTrain* train, CTrain* stock);
+    void SetControls(CTrain* train) override;
+    void OnCouple(CTrain* train, CTrain* stock) override;
     int OnCanShunt(CTrain* train, CTrain* other) override;
-    void OnFrame(CTrain* vehicle, float seconds);
+    void OnFrame(CTrain* vehicle, float seconds) override;
     // -1.0 unless the handler ends in a "return".
     double AccelerationForce(CTrain* lead, CTrain* vehicle) override;
     double DragForce(CTrain* lead, CTrain* vehicle) override;
     double BrakeForce(CTrain* lead, CTrain* vehicle) override;
     void OnLever(int lever, int position);
-    void OnLocation(CTrain* vehicle, const std::string& location);
+    void OnLocation(CTrain* vehicle, const std::string& location) override;
     void OnStop(CTrain* vehicle, const std::string& location);
     void OnReverse(CTrain* train, const std::string& location);
     void OnUncouple(CTrain* train, const std::string& location);

@@ -35,6 +35,8 @@ public:
 
     // Puts the owner's current text in and shows the window.
     virtual void Open(const std::string& text) = 0;
+    // Folds the window down to an icon, its text kept.
+    virtual void Minimise() = 0;
 };
 
 // The program's windows come from the user interface; without a maker (the

@@ -65,6 +65,11 @@ ScriptModalPause::~ScriptModalPause()
 
 ScriptRun::ScriptRun() : start_(Now()) {}
 
+ScriptRun* ScriptRun::Active()
+{
+    return ActiveRun;
+}
+
 bool ScriptRun::CountStatement()
 {
     if (!stopped_ && ++statements_ % StatementsPerClockCheck == 0)

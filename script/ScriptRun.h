@@ -27,6 +27,8 @@ public:
     static const ScriptRunLimits& Limits();
 
     ScriptRun();
+    // The run in progress; none outside a run.
+    static ScriptRun* Active();
 
     bool Stopped() const { return stopped_; }
     // Each returns false once the run is stopped.

@@ -82,7 +82,7 @@ StatementResult RunSignalMethod(int code, const std::string& argument, cScript& 
         if (code == SetLockThrough)
             signal.SetLockThrough(value);
         else if (code == SetHold)
-            signal.SetHold(value != 0);
+            signal.SetHold(value);
         else
             signal.ClearLampOverride(value);
         break;

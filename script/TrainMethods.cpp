@@ -51,6 +51,10 @@ void RemoveFollowingVehicles(CTrain& train)
     std::unique_ptr<CTrain> detached(train.DetachFollowing());
     if (!detached)
         return;
+    // The cab may have been among the vehicles that left.
+    CTrain* head = train.GetHead();
+    head->UpdateConsistTotals();
+    head->FindCabVehicle();
     cTrackDoc* document = train.GetDocument();
     if (!document)
         return;

@@ -94,10 +94,7 @@ std::optional<std::string> AskText(std::string_view prompt)
 class ValueSubstitution
 {
 public:
-    ValueSubstitution(cScript& script, int decimals)
-        : script_(script), alive_(script.LifeToken()), decimals_(decimals)
-    {
-    }
+    ValueSubstitution(cScript& script, int decimals) : script_(script), decimals_(decimals) {}
 
     // Empty when a train method met no train.
     std::string Run(std::string_view text);
@@ -109,16 +106,13 @@ private:
     std::string StringFunction(std::string_view name, std::string argument);
 
     cScript& script_;
-    // A panel's Call runs script statements, which may end this script.
-    std::shared_ptr<const bool> alive_;
     int decimals_;
     bool emptied_ = false;
 };
 
 std::string ValueSubstitution::Run(std::string_view text)
 {
-    ScriptRunScope scope;
-    ScriptRun& run = scope.Run();
+    const std::size_t textBytes = ScriptRun::Limits().textBytes;
     std::string out;
     out.reserve(text.size() + 16);
     std::size_t at = 0;
@@ -132,15 +126,18 @@ std::string ValueSubstitution::Run(std::string_view text)
         Token(text, at, out);
         // A value joined to itself doubles with every statement, far faster
         // than the clock is read.
-        if (out.size() > ScriptRun::Limits().textBytes)
+        if (out.size() > textBytes)
         {
-            run.CountText(out.size());
+            ScriptRunScope scope;
+            scope.Run().CountText(out.size());
             emptied_ = true;
         }
     }
     if (emptied_)
         out.clear();
-    run.CountBytes(out.size());
+    // Outside a run there is no budget to count against.
+    if (ScriptRun* run = ScriptRun::Active())
+        run->CountBytes(out.size());
     return out;
 }
 
@@ -189,9 +186,11 @@ void ValueSubstitution::Token(std::string_view text, std::size_t& at, std::strin
     default:
         break;
     }
+    // A panel's Call runs script statements, which may end this script.
+    const std::shared_ptr<const bool> alive = script_.LifeToken();
     const std::optional<std::string> value =
         ObjectTokenValue(script_, ObjectToken{letter, number, code, std::move(arguments)});
-    if (value && *alive_)
+    if (value && *alive)
         out += *value;
     else
         emptied_ = true;
@@ -260,6 +259,10 @@ std::string ValueSubstitution::StringFunction(std::string_view name, std::string
         // The C library's search takes time linear in both texts, where
         // the string's own may compare the whole sought text at every byte.
         const std::string_view sought = WithoutQuotes(afterComma);
+        // Without a comma there is no sought text, and no pointer to it: the
+        // empty text is found at the start.
+        if (sought.empty())
+            return "0";
         const void* found = memmem(text.data(), text.size(), sought.data(), sought.size());
         return found ? std::to_string(static_cast<const char*>(found) - text.data()) : "-1";
     }

@@ -27,4 +27,7 @@ struct cBlockInstrument
     std::int32_t bellSoundSlot = -1;
     std::int32_t instrument = 0;
     std::int32_t labelObject = -1;
+    // The line clear state the instrument's face was drawn with; -1 before
+    // it was drawn.
+    std::int32_t labelLineClear = -1;
 };

@@ -187,8 +187,11 @@ void cLeverFrame::RecordLineClear(const std::string& trainText, int direction, b
     if (register_)
     {
         const int grid = cTrainRegister::GridOf(direction);
+        // Line clear asked with no train is a row of its own: the rows
+        // without a train are the signalman's notes, such as signing on.
         if (row < 0)
-            row = register_->FindOrAppendRow(grid, trainText);
+            row = trainText.empty() ? register_->AppendRow(grid, trainText)
+                                    : register_->FindOrAppendRow(grid, trainText);
         if (lineName.empty() && train != nullptr)
         {
             float x = 0.0f;

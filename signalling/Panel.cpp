@@ -146,6 +146,12 @@ void cPanel::EditScript()
     OpenScriptEditor(scriptEditor_, {.panel = this}, scriptText_);
 }
 
+void cPanel::MinimiseScriptEditor()
+{
+    if (scriptEditor_)
+        scriptEditor_->Minimise();
+}
+
 void cPanel::LoadScript(const std::string& text)
 {
     scriptText_ = text;

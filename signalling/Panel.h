@@ -208,6 +208,9 @@ public:
     void LoadScript(const std::string& text);
     // Opens the panel's script editor on its script text.
     void EditScript();
+    // The editor, when one was opened, folds away as the panel's window
+    // closes.
+    void MinimiseScriptEditor();
     void RegisterWithSignals();
     // Runs the panel script's timer event; nothing without a script.
     void RunTimerEvent();

@@ -312,7 +312,7 @@ int cSignal::SetRoute(std::string routeName, CTrain* train, int forced)
         nextSignal_ = {0.0f, 0.0f};
         trainPassed_ = 0;
         if (stopsThere && train != nullptr && !train->HasRouteTarget())
-            train->SetRouteTarget(static_cast<std::int16_t>(walkX), static_cast<std::int16_t>(walkY), 10, "",
+            train->SetRouteTarget(static_cast<std::int32_t>(walkX), static_cast<std::int32_t>(walkY), 10, "",
                                   nullptr);
         SetRouteNameFor(askedRoute, train);
         if (refusedAtCrossing(crossingText))
@@ -329,9 +329,17 @@ int cSignal::SetRoute(std::string routeName, CTrain* train, int forced)
     {
         for (;;)
         {
-            if (i >= MaxRoutePoints)
-                return 0;
             cNode* node = NodeAt(walkX, walkY);
+            if (i >= MaxRoutePoints)
+            {
+                // The last step reserved the link it leaves by, which no
+                // route point leads to: it is let go here, or it would
+                // lock every later route over it.
+                cLink* unwalked = node != nullptr ? node->GetLink(end, slot) : nullptr;
+                if (unwalked != nullptr && unwalked->IsReservedBy(x_, y_))
+                    unwalked->ClearReservation();
+                return 0;
+            }
             if (node == nullptr)
             {
                 result = "No node";

@@ -164,6 +164,7 @@ public:
     void SetControlled(bool controlled) { controlled_ = controlled ? 1 : 0; }
     bool IsHold() const { return hold_ != 0; }
     bool IsHidden() const { return hidden_ != 0; }
+    std::int32_t GetHiddenValue() const { return hidden_; }
     bool IsShuntSignal() const { return shuntSignal_ != 0; }
     bool IsSemaphore() const { return semaphore_ != 0; }
     bool IsDistant() const { return distant_ != 0; }
@@ -221,10 +222,13 @@ public:
     void EditTagMapping(wxWindow* parent);
     int GetRouteTimeout() const { return routeTimeout_; }
     bool HasTrainPassed() const { return trainPassed_ != 0; }
+    bool IsPermissive() const { return permissive_ != 0; }
     void SetPermissive(bool permissive) { permissive_ = permissive ? 1 : 0; }
     void SetLockThroughOption(bool lockThrough) { lockThrough_ = lockThrough ? 1 : 0; }
     void SetFourAspect(bool fourAspect) { fourAspect_ = fourAspect ? 1 : 0; }
-    void SetHold(bool hold) { hold_ = hold ? 1 : 0; }
+    // Scripts set and read the value they choose; any non-zero value holds.
+    void SetHold(std::int32_t hold) { hold_ = hold; }
+    std::int32_t GetHoldValue() const { return hold_; }
     void SetTrafficLight(bool trafficLight, int phase);
 
     // A train at the signal: scripts and panels hear of it, the route is
@@ -240,6 +244,19 @@ public:
     void PeriodicUpdate(LayoutView* view) override;
     // The junction marks and route points move with the layout.
     void Transform(const LayoutTransform& transform) override;
+    // How a walk from the signal towards the next one ended.
+    enum class ScanEnd
+    {
+        Signal,
+        EndOfSection,
+        Train,
+        Lost,
+        Overflow,
+    };
+    // Walks ahead, starting as if come from `previous`, to the first signal
+    // facing the same way that is neither a repeater nor distant-only; its
+    // position goes to `found`.
+    ScanEnd ScanToNextSignal(std::array<float, 2> previous, std::array<float, 2>& found) const;
     // The track circuit of an automatic signal: clears it when the line up
     // to the next signal is free.
     void ScanTrackCircuit();

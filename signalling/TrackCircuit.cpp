@@ -57,52 +57,68 @@ void cSignal::SettleWithoutTime()
         routeName_.clear();
 }
 
-void cSignal::ScanTrackCircuit()
+cSignal::ScanEnd cSignal::ScanToNextSignal(std::array<float, 2> previous, std::array<float, 2>& found) const
 {
-    PutOn();
     const cNode* node = NodeAt(x_, y_);
     int end = updn_ != 0 ? 1 : 0;
     int slot = 0;
-    if (node == nullptr)
-        return;
-    const CTrain* waiting = node->TrainOnConnection(end, 0);
-    if (waiting != nullptr && waiting->GetTrackDistance() > TrainAtSignalDistance)
-        return;
     std::array<float, 2> walk{x_, y_};
-    std::array<float, 2> previous{-99.0f, -99.0f};
     int budget = CircuitScanBudget;
     while (node != nullptr && budget-- > 0)
     {
         if (walk == previous)
-            return;
+            return ScanEnd::Lost;
         previous = walk;
         node->GetFarNodePosition(walk[0], walk[1], end, slot);
         node = NodeAt(walk[0], walk[1]);
         if (node == nullptr)
-            return;
+            return ScanEnd::Lost;
         node->ChooseExit(nullptr, previous[0], previous[1], end, slot);
         if (node->TrainOnConnection(end, slot) != nullptr)
-            return;
+            return ScanEnd::Train;
         for (cFeature* feature = node->GetFirstFeature(); feature != nullptr; feature = feature->GetNext())
         {
             if (feature->GetUpDn() != end)
                 continue;
             if (feature->IsType("dos"))
-            {
-                ClearOn();
-                return;
-            }
+                return ScanEnd::EndOfSection;
             auto* signal = feature->IsType("signal") ? dynamic_cast<cSignal*>(feature) : nullptr;
             if (signal != nullptr && !signal->IsRepeater() && !signal->IsDistantOnly())
             {
-                SetNextSignalPosition(walk[0], walk[1]);
-                ClearOn();
-                return;
+                found = walk;
+                return ScanEnd::Signal;
             }
         }
     }
-    if (budget < 0)
+    return budget < 0 ? ScanEnd::Overflow : ScanEnd::Lost;
+}
+
+void cSignal::ScanTrackCircuit()
+{
+    PutOn();
+    const cNode* node = NodeAt(x_, y_);
+    if (node == nullptr)
+        return;
+    const CTrain* waiting = node->TrainOnConnection(updn_ != 0 ? 1 : 0, 0);
+    if (waiting != nullptr && waiting->GetTrackDistance() > TrainAtSignalDistance)
+        return;
+    std::array<float, 2> found{};
+    switch (ScanToNextSignal({-99.0f, -99.0f}, found))
+    {
+    case ScanEnd::Signal:
+        SetNextSignalPosition(found[0], found[1]);
+        ClearOn();
+        break;
+    case ScanEnd::EndOfSection:
+        ClearOn();
+        break;
+    case ScanEnd::Overflow:
         ShowStatus(platform::Format("TC overflow @ %.0f %0.f", x_, y_));
+        break;
+    case ScanEnd::Train:
+    case ScanEnd::Lost:
+        break;
+    }
 }
 
 void cSignal::UpdateTrackCircuit()
@@ -114,6 +130,9 @@ void cSignal::UpdateTrackCircuit()
         RecheckRouteAfterLoad();
         recheckAfterLoad_ = 0;
     }
+    // Points of the route still on their way: the signal waits for them
+    // and keeps its route.
+    bool pointsMoving = false;
     if (IsHold() && holdCount_ == 0 && manualControl_ == 0)
         PutOn();
     else if (!IsControlled())
@@ -132,7 +151,16 @@ void cSignal::UpdateTrackCircuit()
                 ToggleRoutePoint(routePoints_[i][0], routePoints_[i][1]);
                 continue;
             }
-            const cLink* link = node->LinkToward(routePoints_[i + 1][0], routePoints_[i + 1][1]);
+            cLink* link = node->LinkToward(routePoints_[i + 1][0], routePoints_[i + 1][1]);
+            if (link != nullptr)
+            {
+                link->UpdateRouteSetState();
+                if (link->IsRouteStateFading())
+                {
+                    PutOn();
+                    pointsMoving = true;
+                }
+            }
             const auto& occupants = link != nullptr ? link->GetOccupants() : std::vector<CTrain*>{};
             const auto counting = std::find_if(occupants.begin(), occupants.end(),
                                                [this](const CTrain* train)
@@ -153,7 +181,7 @@ void cSignal::UpdateTrackCircuit()
         if (linked != nullptr && (!linked->IsOn() || linked->GetPassCountdown() > 0))
             PutOn();
     }
-    if (IsControlled() && IsOn())
+    if (IsControlled() && IsOn() && !pointsMoving)
     {
         if (trainPassed_ == 0)
             CancelRoute();
@@ -170,6 +198,13 @@ void cSignal::RunPeriodicUpdate(int secondsPerStep)
     if (IsRepeater())
     {
         passCountdown_ = 0;
+        // A repeater placed or moved finds the signal it repeats.
+        std::array<float, 2> found{};
+        if ((nextSignal_[0] == 0.0f || nextSignal_[1] == 0.0f) &&
+            ScanToNextSignal({-9.0f, -9.0f}, found) == ScanEnd::Signal)
+            SetNextSignalPosition(found[0], found[1]);
+        if (nextSignal_[0] == 0.0f || nextSignal_[1] == 0.0f)
+            return;
         if (const cSignal* next = GetNextSignal(); next != nullptr)
             aspectHigh_ = static_cast<std::uint8_t>(next->GetAspect() >> 8);
         else

@@ -22,9 +22,23 @@ int WindowShrink::NewHeight(bool leaving, int height)
     if (!leaving)
     {
         lastAtWindow_ = Now();
-        return std::max(height, OpenHeight);
+        return Open(height, OpenHeight);
     }
     const double away =
         static_cast<double>(Now() - lastAtWindow_) / static_cast<double>(clock.HighResolutionFrequency());
-    return away >= AwaySeconds && height > FoldsAbove ? FoldedHeight : height;
+    return away >= AwaySeconds && height > FoldsAbove ? Fold(height) : height;
+}
+
+int WindowShrink::Fold(int height)
+{
+    if (height > FoldedHeight)
+        unfoldedHeight_ = height;
+    return FoldedHeight;
+}
+
+int WindowShrink::Open(int height, int atLeast)
+{
+    const int opened = std::max({height, atLeast, unfoldedHeight_});
+    unfoldedHeight_ = 0;
+    return opened;
 }

@@ -24,7 +24,13 @@ public:
     // `leaving` the pointer is over the view, without it the pointer is over
     // the window or a bell rang.
     int NewHeight(bool leaving, int height);
+    // Folds a window of that height to its caption, keeping the height.
+    int Fold(int height);
+    // The height of a window opening again: at least `atLeast`, and the
+    // whole height it had before it folded, so that its table shows.
+    int Open(int height, int atLeast);
 
 private:
     std::int64_t lastAtWindow_;
+    int unfoldedHeight_ = 0;
 };

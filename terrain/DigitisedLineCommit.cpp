@@ -8,6 +8,7 @@
 #include "network/Node.h"
 #include "platform/core/Host.h"
 #include "platform/core/Random.h"
+#include "platform/core/Strings.h"
 #include "terrain/PolygonRegion.h"
 
 #include <algorithm>
@@ -18,6 +19,8 @@ namespace
 {
 
 constexpr float CoastOffset = 5.0f;
+// Some seconds of planting: an area of 2 km by 2 km at a tree a metre.
+constexpr double MostTreeAreaPoints = 4.0e6;
 // Laid links snap to nodes within this distance, and the heights pass finds
 // the new track's nodes by it.
 constexpr float NodeReach = 2.0f;
@@ -91,6 +94,17 @@ int FillTreesInArea(cTrackDoc& document, const std::vector<DigitisedPoint>& line
     // steps 10 m exactly.
     const double step = 1.0f / brush.density;
     const PolygonRegion::Box& box = region->Bounds();
+    // The grid is walked on the window's thread: a dense grid over a large
+    // area would hold the program for hours.
+    const double gridPoints =
+        (std::floor((box.bottom - box.top) / step) + 1.0) * (std::floor((box.right - box.left) / step) + 1.0);
+    if (!(gridPoints <= MostTreeAreaPoints))
+    {
+        platform::ShowMessage(platform::Format(
+            "The area holds %.0f places for trees at this density; at most %.0f can be filled at once.",
+            gridPoints, MostTreeAreaPoints));
+        return 0;
+    }
     int planted = 0;
     // Rows and columns are counted from the box's edge rather than summed,
     // so that a fine step does not drift.

@@ -33,13 +33,20 @@ float cTerrainBlock::TextureScale(const std::string& grassName, std::string* fil
     }
     if (file != nullptr)
         *file = grassName.substr(slash + 1);
-    return static_cast<float>(std::atof(grassName.substr(0, slash).c_str()));
+    // A folder such as "textures/" reads as 0: no scale to divide by.
+    const auto scale = static_cast<float>(std::atof(grassName.substr(0, slash).c_str()));
+    return std::isfinite(scale) && scale > 0.0f ? scale : DefaultTextureScale;
 }
 
 float cTerrainBlock::Fold(float w)
 {
-    while (w > FoldPeriod)
-        w -= FoldPeriod;
+    // What a tiny scale makes of a coordinate may be beyond any count of
+    // periods, or no number at all.
+    if (!std::isfinite(w))
+        return 0.0f;
+    // The remainder is exact, as the periods taken off one by one were.
+    if (w > FoldPeriod)
+        w = std::fmod(w, FoldPeriod);
     if (w > FoldMirror)
         w = FoldPeriod - w;
     return w;

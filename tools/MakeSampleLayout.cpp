@@ -20,6 +20,7 @@
 #include "library/SignalList.h"
 #include "library/TrackList.h"
 #include "network/Node.h"
+#include "platform/core/Strings.h"
 #include "signalling/LeverFrame.h"
 #include "signalling/Signal.h"
 #include "terrain/SceneryItem.h"
@@ -141,12 +142,20 @@ cSignal* ControlledSignalAt(cTrackDoc& document, Point at)
     return nullptr;
 }
 
+// A section end as the block sections keep it: whole metres, "x,y".
+std::string SectionEnd(Point at)
+{
+    return platform::Format("%.0f,%.0f", at.first, at.second);
+}
+
 // The signal box stands at `at` with its windows to the north, towards the
 // line. Its frame of five levers works the signals for clockwise running
 // either side of the junction, the junction's points and their lock, with a
-// spare, and its block instrument stands on the shelf. The frame is left
+// spare, and its block instrument stands on the shelf for the section from
+// the west starter to the next signal, `sectionEnd`. The frame is left
 // signed off: the levers follow the signals until someone works it.
-bool AddSignalBox(cTrackDoc& document, Point at, cSignal& west, cNode& points, cSignal& east)
+bool AddSignalBox(cTrackDoc& document, Point at, cSignal& west, cNode& points, cSignal& east,
+                  Point sectionEnd)
 {
     if (SceneryIndex.FindModel("Signal Box") == nullptr)
     {
@@ -176,6 +185,11 @@ bool AddSignalBox(cTrackDoc& document, Point at, cSignal& west, cNode& points, c
     cBlockInstrument& block = *frame->GetBlock(0);
     block.name = "Oval";
     block.instrument = 1;
+    float westX = 0.0f;
+    float westY = 0.0f;
+    west.GetPosition(westX, westY);
+    block.from = SectionEnd({westX, westY});
+    block.to = SectionEnd(sectionEnd);
     frame->SetWorking(false, false);
     return true;
 }
@@ -269,7 +283,8 @@ int main(int argc, char** argv)
     cSignal* east = ControlledSignalAt(*document, oval[ClockwiseFirst]);
     cNode* points = document->FindNearestNode(junction.first, junction.second, 0.5f);
     if (west == nullptr || east == nullptr || points == nullptr ||
-        !AddSignalBox(*document, {CentreX + 10.0f, CentreY - Radius - 10.0f}, *west, *points, *east))
+        !AddSignalBox(*document, {CentreX + 10.0f, CentreY - Radius - 10.0f}, *west, *points, *east,
+                      oval[ClockwiseFirst + 2 * SignalSpacing]))
         return 1;
 
     // The crossing puts its gates on the road's nodes when the layout loads.

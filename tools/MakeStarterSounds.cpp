@@ -246,6 +246,7 @@ int main(int argc, char** argv)
         Mix(Burst(1.0, 0.3, 0.3, 22u), Render(1.0, Chord({{2100.0, 1.0}, {2150.0, 0.5}}), 0.2, 0.3), 0.3));
     ok &= Write(folder, "door open", Mix(Burst(0.8, 0.9, 0.4, 23u), Render(0.8, Chord({{90.0, 1.0}})), 0.3));
     ok &= Write(folder, "door close", Burst(0.4, 0.95, 0.08, 24u));
+    ok &= Write(folder, "couple", Burst(0.3, 0.9, 0.05, 25u));
 
     // Steam: the rest hiss, three chuff rates and the single beat.
     ok &= Write(folder, "pacific chuff0", FilteredNoise(2.0, 0.1, 31u));

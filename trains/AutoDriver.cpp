@@ -22,6 +22,12 @@ std::uint8_t ToByte(int value)
     return static_cast<std::uint8_t>(std::clamp(value, 0, 100));
 }
 
+// Above 50 the lever takes power, below 50 it brakes.
+int CombinedLever(int power, int brake)
+{
+    return brake > 0 ? 50 - brake / 2 : power / 2 + 50;
+}
+
 int StepTowards(int value, int target, int step)
 {
     return value < target ? std::min(value + step, target) : std::max(value - step, target);
@@ -268,11 +274,12 @@ AutoDriverState DriveAutomatically(const StockDynamics& stock, AutoDriverState s
     bytes[CabControl::IndependentBrake] = ToByte(c.independentBrake);
     bytes[CabControl::GearLever] = ToByte(c.gearLever);
     if (stock.combinedLever)
-        bytes[CabControl::CombinedLever] = ToByte(c.brake > 0 ? 50 - c.brake / 2 : c.power / 2 + 50);
+        bytes[CabControl::CombinedLever] = ToByte(CombinedLever(c.power, c.brake));
     return state;
 }
 
-void RunAutoDriver(TrainMotion& train, std::span<VehicleDynamics* const> vehicles, float cap, float dt)
+void RunAutoDriver(TrainMotion& train, std::span<VehicleDynamics* const> vehicles, float cap, float dt,
+                   const std::function<void()>& setControls)
 {
     if (vehicles.empty())
         return;
@@ -285,4 +292,12 @@ void RunAutoDriver(TrainMotion& train, std::span<VehicleDynamics* const> vehicle
         DriveAutomatically(stock, {train.controls, head.Param(VehicleParam::GearDwell)}, in);
     train.controls = state.controls;
     head.Param(VehicleParam::GearDwell) = state.gearDwell;
+    if (setControls)
+    {
+        setControls();
+        CabControls& bytes = train.controls;
+        if (stock.combinedLever)
+            bytes[CabControl::CombinedLever] =
+                ToByte(CombinedLever(bytes[CabControl::Power], bytes[CabControl::Brake]));
+    }
 }

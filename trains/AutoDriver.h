@@ -3,6 +3,7 @@
 #include "trains/StockDynamics.h"
 #include "trains/VehicleDynamics.h"
 
+#include <functional>
 #include <span>
 
 // The program's driver of a train without an open cab: each tick it moves
@@ -44,5 +45,8 @@ AutoDriverState DriveAutomatically(const StockDynamics& stock, AutoDriverState s
                                    const AutoDriverInputs& in);
 
 // Drives the train whose vehicles, head first, are given; a head without
-// stock is driven as plain electric stock of no figures.
-void RunAutoDriver(TrainMotion& train, std::span<VehicleDynamics* const> vehicles, float cap, float dt);
+// stock is driven as plain electric stock of no figures. `setControls`, when
+// given, lets the train's scripts have the last word on the controls; a
+// combined lever then follows their power and brake.
+void RunAutoDriver(TrainMotion& train, std::span<VehicleDynamics* const> vehicles, float cap, float dt,
+                   const std::function<void()>& setControls = {});

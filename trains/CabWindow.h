@@ -28,6 +28,10 @@ struct CabReadouts
     // Caution while a warning waits to be acknowledged, clear after a
     // clear signal's magnet.
     AwsShown aws = AwsShown::Dark;
+    // The head's state code.
+    int state = 0;
+    // The train's stop point was set by a signal.
+    bool targetPoint = false;
 
     bool operator==(const CabReadouts&) const = default;
 };

@@ -9,18 +9,15 @@ constexpr float WheelTurnPerSlip = 3.141f / 2.2f;
 // Slipping wheels behind the head spin this much faster than they turn
 // for one slip of the driving wheels.
 constexpr float SlipSpin = 20.0f;
-// Vehicles carried behind the head whose model gives no axle spacing still
-// turn their bogies.
+// A vehicle without a stock model still turns its bogies.
 constexpr float DefaultAxleSpacing = 1.0f;
-constexpr float SmallestAxleSpacing = 0.1f;
 } // namespace
 
 float CTrain::GetAxleSpacing(bool carried) const
 {
     if (stock_ == nullptr)
         return DefaultAxleSpacing;
-    const float spacing = stock_->bogieWheelbase;
-    return carried && spacing < SmallestAxleSpacing ? DefaultAxleSpacing : spacing;
+    return carried ? stock_->GetBogieWheelbase() : stock_->bogieWheelbase;
 }
 
 void CTrain::TurnWheels(float trainSpeed, float dt)

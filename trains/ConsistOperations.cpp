@@ -103,16 +103,13 @@ void CTrain::RunStopEvents()
         document_->GetDocumentScript()->RunFunction("OnStop", this, location_);
 }
 
-bool CTrain::FindStopAhead()
+const cNode* CTrain::FindNodeAhead(const std::function<bool(cFeature&, int end)>& stopsHere) const
 {
-    targetPoint_ = {};
-    secondSignal_ = {};
     // The node of the track position lies behind the train: what stands
     // there has been passed already.
     const cNode* node = FindNodeNear(nodeX_, nodeY_);
     int end = static_cast<std::uint8_t>(side_);
     int slot = slot_;
-    const std::string route = GetRoute();
     for (int visited = 0; node && visited < StopSearchNodes; ++visited)
     {
         const PlanPoint far = NextNodeOnPath(*node, end, slot);
@@ -121,23 +118,47 @@ bool CTrain::FindStopAhead()
             break;
         for (cFeature* feature = node->GetFirstFeature(); feature; feature = feature->GetNext())
         {
-            if (feature->GetUpDn() != end)
-                continue;
-            if (auto* signal = dynamic_cast<cSignal*>(feature))
+            if (feature->GetUpDn() == end && stopsHere(*feature, end))
+                return node;
+        }
+    }
+    return nullptr;
+}
+
+bool CTrain::FindStopAhead()
+{
+    targetPoint_ = {};
+    secondSignal_ = {};
+    const std::string route = GetRoute();
+    bool atSignal = false;
+    const cNode* node = FindNodeAhead(
+        [&](cFeature& feature, int end)
+        {
+            if (auto* signal = dynamic_cast<cSignal*>(&feature))
             {
-                if (signal->IsRepeater())
-                    continue;
-                secondSignal_ = {node->GetX(), node->GetY()};
-                return true;
+                atSignal = !signal->IsRepeater();
+                return atSignal;
             }
             // The train stops there of its own accord: no signal stop.
             const bool stopsTrain =
-                feature->IsType("reverse") || feature->IsType("uncouple") || feature->IsType("stop");
-            if (stopsTrain && feature->MatchRoute(route, end, this))
-                return true;
-        }
-    }
-    return false;
+                feature.IsType("reverse") || feature.IsType("uncouple") || feature.IsType("stop");
+            return stopsTrain && feature.MatchRoute(route, end, this);
+        });
+    if (node && atSignal)
+        secondSignal_ = {node->GetX(), node->GetY()};
+    return node != nullptr;
+}
+
+void CTrain::ScanAheadForSignal()
+{
+    const cNode* node = FindNodeAhead(
+        [](cFeature& feature, int)
+        {
+            return feature.IsType("signal") || feature.IsType("stop") || feature.IsType("reverse") ||
+                   feature.IsType("uncouple");
+        });
+    if (node)
+        stoppedSignal_ = {node->GetX(), node->GetY()};
 }
 
 void CTrain::RequestRouteFrom(cSignal& signal)

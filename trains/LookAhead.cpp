@@ -30,10 +30,51 @@ constexpr int AwsAcknowledgeCount = 2;
 constexpr int AwsLamp = 7;
 constexpr std::uint8_t LampOn = 100;
 constexpr int PermittedSpeedParam = 12;
+constexpr int TimetableLookupMinutes = 100;
 
 float Distance(float ax, float ay, float bx, float by)
 {
     return std::hypot(ax - bx, ay - by);
+}
+
+constexpr float CrossingReach = 250.0f;
+constexpr float FoulingMargin = 8.0f;
+constexpr float TrafficLightMargin = 2.0f;
+constexpr float QueueGap = 1.0f;
+constexpr float QueueSpeed = 0.1f;
+constexpr std::uint8_t DriveOnSightPlus = 2;
+
+// A train stands on a link reached from `link` over `node` within `reach`
+// metres of track, `link` itself counted first.
+bool OccupiedBeyond(const cLink& link, const cNode* node, float reach)
+{
+    const cLink* from = &link;
+    float left = reach - link.GetLength();
+    // Links of no length would let the walk go round a loop for ever.
+    for (int steps = 0; node && left > 0.0f && steps < 1000; ++steps)
+    {
+        const cLink* next = node->NextLinkFrom(from);
+        if (!next || next == from)
+            return false;
+        if (!next->GetOccupants().empty())
+            return true;
+        left -= next->GetLength();
+        node = next->OtherNode(node);
+        from = next;
+    }
+    return false;
+}
+
+// A reserved crossing link counts as occupied while a train is on its way
+// over it: on it or within reach of it either way.
+bool IsCrossingOccupied(const cLink& crossing)
+{
+    if (!crossing.GetOccupants().empty())
+        return true;
+    if (!crossing.IsReserved(true))
+        return false;
+    return OccupiedBeyond(crossing, crossing.GetStartNode(), CrossingReach) ||
+           OccupiedBeyond(crossing, crossing.GetEndNode(), CrossingReach);
 }
 
 // The first signal or gate at the node, which decides for a stop there.
@@ -45,6 +86,21 @@ cSignal* SignalOrGateAt(cNode* node)
             return dynamic_cast<cSignal*>(feature);
     }
     return nullptr;
+}
+
+// A train waiting at such a signal at danger is not held by it: a hold
+// signal lets it go when released, a permissive one lets it on by sight.
+bool ReleasesHold(const cSignal& signal)
+{
+    return signal.IsHold() || signal.IsPermissive();
+}
+
+// A controlled signal cleared for another train is that train's to pass,
+// not this one's stop.
+bool IsRoutedForAnother(const cSignal& signal, const CTrain& head)
+{
+    const CTrain* routed = signal.GetRoutedTrain();
+    return signal.IsControlled() && !signal.IsOn() && routed && routed->GetHead() != &head;
 }
 } // namespace
 
@@ -135,7 +191,7 @@ int CTrain::UpdateTargets(float dt)
                 }
                 SetHeldAtSignal(false);
             }
-            else if (signal->IsHold())
+            else if (ReleasesHold(*signal))
             {
                 SetHeldAtSignal(false);
             }
@@ -161,7 +217,7 @@ int CTrain::UpdateTargets(float dt)
                 SetHeldAtSignal(false);
                 freeStop();
             }
-            else if (signal->IsHold())
+            else if (ReleasesHold(*signal))
             {
                 SetHeldAtSignal(false);
             }
@@ -207,6 +263,10 @@ int CTrain::UpdateTargets(float dt)
         const float distance = Distance(centreX_, centreY_, timetableStop_.x, timetableStop_.y);
         if (const auto timetabled = TimetableSpeedCap(distance, timetableStop_.time, hour, minute, second))
             cap = std::min(cap, *timetabled);
+        // A stop whose time went by not long ago gives way to the next one.
+        const int sincePassed = hour * 60 + minute - timetableStop_.time;
+        if (sincePassed > 0 && sincePassed < TimetableLookupMinutes)
+            FindNextTimetableStop();
     }
 
     for (const CTrain* vehicle = this; vehicle; vehicle = vehicle->next_)
@@ -244,7 +304,7 @@ int CTrain::UpdateTargets(float dt)
         vehicle->GetStockDynamics();
         vehicles.push_back(&vehicle->dynamics_);
     }
-    RunAutoDriver(motion_, vehicles, cap, dt);
+    RunAutoDriver(motion_, vehicles, cap, dt, [this] { RunSetControlsScripts(); });
     return 0;
 }
 
@@ -253,6 +313,7 @@ int CTrain::ScanAhead(float& gap)
     const float ownHalf = GetVehicleLength() / 2.0f;
     bool endAfterNode = false;
     bool vehicleAhead = false;
+    CTrain* queueLeader = nullptr;
     for (int i = CurrentNode + 1; i >= 0 && gap >= NothingAhead && !endAfterNode; --i)
     {
         const PlanPoint entry = pathHistory_[i];
@@ -288,6 +349,8 @@ int CTrain::ScanAhead(float& gap)
                     g -= IsRoadVehicle() ? closing / 5.0f : closing;
                 }
                 gap = std::min(gap, g);
+                if (gap < QueueGap && motion_.speed < QueueSpeed && (driveOnSight_ & DriveOnSightPlus) != 0)
+                    queueLeader = vehicle->GetHead();
                 continue;
             }
             const float g = Distance(centreX_, centreY_, mx, my) - otherHalf - ownHalf;
@@ -296,6 +359,15 @@ int CTrain::ScanAhead(float& gap)
             if (g <= TouchingDistance)
                 return CoupleTo(*vehicle);
         }
+        // Told after the walk over the occupants: the features may move
+        // trains on and off this link.
+        if (queueLeader)
+        {
+            TakeOverFromTrainInFront(*queueLeader);
+            queueLeader = nullptr;
+        }
+        if (i < CurrentNode)
+            gap = CrossingGap(*link, IsSet(behind) ? FindNodeNear(behind.x, behind.y) : nullptr, gap);
 
         if (i > CurrentNode - 1 || !IsAhead(*node))
             continue;
@@ -313,9 +385,14 @@ int CTrain::ScanAhead(float& gap)
                 const float d = Distance(bogies_[0].x, bogies_[0].y, entry.x, entry.y);
                 if (d < gap)
                 {
-                    if (!vehicleAhead)
+                    if (!vehicleAhead && !(signal && IsRoutedForAnother(*signal, *this)))
                         SetTargetPoint(entry.x, entry.y);
                     flags_ |= StopPointFromSignal;
+                    // A traffic light at amber ahead is run up to, not stopped
+                    // short of.
+                    const bool ownNode = entry.x == nodeX_ && entry.y == nodeY_;
+                    if (signal && signal->IsTrafficLight() && signal->IsCaution() && !ownNode)
+                        gap = d - TrafficLightMargin;
                 }
                 if (signal && signal->IsOn() && d < 1.0f + ownHalf)
                     Halt(0, false);
@@ -378,6 +455,22 @@ void CTrain::CheckSightTargets()
             }
         }
     }
+}
+
+float CTrain::CrossingGap(const cLink& link, const cNode* from, float gap) const
+{
+    for (const cLink* crossing : link.GetCrossingLinks())
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        if (!crossing || !IsCrossingOccupied(*crossing) || !link.FoulingPoint(*crossing, from, x, y))
+            continue;
+        // On the head's own link the point may already lie behind it.
+        if (&link == occupiedLink_ && from && Distance(from->GetX(), from->GetY(), x, y) <= distance_)
+            continue;
+        gap = std::min(gap, std::max(Distance(centreX_, centreY_, x, y) - FoulingMargin, 0.0f));
+    }
+    return gap;
 }
 
 bool CTrain::IsAhead(const cNode& node) const

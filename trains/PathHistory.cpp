@@ -92,6 +92,7 @@ void CTrain::ReflectAtNode()
     distance_ = 0.0f;
     targetPoint_ = {-1.0f, -1.0f};
     secondSignal_ = {-1.0f, -1.0f};
+    awsPoint_ = {-1.0f, -1.0f};
     ReattachLink();
     RegisterConsistOnTrack(true);
     FillPathAhead(false);

@@ -245,7 +245,7 @@ void cTimetable::Apply(cTrackDoc& document, CTrain& train, const std::string& lo
     const NextDepartureTime best = entry->EarliestDeparture(
         location, train.GetDirection(), ClockMinutes(document),
         [&](const NextDepartureTime& next)
-        { return document.IsTrainAtLocation(route, location, next.hour, next.minute); });
+        { return document.IsTrainAtLocation(route, location, next.hour, next.minute, train.GetHead()); });
     if (best.minutes < 9999)
         train.SetStartTime(best.hour, best.minute, best.allowance);
 }

@@ -1,6 +1,8 @@
 #include "trains/TimetableStopLookup.h"
 
+#include "app/TrackDoc.h"
 #include "platform/core/Strings.h"
+#include "trains/Train.h"
 
 #include <cstdlib>
 #include <string_view>
@@ -119,4 +121,21 @@ void FindNextTimetableStop(const std::string& text, int clockHour, int clockMinu
         return;
     }
     findLabel(record.location, record.x, record.y);
+}
+
+void CTrain::FindNextTimetableStop()
+{
+    CTrain* head = GetHead();
+    if (!document_)
+        return;
+    std::uint8_t hour = 0;
+    std::uint8_t minute = 0;
+    document_->GetClock(hour, minute);
+    TimetableStopRecord stop = head->GetTimetableStop();
+    ::FindNextTimetableStop(
+        document_->GetTimetableText(*head), hour, minute, head->GetUpDown() != 0,
+        [this](const std::string& location, float& x, float& y)
+        { return document_->FindLabelPosition(location, x, y); },
+        stop);
+    head->SetTimetableStop(stop);
 }

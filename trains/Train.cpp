@@ -3,6 +3,7 @@
 #include "app/LayoutView.h"
 #include "app/TrackDoc.h"
 #include "common/DeleteChain.h"
+#include "common/ProgramLog.h"
 #include "features/Feature.h"
 #include "library/LibraryIndex.h"
 #include "network/Link.h"
@@ -162,10 +163,22 @@ std::string CTrain::GetComposition() const
 
 void CTrain::ForgetTrain(const CTrain* train)
 {
-    if (followTarget_ == train)
-        followTarget_ = nullptr;
-    if (cabVehicle_ == train)
-        cabVehicle_ = nullptr;
+    const auto isOfTrain = [train](const CTrain* vehicle)
+    {
+        for (const CTrain* own = train; own; own = own->next_)
+        {
+            if (own == vehicle)
+                return true;
+        }
+        return false;
+    };
+    for (CTrain* vehicle = this; vehicle; vehicle = vehicle->next_)
+    {
+        if (vehicle->followTarget_ && isOfTrain(vehicle->followTarget_))
+            vehicle->followTarget_ = nullptr;
+        if (vehicle->cabVehicle_ == train)
+            vehicle->cabVehicle_ = nullptr;
+    }
 }
 
 int CTrain::CountVehicles() const
@@ -312,6 +325,8 @@ void CTrain::ClearNumbers()
 
 void CTrain::SetDestination(const std::string& text)
 {
+    // A new destination may change the timetable the train keeps to.
+    timetableStop_.x = -1.0f;
     for (CTrain* vehicle = this; vehicle; vehicle = vehicle->next_)
     {
         vehicle->destination_ = text;
@@ -369,6 +384,21 @@ void CTrain::SetLocation(const std::string& text)
 {
     for (CTrain* vehicle = this; vehicle; vehicle = vehicle->next_)
         vehicle->location_ = text;
+    FindNextTimetableStop();
+    RunLocationEvents(text);
+}
+
+// The cab vehicle's script speaks for the train; a cab vehicle that is this
+// vehicle runs its script once.
+void CTrain::RunLocationEvents(const std::string& text)
+{
+    CTrain* cab = GetHead()->cabVehicle_;
+    if (cab && cab != this && cab->script_)
+        cab->script_->OnLocation(this, text);
+    if (script_)
+        script_->OnLocation(this, text);
+    if (document_ && document_->GetDocumentScript())
+        document_->GetDocumentScript()->OnLocation(this, text);
 }
 
 void CTrain::SetLocationAndDirection(const std::string& text, int direction)
@@ -567,15 +597,17 @@ void CTrain::RegisterOnTrack(bool add)
     // it off that link once the move is over.
     if (add && IsOnShuntMove())
         return;
+    // A head without a link (just loaded, or turned round) takes the one
+    // of its track position at its node.
+    if (!prev_ && !occupiedLink_)
+        ReattachLink();
     if (occupiedLink_)
     {
         occupiedLink_->SetOccupant(this, add);
         return;
     }
-    // A vehicle behind the head that has no link of its own yet stands on
-    // the link under its bogies.
-    if (!prev_)
-        return;
+    // A vehicle that has no link of its own yet (behind the head, or a head
+    // away from any node) stands on the link under its bogies.
     if (add)
     {
         EnterLinkUnderBogies();
@@ -682,8 +714,10 @@ void CTrain::ReattachLink()
 
 void CTrain::FindSignalAtPosition()
 {
-    // The position of the signal a train waits at comes with its stored
-    // record, which cannot be read yet; no train has one to look up.
+    if (waitSignalX_ < 1.0f || waitSignalY_ < 1.0f)
+        return;
+    if (cSignal* signal = FindSignalNear(waitSignalX_, waitSignalY_))
+        waitSignal_ = signal;
 }
 
 // --- flags ---
@@ -846,7 +880,7 @@ void CTrain::SetTargetPoint(float x, float y)
     GetHead()->targetPoint_ = {x, y};
 }
 
-void CTrain::SetRouteTarget(std::int16_t x, std::int16_t y, std::int16_t value,
+void CTrain::SetRouteTarget(std::int32_t x, std::int32_t y, std::int16_t value,
                             const std::string& couplingRoute, cFeature* feature)
 {
     routeTargetX_ = x;
@@ -1096,6 +1130,7 @@ CTrain* CTrain::ReverseVehicles()
         std::swap(vehicle->bogieHeadings_[0], vehicle->bogieHeadings_[1]);
         std::swap(vehicle->ends_[0], vehicle->ends_[1]);
         std::swap(vehicle->attachedToPrevious_, vehicle->attachedToNext_);
+        std::swap(vehicle->modelState_.level1, vehicle->modelState_.level2);
         vehicle->direction_ = vehicle->direction_ ? 0 : 1;
         vehicle->SetFlag(VehicleReversed, !vehicle->IsVehicleReversed());
         vehicle->stoppedSignal_ = {};
@@ -1119,8 +1154,15 @@ void CTrain::Reverse()
     CTrain* oldHead = GetHead();
     // A driven train sent along a shunt move looks for no signal ahead.
     const bool shuntMove = oldHead->IsOnShuntMove();
+    // The consist comes off the track and is entered again where it stands
+    // once it faces the other way: its head by the link of its new track
+    // position, the others by the links under their bogies.
+    oldHead->UnregisterFromTrack();
     for (CTrain* vehicle = oldHead; vehicle; vehicle = vehicle->next_)
+    {
         vehicle->followTarget_ = nullptr;
+        vehicle->occupiedLink_ = nullptr;
+    }
     oldHead->motion_.controls[CabControl::Direction] = ReversedDirectionSetting;
     oldHead->SetFlag(ReverseRequested, false);
     if (!oldHead->next_)
@@ -1193,6 +1235,8 @@ void CTrain::Reverse()
 
 void CTrain::FinishReversal(const CTrain& oldHead, bool shuntMove)
 {
+    // The look-ahead reads the way the train now runs from the first tick.
+    FillPathAhead(false);
     if (!shuntMove)
         FindStopAhead();
     // The reversal ended any shunt move, on which the head was not entered
@@ -1223,12 +1267,16 @@ CTrain::PathHistory CTrain::MirroredHistory(const PathHistory& history)
 void CTrain::TakeReversedTrackPosition(const TrackPlace& old)
 {
     // The new head's centre lies the length of the train between the two
-    // centres behind the old head's; the movement steps back over the node
-    // when that is still on the old head's link.
+    // centres behind the old head's. Measured along the track rather than
+    // across the plan, it holds on curves too.
     const float between = GetTrainLength() - old.vehicleLength / 2.0f - GetVehicleLength() / 2.0f;
+    distance_ = between - old.distance;
+    // A train held by a turntable or roundhouse stands off the track; it
+    // keeps the node it will leave by.
+    if (!IsOnTurntable())
+        AlignHistoryWithCentre();
     nodeX_ = pathHistory_[CurrentNode].x;
     nodeY_ = pathHistory_[CurrentNode].y;
-    distance_ = between - old.distance;
     side_ = static_cast<std::int8_t>(1 - old.side);
     slot_ = 0;
     const cNode* node = FindNodeNear(nodeX_, nodeY_);
@@ -1243,21 +1291,58 @@ void CTrain::TakeReversedTrackPosition(const TrackPlace& old)
     lastToldNode_ = {nodeX_, nodeY_};
 }
 
-void CTrain::TurnRound()
+float CTrain::HistoryLinkLength(int from, int toward) const
 {
-    // Only the track position turns round here; moving along the path
-    // history and the tracking values belong to the movement of trains.
-    CTrain* head = GetHead();
-    head->UnregisterFromTrack();
-    head->side_ = head->side_ == 0 ? 1 : 0;
-    head->slot_ = 0;
-    head->distance_ = 0.0f;
-    head->RegisterConsistOnTrack(true);
+    const PlanPoint a = pathHistory_[from];
+    const PlanPoint b = pathHistory_[toward];
+    const cNode* node = IsSet(a) && IsSet(b) ? FindNodeNear(a.x, a.y) : nullptr;
+    const cLink* link = node ? node->LinkToward(b.x, b.y) : nullptr;
+    return link ? link->GetLength() : 0.0f;
+}
+
+void CTrain::AlignHistoryWithCentre()
+{
+    // The node of the track position must be the last one the centre has
+    // passed: the history moves along until the centre lies on the link
+    // from it to the next node ahead.
+    for (int shift = 0; shift < PathHistoryLength - 1; ++shift)
+    {
+        if (distance_ >= 0.0f)
+        {
+            const float ahead = HistoryLinkLength(CurrentNode, CurrentNode - 1);
+            // Where the known track ends, the movement stops the train.
+            if (ahead <= 0.0f || distance_ <= ahead)
+                return;
+            std::copy_backward(pathHistory_.begin(), pathHistory_.end() - 1, pathHistory_.end());
+            distance_ -= ahead;
+            continue;
+        }
+        const float behind = HistoryLinkLength(CurrentNode + 1, CurrentNode);
+        if (behind <= 0.0f)
+            break;
+        std::copy(pathHistory_.begin() + 1, pathHistory_.end(), pathHistory_.begin());
+        distance_ += behind;
+    }
+    platform::CurrentHost().Beep();
+    LogDiagnostic("rn");
 }
 
 // --- simulation ---
 
-void CTrain::RunFrameScripts(float)
+void CTrain::RunSetControlsScripts()
 {
-    ++frameScriptRuns_;
+    for (CTrain* vehicle = this; vehicle; vehicle = vehicle->next_)
+    {
+        if (vehicle->script_)
+            vehicle->script_->SetControls(this);
+    }
+}
+
+void CTrain::RunFrameScripts(float dt)
+{
+    for (CTrain* vehicle = this; vehicle; vehicle = vehicle->next_)
+    {
+        if (vehicle->script_)
+            vehicle->script_->OnFrame(vehicle, dt);
+    }
 }

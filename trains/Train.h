@@ -160,7 +160,9 @@ public:
     // The stock names from this vehicle on, joined by "+", a reversed
     // vehicle's marked by a leading "!".
     std::string GetComposition() const;
-    // The document tells every train that `train` goes away.
+    // The document tells every train that `train` goes away: this vehicle
+    // and those behind it follow none of its vehicles any more, and one
+    // that drove from it as its cab vehicle drives from the head again.
     void ForgetTrain(const CTrain* train);
 
     // A vehicle joined to its neighbour as one unit (engine and tender) is
@@ -368,6 +370,8 @@ public:
     // While shunting from the cab: the distance to the standing vehicle
     // ahead, -1 when none; TrainListChanged when the trains coupled.
     float CheckShuntContact();
+    // After a load: the first signal of the node at the stored position of
+    // the signal the train waited for becomes it again.
     void FindSignalAtPosition();
     cFeature* GetWaitSignal() const { return waitSignal_; }
     // The signal the train passed last.
@@ -533,6 +537,9 @@ public:
 
     // Bit 0 on, bit 1 mode.
     std::uint8_t GetDriveOnSight() const { return driveOnSight_; }
+    // How far ahead the last scan of a train driving on sight or shunting
+    // found the way clear; 300 when nothing was in sight.
+    float GetDriveOnSightDistance() const { return gapAhead_; }
     void SetDriveOnSight(int on, int mode);
 
     // --- stop bookkeeping and times ---
@@ -593,7 +600,9 @@ public:
     // The open cab window of this vehicle; none while the program drives it.
     CabWindow* GetCabDialog() const { return cabDialog_.get(); }
     void SetCabDialog(std::unique_ptr<CabWindow> window);
-    bool HasCabDialog() const { return GetCabDialog() != nullptr; }
+    // A window is open on this vehicle, or, on the head, on the articulated
+    // part or the vehicle that carries the train's cab.
+    bool HasCabDialog() const;
     // Opens the cab window of the vehicle that carries the cab (this one
     // unless it has a cab part), or closes the one that is open.
     void OpenCab(LayoutView* view);
@@ -616,6 +625,9 @@ public:
     // The driver reports the train ready to start: the signal ahead (the next
     // one known, else the one the train stops at) is asked for a route.
     void RequestRouteAhead();
+    // The first signal, stop, reverser or uncoupler ahead becomes the
+    // stopped-signal position.
+    void ScanAheadForSignal();
     // Sets control n (0..15) and moves the open cab window's slider with it.
     void SetCabLever(int n, int value);
     // A key press on the followed train: the cab keys work the controls,
@@ -690,7 +702,6 @@ public:
     // Turns the chain round and answers the new head. Whoever owns the old
     // head must own the new one instead.
     CTrain* ReverseVehicles();
-    void TurnRound();
     // Answer the detached part, or none when the train cannot be split there.
     // `count` counts vehicles not joined to the one behind them (from the
     // front) or ahead of them (from the rear). The detached part is added
@@ -776,25 +787,29 @@ public:
     // The next stop of the train's timetable; its speed keeps to it.
     const TimetableStopRecord& GetTimetableStop() const { return timetableStop_; }
     void SetTimetableStop(const TimetableStopRecord& stop) { timetableStop_ = stop; }
-    float GetGapAhead() const { return gapAhead_; }
+    // The head takes the next time after the clock from the layout
+    // timetable of its route as its next stop.
+    void FindNextTimetableStop();
     // A feature that acts once the train has stopped.
     void SetPendingFeature(cFeature* feature) { pendingFeature_ = feature; }
     cFeature* GetPendingFeature() const { return pendingFeature_; }
     // Where a signal's route ends for the train (at a reverser, uncoupler,
     // turntable or roundhouse): Run resumes a train that has one. A negative
     // value makes the feature act once the train has stopped.
-    void SetRouteTarget(std::int16_t x, std::int16_t y, std::int16_t value, const std::string& couplingRoute,
+    void SetRouteTarget(std::int32_t x, std::int32_t y, std::int16_t value, const std::string& couplingRoute,
                         cFeature* feature);
     bool HasRouteTarget() const { return routeTargetX_ > 0 && routeTargetY_ > 0; }
     // Each vehicle's script step of the tick.
     void RunFrameScripts(float dt);
+    // On the head, after the program's driver: every vehicle's script may
+    // set the train's controls.
+    void RunSetControlsScripts();
 
     // Until trains move, these count the steps each train was given, and a
     // tick answers what it was told to.
     int GetSecondTicks() const { return secondTicks_; }
     bool GetLastFastForward() const { return lastFastForward_; }
     int GetTicks() const { return ticks_; }
-    int GetFrameScriptRuns() const { return frameScriptRuns_; }
     void SetTickResult(int result) { tickResult_ = result; }
 
 private:
@@ -873,6 +888,13 @@ private:
     void CheckSightTargets();
     // Nearer the front bogie than the rear one.
     bool IsAhead(const cNode& node) const;
+    // The gap left by the crossings of `link`, entered from `from`: 8 m
+    // short of the point where an occupied crossing link fouls it; `gap` as
+    // it was when none does or that point lies behind the head.
+    float CrossingGap(const cLink& link, const cNode* from, float gap) const;
+    // Standing queued behind `leader`, this train takes over the stop and
+    // reverse instructions the features there have for the train in front.
+    void TakeOverFromTrainInFront(CTrain& leader);
     // The dynamics' figures of the stock, read at the first tick.
     const StockDynamics* GetStockDynamics();
     // Moves the track position past the far node, or back past its own.
@@ -897,20 +919,42 @@ private:
     // This new head of a reversed train takes its place on the track from
     // the old head's, along the history both share.
     void TakeReversedTrackPosition(const TrackPlace& old);
+    // The length of the link from history entry `from` to entry `toward`;
+    // 0 where the history holds no such link.
+    float HistoryLinkLength(int from, int toward) const;
+    // Moves the history along, at most 29 entries, until the track position
+    // distance lies on the link from its node to the next one ahead; a
+    // beep and "rn" in the log when it cannot.
+    void AlignHistoryWithCentre();
     // This vehicle's puffs, with the head's power.
     void EmitVehicleSmoke(LayoutView& view, SmokePuffs& puffs, int power, float distance, float dt);
     // Tells the features at the node that the train is there.
     int TellFeatures(LayoutView* view, cNode& node);
     void ReportSignalPassedAtDanger(LayoutView* view);
-    // Couples this moving train to the standing vehicle it touched.
+    // Couples this moving train to the standing vehicle it touched; see
+    // TrainCoupling.cpp.
     int CoupleTo(CTrain& touched);
+    // The train led by `head` leaves the track, the train list and the
+    // memory of the other trains, to be chained into another consist.
+    void TakeOffLayout(CTrain& head);
+    // The joined train this vehicle belongs to stands coupled: placed,
+    // halted, its shunt ended (also on `mover`, the train that moved), on
+    // the track, with the route-after-coupling text applied and the view's
+    // mark when either train had it. Led by the standing train, it runs
+    // again and takes the mover's maximum speed when it has none.
+    void FinishCoupling(CTrain& mover, const std::string& routeAfterCoupling, bool followed,
+                        bool standingLeads);
     // The vehicle of another consist on the track just ahead and its
     // distance from this head's centre; none within the history.
     CTrain* FindStandingVehicleAhead(float& distance);
+    // The first node within 50 ahead of the train, along the exits it
+    // takes, where a feature facing it answers `stopsHere`.
+    const cNode* FindNodeAhead(const std::function<bool(cFeature&, int end)>& stopsHere) const;
     // Answers whether a stop lies ahead.
     bool FindStopAhead();
     void RunStopEvents();
     void RunScriptEvent(const std::string& handler, CTrain* train, const std::string& text);
+    void RunLocationEvents(const std::string& text);
     // The track node within 2.0 of (x, y), if any.
     cNode* FindNodeNear(float x, float y) const;
     // The first "signal" feature of the node near (x, y), if any.
@@ -1018,8 +1062,9 @@ private:
     std::unique_ptr<ScriptEditorWindow> scriptEditor_;
     std::int32_t labelTexture_ = 0;
     std::uint16_t moduleId_ = 0;
-    std::int16_t routeTargetX_ = -1;
-    std::int16_t routeTargetY_ = -1;
+    // Whole metres; the record keeps 16 bits of each (VehicleRecord.cpp).
+    std::int32_t routeTargetX_ = -1;
+    std::int32_t routeTargetY_ = -1;
     std::int16_t routeTargetValue_ = 0;
     std::string couplingRoute_;
     std::array<float, 2> cant_{};
@@ -1079,6 +1124,5 @@ private:
     int secondTicks_ = 0;
     bool lastFastForward_ = false;
     int ticks_ = 0;
-    int frameScriptRuns_ = 0;
     int tickResult_ = 0;
 };

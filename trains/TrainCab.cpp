@@ -35,6 +35,12 @@ CabWindow* CTrain::FindOpenCab() const
     return nullptr;
 }
 
+bool CTrain::HasCabDialog() const
+{
+    return cabDialog_ || (cabComponent_ && cabComponent_->cabDialog_) ||
+           (cabVehicle_ && cabVehicle_->cabDialog_);
+}
+
 CTrain* CTrain::CabDriver()
 {
     return cabComponent_ ? cabComponent_ : cabVehicle_ ? cabVehicle_ : this;
@@ -76,6 +82,10 @@ void CTrain::SetCabDialog(std::unique_ptr<CabWindow> window)
 
 void CTrain::OpenCab(LayoutView* view)
 {
+    // The consist may have changed since the cab was last looked for.
+    CTrain* head = GetHead();
+    head->UpdateConsistTotals();
+    head->FindCabVehicle();
     CTrain* driven = CabDriver();
     if (driven->cabDialog_)
     {
@@ -94,8 +104,15 @@ void CTrain::OpenCab(LayoutView* view)
 
 void CTrain::CloseCabDialog()
 {
-    // The window may be closing itself: it is let go of before it goes.
-    std::unique_ptr<CabWindow> window = std::move(cabDialog_);
+    // A window may be closing itself: each is let go of before it goes.
+    CTrain* head = GetHead();
+    for (CTrain* cab : {head->cabVehicle_, head->cabComponent_})
+    {
+        if (cab)
+            std::unique_ptr<CabWindow> window = std::move(cab->cabDialog_);
+    }
+    CTrain* holder = cabDialog_ ? this : head;
+    std::unique_ptr<CabWindow> window = std::move(holder->cabDialog_);
 }
 
 CabReadouts CTrain::GetCabReadouts() const
@@ -104,7 +121,8 @@ CabReadouts CTrain::GetCabReadouts() const
     const CTrain* head = GetHead();
     CabReadouts readouts;
     readouts.speed = platform::Format("%.0f", DisplayUnits::Speed(head->motion_.speed, metric));
-    readouts.load = static_cast<int>(DisplayUnits::Weight(head->motion_.totalMass / KilogramsPerTonne, metric));
+    readouts.load =
+        static_cast<int>(DisplayUnits::Weight(head->motion_.totalMass / KilogramsPerTonne, metric));
     readouts.maxSpeed = static_cast<int>(DisplayUnits::Speed(head->motion_.maxSpeed, metric));
     const float limit = head->speedLimit_;
     readouts.limit =
@@ -117,6 +135,8 @@ CabReadouts CTrain::GetCabReadouts() const
         readouts.aws = AwsShown::Caution;
     else if (head->dynamics_.parameters[VehicleParam::AwsIndicator] == 1.0f)
         readouts.aws = AwsShown::Clear;
+    readouts.state = head->stateCode_;
+    readouts.targetPoint = (flags_ & StopPointFromSignal) != 0;
     return readouts;
 }
 
@@ -147,7 +167,10 @@ void CTrain::RequestRouteAhead()
     CTrain* head = GetHead();
     PlanPoint signalAt = head->secondSignal_;
     if (signalAt.x <= 0.0f && signalAt.y <= 0.0f)
-        signalAt = IsSet(head->targetPoint_) ? head->targetPoint_ : head->stoppedSignal_;
+    {
+        head->ScanAheadForSignal();
+        signalAt = head->stoppedSignal_;
+    }
     if (cSignal* signal = head->FindSignalNear(signalAt.x, signalAt.y))
         head->RequestRouteFrom(*signal);
 }

@@ -191,15 +191,21 @@ void CTrain::CountDownWait()
     }
 
     stateCode_ = static_cast<std::int16_t>(stateCode_ - ClockStepSeconds);
-    // Closing the doors would also play the door sound, which trains do not
-    // have a device for here.
+    // The guard whistles the train away as the doors close.
+    const auto closeDoors = [this]
+    {
+        if (doorsOpen_ == 0)
+            return;
+        doorsOpen_ = 0;
+        PlayTrainSound(nullptr, TrainSoundKind::GuardsWhistle, false);
+    };
     if (stateCode_ <= 0 && HasCabDialog())
     {
         stateCode_ = StateRunning;
-        doorsOpen_ = 0;
+        closeDoors();
     }
     if (stateCode_ == DoorsCloseState && !HasCabDialog())
-        doorsOpen_ = 0;
+        closeDoors();
     if (stateCode_ > StateWaiting)
         return;
 

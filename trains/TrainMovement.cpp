@@ -358,38 +358,3 @@ float CTrain::CheckShuntContact()
     }
     return distance;
 }
-
-int CTrain::CoupleTo(CTrain& touched)
-{
-    SetShuntMode(false, false);
-    Halt(15, false);
-    CTrain* standing = touched.GetHead();
-    if (standing->flags_ & RouteOnCouple)
-        SetRoute(standing->route_);
-    const bool reverseAfter = (standing->flags_ & ReverseOnCouple) != 0;
-
-    // This train turns round so that its old head, which touched the
-    // standing train, is its last vehicle; the touched vehicle must lead
-    // the standing train to be hung on behind it.
-    CTrain* oldHead = this;
-    Reverse();
-    if (touched.prev_ && !touched.next_)
-        touched.Reverse();
-    standing = touched.GetHead();
-    standing->UnregisterFromTrack();
-    std::unique_ptr<CTrain> owned = document_ ? document_->UnlinkTrain(standing) : nullptr;
-    if (document_)
-        document_->ForgetTrain(standing);
-    owned.release();
-    oldHead->next_ = standing;
-    standing->prev_ = oldHead;
-
-    CTrain* joined = oldHead->GetHead();
-    joined->PlaceVehicles(nullptr, 1.0f, false);
-    joined->UpdateConsistTotals();
-    for (CTrain* vehicle = standing; vehicle; vehicle = vehicle->next_)
-        vehicle->RegisterOnTrack(true);
-    if (reverseAfter)
-        joined->Reverse();
-    return TrainListChanged;
-}

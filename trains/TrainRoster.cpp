@@ -71,7 +71,9 @@ std::string RunningText(const CTrain& vehicle)
         return "DOS+";
     if (vehicle.GetDriveOnSight() != 0)
         return "DOS";
-    return "";
+    // Why the train is held, such as the answer of a signal that refused
+    // its route.
+    return vehicle.GetStatusText();
 }
 
 } // namespace

@@ -600,6 +600,9 @@ void TrainSound::Play(TrainSoundKind kind, bool loop, TrainSoundInputs& in, Soun
         if (name.empty())
             name = "gwhistle";
         break;
+    case TrainSoundKind::Couple:
+        name = "couple";
+        break;
     case TrainSoundKind::Horn:
     default:
         channel = HornChannel;

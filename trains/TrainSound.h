@@ -72,6 +72,7 @@ enum class TrainSoundKind
     AwsCautionLoop = 7,
     AwsCautionEnd = 8,
     GuardsWhistle = 9,
+    Couple = 10,
 };
 
 // The sounds of one vehicle: engine and running streams chosen and

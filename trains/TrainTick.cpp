@@ -179,7 +179,7 @@ void CTrain::ShowSpeedReadout() const
 
 int CTrain::DriverStep(LayoutView* view, float dt)
 {
-    const bool cab = HasCabDialog() || (cabComponent_ && cabComponent_->HasCabDialog());
+    const bool cab = HasCabDialog();
     CabControls& controls = motion_.controls;
     if (cab)
     {

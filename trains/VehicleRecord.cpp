@@ -12,6 +12,8 @@
 #include "library/ModelText.h"
 #include "platform/core/Host.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -62,6 +64,27 @@ constexpr int RecordDiagramOffsetBase = 1000;
 // State codes below this (a roundhouse's hold) are not kept across a load.
 constexpr std::int16_t LowestKeptState = -10;
 constexpr float NoWaitSignal = -1.0f;
+
+// The record keeps a route target's whole-metre position in 16 bits, which
+// a layout outgrows past 32 767 m. Written, the position keeps its low 16
+// bits (the bytes a smaller position always had); read, it is the value
+// with those bits that lies nearest the vehicle, which stands on the route
+// that leads there. -1 stays the mark of no target.
+std::int16_t StoredRouteTarget(std::int32_t position)
+{
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(position & 0xFFFF));
+}
+
+std::int32_t RouteTargetNear(std::int16_t stored, float vehicle)
+{
+    if (stored == -1)
+        return -1;
+    constexpr double Span = 0x10000;
+    const double low = static_cast<std::uint16_t>(stored);
+    // Layout positions are never negative.
+    const double wraps = std::max(0.0, std::floor((vehicle - low) / Span + 0.5));
+    return static_cast<std::int32_t>(std::min(low + wraps * Span, 2147483647.0));
+}
 
 // A speed in metres per second, stored by older files as hundredths of
 // miles per hour.
@@ -158,7 +181,8 @@ void CTrain::StoreRecord(platform::Archive& archive)
     archive << flags_ << (showInRoster_ != 0) << motion_.maxSpeed << centreX_ << centreY_ << stockName_;
     archive << static_cast<std::int32_t>(attachedToPrevious_) << static_cast<std::int32_t>(attachedToNext_);
     ShowStatus("Storing train: " + stockName_);
-    archive << motion_.speed << routeTargetX_ << routeTargetY_ << stateCode_;
+    archive << motion_.speed << StoredRouteTarget(routeTargetX_) << StoredRouteTarget(routeTargetY_)
+            << stateCode_;
     if (!prev_)
     {
         for (const PlanPoint& entry : pathHistory_)
@@ -224,7 +248,11 @@ bool CTrain::LoadRecord(platform::Archive& archive)
         attachedToNext_ = next;
     }
     motion_.speed = ReadSpeed(archive, v);
-    archive >> routeTargetX_ >> routeTargetY_ >> stateCode_;
+    std::int16_t storedTargetX = -1;
+    std::int16_t storedTargetY = -1;
+    archive >> storedTargetX >> storedTargetY >> stateCode_;
+    routeTargetX_ = RouteTargetNear(storedTargetX, centreX_);
+    routeTargetY_ = RouteTargetNear(storedTargetY, centreY_);
     if (stateCode_ < LowestKeptState)
         stateCode_ = StateRunning;
     if (v < LayoutVersion::TrainPathHistory)

@@ -113,7 +113,11 @@ void DrawPanel(const cSignalType& type, dxD3DApp& dx, const cModelPart& part, Of
         count = 6;
     }
     if (part.material != 0)
+    {
         ApplySpecialMaterial(dx, part);
+        // The next plain panel sets its colour again, whatever it is.
+        materialCache = -1;
+    }
     if (part.texture != 0)
     {
         SetTextureSearched(dx, TheTextureRegistry().GetName(part.texture), ModelFolderOf(type.GetFilePath()),

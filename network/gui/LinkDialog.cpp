@@ -221,16 +221,11 @@ bool cLink::EditProperties(wxWindow* parent, cTrackDoc& document, LayoutView* vi
 
     if (auto* trackView = dynamic_cast<CTrackView*>(view))
     {
-        DiscardLinkRenderObjects(*this, *trackView);
+        trackView->RebuildLink(this);
     }
     trackTypeId_ = dialog.trackTypeId;
     ohle_ = dialog.ohle ? 1 : 0;
-    if (LinkRenderState* drawn = FindRenderState())
-    {
-        drawn->trackType = nullptr;
-        drawn->trackTypeMissing = false;
-        drawn->ohleType = nullptr;
-    }
+    DropCachedTypes();
     cuttingFlags_ = static_cast<std::uint8_t>((dialog.autoCutting ? AutomaticCutting : 0) |
                                               (dialog.rockCutting ? RockCutting : 0) |
                                               (dialog.formation ? Formation : 0));

@@ -99,6 +99,12 @@ std::optional<Image> DecodeImageFile(const std::filesystem::path& path)
     {
         return std::nullopt;
     }
+    // stb takes for TGA what is no GIF.
+    const bool gif = file.size() >= 4 && std::equal(file.begin(), file.begin() + 4, "GIF8");
+    if (!gif && !TgaHoldsItsPixels(file))
+    {
+        return std::nullopt;
+    }
     const std::unique_ptr<stbi_uc, void (*)(void*)> rgba(
         stbi_load_from_memory(bytes->data(), size, &width, &height, &channels, 4), stbi_image_free);
     if (!rgba)

@@ -18,6 +18,11 @@ bool DecodeJpeg(std::span<const std::uint8_t> bytes, Image& image);
 bool IsPng(std::span<const std::uint8_t> bytes);
 bool DecodePng(std::span<const std::uint8_t> bytes, Image& image);
 
+// Whether a TGA file is long enough for the pixels its header claims, at the
+// least they can be packed into: the decoder makes up what a file cut short
+// lacks, many millions of pixels from a header alone.
+bool TgaHoldsItsPixels(std::span<const std::uint8_t> bytes);
+
 // Whether a picture of that size may be decoded.
 inline bool WithinImageLimits(long long width, long long height)
 {

@@ -11,6 +11,12 @@ namespace platform::gfx
 namespace
 {
 
+// A progressive file of real pictures has a few scans, ten or twenty; each
+// scan makes the library go over every block of its components again,
+// even a scan of ten bytes with no data: a small file of thousands of them
+// would keep the decoder busy for minutes.
+constexpr int MostScans = 100;
+
 // The library reports an error by calling error_exit, which must not return:
 // it jumps back to the decoder's entry, which frees what the library holds.
 struct ErrorTrap
@@ -26,6 +32,13 @@ struct ErrorTrap
 
 // Warnings (a file cut short, stray bytes) would go to stderr.
 void KeepQuiet(j_common_ptr) {}
+
+// Called as the library reads the scans in.
+void RefuseEndlessScans(j_common_ptr info)
+{
+    if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > MostScans)
+        LeaveOnError(info);
+}
 
 std::uint32_t Opaque(std::uint32_t red, std::uint32_t green, std::uint32_t blue)
 {
@@ -81,12 +94,16 @@ bool DecodeJpeg(std::span<const std::uint8_t> bytes, Image& image)
     info.err = jpeg_std_error(&trap.manager);
     trap.manager.error_exit = LeaveOnError;
     trap.manager.output_message = KeepQuiet;
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = RefuseEndlessScans;
     if (setjmp(trap.jump))
     {
         jpeg_destroy_decompress(&info);
         return false;
     }
     jpeg_create_decompress(&info);
+    // Creating the decompressor clears all but its error handler.
+    info.progress = &progress;
     const bool decoded = Decode(info, bytes, image);
     jpeg_destroy_decompress(&info);
     return decoded;

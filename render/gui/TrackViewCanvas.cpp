@@ -6,6 +6,7 @@
 #include "network/Link.h"
 #include "network/Node.h"
 #include "platform/gui/GlCanvasSurface.h"
+#include "platform/gui/WxText.h"
 #include "render/LibraryWindow.h"
 #include "render/TrackView.h"
 #include "render/gui/ScreenSaverPoke.h"
@@ -21,6 +22,7 @@
 #include <wx/dcclient.h>
 #include <wx/dnd.h>
 #include <wx/menu.h>
+#include <wx/richtooltip.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
@@ -311,10 +313,22 @@ void TrackViewCanvas::ActivateWhenShown()
     activated_ = true;
     // The view's keys work without a click first.
     SetFocus();
+    PassSizeToView();
+    view_.OnActivateView(false);
+}
+
+void TrackViewCanvas::PassSizeToView()
+{
     const wxSize client = GetClientSize();
     const wxSize window = GetSize();
+    // The toolkit also reports a size that did not change (a layout of the
+    // frame around the view); the view resets its device on a size, which
+    // throws away every drawing it has built.
+    if (client == viewClientSize_ && window == viewWindowSize_)
+        return;
+    viewClientSize_ = client;
+    viewWindowSize_ = window;
     view_.OnSize(client.x, client.y, window.x, window.y);
-    view_.OnActivateView(false);
 }
 
 void TrackViewCanvas::OnPaint(wxPaintEvent&)
@@ -330,9 +344,7 @@ void TrackViewCanvas::OnSize(wxSizeEvent& event)
     // Before the window shows there is nothing to make a device for.
     if (!activated_)
         return;
-    const wxSize client = GetClientSize();
-    const wxSize window = GetSize();
-    view_.OnSize(client.x, client.y, window.x, window.y);
+    PassSizeToView();
 }
 
 void TrackViewCanvas::OnShow(wxShowEvent& event)
@@ -412,6 +424,16 @@ void TrackViewCanvas::OnCaptureLost(wxMouseCaptureLostEvent&)
 void TrackViewCanvas::SetCursorShape(ViewCursor cursor)
 {
     SetCursor(wxCursor(StockCursor(cursor)));
+}
+
+void TrackViewCanvas::ShowTip(int x, int y, const std::string& title, const std::string& text,
+                              int milliseconds)
+{
+    wxRichToolTip tip(platform::ToWx(title), platform::ToWx(text));
+    tip.SetIcon(wxICON_NONE);
+    tip.SetTimeout(milliseconds);
+    const wxRect place(wxPoint(x, y), wxSize(1, 1));
+    tip.ShowFor(this, &place);
 }
 
 void TrackViewCanvas::OnMotion(wxMouseEvent& event)

@@ -49,6 +49,7 @@ public:
     std::optional<float> AskElevation(float preset) override;
     void KeepScreenSaverAway() override;
     void SetCursorShape(ViewCursor cursor) override;
+    void ShowTip(int x, int y, const std::string& title, const std::string& text, int milliseconds) override;
     void MarkToDo() override;
 
 private:
@@ -70,11 +71,16 @@ private:
     // The first time the window can be drawn into, the view makes its
     // device and starts its loop.
     void ActivateWhenShown();
+    // Tells the view of the window's size unless it has it already.
+    void PassSizeToView();
 
     CTrackView& view_;
     wxTimer timer_;
     std::function<void()> afterTick_;
     bool activated_ = false;
+    // The client and window sizes the view was last told of.
+    wxSize viewClientSize_;
+    wxSize viewWindowSize_;
     // What the full screen hid beside the view, shown again afterwards.
     std::vector<wxWeakRef<wxWindow>> hiddenBesideView_;
 };

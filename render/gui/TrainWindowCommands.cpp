@@ -48,6 +48,7 @@ void EditTimetable(CTrackView& view, wxWindow* parent)
                         return;
                     entry.SetText(dialog.text);
                     document->SetModifiedFlag();
+                    train->FindNextTimetableStop();
                 });
 }
 

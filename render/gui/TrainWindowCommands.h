@@ -20,6 +20,7 @@ constexpr int RunTrainToDistance = 33209 - CommandIdOffset;
 constexpr int TraceWindow = 33233 - CommandIdOffset;
 constexpr int GlobalStockChange = 33250 - CommandIdOffset;
 constexpr int GlobalSceneryChange = 33265 - CommandIdOffset;
+constexpr int FastForward = 33430 - CommandIdOffset;
 } // namespace TrainWindowCommand
 
 namespace TrainWindowCommands

@@ -278,6 +278,8 @@ constexpr Entry Entries[] = {
     {TrainWindowCommand::TraceWindow, "Trace Window", true, &ToggleTraceWindow,
      [](const CTrackView& view, CommandState& state) { state.checked = view.GetTraceWindow() != nullptr; }},
     {TrainWindowCommand::SetTime, "Set Time", false, &TrainWindowCommands::SetTime, nullptr},
+    {TrainWindowCommand::FastForward, "Fast Forward...", false,
+     [](CTrackView& view, wxWindow*) { view.FastForward(); }, nullptr},
     {TrainWindowCommand::RenameRoute, "Rename route", false, &TrainWindowCommands::RenameRoute, nullptr},
     {TrainWindowCommand::GlobalStockChange, "Global Stock Change ...", false,
      &TrainWindowCommands::GlobalStockChange, nullptr},

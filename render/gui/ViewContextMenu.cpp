@@ -241,9 +241,9 @@ std::unique_ptr<wxMenu> MakeTrainMenu()
                 {ViewCommand::Unit, "Unit"}});
     menu->AppendSeparator();
     AddCommands(*menu, {TrainWindowCommand::ShowTrainRoster, TrainWindowCommand::EditDiagram,
-                        TrainWindowCommand::SetTime, TrainWindowCommand::RenameRoute,
-                        TrainWindowCommand::GlobalStockChange, TrainWindowCommand::RunTrainToDistance,
-                        TrainWindowCommand::TraceWindow});
+                        TrainWindowCommand::SetTime, TrainWindowCommand::FastForward,
+                        TrainWindowCommand::RenameRoute, TrainWindowCommand::GlobalStockChange,
+                        TrainWindowCommand::RunTrainToDistance, TrainWindowCommand::TraceWindow});
     Add(*menu, {{ViewCommand::EditTrainScript, "Edit Script"}});
     return menu;
 }

@@ -55,6 +55,11 @@ public:
         if (window_)
             window_->Open(text);
     }
+    void Minimise() override
+    {
+        if (window_)
+            window_->Iconize(true);
+    }
 
 private:
     wxWeakRef<dEditTrainScript> window_;

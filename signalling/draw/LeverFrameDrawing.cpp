@@ -9,6 +9,7 @@
 #include "render/Device.h"
 #include "render/RenderObject.h"
 #include "render/TextTexture.h"
+#include "render/TextureCache.h"
 #include "signalling/LockingExpression.h"
 #include "signalling/Panel.h"
 #include "signalling/Signal.h"
@@ -276,10 +277,20 @@ void cLeverFrame::DrawBlockShelf(LayoutView& view, xDirectX& device, const cLibr
             }
             else
             {
+                // The face says whether line clear is given; the plate is
+                // made again when that changes.
+                if (block.labelObject >= 0 && block.labelLineClear != block.lineClear)
+                {
+                    device.GetTextureCache().Release(block.labelObject);
+                    block.labelObject = -1;
+                }
                 if (block.labelObject < 0)
                 {
+                    platform::ReplaceAll(plate, "custom",
+                                         block.lineClear != 0 ? "{Line Clear}" : "{Line Blocked}");
                     platform::ReplaceAll(plate, "name", "{" + block.name + "}");
                     block.labelObject = MakeTextTexture(device, plate);
+                    block.labelLineClear = block.lineClear;
                 }
                 if (block.labelObject >= 0)
                     bell->SetLabelTexture(block.labelObject);

@@ -18,10 +18,13 @@ public:
 
     explicit dNewRegisterEntry(wxWindow* parent);
 
+    // OK with neither line chosen says so, and the dialog stays.
+    bool TransferDataFromWindow() override;
     bool IsUp() const;
     std::string GetDescription() const;
 
 private:
     wxRadioButton* up_;
+    wxRadioButton* down_;
     wxTextCtrl* description_;
 };

@@ -25,7 +25,6 @@ namespace
 
 constexpr int RegisterWidth = 440;
 // Heights of the window without and with the focus.
-constexpr int UnfocusedHeight = 30;
 constexpr int FocusedHeight = 250;
 
 wxGrid* MakeRegisterGrid(wxWindow* parent)
@@ -163,7 +162,7 @@ void dOperateFrame::AutoShrink(bool leaving)
 void dOperateFrame::OnFocus(wxFocusEvent& event, bool gained)
 {
     if (!detached_ && event.GetEventObject() == this)
-        SetHeight(gained ? FocusedHeight : UnfocusedHeight);
+        SetHeight(gained ? shrink_.Open(GetSize().y, FocusedHeight) : shrink_.Fold(GetSize().y));
     event.Skip();
 }
 

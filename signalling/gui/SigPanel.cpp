@@ -2,24 +2,19 @@
 
 #include "app/TrackDoc.h"
 #include "common/ProgramFolder.h"
+#include "network/gui/EditTextDialog.h"
 #include "platform/core/Host.h"
+#include "platform/core/Strings.h"
 #include "platform/draw2d/Canvas.h"
 #include "platform/gui/ModalRunner.h"
 #include "platform/gui/ScreenFit.h"
 #include "platform/gui/WxText.h"
 #include "signalling/Panel.h"
-#include "platform/core/Strings.h"
 
 #include <wx/app.h>
-#include <wx/button.h>
-#include <wx/checkbox.h>
 #include <wx/dcbuffer.h>
-#include <wx/dialog.h>
 #include <wx/image.h>
 #include <wx/menu.h>
-#include <wx/sizer.h>
-#include <wx/stattext.h>
-#include <wx/textctrl.h>
 
 #include <cstring>
 
@@ -76,31 +71,6 @@ public:
 
 private:
     dSigPanel* window_;
-};
-
-// Asks the text of a new label and its size.
-class dPanelTextLabel final : public wxDialog
-{
-public:
-    dPanelTextLabel(wxWindow* parent) : wxDialog(parent, wxID_ANY, "Insert Text Label")
-    {
-        text_ = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, wxSize(240, -1));
-        small_ = new wxCheckBox(this, wxID_ANY, "Small");
-        large_ = new wxCheckBox(this, wxID_ANY, "Large");
-        auto* sizes = new wxBoxSizer(wxHORIZONTAL);
-        sizes->Add(small_, 0, wxRIGHT, 12);
-        sizes->Add(large_);
-        auto* layout = new wxBoxSizer(wxVERTICAL);
-        layout->Add(new wxStaticText(this, wxID_ANY, "Text:"), 0, wxLEFT | wxTOP, 8);
-        layout->Add(text_, 0, wxEXPAND | wxALL, 8);
-        layout->Add(sizes, 0, wxLEFT | wxRIGHT, 8);
-        layout->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
-        SetSizerAndFit(layout);
-    }
-
-    wxTextCtrl* text_;
-    wxCheckBox* small_;
-    wxCheckBox* large_;
 };
 
 } // namespace
@@ -386,6 +356,7 @@ void dSigPanel::RunCommand(int id)
         }
         return;
     case IdClose:
+        panel.MinimiseScriptEditor();
         Close();
         return;
     case IdAutomatic:
@@ -457,11 +428,11 @@ void dSigPanel::RunCommand(int id)
 
 void dSigPanel::AskTextLabel()
 {
-    dPanelTextLabel dialog(this);
+    dEditText dialog(this);
+    dialog.sizeChoiceEnabled = true;
     if (platform::RunModal(dialog) != wxID_OK || !panel_)
         return;
-    panel_->InsertTextLabel(contextX_, contextY_, platform::FromWx(dialog.text_->GetValue()),
-                            dialog.small_->GetValue(), dialog.large_->GetValue());
+    panel_->InsertTextLabel(contextX_, contextY_, dialog.text, dialog.small, dialog.large);
 }
 
 void dSigPanel::OnClose(wxCloseEvent&)

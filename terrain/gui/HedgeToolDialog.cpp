@@ -9,6 +9,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <limits>
 #include <type_traits>
 
 dHedgeTool::dHedgeTool(wxWindow* parent, CTrackView& view)
@@ -102,10 +103,20 @@ HedgerowOptions dHedgeTool::ReadOptions()
     }
     const auto number = [this](int id, auto& value)
     {
+        using Value = std::remove_reference_t<decltype(value)>;
         const auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(id));
         double read = 0.0;
-        if (edit != nullptr && edit->GetValue().ToCDouble(&read))
-            value = static_cast<std::remove_reference_t<decltype(value)>>(read);
+        if (edit == nullptr || !edit->GetValue().ToCDouble(&read))
+            return;
+        // A whole number beyond the member's reach, or none, has no value
+        // to take either.
+        if constexpr (std::is_integral_v<Value>)
+        {
+            if (!(read >= static_cast<double>(std::numeric_limits<Value>::min()) &&
+                  read <= static_cast<double>(std::numeric_limits<Value>::max())))
+                return;
+        }
+        value = static_cast<Value>(read);
     };
     number(IdHeight, options_.height);
     number(IdWidth, options_.width);

@@ -372,6 +372,35 @@ TEST_F(DocumentSaveTest, ScriptLoadAndClearAskFirstAndBindTheDocumentAsOpenAndNe
     ClearScriptOutput();
 }
 
+// While the simulation is paused no step would run what a script asked for:
+// a script run from "Run Script" or a macro replaces the layout before the
+// command returns, asking first as File > Open does.
+TEST_F(DocumentSaveTest, AScriptRunWhileThePausedLayoutShowsLoadsAtOnce)
+{
+    LayoutBytes other;
+    other.readme = "<p>Other</p>";
+    const std::string otherPath = folder_.Write("other.trk3", other.Bytes()).string();
+    const std::string load = "Document.Load(\"" + otherPath + "\");\n";
+    const std::string file = folder_.Write("load.cpp", "Init()\n{\n" + load + "}\n").string();
+    for (const bool macro : {false, true})
+    {
+        SCOPED_TRACE(macro ? "macro" : "script file");
+        OpenLayoutBytes();
+        if (macro)
+            doc_->SetDocumentScript("Macro_Swap()\n{\n" + load + "}\n");
+        doc_->SetModifiedFlag(true);
+        host_.Clear();
+        host_.ExpectMessage("Save changes to source.trk3?", platform::MessageAnswer::No);
+
+        doc_->LoadScriptFile(macro ? "\\doc\\Macro_Swap()" : file);
+
+        EXPECT_EQ(host_.Messages().size(), 1u);
+        EXPECT_EQ(doc_->GetPathName(), otherPath);
+        EXPECT_EQ(doc_->GetReadme(), other.readme);
+        EXPECT_TRUE(doc_->GetLayoutCommands().Empty());
+    }
+}
+
 TEST_F(DocumentSaveTest, DocumentScriptIsMadeFromItsText)
 {
     std::vector<const RecordingScript*> made;

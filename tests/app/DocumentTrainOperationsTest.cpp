@@ -241,7 +241,7 @@ TEST_F(DocumentTrainOperationsTest, ClearingAllRoutesReleasesThemAfterTheCountdo
         auto* free = new cSignal(&Document(), Base, Base + 50.0f);
         free->SetOn(false);
         free->AddRelease();
-        PutTrainOn(link, true);
+        CTrain* train = PutTrainOn(link, true);
         link->Reserve(Base, Base, 1);
 
         Document().ClearAllRoutes(c.quick);
@@ -250,7 +250,8 @@ TEST_F(DocumentTrainOperationsTest, ClearingAllRoutesReleasesThemAfterTheCountdo
         EXPECT_EQ(controlled->GetHoldCount(), 0);
         EXPECT_FALSE(free->IsOn()) << "not controlled";
         EXPECT_EQ(free->GetHoldCount(), 1);
-        EXPECT_TRUE(link->GetOccupants().empty());
+        // The train at the link's node is entered on it again.
+        EXPECT_EQ(link->GetOccupants(), std::vector<CTrain*>{train});
         EXPECT_FALSE(link->IsReserved());
         for (int i = 1; i < c.seconds; ++i)
             Document().AdvanceClock(1);

@@ -99,13 +99,16 @@ TEST_F(HostileLayoutTest, OpenThenSaveLosesNothing)
         // lost, and once mended it stays as it is.
         bool sameBytes;
     };
-    // Layouts the program wrote: a link ending on the map's edge (y = 0); and
+    // Layouts the program wrote: a link ending on the map's edge (y = 0);
     // nodes standing in the map's first cell (0, 0) that the file keeps in
     // another cell, joined by a link of no finite length, which the first
-    // load moves apart where it can be seen and mended.
+    // load moves apart where it can be seen and mended, with the arms of both
+    // nodes taken where they stand then; and links laid one by one, of which
+    // one crosses a link laid before it whose search missed it.
     const Case cases[] = {
         {"layout_roundtrip-node-on-map-edge-multiplies-every-save.trk3", true},
         {"rich_layout-program-written-layout-loses-79-bytes-on-first-reload.trk3", false},
+        {"layout_roundtrip-laid-layout-changes-crossing-flag-on-first-open.trk3", true},
     };
     for (const Case& c : cases)
     {
@@ -127,12 +130,10 @@ TEST_F(HostileLayoutTest, OpenThenSaveLosesNothing)
             EXPECT_TRUE(saves[0] == written)
                 << "they differ from byte " << FirstDifference(written, saves[0]);
         }
+        EXPECT_TRUE(saves[1] == saves[0])
+            << "the second save differs from byte " << FirstDifference(saves[0], saves[1]);
         EXPECT_TRUE(saves[2] == saves[1])
             << "the third save differs from byte " << FirstDifference(saves[1], saves[2]);
-        if (c.sameBytes)
-        {
-            EXPECT_TRUE(saves[1] == saves[0]);
-        }
     }
 }
 

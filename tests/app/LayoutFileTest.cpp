@@ -25,6 +25,7 @@
 #include "tests/app/ProgramSandbox.h"
 #include "tests/support/RecordingScript.h"
 #include "tests/support/RecordingView.h"
+#include "tests/support/UnloadLibrary.h"
 #include "trains/Timetable.h"
 #include "trains/Train.h"
 #include "ui/ToDo.h"
@@ -245,6 +246,43 @@ TEST_F(LayoutFileTest, ARichLayoutSavesTheSameBytesAfterEveryLoad)
     EXPECT_EQ(doc_->GetFirstPanel()->GetScriptText(), "Init()\r\n{\r\nint lamps;\r\n}\r\n");
     EXPECT_EQ(doc_->GetTrainList().size(), 1u);
     EXPECT_EQ(CountLeverFrames(), 2); // the file's and this one
+}
+
+// A train read from a file has its stock's script and its own from the first
+// step on.
+TEST_F(LayoutFileTest, LoadedTrainsRunTheirScripts)
+{
+    // The trains point at the library's models: they go first.
+    const struct Unload
+    {
+        std::unique_ptr<cTrackDoc>& document;
+        ~Unload()
+        {
+            document.reset();
+            UnloadLibrary();
+        }
+    } unload{doc_};
+    folder_.Write("program/Stock/timed.stk", "name Timed\n<script>\nInit()\n{\nint seconds;\nint frames;\n}\n"
+                                             "OnTimer()\n{\nseconds = seconds + 1;\n}\n</script>\n");
+    StockIndex.Load();
+    // On the network's first node.
+    StoreNetwork();
+    doc_->AddTrain(std::make_unique<CTrain>(doc_.get(), "Timed", 20000.0f, 20000.0f, 20.0f))
+        ->ReplaceScript("OnFrame()\n{\nframes = frames + 1;\n}\n");
+    const std::string stored = Store();
+
+    doc_ = cTrackDoc::MakeTemporary();
+    ASSERT_EQ(Load(stored), 0u);
+    ASSERT_EQ(doc_->GetTrainList().size(), 1u);
+    auto* script = dynamic_cast<cScript*>(doc_->GetTrainList().front()->GetScript());
+    ASSERT_NE(script, nullptr);
+    RecordingView view;
+    doc_->AddView(&view);
+    doc_->AdvanceSimulation(&view, 3.5f, false);
+    doc_->RemoveView(&view);
+
+    EXPECT_EQ(script->Values()[script->FindVariable("seconds")].integer, 3);
+    EXPECT_EQ(script->Values()[script->FindVariable("frames")].integer, 1);
 }
 
 TEST_F(LayoutFileTest, NetworkComesBackAsItWasStored)

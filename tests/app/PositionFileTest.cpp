@@ -3,11 +3,13 @@
 #include "app/LayoutGlobals.h"
 #include "app/TrackDoc.h"
 #include "platform/core/Archive.h"
+#include "script/Script.h"
 #include "tests/network/TrackNetworkFixture.h"
 #include "tests/support/RecordingView.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScriptedHost.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/UnloadLibrary.h"
 #include "trains/Timetable.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +123,40 @@ TEST_F(PositionFileTest, RunningStateComesBackOntoItsLayout)
     EXPECT_FALSE(Document().IsSuspended());
     EXPECT_TRUE(Document().IsModified());
     Document().RemoveView(&view);
+}
+
+// A train read from a position file has its stock's script from the first
+// step on.
+TEST_F(PositionFileTest, LoadedTrainsRunTheirStocksScript)
+{
+    // The trains point at the library's models: they go first.
+    const struct Unload
+    {
+        cTrackDoc& document;
+        ~Unload()
+        {
+            document.ClearLayout();
+            UnloadLibrary();
+        }
+    } unload{Document()};
+    folder_.Write("program/Stock/loco.stk",
+                  "name Loco\n<script>\nInit()\n{\nint seconds;\n}\nOnTimer()\n{\nseconds = seconds + 1;\n}\n"
+                  "</script>\n");
+    StockIndex.Load();
+    PutTrainOn(LayJunction().toeLink, false);
+    const std::string path = (folder_.Path() / "morning.trkp").string();
+    ASSERT_TRUE(Document().SavePosition(path, "Morning"));
+
+    ASSERT_TRUE(Document().LoadPosition(path));
+
+    ASSERT_EQ(Document().GetTrainList().size(), 1u);
+    auto* script = dynamic_cast<cScript*>(Document().GetTrainList().front()->GetScript());
+    ASSERT_NE(script, nullptr);
+    RecordingView view;
+    Document().AddView(&view);
+    Document().AdvanceSimulation(&view, 2.5f, false);
+    Document().RemoveView(&view);
+    EXPECT_EQ(script->Values()[script->FindVariable("seconds")].integer, 2);
 }
 
 // (0, 0) ends the node records in the file, yet points standing there keep

@@ -47,10 +47,16 @@ protected:
     SimulationStepTest() : doc_(cTrackDoc::MakeTemporary()) { doc_->AddView(&view_); }
     ~SimulationStepTest() override { doc_->RemoveView(&view_); }
 
+    // A train whose script records its frame events.
     CTrain& AddTrain()
     {
         CTrain* train = doc_->AddTrain(std::make_unique<CTrain>());
+        train->SetScript(std::make_unique<RecordingScript>("Train"));
         return *train;
+    }
+    static std::size_t FrameEvents(const CTrain& train)
+    {
+        return static_cast<const RecordingScript*>(train.GetScript())->GetFrames().size();
     }
     std::string ClockHMS() const
     {
@@ -180,7 +186,7 @@ TEST_F(SimulationStepTest, SuspendedDocumentMovesNothing)
 
     EXPECT_EQ(ClockHMS(), "12:00:00");
     EXPECT_FLOAT_EQ(doc_->GetAccumulatedTime(), 0.0f);
-    EXPECT_EQ(train.GetSecondTicks() + train.GetTicks() + train.GetFrameScriptRuns(), 0);
+    EXPECT_EQ(train.GetSecondTicks() + train.GetTicks() + FrameEvents(train), 0u);
     EXPECT_EQ(feature.periodicUpdates + feature.ticks, 0);
     EXPECT_TRUE(host_.StatusTexts(ClockPane).empty());
 }
@@ -209,7 +215,8 @@ TEST_F(SimulationStepTest, EachSecondStepsScriptTrainsPanelsAndFeaturesThenEachT
         EXPECT_EQ(train->GetSecondTicks(), 2);
         EXPECT_FALSE(train->GetLastFastForward());
         EXPECT_EQ(train->GetTicks(), 1);
-        EXPECT_EQ(train->GetFrameScriptRuns(), 1);
+        EXPECT_EQ(static_cast<const RecordingScript*>(train->GetScript())->GetFrames(),
+                  std::vector<float>{2.5f});
     }
     EXPECT_EQ(panelRuns.GetTimerEvents(), 2);
     // Each panel redraws itself and the panels behind it.
@@ -291,8 +298,8 @@ TEST_F(SimulationStepTest, FollowedOnlyMovesTheFollowedTrainButRunsEveryTrainsSc
     EXPECT_EQ(followed.GetTicks(), 1);
     EXPECT_EQ(other.GetSecondTicks(), 0);
     EXPECT_EQ(other.GetTicks(), 0);
-    EXPECT_EQ(followed.GetFrameScriptRuns(), 1);
-    EXPECT_EQ(other.GetFrameScriptRuns(), 1);
+    EXPECT_EQ(FrameEvents(followed), 1u);
+    EXPECT_EQ(FrameEvents(other), 1u);
 }
 
 TEST_F(SimulationStepTest, ChangedTrainListEndsTheMovementForTheTick)
@@ -307,7 +314,7 @@ TEST_F(SimulationStepTest, ChangedTrainListEndsTheMovementForTheTick)
     EXPECT_EQ(first.GetTicks(), 1);
     EXPECT_EQ(changer.GetTicks(), 1);
     EXPECT_EQ(last.GetTicks(), 0);
-    EXPECT_EQ(last.GetFrameScriptRuns(), 1);
+    EXPECT_EQ(FrameEvents(last), 1u);
     EXPECT_EQ(feature.ticks, 1);
 
     changer.SetTickResult(0);

@@ -96,6 +96,11 @@ TEST_F(RoundHouseTest, OnlyTheFirstReadyTrainLeavesAndNeverTheOneRoutedTilde)
     EXPECT_EQ(second->GetStateCode(), 10) << "waits its turn";
     EXPECT_EQ(stays->GetStateCode(), 0);
 
+    ASSERT_GT(FramesUntil([this] { Step(); },
+                          [this] { return house_->GetState() == cRoundHouse::LettingTrainClear; }),
+              0);
+    // Handed back onto the way out, the train holds it until it has gone.
+    first->GetHead()->UnregisterFromTrack();
     ASSERT_GT(FramesUntil([this] { Step(); }, [this] { return house_->GetState() == cRoundHouse::Idle; }), 0);
     EXPECT_EQ(second->GetStateCode(), 10) << "a waiting train is not ready";
     EXPECT_EQ(house_->GetCurrentRoad(), -1);
@@ -191,6 +196,9 @@ TEST_F(RoundHouseTest, ASteamLocomotiveLeavesFunnelFirstUnlessItsRouteIsAnExcept
         EXPECT_FALSE(train->GetHead()->IsOnTurntable());
         EXPECT_EQ(train->GetHead()->GetDriveOnSight(), 1);
         EXPECT_EQ(train->GetHead()->GetUpDown(), 0) << "handed back to leave the way trains came";
+        Step();
+        EXPECT_EQ(house_->GetState(), cRoundHouse::LettingTrainClear) << "the train stands on the way out";
+        train->GetHead()->UnregisterFromTrack();
         EXPECT_EQ(FramesUntil([this] { Step(); }, [this] { return house_->GetState() == cRoundHouse::Idle; }),
                   30);
         Document().DeleteAllTrains();

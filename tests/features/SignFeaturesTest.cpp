@@ -4,6 +4,7 @@
 #include "features/Speed.h"
 #include "features/Whistle.h"
 #include "network/Link.h"
+#include "signalling/PointIndicator.h"
 #include "terrain/SceneryItem.h"
 #include "terrain/SceneryTypeTable.h"
 #include "terrain/TreeItem.h"
@@ -208,6 +209,36 @@ TEST_F(SignFeaturesTest, TheRouteRequestEndsWhereTheTrackDoes)
     nodes[200]->AddFeature(near);
     speed.RequestRoutesAhead(train.get());
     EXPECT_GE(train->GetSpeedTarget(1).speed, 0.0f);
+}
+
+TEST_F(SignFeaturesTest, TheRouteRequestPassesPointIndicatorsForTheSignalBeyond)
+{
+    // Ahead of the restriction at A (toward -y): a point indicator at B, at
+    // danger, and the signal at C.
+    cNode* a = AddNodeAlongY(100.0f, 100.0f);
+    cNode* b = AddNodeAlongY(100.0f, 70.0f);
+    cNode* c = AddNodeAlongY(100.0f, 40.0f);
+    cNode* d = AddNodeAlongY(100.0f, 10.0f);
+    Lay(a, AddNodeAlongY(100.0f, 130.0f));
+    Lay(b, a);
+    Lay(c, b);
+    Lay(d, c);
+    auto* indicator = new cPointIndicator(&Document(), b->GetX(), b->GetY());
+    indicator->SetUpDn(1);
+    indicator->PutOn();
+    auto* signal = new cSignal(&Document(), c->GetX(), c->GetY());
+    signal->SetUpDn(1);
+    ASSERT_TRUE(signal->IsOn());
+    cSpeed speed(&Document());
+    speed.SetUpDn(1);
+    auto train = TrainAt(100.0f, 100.0f);
+
+    speed.RequestRoutesAhead(train.get());
+    float x = 0.0f;
+    float y = 0.0f;
+    train->GetTargetPoint(x, y);
+    EXPECT_EQ(y, 40.0f) << "held at the signal, not at the indicator";
+    EXPECT_TRUE(train->IsSignalStopPoint());
 }
 
 TEST_F(SignFeaturesTest, SpeedPageShowsTheLayoutsUnit)

@@ -270,4 +270,23 @@ TEST_F(ModelCacheFileTest, AModelFileThatCannotBeReadLeavesNoCache)
     EXPECT_EQ(std::filesystem::file_size(cache), 20u);
 }
 
+TEST_F(ModelCacheFileTest, AModelThatFailsToCompileIsCompiledOnceUntilItsFileChanges)
+{
+    const std::filesystem::path model = folder_.Write("Stock/test.stk", "name T\ninclude 0 0 0 part\n");
+    const std::string path = Stored("Stock/test.stk");
+    ASSERT_TRUE(StockIndex.ReadIndexText("T\t" + path + "\npart\t" + Stored("Stock/gone.stk") + "\n"));
+    cLibraryEntry* entry = StockIndex.FindModel("T");
+    ASSERT_NE(entry, nullptr);
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_FALSE(entry->ReadCompiledModel());
+    EXPECT_EQ(host_.StatusTexts(0), (std::vector<std::string>{"Compiling T", ""})) << "compiled once";
+
+    std::filesystem::last_write_time(model, std::filesystem::last_write_time(model) + std::chrono::seconds(10));
+    EXPECT_FALSE(entry->ReadCompiledModel());
+    EXPECT_EQ(host_.StatusTexts(0).size(), 4u) << "a changed file is tried again";
+    entry->DiscardCompiledModel();
+    EXPECT_FALSE(entry->ReadCompiledModel());
+    EXPECT_EQ(host_.StatusTexts(0).size(), 6u) << "and so is a discarded cache";
+}
+
 } // namespace

@@ -52,17 +52,20 @@ TEST_F(LinkOccupancyTest, AVehicleIsListedOnceAndEveryChangeUsesUpTheReservation
 
     EXPECT_EQ(eastward_->SetOccupant(&first, true), 1);
     EXPECT_FALSE(eastward_->IsReserved(true)) << "the train used up the route it entered";
+    eastward_->Reserve(5.0f, 6.0f, 2);
     EXPECT_EQ(eastward_->SetOccupant(&first, true), 1);
+    EXPECT_TRUE(eastward_->IsReserved(true)) << "entered again where it stood, the train used up nothing";
     EXPECT_EQ(eastward_->SetOccupant(&second, true), 1);
     EXPECT_EQ(eastward_->GetOccupants(), (std::vector<CTrain*>{&first, &second}));
 
     eastward_->Reserve(5.0f, 6.0f, 2);
     CTrain stranger;
     EXPECT_EQ(eastward_->SetOccupant(&stranger, false), 1);
-    EXPECT_FALSE(eastward_->IsReserved(true)) << "removing an unlisted vehicle still clears the reservation";
+    EXPECT_TRUE(eastward_->IsReserved(true)) << "a vehicle that was not there uses up nothing";
     EXPECT_EQ(eastward_->GetOccupants().size(), 2u);
 
     EXPECT_EQ(eastward_->SetOccupant(&first, false), 1);
+    EXPECT_FALSE(eastward_->IsReserved(true)) << "the train leaving used up the route";
     EXPECT_EQ(eastward_->SetOccupant(&second, false), 0);
     EXPECT_TRUE(eastward_->GetOccupants().empty());
 }

@@ -1,10 +1,13 @@
 #include "render/AnimatedParts.h"
 
+#include "app/TrackDoc.h"
 #include "library/ModelCacheFile.h"
 #include "library/PartPlacement.h"
 #include "render/CachedModel.h"
+#include "render/TrackView.h"
 #include "render/VehicleRenderContext.h"
 #include "tests/render/RecordingDirectX.h"
+#include "tests/trains/StandIns.h"
 #include "trains/Train.h"
 
 #include <gtest/gtest.h>
@@ -161,6 +164,36 @@ TEST_F(AnimatedModelTest, ASubObjectThatMovesItselfEndsItsNesting)
     EXPECT_EQ(model->GetRoot().Render(-1, &context, nullptr, false, 0.0f), 0);
     EXPECT_LE(Device().draws.size(), 20u);
     directX->EndFrame();
+}
+
+TEST_F(AnimatedModelTest, ACabHotspotHandsTheViewTheControlItWorks)
+{
+    cPartPlacement hotspot = Record(cPartPlacement::Hotspot, "");
+    hotspot.selector = 2;
+    hotspot.extra = 5;
+    hotspot.y = 5.0;
+    hotspot.z = 2.0;
+    hotspot.parameters = {0.3, 0.0, 0.0, 0.0, 0.0, 0.3};
+    const auto model = Load({hotspot}, {});
+    ASSERT_TRUE(model);
+    cTrackDoc document;
+    CTrackView view(&document);
+    CTrain train;
+    VehicleRenderContext context;
+    context.vehicle = &train;
+    context.view = &view;
+    context.length = 10.0f;
+    ASSERT_EQ(directX->BeginFrame(), 0);
+    model->GetRoot().Render(-1, &context, nullptr, false, 0.0f);
+    EXPECT_EQ(view.GetCabHotspots().count, 0) << "only in the cab of the train the view drives";
+
+    train.MarkFollowedFlag(true);
+    train.SetCabDialog(std::make_unique<StandInCab>());
+    model->GetRoot().Render(-1, &context, nullptr, false, 0.0f);
+    directX->EndFrame();
+    ASSERT_EQ(view.GetCabHotspots().count, 1);
+    EXPECT_EQ(view.GetCabHotspots().records[0].kind, 2) << "the control the model names";
+    EXPECT_EQ(view.GetCabHotspots().records[0].extra, 5);
 }
 
 } // namespace

@@ -13,6 +13,9 @@
 
 #include <array>
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 // A window of the view that draws nothing and records what the view asked.
 class RecordingViewWindow final : public ViewWindow
@@ -34,6 +37,16 @@ public:
     // The answer to the "Elevation" prompt, and what it showed.
     std::optional<float> elevationAnswer;
     std::optional<float> elevationShown;
+    ViewCursor cursor = ViewCursor::Arrow;
+    struct Tip
+    {
+        int x;
+        int y;
+        std::string title;
+        std::string text;
+        int milliseconds;
+    };
+    std::vector<Tip> tips;
 
     platform::gfx::Surface* GetSurface() override { return &surface; }
     void Invalidate() override { ++invalidates; }
@@ -53,6 +66,11 @@ public:
             whileMenuOpen();
     }
     void KeepScreenSaverAway() override { ++screenSaverPokes; }
+    void SetCursorShape(ViewCursor shape) override { cursor = shape; }
+    void ShowTip(int x, int y, const std::string& title, const std::string& text, int milliseconds) override
+    {
+        tips.push_back({x, y, title, text, milliseconds});
+    }
     void EditNode(cNode& node) override { editedNode = &node; }
     void EditLink(cLink& link) override { editedLink = &link; }
     std::optional<float> AskElevation(float preset) override

@@ -248,6 +248,38 @@ TEST_F(LinkGeometryTest, AMissingTrackTypeIsReportedOnceUntilTheTypeChanges)
     FreeBuilt(link);
 }
 
+TEST_F(LinkGeometryTest, TheLinkKeepsItsTrackTypeAndItsModelledAlternativeUntilGivenAnother)
+{
+    const std::int32_t modelledId = TrackTypeList.AddType("Modelled track");
+    const char text[] = "<track>\n3d Modelled track\n</track>\n";
+    const char* cursor = text;
+    TrackTypeList.FindById(trackTypeId)->ReadTrackType(cursor, text + sizeof text - 1);
+    cLink* link = LayStraight(20);
+    LinkRenderState& state = link->GetRenderState();
+
+    BuildLinkGeometry(*link, settings);
+    EXPECT_EQ(state.trackType, TrackTypeList.FindById(trackTypeId)) << "kept for the switch wings";
+    FreeBuilt(link);
+    settings.useTrackModels3D = true;
+    BuildLinkGeometry(*link, settings);
+    EXPECT_EQ(state.trackType, TrackTypeList.FindById(modelledId));
+    FreeBuilt(link);
+    settings.useTrackModels3D = false;
+    BuildLinkGeometry(*link, settings);
+    EXPECT_EQ(state.trackType, TrackTypeList.FindById(modelledId)) << "until the link is given a type";
+    FreeBuilt(link);
+
+    link->SetType(trackTypeId);
+    EXPECT_EQ(state.trackType, nullptr);
+    BuildLinkGeometry(*link, settings);
+    EXPECT_EQ(state.trackType, TrackTypeList.FindById(trackTypeId));
+    TrackLayingSettings options;
+    options.trackTypeId = modelledId;
+    link->ApplyOptions(options);
+    EXPECT_EQ(state.trackType, nullptr);
+    FreeBuilt(link);
+}
+
 namespace
 {
 
@@ -359,6 +391,32 @@ TEST_F(LinkIncludeTest, IncludesThatCannotBeRepeatedAreLeftOut)
     BuildLinkGeometry(*link, settings);
     EXPECT_TRUE(TasksOfKind(link->GetRenderState().mainObject.get(), GeometryKind::LinearInclude).empty());
     EXPECT_EQ(host.Messages(), std::vector<std::string>{"3 __FILE__ __LINE__"});
+    FreeBuilt(link);
+}
+
+TEST_F(LinkIncludeTest, SleepersThatCannotBeCopiedLeaveTheRestOfTheLinkDrawn)
+{
+    const char text[] = "<track>\nsleeper Fence Post\nspacing 50\n</track>\n";
+    const char* cursor = text;
+    Type().ReadTrackType(cursor, text + sizeof text - 1);
+    Type().AddPart(Include(3.5f, 3.0f, 0.0f, "Other Post"));
+    // The sleeper's template has lost its buffer: it cannot be locked.
+    post->ReleaseBuffers();
+    const std::unique_ptr<xObject> other(directX->NewObject());
+    ASSERT_EQ(other->CreateVertexBuffer(3, 32, 0x112), 0);
+    other->SetPrimitiveType(4)->SetPrimitiveCount(1);
+    cLibraryEntry otherModel;
+    settings.findSceneryModel = [&](const std::string& name)
+    { return name == "Fence Post" ? &postModel : name == "Other Post" ? &otherModel : nullptr; };
+    settings.modelObject = [&](cLibraryEntry& entry) { return &entry == &postModel ? post : other.get(); };
+    cLink* link = LayStraight(30);
+    BuildLinkGeometry(*link, settings);
+
+    const xObject* head = link->GetRenderState().mainObject.get();
+    for (const xObject* object = head; object; object = object->GetNextPart())
+        EXPECT_FALSE(object->IsReleased()) << "a released part ends the drawing of its chain";
+    EXPECT_TRUE(TasksOfKind(head, GeometryKind::Sleepers).empty());
+    EXPECT_EQ(TasksOfKind(head, GeometryKind::LinearInclude).size(), 1u) << "the pass goes on after the sleepers";
     FreeBuilt(link);
 }
 

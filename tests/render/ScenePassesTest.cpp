@@ -55,24 +55,24 @@ TEST(RouteSetStateTest, PointsSetAgainstALinkFadeOverEightyDraws)
     LinkRenderState& state = link.GetRenderState();
     state.junction[0] = true;
     state.selected[0] = false;
-    UpdateRouteSetState(link);
+    link.UpdateRouteSetState();
     EXPECT_EQ(state.routeSetState, 1);
     EXPECT_EQ(state.previousRouteSetState, 0);
     EXPECT_FLOAT_EQ(state.routeSetFade, 0.9875f);
     for (int draw = 1; draw < 80; ++draw)
-        UpdateRouteSetState(link);
+        link.UpdateRouteSetState();
     EXPECT_NEAR(state.routeSetFade, 0.0f, 1e-4f);
-    UpdateRouteSetState(link);
+    link.UpdateRouteSetState();
     EXPECT_EQ(state.routeSetFade, 0.0f) << "never below 0";
 
     // A change during the blend blends from the state it was heading for.
     state.selected[0] = true;
-    UpdateRouteSetState(link);
+    link.UpdateRouteSetState();
     for (int draw = 0; draw < 10; ++draw)
-        UpdateRouteSetState(link);
+        link.UpdateRouteSetState();
     state.junction[1] = true;
     state.selected[0] = false;
-    UpdateRouteSetState(link);
+    link.UpdateRouteSetState();
     EXPECT_EQ(state.routeSetState, 3) << "set against the link at both ends";
     EXPECT_EQ(state.previousRouteSetState, 0);
     EXPECT_FLOAT_EQ(state.routeSetFade, 0.9875f);
@@ -574,7 +574,7 @@ TEST_F(ScenePassesTest, PointsCarryTheirTrackTypesWingRailsAtTheFrog)
         {
             cLink* road = junction->GetLink(end, slot);
             SCOPED_TRACE(slot);
-            UpdateJunctionState(*road);
+            road->UpdateJunctionState();
             LinkRenderState& state = road->GetRenderState();
             const int junctionEnd = road->GetStartNode() == junction ? 0 : 1;
             ASSERT_TRUE(state.junction[junctionEnd]);
@@ -589,7 +589,7 @@ TEST_F(ScenePassesTest, PointsCarryTheirTrackTypesWingRailsAtTheFrog)
     }
     // A plain link has no wings.
     through->GetRenderState().trackType = &type;
-    UpdateJunctionState(*through);
+    through->UpdateJunctionState();
     const std::size_t before = CountDraws(Device(), 1);
     DrawSwitchWings(*through, view, models);
     EXPECT_EQ(CountDraws(Device(), 1), before);

@@ -169,6 +169,47 @@ TEST_F(TrackViewFrameTest, TasksFinishedAfterTheLastFrameAreDrawnBeforeTheViewSe
     EXPECT_EQ(window.invalidates, invalidates) << "nothing new finished: no frame asked for";
 }
 
+// A link that changes is built anew by the worker, which takes a pass or
+// more: until then every frame draws the link as it was, even when it
+// changes again before its new drawing is made.
+TEST_F(TrackViewFrameTest, ALinkBuiltAnewIsDrawnAsItWasUntilItsNewDrawingIsReady)
+{
+    const auto frameDraws = [this]
+    {
+        const std::size_t before = Device().draws.size();
+        view.RenderFrame();
+        return Device().draws.size() - before;
+    };
+    view.RenderFrame();
+    ASSERT_TRUE(gate.WaitHeld());
+    TickAfter(25);
+    ASSERT_TRUE(gate.RunOnePass());
+    const std::size_t whole = frameDraws();
+    const LinkRenderState& state = link->GetRenderState();
+    const xObject* old = state.mainObject.get();
+    ASSERT_NE(old, nullptr);
+    ASSERT_FALSE(state.mainObject->HasTask());
+
+    view.RebuildLink(link);
+    EXPECT_EQ(frameDraws(), whole) << "before the new drawing is built";
+    TickAfter(25);
+    ASSERT_NE(state.mainObject, nullptr);
+    ASSERT_NE(state.mainObject->GetTask(), nullptr) << "the worker has not run it yet";
+    EXPECT_EQ(frameDraws(), whole) << "while the worker makes the new drawing";
+    view.RebuildLink(link);
+    EXPECT_EQ(state.outgoingMainObject.get(), old) << "the half-made drawing went, the whole one stays";
+    EXPECT_EQ(frameDraws(), whole);
+    TickAfter(25);
+    ASSERT_NE(state.mainObject, nullptr);
+    EXPECT_EQ(frameDraws(), whole) << "while the worker makes the drawing of the second change";
+
+    ASSERT_TRUE(gate.RunOnePass());
+    const int queued = view.GetLinkBuildQueue().GetDeleteQueueCount();
+    EXPECT_EQ(frameDraws(), whole) << "the new drawing";
+    EXPECT_EQ(state.outgoingMainObject, nullptr);
+    EXPECT_EQ(view.GetLinkBuildQueue().GetDeleteQueueCount(), queued + 1) << "the old drawing goes";
+}
+
 // The view drops a link's objects whenever the link changes or leaves the
 // drawing range and builds them again when it is drawn: a session of
 // editing rebuilds the same links many times, and the device must hold no
@@ -200,6 +241,17 @@ TEST_F(TrackViewFrameTest, ALinkBuiltAgainAndAgainLeavesTheDevicesObjectsWhereTh
 // The statistics overlay reads the counts the view and the device keep as
 // the frame draws them: the link waiting in the build queue, the pending
 // geometry tasks and the labels so far.
+TEST_F(TrackViewFrameTest, TheFrameClearsToTheSkyColourOfTheSun)
+{
+    for (const auto& [hour, sky] : {std::pair{12, 0xFF0000FFu}, std::pair{2, 0xFF000000u}})
+    {
+        document.SetClock(hour, 0, false);
+        view.UpdateDaylight(0);
+        view.RenderFrame();
+        EXPECT_EQ(Device().lastClearColour, sky) << hour << ":00, not the fog colour";
+    }
+}
+
 TEST_F(TrackViewFrameTest, TheStatisticsShowTheCountsOfTheFrameInOneColumn)
 {
     gate.Open();

@@ -118,7 +118,7 @@ TEST_F(TrackViewKeysTest, TildeClosesTheTraceWindow)
     EXPECT_EQ(view_.GetTraceWindow(), nullptr);
 }
 
-TEST_F(TrackViewKeysTest, ShowOhleHandsTheOverheadLinesDrawingToTheDeleteQueue)
+TEST_F(TrackViewKeysTest, ShowOhleBuildsTheOverheadLinesAnewBehindTheirOldDrawing)
 {
     cLink* wired = line_[0]->GetLink(0, 0) != nullptr ? line_[0]->GetLink(0, 0) : line_[0]->GetLink(1, 0);
     cLink* plain = line_[2]->GetLink(0, 0) != nullptr ? line_[2]->GetLink(0, 0) : line_[2]->GetLink(1, 0);
@@ -130,12 +130,13 @@ TEST_F(TrackViewKeysTest, ShowOhleHandsTheOverheadLinesDrawingToTheDeleteQueue)
         link->GetRenderState().mainObject.reset(view_.GetDevice()->NewObject());
         link->GetRenderState().buildRequested = true;
     }
-    const int queued = view_.GetLinkBuildQueue().GetDeleteQueueCount();
+    const xObject* drawn = wired->GetRenderState().mainObject.get();
     document_->RebuildOHLELinks();
-    EXPECT_EQ(view_.GetLinkBuildQueue().GetDeleteQueueCount(), queued + 1);
     EXPECT_EQ(wired->GetRenderState().mainObject, nullptr);
     EXPECT_FALSE(wired->GetRenderState().buildRequested);
+    EXPECT_EQ(wired->GetRenderState().outgoingMainObject.get(), drawn) << "drawn until the new one is ready";
     EXPECT_NE(plain->GetRenderState().mainObject, nullptr);
+    EXPECT_EQ(plain->GetRenderState().outgoingMainObject, nullptr);
 }
 
 TEST_F(TrackViewKeysTest, ACabWithALookRangeTurnsItsOwnAngleWithinTheRange)

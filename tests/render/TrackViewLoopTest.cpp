@@ -1,7 +1,10 @@
 #include "render/TickRate.h"
 
+#include "app/Cell.h"
 #include "app/ProgramSettings.h"
 #include "app/StatusPanes.h"
+#include "network/Link.h"
+#include "network/Node.h"
 #include "render/RunToDistance.h"
 #include "script/LayoutScript.h"
 #include "tests/render/HeadlessTrackView.h"
@@ -308,6 +311,41 @@ TEST_F(TrackViewTest, RunWhileRunningSendsTheFollowedTrainOffUnlessItWaitsForIts
     view.SetFollowedTrain(&waiting);
     view.OnRun();
     EXPECT_EQ(waiting.GetStateCode(), 30);
+    view.SetFollowedTrain(nullptr);
+}
+
+TEST_F(TrackViewTest, RunToDistanceStopsAtTheMarkRunningTowardsTheZeroPoint)
+{
+    // The zero point lies beyond the north node: running north the train
+    // comes nearer to it.
+    constexpr float Base = 1000.0f;
+    auto* south = new cNode(&document, Base, Base);
+    auto* north = new cNode(&document, Base, Base + 100.0f);
+    for (cNode* node : {south, north})
+    {
+        node->SetHeading(0.0);
+        document.GetCell(node->GetX(), node->GetY(), true)->AddNode(node);
+    }
+    new cLink(&document, TrackLayingSettings{}, south, north);
+    south->SetDistanceFromZero(200.0f);
+    north->SetDistanceFromZero(100.0f);
+    CTrain train(&document, "Loco", Base, Base, 20.0f);
+    int end = 0;
+    int slot = 0;
+    ASSERT_NE(south->ConnectionToward(north->GetX(), north->GetY(), end, slot), nullptr);
+    const auto standAt = [&](float along) { train.SetStartPlacement(Base, Base, end, slot, along); };
+    standAt(40.0f);
+    view.SetFollowedTrain(&train);
+    view.StartSimulation();
+    view.RunToDistance(150.0f);
+
+    standAt(44.0f);
+    TickAfter(25);
+    EXPECT_FALSE(view.IsPaused()) << "6 m short of the mark";
+    standAt(49.0f);
+    TickAfter(25);
+    EXPECT_TRUE(view.IsPaused()) << "1 m short, nearer than the last move";
+    view.CancelRunToDistance();
     view.SetFollowedTrain(nullptr);
 }
 

@@ -1,8 +1,12 @@
 #include "tests/trains/StandIns.h"
 #include "tests/trains/TrainTrackFixture.h"
 
+#include "app/LayoutGlobals.h"
+#include "app/StatusPanes.h"
 #include "platform/gfx/RecordingDevice.h"
 #include "render/TrackView.h"
+#include "signalling/LeverFrame.h"
+#include "tests/support/RecordingScript.h"
 #include "trains/CabWindow.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +86,13 @@ TEST_F(TrackViewTrainCommandsTest, FindTrainMatchesRoutesAndNumbersInAnyCase)
     EXPECT_EQ(view_.GetFollowedTrain(), train_->GetNextVehicle());
     EXPECT_TRUE(host_.Messages().empty());
 
+    // From inside a signal box, the box is left for the train.
+    view_.OpenLeverFrame(new cLeverFrame(document_.get(), Base, Base), 1);
+    ASSERT_NE(view_.GetActiveLeverFrame(), nullptr);
+    EXPECT_TRUE(view_.FindTrain("1A05"));
+    EXPECT_EQ(view_.GetActiveLeverFrame(), nullptr);
+    EXPECT_NE(view_.GetCabViewMode(), ViewCamera::LeverFrame);
+
     EXPECT_FALSE(view_.FindTrain("2B10"));
     ASSERT_EQ(host_.RecordedMessages().size(), 1u);
     EXPECT_EQ(host_.RecordedMessages()[0].text, "Route not found");
@@ -152,6 +163,42 @@ TEST_F(TrackViewTrainCommandsTest, UnitJoinsTheVehiclesAndSplitsThemAgain)
     EXPECT_FALSE(checked);
     EXPECT_EQ(train_->GetUnitId(), 0);
     EXPECT_TRUE(train_->IsAttachedToNext());
+}
+
+TEST_F(TrackViewTrainCommandsTest, FastForwardRunsTheClockAheadTenSecondsAStepThenPauses)
+{
+    auto script = std::make_unique<RecordingScript>("Layout");
+    const RecordingScript& runs = *script;
+    document_->SetDocumentScript(std::move(script));
+    document_->SetClock(12, 0, false);
+    view_.SetFollowedTrain(train_);
+    view_.RunSimulation();
+    host_.QueueText("12:30");
+    document_->AddView(&view_);
+
+    view_.FastForward();
+    document_->RemoveView(&view_);
+
+    std::uint8_t hour = 0;
+    std::uint8_t minute = 0;
+    std::uint8_t second = 0;
+    document_->GetClockHMS(hour, minute, second);
+    EXPECT_EQ(hour * 60 + minute, 12 * 60 + 30);
+    EXPECT_EQ(second, 0);
+    EXPECT_EQ(runs.GetTimerEvents(), 30 * 6) << "one step for every ten seconds";
+    // The clock pane follows the minutes only.
+    const std::vector<std::string> clock = host_.StatusTexts(StatusPane::IndexOf(StatusPane::ClockId));
+    ASSERT_EQ(clock.size(), 30u);
+    EXPECT_EQ(clock.back(), "12:30:00");
+    EXPECT_FALSE(view_.IsFastForwarding());
+    EXPECT_EQ(ClockStepSeconds, 1);
+    EXPECT_TRUE(view_.IsPaused());
+
+    // A time that is no time of day runs nothing.
+    host_.QueueText("25:00");
+    view_.FastForward();
+    EXPECT_NE(host_.LastMessage().text.find("hh:mm"), std::string::npos);
+    EXPECT_EQ(runs.GetTimerEvents(), 30 * 6);
 }
 
 } // namespace

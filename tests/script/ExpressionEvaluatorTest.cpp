@@ -123,6 +123,18 @@ TEST(ExpressionEvaluatorTest, FloatPasses)
         EXPECT_NEAR(EvaluateFloatText(c.text), c.expected, 1e-6) << c.text;
 }
 
+// Each step's value goes on as it is written: floats with six decimals,
+// integers cut to whole numbers.
+TEST(ExpressionEvaluatorTest, EachStepGoesOnAsWritten)
+{
+    EXPECT_DOUBLE_EQ(EvaluateFloatText("1/3*3"), 0.999999);
+    EXPECT_DOUBLE_EQ(EvaluateFloatText("2/3+0"), 0.666667);
+    EXPECT_FALSE(std::signbit(EvaluateFloatText("-0*1")));
+    EXPECT_EQ(EvaluateIntText("7/2*2+1.9", false), 7);
+    EXPECT_EQ(EvaluateIntText("5*-3+2", false), -13);
+    EXPECT_EQ(EvaluateIntText("2*3<7", false), 1);
+}
+
 TEST(ExpressionEvaluatorTest, StringsJoinWithoutTheirQuotes)
 {
     EXPECT_EQ(EvaluateStringText("\"abc\"+5"), "abc5");

@@ -27,6 +27,7 @@ protected:
         }
         ~RecordingEditor() override { log_->push_back("closed"); }
         void Open(const std::string& text) override { log_->push_back("open " + text); }
+        void Minimise() override { log_->push_back("minimised"); }
 
     private:
         std::shared_ptr<std::vector<std::string>> log_;

@@ -1,5 +1,9 @@
 #include "script/ScriptObjects.h"
+#include "tests/script/ScriptLayoutFixture.h"
 #include "tests/script/ScriptTestSupport.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/UnloadLibrary.h"
 #include "trains/Train.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +118,87 @@ TEST_F(ScriptEventsTest, AnIncrementPastTheLastVehicleLeavesNoTrain)
     script->CallFunction("F()", nullptr, {});
     EXPECT_EQ(Cell(*script, "t").object, 0u);
     EXPECT_EQ(output_.Text(), "Invalid use of Train.\r\n");
+}
+
+// The events the layout raises, on the scripts of its trains and its
+// document.
+class RaisedEventsTest : public ScriptLayoutFixture
+{
+protected:
+    static cScript& ScriptOf(LayoutScript* script) { return *dynamic_cast<cScript*>(script); }
+    static ScriptValue& Cell(LayoutScript* script, std::string_view name)
+    {
+        cScript& owner = ScriptOf(script);
+        return owner.Values()[owner.FindVariable(name)];
+    }
+    static std::uint64_t IdOf(CTrain* train)
+    {
+        return TheScriptObjects().IdOf(ScriptObjects::Kind::Train, train);
+    }
+};
+
+TEST_F(RaisedEventsTest, EachStepRunsTheFrameEventOfEveryScriptedVehicle)
+{
+    CTrain* train = AddTrain({"Loco", "Coach", "Coach"});
+    CTrain* last = train->GetNextVehicle()->GetNextVehicle();
+    const std::string counting =
+        "Init()\n{\nint frames;\nfloat secs;\n}\nOnFrame()\n{\nframes = frames + 1;\nsecs = Secs;\n}\n";
+    train->ReplaceScript(counting);
+    last->ReplaceScript(counting);
+
+    for (int step = 0; step < 50; ++step)
+        Document().AdvanceSimulation(&View(), 0.02f, false);
+
+    for (CTrain* vehicle : {train, last})
+    {
+        EXPECT_EQ(Cell(vehicle->GetScript(), "frames").integer, 50);
+        EXPECT_FLOAT_EQ(static_cast<float>(Cell(vehicle->GetScript(), "secs").real), 0.02f);
+        EXPECT_EQ(Cell(vehicle->GetScript(), "Train").object, IdOf(vehicle));
+    }
+}
+
+TEST_F(RaisedEventsTest, ALocationRunsTheTrainsAndTheDocumentsLocationEventOnce)
+{
+    CTrain* train = AddTrain({"Loco", "Coach"});
+    const std::string counting = "Init()\n{\nint passes;\nstring Location;\nstring seen;\n}\n"
+                                 "OnLocation()\n{\npasses = passes + 1;\nseen = Location;\n}\n";
+    train->ReplaceScript(counting);
+    Document().SetDocumentScript(counting);
+
+    train->SetLocation("Leeds");
+
+    for (LayoutScript* script : {train->GetScript(), Document().GetDocumentScript()})
+    {
+        EXPECT_EQ(Cell(script, "passes").integer, 1);
+        EXPECT_EQ(Cell(script, "seen").text, "Leeds");
+        EXPECT_EQ(Cell(script, "Train").object, IdOf(train));
+    }
+    EXPECT_EQ(train->GetNextVehicle()->GetLocation(), "Leeds");
+}
+
+// The cab vehicle's script hears of the location for the whole train, once
+// even where the cab vehicle is the one that passed.
+TEST_F(RaisedEventsTest, TheCabVehiclesScriptHearsOfALocation)
+{
+    TemporaryFolder folder;
+    ScopedEnvironment home{"VIREON_HOME", folder.Path().string()};
+    folder.Write("Stock/loco.stk", "name Loco\ncab\n");
+    folder.Write("Stock/coach.stk", "name Coach\n");
+    StockIndex.Load();
+    CTrain* train = AddTrain({"Coach", "Loco"});
+    CTrain* loco = train->GetNextVehicle();
+    train->FindCabVehicle();
+    ASSERT_EQ(train->GetCabVehicle(), loco);
+    loco->ReplaceScript("Init()\n{\nint passes;\n}\nOnLocation()\n{\npasses = passes + 1;\n}\n");
+
+    train->SetLocation("Leeds");
+    loco->SetLocation("York");
+
+    EXPECT_EQ(Cell(loco->GetScript(), "passes").integer, 2);
+    EXPECT_EQ(Cell(loco->GetScript(), "Train").object, IdOf(loco));
+    // The trains point at the library's models.
+    Document().ClearLayout();
+    UnloadLibrary();
 }
 
 } // namespace

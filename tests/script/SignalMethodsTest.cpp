@@ -79,10 +79,11 @@ TEST_F(SignalMethodsTest, OverridesReachTheDrawnLampsAndArms)
 
 TEST_F(SignalMethodsTest, Setters)
 {
-    cSignal& signal = RunOnSignal("sg.SetID(\"A\" + \"12\");\nsg.SetHold(1);\nsg.SetLockThrough(3);\n"
+    cSignal& signal = RunOnSignal("sg.SetID(\"A\" + \"12\");\nsg.SetHold(7);\nsg.SetLockThrough(3);\n"
                                   "sg.ResetHoldCount();\nsg.IsOn();");
     EXPECT_EQ(signal.GetName(), "A12");
-    EXPECT_TRUE(signal.IsHold());
+    // The hold keeps the value the script gave it.
+    EXPECT_EQ(signal.GetHoldValue(), 7);
     EXPECT_EQ(signal.GetLockThrough(), 3);
     EXPECT_EQ(signal.GetHoldCount(), 0);
     EXPECT_EQ(Output(), "");
@@ -132,6 +133,7 @@ TEST_F(SignalMethodsTest, DeletingATerrainPointErasesTheUserPointsAroundIt)
             found.push_back(terrain.GetPointFlag(i));
         return found;
     };
+    Document().SetModifiedFlag(false);
     for (const int index : {3, 1000000, -1, 1})
     {
         ClearOutput();
@@ -143,11 +145,13 @@ TEST_F(SignalMethodsTest, DeletingATerrainPointErasesTheUserPointsAroundIt)
             // Every user point within 5 m goes, not only this one.
             EXPECT_EQ(kinds(), (std::vector<int>{1, 1, 0}));
             EXPECT_EQ(Output(), "");
+            EXPECT_TRUE(Document().IsModified());
         }
         else
         {
             EXPECT_EQ(kinds(), (std::vector<int>{0, 0, 0})) << index;
             EXPECT_EQ(Output(), "Invalid terrain point.\r\n") << index;
+            EXPECT_FALSE(Document().IsModified()) << index;
         }
     }
 }

@@ -1,4 +1,7 @@
 #include "tests/script/ScriptLayoutFixture.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/UnloadLibrary.h"
 #include "trains/VehicleDynamics.h"
 
 #include <array>
@@ -24,10 +27,12 @@ TEST_F(TrainMethodsTest, SettersReachTheVehicle)
 {
     CTrain* train = AddTrain({"Loco", "Coach"});
     CTrain* coach = train->GetNextVehicle();
-    RunOn(train, "tr.SetRoute(\"Up \" + \"Fast\");\ntr.SetLimit(12.5);\ntr.SetDOS(1);\ntr.SetParam(3, 7.5);\n"
-                 "tr.SetParam(30, 9);\ntr.SetParam(-1, 9);\ntr.SetStartTime(7, 45);\ntr.SetNote(\"late\");\n"
-                 "tr.SetShuntDest(\"Yard\");\ntr.SetPans(0, 1);\ntr.PlaySound(\"horn\");\ntr.SetPropelStock(1);\n"
-                 "tr.SetDestinationIndicator(\"Town\");\ntr.SetTrainMax(30);\ntr.SetLimitAt(5, 1100, 1000);");
+    train->SetTimetableStop({"Leeds", 600, 1100.0f, 1000.0f});
+    RunOn(train,
+          "tr.SetRoute(\"Up \" + \"Fast\");\ntr.SetLimit(12.5);\ntr.SetDOS(1);\ntr.SetParam(3, 7.5);\n"
+          "tr.SetParam(30, 9);\ntr.SetParam(-1, 9);\ntr.SetStartTime(7, 45);\ntr.SetNote(\"late\");\n"
+          "tr.SetShuntDest(\"Yard\");\ntr.SetPans(0, 1);\ntr.PlaySound(\"horn\");\ntr.SetPropelStock(1);\n"
+          "tr.SetDestinationIndicator(\"Town\");\ntr.SetTrainMax(30);\ntr.SetLimitAt(5, 1100, 1000);");
     EXPECT_EQ(Output(), "");
     EXPECT_EQ(train->GetRoute(), "Up Fast");
     EXPECT_FLOAT_EQ(train->GetSpeedLimit(), 12.5f);
@@ -47,6 +52,8 @@ TEST_F(TrainMethodsTest, SettersReachTheVehicle)
     EXPECT_TRUE(train->IsPropelling());
     EXPECT_FALSE(train->IsShunting());
     EXPECT_EQ(coach->GetDestinationIndicator(), "Town");
+    // The next timetabled stop is looked up again.
+    EXPECT_EQ(train->GetTimetableStop().x, -1.0f);
     EXPECT_FLOAT_EQ(coach->GetMaxSpeed(), 30.0f);
     // All three values of SetLimitAt arrive.
     bool targetSet = false;
@@ -95,6 +102,27 @@ TEST_F(TrainMethodsTest, DeleteFollowingTakesTheRearOffTheLayout)
     RunOn(coach, "tr.DeleteFollowing();");
     EXPECT_EQ(train->CountConsistVehicles(), 2);
     EXPECT_EQ(Output(), "");
+}
+
+// The cab may leave with the vehicles behind: the train finds its cab
+// again, and the vehicle gone no longer speaks for it.
+TEST_F(TrainMethodsTest, DeleteFollowingFindsTheCabAgain)
+{
+    TemporaryFolder folder;
+    ScopedEnvironment home{"VIREON_HOME", folder.Path().string()};
+    folder.Write("Stock/loco.stk", "name Loco\ncab\n");
+    folder.Write("Stock/coach.stk", "name Coach\n");
+    StockIndex.Load();
+    CTrain* train = AddTrain({"Coach", "Loco"});
+    train->FindCabVehicle();
+    EXPECT_EQ(train->GetCabVehicle(), train->GetNextVehicle());
+
+    RunOn(train, "tr.DeleteFollowing();");
+
+    EXPECT_EQ(train->GetCabVehicle(), nullptr);
+    // The trains point at the library's models.
+    Document().ClearLayout();
+    UnloadLibrary();
 }
 
 TEST_F(TrainMethodsTest, SetTypeBindsTheStockAndRenumbersFromTheVehicle)

@@ -30,6 +30,20 @@ protected:
     }
 
     const cTrainRegister& Register(const cLeverFrame& frame) { return *frame.GetRegister(); }
+
+    // An operating frame with one instrument, drawn at (400, 40), for the
+    // section from the line's first node to its last or back.
+    cLeverFrame& FrameWithInstrument(const std::vector<cNode*>& line, int up, const std::string& name)
+    {
+        cLeverFrame& frame = AddFrame(0);
+        frame.SetBlockCount(1);
+        DefineSection(frame, 0, up != 0 ? line.front() : line.back(), up != 0 ? line.back() : line.front(),
+                      up, true, name);
+        frame.GetBlock(0)->screenX = 400;
+        frame.GetBlock(0)->screenY = 40;
+        frame.OpenOperating(&view_);
+        return frame;
+    }
 };
 
 TEST_F(LeverFrameBlocksTest, LineClearNeedsTheSectionFreeOfTrainsAndRoutes)
@@ -96,13 +110,7 @@ TEST_F(LeverFrameBlocksTest, ALineTestWithoutTrackBetweenTheEndsChangesNothing)
 
 TEST_F(LeverFrameBlocksTest, GivingLineClearFromAnInstrument)
 {
-    std::vector<cNode*> line = Line(Base, Base, 3);
-    cLeverFrame& frame = AddFrame(0);
-    frame.SetBlockCount(1);
-    DefineSection(frame, 0, line[0], line[2], 1, true, "Up Main");
-    frame.GetBlock(0)->screenX = 400;
-    frame.GetBlock(0)->screenY = 40;
-    frame.OpenOperating(&view_);
+    cLeverFrame& frame = FrameWithInstrument(Line(Base, Base, 3), 1, "Up Main");
     frame.SetWorking(true, true);
     Document().SetClock(9, 15, false);
 
@@ -118,6 +126,22 @@ TEST_F(LeverFrameBlocksTest, GivingLineClearFromAnInstrument)
     EXPECT_EQ(frame.OnClick(400, 40), 1);
     EXPECT_EQ(host_.LastMessage().text, "Line clear already given");
     EXPECT_EQ(Register(frame).Rows(0).size(), 1u);
+}
+
+TEST_F(LeverFrameBlocksTest, LineClearAskedWithoutATrainTakesARowOfItsOwn)
+{
+    // A down section shares its grid with the signing on.
+    cLeverFrame& frame = FrameWithInstrument(Line(Base, Base, 3), 0, "Down Main");
+    Document().SetClock(9, 15, false);
+    frame.SignOnOrOff();
+
+    ASSERT_EQ(frame.OnClick(400, 40), 1);
+    const auto& rows = Register(frame).Rows(1);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][cTrainRegister::Line], "Sign on");
+    EXPECT_EQ(rows[0][cTrainRegister::LineClearTime], "");
+    EXPECT_EQ(rows[1][cTrainRegister::Line], "Down Main");
+    EXPECT_EQ(rows[1][cTrainRegister::LineClearTime], "09:15");
 }
 
 TEST_F(LeverFrameBlocksTest, OffersAreAcceptedAtOnceWhileNobodyIsSignedOn)

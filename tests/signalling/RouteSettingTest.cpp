@@ -141,6 +141,21 @@ TEST_F(RouteSettingTest, RefusedWalkReleasesEverythingItReserved)
     EXPECT_TRUE(signal->GetRoutePoints().empty());
 }
 
+TEST_F(RouteSettingTest, AWalkThatRunsOutOfStepsLeavesNoLinkReserved)
+{
+    constexpr int Nodes = 140;
+    std::vector<cNode*> line = Line(Base, Base, Nodes, 20.0f);
+    cSignal* signal = SignalAt(line[0], true);
+
+    EXPECT_EQ(signal->SetRoute("Down", nullptr, 0), 0);
+    for (int i = 0; i + 1 < Nodes; ++i)
+        EXPECT_FALSE(Between(line[i], line[i + 1])->IsReserved(true)) << i;
+    // A later route over the same links is not locked out.
+    cSignal* later = SignalAt(line[100], true);
+    SignalAt(line[135], true);
+    EXPECT_EQ(later->SetRoute("Down", nullptr, 0), 1) << RouteResultText();
+}
+
 TEST_F(RouteSettingTest, ShorterWalkAfterALongerOneReleasesOnlyItsOwnLinks)
 {
     std::vector<cNode*> line = Line(Base, Base, 8);
@@ -282,6 +297,42 @@ TEST_F(TrackCircuitTest, AutomaticSignalClearsOverAFreeLineAndGoesOnForATrain)
     EXPECT_TRUE(signal->IsOn());
 }
 
+TEST_F(TrackCircuitTest, ANewRepeaterFindsTheSignalItRepeatsAndShowsItsAspect)
+{
+    std::vector<cNode*> line = Line(Base, Base, 13);
+    cSignal* repeater = SignalAt(line[1], false);
+    repeater->SetRepeater(true);
+    // A distant-only signal between is not the one repeated.
+    SignalAt(line[3], false)->SetDistantOnly(true);
+    cSignal* signal = SignalAt(line[6], false);
+    SignalAt(line[11], false);
+
+    signal->UpdateTrackCircuit();
+    ASSERT_FALSE(signal->IsOn());
+    repeater->RunPeriodicUpdate(1);
+    float x = 0.0f;
+    float y = 0.0f;
+    repeater->GetNextSignalPosition(x, y);
+    EXPECT_EQ(y, line[6]->GetY());
+    EXPECT_FALSE(repeater->IsOn());
+
+    PutTrainOn(Between(line[8], line[9]), true);
+    signal->UpdateTrackCircuit();
+    ASSERT_TRUE(signal->IsOn());
+    repeater->RunPeriodicUpdate(1);
+    EXPECT_TRUE(repeater->IsOn()) << "at danger while the signal is";
+
+    // Behind a train the repeater waits, and finds the signal once the
+    // line is free.
+    cSignal* blocked = SignalAt(line[0], false);
+    blocked->SetUpDn(0);
+    blocked->SetRepeater(true);
+    PutTrainOn(Between(line[1], line[2]), true);
+    blocked->RunPeriodicUpdate(1);
+    blocked->GetNextSignalPosition(x, y);
+    EXPECT_EQ(y, 0.0f);
+}
+
 TEST_F(TrackCircuitTest, LoopWithoutSignalsUsesUpTheScanAndStaysOn)
 {
     // A ring of nodes; a spur joins it where trains leave the ring's
@@ -328,6 +379,39 @@ TEST_F(TrackCircuitTest, ControlledSignalGoesOnAndDropsItsRouteWhenATrainEntersI
     EXPECT_TRUE(signal->IsOn());
     EXPECT_TRUE(signal->GetRoutePoints().empty());
     EXPECT_FALSE(Between(line[3], line[4])->IsReserved(true));
+}
+
+TEST_F(TrackCircuitTest, ControlledSignalStaysAtDangerUntilThePointsOfItsRouteHaveMoved)
+{
+    Junction junction = LayJunction(0);
+    junction.points->GetConnection(1, 0)->conditions[cNodeConnection::FreeRoute] = "Down";
+    cSignal* signal = SignalAt(junction.toe, true);
+    SignalAt(junction.diverging, true);
+    auto train = TrainFor("Down");
+    const float x = junction.toe->GetX();
+    const float y = junction.toe->GetY();
+
+    // The route turns the points from the straight road.
+    ASSERT_EQ(signal->SetRoute("Down", train.get(), 0), 1);
+    int ticks = 0;
+    for (; ticks < 40; ++ticks)
+        signal->UpdateTrackCircuit();
+    EXPECT_TRUE(signal->IsOn());
+    EXPECT_EQ(signal->GetRouteName(), "Down") << "the route is kept while its points move";
+    EXPECT_TRUE(junction.divergingLink->IsReservedBy(x, y));
+    while (signal->IsOn() && ticks < 200)
+    {
+        signal->UpdateTrackCircuit();
+        ++ticks;
+    }
+    EXPECT_FALSE(signal->IsOn());
+    EXPECT_NEAR(ticks, 80, 2) << "the points take 80 updates to move";
+
+    // Set again over points that lie right already, it clears at once.
+    signal->CancelRoute();
+    ASSERT_EQ(signal->SetRoute("Down", train.get(), 0), 1);
+    signal->UpdateTrackCircuit();
+    EXPECT_FALSE(signal->IsOn());
 }
 
 TEST_F(TrackCircuitTest, FourAspectSequenceShowsDoubleYellowBehindYellow)
@@ -829,21 +913,26 @@ TEST_F(RouteSettingTest, ARouteEndsAtATableThatCanTakeTheTrainAndABusyTableRefus
 
 TEST_F(RouteSettingTest, ATrainWhoseRouteEndsAtATurntableKeepsItAsThePlaceToResumeFrom)
 {
-    std::vector<cNode*> line = Line(Base, Base, 6);
-    cSignal* signal = SignalAt(line[1], true);
-    std::unique_ptr<cFeature> made = CreateFeatureForTag("turntable", &Document()).feature;
-    ASSERT_NE(made, nullptr);
-    cFeature* table = made.release();
-    table->SetPosition(line[4]->GetX(), line[4]->GetY());
-    line[4]->AddFeature(table);
-    auto train = TrainFor("Down");
-    ASSERT_FALSE(train->HasRouteTarget());
+    // Far out on a large layout the place is kept as well as near the origin.
+    for (const float at : {Base, 40000.0f, 65536.0f})
+    {
+        SCOPED_TRACE(at);
+        std::vector<cNode*> line = Line(at, at, 6);
+        cSignal* signal = SignalAt(line[1], true);
+        std::unique_ptr<cFeature> made = CreateFeatureForTag("turntable", &Document()).feature;
+        ASSERT_NE(made, nullptr);
+        cFeature* table = made.release();
+        table->SetPosition(line[4]->GetX(), line[4]->GetY());
+        line[4]->AddFeature(table);
+        auto train = TrainFor("Down");
+        ASSERT_FALSE(train->HasRouteTarget());
 
-    ASSERT_EQ(signal->SetRoute("Down", train.get(), 0), 1);
-    EXPECT_TRUE(train->HasRouteTarget());
+        ASSERT_EQ(signal->SetRoute("Down", train.get(), 0), 1);
+        EXPECT_TRUE(train->HasRouteTarget());
 
-    train->Resume();
-    EXPECT_FALSE(train->HasRouteTarget()) << "Run resumes the train and forgets the place";
+        train->Resume();
+        EXPECT_FALSE(train->HasRouteTarget()) << "Run resumes the train and forgets the place";
+    }
 }
 
 // Features that rename the train on its way, set where a walk toward end 0

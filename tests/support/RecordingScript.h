@@ -2,6 +2,7 @@
 
 #include "script/LayoutScript.h"
 #include "script/Script.h"
+#include "trains/Train.h"
 
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@ public:
     const std::vector<std::string>& GetMacroRuns() const { return macroRuns_; }
     const std::vector<FunctionRun>& GetFunctionRuns() const { return functionRuns_; }
     int GetTimerEvents() const { return timerEvents_; }
+    // The seconds of each frame event, oldest first.
+    const std::vector<float>& GetFrames() const { return frames_; }
     const std::vector<CTrain*>& GetGlobalTrainRuns() const { return globalTrainRuns_; }
     // The events of an operation over an area, in order: "link", "node",
     // "signal", "train" and "terrain <index>".
@@ -39,7 +42,13 @@ public:
     {
         functionRuns_.push_back({handler, train, location});
     }
+    // Recorded as a run of "OnCouple" with the standing train's route.
+    void OnCouple(CTrain* train, CTrain* stock) override
+    {
+        functionRuns_.push_back({"OnCouple", train, stock->GetRoute()});
+    }
     void OnTimer() override { ++timerEvents_; }
+    void OnFrame(CTrain*, float seconds) override { frames_.push_back(seconds); }
     void OnGlobalTrain(CTrain* train) override
     {
         globalTrainRuns_.push_back(train);
@@ -61,6 +70,7 @@ private:
     std::vector<std::string> macroRuns_;
     std::vector<FunctionRun> functionRuns_;
     int timerEvents_ = 0;
+    std::vector<float> frames_;
     std::vector<CTrain*> globalTrainRuns_;
     std::vector<std::string> globalEvents_;
 };

@@ -93,6 +93,11 @@ public:
     SmokePuffs* GetSmokePuffList() override { return &puffs_; }
     xDirectX* GetDevice() const override { return device_; }
     void SetDevice(xDirectX* device) { device_ = device; }
+    platform::sound::SoundSlots* GetSoundSlots() const override { return soundSlots_; }
+    void SetSoundSlots(platform::sound::SoundSlots* slots) { soundSlots_ = slots; }
+    std::array<float, 3> GetCameraEye() const override { return cameraEye_; }
+    // (x, height, plan y).
+    void SetCameraEye(const std::array<float, 3>& eye) { cameraEye_ = eye; }
     platform::sound::SoundSlots* GetFrameSounds() override { return frameSounds_; }
     void SetFrameSounds(platform::sound::SoundSlots* sounds) { frameSounds_ = sounds; }
     bool IsLeverFrameCamera() const override { return leverFrameCamera_; }
@@ -142,6 +147,8 @@ private:
     SmokePuffs puffs_;
     xDirectX* device_ = nullptr;
     platform::sound::SoundSlots* frameSounds_ = nullptr;
+    platform::sound::SoundSlots* soundSlots_ = nullptr;
+    std::array<float, 3> cameraEye_{};
     bool leverFrameCamera_ = false;
     std::vector<std::array<float, 3>> runbyOffers_;
     std::vector<CTrain*> reversedTrains_;

@@ -1,9 +1,13 @@
 #include "trains/LookAhead.h"
 
+#include "features/Reverse.h"
+#include "signalling/Signal.h"
 #include "tests/trains/TrainTrackFixture.h"
+#include "trains/Timetable.h"
 
 #include <gtest/gtest.h>
 
+#include <numbers>
 #include <optional>
 
 namespace
@@ -114,6 +118,135 @@ TEST_F(LookAheadTest, PermittedSpeedKeepsToTheTimetable)
         train->SetTimetableStop(stop);
         train->UpdateTargets(0.05f);
         EXPECT_FLOAT_EQ(train->GetParam(12), minutes == 30 ? 10.0f : 40.0f);
+    }
+}
+
+TEST_F(LookAheadTest, TheNextTimetableStopIsLookedUpOnceTheTimeHasGone)
+{
+    Document().GetTimetable()->EntryFor("Loco").SetText("Far\t{08:10} {09:55}\nNext\t{10:30}\n");
+    Document().GetCell(1205.0f, 1305.0f, true)->SetLabel("next");
+    Document().SetClock(10, 0, false);
+    CTrain* train = RunningTrain();
+    train->SetLocation("Near");
+    EXPECT_EQ(train->GetTimetableStop().location, "Next");
+    EXPECT_EQ(train->GetTimetableStop().time, 10 * 60 + 30);
+    EXPECT_FLOAT_EQ(train->GetTimetableStop().x, 1205.0f);
+    EXPECT_FLOAT_EQ(train->GetTimetableStop().y, 1305.0f);
+
+    struct Case
+    {
+        int stopTime;
+        int expected;
+    };
+    // 5 minutes past, the stop gives way to the next; 100 minutes past, and
+    // still to come, it stands.
+    const Case cases[] = {
+        {9 * 60 + 55, 10 * 60 + 30}, {8 * 60 + 20, 8 * 60 + 20}, {10 * 60 + 20, 10 * 60 + 20}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.stopTime);
+        TimetableStopRecord stop;
+        stop.location = "Far";
+        stop.time = c.stopTime;
+        stop.x = train->GetX();
+        stop.y = CentreY(train) + 1000.0f;
+        train->SetTimetableStop(stop);
+        train->UpdateTargets(0.05f);
+        EXPECT_EQ(train->GetTimetableStop().time, c.expected);
+    }
+}
+
+// A train driving on sight, its centre 10 m along the first of a line of
+// 100 m links north, and what it sees ahead.
+TEST_F(LookAheadTest, DrivingOnSightKeepsClearOfWhatLiesAhead)
+{
+    struct Case
+    {
+        const char* what;
+        float gap;
+        bool stopPoint;
+    };
+    // The front bogie is 17 m along; the traffic light 283 m ahead of it.
+    // The gap ends 8 m short of where the crossing fouls the line.
+    constexpr float Fouled = -1.0f;
+    const Case cases[] = {
+        {"a clear line", 300.0f, false},
+        {"a train on a crossing", Fouled, false},
+        {"a train coming up to a crossing routed for it", Fouled, false},
+        {"a train near a crossing that no route holds", 300.0f, false},
+        {"a signal at caution", 300.0f, true},
+        {"a traffic light at amber", 283.0f - 2.0f, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string what = c.what;
+        const auto line = StraightLine(6, 100.0f);
+        const float x = line[0]->GetX();
+        constexpr double East = std::numbers::pi / 2.0;
+        cNode* west = AddNode(x - 60.0f, Base + 250.0f, East);
+        cNode* east = AddNode(x + 60.0f, Base + 250.0f, East);
+        cLink* crossing = Lay(west, east);
+        cLink* approach = Lay(east, AddNode(x + 160.0f, Base + 250.0f, East));
+        CTrain standIn;
+        if (what == "a train on a crossing")
+            crossing->SetOccupant(&standIn, true);
+        if (what.find("coming up to a crossing") != std::string::npos ||
+            what.find("near a crossing") != std::string::npos)
+            approach->SetOccupant(&standIn, true);
+        if (what.find("routed") != std::string::npos)
+            crossing->Reserve(5.0f, 5.0f, 0);
+
+        CTrain* train = Train({"Loco"}, line[0], line[1], 10.0f);
+        int side = 0;
+        int slot = 0;
+        train->GetNodeSlots(side, slot);
+        if (what.find("signal") != std::string::npos || what.find("traffic") != std::string::npos)
+        {
+            auto* signal = new cSignal(&Document(), x, line[3]->GetY());
+            signal->SetUpDn(side);
+            signal->ClearOn();
+            signal->SetCaution(true);
+            if (what.find("traffic") != std::string::npos)
+                signal->SetTrafficLight(true, 0);
+        }
+        train->SetMaxSpeed(40.0f);
+        train->SetRunning();
+        train->SetDriveOnSight(1, 0);
+        train->UpdateTargets(0.05f);
+
+        float foulX = 0.0f;
+        float foulY = 0.0f;
+        ASSERT_TRUE(line[3]->LinkToward(x, Base + 200.0f)->FoulingPoint(*crossing, line[2], foulX, foulY));
+        const float gap = c.gap == Fouled ? foulY - (Base + 10.0f) - 8.0f : c.gap;
+        EXPECT_NEAR(train->GetDriveOnSightDistance(), gap, 0.5f);
+        float stopX = 0.0f;
+        float stopY = 0.0f;
+        train->GetTargetPoint(stopX, stopY);
+        EXPECT_EQ(stopY == line[3]->GetY(), c.stopPoint);
+        crossing->RemoveOccupant(&standIn);
+        approach->RemoveOccupant(&standIn);
+    }
+}
+
+TEST_F(LookAheadTest, AQueuedTrainTakesOverTheReverserOfTheTrainInFront)
+{
+    for (const int mode : {1, 0})
+    {
+        SCOPED_TRACE(mode);
+        const auto line = StraightLine(5, 100.0f);
+        CTrain* leader = Train({"Loco"}, line[2], line[3], 10.0f);
+        line[2]->AddFeature(new cReverse(&Document(), line[2]->GetX(), line[2]->GetY()));
+        // Its front bogie 0.5 m short of touching the leader.
+        CTrain* queued = Train({"Loco"}, line[1], line[2], 82.5f);
+        queued->SetMaxSpeed(40.0f);
+        queued->SetRunning();
+        queued->SetDriveOnSight(1, mode);
+        queued->UpdateTargets(0.05f);
+
+        EXPECT_NEAR(queued->GetDriveOnSightDistance(), 0.5f, 0.01f);
+        EXPECT_EQ(leader->GetFollowTarget() == queued, mode == 1);
+        EXPECT_EQ(leader->GetDriveOnSight(), mode == 1 ? 1 : 0);
     }
 }
 

@@ -99,8 +99,8 @@ TEST_F(OvertakingTest, AHeldUpCarPullsOutIntoAFreeLaneBesideItsOwn)
         if (c.offset == 0.0f)
             continue;
         // Out in the other lane the car ahead no longer holds it to a crawl.
-        EXPECT_GT(car->GetGapAhead(), 0.0f);
-        EXPECT_LT(car->GetGapAhead(), 30.0f);
+        EXPECT_GT(car->GetDriveOnSightDistance(), 0.0f);
+        EXPECT_LT(car->GetDriveOnSightDistance(), 30.0f);
         EXPECT_FLOAT_EQ(car->GetParam(12), 20.0f);
     }
 }

@@ -58,7 +58,7 @@ TEST_F(StarterSoundsTest, EverySoundTheStockPlaysIsAMonoWaveFile)
             in.speed = static_cast<float>(step);
             sound.Update(0.1f, in, &device);
         }
-        for (int kind = 0; kind <= 9; ++kind)
+        for (int kind = 0; kind <= static_cast<int>(TrainSoundKind::Couple); ++kind)
             sound.Play(static_cast<TrainSoundKind>(kind), false, in, device);
         // The stock's defaults, for stock that names no horn of its own.
         in.section = nullptr;

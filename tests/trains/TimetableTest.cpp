@@ -120,6 +120,53 @@ TEST_F(TimetableDocumentTest, TrainTakesTheNextDepartureOfItsLocation)
     EXPECT_EQ(hour, -1) << "a route without a timetable leaves the start time";
 }
 
+TEST_F(TimetableDocumentTest, ATrainGivenItsRouteAtAStopLeavesAtItsDeparture)
+{
+    Document().GetTimetable()->EntryFor("Up").SetText("Bay 10:05, 10:35\r\n");
+    const auto startMinute = [](const CTrain& train)
+    {
+        int hour = -1;
+        int minute = -1;
+        train.GetStartTime(hour, minute);
+        return hour * 60 + minute;
+    };
+    const auto stopAtBay = [&](const std::string& route)
+    {
+        CTrain* train = AddTrain(route);
+        train->SetLocation("Bay");
+        train->SetStateCode(10);
+        Document().SetTrainRoute(*train, "Bay");
+        return train;
+    };
+
+    Document().SetClock(10, 0, false);
+    CTrain* first = stopAtBay("Up");
+    EXPECT_EQ(startMinute(*first), 10 * 60 + 5);
+    Document().SetTrainRoute(*first, "Bay");
+    EXPECT_EQ(startMinute(*first), 10 * 60 + 5) << "the train itself does not take its own departure";
+    CTrain* second = stopAtBay("Up");
+    EXPECT_EQ(startMinute(*second), 10 * 60 + 35) << "the first train has 10:05";
+
+    Document().SetClock(10, 4, false);
+    first->SecondTick(false);
+    EXPECT_EQ(startMinute(*first), 10 * 60 + 5) << "not before its time";
+    Document().SetClock(10, 5, false);
+    first->SecondTick(false);
+    EXPECT_LT(startMinute(*first), 0) << "off at 10:05";
+
+    // Given its route after the time, within the allowance, it leaves at once.
+    Document().SetClock(10, 7, false);
+    CTrain* late = stopAtBay("Up");
+    late->SecondTick(false);
+    EXPECT_LT(startMinute(*late), 0);
+    // A diagram's own time is left to stand.
+    CTrain* diagrammed = AddTrain("Up");
+    diagrammed->SetLocation("Bay");
+    diagrammed->SetDiagram("Bay Up<T11:00>");
+    Document().SetTrainRoute(*diagrammed, "Bay");
+    EXPECT_EQ(startMinute(*diagrammed), 11 * 60);
+}
+
 TEST_F(TimetableDocumentTest, TheNextDepartureOfAnyRouteFromTheLocationIsChosen)
 {
     cTimetable& timetable = *Document().GetTimetable();

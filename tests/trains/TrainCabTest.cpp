@@ -1,6 +1,7 @@
 #include "tests/trains/TrainTrackFixture.h"
 
 #include "app/VRNMap.h"
+#include "signalling/Signal.h"
 #include "trains/CabKeys.h"
 #include "trains/CabWindow.h"
 
@@ -157,6 +158,53 @@ TEST_F(TrainCabTest, KeyXCancelsTheAwsWarning)
     train_->SetParam(VehicleParam::AwsCount, 2.0f);
     train_->CabKeyboard('Z');
     EXPECT_EQ(train_->GetParam(VehicleParam::AwsCount), 2.0f);
+}
+
+TEST_F(TrainCabTest, ACabOnAnArticulatedPartDrivesTheTrain)
+{
+    folder_.Write("Stock/twin.stk", "name Twin\nmetric\nlength 2000\nweight 80 tonnes\npower 1500 kw\n"
+                                    "subunit 5 Plain\nsubunit 15 Cab\n");
+    folder_.Write("Stock/plain.stk", "name Plain\nlength 10\n");
+    folder_.Write("Stock/cab.stk", "name Cab\nlength 10\ncab 0 2 3\n");
+    StockIndex.Rebuild();
+    const auto line = StraightLine(4, 100.0f);
+    CTrain* twin = Train({"Twin", "Wagon"}, line[1], line[2], 40.0f);
+    ASSERT_EQ(twin->GetComponents().size(), 2u);
+    CTrain* cabPart = twin->GetComponents()[1].vehicle.get();
+    ASSERT_EQ(twin->FindCabVehicle(), cabPart);
+    train_ = cabPart;
+    twin->OpenCab(nullptr);
+    ASSERT_NE(cabPart->GetCabDialog(), nullptr);
+    EXPECT_TRUE(twin->HasCabDialog());
+    EXPECT_FALSE(twin->GetNextVehicle()->HasCabDialog());
+
+    // The driver's sliders set the controls; the program's driver keeps its
+    // hands off them.
+    twin->SetMaxSpeed(20.0f);
+    twin->SetRunning();
+    log_.sliders[0] = {true, 40, 100};
+    log_.sliders[1] = {true, 100, 100};
+    twin->TrainTick(nullptr, Document().GetMap(), 0.05f);
+    EXPECT_EQ(twin->GetControl(CabControl::Power), 40);
+    EXPECT_EQ(twin->GetControl(CabControl::Brake), 100);
+}
+
+TEST_F(TrainCabTest, ReadyToStartFindsTheSignalAheadWhenNoneIsKnown)
+{
+    const auto line = StraightLine(5, 100.0f);
+    CTrain* train = Train({"Loco"}, line[0], line[1], 40.0f);
+    int side = 0;
+    int slot = 0;
+    train->GetNodeSlots(side, slot);
+    auto* signal = new cSignal(&Document(), line[3]->GetX(), line[3]->GetY());
+    signal->SetUpDn(side);
+
+    train->RequestRouteAhead();
+    float x = 0.0f;
+    float y = 0.0f;
+    train->GetStoppedSignalPos(x, y);
+    EXPECT_EQ(x, line[3]->GetX());
+    EXPECT_EQ(y, line[3]->GetY());
 }
 
 TEST_F(TrainCabTest, TheCabClosesWithItsTrain)

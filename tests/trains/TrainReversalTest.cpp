@@ -1,6 +1,7 @@
 #include "tests/trains/TrainTrackFixture.h"
 
 #include "app/VRNMap.h"
+#include "network/NodeConnection.h"
 #include "signalling/LeverFrame.h"
 #include "signalling/Signal.h"
 #include "signalling/TrainRegister.h"
@@ -383,3 +384,66 @@ TEST_F(TrainReversalTest, AHaltThatStablesTheTrainTellsTheViews)
 }
 
 } // namespace
+
+TEST_F(TrainReversalTest, TheNewHeadStandsPastTheLastNodeItPassedAndReadsTheWayItNowRuns)
+{
+    // A train of five 20 m vehicles, its head 10 m past the fourth node of
+    // a line of 50 m links; turned round, its new head's centre lies 80 m
+    // back, 20 m short of the third node seen the new way.
+    const auto line = StraightLine(5, 50.0f);
+    CTrain* train = Train({"Loco", "Wagon", "Wagon", "Wagon", "Wagon"}, line[3], line[4], 10.0f);
+    cSignal* signal = SignalAt(line[1], 1);
+    CTrain* last = train->GetNextVehicle()->GetNextVehicle()->GetNextVehicle()->GetNextVehicle();
+
+    train->Reverse();
+
+    ASSERT_EQ(last->GetPrevVehicle(), nullptr);
+    float x = 0.0f;
+    float y = 0.0f;
+    last->GetPosition(x, y);
+    EXPECT_EQ(y, line[2]->GetY());
+    EXPECT_NEAR(last->GetTrackDistance(), 20.0f, 0.01f);
+    EXPECT_EQ(last->GetPathHistory(CTrain::CurrentNode - 1).y, line[1]->GetY());
+    EXPECT_EQ(last->GetPathHistory(CTrain::CurrentNode - 2).y, line[0]->GetY());
+    // The head is on the link it stands on, the signal at the second node
+    // ahead is the next one, and nothing moves the train on placing.
+    const auto& occupants = line[1]->LinkToward(line[2]->GetX(), line[2]->GetY())->GetOccupants();
+    EXPECT_NE(std::find(occupants.begin(), occupants.end(), last), occupants.end());
+    last->GetSecondSignalPos(x, y);
+    EXPECT_EQ(y, line[1]->GetY()) << signal->GetUpDn();
+    float midX = 0.0f;
+    float midY = 0.0f;
+    last->PlaceVehicles(nullptr, 0.0f, false);
+    last->GetMidPoint(midX, midY);
+    EXPECT_NEAR(midY, line[3]->GetY() + 10.0f - 80.0f, 0.05f);
+    EXPECT_TRUE(host_.RecordedMessages().empty());
+}
+
+TEST_F(TrainReversalTest, TheWayAheadIsChosenAfreshAtPointsNowLyingTheOtherWay)
+{
+    // The train came down the straight road through the points and stands
+    // on the toe's link; the points have since been set for the diverging
+    // road.
+    cNode* toe = AddNode(Base, Base);
+    cNode* points = AddNode(Base, Base + 50.0f);
+    cNode* straight = AddNode(Base, Base + 100.0f);
+    cNode* diverging = AddNode(Base + 20.0f, Base + 100.0f);
+    Lay(toe, points);
+    Lay(points, straight);
+    Lay(points, diverging);
+    cNodeConnection& fromToe = *points->GetConnection(1, 0);
+    fromToe.defaultSlot = 0;
+    CTrain* train = Train({"Loco"}, points, toe, 30.0f);
+    ASSERT_EQ(train->GetPathHistory(CTrain::CurrentNode + 1).x, straight->GetX());
+    fromToe.defaultSlot = 1;
+
+    train->Reverse();
+
+    float x = 0.0f;
+    float y = 0.0f;
+    train->GetPosition(x, y);
+    EXPECT_EQ(y, toe->GetY());
+    EXPECT_NEAR(train->GetTrackDistance(), 20.0f, 0.01f);
+    EXPECT_EQ(train->GetPathHistory(CTrain::CurrentNode - 1).y, points->GetY());
+    EXPECT_EQ(train->GetPathHistory(CTrain::CurrentNode - 2).x, diverging->GetX());
+}

@@ -46,6 +46,9 @@ TEST_F(TrainRosterTest, ARunningTrainShowsItsSpeedInTheLayoutsUnit)
     train_->SetSpeed(20.0f);
     EXPECT_EQ(MakeRosterRow(*train_, true).cells[Speed], "72");
     EXPECT_EQ(MakeRosterRow(*train_, false).cells[Speed], "45");
+    // The train's own text says why a signal holds it.
+    train_->SetStatusText("Route Occupied");
+    EXPECT_EQ(MakeRosterRow(*train_, true).cells[Status], "Route Occupied");
     train_->SetShuntMode(true, false);
     EXPECT_EQ(MakeRosterRow(*train_, true).cells[Status], "Shunting");
 }

@@ -314,11 +314,14 @@ TEST(TrainTest, ReverseMakesTheLastVehicleTheHeadOfTheDocumentsTrain)
     EXPECT_EQ(vehicles[1]->GetFlags() & CTrain::FollowedByView, 0);
     for (CTrain* vehicle : vehicles)
         EXPECT_TRUE(vehicle->IsVehicleReversed());
-    // Mirrored about entry 9, the node the train stands at.
+    // Mirrored about entry 9, the node the train stands at; the way ahead
+    // is looked for again along the track, of which there is none here:
+    // it ends at that node.
     EXPECT_EQ(newHead->GetPathHistory(9).x, 9.0f);
-    EXPECT_EQ(newHead->GetPathHistory(8).x, 10.0f);
+    EXPECT_EQ(newHead->GetPathHistory(10).x, 8.0f);
     EXPECT_EQ(newHead->GetPathHistory(18).x, 0.0f);
-    EXPECT_EQ(newHead->GetPathHistory(0).x, 18.0f);
+    EXPECT_EQ(newHead->GetPathHistory(8).x, 0.0f);
+    EXPECT_EQ(newHead->GetPathHistory(0).x, 0.0f);
 
     newHead->Reverse();
     EXPECT_EQ(document->GetTrainList().front().get(), oldHead);

@@ -114,6 +114,25 @@ TEST_F(TrainTickTest, AVehiclesScriptDecidesItsTractionUnlessItDeclines)
     }
 }
 
+// The program drives the train; a vehicle's script has the last word on the
+// controls at every tick.
+TEST_F(TrainTickTest, VehicleScriptsSetTheControlsAfterTheDriverEveryTick)
+{
+    const auto line = StraightLine(4, 100.0f);
+    CTrain* train = Train({"Loco", "Wagon"}, line[1], line[2], 40.0f);
+    train->SetMaxSpeed(15.0f);
+    train->SetRunning();
+    std::unique_ptr<cScript> owned = LoadedScript(
+        "Init()\n{\nint runs;\n}\nSetControls()\n{\nruns = runs + 1;\nTrain.SetControl(0, 0);\n}\n");
+    cScript& script = *owned;
+    train->GetNextVehicle()->SetScript(std::move(owned));
+
+    Tick(train, 100);
+
+    EXPECT_EQ(script.Values()[script.FindVariable("runs")].integer, 100);
+    EXPECT_EQ(train->GetSpeed(), 0.0f);
+}
+
 TEST_F(TrainTickTest, TheFollowedTrainsSpeedShowsInTheLayoutsUnits)
 {
     struct Case

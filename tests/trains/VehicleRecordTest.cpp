@@ -107,6 +107,40 @@ TEST_F(VehicleRecordTest, SingleVehicleIsWrittenFieldByField)
     EXPECT_EQ(loaded->GetParam(5), 1.5f);
 }
 
+TEST_F(VehicleRecordTest, RouteTargetsBeyondSixteenBitsComeBackNearTheTrain)
+{
+    struct Case
+    {
+        float centre;
+        std::int32_t target;
+        std::int16_t stored;
+    };
+    // The stored field keeps the low 16 bits, as files always had them.
+    for (const Case c : {Case{150.0f, 100, 100}, Case{39990.0f, 40000, -25536}, Case{65500.0f, 65536, 0},
+                         Case{131100.0f, 131000, -72}})
+    {
+        SCOPED_TRACE(c.target);
+        CTrain train(nullptr, "Class 20$20042", c.centre, c.centre, 35.0f);
+        train.SetRouteTarget(c.target, c.target, 10, "", nullptr);
+        const std::string bytes = Store(train);
+        platform::Archive in = platform::Archive::LoadFromMemory(bytes);
+        std::uint16_t flags = 0;
+        bool shown = false;
+        float maxSpeed = 0.0f, centreX = 0.0f, centreY = 0.0f, speed = 0.0f;
+        std::string stock;
+        std::int32_t attached[2] = {};
+        std::int16_t storedX = 0, storedY = 0;
+        in >> flags >> shown >> maxSpeed >> centreX >> centreY >> stock >> attached[0] >> attached[1] >>
+            speed >> storedX >> storedY;
+        EXPECT_EQ(storedX, c.stored);
+        EXPECT_EQ(storedY, c.stored);
+
+        const auto loaded = Load(bytes, CurrentLayoutFileVersion);
+        EXPECT_TRUE(loaded->HasRouteTarget()) << "Run still resumes the train";
+        EXPECT_EQ(Store(*loaded), bytes);
+    }
+}
+
 TEST_F(VehicleRecordTest, ConsistIsNestedWithTailsInReverseOrder)
 {
     CTrain head(nullptr, "Loco", 0.0f, 0.0f, 0.0f);

@@ -116,7 +116,8 @@ wxMenuBar* MakeReducedMenus(const wxMenuBar& full)
 
     auto* trains = new wxMenu;
     trains->Append(CadetCommand::AddTrain, "Add Train");
-    trains->Append(ViewCommand::DriveTrain, "Drive Train");
+    // The tool bar's "Drive Train" is the one with a command.
+    AppendWithoutCommand(*trains, "Drive Train");
     trains->Append(CadetCommand::DeleteTrain, "Delete Train");
 
     auto* advanced = new wxMenu;
@@ -129,6 +130,7 @@ wxMenuBar* MakeReducedMenus(const wxMenuBar& full)
         wxMenu* copy = CopyMenu(*full.GetMenu(at));
         advanced->AppendSubMenu(copy, full.GetMenuLabel(at));
         TakeCommandAway(*copy, "Generate Terrain");
+        TakeCommandAway(*copy, "Clear train numbers");
         const int cameras = copy->FindItem("Cameras");
         if (cameras != wxNOT_FOUND)
         {

@@ -370,6 +370,24 @@ TEST_F(SignalBodyTest, TheEditorReadsAndDrawsTheBodyOfASignalType)
     }
 }
 
+TEST_F(SignalBodyTest, APlainPanelAfterAMetalOneHasItsOwnColourAgain)
+{
+    const std::filesystem::path file = folder_.Path() / "Post.sig";
+    std::ofstream(file, std::ios::binary) << "name Post\r\nmetric\r\n"
+                                             "fill 0 0 0 0 0 300 20 0 300 20 0 0\r\n"
+                                             "fill 0 1 0 0 1 300 20 1 300 20 1 0 *brass\r\n"
+                                             "fill 0 2 0 0 2 300 20 2 300 20 2 0\r\n";
+    SetLibraryModelDialect(ModelDialect::Modelsmithy);
+    const std::unique_ptr<cSignalType> type = cSignalType::FromFile(file);
+    SetLibraryModelDialect(ModelDialect::Vireon);
+    ASSERT_EQ(type->GetParts().Count(), 3u);
+    Device().draws.clear();
+    RenderModel(*type, App(), 0, 0x8000, NoArmAngle, {});
+    ASSERT_EQ(Device().draws.size(), 3u);
+    EXPECT_NEAR(Device().draws[1].material.diffuse.r, 0.6f, 1e-6) << "brass";
+    EXPECT_EQ(Device().draws[2].material, Device().draws[0].material);
+}
+
 TEST_F(SplineRendererTest, TexturesRepeatAlongTheCurveAndComponentsAreSpaced)
 {
     EXPECT_EQ(ReadSplineTexture("-4/ballast.bmp").repeat, 4.0f);

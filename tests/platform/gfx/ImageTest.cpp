@@ -9,6 +9,7 @@
 #include <stb/stb_image_write.h>
 
 #include <cstdlib>
+#include <ctime>
 
 using namespace platform::gfx;
 
@@ -144,14 +145,16 @@ TEST(ImageTest, PngAndJpegDecodeToArgbFromTheTop)
 }
 
 // Refused from the header, before room is made for the pixels: a GIF and a
-// text read as TGA that claim 268 and 148 million pixels, and a damaged
-// JPEG whose Huffman table an earlier decoder wrote past.
+// text read as TGA that claim 268 and 148 million pixels, a damaged JPEG
+// whose Huffman table an earlier decoder wrote past, and a TGA header of 52
+// million pixels with none behind it.
 TEST(ImageTest, OversizedAndDamagedPicturesAreRefused)
 {
     const std::filesystem::path reproducers = std::filesystem::path(VIREON_TEST_DATA) / "reproducers";
     for (const char* name : {"map_picture-35-byte-gif-decoded-to-2GB-before-the-size-limit.gif",
                              "map_picture-61-byte-text-read-as-tga-takes-1GB.tga",
-                             "map_picture-62-byte-jpeg-writes-past-the-decoders-huffman-table.jpg"})
+                             "map_picture-62-byte-jpeg-writes-past-the-decoders-huffman-table.jpg",
+                             "map_picture-18-byte-tga-without-pixels-decoded-to-52-Mpixels.tga"})
     {
         SCOPED_TRACE(name);
         EXPECT_FALSE(DecodeImageFile(reproducers / name));
@@ -160,4 +163,51 @@ TEST(ImageTest, OversizedAndDamagedPicturesAreRefused)
     TemporaryFolder folder;
     const std::string png = Written(true, 3, std::vector<unsigned char>(12, 7));
     EXPECT_FALSE(DecodeImageFile(folder.Write("cut.png", png.substr(0, png.size() / 2))));
+}
+
+namespace
+{
+
+// A progressive JPEG of width x height, one component, of `scans` AC scans
+// that hold no data, Huffman or arithmetic coded.
+std::string EmptyScans(int width, int height, int scans, bool arithmetic)
+{
+    const auto word = [](int value) { return std::string{char(value >> 8), char(value & 0xFF)}; };
+    std::string out = "\xFF\xD8";
+    out += "\xFF\xDB" + word(67) + '\0' + std::string(64, '\1');
+    out += std::string(arithmetic ? "\xFF\xCA" : "\xFF\xC2") + word(11) + '\x08' + word(height) + word(width) +
+           std::string("\x01\x01\x11\x00", 4);
+    // AC table 0: one code of length 1, for a run of empty blocks.
+    if (!arithmetic)
+        out += "\xFF\xC4" + word(20) + '\x10' + '\x01' + std::string(15, '\0') + '\xE0';
+    const std::string scan = "\xFF\xDA" + word(8) + std::string("\x01\x01\x00\x01\x3F\x00", 6);
+    for (int n = 0; n < scans; ++n)
+        out += scan;
+    return out + "\xFF\xD9";
+}
+
+} // namespace
+
+// Each scan goes over every block again, data or none: a file of many
+// empty scans would keep the decoder busy for minutes. Real files have a
+// few scans, and decode.
+TEST(ImageTest, ProgressiveJpegsOfEndlessScansAreRefused)
+{
+    TemporaryFolder folder;
+    for (const bool arithmetic : {false, true})
+    {
+        SCOPED_TRACE(arithmetic ? "arithmetic" : "huffman");
+        const auto few = DecodeImageFile(folder.Write("few.jpg", EmptyScans(16, 8, 10, arithmetic)));
+        ASSERT_TRUE(few);
+        EXPECT_EQ(few->width, 16);
+        EXPECT_EQ(few->At(15, 7), 0xFF808080u) << "no data: mid grey";
+        EXPECT_TRUE(DecodeImageFile(folder.Write("most.jpg", EmptyScans(16, 8, 99, arithmetic))));
+        EXPECT_FALSE(DecodeImageFile(folder.Write("endless.jpg", EmptyScans(16, 8, 5000, arithmetic))));
+    }
+    // 8192 x 8192 pixels and 1 000 scans in 10 KB; processor time, so that a
+    // busy machine does not count.
+    const std::clock_t started = std::clock();
+    EXPECT_FALSE(DecodeImageFile(std::filesystem::path(VIREON_TEST_DATA) / "reproducers" /
+                                 "map_picture-10KB-progressive-jpeg-of-1000-empty-scans-decodes-for-seconds.jpg"));
+    EXPECT_LT(double(std::clock() - started) / CLOCKS_PER_SEC, 3.0);
 }

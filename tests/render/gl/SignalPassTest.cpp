@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace gfx = platform::gfx;
 
@@ -157,6 +159,31 @@ TEST_F(SignalPassTest, TheSignalsBodyStandsWhereItIsAndItsLampsFollowTheAspect)
     signal_->SetHidden(true);
     DrawScene();
     EXPECT_TRUE(isBackground(PixelOfModelPoint(0, -8, 100))) << "a hidden signal is not drawn";
+}
+
+TEST_F(SignalPassTest, ATypeLoadedAnewDrawsItsOwnLamps)
+{
+    DrawScene();
+    ASSERT_TRUE(IsMostly(PixelOfModelPoint(0, -12, 410), RedAspect));
+
+    // A package brings the type again with its danger lamp low on the post.
+    const std::filesystem::path file = folder_.Path() / "signals" / "Colour Light.sig";
+    std::string text;
+    {
+        std::ifstream in(file, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::string high = "fill -8 -12 402 8 -12 402 8 -12 418 -8 -12 418";
+    const std::size_t at = text.find(high);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, high.size(), "fill -8 -12 102 8 -12 102 8 -12 118 -8 -12 118");
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    SignalTypeList.Load();
+    signal_->SetTypeByName("Colour Light");
+
+    DrawScene();
+    EXPECT_TRUE(IsMostly(PixelOfModelPoint(0, -12, 110), RedAspect)) << std::hex << PixelOfModelPoint(0, -12, 110);
+    EXPECT_FALSE(IsMostly(PixelOfModelPoint(0, -12, 410), RedAspect)) << "the old type's lamp";
 }
 
 } // namespace

@@ -8,9 +8,11 @@
 #include "library/OHLEList.h"
 #include "library/SignalList.h"
 #include "library/TrackList.h"
+#include "network/Link.h"
 #include "platform/core/SettingsStore.h"
 #include "render/Device.h"
 #include "render/LinkBuildQueue.h"
+#include "render/RenderObject.h"
 #include "render/ScenePasses.h"
 #include "render/TrackView.h"
 #include "tests/support/ProgramUnderTest.h"
@@ -25,6 +27,7 @@
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <functional>
@@ -198,6 +201,33 @@ TEST_F(TrackViewCanvasTest, MenuShortcutsGetPastTheView)
         EXPECT_EQ(KeepsKey(*canvas_, c.key, c.control, c.alt), c.kept) << c.key << " " << c.control << c.alt;
 }
 
+// The frame lays itself out again now and then (a tool bar shown, a menu
+// closed), and the toolkit then reports the view's size though it did not
+// change: resetting the device for it would throw away the drawing of every
+// link and leave the track undrawn until all of it is built again.
+TEST_F(TrackViewCanvasTest, ASizeThatDidNotChangeKeepsWhatTheViewDrew)
+{
+    ASSERT_TRUE(WaitFor([this] { return view_.GetDevice() != nullptr; }));
+    ASSERT_TRUE(document_.OpenLayout(VIREON_SAMPLE_LAYOUT)) << ::testing::PrintToString(host_.Messages());
+    view_.StartSimulation();
+    view_.PauseSimulation();
+    ASSERT_TRUE(WaitFor([this] { return !view_.GetScenePasses().GetLinks().Items().empty(); }));
+    cLink* link = view_.GetScenePasses().GetLinks().Items().front();
+    ASSERT_TRUE(WaitFor([link] { return link->GetRenderState().mainObject != nullptr; }));
+    const xObject* drawing = link->GetRenderState().mainObject.get();
+
+    int ticks = 0;
+    canvas_->AfterEveryTick([&ticks] { ++ticks; });
+    wxSizeEvent unchanged(canvas_->GetSize());
+    unchanged.SetEventObject(canvas_);
+    canvas_->ProcessWindowEvent(unchanged);
+    // The device is reset ten ticks after a size.
+    EXPECT_TRUE(WaitFor([&ticks] { return ticks >= 15; }));
+    canvas_->AfterEveryTick({});
+    EXPECT_EQ(link->GetRenderState().mainObject.get(), drawing);
+    EXPECT_FALSE(drawing->IsReleased());
+}
+
 // File > New, Open and Close with the layout running, once after "Rebuild
 // Scenery Index": the view's timer ticks on through each, and no tick may
 // build, check or free anything the old layout or the old index held.
@@ -222,7 +252,14 @@ TEST_F(TrackViewCanvasTest, TheRunningViewLetsGoOfTheLayoutItShowedWhenItIsRepla
         const std::vector<cLink*> drawn = view_.GetScenePasses().GetLinks().Items();
         for (cLink* link : drawn)
             view_.RebuildLink(link);
-        EXPECT_GT(queue.GetDeleteQueueCount(), 0);
+        // Their old drawings stand in until the new ones are made.
+        EXPECT_TRUE(WaitFor(
+            [&]
+            {
+                return std::ranges::none_of(drawn, [](cLink* link)
+                                            { return link->GetRenderState().outgoingMainObject != nullptr; });
+            }))
+            << "the rebuilt links were not drawn anew";
     };
     const auto expectNothingQueued = [&]
     {

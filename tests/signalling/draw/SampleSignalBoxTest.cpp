@@ -86,7 +86,10 @@ TEST_F(SampleSignalBoxTest, TheBoxHoldsAFrameWorkingTheSignalsAndPointsAndShowsI
     ASSERT_EQ(frame.GetBlockCount(), 1);
     const cBlockInstrument& block = frame.GetBlocks().front();
     ASSERT_GE(block.labelObject, 0);
-    EXPECT_EQ(view.GetDevice()->GetTextureCache().GetName(block.labelObject), "#FF02FFOvalffffff000000");
+    // Its face shows the line blocked, in black on the face's white.
+    const std::string plate = view.GetDevice()->GetTextureCache().GetName(block.labelObject);
+    EXPECT_NE(plate.find("Line Blocked000000"), std::string::npos) << plate;
+    EXPECT_NE(plate.find("Ovalffffff000000"), std::string::npos) << plate;
     EXPECT_GE(block.screenX, 0);
 }
 
@@ -151,6 +154,71 @@ TEST_F(SampleSignalBoxTest, SignedOnTheLeversAndInstrumentTakeClicksInTheView)
     EXPECT_TRUE(std::any_of(rows.begin(), rows.end(),
                             [&block](const cTrainRegister::Row& row)
                             { return row[cTrainRegister::Line].find(block.name) != std::string::npos; }));
+}
+
+TEST_F(SampleSignalBoxTest, InsideTheBoxThePointerNamesWhatItIsOverAndClicksWorkIt)
+{
+    ASSERT_TRUE(document.OpenLayout(VIREON_SAMPLE_LAYOUT)) << ::testing::PrintToString(host.Messages());
+    cLeverFrame& frame = *cLeverFrame::FramesOf(document).front();
+    view.OpenLeverFrame(&frame, 1);
+    view.RunSimulation();
+    TickAfter(50);
+    view.RenderFrame();
+    frame.SignOnOrOff();
+    ASSERT_TRUE(frame.IsWorking());
+
+    // Over a lever the pointer is a hand and the lever's number and name
+    // show once; over the instrument, the line's name.
+    const cLever& lock = *frame.GetLever(2);
+    view.OnMouseMove(0, lock.screenX, lock.screenY);
+    EXPECT_EQ(window.cursor, ViewCursor::Hand);
+    ASSERT_EQ(window.tips.size(), 1u);
+    EXPECT_EQ(window.tips[0].title, "No. 3");
+    EXPECT_EQ(window.tips[0].text, lock.name);
+    EXPECT_EQ(window.tips[0].milliseconds, 2500);
+    view.OnMouseMove(0, lock.screenX + 1, lock.screenY);
+    EXPECT_EQ(window.tips.size(), 1u) << "the same lever is not tipped again";
+    const cBlockInstrument& block = frame.GetBlocks().front();
+    view.OnMouseMove(0, block.screenX, block.screenY);
+    ASSERT_EQ(window.tips.size(), 2u);
+    EXPECT_EQ(window.tips[1].title, "Block Instrument");
+    EXPECT_EQ(window.tips[1].text, "Oval");
+    // The spare lever has no name to show.
+    const cLever& spare = *frame.GetLever(4);
+    view.OnMouseMove(0, spare.screenX, spare.screenY);
+    EXPECT_EQ(window.cursor, ViewCursor::Hand);
+    EXPECT_EQ(window.tips.size(), 2u);
+
+    // Lever 1, clicked where it is drawn, is pulled over the ticks that
+    // follow, and the view stays in the box.
+    const cLever& starter = *frame.GetLever(0);
+    view.OnLButtonDown(starter.screenX, starter.screenY);
+    view.OnLButtonUp(starter.screenX, starter.screenY);
+    for (int tick = 0; tick < 100 && starter.travel > 0.0f; ++tick)
+        TickAfter(50);
+    EXPECT_EQ(starter.state, 1);
+    EXPECT_EQ(view.GetCabViewMode(), ViewCamera::LeverFrame);
+    // The main window's bars, arranged anew as trains halt or the
+    // simulation pauses, resize the view: the signalman stays in the box.
+    view.OnSize(600, 400, 600, 400);
+    EXPECT_EQ(view.GetCabViewMode(), ViewCamera::LeverFrame);
+
+    // With the train on the far side of the oval the section is clear: line
+    // clear is given, in a row of its own below the signing on.
+    view.RenderFrame();
+    view.OnLButtonDown(block.screenX, block.screenY);
+    view.OnLButtonUp(block.screenX, block.screenY);
+    EXPECT_EQ(block.lineClear, 1);
+    const std::vector<cTrainRegister::Row>& rows =
+        frame.GetRegister()->Rows(cTrainRegister::GridOf(block.up));
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.back()[cTrainRegister::Line], "Oval");
+    EXPECT_FALSE(rows.back()[cTrainRegister::LineClearTime].empty());
+    EXPECT_EQ(view.GetCabViewMode(), ViewCamera::LeverFrame);
+    // The instrument's face now says so.
+    view.RenderFrame();
+    const std::string plate = view.GetDevice()->GetTextureCache().GetName(block.labelObject);
+    EXPECT_NE(plate.find("Line Clear"), std::string::npos) << plate;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "signalling/gui/ConnectToFrameDialog.h"
 #include "signalling/gui/DefineBlocksDialog.h"
 #include "signalling/gui/EditLeverFrameDialog.h"
+#include "signalling/gui/NewRegisterEntryDialog.h"
 #include "tests/support/RecordingView.h"
 #include "tests/support/ScriptedHost.h"
 #include "tests/support/gui/GuiTesting.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/grid.h>
+#include <wx/radiobut.h>
 
 #include <memory>
 
@@ -58,6 +60,26 @@ TEST_F(LeverFrameDialogsTest, TheLockingEditorClearsAndAppliesRows)
     EXPECT_EQ(frame_->GetLeverCount(), 3);
     EXPECT_EQ(frame_->GetLevers()[2].name, "Up home");
     EXPECT_EQ(frame_->GetLevers()[2].lockingReverseToNormal, "1 & 2");
+}
+
+TEST_F(LeverFrameDialogsTest, ANewRegisterEntryWaitsUntilItsLineIsChosen)
+{
+    dNewRegisterEntry dialog(nullptr);
+    auto* up = wxDynamicCast(dialog.FindWindow(dNewRegisterEntry::IdUp), wxRadioButton);
+    auto* down = wxDynamicCast(dialog.FindWindow(dNewRegisterEntry::IdDown), wxRadioButton);
+    ASSERT_NE(up, nullptr);
+    ASSERT_NE(down, nullptr);
+    EXPECT_FALSE(up->GetValue());
+    EXPECT_FALSE(down->GetValue());
+    EXPECT_FALSE(dialog.TransferDataFromWindow());
+    EXPECT_EQ(host_.LastMessage().text, "Please select up or down");
+
+    down->SetValue(true);
+    EXPECT_TRUE(dialog.TransferDataFromWindow());
+    EXPECT_FALSE(dialog.IsUp());
+    up->SetValue(true);
+    EXPECT_FALSE(down->GetValue()) << "one line at a time";
+    EXPECT_TRUE(dialog.IsUp());
 }
 
 TEST_F(LeverFrameDialogsTest, BlockSectionsAreAddedTakenFromTheMarkersAndReadBack)

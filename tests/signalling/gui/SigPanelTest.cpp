@@ -4,7 +4,12 @@
 #include "app/TrackDoc.h"
 #include "network/Link.h"
 #include "network/Node.h"
+#include "network/gui/EditTextDialog.h"
+#include "platform/gui/ModalRunner.h"
+#include "platform/gui/WxText.h"
+#include "script/ScriptEditorWindow.h"
 #include "signalling/Panel.h"
+#include "signalling/PanelElement.h"
 #include "signalling/Signal.h"
 #include "signalling/gui/PanelCommands.h"
 #include "signalling/gui/SigPanelCreate.h"
@@ -14,6 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <wx/checkbox.h>
+#include <wx/dialog.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 
@@ -158,6 +167,47 @@ TEST_F(SigPanelTest, AutomaticWorkingReturnsWithEditModeAndClosing)
     platform::PumpEvents();
     EXPECT_EQ(panel->GetWindow(), nullptr);
     EXPECT_FALSE(signal->IsManualControl());
+    EXPECT_EQ(OpenWindowOf(*panel), nullptr);
+}
+
+TEST_F(SigPanelTest, TextLabelsAreAskedInTheEditTextDialogAndClosingFoldsTheScriptEditor)
+{
+    LayTrack();
+    cPanel* panel = AddPanel("Box");
+    panel->OpenWindow("Box");
+    dSigPanel* window = OpenWindowOf(*panel);
+    ASSERT_NE(window, nullptr);
+
+    std::string asked;
+    platform::SetModalDriver(
+        [&asked](wxDialog& dialog)
+        {
+            asked = platform::FromWx(dialog.GetTitle());
+            wxDynamicCast(dialog.FindWindow(dEditText::IdText), wxTextCtrl)->SetValue("Up Main");
+            wxDynamicCast(dialog.FindWindow(dEditText::IdLarge), wxCheckBox)->SetValue(true);
+            return platform::PressButton(dialog, wxID_OK);
+        });
+    window->RunCommand(dSigPanel::IdInsertTextLabel);
+    platform::SetModalDriver(nullptr);
+    EXPECT_EQ(asked, "Edit Text");
+    EXPECT_TRUE(std::any_of(panel->Elements().begin(), panel->Elements().end(),
+                            [](const auto& element) { return element->GetText() == "Up Main"; }));
+
+    struct FoldingEditor final : ScriptEditorWindow
+    {
+        explicit FoldingEditor(bool& minimised) : minimised_(minimised) {}
+        void Open(const std::string&) override {}
+        void Minimise() override { minimised_ = true; }
+        bool& minimised_;
+    };
+    bool minimised = false;
+    SetScriptEditorMaker([&minimised](const ScriptEditorOwner&)
+                         { return std::make_unique<FoldingEditor>(minimised); });
+    window->RunCommand(dSigPanel::IdEditScript);
+    window->RunCommand(dSigPanel::IdClose);
+    platform::PumpEvents();
+    SetScriptEditorMaker({});
+    EXPECT_TRUE(minimised);
     EXPECT_EQ(OpenWindowOf(*panel), nullptr);
 }
 

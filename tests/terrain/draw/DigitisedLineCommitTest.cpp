@@ -145,6 +145,24 @@ TEST_F(DigitisedLineCommitTest, TreesNeedAKindAndAnAreaElseItBeeps)
     EXPECT_TRUE(Trees().empty());
 }
 
+// 100 trees a metre over a square kilometre are 10^10 places to try, on the
+// window's thread.
+TEST_F(DigitisedLineCommitTest, ATreeAreaTooDenseToFillIsRefused)
+{
+    TreeBrush brush{.minSize = 2.0f, .maxSize = 2.0f, .density = 100.0f};
+    brush.kinds[0] = 1;
+    platform::Random random;
+    EXPECT_EQ(FillTreesInArea(document, Square(Base, Base, 1000), brush, random), 0);
+    ASSERT_EQ(host.Messages().size(), 1u);
+    EXPECT_NE(host.Messages()[0].find("at most 4000000 can be filled"), std::string::npos) << host.Messages()[0];
+    EXPECT_TRUE(Trees().empty());
+
+    // A tree a metre over a smaller square is no question.
+    brush.density = 1.0f;
+    EXPECT_GT(FillTreesInArea(document, Square(Base, Base, 200), brush, random), 0);
+    EXPECT_EQ(host.Messages().size(), 1u);
+}
+
 TEST_F(DigitisedLineCommitTest, TreesKeepClearOfTrackUnlessItRunsInATunnel)
 {
     LevelGround(16.0f, 400.0f);

@@ -6,6 +6,8 @@
 #include "terrain/draw/BlockUpdates.h"
 #include "tests/render/HeadlessTrackView.h"
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -105,10 +107,39 @@ TEST_F(TerrainBlockTest, TextureScaleAndFolding)
     EXPECT_EQ(file, "Sand.bmp");
     EXPECT_EQ(cTerrainBlock::TextureScale("Grass.bmp", &file), 10.0f);
     EXPECT_EQ(file, "Grass.bmp");
+    // A folder in front, or a scale of none, repeats every 10 m.
+    for (const char* name : {"textures/Grass.bmp", "abc/x.bmp", "0/x.bmp", "-5/x.bmp", "inf/x.bmp", "nan/x.bmp"})
+        EXPECT_EQ(cTerrainBlock::TextureScale(name), 10.0f) << name;
     EXPECT_EQ(cTerrainBlock::Fold(9000.0f), 7384.0f);
     EXPECT_EQ(cTerrainBlock::Fold(8000.0f), 8000.0f);
     EXPECT_EQ(cTerrainBlock::Fold(16384.0f + 100.0f), 100.0f);
+    EXPECT_EQ(cTerrainBlock::Fold(3 * 16384.0f + 8292.0f), 8092.0f);
+    EXPECT_EQ(cTerrainBlock::Fold(2 * 16384.0f), 0.0f);
     EXPECT_EQ(cTerrainBlock::Fold(-9000.0f), -9000.0f);
+    // Coordinates over a tiny scale: beyond any count of periods.
+    EXPECT_EQ(cTerrainBlock::Fold(1.0e30f), std::fmod(1.0e30f, 16384.0f));
+    EXPECT_EQ(cTerrainBlock::Fold(std::numeric_limits<float>::infinity()), 0.0f);
+    EXPECT_EQ(cTerrainBlock::Fold(std::numeric_limits<float>::quiet_NaN()), 0.0f);
+}
+
+// A ground texture named with its folder used to stop the worker for good,
+// with the terrain locked.
+TEST_F(TerrainBlockTest, AGroundTextureInAFolderBuildsItsTiles)
+{
+    document.SetGrassTextureName("textures/Grass.bmp");
+    AddUser(Tile + 100, Tile + 100);
+    AddUser(Tile + 300, Tile + 100);
+    AddUser(Tile + 300, Tile + 300);
+    Terrain().Triangulate(false);
+    DisplayRangesInForce.metres[DisplayRanges::Terrain] = 3000;
+    view.SetCamera(Tile + 200, 50.0f, Tile + 200, 0.0f, 0.0f, 10.0f);
+    view.GetDevice()->UpdateProjection();
+    RenderTerrainBlocks(Terrain(), view, *view.GetDevice());
+    UpdateTerrainBlocks(Terrain(), view, *view.GetDevice());
+    EXPECT_GE(Terrain().GetBlocks().Count(), 1u);
+    const cTerrainBlock::Vertex& first = Block(Tile, Tile).GetVertices()[0];
+    EXPECT_FLOAT_EQ(first.uv[0], cTerrainBlock::Fold((Tile + 100) / 10.0f));
+    ResetDisplayRanges();
 }
 
 // The worker builds the tiles ahead of the camera; the frame makes their

@@ -113,12 +113,18 @@ TEST_F(TerrainWindowsTest, TheHedgerowWindowsTicksChooseTheKindItPlants)
             ControlOf<wxCheckBox>(*window, id).SetValue(true);
         EXPECT_EQ(HedgerowTreeKind(window->ReadOptions().kinds, 0), c.kind);
     }
-    // The starting values, and a field that does not read keeps its value.
+    // The starting values, and a field that does not read keeps its value,
+    // as does a density beyond a whole number's reach.
     ControlOf<wxTextCtrl>(*window, dHedgeTool::IdWidth).ChangeValue("wide");
-    const HedgerowOptions options = window->ReadOptions();
+    ControlOf<wxTextCtrl>(*window, dHedgeTool::IdDensity).ChangeValue("1e30");
+    HedgerowOptions options = window->ReadOptions();
     EXPECT_EQ(options.width, 2.0);
     EXPECT_EQ(options.leftOffset, 3.0);
     EXPECT_EQ(options.density, 100);
+    ControlOf<wxTextCtrl>(*window, dHedgeTool::IdDensity).ChangeValue("nan");
+    EXPECT_EQ(window->ReadOptions().density, 100);
+    ControlOf<wxTextCtrl>(*window, dHedgeTool::IdDensity).ChangeValue("40.7");
+    EXPECT_EQ(window->ReadOptions().density, 40);
 
     Run(EditCommand::HedgerowTool);
     EXPECT_EQ(view_.GetHedgerowWindow(), nullptr);

@@ -139,7 +139,8 @@ TEST_F(ReducedEditionTest, EntriesWithoutACommandShowDisabled)
         const char* menu;
         const char* label;
     };
-    for (const Entry entry : {Entry{"Advanced", "Flying Camera"}, Entry{"Advanced", "Chase view (cab)"},
+    for (const Entry entry : {Entry{"Trains", "Drive Train"}, Entry{"Advanced", "Clear train numbers"},
+                              Entry{"Advanced", "Flying Camera"}, Entry{"Advanced", "Chase view (cab)"},
                               Entry{"Advanced", "Generate Terrain"}, Entry{"Help", "About Vireon..."}})
     {
         SCOPED_TRACE(entry.label);
@@ -151,11 +152,15 @@ TEST_F(ReducedEditionTest, EntriesWithoutACommandShowDisabled)
               "Flying Camera\t6");
     EXPECT_EQ(reduced.FindItem(reduced.FindMenuItem("Advanced", "Chase view (cab)"))->GetItemLabel(),
               "Chase view (cab)\t7");
-    // The full edition's entry keeps its command.
+    // The full edition's entries keep their commands.
     Choose(CadetCommand::EnterFull);
-    const int generate = frame_->GetMenuBar()->FindMenuItem("Scenery", "Generate Terrain");
-    ASSERT_NE(generate, wxNOT_FOUND);
-    EXPECT_TRUE(frame_->GetMenuBar()->FindItem(generate)->IsEnabled());
+    for (const Entry entry : {Entry{"Scenery", "Generate Terrain"}, Entry{"Train", "Clear train numbers"}})
+    {
+        SCOPED_TRACE(entry.label);
+        const int id = frame_->GetMenuBar()->FindMenuItem(entry.menu, entry.label);
+        ASSERT_NE(id, wxNOT_FOUND);
+        EXPECT_TRUE(frame_->GetMenuBar()->FindItem(id)->IsEnabled());
+    }
 }
 
 TEST_F(ReducedEditionTest, BuildTrackFromTheMenuIsCheckedWhileOn)

@@ -1,0 +1,183 @@
+#include "script/ExpressionCompiler.h"
+#include "script/ScriptObjects.h"
+#include "terrain/Terrain.h"
+#include "tests/script/ScriptLayoutFixture.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/UnloadLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+
+using Kind = ScriptObjects::Kind;
+
+// The line layout with a library of one stock model, a train of it, a signal
+// and a terrain point, each bound to a variable of the script.
+class ScriptObjectValuesTest : public ScriptLayoutFixture
+{
+protected:
+    ScriptObjectValuesTest()
+    {
+        folder_.Write("Stock/loco.stk",
+                      "name Loco\nmax 50 mph\nte 200 kn\npower 1000 kw\nweight 80 tonnes\n");
+        StockIndex.Load();
+        Load("train tr;\ntrain other;\nlink lk;\nnode nd;\nsignal sg;\nTerrainPoint pt;", "");
+    }
+    ~ScriptObjectValuesTest() override
+    {
+        // The trains point at the library's models.
+        Document().ClearLayout();
+        UnloadLibrary();
+    }
+
+    std::string Value(const std::string& expression)
+    {
+        return Script().SubstituteValues(CompileExpression(expression, Script()), -1);
+    }
+    static std::string Id(Kind kind, void* object)
+    {
+        return std::to_string(TheScriptObjects().IdOf(kind, object));
+    }
+
+    TemporaryFolder folder_;
+    ScopedEnvironment home_{"VIREON_HOME", folder_.Path().string()};
+};
+
+TEST_F(ScriptObjectValuesTest, GettersReadTheObjectsValuesNotTheirHandles)
+{
+    CTrain* train = AddTrain({"Loco", "Loco"});
+    train->SetControl(2, 42);
+    train->MarkFollowedFlag(true);
+    train->AddTarget(7.5f, Base + 50.0f, Base, "");
+    train->SetParam(4, 2.5f);
+    train->SetDestination("Leeds");
+    train->SetShuntMode(true, true);
+    train->SetShuntDestination("Yard");
+    train->SetEndPoint(1, 1234.5f, 987.25f);
+    train->SetNote("Fast");
+    train->SetStoppedCount(130);
+    Bind("tr", Kind::Train, train);
+    // The other train stands 3 east and 4 north of the signal.
+    CTrain* other = AddTrain({"Loco"});
+    other->SetEndPoint(0, Base + 2.0f * Spacing + 3.0f, Base + 4.0f);
+    other->SetEndPoint(1, Base + 2.0f * Spacing + 3.0f, Base + 4.0f);
+    Bind("other", Kind::Train, other);
+
+    cLink* link = LineLink(0);
+    link->SetType(TrackTypeList.AddType("Wood"));
+    link->SetOHLE(true);
+    link->SetSmoke(3);
+    link->SetAutoCut(2);
+    link->Reserve(Base, Base, 1);
+    link->GetOccupantList().push_back(train);
+    Bind("lk", Kind::Link, link);
+
+    cNode* node = Line(1);
+    node->SetWireHeight(5.5f);
+    Bind("nd", Kind::Node, node);
+    const int end = node->EndOfLink(link);
+    int slot = 0;
+    while (slot < 3 && node->GetLink(end, slot) != link)
+        ++slot;
+    const std::string connection = std::to_string(end) + "," + std::to_string(slot);
+
+    cSignal* signal = AddSignal(Line(2));
+    signal->SetOn(false);
+    signal->SetCaution(true);
+    signal->SetJunction2Bit(true);
+    signal->SetLockThrough(3);
+    signal->SetHold(5);
+    signal->SetHidden(true);
+    signal->SetRouteLimitMph(50.0f);
+    Bind("sg", Kind::Signal, signal);
+
+    Document().NewTerrain();
+    Document().AddTerrainPoint(1500.0f, 1600.0f, 7.5f);
+    Values()[Script().FindVariable("pt")].integer = 0;
+
+    const struct
+    {
+        std::string expression;
+        std::string expected;
+    } cases[] = {
+        {"tr.GetControl(2)", "42"},
+        {"tr.IsFollowed()", "512"},
+        {"tr.GetTargetDistance(1)", "0.000000"},
+        {"tr.GetTargetSpeed(1)", "7.500000"},
+        {"tr.GetTargetSpeed(9)", "0.000000"},
+        {"tr.GetDOSDistance()", "0.000000"},
+        {"tr.GetParam(4)", "2.500000"},
+        {"tr.GetDestinationIndicator()", "\"Leeds\""},
+        {"tr.GetPropelStock()", "8192"},
+        {"tr.GetShuntDest()", "\"Yard\""},
+        {"tr.GetStockMax()", std::to_string(50 * 0.44704f)},
+        {"tr.GetStockTE()", "200"},
+        {"tr.GetStockKW()", "1000"},
+        {"tr.GetStockKG()", "80000"},
+        {"tr.GetX()", "1234.500000"},
+        {"tr.GetY()", "987.250000"},
+        {"tr.GetNote()", "\"Fast\""},
+        {"tr.GetStoppedCount()", "130"},
+        {"tr.IsStuck()", "1"},
+        {"lk.GetType()", "\"Wood\""},
+        {"lk.GetOHLE()", "1"},
+        {"lk.GetSmoke()", "3"},
+        {"lk.GetAutoCut()", "2"},
+        {"lk.GetLocked()", "1"},
+        {"lk.GetOccupied()", Id(Kind::Train, train)},
+        {"nd.GetConnectedNode(" + connection + ")", Id(Kind::Node, Line(0))},
+        {"nd.GetWireHeight()", "5.500000"},
+        {"nd.GetLink(" + connection + ")", Id(Kind::Link, link)},
+        {"sg.GetX()", "1200.000000"},
+        {"sg.GetY()", "1000.000000"},
+        {"sg.IsCau()", "16"},
+        {"sg.IsCau2()", "0"},
+        {"sg.IsJct()", "0"},
+        {"sg.IsJct2()", "32"},
+        {"sg.IsShunt()", "0"},
+        {"sg.IsClear()", "0"},
+        {"sg.IsLockThrough()", "3"},
+        {"sg.IsHold()", "5"},
+        {"sg.GetDistance(other)", "5.000000"},
+        {"sg.GetRouteLimit()", std::to_string(signal->GetRouteLimit())},
+        {"sg.IsHidden()", "1"},
+        {"pt.GetX()", "1500.000000"},
+        {"pt.GetY()", "1600.000000"},
+        {"pt.GetZ()", "7.500000"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Value(c.expression), c.expected) << c.expression;
+    EXPECT_EQ(Output(), "");
+}
+
+TEST_F(ScriptObjectValuesTest, ClearAndShuntAreBitsOfTheAspectsHighByte)
+{
+    cSignal* signal = AddSignal(Line(2));
+    Bind("sg", Kind::Signal, signal);
+    signal->SetOn(false);
+    EXPECT_EQ(Value("sg.IsClear()"), "1");
+    signal->SetShuntBit(true);
+    EXPECT_EQ(Value("sg.IsShunt()+sg.IsClear()"), "4+0");
+    signal->SetShuntBit(false);
+    signal->SetOn(true);
+    EXPECT_EQ(Value("sg.IsOn()+sg.IsClear()"), "128+0");
+}
+
+// Numbers a script makes up read as nothing rather than reaching past what
+// the objects hold.
+TEST_F(ScriptObjectValuesTest, ArgumentsNamingNothingReadAsNothing)
+{
+    Bind("sg", Kind::Signal, AddSignal(Line(2)));
+    Bind("nd", Kind::Node, Line(0));
+    Values()[Script().FindVariable("pt")].integer = 3;
+    EXPECT_EQ(Value("sg.GetDistance(12345)"), "-1.000000");
+    EXPECT_EQ(Value("nd.GetLink(1,3)"), "0");
+    EXPECT_EQ(Value("pt.GetX()"), "0.000000");
+    EXPECT_EQ(Output(), "");
+}
+
+} // namespace
