@@ -61,9 +61,8 @@ void BeginStartup()
     platform::OpenProgramSettings("Vireon");
     ReadProgramVersion();
     LoadSettings();
-    // With logging on each run has a log of its own from the start, which
-    // says which build wrote what follows.
-    StartNewLog();
+    // The log keeps the runs before this one (a crash's trace among them);
+    // this line says where this run begins and which build wrote what follows.
     if (LoggingEnabled())
         AppendLog("Vireon " + ProgramFileVersion + " started");
     LoadExtensionModule();

@@ -3,7 +3,6 @@
 #include "app/Cell.h"
 #include "app/LayoutView.h"
 #include "app/TrackDoc.h"
-#include "common/ProgramFolder.h"
 #include "common/XmlEscape.h"
 #include "common/XmlNode.h"
 #include "features/Feature.h"
@@ -408,6 +407,11 @@ void DifferenceMerge::MergeLink(const cXmlNode& element)
     {
         link->RemoveScenery(document_, name);
     }
+    // What the view built of the link shows its old type, wires and scenery.
+    if (LayoutView* view = document_.GetTrackView())
+    {
+        view->RebuildLink(link);
+    }
 }
 
 void DifferenceMerge::MergeRoute(const cXmlNode& element)
@@ -628,17 +632,4 @@ bool MergeDifferential(cTrackDoc& document, const std::string& path)
     ApplyDifferential(document, root);
     document.SetModifiedFlag();
     return true;
-}
-
-void cTrackDoc::OnMergeDifferential()
-{
-    platform::FileDialogRequest request;
-    request.title = "Merge Differential";
-    request.filter = "Vireon Delta files (*.trkd)|*.trkd";
-    request.defaultExtension = "trkd";
-    request.startFolder = LayoutsFolder();
-    if (const std::optional<std::string> path = platform::CurrentHost().ChooseOpenFile(request))
-    {
-        MergeDifferential(*this, *path);
-    }
 }

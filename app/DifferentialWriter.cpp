@@ -5,7 +5,6 @@
 #include "app/LayoutGlobals.h"
 #include "app/LayoutView.h"
 #include "app/TrackDoc.h"
-#include "common/ProgramFolder.h"
 #include "common/XmlEscape.h"
 #include "features/Feature.h"
 #include "library/OHLEList.h"
@@ -583,6 +582,9 @@ bool SaveDifferential(cTrackDoc& document, const std::string& referencePath,
     {
         feature->Relink();
     }
+    // Scenery merged since the last save still carries the merged file's
+    // type numbers, which the open layout's table would name wrongly.
+    document.MergeSceneryTypeTables();
     const std::string xml = WithCrLf(WriteDifferentialXml(document, *reference));
     try
     {
@@ -596,33 +598,4 @@ bool SaveDifferential(cTrackDoc& document, const std::string& referencePath,
         return false;
     }
     return true;
-}
-
-void cTrackDoc::OnSaveDifferential()
-{
-    const std::string layouts = LayoutsFolder();
-    platform::FileDialogRequest referenceRequest;
-    referenceRequest.title = "Compare layout with:";
-    referenceRequest.filter = "Vireon Delta files (*.trk3)|*.trk3";
-    referenceRequest.defaultExtension = "trk3";
-    referenceRequest.startFolder = layouts;
-    referenceRequest.fileName = referenceLayoutPath_;
-    const std::optional<std::string> referencePath = platform::CurrentHost().ChooseOpenFile(referenceRequest);
-    if (!referencePath)
-    {
-        return;
-    }
-    platform::FileDialogRequest differentialRequest;
-    differentialRequest.title = "Save differential as:";
-    differentialRequest.filter = "Vireon Delta files (*.trkd)|*.trkd";
-    differentialRequest.defaultExtension = "trkd";
-    differentialRequest.startFolder = layouts;
-    const std::optional<std::string> differentialPath =
-        platform::CurrentHost().ChooseSaveFile(differentialRequest);
-    if (!differentialPath)
-    {
-        return;
-    }
-    referenceLayoutPath_ = *referencePath;
-    SaveDifferential(*this, *referencePath, *differentialPath);
 }

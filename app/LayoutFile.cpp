@@ -208,7 +208,6 @@ private:
     void StoreOverlayPlans();
     void LoadOverlayPlans(int version);
     void ConnectLoadedLayout();
-    void MergeSceneryTypeTables();
 
     cTrackDoc& doc_;
     platform::Archive& archive_;
@@ -289,10 +288,7 @@ void LayoutFileSections::Begin()
         {
             feature->Relink();
         }
-        if (doc_.mergeSceneryTypes_)
-        {
-            MergeSceneryTypeTables();
-        }
+        doc_.MergeSceneryTypeTables();
     }
     doc_.suspended_ = 1;
 }
@@ -381,9 +377,9 @@ bool LayoutFileSections::Load()
             ShowReadme(readme, archive_.FilePath().parent_path());
         }
     }
-    if (MergingLayout && doc_.mergeSceneryTypes_)
+    if (MergingLayout)
     {
-        MergeSceneryTypeTables();
+        doc_.MergeSceneryTypeTables();
     }
 
     LoadProperties(v);
@@ -590,17 +586,31 @@ void LayoutFileSections::LoadLinks()
         {
             read.Expect(ends.PositionCount());
         }
-        std::uint8_t another = 0;
-        archive_ >> another;
-        while (another != 0)
+        try
         {
-            auto link = std::make_unique<cLink>(doc_.GetTrackView());
-            if (link->Serialize(archive_, &doc_, &ends, &read))
-            {
-                // The network keeps a link that joined it.
-                static_cast<void>(link.release());
-            }
+            std::uint8_t another = 0;
             archive_ >> another;
+            while (another != 0)
+            {
+                auto link = std::make_unique<cLink>(doc_.GetTrackView());
+                if (link->Serialize(archive_, &doc_, &ends, &read))
+                {
+                    // The network keeps a link that joined it.
+                    static_cast<void>(link.release());
+                }
+                archive_ >> another;
+            }
+        }
+        catch (...)
+        {
+            // A merge keeps the links that joined before the damage, which
+            // are to cross what they cross like any other.
+            if (MergingLayout)
+            {
+                read.SettleGeometry(doc_);
+                read.FindCrossings(doc_);
+            }
+            throw;
         }
     }
     read.SettleGeometry(doc_);
@@ -992,14 +1002,18 @@ void LayoutFileSections::ConnectLoadedLayout()
     }
 }
 
-void LayoutFileSections::MergeSceneryTypeTables()
+void cTrackDoc::MergeSceneryTypeTables()
 {
+    if (!mergeSceneryTypes_)
+    {
+        return;
+    }
     ShowStatus("Merging scenery dictionaries.");
     AreaOperation area;
     area.everyCell = 1;
     area.remapSceneryTypes = 1;
-    doc_.ApplyAreaOperation(area);
-    doc_.mergeSceneryTypes_.reset();
+    ApplyAreaOperation(area);
+    mergeSceneryTypes_.reset();
 }
 
 void LayoutFileSections::End(bool autosave)

@@ -4,6 +4,7 @@
 #include "network/TrackLayingSettings.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -160,7 +161,20 @@ public:
     // set) and the corners of the selected area (x1, x2, y1, y2, as drawn).
     virtual cNode* GetCurrentNode() const { return nullptr; }
     virtual std::array<float, 2> GetMarker(int) const { return {-1.0f, -1.0f}; }
-    virtual std::array<float, 4> GetSelectedArea() const { return {-1.0f, -1.0f, -1.0f, -1.0f}; }
+    virtual std::array<float, 4> GetSelectionCorners() const { return {-1.0f, -1.0f, -1.0f, -1.0f}; }
+    // The selection's corners while the Select Area tool holds a rectangle;
+    // none in any other tool, whatever corners are left from the last one,
+    // and none before the first press of a restarted tool.
+    std::optional<std::array<float, 4>> GetSelectedArea() const
+    {
+        const std::array<float, 4> corners = GetSelectionCorners();
+        if (GetToolMode() != SelectAreaToolMode || corners[0] <= 0.0f)
+        {
+            return std::nullopt;
+        }
+        return corners;
+    }
+    static constexpr int SelectAreaToolMode = 5;
 
     // What the positions handed to the device are relative to: plan x,
     // height, plan y.

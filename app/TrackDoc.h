@@ -334,6 +334,10 @@ public:
     void RebuildOHLELinks();
     cSceneryTypeTable* GetSceneryTypeTable() const { return sceneryTypes_.get(); }
     cSceneryTypeTable* GetMergeSceneryTypeTable() const { return mergeSceneryTypes_.get(); }
+    // Merged scenery still numbered by the merged file's table takes the
+    // numbers of the layout's own, and the merged table goes; done before
+    // anything writes scenery by its type.
+    void MergeSceneryTypeTables();
     cTimetable* GetTimetable() const { return timetable_.get(); }
     // Whether the timetable of `route` lists a departure from the feature's
     // label: the "{timetabled}" word of route filters.

@@ -67,16 +67,6 @@ bool LoggingEnabled()
     return platform::ProgramLog().IsEnabled();
 }
 
-void StartNewLog()
-{
-    if (!LoggingEnabled())
-        return;
-    const std::filesystem::path log = ProgramLogPath();
-    std::error_code ignored;
-    if (!log.empty())
-        std::filesystem::remove(log, ignored);
-}
-
 void AppendLog(const std::string& text)
 {
     platform::ProgramLog().Append(text);

@@ -18,10 +18,6 @@ bool LoggingEnabled();
 // be written and there is no state folder.
 std::filesystem::path ProgramLogPath();
 
-// With logging on, the log file is deleted, so that the run's log starts
-// afresh; nothing else is ever deleted, and nothing at all with logging off.
-void StartNewLog();
-
 void AppendLog(const std::string& text);
 void LogDiagnostic(const std::string& text);
 // "%5d\t<function>\t<message>"; safe from any thread.

@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     cNode* first = document->FindNearestNode(20000.0f, 20000.0f, 1.0f);
     view.SetCurrentNode(first);
     view.SetMarker(1, 20100.0f, 20000.0f);
-    view.SetSelectedArea({19990.0f, 20210.0f, 19990.0f, 20010.0f});
+    view.SetSelectionCorners({19990.0f, 20210.0f, 19990.0f, 20010.0f});
     CTrain* train = document->AddTrain(std::make_unique<CTrain>(document.get(), "Loco", 20000.0f, 20000.0f, 20.0f));
     train->SetRoute("Express");
     train->AddVehicles("Coach", 2);

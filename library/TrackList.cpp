@@ -424,6 +424,11 @@ void cTrackList::Serialize(platform::Archive& archive)
     SetDefaultId(storedDefault != 0 ? TranslateId(storedDefault) : GetIdByName("Concrete"));
 }
 
+bool cTrackType::IsCable() const
+{
+    return GetParam(CableKey, 0.0f) != 0.0f;
+}
+
 cTrackType* cTrackList::FindByGauge(float gauge) const
 {
     for (cTrackType* type = GetFirst(); type != nullptr; type = type->GetListNext())

@@ -33,6 +33,10 @@ public:
     // out; every other part goes to the head of the parts.
     void AddPart(std::unique_ptr<cModelPart> part);
 
+    // A "cable" type: what runs on it is hauled along the straight chord
+    // between the nodes, not along the curve.
+    bool IsCable() const;
+
     // ";id;" for every id that names this type in the layout being read.
     const std::string& GetSavedIds() const { return savedIds_; }
     void AddSavedId(std::int32_t id);

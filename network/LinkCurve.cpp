@@ -1,5 +1,6 @@
 #include "app/TrackDoc.h"
 #include "common/Bezier.h"
+#include "library/TrackList.h"
 #include "network/CurvePiece.h"
 #include "network/CurveStepping.h"
 #include "network/Link.h"
@@ -392,7 +393,19 @@ float cLink::PositionAtDistance(const cNode* fromNode, float distance, float& x,
     {
         return 0.0f;
     }
-    const Curve curve = fromEnd ? curve_.Reversed() : curve_;
+    Curve curve = fromEnd ? curve_.Reversed() : curve_;
+    const cTrackType* type = TrackTypeList.FindById(trackTypeId_);
+    if (type != nullptr && type->IsCable())
+    {
+        // The inner control points at a quarter and three quarters of the
+        // chord make the curve the chord itself, walked evenly.
+        for (float* axis : {curve.x, curve.y, curve.z})
+        {
+            const float across = axis[3] - axis[0];
+            axis[1] = axis[0] + across / 4.0f;
+            axis[2] = axis[0] + across * 3.0f / 4.0f;
+        }
+    }
     const float chord = PlanDistance(0.0f, 0.0f, curve.x[3], curve.y[3]);
     if (distance <= 0.0f || !(chord > 0.0f))
     {

@@ -546,7 +546,13 @@ void cLink::ListOnCrossingPartners()
 {
     for (cLink* partner : crossingLinks_)
     {
-        partner->crossingLinks_.push_back(this);
+        // A node moved during the read (a link whose curve could not be
+        // measured) has had its links searched both ways already.
+        std::vector<cLink*>& listed = partner->crossingLinks_;
+        if (std::find(listed.begin(), listed.end(), this) == listed.end())
+        {
+            listed.push_back(this);
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 #include "common/Bezier.h"
+#include "library/TrackList.h"
 #include "network/Link.h"
 #include "network/Node.h"
 #include "network/NodeConnection.h"
@@ -127,7 +128,8 @@ void cNode::ComputeFrogGeometry(int end, const FrogGradients* given)
         farHeadings[road] = farHeading;
     }
 
-    float gauge = 1.0f;
+    const cTrackType* type = TrackTypeList.FindById(roads[0]->link->GetTrackTypeId());
+    float gauge = type != nullptr ? type->GetGauge() : 1.0f;
     const double turn =
         WrapToHalfTurn(Bearing(x_, y_, fars[0]->x_, fars[0]->y_) - Bearing(x_, y_, fars[1]->x_, fars[1]->y_));
     if ((end == 1 && turn < 0.0) || (end == 0 && turn > 0.0))

@@ -162,8 +162,8 @@ public:
     void AddLabel(std::unique_ptr<cD3DLabel> label);
     cD3DLabelList* GetLabelList() const { return labels_.get(); }
     // The Select Area tool's corners: x1, x2, y1, y2.
-    void SetSelectedArea(const std::array<float, 4>& corners) { selectedArea_ = corners; }
-    std::array<float, 4> GetSelectedArea() const override { return selectedArea_; }
+    void SetSelectionCorners(const std::array<float, 4>& corners) { selectedArea_ = corners; }
+    std::array<float, 4> GetSelectionCorners() const override { return selectedArea_; }
     // The area record of the selected rectangle, with no operation switched
     // on; the rectangle's corners are put in order on the way.
     AreaOperation MakeAreaDescriptor();

@@ -113,7 +113,7 @@ void DeleteNodeNamed(cTrackDoc& document, cScript& script, const std::string& ar
 
 void RunGlobalScriptsOverArea(cTrackDoc& document, const LayoutView& view, cScript& script)
 {
-    std::array<float, 4> corners = view.GetSelectedArea();
+    std::array<float, 4> corners = view.GetSelectionCorners();
     AreaOperation area = MakeAreaDescriptor(corners);
     area.everyCell = 1;
     area.script = &script;

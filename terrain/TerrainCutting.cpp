@@ -4,6 +4,7 @@
 #include "app/TrackDoc.h"
 #include "app/VRNMap.h"
 #include "network/Node.h"
+#include "platform/core/Host.h"
 #include "terrain/TerrainProgress.h"
 
 #include <cmath>
@@ -63,6 +64,7 @@ int CVRNMap::FitTerrainToNodes(CuttingTerrain& terrain, TerrainProgress* progres
 
 void cTrackDoc::AutoCutTerrain(cTerrain& terrain, TerrainProgress* progress, float x, float y)
 {
+    const platform::WaitCursor wait;
     if (progress != nullptr)
         progress->SetItemRange(GetMap().CountNodes() / NodesAStep);
     GetMap().FitTerrainToNodes(terrain, progress, x, y);

@@ -1,5 +1,6 @@
 #include "app/gui/AreaSelectDialog.h"
 
+#include "app/LayoutView.h"
 #include "app/TrackDoc.h"
 #include "platform/gui/ModalRunner.h"
 
@@ -10,6 +11,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <array>
 #include <optional>
 
 namespace
@@ -56,9 +58,16 @@ dAreaSelect::dAreaSelect(wxWindow* parent, const SaveAreaFields& area)
 
 void cTrackDoc::OnSaveArea()
 {
-    // The view keeps no rectangle of its Select Area tool to start from, so
-    // the last area entered is offered.
-    dAreaSelect dialog(wxTheApp->GetTopWindow(), InitialSaveAreaFields(std::nullopt));
+    std::optional<SelectedArea> selected;
+    if (const LayoutView* view = GetTrackView())
+    {
+        if (const std::optional<std::array<float, 4>> corners = view->GetSelectedArea())
+        {
+            const auto [x1, x2, y1, y2] = *corners;
+            selected = SelectedArea{x1, y1, x2, y2};
+        }
+    }
+    dAreaSelect dialog(wxTheApp->GetTopWindow(), InitialSaveAreaFields(selected));
     if (platform::RunModal(dialog) == wxID_OK)
     {
         SaveArea(dialog.GetArea());

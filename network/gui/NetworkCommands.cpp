@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace
 {
@@ -57,11 +58,12 @@ bool TakeSelectedArea(LayoutView* view, LayoutTransform& transform)
     {
         return false;
     }
-    const std::array<float, 4> area = view->GetSelectedArea();
-    if (area == std::array<float, 4>{-1.0f, -1.0f, -1.0f, -1.0f})
+    const std::optional<std::array<float, 4>> selected = view->GetSelectedArea();
+    if (!selected)
     {
         return false;
     }
+    const std::array<float, 4>& area = *selected;
     transform.areaMinX = std::min(area[0], area[1]);
     transform.areaMaxX = std::max(area[0], area[1]);
     transform.areaMinY = std::min(area[2], area[3]);
@@ -71,6 +73,12 @@ bool TakeSelectedArea(LayoutView* view, LayoutTransform& transform)
 
 void Apply(cTrackDoc& document, LayoutView* view, LayoutTransform& transform, const char* done)
 {
+    // "Selected Area Only" without a rectangle would move the whole layout.
+    if (transform.areaOnly != 0 && !TakeSelectedArea(view, transform))
+    {
+        platform::ShowMessage("Area specified is empty");
+        return;
+    }
     const wxBusyCursor busy;
     // The view's worker reads the links that are about to move.
     if (view != nullptr)
@@ -89,8 +97,7 @@ void ShiftLayout(wxWindow* parent, cTrackDoc& document, LayoutView* view)
 {
     const SimulationPause pause(view);
     LayoutTransform transform;
-    const bool hasArea = TakeSelectedArea(view, transform);
-    dShift dialog(parent, hasArea);
+    dShift dialog(parent, view != nullptr && view->GetSelectedArea());
     if (platform::RunModal(dialog) == wxID_OK)
     {
         transform.x0 = static_cast<float>(dialog.offsetX);
@@ -99,7 +106,7 @@ void ShiftLayout(wxWindow* parent, cTrackDoc& document, LayoutView* view)
         transform.sx = static_cast<float>(dialog.scaleX);
         transform.sy = static_cast<float>(dialog.scaleY);
         transform.sz = static_cast<float>(dialog.scaleZ);
-        transform.areaOnly = hasArea && dialog.areaOnly ? 1 : 0;
+        transform.areaOnly = dialog.areaOnly ? 1 : 0;
         Apply(document, view, transform,
               "Layout has been shifted.  You should now save, close and re-open the layout");
     }
@@ -113,7 +120,6 @@ void RotateLayout(wxWindow* parent, cTrackDoc& document, LayoutView* view)
 {
     const SimulationPause pause(view);
     LayoutTransform transform;
-    const bool hasArea = TakeSelectedArea(view, transform);
     dRotateLayout dialog(parent);
     if (platform::RunModal(dialog) != wxID_OK)
     {
@@ -123,8 +129,7 @@ void RotateLayout(wxWindow* parent, cTrackDoc& document, LayoutView* view)
     transform.x0 = static_cast<float>(dialog.centreX);
     transform.y0 = static_cast<float>(dialog.centreY);
     transform.sx = static_cast<float>(dialog.degrees * RotationDegreeFactor);
-    // Without a selected area there is no rectangle to keep to.
-    transform.areaOnly = hasArea && dialog.areaOnly ? 1 : 0;
+    transform.areaOnly = dialog.areaOnly ? 1 : 0;
     Apply(document, view, transform,
           "Layout has been rotated.  You should now save, close and re-open the layout");
     if (view != nullptr)

@@ -131,6 +131,16 @@ Host& CurrentHost()
     return host ? *host : Headless();
 }
 
+WaitCursor::WaitCursor() : host_(CurrentHost())
+{
+    host_.BeginWaitCursor();
+}
+
+WaitCursor::~WaitCursor()
+{
+    host_.EndWaitCursor();
+}
+
 Host* SetCurrentHost(Host* host)
 {
     return installedHost.exchange(host, std::memory_order_acq_rel);

@@ -72,6 +72,25 @@ public:
     // A line the person types in answer to the prompt, in a modal box; none
     // when they cancel. A host without a screen answers none.
     virtual std::optional<std::string> AskText(const std::string& prompt, const std::string& caption);
+
+    // The wait cursor over every window while a long task runs; the calls
+    // nest. A host without a screen shows nothing.
+    virtual void BeginWaitCursor() {}
+    virtual void EndWaitCursor() {}
+};
+
+// The current host's wait cursor while it lives.
+class WaitCursor
+{
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    // The host that showed it takes it away, whatever host is current then.
+    Host& host_;
 };
 
 // The answer that can do no harm: Cancel when offered, else No, else OK.

@@ -273,4 +273,14 @@ std::optional<std::string> WxHost::AskText(const std::string& prompt, const std:
     return FromWx(dialog.GetValue());
 }
 
+void WxHost::BeginWaitCursor()
+{
+    wxBeginBusyCursor();
+}
+
+void WxHost::EndWaitCursor()
+{
+    wxEndBusyCursor();
+}
+
 } // namespace platform

@@ -43,6 +43,8 @@ public:
     // or an absolute path.
     void ShowHelp(const std::string& topic) override;
     std::optional<std::string> AskText(const std::string& prompt, const std::string& caption) override;
+    void BeginWaitCursor() override;
+    void EndWaitCursor() override;
 
 private:
     ProgressWindow& Progress();

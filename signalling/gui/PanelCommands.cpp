@@ -49,7 +49,7 @@ void NewSignallingPanel(cTrackDoc& document, LayoutView* view, wxWindow* parent)
     if (!CanCreateSignallingPanel(view))
         return;
     // The area as drawn: x1, x2, y1, y2.
-    const std::array<float, 4> area = view->GetSelectedArea();
+    const std::array<float, 4> area = view->GetSelectionCorners();
     const float x1 = std::min(area[0], area[1]);
     const float x2 = std::max(area[0], area[1]);
     const float y1 = std::min(area[2], area[3]);

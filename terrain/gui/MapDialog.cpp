@@ -19,7 +19,7 @@
 namespace
 {
 
-LayoutMap::Scroll RequestOf(const wxEventType type)
+LayoutMap::Scroll MapScrollRequestOf(const wxEventType type)
 {
     if (type == wxEVT_SCROLL_LINEUP)
         return LayoutMap::Scroll::LineBack;
@@ -172,7 +172,7 @@ void dMap::ApplyBars(const LayoutMap::Bars& bars)
 
 void dMap::OnScroll(wxScrollEvent& event, bool horizontal)
 {
-    const LayoutMap::Scroll request = RequestOf(event.GetEventType());
+    const LayoutMap::Scroll request = MapScrollRequestOf(event.GetEventType());
     ApplyBars(horizontal ? map_.ScrollHorizontal(request, event.GetPosition())
                          : map_.ScrollVertical(request, event.GetPosition()));
     area_->Refresh(false);

@@ -102,13 +102,13 @@ TEST_F(StartupTest, BeginStartupRecordsTheVersionAndReadsTheSettings)
     platform::SettingsStore settings(platform::SettingsStore::FileFor("Vireon"));
     settings.SetInt("General", "Backups", 5);
     settings.SetInt("General", "Logging", 1);
-    // The last run's log goes, and nothing beside it.
+    // The last run's lines stay in the log, and nothing beside it goes.
     const std::filesystem::path help = programFolder_.Path() / "vireonhelp.chm";
     std::filesystem::create_directories(programFolder_.Path());
     std::ofstream(help) << "help";
     std::ofstream(programFolder_.Path() / (ProgramLogPath().filename().string())) << "last run\n";
     BeginStartup();
-    EXPECT_EQ(ReadWholeFile(ProgramLogPath()), "Vireon " + ProgramFileVersion + " started\n");
+    EXPECT_EQ(ReadWholeFile(ProgramLogPath()), "last run\nVireon " + ProgramFileVersion + " started\n");
     EXPECT_TRUE(std::filesystem::exists(help));
     EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(programFolder_.Path()));
     EXPECT_EQ(ProgramFileVersion.rfind("108.", 0), 0u);

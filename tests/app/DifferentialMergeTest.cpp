@@ -11,6 +11,7 @@
 #include "terrain/SceneryTypeTable.h"
 #include "terrain/Terrain.h"
 #include "tests/app/DifferentialFixture.h"
+#include "tests/support/RecordingView.h"
 
 #include <algorithm>
 #include <vector>
@@ -183,6 +184,25 @@ TEST_F(DifferentialMergeTest, ValuesAreTakenOnlyInTheirOwnForms)
     EXPECT_EQ(platform::ToLower(stop->GetTypeName()), "stop");
     EXPECT_EQ(stop->GetRouteList(), "Local");
     EXPECT_EQ(stop->GetNext(), nullptr);
+}
+
+TEST_F(DifferentialMergeTest, AMergedLinkIsDrawnAgainWithWhatItNowIs)
+{
+    cNode* a = AddNode(*doc_, 1000.0f, 1000.0f);
+    cNode* b = AddNode(*doc_, 1000.0f, 1050.0f);
+    cNode* c = AddNode(*doc_, 1000.0f, 1100.0f);
+    TrackLayingSettings wood;
+    wood.trackTypeId = 2;
+    cLink* changed = Lay(*doc_, a, b, wood);
+    Lay(*doc_, b, c, wood);
+    RecordingView view;
+    doc_->AddView(&view);
+
+    Apply("<Link x1=\"1000.00\" y1=\"1000.00\" x2=\"1000.00\" y2=\"1050.00\"><type>Concrete</type></Link>");
+
+    EXPECT_EQ(changed->GetTrackTypeId(), TrackTypeList.GetIdByName("Concrete"));
+    EXPECT_EQ(view.TakeRebuiltLinks(), std::vector<cLink*>{changed});
+    doc_->RemoveView(&view);
 }
 
 TEST_F(DifferentialMergeTest, SceneryIsPlacedAndRemoved)
@@ -412,6 +432,40 @@ TEST_F(DifferentialMergeTest, MergedDifferentialTurnsTheReferenceIntoTheChangedL
 
     EXPECT_EQ(Snapshot(*doc_), Snapshot(*b));
     EXPECT_EQ(LabelAt(100, 100), "New & shiny");
+}
+
+TEST_F(DifferentialMergeTest, SceneryMergedFromAFileArrivesUnderItsOwnNames)
+{
+    // The open layout and the merged file hold "Barn" and "Shed" in the
+    // other order; "Mill" only the file.
+    const auto place = [](cTrackDoc& document, const std::string& name, float x)
+    {
+        auto item = std::make_unique<cSceneryItem>(
+            static_cast<std::uint16_t>(document.GetSceneryTypeTable()->FindOrAdd(name)));
+        item->SetPosition(x, 1000.0f, 0.0f);
+        document.GetCell(x, 1000.0f, true)->AddScenery(std::move(item));
+    };
+    auto open = NewDocument();
+    place(*open, "Barn", 1001.0f);
+    place(*open, "Shed", 1021.0f);
+    const std::string reference = StoreLayout(*open, "a.trk3");
+    auto other = NewDocument();
+    place(*other, "Shed", 1201.0f);
+    place(*other, "Barn", 1221.0f);
+    place(*other, "Mill", 1241.0f);
+    const std::string merged = StoreLayout(*other, "other.trk3");
+    ASSERT_TRUE(open->MergeFile(merged));
+    const std::string differential = (folder_.Path() / "b.trkd").string();
+
+    ASSERT_TRUE(SaveDifferential(*open, reference, differential));
+    ASSERT_TRUE(doc_->LoadFromFile(reference));
+    ASSERT_TRUE(MergeDifferential(*doc_, differential));
+
+    for (const auto& [x, name] : {std::pair{1201.0f, "Shed"}, {1221.0f, "Barn"}, {1241.0f, "Mill"}})
+    {
+        SCOPED_TRACE(name);
+        EXPECT_NE(doc_->FindMatchingScenery(x, 1000.0f, 0.0f, name), nullptr);
+    }
 }
 
 } // namespace

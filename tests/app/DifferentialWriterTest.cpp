@@ -262,23 +262,4 @@ TEST_F(DifferentialWriterTest, FailedArchiveWriteIsReported)
     EXPECT_FALSE(std::filesystem::exists(differential));
 }
 
-TEST_F(DifferentialWriterTest, CommandRemembersTheReference)
-{
-    auto document = NewDocument();
-    BuildLine(*document);
-    const std::string reference = StoreLayout(*document, "base.trk3");
-    const std::string differential = (folder_.Path() / "a.trkd").string();
-
-    host_.QueueOpenFile(std::nullopt);
-    document->OnSaveDifferential();
-    EXPECT_EQ(document->GetReferenceLayoutPath(), "");
-
-    host_.QueueOpenFile(reference);
-    host_.QueueSaveFile(differential);
-    document->OnSaveDifferential();
-
-    EXPECT_EQ(document->GetReferenceLayoutPath(), reference);
-    EXPECT_TRUE(std::filesystem::exists(differential));
-}
-
 } // namespace

@@ -16,8 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <numbers>
 
 namespace
 {
@@ -267,6 +269,60 @@ TEST_F(PartialSavesTest, MergeThatFailsLeavesNoFlagSet)
     doc_->SetModifiedFlag(false);
     EXPECT_FALSE(doc_->MergeFile(Target("absent.trk3")));
     EXPECT_FALSE(doc_->IsModified());
+}
+
+// A file cut short anywhere in its links leaves the links merged before the
+// cut crossing what they cross, as a whole file would.
+TEST_F(PartialSavesTest, LinksMergedBeforeADamagedLinkFindTheLinksTheyCross)
+{
+    const auto lay = [](cTrackDoc& document, float x1, float y1, float x2, float y2, double heading)
+    {
+        cNode* ends[2] = {new cNode(&document, x1, y1), new cNode(&document, x2, y2)};
+        for (cNode* node : ends)
+        {
+            node->SetHeading(heading);
+            document.GetCell(node->GetX(), node->GetY(), true)->AddNode(node);
+        }
+        return new cLink(&document, TrackLayingSettings{}, ends[0], ends[1]);
+    };
+    constexpr double East = std::numbers::pi / 2.0;
+    // The file's north line crosses a line of its own, so that it is stored
+    // as a crossing link, and, once merged, the open layout's line.
+    std::unique_ptr<cTrackDoc> other = cTrackDoc::MakeTemporary();
+    lay(*other, 3000.0f, 3000.0f, 3000.0f, 3050.0f, 0.0);
+    lay(*other, 2990.0f, 3010.0f, 3010.0f, 3010.0f, East);
+    const std::string source = Target("other.trk3");
+    ASSERT_TRUE(other->SaveLayout(source));
+    const std::string bytes = ReadWholeFile(source);
+
+    // Every few bytes: a link record is longer than the step.
+    constexpr std::size_t Step = 8;
+    int mergedBeforeTheCut = 0;
+    for (std::size_t size = 1; size < bytes.size(); size += Step)
+    {
+        std::unique_ptr<cTrackDoc> open = cTrackDoc::MakeTemporary();
+        cLink* across = lay(*open, 2975.0f, 3035.0f, 3025.0f, 3035.0f, East);
+        if (open->MergeFile(folder_.Write("cut.trk3", bytes.substr(0, size)).string()))
+        {
+            continue;
+        }
+        const cNode* north = open->FindNearestNode(3000.0f, 3000.0f, 0.5f);
+        cLink* merged = nullptr;
+        for (int end = 0; north != nullptr && end < cNode::EndCount; ++end)
+        {
+            merged = merged != nullptr ? merged : north->GetLink(end, 0);
+        }
+        if (merged == nullptr)
+        {
+            continue;
+        }
+        SCOPED_TRACE(size);
+        ++mergedBeforeTheCut;
+        const std::vector<cLink*>& crossing = merged->GetCrossingLinks();
+        EXPECT_NE(std::find(crossing.begin(), crossing.end(), across), crossing.end());
+        EXPECT_EQ(across->GetCrossingLinks(), std::vector<cLink*>{merged});
+    }
+    EXPECT_GT(mergedBeforeTheCut, 0);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "network/Link.h"
 
+#include "library/TrackList.h"
 #include "network/CurveStepping.h"
 #include "network/Node.h"
 #include "network/PlanGeometry.h"
@@ -317,6 +318,41 @@ TEST_F(LinkCurveTest, PositionAtDistanceLiesAtThatArcLength)
         }
     }
     CurveStepping::ShorterSteps = false;
+}
+
+// Cars on a cable track are hauled straight from node to node, whatever
+// curve the track is drawn with.
+TEST_F(LinkCurveTest, PositionOnACableTrackFollowsTheChord)
+{
+    TrackTypeList.Clear();
+    const std::int32_t cable = TrackTypeList.AddType("Funicular");
+    TrackTypeList.FindById(cable)->SetParam(7, 1.0f);
+    TrackLayingSettings settings;
+    settings.trackTypeId = cable;
+    cNode* start = AddNode(Base, Base, 0.0, 0.0f);
+    cNode* end = AddNode(Base + 300.0f, Base + 300.0f, std::numbers::pi / 2.0, 40.0f);
+    cLink* link = Lay(start, end, settings);
+    const double chord = 300.0 * std::numbers::sqrt2;
+    for (const double distance : {1.0, 100.0, chord / 2.0, 400.0})
+    {
+        for (const bool fromEnd : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << distance << (fromEnd ? " from the end" : ""));
+            float x = 0.0f;
+            float y = 0.0f;
+            float z = 0.0f;
+            double heading = 0.0;
+            link->PositionAtDistance(fromEnd ? end : start, static_cast<float>(distance), x, y, z, nullptr,
+                                     &heading);
+            const double along = (fromEnd ? chord - distance : distance) / chord;
+            EXPECT_NEAR(x, Base + 300.0 * along, 0.01);
+            EXPECT_NEAR(y, Base + 300.0 * along, 0.01);
+            EXPECT_NEAR(z, 40.0 * along, 0.01);
+            EXPECT_NEAR(WrapToHalfTurn(heading - std::numbers::pi / 4.0 - (fromEnd ? std::numbers::pi : 0.0)),
+                        0.0, 1e-6);
+        }
+    }
+    TrackTypeList.Clear();
 }
 
 TEST_F(LinkCurveTest, PositionAtTheEnds)

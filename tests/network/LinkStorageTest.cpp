@@ -535,3 +535,29 @@ TEST_F(LinkStorageTest, ALinkWhoseCurveCannotBeMeasuredHasItsNodesMovedApart)
     EXPECT_TRUE(std::isfinite(link->GetLength()));
     EXPECT_GE(host_.Beeps(), 1);
 }
+
+// Moving the nodes apart searches their links for crossings at once, both
+// ways; the search the read runs later must not list the link again.
+TEST_F(LinkStorageTest, ALinkMovedApartDuringAMergeIsListedOnceByTheLinkItCrosses)
+{
+    // The link's start node is moved to (20000, 20000) and heads north from
+    // there, across this link of the open layout.
+    cNode* west = AddNode(19990.0f, 20005.0f, std::numbers::pi / 2.0);
+    cNode* east = AddNode(20010.0f, 20005.0f, std::numbers::pi / 2.0);
+    auto* across = new cLink(&Document(), TrackLayingSettings{}, west, east);
+    const double unusable = std::numeric_limits<double>::quiet_NaN();
+    AddNode(Origin, Origin, unusable);
+    AddNode(Origin, Origin + 50.0f, unusable);
+    StoredLink record;
+    record.crossing = 1;
+    LinksRead read(false);
+    platform::Archive archive = platform::Archive::LoadFromMemory(record.Record(CurrentLayoutFileVersion));
+    auto link = std::make_unique<cLink>(nullptr);
+    ASSERT_TRUE(link->Serialize(archive, &Document(), nullptr, &read));
+    cLink* merged = link.release();
+    read.SettleGeometry(Document());
+    read.FindCrossings(Document());
+
+    EXPECT_EQ(merged->GetCrossingLinks(), std::vector<cLink*>{across});
+    EXPECT_EQ(across->GetCrossingLinks(), std::vector<cLink*>{merged});
+}

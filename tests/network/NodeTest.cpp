@@ -1,6 +1,7 @@
 #include "network/Node.h"
 
 #include "features/Feature.h"
+#include "library/TrackList.h"
 #include "network/Link.h"
 #include "network/NodeConnection.h"
 #include "platform/core/Archive.h"
@@ -121,30 +122,51 @@ TEST_F(NodeTest, CantIsClampedAndBlendsAlongALink)
     EXPECT_EQ(node->CantAlongLink(nullptr, 1.0f), 0.0f);
 }
 
+// The frog lies where the inner rails cross, half the gauge of the slot-0
+// road's track type from both centre lines; a link without a type known to
+// the list counts as of unit gauge.
 TEST_F(NodeTest, FrogLiesWhereTheInnerRailsOfAJunctionCross)
 {
-    cNode* toe = AddNode(Base, Base, 0.0);
-    cLink* straight = Lay(toe, AddNode(Base, Base + 50.0f, 0.0));
-    cLink* diverging = Lay(toe, AddNode(Base + 5.0f, Base + 50.0f, 0.2));
-    float x = 0.0f;
-    float y = 0.0f;
-    float z = 0.0f;
-    toe->GetFrogPosition(x, y, z);
-    EXPECT_GT(y, Base + 5.0f);
-    EXPECT_LT(y, Base + 50.0f);
-    // Half the unit gauge from both centre lines.
-    for (const cLink* road : {straight, diverging})
+    TrackTypeList.Clear();
+    const std::int32_t standard = TrackTypeList.AddType("Standard");
+    TrackTypeList.FindById(standard)->SetGauge(1.435f);
+    const std::int32_t narrow = TrackTypeList.AddType("Narrow");
+    TrackTypeList.FindById(narrow)->SetGauge(0.6f);
+    struct Case
     {
-        float along = 0.0f;
-        float length = 0.0f;
-        EXPECT_TRUE(road->NearestPoint(x, y, along, length, nullptr, 0.55f));
-        EXPECT_FALSE(road->NearestPoint(x, y, along, length, nullptr, 0.45f));
+        std::int32_t type;
+        float gauge;
+    };
+    float west = Base;
+    for (const Case& c : {Case{standard, 1.435f}, Case{narrow, 0.6f}, Case{99, 1.0f}})
+    {
+        SCOPED_TRACE(c.gauge);
+        TrackLayingSettings settings;
+        settings.trackTypeId = c.type;
+        west += 100.0f;
+        cNode* toe = AddNode(west, Base, 0.0);
+        cLink* straight = Lay(toe, AddNode(west, Base + 50.0f, 0.0), settings);
+        cLink* diverging = Lay(toe, AddNode(west + 5.0f, Base + 50.0f, 0.2), settings);
+        float x = 0.0f;
+        float y = 0.0f;
+        float z = 0.0f;
+        toe->GetFrogPosition(x, y, z);
+        EXPECT_GT(y, Base + 5.0f);
+        EXPECT_LT(y, Base + 50.0f);
+        for (const cLink* road : {straight, diverging})
+        {
+            float along = 0.0f;
+            float length = 0.0f;
+            EXPECT_TRUE(road->NearestPoint(x, y, along, length, nullptr, c.gauge / 2.0f + 0.05f));
+            EXPECT_FALSE(road->NearestPoint(x, y, along, length, nullptr, c.gauge / 2.0f - 0.05f));
+        }
+        float a = 0.0f;
+        float b = 0.0f;
+        toe->GetFrogAngles(a, b);
+        EXPECT_NEAR(std::fmin(a, b), 0.0f, 0.01f);
+        EXPECT_GT(std::fmax(a, b), 0.05f);
     }
-    float a = 0.0f;
-    float b = 0.0f;
-    toe->GetFrogAngles(a, b);
-    EXPECT_NEAR(std::fmin(a, b), 0.0f, 0.01f);
-    EXPECT_GT(std::fmax(a, b), 0.05f);
+    TrackTypeList.Clear();
 }
 
 TEST_F(NodeTest, DeletingThroughTheCellTakesTheNodeOutOfEverything)

@@ -169,12 +169,12 @@ TEST_F(TrackViewCameraTest, TheSelectedAreaIsOutlinedWhileItsToolIsOn)
             lines += draw.type == platform::gfx::PrimitiveType::LineList ? draw.primitiveCount : 0;
         return lines;
     };
-    view.SetSelectedArea({19990.0f, 20010.0f, 19990.0f, 20010.0f});
+    view.SetSelectionCorners({19990.0f, 20010.0f, 19990.0f, 20010.0f});
     EXPECT_EQ(outlines(), 0);
     view.SetToolMode(5);
     EXPECT_EQ(outlines(), 4);
     // An area whose first corner is at 0 or less is none.
-    view.SetSelectedArea({0.0f, 20010.0f, 19990.0f, 20010.0f});
+    view.SetSelectionCorners({0.0f, 20010.0f, 19990.0f, 20010.0f});
     EXPECT_EQ(outlines(), 0);
 }
 

@@ -72,7 +72,7 @@ TEST_F(TrackViewEditCommandsTest, DeleteCommandsNameWhatTheyDeleteForTheTool)
     EXPECT_EQ(terrain.text, "Clear ALL terrain");
 
     view_.SetToolMode(CTrackView::SelectAreaTool);
-    view_.SetSelectedArea({Base - 10.0f, Base + 10.0f, Base + 150.0f, Base + 250.0f});
+    view_.SetSelectionCorners({Base - 10.0f, Base + 10.0f, Base + 150.0f, Base + 250.0f});
     node = {};
     view_.OnUpdateDeleteNode(node);
     view_.OnUpdateClearTerrain(terrain);

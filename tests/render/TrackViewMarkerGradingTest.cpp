@@ -120,7 +120,7 @@ TEST_F(TrackViewMarkerGradingTest, TheAreaTakesThePlaneRisingFromMarkerToMarkerL
     view_.SetMarker(2, Base + 100.0f, Base);
     EXPECT_FALSE(view_.CanGradeAreaFromMarkers());
     view_.SetToolMode(CTrackView::SelectAreaTool);
-    view_.SetSelectedArea({Base - 20.0f, Base + 120.0f, Base - 20.0f, Base + 50.0f});
+    view_.SetSelectionCorners({Base - 20.0f, Base + 120.0f, Base - 20.0f, Base + 50.0f});
     ASSERT_TRUE(view_.CanGradeAreaFromMarkers());
 
     view_.GradeAreaFromMarkers();

@@ -316,7 +316,8 @@ TEST_F(TrackViewMouseToolsTest, SelectAreaFollowsThePressAndTheDrag)
     Press(Middle - 5.0f, Middle - 4.0f);
     Move(Middle + 2.0f, Middle + 3.0f);
     Release(Middle + 6.0f, Middle + 7.0f);
-    const auto [x1, x2, y1, y2] = view.GetSelectedArea();
+    ASSERT_TRUE(view.GetSelectedArea());
+    const auto [x1, x2, y1, y2] = *view.GetSelectedArea();
     EXPECT_NEAR(x1, Middle - 5.0f, RoundTrip);
     EXPECT_NEAR(y1, Middle - 4.0f, RoundTrip);
     EXPECT_NEAR(x2, Middle + 6.0f, RoundTrip);

@@ -167,7 +167,7 @@ TEST_F(DocumentMethodsTest, RunGlobalScriptsReachesTheWholeLayoutAndChangesNothi
     Join(far, AddNode(9100.0f, 9000.0f));
     const int before = NodeCount();
     const float farHeight = far->GetHeight();
-    View().SetSelectedArea({1250.0f, 1050.0f, 1010.0f, 990.0f});
+    View().SetSelectionCorners({1250.0f, 1050.0f, 1010.0f, 990.0f});
     Run("int trains;\nint nodes;\nint links;\nint signals;", "Document.RunGlobalScripts();",
         "OnGlobalTrain()\n{\ntrains++;\n}\nOnGlobalNode()\n{\nnodes++;\n}\n"
         "OnGlobalLink()\n{\nlinks++;\n}\nOnGlobalSignal()\n{\nsignals++;\n}");

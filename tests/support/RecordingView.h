@@ -77,8 +77,8 @@ public:
     // Markers 1 and 2.
     std::array<float, 2> GetMarker(int number) const override { return markers_[number == 2 ? 1 : 0]; }
     void SetMarker(int number, float x, float y) { markers_[number == 2 ? 1 : 0] = {x, y}; }
-    std::array<float, 4> GetSelectedArea() const override { return selectedArea_; }
-    void SetSelectedArea(const std::array<float, 4>& corners) { selectedArea_ = corners; }
+    std::array<float, 4> GetSelectionCorners() const override { return selectedArea_; }
+    void SetSelectionCorners(const std::array<float, 4>& corners) { selectedArea_ = corners; }
     int GetToolMode() const override { return toolMode_; }
     void SetToolMode(int mode) override { toolMode_ = mode; }
     bool IsPaused() const override { return paused_; }

@@ -180,6 +180,31 @@ int ScriptedHost::Beeps() const
     return beeps_;
 }
 
+int ScriptedHost::WaitCursorsShown() const
+{
+    std::lock_guard lock(mutex_);
+    return waitCursorsShown_;
+}
+
+int ScriptedHost::WaitCursorsShowing() const
+{
+    std::lock_guard lock(mutex_);
+    return waitCursorsShowing_;
+}
+
+void ScriptedHost::BeginWaitCursor()
+{
+    std::lock_guard lock(mutex_);
+    ++waitCursorsShown_;
+    ++waitCursorsShowing_;
+}
+
+void ScriptedHost::EndWaitCursor()
+{
+    std::lock_guard lock(mutex_);
+    --waitCursorsShowing_;
+}
+
 void ScriptedHost::Clear()
 {
     std::lock_guard lock(mutex_);
@@ -191,6 +216,7 @@ void ScriptedHost::Clear()
     pickers_.clear();
     helpTopics_.clear();
     beeps_ = 0;
+    waitCursorsShown_ = 0;
 }
 
 MessageAnswer ScriptedHost::ShowMessage(const std::string& text, const std::string& caption,

@@ -75,6 +75,9 @@ public:
     std::vector<RecordedPicker> Pickers() const;
     std::vector<std::string> HelpTopics() const;
     int Beeps() const;
+    // How often the wait cursor was shown, and how many of those still show.
+    int WaitCursorsShown() const;
+    int WaitCursorsShowing() const;
     // Forgets what was recorded; queued answers and the clipboard stay.
     void Clear();
 
@@ -93,6 +96,8 @@ public:
     std::string GetClipboardText() override;
     void ShowHelp(const std::string& topic) override;
     std::optional<std::string> AskText(const std::string& prompt, const std::string& caption) override;
+    void BeginWaitCursor() override;
+    void EndWaitCursor() override;
 
 private:
     struct ExpectedMessage
@@ -122,6 +127,8 @@ private:
     std::vector<RecordedPicker> pickers_;
     std::vector<std::string> helpTopics_;
     int beeps_ = 0;
+    int waitCursorsShown_ = 0;
+    int waitCursorsShowing_ = 0;
     std::string clipboard_;
 };
 

@@ -147,6 +147,9 @@ TEST_F(TerrainCuttingTest, RegenerationCutsTheGroundAlongTheTrack)
     EXPECT_FLOAT_EQ(z, GroundHeight);
 
     Document().GenerateTerrain(false, 0.0f, 0.0f);
+    // The cutting goes on under the wait cursor, which goes again after.
+    EXPECT_EQ(host_.WaitCursorsShown(), 1);
+    EXPECT_EQ(host_.WaitCursorsShowing(), 0);
     // 21 sections of two formation edges and two outer edges, and the end
     // closed on the ground.
     EXPECT_EQ(CountAutomatic(CuttingPoint::Formation), 42);

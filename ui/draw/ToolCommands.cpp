@@ -59,10 +59,9 @@ bool IsBuildTrackChecked(const CTrackView& view)
 void SelectArea(CTrackView& view)
 {
     view.SetToolMode(CTrackView::SelectAreaTool);
-    std::array<float, 4> corners = view.GetSelectedArea();
-    // No rectangle until the next press starts one.
-    corners[0] = -1.0f;
-    view.SetSelectedArea(corners);
+    // No rectangle until the next press starts one: nothing of the last one
+    // may pass for part of it.
+    view.SetSelectionCorners({-1.0f, -1.0f, -1.0f, -1.0f});
     if (ViewWindow* window = view.GetWindow())
         window->SetCursorShape(ViewCursor::AreaCross);
     view.Redraw();

@@ -25,7 +25,7 @@ void AddRangeRow(wxWindow* parent, wxFlexGridSizer* grid, const char* caption, i
     grid->Add(new wxTextCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxSize(80, -1)));
 }
 
-bool IsSet(int flag)
+bool IsPreferenceSet(int flag)
 {
     return flag != 0;
 }
@@ -204,17 +204,17 @@ void CTrackView::OnPreferences(wxWindow* parent)
 
     auto* general = new dPrefGen(sheet.PageParent());
     general->backups = s.Backups;
-    general->metric = IsSet(s.Metric);
-    general->preventSaver = IsSet(s.PreventSaver);
-    general->logging = IsSet(s.Logging);
-    general->soundOn = IsSet(s.TrainSoundOn);
-    general->controlMarkers = IsSet(s.ControlMarkers);
+    general->metric = IsPreferenceSet(s.Metric);
+    general->preventSaver = IsPreferenceSet(s.PreventSaver);
+    general->logging = IsPreferenceSet(s.Logging);
+    general->soundOn = IsPreferenceSet(s.TrainSoundOn);
+    general->controlMarkers = IsPreferenceSet(s.ControlMarkers);
     sheet.AddPage(general);
 
     auto* display = new dPrefD3D(sheet.PageParent());
-    display->track3D = IsSet(s.Track3D);
-    display->hardwareAcc = IsSet(s.HardwareAcc);
-    display->disableTween = IsSet(s.bDisableTween);
+    display->track3D = IsPreferenceSet(s.Track3D);
+    display->hardwareAcc = IsPreferenceSet(s.HardwareAcc);
+    display->disableTween = IsPreferenceSet(s.bDisableTween);
     display->lightHardness = s.LightHardness;
     display->device = GetDevice();
     display->terrainRange = s.Terrain;
@@ -227,12 +227,12 @@ void CTrackView::OnPreferences(wxWindow* parent)
     sheet.AddPage(display);
 
     auto* laying = new dTrackLayPref(sheet.PageParent());
-    laying->sourcePos = IsSet(s.DragShowSourcePos);
-    laying->sourceEl = IsSet(s.DragShowSourceEl);
-    laying->destPos = IsSet(s.DragShowDestPos);
-    laying->destEl = IsSet(s.DragShowDestEl);
-    laying->length = IsSet(s.DragShowLength);
-    laying->angle = IsSet(s.DragShowAngle);
+    laying->sourcePos = IsPreferenceSet(s.DragShowSourcePos);
+    laying->sourceEl = IsPreferenceSet(s.DragShowSourceEl);
+    laying->destPos = IsPreferenceSet(s.DragShowDestPos);
+    laying->destEl = IsPreferenceSet(s.DragShowDestEl);
+    laying->length = IsPreferenceSet(s.DragShowLength);
+    laying->angle = IsPreferenceSet(s.DragShowAngle);
     laying->spacing = s.TrackSpace;
     sheet.AddPage(laying);
 

@@ -2,6 +2,7 @@
 
 #include "app/LayoutGlobals.h"
 #include "app/TrackDoc.h"
+#include "tests/support/RecordingView.h"
 #include "tests/support/ScriptedHost.h"
 #include "tests/support/gui/GuiTesting.h"
 
@@ -64,6 +65,39 @@ TEST(AreaSelectDialogTest, SaveAreaOffersTheLastAreaAndRefusesAnEmptyOne)
     EXPECT_EQ(SaveAreaBounds[1], 100.0f);
     for (float& bound : SaveAreaBounds)
         bound = 0.0f;
+}
+
+TEST(AreaSelectDialogTest, SaveAreaOffersTheRectangleTheViewHoldsAsItWasDrawn)
+{
+    platform::ScriptedHost host;
+    std::unique_ptr<cTrackDoc> document = cTrackDoc::MakeTemporary();
+    RecordingView view;
+    document->AddView(&view);
+    // Drawn from (300, 150) to (120, 400): x1, x2, y1, y2.
+    view.SetSelectionCorners({300.0f, 120.0f, 150.0f, 400.0f});
+    std::string offered;
+    const platform::ScopedModalDriver driver(
+        [&offered](wxDialog& running)
+        {
+            for (int id :
+                 {dAreaSelect::IdXMin, dAreaSelect::IdYMin, dAreaSelect::IdXMax, dAreaSelect::IdYMax})
+                offered += Edit(running, id).GetValue().utf8_string() + " ";
+            return platform::PressButton(running, wxID_CANCEL);
+        });
+
+    // Another tool leaves its corners behind, which are no selection: the
+    // last area entered is offered.
+    for (float& bound : SaveAreaBounds)
+        bound = 0.0f;
+    view.SetToolMode(0);
+    document->OnSaveArea();
+    EXPECT_EQ(offered, "0 0 0 0 ");
+
+    offered.clear();
+    view.SetToolMode(LayoutView::SelectAreaToolMode);
+    document->OnSaveArea();
+    EXPECT_EQ(offered, "300 400 120 150 ");
+    document->RemoveView(&view);
 }
 
 } // namespace

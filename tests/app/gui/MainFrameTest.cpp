@@ -285,8 +285,8 @@ TEST_F(MainFrameTest, FileCommandsAskForTheirFiles)
         {"Merge File...", Asks::OpenPicker, "Merge File"},
         {"Save Position", Asks::Dialog, "Save Position"},
         {"Load Position", Asks::Dialog, "Load Position"},
-        {"Save Differential File", Asks::OpenPicker, "Compare layout with:"},
-        {"Merge Differential File", Asks::OpenPicker, "Merge Differential"},
+        {"Save Differential File", Asks::Dialog, "Save Differential"},
+        {"Merge Differential File", Asks::Dialog, "Load Differential"},
     };
     std::vector<std::string> dialogs;
     platform::ScopedModalDriver driver(

@@ -7,6 +7,7 @@
 #include "network/gui/ShiftDialog.h"
 #include "network/gui/StatsDialog.h"
 #include "signalling/Signal.h"
+#include "tests/support/RecordingView.h"
 #include "tests/support/ScriptedHost.h"
 #include "tests/support/gui/GuiTesting.h"
 #include "trains/Train.h"
@@ -167,6 +168,62 @@ TEST_F(SmallDialogsTest, RotateLayoutTurnsByDegrees)
     EXPECT_NEAR(node->GetY(), 1000.0 - 100.0 * std::sin(angle), 1e-3);
     EXPECT_EQ(host_.LastMessage().text,
               "Layout has been rotated.  You should now save, close and re-open the layout");
+}
+
+// "Selected Area Only" keeps to the rectangle the Select Area tool holds, and
+// to nothing else: not to the corners another tool leaves behind, nor to a
+// rectangle the restarted tool has not begun.
+TEST_F(SmallDialogsTest, SelectedAreaOnlyMovesOnlyWhatTheSelectAreaToolHolds)
+{
+    auto* inside = new cNode(document_.get(), 1100.0f, 1000.0f);
+    document_->GetCell(1100.0f, 1000.0f, true)->AddNode(inside);
+    auto* outside = new cNode(document_.get(), 1300.0f, 1000.0f);
+    document_->GetCell(1300.0f, 1000.0f, true)->AddNode(outside);
+    RecordingView view;
+    const auto rotateInArea = [this, &view]
+    {
+        const platform::ScopedModalDriver driver(
+            [](wxDialog& running)
+            {
+                TextField(running, dRotateLayout::IdCentreX).SetValue("1000");
+                TextField(running, dRotateLayout::IdCentreY).SetValue("1000");
+                TextField(running, dRotateLayout::IdRotation).SetValue("90");
+                Check(running, dRotateLayout::IdAreaOnly).SetValue(true);
+                return platform::PressButton(running, wxID_OK);
+            });
+        RotateLayout(nullptr, *document_, &view);
+    };
+    const auto shiftOffersTheArea = [this, &view]
+    {
+        bool offered = false;
+        const platform::ScopedModalDriver driver(
+            [&offered](wxDialog& running)
+            {
+                offered = Check(running, dShift::IdAreaOnly).IsEnabled();
+                return platform::PressButton(running, wxID_CANCEL);
+            });
+        ShiftLayout(nullptr, *document_, &view);
+        return offered;
+    };
+    // The rectangle holds the inside node only, drawn from its top right.
+    view.SetSelectionCorners({1200.0f, 1050.0f, 1050.0f, 950.0f});
+
+    for (const int tool : {0, 1})
+    {
+        SCOPED_TRACE(tool);
+        view.SetToolMode(tool);
+        EXPECT_FALSE(shiftOffersTheArea());
+        rotateInArea();
+        EXPECT_EQ(host_.LastMessage().text, "Area specified is empty");
+        EXPECT_FLOAT_EQ(inside->GetX(), 1100.0f);
+        EXPECT_FLOAT_EQ(outside->GetX(), 1300.0f);
+    }
+
+    view.SetToolMode(LayoutView::SelectAreaToolMode);
+    EXPECT_TRUE(shiftOffersTheArea());
+    rotateInArea();
+    EXPECT_NEAR(inside->GetY(), 1000.0 - 100.0 * std::sin(90.0 * 3.1418 / 180.0), 1e-3);
+    EXPECT_FLOAT_EQ(outside->GetX(), 1300.0f);
 }
 
 } // namespace

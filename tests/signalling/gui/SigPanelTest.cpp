@@ -240,7 +240,7 @@ TEST_F(SigPanelTest, NewPanelFromAnAreaWithoutNodesOpensEmptyAndFirstInTheChain)
     RecordingView view;
     EXPECT_FALSE(CanCreateSignallingPanel(&view));
     view.SetToolMode(SelectAreaToolMode);
-    view.SetSelectedArea({300.0f, 200.0f, 300.0f, 200.0f});
+    view.SetSelectionCorners({300.0f, 200.0f, 300.0f, 200.0f});
     ASSERT_TRUE(CanCreateSignallingPanel(&view));
     const platform::ScopedModalDriver driver(
         [](wxDialog& dialog)

@@ -35,10 +35,11 @@ TEST_F(ToolCommandsTest, LayAndEditTrackSwitchTheirToolOnAndOffAgain)
 TEST_F(ToolCommandsTest, SelectAreaStartsANewRectangleAndNeverSwitchesOff)
 {
     view.SetToolMode(CTrackView::SelectAreaTool);
-    view.SetSelectedArea({100.0f, 200.0f, 300.0f, 400.0f});
+    view.SetSelectionCorners({100.0f, 200.0f, 300.0f, 400.0f});
     ToolCommands::SelectArea(view);
     EXPECT_EQ(view.GetToolMode(), CTrackView::SelectAreaTool);
-    EXPECT_EQ(view.GetSelectedArea()[0], -1.0f);
+    EXPECT_EQ(view.GetSelectionCorners(), (std::array<float, 4>{-1.0f, -1.0f, -1.0f, -1.0f}));
+    EXPECT_FALSE(view.GetSelectedArea());
 
     ToolCommands::BuildTrack(view);
     EXPECT_EQ(view.GetToolMode(), CTrackView::NoTool);

@@ -147,7 +147,7 @@ TEST_F(PrintDialogTest, TheViewPrintsTheSelectedAreaOrTheWholeLayoutAndPausesMea
 
     // The Select Area tool's rectangle, its corners in either order.
     view.SetToolMode(CTrackView::SelectAreaTool);
-    view.SetSelectedArea({1200.7f, 1000.2f, 2100.0f, 1900.5f});
+    view.SetSelectionCorners({1200.7f, 1000.2f, 2100.0f, 1900.5f});
     bool pausedInDialog = false;
     PrintSetup shown;
     ASSERT_TRUE(view.OnPreparePrinting(
