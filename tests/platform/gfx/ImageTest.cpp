@@ -169,7 +169,8 @@ namespace
 {
 
 // A progressive JPEG of width x height, one component, of `scans` AC scans
-// that hold no data, Huffman or arithmetic coded.
+// that hold no data, Huffman or arithmetic coded, as the reproducers'
+// map_picture-progressive-jpeg-empty-scans-generator.py writes it.
 std::string EmptyScans(int width, int height, int scans, bool arithmetic)
 {
     const auto word = [](int value) { return std::string{char(value >> 8), char(value & 0xFF)}; };
