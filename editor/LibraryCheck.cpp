@@ -258,6 +258,14 @@ bool cLibraryCheck::CollectFileDates(const std::filesystem::path& folder, const 
     return true;
 }
 
+namespace
+{
+
+// Far beyond any keyword line of a model file.
+constexpr std::size_t MostCheckedLineBytes = 4096;
+
+} // namespace
+
 bool cLibraryCheck::CheckModelFile(const std::filesystem::path& file, const std::string& stamp)
 {
     // Read in pieces and never mapped: a model file may be far larger than
@@ -288,7 +296,10 @@ bool cLibraryCheck::CheckModelFile(const std::filesystem::path& file, const std:
                     break;
             }
             const std::size_t end = rest.find('\n');
-            line.append(rest.substr(0, end));
+            // What the check looks at stands at a line's start: the rest of
+            // a longer line is passed over, so that one line as long as the
+            // file is not held whole, nor copied into the check's lists.
+            line.append(rest.substr(0, std::min(end, MostCheckedLineBytes - line.size())));
             if (end == std::string_view::npos)
                 break;
             rest.remove_prefix(end + 1);

@@ -421,13 +421,31 @@ void NextLine(std::string_view& source, std::string& target, int count)
     Move(source, target, end);
 }
 
-std::string ShiftText(std::string_view selected, const ShiftSettings& settings)
+std::optional<std::string> ShiftText(std::string_view selected, const ShiftSettings& settings)
 {
-    std::string o = settings.leaveOriginal ? std::string(selected) : std::string();
     const int copies = settings.repeat ? settings.repeatCount : 1;
+    // A copy is about as long as the selection: a count that cannot fit is
+    // refused before any copy is made.
+    const std::size_t kept = settings.leaveOriginal ? selected.size() : 0;
+    const std::size_t room = kept < MostEditedTextBytes ? MostEditedTextBytes - kept : 0;
+    if (copies > 0 && !selected.empty() && static_cast<std::size_t>(copies) > room / selected.size())
+    {
+        return std::nullopt;
+    }
+    std::string o = settings.leaveOriginal ? std::string(selected) : std::string();
+    // Copies of nothing add nothing, however many.
+    if (selected.empty())
+    {
+        return o;
+    }
     for (int m = copies; m >= 1; --m)
     {
         Scan(ShiftEdit({m * settings.w, m * settings.l, m * settings.h}), selected, o);
+        // Shifted far, a number may take hundreds of digits.
+        if (o.size() > MostEditedTextBytes)
+        {
+            return std::nullopt;
+        }
     }
     return o;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,9 +47,14 @@ struct ReflectSettings
     bool leaveOriginal = false;
 };
 
+// The longest text an edit of the selection may make: far beyond any model
+// file, and within what the text control and memory hold with ease.
+inline constexpr std::size_t MostEditedTextBytes = std::size_t{64} << 20;
+
 // Moves the selection by (w, l, h); with repeat, copies moved by count, count
-// - 1, ... 1 times it follow one another.
-std::string ShiftText(std::string_view selected, const ShiftSettings& settings);
+// - 1, ... 1 times it follow one another. Nothing when the copies would make
+// a text longer than MostEditedTextBytes.
+std::optional<std::string> ShiftText(std::string_view selected, const ShiftSettings& settings);
 // Each ticked axis scaled by its factor about its origin.
 std::string StretchText(std::string_view selected, const StretchSettings& settings);
 // Each ticked axis mirrored about its centre; fills and strip pairs turned so

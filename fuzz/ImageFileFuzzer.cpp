@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using platform::gfx::MaxImagePixels;
     using platform::gfx::MaxImageSide;
     if (picture->width <= 0 || picture->height <= 0 || picture->width > MaxImageSide ||
-        picture->height > MaxImageSide || static_cast<long long>(picture->width) * picture->height > MaxImagePixels ||
+        picture->height > MaxImageSide ||
+        static_cast<long long>(picture->width) * picture->height > MaxImagePixels ||
         picture->pixels.size() != static_cast<std::size_t>(picture->width) * picture->height)
     {
         std::abort();

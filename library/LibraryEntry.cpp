@@ -444,7 +444,7 @@ std::string cLibraryEntry::FindTextureFile(const std::string& textureName, const
     std::string name = platform::ToLower(textureName);
     if (name.find(".bmp") == std::string::npos && name.find(".tga") == std::string::npos)
         name += ".bmp";
-    const std::string found = ResolveTexturePath(modelPath, name);
+    const std::string found = ResolveTexturePath(DiskFolderOf(modelPath), name);
     return found.empty() ? name : found;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/core/Strings.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <system_error>
 #include <unistd.h>
@@ -35,31 +36,79 @@ std::string StoredProgramFolder()
     return StoredFolderText(platform::ProgramFolder());
 }
 
+namespace
+{
+
+// The folders of the program folder that hold what the library files name.
+constexpr std::array<std::string_view, 6> LibraryFolderNames = {"Stock", "Scenery", "XPL",
+                                                                "Track", "OHLE",    "signals"};
+
+// The stored path below `folder`, as the rest of the path after it; nothing
+// for a path that does not begin with the folder.
+std::optional<std::filesystem::path> BelowStoredFolder(const std::filesystem::path& folder,
+                                                       std::string_view text)
+{
+    if (folder.empty())
+        return std::nullopt;
+    const std::string prefix = StoredFolderText(folder) + '\\';
+    if (text.size() <= prefix.size() || text.compare(0, prefix.size(), prefix) != 0)
+        return std::nullopt;
+    return platform::ResolveUnder(folder, platform::Cp1252ToUtf8(text.substr(prefix.size())));
+}
+
+// A path another installation stored (a program folder copied or moved
+// keeps the index files that name it): the same path in this program's
+// library, from the library folder it names on. The first library folder
+// from the left that holds the rest wins, so that a folder of that name
+// above the old program folder does not count.
+std::filesystem::path InOwnLibrary(const std::filesystem::path& programFolder, std::string_view text)
+{
+    for (std::size_t start = 0; start < text.size();)
+    {
+        const std::size_t end = std::min(text.find('\\', start), text.size());
+        const std::string_view name = text.substr(start, end - start);
+        const bool libraryFolder =
+            std::any_of(LibraryFolderNames.begin(), LibraryFolderNames.end(),
+                        [&](std::string_view folder) { return platform::EqualsNoCase(name, folder); });
+        if (libraryFolder)
+        {
+            if (const auto found =
+                    platform::ResolveUnder(programFolder, platform::Cp1252ToUtf8(text.substr(start))))
+                return *found;
+        }
+        start = end + 1;
+    }
+    return {};
+}
+
+} // namespace
+
 std::filesystem::path DiskPathOf(const std::string& stored)
 {
-    std::string text = stored;
+    std::string_view text = stored;
     if (text.size() >= 2 && text[1] == ':')
-        text.erase(0, 2);
+        text.remove_prefix(2);
     std::error_code error;
-    const std::filesystem::path programFolder = std::filesystem::absolute(platform::ProgramFolder(), error);
-    const std::string root = StoredPathText(programFolder.lexically_normal());
-    std::string prefix = root;
-    while (!prefix.empty() && prefix.back() == '\\')
-        prefix.pop_back();
-    prefix += '\\';
-    if (!root.empty() && text.size() > prefix.size() && text.compare(0, prefix.size(), prefix) == 0)
-    {
-        const auto found =
-            platform::ResolveUnder(programFolder, platform::Cp1252ToUtf8(text.substr(prefix.size())));
-        return found ? *found : std::filesystem::path();
-    }
-    std::string local = platform::Cp1252ToUtf8(text);
-    for (char& c : local)
-    {
-        if (c == '\\')
-            c = '/';
-    }
-    return std::filesystem::exists(local, error) ? std::filesystem::path(local) : std::filesystem::path();
+    const std::filesystem::path programFolder =
+        std::filesystem::absolute(platform::ProgramFolder(), error).lexically_normal();
+    if (programFolder.empty())
+        return {};
+    if (const auto found = BelowStoredFolder(programFolder, text))
+        return *found;
+    // The compiled models of a program folder that cannot be written to.
+    if (const auto found = BelowStoredFolder(CacheCopyOf(""), text))
+        return *found;
+    // Never read or written outside this program's own folders.
+    return InOwnLibrary(programFolder, text);
+}
+
+std::string DiskFolderOf(const std::string& stored)
+{
+    std::string folder = StoredFolderOf(stored);
+    while (!folder.empty() && folder.back() == '\\')
+        folder.pop_back();
+    const std::filesystem::path found = folder.empty() ? std::filesystem::path() : DiskPathOf(folder);
+    return found.empty() ? std::string() : (found / "").string();
 }
 
 std::string StoredFolderOf(const std::string& stored)

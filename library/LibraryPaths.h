@@ -19,13 +19,22 @@ std::string StoredProgramFolder();
 
 // Where a stored model path lies on disk. Below the program folder the rest
 // of the path is matched ignoring letter case, as the library's own file
-// system did; a drive letter in front is dropped. Empty when nothing there
-// matches.
+// system did; a drive letter in front is dropped. A path outside the program
+// folder (the index files of a program folder copied elsewhere name the
+// original) is found in this program's library by what follows the library
+// folder it names, never outside; the compiled models of a program folder
+// that cannot be written to are found where CacheCopyOf keeps them. Empty
+// when nothing there matches.
 std::filesystem::path DiskPathOf(const std::string& stored);
 
 // The folder part of a stored path, up to and including its last backslash;
 // empty when it has none.
 std::string StoredFolderOf(const std::string& stored);
+
+// The folder of a stored path on disk, found as DiskPathOf finds paths, with
+// a separator at its end, as the texture lookup takes the folder of a model
+// file; empty when it finds none.
+std::string DiskFolderOf(const std::string& stored);
 
 // A regular file of that name below the folder (letter case ignored, names
 // that would leave the folder refused): a folder of that name would open and

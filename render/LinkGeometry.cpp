@@ -3,6 +3,7 @@
 #include "common/ProgramFolder.h"
 #include "common/ProgramLog.h"
 #include "common/TextureRegistry.h"
+#include "library/LibraryPaths.h"
 #include "library/ModelPart.h"
 #include "library/OHLEList.h"
 #include "network/Link.h"
@@ -480,7 +481,7 @@ xObject* BuildScenery(PassContext& context, xObject* current)
             // A length of its own holds for the items after this one too.
             repeat = texture.repeatGiven ? texture.repeat : repeat;
             textureIndex = context.settings.device->GetTextureCache().Load(
-                ResolveTexturePath(model->GetPath(), texture.name), texture.name);
+                ResolveTexturePath(DiskFolderOf(model->GetPath()), texture.name), texture.name);
         }
         std::vector<StripPart> fills;
         for (const cModelPart* part = model->GetFirstPart(); part; part = part->next)

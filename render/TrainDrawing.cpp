@@ -5,6 +5,7 @@
 #include "common/ProgramFolder.h"
 #include "common/TextureRegistry.h"
 #include "library/LibraryEntry.h"
+#include "library/LibraryPaths.h"
 #include "network/Link.h"
 #include "network/Node.h"
 #include "render/CachedModel.h"
@@ -107,7 +108,7 @@ void ResolveSkinTexture(CTrain& vehicle, xDirectX& device)
         texture = cache.Load(registered, name);
     if (texture < 1)
     {
-        const std::string found = ResolveTexturePath(stock->GetPath(), name);
+        const std::string found = ResolveTexturePath(DiskFolderOf(stock->GetPath()), name);
         if (!found.empty())
             texture = cache.Load(found, name);
     }

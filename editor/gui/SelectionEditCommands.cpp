@@ -3,10 +3,13 @@
 #include "editor/SelectionEdits.h"
 #include "editor/gui/ControlText.h"
 #include "editor/gui/SelectionEditDialogs.h"
+#include "platform/core/Host.h"
+#include "platform/core/Strings.h"
 #include "platform/gui/ModalRunner.h"
 
 #include <wx/stc/stc.h>
 
+#include <new>
 #include <optional>
 #include <string>
 
@@ -29,7 +32,20 @@ std::optional<std::string> Edited(wxWindow* parent, SelectionEdit edit, const st
     switch (edit)
     {
     case SelectionEdit::Shift:
-        return AskAndApply<dShift>(parent, [&](const ShiftSettings& s) { return ShiftText(selected, s); });
+        return AskAndApply<dShift>(
+            parent,
+            [&](const ShiftSettings& s)
+            {
+                std::optional<std::string> shifted = ShiftText(selected, s);
+                if (!shifted)
+                {
+                    platform::ShowMessage(
+                        platform::Format("Repeated %d times the selection would make a text longer than "
+                                         "%zu MB: enter a smaller count.",
+                                         s.repeatCount, MostEditedTextBytes >> 20));
+                }
+                return shifted;
+            });
     case SelectionEdit::Stretch:
         return AskAndApply<dStretch>(parent,
                                      [&](const StretchSettings& s) { return StretchText(selected, s); });
@@ -52,13 +68,24 @@ bool RunSelectionEdit(wxStyledTextCtrl& control, SelectionEdit edit)
 {
     const int start = control.GetSelectionStart();
     const int end = control.GetSelectionEnd();
-    const std::optional<std::string> text =
-        Edited(wxGetTopLevelParent(&control), edit, ToEditText(control.GetSelectedText()));
-    if (!text)
+    int written = 0;
+    // The edit's text is made at once and whole: memory may run out before
+    // it is done.
+    try
     {
+        const std::optional<std::string> text =
+            Edited(wxGetTopLevelParent(&control), edit, ToEditText(control.GetSelectedText()));
+        if (!text)
+        {
+            return false;
+        }
+        written = ReplaceWithoutUndo(control, start, end, ToControlText(control, *text));
+    }
+    catch (const std::bad_alloc&)
+    {
+        platform::ShowMessage("There is not enough memory for the edit; the text is left as it was.");
         return false;
     }
-    const int written = ReplaceWithoutUndo(control, start, end, ToControlText(control, *text));
     if (edit != SelectionEdit::Shift && edit != SelectionEdit::Stretch && edit != SelectionEdit::Reflect)
     {
         control.SetSelection(start, written);

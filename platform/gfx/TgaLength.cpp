@@ -35,7 +35,8 @@ bool TgaHoldsItsPixels(std::span<const std::uint8_t> bytes)
     std::uint64_t needed = HeaderBytes + idLength;
     if (indexed)
         needed += paletteStart + std::uint64_t{paletteLength} * ((paletteBits + 7) / 8);
-    needed += runLength ? (pixels + PixelsAPacket - 1) / PixelsAPacket * (1 + pixelBytes) : pixels * pixelBytes;
+    needed +=
+        runLength ? (pixels + PixelsAPacket - 1) / PixelsAPacket * (1 + pixelBytes) : pixels * pixelBytes;
     return needed <= bytes.size();
 }
 

@@ -147,6 +147,35 @@ TEST_F(LibraryCheckTest, AHugeModelFileIsCheckedInPieces)
     EXPECT_LT(growth, static_cast<long>(Size / 1024 / 16)) << "peak growth in KB";
 }
 
+// One model file of a single long line, as the reproducer's generator writes
+// it: a comment and a name line of 64 MiB. Only a line's start is looked at,
+// so neither is held whole; the model after it is still found.
+TEST_F(LibraryCheckTest, OneLongModelLineIsNotHeldWhole)
+{
+    constexpr std::size_t Mib = 64;
+    for (const char* start : {"// ", "name "})
+    {
+        SCOPED_TRACE(start);
+        {
+            std::ofstream out(folder_.Write("Stock/long.stk", ""), std::ios::binary);
+            out << "name first\n" << start;
+            const std::string chunk(std::size_t{1} << 20, 'x');
+            for (std::size_t n = 0; n < Mib; ++n)
+                out << chunk;
+            out << "\nname last\n";
+        }
+        // Defined twice, so that the report names it.
+        WriteModel("Stock/again.stk", "name last\n", 2020);
+        ASSERT_TRUE(ResetPeakResidentMemory());
+        const long residentBefore = StatusKilobytes("VmRSS:");
+        const std::string report = Check();
+        const long growth = PeakResidentKilobytes() - residentBefore;
+
+        EXPECT_NE(report.find("<td>last</td>"), std::string::npos) << report.substr(0, 2000);
+        EXPECT_LT(growth, static_cast<long>(Mib * 1024 / 8)) << "peak growth in KB";
+    }
+}
+
 // The starter library as the program ships it (the program folder, with the
 // textures the build draws) passes its own check without a row.
 TEST(StarterLibraryCheck, FindsNothingToReport)

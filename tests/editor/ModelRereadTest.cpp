@@ -46,6 +46,11 @@ TEST_F(ModelRereadTest, LibraryFilesOpenOnlyBelowTheProgramFolder)
     EXPECT_TRUE(LibraryModelFile(StoredPathText(outside)).empty());
     EXPECT_TRUE(LibraryModelFile(Stored("Stock/../../x.stk")).empty());
     EXPECT_TRUE(LibraryModelFile(Stored("Stock")).empty());
+    // The index of a program folder copied from elsewhere names the
+    // original's files: the copy's own are opened, as Vireon reads them.
+    elsewhere.Write("Stock/W.stk", "name W\r\n");
+    EXPECT_EQ(LibraryModelFile(StoredPathText(elsewhere.Path() / "Stock/W.stk")),
+              std::filesystem::weakly_canonical(inside));
 }
 
 TEST_F(ModelRereadTest, ModelFilesKeepTheirBytesAndLineEnds)

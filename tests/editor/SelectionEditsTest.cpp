@@ -62,7 +62,7 @@ TEST(SelectionEditsTest, FillsAreRewrittenInLowerCaseWithTheirCornersMovedAndTur
     const Case cases[] = {
         {"shift",
          [](const std::string& t) {
-             return ShiftText(t, {10, 0, 0, false, false, 0});
+             return ShiftText(t, {10, 0, 0, false, false, 0}).value();
          },
          "fill 10/0/0 11/0/0 11/0/1 10/0/1 red\r"},
         {"reflect", [&](const std::string& t) { return ReflectText(t, reflectW); },
@@ -99,6 +99,16 @@ TEST(SelectionEditsTest, ShiftRepeatsCopiesAfterTheOriginalFarthestFirst)
                                                               "fill 10/0/0 11/0/0 11/0/1 10/0/1 red\r");
     EXPECT_EQ(ShiftText(Fill, {10, 0, 0, true, true, 0}), Fill);
     EXPECT_EQ(ShiftText(Fill, {10, 0, 0, false, true, 0}), "");
+}
+
+// A count the text cannot hold is refused before any copy is made, where it
+// ran out of memory; copies of nothing are nothing, however many.
+TEST(SelectionEditsTest, ShiftRefusesCopiesBeyondTheLongestText)
+{
+    EXPECT_FALSE(ShiftText(Fill, {10, 0, 0, true, true, 2147483647}));
+    EXPECT_FALSE(
+        ShiftText(Fill, {10, 0, 0, false, true, static_cast<int>(MostEditedTextBytes / Fill.size()) + 1}));
+    EXPECT_EQ(ShiftText("", {10, 0, 0, true, true, 2147483647}), "");
 }
 
 TEST(SelectionEditsTest, StripsAreRewrittenALineOrAPairAtATimeKeepingTheirLineBreaks)

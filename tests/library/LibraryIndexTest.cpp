@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace std::string_literals;
@@ -257,6 +258,43 @@ TEST_F(LibraryIndexTest, IndexPathsResolveIgnoringLetterCase)
     cLibraryEntry* green = StockIndex.FindModel("green");
     ASSERT_NE(green, nullptr);
     EXPECT_FLOAT_EQ(green->GetLength(), 200 * 0.03048f);
+    EXPECT_TRUE(host_.Messages().empty());
+}
+
+// A program folder copied elsewhere keeps index files that name the models of
+// the original: they are found in the copy, and nothing of the original is
+// read or written, its compiled models included. A path that names no
+// library folder finds nothing.
+TEST_F(LibraryIndexTest, IndexPathsOfAnotherInstallationResolveInThisLibrary)
+{
+    TemporaryFolder original;
+    original.Write("Stock/Coaches/Green.stk", "name Green\nlength 100\n");
+    original.Write("XPL/Scenery/Hut.stc", "name Hut\n");
+    const auto stored = [&](const char* relative) { return StoredPathText(original.Path() / relative); };
+    const auto times = [&]
+    {
+        std::vector<std::pair<std::string, std::filesystem::file_time_type>> seen;
+        for (const auto& item : std::filesystem::recursive_directory_iterator(original.Path()))
+            seen.emplace_back(item.path().string(), item.last_write_time());
+        return seen;
+    };
+    const auto before = times();
+
+    folder_.Write("Stock/Coaches/Green.stk", "name Green\nlength 200\n");
+    folder_.Write("XPL/Scenery/Hut.stc", "name Hut\n");
+    folder_.Write("Stock Index", "Green\t" + stored("Stock/Coaches/Green.stk") + "\n");
+    StockIndex.Load();
+    cLibraryEntry* green = StockIndex.FindModel("Green");
+    ASSERT_NE(green, nullptr);
+    EXPECT_FLOAT_EQ(green->GetLength(), 200 * 0.03048f);
+    green->CompileModelCache();
+    EXPECT_TRUE(std::filesystem::exists(folder_.Path() / "Stock/Coaches/Green.VRNS"));
+
+    EXPECT_EQ(DiskPathOf(stored("XPL/Scenery/Hut.stc")), folder_.Path() / "XPL/Scenery/Hut.stc");
+    EXPECT_EQ(DiskPathOf(stored("Stock/Coaches/Missing.stk")), std::filesystem::path());
+    EXPECT_EQ(DiskPathOf(stored("Coaches/Green.stk")), std::filesystem::path()) << "no library folder named";
+    EXPECT_EQ(DiskPathOf(stored("Stock/../../Green.stk")), std::filesystem::path());
+    EXPECT_EQ(times(), before);
     EXPECT_TRUE(host_.Messages().empty());
 }
 

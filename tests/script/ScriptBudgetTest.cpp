@@ -81,9 +81,9 @@ TEST(ScriptBudgetTest, InStrOverLongTextsAnswersWithinTheBudget)
 TEST(ScriptBudgetTest, InStrWithoutSoughtTextFindsItAtTheStart)
 {
     ScriptOutputCapture output;
-    std::unique_ptr<cScript> script =
-        LoadedScript(Reproducer("script-instr-without-sought-text-passes-null-to-memmem.txt") +
-                     "\nOnTimer()\n{\ndebug.print(InStr(\"abc\"));\ndebug.print(InStr(\"abc\", \"c\"));\n}\n");
+    std::unique_ptr<cScript> script = LoadedScript(
+        Reproducer("script-instr-without-sought-text-passes-null-to-memmem.txt") +
+        "\nOnTimer()\n{\ndebug.print(InStr(\"abc\"));\ndebug.print(InStr(\"abc\", \"c\"));\n}\n");
 
     script->CallFunction("Init()", nullptr, {});
     script->CallFunction("OnTimer()", nullptr, {});

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/checkbox.h>
 #include <wx/frame.h>
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
@@ -106,6 +107,27 @@ TEST_F(TextCommandsTest, EditsReplaceTheSelectionInTheControlsLineBreaks)
         EXPECT_EQ(Text(), "a" + eol + "fill 10/0/1 10/0/0 11/0/0 11/0/1 red" + eol + "b");
         EXPECT_FALSE(text_->CanUndo());
     }
+}
+
+// A repeat count beyond what the text can hold is refused with a message,
+// and the text stays as it was.
+TEST_F(TextCommandsTest, AShiftRepeatedBeyondTheLongestTextIsRefused)
+{
+    text_->SetText("fill 0/0/0 1/0/0 1/0/1 0/0/1 red\nb");
+    text_->SetSelection(0, text_->PositionFromLine(1));
+    const platform::ScopedModalDriver driver(
+        [](wxDialog& running)
+        {
+            wxWindow* repeat = running.FindWindow(dShift::IdRepeat);
+            dynamic_cast<wxCheckBox&>(*repeat).SetValue(true);
+            TextField(running, dShift::IdRepeatCount).ChangeValue("2000000000");
+            return platform::PressButton(running, wxID_OK);
+        });
+    EXPECT_FALSE(RunSelectionEdit(*text_, SelectionEdit::Shift));
+    EXPECT_EQ(Text(), "fill 0/0/0 1/0/0 1/0/1 0/0/1 red\nb");
+    ASSERT_EQ(host_.Messages().size(), 1u);
+    EXPECT_NE(host_.Messages()[0].find("Repeated 2000000000 times"), std::string::npos)
+        << host_.Messages()[0];
 }
 
 } // namespace

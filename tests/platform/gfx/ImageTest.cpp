@@ -169,14 +169,15 @@ namespace
 {
 
 // A progressive JPEG of width x height, one component, of `scans` AC scans
-// that hold no data, Huffman or arithmetic coded.
+// that hold no data, Huffman or arithmetic coded, as the reproducers'
+// map_picture-progressive-jpeg-empty-scans-generator.py writes it.
 std::string EmptyScans(int width, int height, int scans, bool arithmetic)
 {
     const auto word = [](int value) { return std::string{char(value >> 8), char(value & 0xFF)}; };
     std::string out = "\xFF\xD8";
     out += "\xFF\xDB" + word(67) + '\0' + std::string(64, '\1');
-    out += std::string(arithmetic ? "\xFF\xCA" : "\xFF\xC2") + word(11) + '\x08' + word(height) + word(width) +
-           std::string("\x01\x01\x11\x00", 4);
+    out += std::string(arithmetic ? "\xFF\xCA" : "\xFF\xC2") + word(11) + '\x08' + word(height) +
+           word(width) + std::string("\x01\x01\x11\x00", 4);
     // AC table 0: one code of length 1, for a run of empty blocks.
     if (!arithmetic)
         out += "\xFF\xC4" + word(20) + '\x10' + '\x01' + std::string(15, '\0') + '\xE0';
@@ -207,7 +208,8 @@ TEST(ImageTest, ProgressiveJpegsOfEndlessScansAreRefused)
     // 8192 x 8192 pixels and 1 000 scans in 10 KB; processor time, so that a
     // busy machine does not count.
     const std::clock_t started = std::clock();
-    EXPECT_FALSE(DecodeImageFile(std::filesystem::path(VIREON_TEST_DATA) / "reproducers" /
-                                 "map_picture-10KB-progressive-jpeg-of-1000-empty-scans-decodes-for-seconds.jpg"));
+    EXPECT_FALSE(
+        DecodeImageFile(std::filesystem::path(VIREON_TEST_DATA) / "reproducers" /
+                        "map_picture-10KB-progressive-jpeg-of-1000-empty-scans-decodes-for-seconds.jpg"));
     EXPECT_LT(double(std::clock() - started) / CLOCKS_PER_SEC, 3.0);
 }

@@ -154,7 +154,8 @@ TEST_F(DigitisedLineCommitTest, ATreeAreaTooDenseToFillIsRefused)
     platform::Random random;
     EXPECT_EQ(FillTreesInArea(document, Square(Base, Base, 1000), brush, random), 0);
     ASSERT_EQ(host.Messages().size(), 1u);
-    EXPECT_NE(host.Messages()[0].find("at most 4000000 can be filled"), std::string::npos) << host.Messages()[0];
+    EXPECT_NE(host.Messages()[0].find("at most 4000000 can be filled"), std::string::npos)
+        << host.Messages()[0];
     EXPECT_TRUE(Trees().empty());
 
     // A tree a metre over a smaller square is no question.

@@ -108,7 +108,8 @@ TEST_F(TerrainBlockTest, TextureScaleAndFolding)
     EXPECT_EQ(cTerrainBlock::TextureScale("Grass.bmp", &file), 10.0f);
     EXPECT_EQ(file, "Grass.bmp");
     // A folder in front, or a scale of none, repeats every 10 m.
-    for (const char* name : {"textures/Grass.bmp", "abc/x.bmp", "0/x.bmp", "-5/x.bmp", "inf/x.bmp", "nan/x.bmp"})
+    for (const char* name :
+         {"textures/Grass.bmp", "abc/x.bmp", "0/x.bmp", "-5/x.bmp", "inf/x.bmp", "nan/x.bmp"})
         EXPECT_EQ(cTerrainBlock::TextureScale(name), 10.0f) << name;
     EXPECT_EQ(cTerrainBlock::Fold(9000.0f), 7384.0f);
     EXPECT_EQ(cTerrainBlock::Fold(8000.0f), 8000.0f);
