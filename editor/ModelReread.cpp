@@ -1,7 +1,9 @@
 #include "editor/ModelReread.h"
 
+#include "editor/ModelFile.h"
 #include "editor/ModelKind.h"
 #include "library/LibraryIndex.h"
+#include "library/LibraryPaths.h"
 #include "library/OHLEList.h"
 #include "library/SignalList.h"
 #include "library/TrackList.h"
@@ -53,4 +55,20 @@ bool RereadModel(int modelKind, const std::string& name, std::string_view modelT
     default:
         return false;
     }
+}
+
+bool ListSavedModel(int modelKind, const std::string& name, const std::filesystem::path& file)
+{
+    if ((modelKind != StockModel && modelKind != SceneryModel) || name.empty())
+        return false;
+    cLibraryIndex& index = LibraryIndexOf(modelKind == StockModel ? LibraryKind::Stock : LibraryKind::Scenery);
+    if (index.FindModel(name) != nullptr)
+        return false;
+    std::error_code error;
+    const std::string stored = StoredPathText(std::filesystem::absolute(file, error));
+    // Only a file of the library: the index names files below the program
+    // folder.
+    if (error || LibraryModelFile(stored).empty())
+        return false;
+    return index.AddModel({}, name, stored) != nullptr;
 }

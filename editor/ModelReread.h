@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -8,3 +9,9 @@
 // model, signal, track or overhead line type, by the document's model
 // kind). A name the library does not know leaves it untouched; false then.
 bool RereadModel(int modelKind, const std::string& name, std::string_view modelText);
+
+// A stock or scenery model saved into the library under a name its index
+// does not list (typed into a new document and saved there) is listed in
+// the index in memory, so that the preview finds it before the indexes are
+// rebuilt. True when it was listed.
+bool ListSavedModel(int modelKind, const std::string& name, const std::filesystem::path& file);

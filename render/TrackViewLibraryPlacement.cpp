@@ -140,6 +140,8 @@ void CTrackView::PlaceVehicle(cLibraryEntry& entry, std::uint16_t unitId, bool r
     if (placed->IsRoadVehicle())
         placed->HideFromRoster();
     document_->SetModifiedFlag();
+    // A missed drop before this one said where to drop: it is done now.
+    platform::CurrentHost().SetStatusText(StatusPane::IndexOf(StatusPane::MessageId), "");
 }
 
 void CTrackView::PlaceSceneryAtCursor()

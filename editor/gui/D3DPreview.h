@@ -42,6 +42,7 @@ public:
 
     // The view that owns the window is going: the window closes without it.
     void DetachOwner() { owner_ = nullptr; }
+    void SetOwner(CModelsmithyView* owner) { owner_ = owner; }
 
     cPreviewScene& Scene() { return scene_; }
     // Null while the window is minimised or before the canvas first shows.

@@ -713,7 +713,19 @@ void CMainFrame::BindCommands()
                              event.Veto();
                      });
     documents_->Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSED, [this](wxAuiNotebookEvent&) { UpdateTitle(); });
-    documents_->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, [this](wxAuiNotebookEvent&) { UpdateTitle(); });
+    documents_->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED,
+                     [this](wxAuiNotebookEvent& event)
+                     {
+                         UpdateTitle();
+                         // An open preview follows the document being worked on.
+                         const int old = event.GetOldSelection();
+                         auto* left = old >= 0 && static_cast<std::size_t>(old) < documents_->GetPageCount()
+                                          ? dynamic_cast<CModelsmithyView*>(documents_->GetPage(old))
+                                          : nullptr;
+                         if (CModelsmithyView* active = GetActiveView(); active != nullptr && left != nullptr &&
+                                                                          left != active)
+                             active->TakePreviewOf(*left);
+                     });
     Bind(wxEVT_CLOSE_WINDOW,
          [this](wxCloseEvent& event)
          {

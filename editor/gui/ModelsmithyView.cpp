@@ -101,6 +101,10 @@ bool CModelsmithyView::SaveFile(const std::filesystem::path& file)
     }
     path_ = target;
     modified_ = false;
+    // The path gives the model's kind, and a model new to the library is
+    // listed, so that the preview shows it.
+    ListSavedModel(GetModelKind(), ModelBlockAtLine(lines_, GetCurrentLine()).name, path_);
+    ParseDocumentModel();
     return true;
 }
 
@@ -148,7 +152,20 @@ void CModelsmithyView::ParseDocumentModel()
     modelName_ = block.name;
     RereadModel(GetModelKind(), block.name, block.text);
     if (preview_)
+    {
+        preview_->Scene().ShowModel(modelName_, GetModelKind());
         preview_->Refresh(false);
+    }
+}
+
+void CModelsmithyView::TakePreviewOf(CModelsmithyView& other)
+{
+    if (preview_ || !other.preview_)
+        return;
+    preview_ = other.preview_.get();
+    other.preview_ = nullptr;
+    preview_->SetOwner(this);
+    ParseDocumentModel();
 }
 
 void CModelsmithyView::ColourLines(int first, int endPosition)

@@ -66,6 +66,9 @@ public:
     // it is open.
     void TogglePreview();
     void ClosePreview();
+    // The preview of `other` goes over to this view and shows its model,
+    // unless this view has one of its own.
+    void TakePreviewOf(CModelsmithyView& other);
     D3DPreview* GetPreview() const { return preview_.get(); }
     // Outlines the fills of the selection (of the caret's line when nothing
     // is selected) over the preview's picture, placed as the preview places

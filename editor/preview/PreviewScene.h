@@ -66,6 +66,13 @@ public:
 
     const std::string& GetModelName() const { return modelName_; }
     int GetKind() const { return kind_; }
+    // The model to show from the next frame on: the text view's model
+    // changed, or the preview went over to another view.
+    void ShowModel(std::string modelName, int kind)
+    {
+        modelName_ = std::move(modelName);
+        kind_ = kind;
+    }
 
     // The three bars: rotation (tenths of a radian), elevation (tenths of a
     // radian, up negative) and distance (tenths of a metre).

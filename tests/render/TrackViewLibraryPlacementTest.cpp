@@ -183,6 +183,11 @@ TEST_F(TrackViewLibraryPlacementTest, AwayFromTrackEachVehicleBeepsAndNoTrainIsM
     // Two metres beside the track is beside it too.
     PlaceStock("Coach", 1002.0f, 1050.0f);
     EXPECT_TRUE(document.GetTrainList().empty());
+
+    // Dropped onto the track, the vehicle stands and the hint goes.
+    PlaceStock("Coach", 1000.0f, 1050.0f);
+    EXPECT_EQ(document.GetTrainList().size(), 1u);
+    EXPECT_EQ(host.StatusTexts(StatusPane::IndexOf(StatusPane::MessageId)).back(), "");
 }
 
 TEST_F(TrackViewLibraryPlacementTest, AVehicleStandsAtTheClickMeasuredFromTheFarHalfsNode)

@@ -6,6 +6,8 @@
 #include "editor/gui/PreviewToolBar.h"
 #include "editor/gui/SignalStateDialog.h"
 #include "editor/gui/TreeWnd.h"
+#include "library/LibraryEntry.h"
+#include "library/LibraryIndex.h"
 #include "library/ModelState.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/gfx/RecordingDevice.h"
@@ -312,8 +314,7 @@ TEST_F(PreviewWindowTest, RebuildingTheIndexesClosesEveryPreviewFirst)
     OpenPreview(coach_);
     CModelsmithyView* second = frame_->NewWindow();
     ASSERT_NE(second, nullptr);
-    Command(*frame_, ID_PREVIEW);
-    ASSERT_NE(second->GetPreview(), nullptr);
+    ASSERT_NE(second->GetPreview(), nullptr) << "the preview follows the window brought to the front";
     frame_->ShowCategory(StockCategory);
 
     frame_->RebuildIndexes();
@@ -329,4 +330,42 @@ TEST_F(PreviewWindowTest, RebuildingTheIndexesClosesEveryPreviewFirst)
     ASSERT_FALSE(frame_->IsRebuilding());
     EXPECT_EQ(frame_->GetTreeWindow()->GetRoot(), frame_->GetTree(StockCategory));
     EXPECT_NE(frame_->GetTree(StockCategory)->FindLeaf("Maroon Coach"), nullptr);
+}
+
+// A model typed into a new document and saved into the library with Save As
+// is the preview's, though the library's index did not list it; an open
+// preview goes over to the document brought to the front.
+TEST_F(PreviewWindowTest, ThePreviewShowsAModelTypedAndSavedAndFollowsTheActiveDocument)
+{
+    frame_ = StartEditor({});
+    ASSERT_NE(frame_, nullptr);
+    Command(*frame_, wxID_NEW);
+    CModelsmithyView* typed = frame_->GetActiveView();
+    ASSERT_NE(typed, nullptr);
+    std::ifstream in(coach_, std::ios::binary);
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    text.replace(text.find("Maroon Coach"), std::string("Maroon Coach").size(), "Typed Coach");
+    typed->SetText(wxString::FromUTF8(text));
+    typed->GotoLine(1);
+    Command(*frame_, ID_PREVIEW);
+    D3DPreview* preview = typed->GetPreview();
+    ASSERT_NE(preview, nullptr);
+
+    const std::filesystem::path saved = folder_.Path() / "Stock" / "Typed Coach.stk";
+    host_.QueueSaveFile(saved.string());
+    Command(*frame_, wxID_SAVEAS);
+    ASSERT_TRUE(std::filesystem::exists(saved));
+    EXPECT_EQ(preview->Scene().GetModelName(), "Typed Coach");
+    EXPECT_EQ(preview->Scene().GetKind(), cPreviewScene::Stock);
+    cLibraryEntry* entry = StockIndex.FindModel("Typed Coach");
+    ASSERT_NE(entry, nullptr) << "the preview finds no model of that name";
+    EXPECT_EQ(entry->GetPath(), Stored("Stock/Typed Coach.stk"));
+    EXPECT_GT(entry->GetLength(), 0.0f) << "the typed text was read into it";
+
+    ASSERT_NE(frame_->OpenDocument(coach_), nullptr);
+    CModelsmithyView* coach = frame_->GetActiveView();
+    ASSERT_NE(coach, typed);
+    EXPECT_EQ(coach->GetPreview(), preview);
+    EXPECT_EQ(typed->GetPreview(), nullptr);
+    EXPECT_EQ(preview->Scene().GetModelName(), "Maroon Coach");
 }

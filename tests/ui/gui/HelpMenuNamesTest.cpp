@@ -1,0 +1,56 @@
+#include "app/TrackDoc.h"
+#include "app/gui/MainFrame.h"
+#include "platform/gfx/RecordingDevice.h"
+#include "render/TrackView.h"
+#include "render/gui/ViewContextMenu.h"
+#include "tests/support/ScriptedHost.h"
+#include "tests/support/gui/GuiTesting.h"
+#include "tests/support/gui/HelpMenuNames.h"
+#include "ui/gui/ReadMe.h"
+#include "ui/gui/ReducedEdition.h"
+#include "ui/gui/TrackToolMenu.h"
+#include "ui/gui/ViewCommandMenus.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/menu.h>
+
+#include <memory>
+
+// Every menu path and command a page of the guide names is in Vireon's
+// menus as the program builds them, or in the view's right-click menu; the
+// page of the model editor is checked against the editor's menus.
+TEST(HelpMenuNames, EveryMenuAndCommandAPageNamesIsInTheProgramsMenus)
+{
+    platform::ScriptedHost host;
+    const std::unique_ptr<cTrackDoc> document = cTrackDoc::MakeTemporary();
+    platform::gfx::RecordingDeviceFactory factory;
+    CTrackView view{document.get(), &factory};
+    auto* frame = new CMainFrame(*document);
+    InstallTrackToolMenu(*frame, view);
+    InstallViewCommandMenus(*frame, view);
+    InstallLayoutNotesCommand(*frame, view);
+    InstallReducedEdition(*frame, view);
+    MenuNames menus;
+    menus.AddMenuBar(*frame->GetMenuBar());
+    menus.AddMenu(*MakeViewContextMenu());
+
+    const std::filesystem::path data = std::filesystem::path(VIREON_TEST_DATA) / ".." / ".." / "data";
+    int named = 0;
+    for (const std::filesystem::path& page : HelpPageFiles(data))
+    {
+        if (page.filename() == "modelsmithy.html")
+            continue;
+        const std::string html = ReadHelpPage(page);
+        EXPECT_FALSE(HasUnmarkedMenuPath(html)) << page.filename() << " names a menu path without its mark-up";
+        for (const MenuMention& mention : MenuMentions(html))
+        {
+            ++named;
+            EXPECT_TRUE(menus.Has(mention.path)) << page.filename() << " names \"" << mention.text
+                                                 << "\", which no menu holds";
+        }
+    }
+    EXPECT_GT(named, 20) << menus.Listing();
+    frame->Destroy();
+    platform::PumpEvents();
+}
