@@ -109,7 +109,8 @@ TEST_F(ScriptObjectValuesTest, GettersReadTheObjectsValuesNotTheirHandles)
         {"tr.GetTargetDistance(1)", "0.000000"},
         {"tr.GetTargetSpeed(1)", "7.500000"},
         {"tr.GetTargetSpeed(9)", "0.000000"},
-        {"tr.GetDOSDistance()", "0.000000"},
+        // Nothing has been seen ahead of a train that has not looked yet.
+        {"tr.GetDOSDistance()", "300.000000"},
         {"tr.GetParam(4)", "2.500000"},
         {"tr.GetDestinationIndicator()", "\"Leeds\""},
         {"tr.GetPropelStock()", "8192"},
