@@ -62,7 +62,7 @@ TEST_F(TrackViewTest, InitGivesEveryOptionAndTheCameraTheirDefaults)
     view.OnSize(100, 100, 100, 100);
     view.SetMarker(1, 5.0f, 6.0f);
     view.SetMarker(2, 7.0f, 8.0f);
-    view.SetSelectedArea({1.0f, 2.0f, 3.0f, 4.0f});
+    view.SetSelectionCorners({1.0f, 2.0f, 3.0f, 4.0f});
     view.SetOverlayShown(true);
     view.SetGhostTrainMode(true);
 
@@ -76,8 +76,8 @@ TEST_F(TrackViewTest, InitGivesEveryOptionAndTheCameraTheirDefaults)
     EXPECT_EQ(view.GetToolMode(), 0);
     EXPECT_EQ(view.GetMarker(1)[0], -1.0f);
     EXPECT_EQ(view.GetMarker(2)[0], -1.0f);
-    EXPECT_EQ(view.GetSelectedArea()[0], -1.0f) << "no area begun";
-    EXPECT_EQ(view.GetSelectedArea()[2], -1.0f);
+    EXPECT_EQ(view.GetSelectionCorners()[0], -1.0f) << "no area begun";
+    EXPECT_EQ(view.GetSelectionCorners()[2], -1.0f);
     EXPECT_FALSE(view.IsOverlayShown());
     EXPECT_FALSE(view.IsGhostTrainMode());
     EXPECT_FALSE(view.IsShuntMovePending());
