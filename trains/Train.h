@@ -597,8 +597,10 @@ public:
     // A horn that sounds is cut short, and one requested does not sound.
     void StopHorn();
     bool IsHornSounding() const;
-    // The open cab window of this vehicle; none while the program drives it.
-    CabWindow* GetCabDialog() const { return cabDialog_.get(); }
+    // The open cab window of this vehicle, else that of the articulated part
+    // or the vehicle it drives its train from; none while the program drives
+    // it.
+    CabWindow* GetCabDialog() const;
     void SetCabDialog(std::unique_ptr<CabWindow> window);
     // A window is open on this vehicle, or, on the head, on the articulated
     // part or the vehicle that carries the train's cab.
