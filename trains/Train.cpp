@@ -212,6 +212,8 @@ void CTrain::SetRoute(const std::string& text)
     for (CTrain* vehicle = this; vehicle; vehicle = vehicle->next_)
     {
         vehicle->route_ = text;
+        // The next stop was the old route's: it is looked up again.
+        vehicle->timetableStop_.x = -1.0f;
         // The window's field would otherwise be read back as the person's
         // change at the next tick and undo this one.
         if (vehicle->editDialog_)
