@@ -960,6 +960,10 @@ private:
     void RunLocationEvents(const std::string& text);
     // The track node within 2.0 of (x, y), if any.
     cNode* FindNodeNear(float x, float y) const;
+    // The features of type "signal" (not point indicators or gates), in the
+    // node's order, at the node of the stored position of the signal the
+    // train waited for.
+    std::vector<cFeature*> SignalsAtWaitPosition() const;
     // The first "signal" feature of the node near (x, y), if any.
     cSignal* FindSignalNear(float x, float y) const;
     // Asks the signal for a route for the train's route.
