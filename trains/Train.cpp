@@ -212,6 +212,8 @@ void CTrain::SetRoute(const std::string& text)
     for (CTrain* vehicle = this; vehicle; vehicle = vehicle->next_)
     {
         vehicle->route_ = text;
+        // The next stop was the old route's: it is looked up again.
+        vehicle->timetableStop_.x = -1.0f;
         // The window's field would otherwise be read back as the person's
         // change at the next tick and undo this one.
         if (vehicle->editDialog_)
@@ -669,18 +671,24 @@ void CTrain::UnregisterFromTrack()
     }
 }
 
-void CTrain::ResolveWaitSignal()
+std::vector<cFeature*> CTrain::SignalsAtWaitPosition() const
 {
-    if (!document_ || waitSignalX_ < 1.0f || waitSignalY_ < 1.0f)
-        return;
+    std::vector<cFeature*> signals;
+    if (waitSignalX_ < 1.0f || waitSignalY_ < 1.0f)
+        return signals;
     cNode* node = FindNodeNear(waitSignalX_, waitSignalY_);
-    if (!node)
-        return;
-    for (cFeature* feature = node->GetFirstFeature(); feature; feature = feature->GetNext())
+    for (cFeature* feature = node ? node->GetFirstFeature() : nullptr; feature; feature = feature->GetNext())
     {
         if (feature->IsType("signal"))
-            waitSignal_ = feature;
+            signals.push_back(feature);
     }
+    return signals;
+}
+
+void CTrain::ResolveWaitSignal()
+{
+    if (const std::vector<cFeature*> signals = SignalsAtWaitPosition(); !signals.empty())
+        waitSignal_ = signals.back();
 }
 
 void CTrain::NotifyViews()
@@ -714,10 +722,8 @@ void CTrain::ReattachLink()
 
 void CTrain::FindSignalAtPosition()
 {
-    if (waitSignalX_ < 1.0f || waitSignalY_ < 1.0f)
-        return;
-    if (cSignal* signal = FindSignalNear(waitSignalX_, waitSignalY_))
-        waitSignal_ = signal;
+    if (const std::vector<cFeature*> signals = SignalsAtWaitPosition(); !signals.empty())
+        waitSignal_ = signals.front();
 }
 
 // --- flags ---

@@ -597,8 +597,10 @@ public:
     // A horn that sounds is cut short, and one requested does not sound.
     void StopHorn();
     bool IsHornSounding() const;
-    // The open cab window of this vehicle; none while the program drives it.
-    CabWindow* GetCabDialog() const { return cabDialog_.get(); }
+    // The open cab window of this vehicle, else that of the articulated part
+    // or the vehicle it drives its train from; none while the program drives
+    // it.
+    CabWindow* GetCabDialog() const;
     void SetCabDialog(std::unique_ptr<CabWindow> window);
     // A window is open on this vehicle, or, on the head, on the articulated
     // part or the vehicle that carries the train's cab.
@@ -958,6 +960,10 @@ private:
     void RunLocationEvents(const std::string& text);
     // The track node within 2.0 of (x, y), if any.
     cNode* FindNodeNear(float x, float y) const;
+    // The features of type "signal" (not point indicators or gates), in the
+    // node's order, at the node of the stored position of the signal the
+    // train waited for.
+    std::vector<cFeature*> SignalsAtWaitPosition() const;
     // The first "signal" feature of the node near (x, y), if any.
     cSignal* FindSignalNear(float x, float y) const;
     // Asks the signal for a route for the train's route.

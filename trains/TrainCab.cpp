@@ -23,22 +23,26 @@ constexpr float BrakeApplyPipe = 25.0f;
 
 } // namespace
 
+CabWindow* CTrain::GetCabDialog() const
+{
+    if (cabDialog_)
+        return cabDialog_.get();
+    for (const CTrain* cab : {cabComponent_, cabVehicle_})
+    {
+        if (cab && cab->cabDialog_)
+            return cab->cabDialog_.get();
+    }
+    return nullptr;
+}
+
 CabWindow* CTrain::FindOpenCab() const
 {
-    const CTrain* head = GetHead();
-    if (CabWindow* window = head->GetCabDialog())
-        return window;
-    if (const CTrain* part = head->cabComponent_; part && part->GetCabDialog())
-        return part->GetCabDialog();
-    if (const CTrain* cab = head->cabVehicle_; cab && cab->GetCabDialog())
-        return cab->GetCabDialog();
-    return nullptr;
+    return GetHead()->GetCabDialog();
 }
 
 bool CTrain::HasCabDialog() const
 {
-    return cabDialog_ || (cabComponent_ && cabComponent_->cabDialog_) ||
-           (cabVehicle_ && cabVehicle_->cabDialog_);
+    return GetCabDialog() != nullptr;
 }
 
 CTrain* CTrain::CabDriver()

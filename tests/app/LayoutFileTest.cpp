@@ -17,6 +17,7 @@
 #include "script/Script.h"
 #include "signalling/LeverFrame.h"
 #include "signalling/Panel.h"
+#include "signalling/PointIndicator.h"
 #include "signalling/Signal.h"
 #include "terrain/SceneryItem.h"
 #include "terrain/Terrain.h"
@@ -283,6 +284,43 @@ TEST_F(LayoutFileTest, LoadedTrainsRunTheirScripts)
 
     EXPECT_EQ(script->Values()[script->FindVariable("seconds")].integer, 3);
     EXPECT_EQ(script->Values()[script->FindVariable("frames")].integer, 1);
+}
+
+// A train that waited at a node of several signals waits again at the first
+// of them; the point indicator before them holds no train.
+TEST_F(LayoutFileTest, ALoadedTrainWaitsAgainAtTheFirstSignalOfItsNode)
+{
+    StoreNetwork();
+    for (int signals = 0; signals < 2; ++signals)
+        new cSignal(doc_.get(), 20100.0f, 20000.0f);
+    new cPointIndicator(doc_.get(), 20100.0f, 20000.0f);
+    const auto signalsOfTheNode = [this]
+    {
+        std::vector<cFeature*> signals;
+        for (cFeature* feature = doc_->FindNearestNode(20100.0f, 20000.0f, 2.0f)->GetFirstFeature(); feature;
+             feature = feature->GetNext())
+        {
+            if (feature->IsType("signal"))
+                signals.push_back(feature);
+        }
+        return signals;
+    };
+    ASSERT_EQ(signalsOfTheNode().size(), 2u);
+    doc_->AddTrain(std::make_unique<CTrain>(doc_.get(), "Loco", 20000.0f, 20000.0f, 20.0f))
+        ->SetWaitSignal(signalsOfTheNode().back());
+    const std::string stored = Store();
+
+    doc_ = cTrackDoc::MakeTemporary();
+    RecordingView view;
+    doc_->AddView(&view);
+    ASSERT_EQ(Load(stored), 0u);
+    doc_->RemoveView(&view);
+
+    const std::vector<cFeature*> signals = signalsOfTheNode();
+    ASSERT_EQ(signals.size(), 2u);
+    ASSERT_TRUE(doc_->FindNearestNode(20100.0f, 20000.0f, 2.0f)->GetFirstFeature()->IsType("pointind"));
+    ASSERT_EQ(doc_->GetTrainList().size(), 1u);
+    EXPECT_EQ(doc_->GetTrainList().front()->GetWaitSignal(), signals.front());
 }
 
 TEST_F(LayoutFileTest, NetworkComesBackAsItWasStored)

@@ -121,6 +121,25 @@ TEST_F(LookAheadTest, PermittedSpeedKeepsToTheTimetable)
     }
 }
 
+TEST_F(LookAheadTest, ANewRouteLeavesTheOldRoutesStopBehind)
+{
+    Document().SetClock(10, 0, false);
+    CTrain* train = RunningTrain();
+    TimetableStopRecord stop;
+    stop.location = "Far";
+    stop.time = 10 * 60 + 30;
+    stop.x = train->GetX() + 18000.0f;
+    stop.y = CentreY(train);
+    train->SetTimetableStop(stop);
+    train->UpdateTargets(0.05f);
+    ASSERT_FLOAT_EQ(train->GetParam(12), 10.0f);
+
+    train->SetRoute("Relief");
+    train->UpdateTargets(0.05f);
+
+    EXPECT_FLOAT_EQ(train->GetParam(12), 40.0f);
+}
+
 TEST_F(LookAheadTest, TheNextTimetableStopIsLookedUpOnceTheTimeHasGone)
 {
     Document().GetTimetable()->EntryFor("Loco").SetText("Far\t{08:10} {09:55}\nNext\t{10:30}\n");

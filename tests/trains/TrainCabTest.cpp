@@ -180,6 +180,7 @@ TEST_F(TrainCabTest, ACabOnAnArticulatedPartDrivesTheTrain)
     train_ = cabPart;
     twin->OpenCab(nullptr);
     ASSERT_NE(cabPart->GetCabDialog(), nullptr);
+    EXPECT_EQ(twin->GetCabDialog(), cabPart->GetCabDialog()) << "the train answers with its part's window";
     EXPECT_TRUE(twin->HasCabDialog());
     EXPECT_FALSE(twin->GetNextVehicle()->HasCabDialog());
 
@@ -228,6 +229,7 @@ TEST_F(TrainCabTest, ClosingTheTrainsCabClosesTheWindowOfTheVehicleThatCarriesIt
     SetCabWindowMaker([this](CTrain&, LayoutView*) { return std::make_unique<RecordingCab>(log_); });
     wagon->OpenCab(nullptr);
     ASSERT_TRUE(loco->HasCabDialog());
+    EXPECT_EQ(wagon->GetCabDialog(), loco->GetCabDialog());
 
     wagon->CloseCabDialog();
 
