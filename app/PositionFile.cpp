@@ -395,8 +395,8 @@ bool cTrackDoc::SavePosition(const std::string& path, const std::string& title)
     {
         return true;
     }
-    platform::ShowMessage("Failed to save the position.\n\n" + platform::FileNameInText(error), platform::MessageButtons::Ok,
-                          platform::MessageIcon::Error);
+    platform::ShowMessage("Failed to save the position.\n\n" + platform::FileNameInText(error),
+                          platform::MessageButtons::Ok, platform::MessageIcon::Error);
     return false;
 }
 

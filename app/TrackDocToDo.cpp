@@ -14,7 +14,8 @@ bool cTrackDoc::MayWriteToDoFile()
         return true;
     // The name came with the layout file: whoever made the layout chose it.
     const std::string question = "This layout keeps its to-do list in the file\n" +
-                                 platform::FileNameInText(toDoFilePath_) + "\n\nWrite the change to that file?";
+                                 platform::FileNameInText(toDoFilePath_) +
+                                 "\n\nWrite the change to that file?";
     toDoFileAllowed_ = platform::ShowMessage(question, platform::MessageButtons::YesNo,
                                              platform::MessageIcon::Question) == platform::MessageAnswer::Yes;
     return toDoFileAllowed_;

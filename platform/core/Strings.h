@@ -74,7 +74,8 @@ template <class Plain, class Name> void ForEachTextPart(std::string_view text, P
         if (start == std::string_view::npos)
             return;
         const std::size_t end = text.find(detail::FileNameEnd, start + 1);
-        name(text.substr(start + 1, end == std::string_view::npos ? std::string_view::npos : end - start - 1));
+        name(
+            text.substr(start + 1, end == std::string_view::npos ? std::string_view::npos : end - start - 1));
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     }
 }

@@ -372,8 +372,8 @@ void dSigPanel::RunCommand(int id)
         {
             std::string error;
             if (!panel.Import(*path, error))
-                platform::ShowMessage("Can't import the panel from " + platform::FileNameInText(*path) + ": " +
-                                      platform::FileNameInText(error));
+                platform::ShowMessage("Can't import the panel from " + platform::FileNameInText(*path) +
+                                      ": " + platform::FileNameInText(error));
             SetTitle(platform::ToWx(panel.GetName()));
         }
         return;

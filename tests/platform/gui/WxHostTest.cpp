@@ -39,7 +39,8 @@ TEST(WxText, FileNamesInAShownTextKeepTheirCharacters)
 {
     const std::string name = "/home/me/\xE9\x89\x84\xE9\x81\x93.trk3";
     const std::string text = "Can't open file " + FileNameInText(name) + " (caf\xE9)";
-    EXPECT_EQ(ToWx(text), wxString::FromUTF8("Can't open file /home/me/\xE9\x89\x84\xE9\x81\x93.trk3 (caf\xC3\xA9)"));
+    EXPECT_EQ(ToWx(text),
+              wxString::FromUTF8("Can't open file /home/me/\xE9\x89\x84\xE9\x81\x93.trk3 (caf\xC3\xA9)"));
     EXPECT_EQ(PlainText(text), "Can't open file /home/me/??.trk3 (caf\xE9)");
     // A name that is not UTF-8 still shows, and so does the rest of the text.
     EXPECT_EQ(ToWx("Saved " + FileNameInText("/home/me/caf\xE9")), PathToWx("Saved /home/me/caf\xE9"));
