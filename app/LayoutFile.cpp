@@ -264,9 +264,9 @@ void LayoutFileSections::Begin()
     const std::string name = platform::FileNameOf(path_);
     if (name.find(".auto") == std::string::npos)
     {
-        host_.ShowProgress("Load layout: " + platform::Utf8ToCp1252(name));
+        host_.ShowProgress("Load layout: " + platform::FileNameInText(name));
     }
-    host_.AddProgressLine("Loading:\r\n  " + platform::Utf8ToCp1252(path_));
+    host_.AddProgressLine("Loading:\r\n  " + platform::FileNameInText(path_));
     // The worker reads the network the file is made from or read into.
     if (LayoutView* view = doc_.GetTrackView())
     {

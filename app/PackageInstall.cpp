@@ -343,7 +343,7 @@ bool MayReplaceLayout(const std::filesystem::path& installed, std::time_t packag
                           packaged &&
                       packaged <= std::time(nullptr)))
         return true;
-    return platform::ShowMessage("The layout " + platform::Utf8ToCp1252(installed.string()) +
+    return platform::ShowMessage("The layout " + platform::FileNameInText(installed.string()) +
                                      " has been changed since it was installed.\n\n"
                                      "Replace it with the layout of the package?",
                                  platform::MessageButtons::YesNo,
@@ -360,7 +360,7 @@ bool MayReplaceDocumentFile(const std::filesystem::path& installed, platform::Zi
     const std::uintmax_t size = std::filesystem::file_size(installed, error);
     if (!error && size == zip.Entries()[index].size && ReadTextFile(installed) == zip.Read(index))
         return false;
-    return platform::ShowMessage("The file " + platform::Utf8ToCp1252(installed.string()) +
+    return platform::ShowMessage("The file " + platform::FileNameInText(installed.string()) +
                                      " is already there.\n\nReplace it with the package's copy?",
                                  platform::MessageButtons::YesNo,
                                  platform::MessageIcon::Question) == platform::MessageAnswer::Yes;

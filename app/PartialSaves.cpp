@@ -114,7 +114,7 @@ bool cTrackDoc::MergeFile(const std::string& path)
     }
     catch (const platform::ArchiveError& failure)
     {
-        platform::ShowMessage("Failed to merge the file.\n\n" + platform::Utf8ToCp1252(failure.what()),
+        platform::ShowMessage("Failed to merge the file.\n\n" + platform::FileNameInText(failure.what()),
                               platform::MessageButtons::Ok, platform::MessageIcon::Error);
         return false;
     }
@@ -127,7 +127,8 @@ bool cTrackDoc::MergeFile(const std::string& path)
     {
         // What was merged before the damage stays in the layout.
         SetModifiedFlag();
-        platform::ShowMessage("The file could not be merged to its end.\n\n" + platform::Utf8ToCp1252(failure.what()),
+        platform::ShowMessage("The file could not be merged to its end.\n\n" +
+                                  platform::FileNameInText(failure.what()),
                               platform::MessageButtons::Ok, platform::MessageIcon::Error);
         return false;
     }

@@ -398,8 +398,8 @@ bool cTrackDoc::SavePosition(const std::string& path, const std::string& title)
     {
         return true;
     }
-    platform::ShowMessage("Failed to save the position.\n\n" + platform::Utf8ToCp1252(error), platform::MessageButtons::Ok,
-                          platform::MessageIcon::Error);
+    platform::ShowMessage("Failed to save the position.\n\n" + platform::FileNameInText(error),
+                          platform::MessageButtons::Ok, platform::MessageIcon::Error);
     return false;
 }
 
@@ -413,7 +413,7 @@ bool cTrackDoc::LoadPosition(const std::string& path)
     }
     catch (const platform::ArchiveError& failure)
     {
-        platform::ShowMessage("Failed to load the position.\n\n" + platform::Utf8ToCp1252(failure.what()),
+        platform::ShowMessage("Failed to load the position.\n\n" + platform::FileNameInText(failure.what()),
                               platform::MessageButtons::Ok, platform::MessageIcon::Error);
         return false;
     }

@@ -24,7 +24,7 @@ platform::FileDialogRequest TimetableFileRequest(const std::string& title)
 
 void SayCannotOpen(const std::string& file)
 {
-    platform::ShowMessage("Can't open file " + platform::Utf8ToCp1252(file));
+    platform::ShowMessage("Can't open file " + platform::FileNameInText(file));
 }
 
 } // namespace

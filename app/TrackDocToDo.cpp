@@ -14,7 +14,8 @@ bool cTrackDoc::MayWriteToDoFile()
         return true;
     // The name came with the layout file: whoever made the layout chose it.
     const std::string question = "This layout keeps its to-do list in the file\n" +
-                                 platform::Utf8ToCp1252(toDoFilePath_) + "\n\nWrite the change to that file?";
+                                 platform::FileNameInText(toDoFilePath_) +
+                                 "\n\nWrite the change to that file?";
     toDoFileAllowed_ = platform::ShowMessage(question, platform::MessageButtons::YesNo,
                                              platform::MessageIcon::Question) == platform::MessageAnswer::Yes;
     return toDoFileAllowed_;
@@ -22,7 +23,7 @@ bool cTrackDoc::MayWriteToDoFile()
 
 void cTrackDoc::ReportToDoFileError(const std::string& error)
 {
-    platform::ShowMessage("The to-do list file could not be written: " + platform::Utf8ToCp1252(error),
+    platform::ShowMessage("The to-do list file could not be written: " + platform::FileNameInText(error),
                           platform::MessageButtons::Ok, platform::MessageIcon::Error);
 }
 
@@ -106,7 +107,7 @@ void cTrackDoc::LoadExternalToDoList()
     const std::optional<std::string> bytes = ReadExternalToDoFile(toDoFilePath_, &error);
     if (!bytes)
     {
-        platform::ShowMessage("Can't find todo file: " + platform::Utf8ToCp1252(toDoFilePath_));
+        platform::ShowMessage("Can't find todo file: " + platform::FileNameInText(toDoFilePath_));
         return;
     }
     ToDoList read;

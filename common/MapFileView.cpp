@@ -19,7 +19,7 @@ std::string TrimBlanks(const std::string& text)
 
 void ShowFileError(const std::string& text, const std::string& path)
 {
-    platform::CurrentHost().ShowMessage(text, platform::Utf8ToCp1252(path), platform::MessageButtons::Ok,
+    platform::CurrentHost().ShowMessage(text, platform::FileNameInText(path), platform::MessageButtons::Ok,
                                         platform::MessageIcon::None);
 }
 

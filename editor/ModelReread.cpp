@@ -61,7 +61,8 @@ bool ListSavedModel(int modelKind, const std::string& name, const std::filesyste
 {
     if ((modelKind != StockModel && modelKind != SceneryModel) || name.empty())
         return false;
-    cLibraryIndex& index = LibraryIndexOf(modelKind == StockModel ? LibraryKind::Stock : LibraryKind::Scenery);
+    cLibraryIndex& index =
+        LibraryIndexOf(modelKind == StockModel ? LibraryKind::Stock : LibraryKind::Scenery);
     if (index.FindModel(name) != nullptr)
         return false;
     std::error_code error;

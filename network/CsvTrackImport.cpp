@@ -264,7 +264,7 @@ void CsvTrackImport::Run(cTrackDoc& document, const TrackLayingSettings& setting
     std::ifstream file(*path, std::ios::binary);
     if (!file)
     {
-        platform::ShowMessage(platform::Utf8ToCp1252(*path) + " could not be opened.",
+        platform::ShowMessage(platform::FileNameInText(*path) + " could not be opened.",
                               platform::MessageButtons::Ok, platform::MessageIcon::Error);
         return;
     }

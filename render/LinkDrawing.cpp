@@ -140,7 +140,8 @@ void ReplaceLinkRenderObjects(cLink& link, CTrackView& view)
     state->buildRequested = false;
     // A drawing still being made shows nothing yet: the one it was to
     // replace goes on standing in for it.
-    if (state->mainObject != nullptr && IsDrawnWhole(state->mainObject) && IsDrawnWhole(state->junctionObject))
+    if (state->mainObject != nullptr && IsDrawnWhole(state->mainObject) &&
+        IsDrawnWhole(state->junctionObject))
     {
         DeleteOutgoingObjects(*state, queue);
         state->outgoingMainObject = std::move(state->mainObject);
@@ -233,8 +234,8 @@ void RenderLink(cLink& link, CTrackView& view, bool dim, bool noDarkness)
     }
     // The replaced drawing goes once the new one draws whole, or when no new
     // one can be made.
-    const bool replaced = state.mainObject != nullptr && IsDrawnWhole(state.mainObject) &&
-                          IsDrawnWhole(state.junctionObject);
+    const bool replaced =
+        state.mainObject != nullptr && IsDrawnWhole(state.mainObject) && IsDrawnWhole(state.junctionObject);
     if (state.outgoingMainObject != nullptr && (replaced || state.trackTypeMissing))
         DeleteOutgoingObjects(state, view.GetLinkBuildQueue());
     const bool replacing = state.outgoingMainObject != nullptr;

@@ -12,8 +12,9 @@ class xObject;
 // rails of its junction ends blended between the settings of the points.
 
 // Queues a link without geometry for building (once), then draws what it
-// has: the drawing a rebuild replaces until the new one is ready. `dim` draws the main chain half transparent and 0.1 lower;
-// `noDarkness` draws it fully lit whatever the link's darkness.
+// has: the drawing a rebuild replaces until the new one is ready. `dim`
+// draws the main chain half transparent and 0.1 lower; `noDarkness` draws it
+// fully lit whatever the link's darkness.
 void RenderLink(cLink& link, CTrackView& view, bool dim, bool noDarkness);
 
 // The overlay line along the link of "Signal locking and routing": red

@@ -222,7 +222,7 @@ void dPackage::ReadPackageList()
     }
     catch (const platform::ZipError& error)
     {
-        platform::ShowMessage("The package could not be read.\n\n" + platform::Utf8ToCp1252(error.what()),
+        platform::ShowMessage("The package could not be read.\n\n" + platform::FileNameInText(error.what()),
                               platform::MessageButtons::Ok, platform::MessageIcon::Error);
         return;
     }
@@ -375,7 +375,8 @@ void BuildPackage(cTrackDoc& document, wxWindow* parent)
     }
     catch (const platform::ZipError& error)
     {
-        platform::ShowMessage("The package could not be written.\n\n" + platform::Utf8ToCp1252(error.what()),
+        platform::ShowMessage("The package could not be written.\n\n" +
+                                  platform::FileNameInText(error.what()),
                               platform::MessageButtons::Ok, platform::MessageIcon::Error);
         return;
     }
@@ -384,7 +385,8 @@ void BuildPackage(cTrackDoc& document, wxWindow* parent)
                                   Listed(unpacked),
                               platform::MessageButtons::Ok, platform::MessageIcon::Warning);
     platform::CurrentHost().SetStatusText(StatusPane::IndexOf(StatusPane::MessageId),
-                                          "Package written: " + platform::Utf8ToCp1252(dialog.GetFileName()));
+                                          "Package written: " +
+                                              platform::FileNameInText(dialog.GetFileName()));
 }
 
 void OpenPackage(CMainFrame& frame, cTrackDoc& document, const std::string& path)
@@ -408,7 +410,7 @@ void OpenPackage(CMainFrame& frame, cTrackDoc& document, const std::string& path
     }
     catch (const platform::ZipError& error)
     {
-        platform::ShowMessage("The package could not be read.\n\n" + platform::Utf8ToCp1252(error.what()),
+        platform::ShowMessage("The package could not be read.\n\n" + platform::FileNameInText(error.what()),
                               platform::MessageButtons::Ok, platform::MessageIcon::Error);
         return;
     }

@@ -722,8 +722,8 @@ void CMainFrame::BindCommands()
                          auto* left = old >= 0 && static_cast<std::size_t>(old) < documents_->GetPageCount()
                                           ? dynamic_cast<CModelsmithyView*>(documents_->GetPage(old))
                                           : nullptr;
-                         if (CModelsmithyView* active = GetActiveView(); active != nullptr && left != nullptr &&
-                                                                          left != active)
+                         if (CModelsmithyView* active = GetActiveView();
+                             active != nullptr && left != nullptr && left != active)
                              active->TakePreviewOf(*left);
                      });
     Bind(wxEVT_CLOSE_WINDOW,

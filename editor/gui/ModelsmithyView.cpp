@@ -72,7 +72,7 @@ bool CModelsmithyView::OpenFile(const std::filesystem::path& file)
     const std::optional<ModelFileText> text = ReadModelFile(file);
     if (!text)
     {
-        platform::ShowMessage("Can't open file " + platform::Utf8ToCp1252(file.string()));
+        platform::ShowMessage("Can't open file " + platform::FileNameInText(file.string()));
         return false;
     }
     loading_ = true;
@@ -95,7 +95,7 @@ bool CModelsmithyView::SaveFile(const std::filesystem::path& file)
     std::string error;
     if (target.empty() || !WriteModelFile(target, std::string(GetText().utf8_str()), &error))
     {
-        platform::ShowMessage("Can't save file " + platform::Utf8ToCp1252(target.string()) +
+        platform::ShowMessage("Can't save file " + platform::FileNameInText(target.string()) +
                               (error.empty() ? "" : "\n" + error));
         return false;
     }

@@ -98,7 +98,7 @@ bool SaveCapture(const platform::Bitmap& bitmap, const std::filesystem::path& fo
     const std::filesystem::path file = folder / platform::Cp1252ToUtf8(fileName);
     if (!SaveBitmapFile(bitmap, file.string()))
     {
-        platform::ShowMessage("Can't save file " + platform::Utf8ToCp1252(file.string()));
+        platform::ShowMessage("Can't save file " + platform::FileNameInText(file.string()));
         return false;
     }
     return true;

@@ -331,4 +331,26 @@ std::string Utf8ToCp1252(std::string_view text)
     return result;
 }
 
+std::string FileNameInText(std::string_view utf8)
+{
+    std::string marked(1, detail::FileNameStart);
+    for (const char c : utf8)
+    {
+        // The marks themselves cannot be part of the name.
+        if (c != detail::FileNameStart && c != detail::FileNameEnd)
+            marked += c;
+    }
+    marked += detail::FileNameEnd;
+    return marked;
+}
+
+std::string PlainText(std::string_view text)
+{
+    std::string plain;
+    ForEachTextPart(
+        text, [&plain](std::string_view part) { plain += part; },
+        [&plain](std::string_view name) { plain += Utf8ToCp1252(name); });
+    return plain;
+}
+
 } // namespace platform

@@ -47,4 +47,37 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to);
 std::string Cp1252ToUtf8(std::string_view text);
 std::string Utf8ToCp1252(std::string_view text);
 
+// A name of the file system, or a system's error text that names files
+// (UTF-8), inside a Windows-1252 text that is shown to the person, such as a
+// message or a status line: marked, so that the toolkit shows it as it is
+// (ToWx) where Windows-1252 would turn a character it lacks into '?'.
+std::string FileNameInText(std::string_view utf8);
+// The text with each marked name in Windows-1252, as the text reads where
+// nothing shows it.
+std::string PlainText(std::string_view text);
+// Calls `plain` with each stretch of Windows-1252 text and `name` with each
+// marked name, in order.
+template <class Plain, class Name> void ForEachTextPart(std::string_view text, Plain&& plain, Name&& name);
+
+namespace detail
+{
+inline constexpr char FileNameStart = '\x1B';
+inline constexpr char FileNameEnd = '\x1C';
+} // namespace detail
+
+template <class Plain, class Name> void ForEachTextPart(std::string_view text, Plain&& plain, Name&& name)
+{
+    while (!text.empty())
+    {
+        const std::size_t start = text.find(detail::FileNameStart);
+        plain(text.substr(0, start));
+        if (start == std::string_view::npos)
+            return;
+        const std::size_t end = text.find(detail::FileNameEnd, start + 1);
+        name(
+            text.substr(start + 1, end == std::string_view::npos ? std::string_view::npos : end - start - 1));
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    }
+}
+
 } // namespace platform

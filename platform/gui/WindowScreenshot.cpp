@@ -22,7 +22,7 @@ void SaveWindowScreenshot(wxWindow& window, const std::string& path)
         memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
     }
     if (!shot.SaveFile(path, wxBITMAP_TYPE_PNG))
-        ShowMessage("The screenshot could not be saved to " + Utf8ToCp1252(path));
+        ShowMessage("The screenshot could not be saved to " + FileNameInText(path));
 }
 
 } // namespace platform

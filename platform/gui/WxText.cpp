@@ -9,8 +9,16 @@ namespace platform
 
 wxString ToWx(const std::string& cp1252)
 {
-    const std::string utf8 = Cp1252ToUtf8(cp1252);
-    return wxString::FromUTF8(utf8.data(), utf8.size());
+    wxString shown;
+    ForEachTextPart(
+        cp1252,
+        [&shown](std::string_view part)
+        {
+            const std::string utf8 = Cp1252ToUtf8(part);
+            shown += wxString::FromUTF8(utf8.data(), utf8.size());
+        },
+        [&shown](std::string_view name) { shown += PathToWx(std::string(name)); });
+    return shown;
 }
 
 std::string FromWx(const wxString& text)

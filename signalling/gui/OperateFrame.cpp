@@ -283,7 +283,7 @@ void dOperateFrame::OnLoadScript()
     request.fileName = frame_.GetScriptFile();
     const std::optional<std::string> file = platform::CurrentHost().ChooseOpenFile(request);
     if (file && !frame_.LoadScript(*file))
-        platform::ShowMessage("Can't read the script file " + platform::Utf8ToCp1252(*file) + ".",
+        platform::ShowMessage("Can't read the script file " + platform::FileNameInText(*file) + ".",
                               platform::MessageButtons::Ok, platform::MessageIcon::Error);
 }
 

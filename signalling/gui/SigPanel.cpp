@@ -342,7 +342,8 @@ void dSigPanel::RunCommand(int id)
         {
             std::string error;
             if (!panel.Import(*path, error))
-                platform::ShowMessage("Can't import the panel from " + platform::Utf8ToCp1252(*path + ": " + error));
+                platform::ShowMessage("Can't import the panel from " + platform::FileNameInText(*path) +
+                                      ": " + platform::FileNameInText(error));
             SetTitle(platform::ToWx(panel.GetName()));
         }
         return;

@@ -14,8 +14,8 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <functional>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -52,7 +52,8 @@ protected:
     {
         const cNode& start = *link.GetStartNode();
         const auto& origin = view.GetRenderOrigin();
-        return {std::lround((start.GetX() - origin[0]) * 10), std::lround((start.GetHeight() - origin[1]) * 10),
+        return {std::lround((start.GetX() - origin[0]) * 10),
+                std::lround((start.GetHeight() - origin[1]) * 10),
                 std::lround((start.GetY() - origin[2]) * 10)};
     }
 
@@ -65,7 +66,8 @@ protected:
         for (std::size_t i = before; i < Device().draws.size(); ++i)
         {
             const auto& world = Device().draws[i].world;
-            ++drawn[{std::lround(world[3][0] * 10), std::lround(world[3][1] * 10), std::lround(world[3][2] * 10)}];
+            ++drawn[{std::lround(world[3][0] * 10), std::lround(world[3][1] * 10),
+                     std::lround(world[3][2] * 10)}];
         }
         TickAfter(25);
         return drawn;
@@ -107,7 +109,8 @@ protected:
             std::map<Place, int> now = DrawAndTick();
             ++frames;
             for (const auto& [link, draws] : linksDrawn)
-                ASSERT_GE(now[PlaceOf(*link)], draws) << "frame " << frames << " left out a link drawn before";
+                ASSERT_GE(now[PlaceOf(*link)], draws)
+                    << "frame " << frames << " left out a link drawn before";
         } while (!Settled() && std::chrono::steady_clock::now() - edited < Deadline);
         EXPECT_TRUE(Settled()) << "the links the edit changed were never drawn anew";
     }
@@ -129,8 +132,8 @@ TEST_F(SampleTrackRedrawTest, EditsBesideTheMainLineLeaveNoLinkUndrawn)
     for (cLink* link : view.GetScenePasses().GetLinks().Items())
     {
         cNode* node = link->GetStartNode();
-        if (node->GetLink(0, 0) != nullptr && node->GetLink(1, 0) != nullptr && node->GetLink(0, 1) == nullptr &&
-            node->GetLink(1, 1) == nullptr)
+        if (node->GetLink(0, 0) != nullptr && node->GetLink(1, 0) != nullptr &&
+            node->GetLink(0, 1) == nullptr && node->GetLink(1, 1) == nullptr)
         {
             junction = node;
             break;

@@ -1,5 +1,7 @@
 #include "tests/support/ScriptedHost.h"
 
+#include "platform/core/Strings.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -219,9 +221,12 @@ void ScriptedHost::Clear()
     waitCursorsShown_ = 0;
 }
 
-MessageAnswer ScriptedHost::ShowMessage(const std::string& text, const std::string& caption,
+MessageAnswer ScriptedHost::ShowMessage(const std::string& shown, const std::string& shownCaption,
                                         MessageButtons buttons, MessageIcon icon)
 {
+    // Recorded as the text reads, file names in Windows-1252.
+    const std::string text = PlainText(shown);
+    const std::string caption = PlainText(shownCaption);
     std::lock_guard lock(mutex_);
     MessageAnswer answer = SafestAnswer(buttons);
     if (buttons != MessageButtons::Ok)
@@ -263,20 +268,20 @@ void ScriptedHost::Beep()
 void ScriptedHost::SetStatusText(int pane, const std::string& text)
 {
     std::lock_guard lock(mutex_);
-    statusTexts_[pane].push_back(text);
+    statusTexts_[pane].push_back(PlainText(text));
 }
 
 void ScriptedHost::ShowProgress(const std::string& title)
 {
     std::lock_guard lock(mutex_);
-    progressTitle_ = title;
+    progressTitle_ = PlainText(title);
     progressShown_ = true;
 }
 
 void ScriptedHost::AddProgressLine(const std::string& line)
 {
     std::lock_guard lock(mutex_);
-    progressLines_.push_back(line);
+    progressLines_.push_back(PlainText(line));
 }
 
 void ScriptedHost::HideProgress()

@@ -1,9 +1,9 @@
+#include "tests/support/gui/HelpMenuNames.h"
 #include "editor/gui/EditorStartup.h"
 #include "editor/gui/MainFrame.h"
 #include "platform/core/SettingsStore.h"
 #include "tests/library/LibraryFixture.h"
 #include "tests/support/gui/GuiTesting.h"
-#include "tests/support/gui/HelpMenuNames.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,8 @@ TEST_F(LibraryFixture, TheEditorsHelpPageNamesItsMenusAsTheyStand)
     const std::vector<MenuMention> mentions = MenuMentions(html);
     EXPECT_GT(mentions.size(), 5u);
     for (const MenuMention& mention : mentions)
-        EXPECT_TRUE(menus.Has(mention.path)) << "\"" << mention.text << "\" is in no menu\n" << menus.Listing();
+        EXPECT_TRUE(menus.Has(mention.path)) << "\"" << mention.text << "\" is in no menu\n"
+                                             << menus.Listing();
     frame->Destroy();
     platform::PumpEvents();
 }

@@ -1,4 +1,5 @@
 #include "platform/gui/WxHost.h"
+#include "platform/core/Strings.h"
 #include "platform/gui/FileDialogText.h"
 #include "platform/gui/ProgressWindow.h"
 #include "platform/gui/ScreenFit.h"
@@ -30,6 +31,19 @@ TEST(WxText, CrossesBetweenWindows1252AndUnicode)
     EXPECT_EQ(FromWx(wxString::FromUTF8("\xE2\x82\xAC caf\xC3\xA9")), "\x80 caf\xE9");
     // A character Windows-1252 lacks.
     EXPECT_EQ(FromWx(wxString::FromUTF8("\xE4\xB8\xAD")), "?");
+}
+
+// "鉄道" in a message shows as it is, not as "??"; where nothing shows the
+// text it reads in Windows-1252.
+TEST(WxText, FileNamesInAShownTextKeepTheirCharacters)
+{
+    const std::string name = "/home/me/\xE9\x89\x84\xE9\x81\x93.trk3";
+    const std::string text = "Can't open file " + FileNameInText(name) + " (caf\xE9)";
+    EXPECT_EQ(ToWx(text),
+              wxString::FromUTF8("Can't open file /home/me/\xE9\x89\x84\xE9\x81\x93.trk3 (caf\xC3\xA9)"));
+    EXPECT_EQ(PlainText(text), "Can't open file /home/me/??.trk3 (caf\xE9)");
+    // A name that is not UTF-8 still shows, and so does the rest of the text.
+    EXPECT_EQ(ToWx("Saved " + FileNameInText("/home/me/caf\xE9")), PathToWx("Saved /home/me/caf\xE9"));
 }
 
 TEST(WxText, PathsStayTheFileSystemsBytes)

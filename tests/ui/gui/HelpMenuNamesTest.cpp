@@ -1,3 +1,4 @@
+#include "tests/support/gui/HelpMenuNames.h"
 #include "app/TrackDoc.h"
 #include "app/gui/MainFrame.h"
 #include "platform/gfx/RecordingDevice.h"
@@ -5,7 +6,6 @@
 #include "render/gui/ViewContextMenu.h"
 #include "tests/support/ScriptedHost.h"
 #include "tests/support/gui/GuiTesting.h"
-#include "tests/support/gui/HelpMenuNames.h"
 #include "ui/gui/ReadMe.h"
 #include "ui/gui/ReducedEdition.h"
 #include "ui/gui/TrackToolMenu.h"
@@ -42,12 +42,13 @@ TEST(HelpMenuNames, EveryMenuAndCommandAPageNamesIsInTheProgramsMenus)
         if (page.filename() == "modelsmithy.html")
             continue;
         const std::string html = ReadHelpPage(page);
-        EXPECT_FALSE(HasUnmarkedMenuPath(html)) << page.filename() << " names a menu path without its mark-up";
+        EXPECT_FALSE(HasUnmarkedMenuPath(html))
+            << page.filename() << " names a menu path without its mark-up";
         for (const MenuMention& mention : MenuMentions(html))
         {
             ++named;
-            EXPECT_TRUE(menus.Has(mention.path)) << page.filename() << " names \"" << mention.text
-                                                 << "\", which no menu holds";
+            EXPECT_TRUE(menus.Has(mention.path))
+                << page.filename() << " names \"" << mention.text << "\", which no menu holds";
         }
     }
     EXPECT_GT(named, 20) << menus.Listing();
