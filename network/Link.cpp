@@ -470,6 +470,12 @@ void cLink::SwapEnds()
     {
         curve_ = curve_.Reversed();
     }
+    // The drawing is placed from the start node: left as it was, it would
+    // lie from the other end, off the track.
+    if (view_ != nullptr)
+    {
+        view_->RebuildLink(this);
+    }
 }
 
 cNode* cLink::OtherNode(const cNode* node) const

@@ -2,6 +2,7 @@
 
 #include "network/Node.h"
 #include "tests/network/NetworkFixture.h"
+#include "tests/support/RecordingView.h"
 
 #include <gtest/gtest.h>
 
@@ -49,10 +50,16 @@ TEST_F(LinkNeighboursTest, ALinkWithATrackToItsRightIsTurnedRound)
     LayNorth(Base + 5.0f);
     cNode* south = west->GetStartNode();
 
+    RecordingView view;
+    west->SetView(&view);
+
     west->CheckSideNeighbours(&Document(), false);
     EXPECT_EQ(west->GetEndNode(), south) << "reversed: the neighbour now lies on its left";
+    EXPECT_EQ(view.TakeRebuiltLinks(), std::vector<cLink*>{west}) << "drawn again from its new start";
     west->CheckSideNeighbours(&Document(), false);
     EXPECT_EQ(west->GetEndNode(), south) << "a second check changes nothing";
+    EXPECT_TRUE(view.TakeRebuiltLinks().empty());
+    west->SetView(nullptr);
 }
 
 TEST_F(LinkNeighboursTest, TheRecursiveCheckAlsoTurnsTheLinksJustBeyondTheEnds)
