@@ -235,7 +235,7 @@ cLink* ConnectionArgument(const cNode& node, const std::string& arguments)
 {
     const std::vector<double> at = NumericArguments(arguments);
     const auto byte = [&at](std::size_t n)
-    { return n < at.size() ? static_cast<std::uint8_t>(static_cast<int>(at[n])) : 0; };
+    { return n < at.size() ? static_cast<std::uint8_t>(TruncateToInt(at[n])) : 0; };
     return node.GetLink(byte(0), byte(1));
 }
 

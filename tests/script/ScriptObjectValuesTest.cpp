@@ -177,6 +177,8 @@ TEST_F(ScriptObjectValuesTest, ArgumentsNamingNothingReadAsNothing)
     Values()[Script().FindVariable("pt")].integer = 3;
     EXPECT_EQ(Value("sg.GetDistance(12345)"), "-1.000000");
     EXPECT_EQ(Value("nd.GetLink(1,3)"), "0");
+    // An end far beyond any number is no end either, and reads as the first.
+    EXPECT_EQ(Value("nd.GetLink(99999999999999,0)"), Value("nd.GetLink(0,0)"));
     EXPECT_EQ(Value("pt.GetX()"), "0.000000");
     EXPECT_EQ(Output(), "");
 }

@@ -138,8 +138,9 @@ TEST_F(TerrainBlockTest, AGroundTextureInAFolderBuildsItsTiles)
     RenderTerrainBlocks(Terrain(), view, *view.GetDevice());
     UpdateTerrainBlocks(Terrain(), view, *view.GetDevice());
     EXPECT_GE(Terrain().GetBlocks().Count(), 1u);
-    const cTerrainBlock::Vertex& first = Block(Tile, Tile).GetVertices()[0];
-    EXPECT_FLOAT_EQ(first.uv[0], cTerrainBlock::Fold((Tile + 100) / 10.0f));
+    const cTerrainBlock block = Block(Tile, Tile);
+    ASSERT_FALSE(block.GetVertices().empty());
+    EXPECT_FLOAT_EQ(block.GetVertices()[0].uv[0], cTerrainBlock::Fold((Tile + 100) / 10.0f));
     ResetDisplayRanges();
 }
 
