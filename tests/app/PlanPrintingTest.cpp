@@ -1,6 +1,8 @@
 #include "app/TrackDoc.h"
 
+#include "app/Cell.h"
 #include "features/Feature.h"
+#include "features/Stop.h"
 #include "library/TrackList.h"
 #include "platform/draw2d/Canvas.h"
 #include "signalling/Signal.h"
@@ -222,6 +224,35 @@ TEST_F(PlanPrintingTest, FeatureNamesStackDownwardPastTheSignal)
     ASSERT_EQ(offsets.size(), 2u);
     EXPECT_EQ(offsets[0], std::make_pair(-10, 0));
     EXPECT_EQ(offsets[1], std::make_pair(-10, 16));
+}
+
+TEST_F(PlanPrintingTest, APlaceNamePrintsAtItsCellAndNamesTheStopsNearIt)
+{
+    Document().GetCell(1000, 1000, true)->SetLabel("Ashcombe");
+    cNode* node = AddNode(1040, 1040, 0.0);
+    LayOfType(node, AddNode(1040, 1100, 0.0), "Track\\Concrete.stt");
+    auto* stop = new cStop(&Document(), 1040, 1040);
+    node->AddFeature(stop);
+    EXPECT_EQ(stop->GetLabel(), "Ashcombe");
+
+    // The name starts at the centre of its cell (1005, 1005).
+    const auto labelInk = [&](bool shown)
+    {
+        setup_.ShowLabels = shown;
+        const auto page = DrawPage(1);
+        const auto [x, y] = Pixel(1005, 1005);
+        int ink = 0;
+        for (int dx = 0; dx < 60; ++dx)
+            for (int dy = 0; dy < 20; ++dy)
+            {
+                // The names' dark blue, told from the brighter blue of feature names.
+                const platform::Colour c = page->GetPixel(x + dx, y + dy).value_or(platform::Colour{255, 255, 255});
+                ink += c.red < 60 && c.green < 60 && c.blue >= 140 && c.blue <= 200 ? 1 : 0;
+            }
+        return ink;
+    };
+    EXPECT_GT(labelInk(true), 20);
+    EXPECT_EQ(labelInk(false), 0);
 }
 
 TEST(PlanTerrainColourTest, ColoursRunFromWaterToTheHighestPoint)
