@@ -44,8 +44,8 @@ public:
     {
         typeName_ = name;
     }
-    void DrawOnPlan(platform::Canvas& canvas, const PrintInfo& info, const PrintSetup& setup, float x, float y,
-                    int textX, int textY) override
+    void DrawOnPlan(platform::Canvas& canvas, const PrintInfo& info, const PrintSetup& setup, float x,
+                    float y, int textX, int textY) override
     {
         offsets_.emplace_back(textX, textY);
         cFeature::DrawOnPlan(canvas, info, setup, x, y, textX, textY);
@@ -121,8 +121,8 @@ TEST_F(PlanPrintingTest, PrintsEveryPageIntoAPdfAndProbesTheFirst)
 
     const std::filesystem::path file = std::filesystem::temp_directory_path() / "vireon-plan-print-test.pdf";
     {
-        cairo_surface_t* surface =
-            cairo_pdf_surface_create(file.c_str(), DeviceWidth * 72.0 / DevicePerInch, DeviceHeight * 72.0 / DevicePerInch);
+        cairo_surface_t* surface = cairo_pdf_surface_create(file.c_str(), DeviceWidth * 72.0 / DevicePerInch,
+                                                            DeviceHeight * 72.0 / DevicePerInch);
         cairo_t* pdf = cairo_create(surface);
         // The printing framework hands in its pages in device pixels.
         cairo_scale(pdf, 72.0 / DevicePerInch, 72.0 / DevicePerInch);
@@ -163,7 +163,8 @@ TEST_F(PlanPrintingTest, PrintsEveryPageIntoAPdfAndProbesTheFirst)
     float ground = 0.0f;
     ASSERT_TRUE(Document().GetTerrainHeight(860, 1230, ground));
     const auto [dotX, dotY] = Pixel(860, 1230);
-    EXPECT_EQ(page->GetPixel(dotX + 2, dotY + 2), (platform::Colour{255, 255, 128})) << "ground at the highest point";
+    EXPECT_EQ(page->GetPixel(dotX + 2, dotY + 2), (platform::Colour{255, 255, 128}))
+        << "ground at the highest point";
     EXPECT_EQ(page->GetPixel(dotX + 7, dotY + 2), White) << "dots 5 pixels wide, 10 m apart";
     int headerInk = 0;
     for (int x = 10; x < 200; ++x)
@@ -246,7 +247,8 @@ TEST_F(PlanPrintingTest, APlaceNamePrintsAtItsCellAndNamesTheStopsNearIt)
             for (int dy = 0; dy < 20; ++dy)
             {
                 // The names' dark blue, told from the brighter blue of feature names.
-                const platform::Colour c = page->GetPixel(x + dx, y + dy).value_or(platform::Colour{255, 255, 255});
+                const platform::Colour c =
+                    page->GetPixel(x + dx, y + dy).value_or(platform::Colour{255, 255, 255});
                 ink += c.red < 60 && c.green < 60 && c.blue >= 140 && c.blue <= 200 ? 1 : 0;
             }
         return ink;
