@@ -46,6 +46,7 @@ constexpr float HalfStraight = 40.0f;
 constexpr float Radius = 40.0f;
 constexpr float StraightStep = 20.0f;
 constexpr int ArcSegments = 12;
+constexpr char StationName[] = "Ashcombe";
 
 using Point = std::pair<float, float>;
 
@@ -252,6 +253,9 @@ int main(int argc, char** argv)
     cNode* platformNode = document->FindNearestNode(CentreX, CentreY + Radius, 0.5f);
     if (!laid || platformNode == nullptr)
         return 1;
+    // The station's name stands in its cell, where the plan and the view
+    // show place names; each stop made near it takes it as its own label.
+    document->GetCell(CentreX, CentreY + Radius, true)->SetLabel(StationName);
     // A stop serves trains passing its node one way; the second one made on
     // the node takes the other, so that the station serves both.
     for (int direction = 0; direction < 2; ++direction)

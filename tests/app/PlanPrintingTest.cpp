@@ -1,6 +1,8 @@
 #include "app/TrackDoc.h"
 
+#include "app/Cell.h"
 #include "features/Feature.h"
+#include "features/Stop.h"
 #include "library/TrackList.h"
 #include "platform/draw2d/Canvas.h"
 #include "signalling/Signal.h"
@@ -42,8 +44,8 @@ public:
     {
         typeName_ = name;
     }
-    void DrawOnPlan(platform::Canvas& canvas, const PrintInfo& info, const PrintSetup& setup, float x, float y,
-                    int textX, int textY) override
+    void DrawOnPlan(platform::Canvas& canvas, const PrintInfo& info, const PrintSetup& setup, float x,
+                    float y, int textX, int textY) override
     {
         offsets_.emplace_back(textX, textY);
         cFeature::DrawOnPlan(canvas, info, setup, x, y, textX, textY);
@@ -119,8 +121,8 @@ TEST_F(PlanPrintingTest, PrintsEveryPageIntoAPdfAndProbesTheFirst)
 
     const std::filesystem::path file = std::filesystem::temp_directory_path() / "vireon-plan-print-test.pdf";
     {
-        cairo_surface_t* surface =
-            cairo_pdf_surface_create(file.c_str(), DeviceWidth * 72.0 / DevicePerInch, DeviceHeight * 72.0 / DevicePerInch);
+        cairo_surface_t* surface = cairo_pdf_surface_create(file.c_str(), DeviceWidth * 72.0 / DevicePerInch,
+                                                            DeviceHeight * 72.0 / DevicePerInch);
         cairo_t* pdf = cairo_create(surface);
         // The printing framework hands in its pages in device pixels.
         cairo_scale(pdf, 72.0 / DevicePerInch, 72.0 / DevicePerInch);
@@ -161,7 +163,8 @@ TEST_F(PlanPrintingTest, PrintsEveryPageIntoAPdfAndProbesTheFirst)
     float ground = 0.0f;
     ASSERT_TRUE(Document().GetTerrainHeight(860, 1230, ground));
     const auto [dotX, dotY] = Pixel(860, 1230);
-    EXPECT_EQ(page->GetPixel(dotX + 2, dotY + 2), (platform::Colour{255, 255, 128})) << "ground at the highest point";
+    EXPECT_EQ(page->GetPixel(dotX + 2, dotY + 2), (platform::Colour{255, 255, 128}))
+        << "ground at the highest point";
     EXPECT_EQ(page->GetPixel(dotX + 7, dotY + 2), White) << "dots 5 pixels wide, 10 m apart";
     int headerInk = 0;
     for (int x = 10; x < 200; ++x)
@@ -222,6 +225,36 @@ TEST_F(PlanPrintingTest, FeatureNamesStackDownwardPastTheSignal)
     ASSERT_EQ(offsets.size(), 2u);
     EXPECT_EQ(offsets[0], std::make_pair(-10, 0));
     EXPECT_EQ(offsets[1], std::make_pair(-10, 16));
+}
+
+TEST_F(PlanPrintingTest, APlaceNamePrintsAtItsCellAndNamesTheStopsNearIt)
+{
+    Document().GetCell(1000, 1000, true)->SetLabel("Ashcombe");
+    cNode* node = AddNode(1040, 1040, 0.0);
+    LayOfType(node, AddNode(1040, 1100, 0.0), "Track\\Concrete.stt");
+    auto* stop = new cStop(&Document(), 1040, 1040);
+    node->AddFeature(stop);
+    EXPECT_EQ(stop->GetLabel(), "Ashcombe");
+
+    // The name starts at the centre of its cell (1005, 1005).
+    const auto labelInk = [&](bool shown)
+    {
+        setup_.ShowLabels = shown;
+        const auto page = DrawPage(1);
+        const auto [x, y] = Pixel(1005, 1005);
+        int ink = 0;
+        for (int dx = 0; dx < 60; ++dx)
+            for (int dy = 0; dy < 20; ++dy)
+            {
+                // The names' dark blue, told from the brighter blue of feature names.
+                const platform::Colour c =
+                    page->GetPixel(x + dx, y + dy).value_or(platform::Colour{255, 255, 255});
+                ink += c.red < 60 && c.green < 60 && c.blue >= 140 && c.blue <= 200 ? 1 : 0;
+            }
+        return ink;
+    };
+    EXPECT_GT(labelInk(true), 20);
+    EXPECT_EQ(labelInk(false), 0);
 }
 
 TEST(PlanTerrainColourTest, ColoursRunFromWaterToTheHighestPoint)

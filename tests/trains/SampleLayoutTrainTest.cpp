@@ -75,6 +75,7 @@ TEST_F(SampleLayoutTrainTest, ItsTrainRunsRoundTheOval)
         fastest = std::max(fastest, train->GetSpeed());
     }
     EXPECT_TRUE(backNorth) << west << south << east;
+    EXPECT_EQ(train->GetLocation(), "Ashcombe") << "the station's stops take the name standing at it";
     EXPECT_GT(fastest, 5.0f);
     EXPECT_LE(fastest, 15.5f);
 }

@@ -169,3 +169,29 @@ TEST_F(NodePropertySheetTest, ChangeDefaultWrapsAfterTheWaysAtTheOtherEnd)
 }
 
 } // namespace
+
+TEST_F(NodePropertySheetTest, TheSwitchPageWithLongRouteListsFitsItsSheet)
+{
+    const std::string routes = "Express, Stopping, Goods, Empty Stock, Parcels, Mail, Engineers, Excursion";
+    Approach().conditions[cNodeConnection::OtherRoute] = routes;
+    Approach().conditions[cNodeConnection::Alternate] = routes;
+    std::vector<std::string> cut;
+    EditNode(
+        *points_,
+        [&cut](platform::PropertySheet& sheet)
+        {
+            wxWindow& page = *sheet.Page(0);
+            const wxRect shown(sheet.ScreenToClient(page.GetScreenPosition()), page.GetClientSize());
+            const wxRect client(wxPoint(0, 0), sheet.GetClientSize());
+            for (const int id : {dFeatPoint::IdOtherRoute, dFeatPoint::IdChangeDefault,
+                                 dFeatPoint::IdAlternate, dFeatPoint::IdFreeRoute, dFeatPoint::IdToStock})
+            {
+                const wxWindow& control = *page.FindWindow(id);
+                const wxRect onSheet(sheet.ScreenToClient(control.GetScreenPosition()), control.GetSize());
+                if (!client.Contains(onSheet) || !shown.Contains(onSheet))
+                    cut.push_back(std::to_string(id));
+            }
+            return wxID_CANCEL;
+        });
+    EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
+}
