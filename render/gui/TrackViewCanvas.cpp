@@ -461,3 +461,9 @@ void TrackViewCanvas::OnWheel(wxMouseEvent& event)
     }
     view_.OnMouseWheel(MouseFlags(event), event.GetWheelRotation());
 }
+
+wxWindow* CanvasOf(LayoutView* view)
+{
+    auto* track = dynamic_cast<CTrackView*>(view);
+    return track != nullptr ? dynamic_cast<wxWindow*>(track->GetWindow()) : nullptr;
+}

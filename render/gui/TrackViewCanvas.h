@@ -13,6 +13,7 @@
 
 
 class CTrackView;
+class LayoutView;
 
 // The window the 3D view shows in: it draws the view's frames with GL,
 // hands the view its timer ticks, sizes, keys and mouse buttons in the
@@ -85,3 +86,7 @@ private:
     // What the full screen hid beside the view, shown again afterwards.
     std::vector<wxWeakRef<wxWindow>> hiddenBesideView_;
 };
+
+// The window on which the view is shown, when it is the program's 3D view;
+// none for any other view.
+wxWindow* CanvasOf(LayoutView* view);

@@ -5,8 +5,7 @@
 #include "platform/gui/ModalRunner.h"
 #include "platform/gui/ScreenFit.h"
 #include "platform/gui/WxText.h"
-#include "render/TrackView.h"
-#include "render/ViewWindow.h"
+#include "render/gui/TrackViewCanvas.h"
 #include "signalling/LeverFrame.h"
 #include "signalling/LeverFrameWindow.h"
 #include "signalling/gui/ConnectToFrameDialog.h"
@@ -190,8 +189,7 @@ void AppendLeverFrameCommands(wxMenu& menu, wxFrame& owner, cTrackDoc& document,
         [&owner](cLeverFrame& frame, LayoutView* from) -> std::unique_ptr<LeverFrameWindow>
         {
             auto* window = new dOperateFrame(&owner, frame, from);
-            auto* track = dynamic_cast<CTrackView*>(from);
-            auto* shown = track != nullptr ? dynamic_cast<wxWindow*>(track->GetWindow()) : nullptr;
+            wxWindow* shown = CanvasOf(from);
             const wxRect bars = platform::StripAbove(shown != nullptr ? *shown : owner);
             // At the top of the view, over the sky seen from the box rather
             // than its levers, and clear of the menus and tool bars so that

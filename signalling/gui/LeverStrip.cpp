@@ -27,7 +27,8 @@ wxColour LeverColour(const cLever& lever)
 
 } // namespace
 
-cLeverStrip::cLeverStrip(wxWindow* parent, cLeverFrame& frame) : wxPanel(parent, wxID_ANY), frame_(&frame)
+cLeverStrip::cLeverStrip(wxWindow* parent, cLeverFrame& frame, wxWindow* view)
+    : wxPanel(parent, wxID_ANY), frame_(&frame), view_(view)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &cLeverStrip::OnPaint, this);
@@ -143,7 +144,11 @@ void cLeverStrip::OnLeftDown(wxMouseEvent& event)
     if (item >= 1000)
         frame_->WorkInstrument(item - 1000);
     else if (item > 0)
-        frame_->PullLever(item - 1, event.GetX(), event.GetY());
+    {
+        const wxPoint at = view_ != nullptr ? view_->ScreenToClient(ClientToScreen(event.GetPosition()))
+                                            : event.GetPosition();
+        frame_->PullLever(item - 1, at.x, at.y);
+    }
     Refresh();
 }
 

@@ -15,7 +15,10 @@ public:
     static constexpr int LeverHeight = 110;
     static constexpr int InstrumentHeight = 44;
 
-    cLeverStrip(wxWindow* parent, cLeverFrame& frame);
+    // `view`, when given, is the window of the 3D view: the frame places
+    // its balloons by points of the view, and the strip's points are handed
+    // on as such.
+    cLeverStrip(wxWindow* parent, cLeverFrame& frame, wxWindow* view = nullptr);
 
     // The lever or instrument under a point of the strip, as the frame's
     // hit test numbers them: lever number from 1, 1000 + instrument index,
@@ -35,5 +38,6 @@ private:
     void OnMotion(wxMouseEvent& event);
 
     cLeverFrame* frame_;
+    wxWindow* view_;
     int lastTipItem_ = 0;
 };

@@ -6,6 +6,7 @@
 #include "platform/core/Strings.h"
 #include "platform/gui/ModalRunner.h"
 #include "platform/gui/WxText.h"
+#include "render/gui/TrackViewCanvas.h"
 #include "signalling/LeverFrame.h"
 #include "signalling/TrainRegister.h"
 #include "signalling/gui/LeverFrameCommands.h"
@@ -76,7 +77,7 @@ dOperateFrame::dOperateFrame(wxWindow* parent, cLeverFrame& frame, LayoutView* v
     properties->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EditLeverFrameProperties(this, frame_, view_); });
     locking->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EditLeverFrameLocking(this, frame_, view_); });
 
-    strip_ = new cLeverStrip(panel, frame);
+    strip_ = new cLeverStrip(panel, frame, CanvasOf(view));
 
     auto* registers = new wxBoxSizer(wxHORIZONTAL);
     const std::array<const char*, 2> titles{"Up", "Down"};
@@ -212,9 +213,13 @@ void dOperateFrame::ShowLocked(int x, int y, const std::string& title, const std
     wxRichToolTip tip(platform::ToWx(title), platform::ToWx(expression));
     tip.SetIcon(wxICON_NONE);
     tip.SetTimeout(2500);
-    const wxPoint at = x >= 0 && y >= 0 ? wxPoint(x, y) : wxPoint(strip_->GetSize().x / 2, strip_->GetSize().y / 2);
+    // The point is the view's, where the lever was clicked; without a view
+    // window the strip's own.
+    wxWindow* over = CanvasOf(view_) != nullptr ? CanvasOf(view_) : strip_;
+    const wxPoint at =
+        x >= 0 && y >= 0 ? wxPoint(x, y) : wxPoint(over->GetSize().x / 2, over->GetSize().y / 2);
     const wxRect place(at, wxSize(1, 1));
-    tip.ShowFor(strip_, &place);
+    tip.ShowFor(over, &place);
 }
 
 void dOperateFrame::CallAttention()

@@ -117,6 +117,46 @@ TEST_F(OperateFrameTest, SigningOnAndPullingALeverFromTheWindow)
     EXPECT_EQ(frame_->GetLevers()[0].state, 0);
 }
 
+TEST_F(OperateFrameTest, ALockedLeverClickedInTheStripIsToldOfAtThatPlaceOfTheView)
+{
+    // The frame places its balloons by points of the view; the strip stands
+    // elsewhere over it.
+    struct Balloons final : LeverFrameWindow
+    {
+        explicit Balloons(std::vector<wxPoint>& shown) : shown_(shown) {}
+        void Refresh() override {}
+        void CallAttention() override {}
+        void AutoShrink(bool) override {}
+        void ShowLocked(int x, int y, const std::string&, const std::string&) override
+        {
+            shown_.push_back({x, y});
+        }
+        std::vector<wxPoint>& shown_;
+    };
+    std::vector<wxPoint> shown;
+    SetLeverFrameWindowMaker([&shown](cLeverFrame&, LayoutView*)
+                             { return std::make_unique<Balloons>(shown); });
+    frame_->OpenOperating(&view_);
+    frame_->SetWorking(true, false);
+    frame_->GetLever(0)->lockingNormalToReverse = "2";
+    auto* viewWindow = new wxWindow(owner_, wxID_ANY, wxPoint(0, 0), wxSize(300, 200));
+    auto* strip = new cLeverStrip(owner_, *frame_, viewWindow);
+    strip->SetSize(40, 60, 200, 160);
+    owner_->Show();
+
+    const wxPoint at = strip->LeverRect(0).GetPosition() + wxPoint(3, 3);
+    wxMouseEvent click(wxEVT_LEFT_DOWN);
+    click.SetPosition(at);
+    click.SetEventObject(strip);
+    strip->HandleWindowEvent(click);
+    EXPECT_EQ(frame_->GetLevers()[0].state, 0) << "locked";
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], viewWindow->ScreenToClient(strip->ClientToScreen(at)));
+    EXPECT_NE(shown[0], at) << "not the strip's own point";
+    // The frame goes with the document before the owner's windows.
+    strip->Detach();
+}
+
 TEST_F(OperateFrameTest, TheWindowOpensOnTheDisplayClearOfTheMenuBar)
 {
     auto* menus = new wxMenuBar;
