@@ -117,14 +117,28 @@ void ReleaseStaleLinkObjects(cLink& link, CTrackView& view)
     }
 }
 
+namespace
+{
+
+// The link leaves the build queue; its drawing state, if it has one, is free
+// to be asked for a build again.
+LinkRenderState* TakeOffBuildQueue(cLink& link, LinkBuildQueue& queue)
+{
+    queue.UnqueueLinkBuild(&link);
+    LinkRenderState* state = link.FindRenderState();
+    if (state != nullptr)
+        state->buildRequested = false;
+    return state;
+}
+
+} // namespace
+
 void DiscardLinkRenderObjects(cLink& link, CTrackView& view)
 {
     LinkBuildQueue& queue = view.GetLinkBuildQueue();
-    queue.UnqueueLinkBuild(&link);
-    LinkRenderState* state = link.FindRenderState();
+    LinkRenderState* state = TakeOffBuildQueue(link, queue);
     if (state == nullptr)
         return;
-    state->buildRequested = false;
     queue.QueueObjectDelete(std::move(state->mainObject));
     queue.QueueObjectDelete(std::move(state->junctionObject));
     DeleteOutgoingObjects(*state, queue);
@@ -133,11 +147,9 @@ void DiscardLinkRenderObjects(cLink& link, CTrackView& view)
 void ReplaceLinkRenderObjects(cLink& link, CTrackView& view)
 {
     LinkBuildQueue& queue = view.GetLinkBuildQueue();
-    queue.UnqueueLinkBuild(&link);
-    LinkRenderState* state = link.FindRenderState();
+    LinkRenderState* state = TakeOffBuildQueue(link, queue);
     if (state == nullptr)
         return;
-    state->buildRequested = false;
     // A drawing still being made shows nothing yet: the one it was to
     // replace goes on standing in for it.
     if (state->mainObject != nullptr && IsDrawnWhole(state->mainObject) &&
