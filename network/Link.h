@@ -203,6 +203,11 @@ public:
     void FindCrossingLinks(cTrackDoc* document, const LinksRead* read = nullptr);
     // Adds the link to the crossing list of each link it lists as crossing.
     void ListOnCrossingPartners();
+    // Searches as FindCrossingLinks does while a layout is read, and keeps
+    // of what it finds only links among `sought`: true when it found one.
+    bool KeepCrossingsFoundAmong(cTrackDoc* document, const LinksRead* read, const std::vector<cLink*>& sought);
+    // Stored with crossing links however few it has: see keepsStoredCrossings_.
+    void KeepStoredCrossings() { keepsStoredCrossings_ = true; }
     // The link's share of an operation over an area: the script's link event,
     // and the merged types of its scenery re-bound when asked.
     void RunGlobalPass(cTrackDoc& document, LayoutScript* script, bool remapSceneryTypes);
@@ -491,6 +496,11 @@ private:
     float postSpacing_ = 50.0f;
     float cutWidth_ = 3.0f;
     std::vector<cLink*> crossingLinks_;
+    // Read from a file that stores it with crossing links, where the
+    // layout's geometry pairs it with none: it is stored so again. A link
+    // laid before the links that paired with it keeps them while their
+    // curves change, as links join their nodes, until none meets it.
+    bool keepsStoredCrossings_ = false;
     // Where the link is listed in the map: the curve sampled then, so that it
     // leaves exactly the cells it entered however its nodes moved since.
     bool registered_ = false;

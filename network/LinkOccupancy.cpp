@@ -556,6 +556,17 @@ void cLink::ListOnCrossingPartners()
     }
 }
 
+bool cLink::KeepCrossingsFoundAmong(cTrackDoc* document, const LinksRead* read, const std::vector<cLink*>& sought)
+{
+    const auto listed = static_cast<std::ptrdiff_t>(crossingLinks_.size());
+    FindCrossingLinks(document, read);
+    const auto notSought = [&sought](const cLink* link)
+    { return std::find(sought.begin(), sought.end(), link) == sought.end(); };
+    crossingLinks_.erase(std::remove_if(crossingLinks_.begin() + listed, crossingLinks_.end(), notSought),
+                         crossingLinks_.end());
+    return static_cast<std::ptrdiff_t>(crossingLinks_.size()) > listed;
+}
+
 CTrain* cNode::TrainOnConnection(int end, int slot) const
 {
     const cLink* link = GetLink(end, slot);

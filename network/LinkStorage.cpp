@@ -140,7 +140,8 @@ bool cLink::Serialize(platform::Archive& archive, cTrackDoc* document, NodePosit
         {
             scenery->Serialize(archive);
         }
-        archive << static_cast<std::int32_t>(crossingLinks_.empty() ? 0 : 1) << SpeedByte(speedLimit_);
+        archive << static_cast<std::int32_t>(crossingLinks_.empty() && !keepsStoredCrossings_ ? 0 : 1)
+                << SpeedByte(speedLimit_);
         return true;
     }
 

@@ -32,7 +32,9 @@ class SlicesAsTheyCome;
 // Their crossing searches wait too, as the geometry the whole layout gives
 // decides them. Each search then looks at the links read before its own, as
 // when links were searched one by one as they came in, so that the outcome
-// no longer depends on the order the file lists its links in.
+// no longer depends on the order the file lists its links in; a link the
+// file stores with crossings that so finds none is paired among every link,
+// or else keeps the flag the file gives it.
 class LinksRead
 {
 public:
@@ -82,13 +84,20 @@ public:
 
     // Every search the links asked for, side by side on the cores the
     // process may use, with the outcome of running them one after another
-    // in the order the links were read.
+    // in the order the links were read; then those stored with crossings
+    // and paired with none are paired among every link where they can be.
     void FindCrossings(cTrackDoc& document);
 
 private:
     // The place in the order read; none for a link read before.
     static constexpr std::uint32_t NotRead = UINT32_MAX;
     std::uint32_t OrderOf(const cLink& link) const;
+    void SearchSideBySide(cTrackDoc& document, const std::vector<cLink*>& links);
+    // The links that may meet `link` within their cut width and are not
+    // stored without crossings; none for a link reaching across the map.
+    std::vector<cLink*> LinksNear(const cLink& link, cTrackDoc& document) const;
+    // While set, every link counts as read before the one searching.
+    bool searchingPastOrder_ = false;
     // Makes the table OrderOf reads, for the links read so far.
     void NumberLinksRead();
 

@@ -496,6 +496,7 @@ TEST_F(LayoutLoadOutcomeTest, LoadedNetworkIsTheRecordedOne)
         // flags of its links, for one, follow what the load found.
         platform::Archive again = platform::Archive::StoreToMemory();
         loaded->SerializeLayout(again, true);
+        EXPECT_TRUE(again.Bytes() == bytes) << "the layout as laid";
         const std::string outcome = OutcomeText::Of(*loaded) + StoredText(again.Bytes());
         if (const char* folder = std::getenv("VIREON_RECORD_LOAD_OUTCOME"))
         {
@@ -620,8 +621,9 @@ TEST_F(LayoutLoadOutcomeTest, BenchmarkLayoutsLoadAsRecorded)
         HashingBuffer hashing;
         std::ostream text(&hashing);
         OutcomeText(*loaded, text).Write();
-        outcome += std::to_string(links) + " links: network " + hashing.Hash().Text() + ", " +
-                   StoredText(StoreLayout(*loaded));
+        const std::string again = StoreLayout(*loaded);
+        EXPECT_TRUE(again == bytes) << links << " links: the layout as laid";
+        outcome += std::to_string(links) + " links: network " + hashing.Hash().Text() + ", " + StoredText(again);
     }
     if (const char* folder = std::getenv("VIREON_RECORD_LOAD_OUTCOME"))
     {
