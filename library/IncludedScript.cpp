@@ -11,12 +11,17 @@ namespace
 {
 
 // The folder of a stored model path (up to its last separator), as a path
-// of this system; the current folder when the path names none.
+// of this system; the current folder when the path names none. A folder of
+// the library is the one in this program's library, as the model itself
+// was found there: the index of a program folder copied elsewhere names the
+// original's folders.
 std::filesystem::path ModelFolder(const std::string& modelPath)
 {
     const std::size_t separator = modelPath.find_last_of("/\\");
     if (separator == std::string::npos)
         return ".";
+    if (const std::string inLibrary = DiskFolderOf(modelPath); !inLibrary.empty())
+        return inLibrary;
     std::string folder = modelPath.substr(0, separator + 1);
     for (char& c : folder)
     {

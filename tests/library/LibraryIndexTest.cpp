@@ -263,12 +263,13 @@ TEST_F(LibraryIndexTest, IndexPathsResolveIgnoringLetterCase)
 
 // A program folder copied elsewhere keeps index files that name the models of
 // the original: they are found in the copy, and nothing of the original is
-// read or written, its compiled models included. A path that names no
-// library folder finds nothing.
+// read or written, its compiled models and the scripts beside its models
+// included. A path that names no library folder finds nothing.
 TEST_F(LibraryIndexTest, IndexPathsOfAnotherInstallationResolveInThisLibrary)
 {
     TemporaryFolder original;
-    original.Write("Stock/Coaches/Green.stk", "name Green\nlength 100\n");
+    original.Write("Stock/Coaches/Green.stk", "name Green\nlength 100\nincludescript \"lights.txt\"\n");
+    original.Write("Stock/Coaches/lights.txt", "the original's");
     original.Write("XPL/Scenery/Hut.stc", "name Hut\n");
     const auto stored = [&](const char* relative) { return StoredPathText(original.Path() / relative); };
     const auto times = [&]
@@ -280,13 +281,15 @@ TEST_F(LibraryIndexTest, IndexPathsOfAnotherInstallationResolveInThisLibrary)
     };
     const auto before = times();
 
-    folder_.Write("Stock/Coaches/Green.stk", "name Green\nlength 200\n");
+    folder_.Write("Stock/Coaches/Green.stk", "name Green\nlength 200\nincludescript \"lights.txt\"\n");
+    folder_.Write("Stock/Coaches/lights.txt", "this library's");
     folder_.Write("XPL/Scenery/Hut.stc", "name Hut\n");
     folder_.Write("Stock Index", "Green\t" + stored("Stock/Coaches/Green.stk") + "\n");
     StockIndex.Load();
     cLibraryEntry* green = StockIndex.FindModel("Green");
     ASSERT_NE(green, nullptr);
     EXPECT_FLOAT_EQ(green->GetLength(), 200 * 0.03048f);
+    EXPECT_EQ(green->GetScript(), "this library's");
     green->CompileModelCache();
     EXPECT_TRUE(std::filesystem::exists(folder_.Path() / "Stock/Coaches/Green.VRNS"));
 
