@@ -148,7 +148,14 @@ std::string PackageEntryOf(const std::string& line, const std::filesystem::path&
     const std::string folder = platform::ToLower(StoredFolderText(programFolder));
     if (!folder.empty() && entry.size() > folder.size() && entry.compare(0, folder.size(), folder) == 0 &&
         entry[folder.size()] == '\\')
+    {
         entry.erase(0, folder.size());
+        return entry;
+    }
+    // The index of a program folder copied elsewhere names the original's
+    // files: the package takes them from this library, where they are read.
+    if (const std::string below = StoredBelowProgramFolder(entry); !below.empty())
+        return platform::ToLower("\\" + below);
     return entry;
 }
 

@@ -65,9 +65,10 @@ std::string PackageFileName(const std::string& layoutPath);
 
 // The line package.lst keeps for a line of the lists (of a model's line, the
 // file after the name): lower-case; below the
-// program folder a path relative to it that begins with a backslash, beside
-// the layout "<document>/" and the file name. Empty for a line that names no
-// file.
+// program folder a path relative to it that begins with a backslash (so too
+// for a path the library finds there, as those of a program folder copied
+// from elsewhere), beside the layout "<document>/" and the file name. Empty
+// for a line that names no file.
 std::string PackageEntryOf(const std::string& line, const std::filesystem::path& programFolder);
 
 // Writes the package at `package`: the layout file as it is on disk, then

@@ -115,9 +115,12 @@ public:
             if (tab == std::string::npos)
                 continue;
             std::string path = line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1);
-            if (path.compare(0, prefix.size(), prefix) != 0)
+            if (path.compare(0, prefix.size(), prefix) == 0)
+                path.erase(0, prefix.size());
+            // The index of a program folder copied from elsewhere names the
+            // original's files: they are this library's.
+            else if (path = StoredBelowProgramFolder(path); path.empty())
                 continue;
-            path.erase(0, prefix.size());
             paths_[platform::ToLower(platform::FileNameOf(path))].push_back(path);
         }
     }

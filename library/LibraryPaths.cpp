@@ -102,6 +102,19 @@ std::filesystem::path DiskPathOf(const std::string& stored)
     return InOwnLibrary(programFolder, text);
 }
 
+std::string StoredBelowProgramFolder(const std::string& stored)
+{
+    const std::filesystem::path onDisk = DiskPathOf(stored);
+    if (onDisk.empty())
+        return {};
+    std::error_code error;
+    const std::filesystem::path relative = onDisk.lexically_relative(
+        std::filesystem::absolute(platform::ProgramFolder(), error).lexically_normal());
+    if (relative.empty() || *relative.begin() == "..")
+        return {};
+    return StoredPathText(relative);
+}
+
 std::string DiskFolderOf(const std::string& stored)
 {
     std::string folder = StoredFolderOf(stored);

@@ -27,6 +27,12 @@ std::string StoredProgramFolder();
 // when nothing there matches.
 std::filesystem::path DiskPathOf(const std::string& stored);
 
+// A stored path as DiskPathOf finds it, relative to the program folder
+// (without a leading backslash): the path another installation's index
+// gives a file has the one of this library's file. Empty when nothing below
+// the program folder matches.
+std::string StoredBelowProgramFolder(const std::string& stored);
+
 // The folder part of a stored path, up to and including its last backslash;
 // empty when it has none.
 std::string StoredFolderOf(const std::string& stored);

@@ -145,7 +145,11 @@ TEST_F(LayoutPackageTest, GroundTexturesFollowThePanelOverlaysAndStayInTheProgra
 TEST_F(LayoutPackageTest, EntriesAreLowerCaseAndRelativeToTheProgramFolder)
 {
     const std::string outside = StoredPathText(folder_.Path().string() + "2/X.bmp");
+    // A program folder copied from elsewhere: its index names the original.
+    WriteProgramFile("Stock/A/Copied.stk", "name Copied\n");
+    const std::string original = StoredPathText(folder_.Path().string() + "2/Stock/A/Copied.stk");
     const std::vector<std::pair<std::string, std::string>> cases = {
+        {"Copied\t" + original, "\\stock\\a\\copied.stk"},
         {Stored("Stock/A/Loco.stk"), "\\stock\\a\\loco.stk"},
         {"Loco\t" + Stored("Stock/A/Loco.stk"), "\\stock\\a\\loco.stk"},
         {"  " + (programFolder_ / "Textures/Steel.BMP").string() + "\r", "\\textures\\steel.bmp"},

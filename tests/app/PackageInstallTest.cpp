@@ -81,6 +81,23 @@ TEST_F(PackageInstallTest, EveryFileIsComparedWithTheInstalledCopy)
     EXPECT_EQ(listing.refused, (std::vector<std::string>{"\\..\\..\\evil.bmp", "<document>/..\\evil.bmp"}));
 }
 
+// A program folder copied from elsewhere keeps the original's paths in its
+// index: an installed model still replaces the one of this library.
+TEST_F(PackageInstallTest, AModelIndexedUnderAnotherInstallationsPathIsReplacedWhereItLies)
+{
+    SetModified(WriteProgramFile("Stock/Locos/Loco.stk", "name Loco\n"), PackageTime - 60);
+    WriteProgramFile("Stock Index",
+                     "Loco\t" + StoredPathText(elsewhere_.Path() / "program/Stock/Locos/Loco.stk") + "\n");
+    const std::filesystem::path package =
+        MakePackage("Stock\r\n\\stock\\packed\\loco.stk\r\n", {{"loco.stk", "L"}});
+
+    const PackageListing listing = ReadPackageListing(package);
+
+    ASSERT_EQ(listing.categories.size(), 1u);
+    ASSERT_EQ(listing.categories[0].items.size(), 1u);
+    EXPECT_EQ(listing.categories[0].items[0].Text(), "Replace: Stock\\Locos\\Loco.stk");
+}
+
 TEST_F(PackageInstallTest, ChosenFilesGoIntoTheLibraryAndNewModelsIntoItsIndex)
 {
     SetModified(WriteProgramFile("Stock/Locos/Loco.stk", "name Loco\n"), PackageTime - 60);
