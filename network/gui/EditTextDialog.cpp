@@ -31,6 +31,8 @@ dEditText::dEditText(wxWindow* parent) : ExchangeDialog(parent, wxID_ANY, "Edit 
     layout->Add(sizes, 0, wxLEFT | wxRIGHT, 8);
     layout->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
     SetSizerAndFit(layout);
+    // Typing goes into the text at once, not to a button or the view.
+    edit->SetFocus();
 
     Bind(IdText, text);
     Bind(IdSmall, small);

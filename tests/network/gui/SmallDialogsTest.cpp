@@ -76,17 +76,20 @@ TEST_F(SmallDialogsTest, EditLabelSetsTextAndAnEmptyTextRemovesTheLabel)
     cCell* cell = document_->GetCell(1000.0f, 1000.0f, true);
     cell->SetLabel("Old");
     std::string shown;
+    bool typedAtOnce = false;
     {
         const platform::ScopedModalDriver driver(
-            [&shown](wxDialog& running)
+            [&](wxDialog& running)
             {
                 shown = TextField(running, dEditText::IdText).GetValue().utf8_string();
+                typedAtOnce = wxWindow::FindFocus() == &TextField(running, dEditText::IdText);
                 TextField(running, dEditText::IdText).SetValue("New");
                 return platform::PressButton(running, wxID_OK);
             });
         cell->EditLabel(nullptr);
     }
     EXPECT_EQ(shown, "Old");
+    EXPECT_TRUE(typedAtOnce) << "the text has the keys, not the buttons or the view behind";
     EXPECT_EQ(cell->GetLabel(), "New");
     {
         const platform::ScopedModalDriver driver(
