@@ -53,6 +53,19 @@ TEST(CabHotspotTest, AHotspotTakesTheMouseWithin25Pixels)
 
 using TrackViewCameraTest = HeadlessTrackView;
 
+// Home brings the plan camera over the layout's home point, wherever it
+// was steered.
+TEST_F(TrackViewCameraTest, HomeBringsThePlanCameraOverTheHomePoint)
+{
+    document.SetHomePosition(20300.0f, 19900.0f);
+    view.SetCamera(21000.0f, 200.0f, 21000.0f, 0.0f, -100.0f, 0.0f);
+    view.OnKeyDown(vk::Home, 1, 0);
+    const std::array<float, 3> eye = view.GetCamera().eye;
+    EXPECT_FLOAT_EQ(eye[0], 20300.0f);
+    EXPECT_FLOAT_EQ(eye[2], 19900.0f);
+    EXPECT_FLOAT_EQ(eye[1], 200.0f) << "at the same distance";
+}
+
 TEST_F(TrackViewCameraTest, TheFirstDeviceLooksStraightDownOnTheFocusWithATargetOneMetreNorth)
 {
     EXPECT_EQ(view.GetCabViewMode(), ViewCamera::Plan);
