@@ -21,7 +21,8 @@ constexpr float CadetNodeReach = 2.0f;
 constexpr float Grid = 4.0f;
 // Double track is laid this far apart.
 constexpr float CadetLineSpacing = 4.0f;
-constexpr std::uint32_t LabelColour = 0x00FF00FF;
+// Opaque magenta (alpha, red, green, blue).
+constexpr std::uint32_t LabelColour = 0xFFFF00FF;
 // The camera key of the plan view.
 constexpr int PlanViewKey = '5';
 

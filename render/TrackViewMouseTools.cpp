@@ -29,9 +29,11 @@ constexpr float NodeOverlap = 0.5f;
 constexpr double SnapStraightTolerance = 0.1;
 constexpr float SceneryReach = 1.0f;
 constexpr double SceneryAlignTolerance = 0.05;
-constexpr std::uint32_t HoverLabelColour = 0x00FF00FF;
+// Texts by the pointer are opaque (alpha, red, green, blue): magenta for a
+// node's height, cyan for the bearing and length of a drag.
+constexpr std::uint32_t HoverLabelColour = 0xFFFF00FF;
 constexpr std::uint32_t DragLineColour = 0xFFFF00FF;
-constexpr std::uint32_t ReadoutColour = 0x0000FFFF;
+constexpr std::uint32_t ReadoutColour = 0xFF00FFFF;
 constexpr double Pi = std::numbers::pi;
 // The frame's hit test numbers its instruments from here.
 constexpr int FirstInstrumentHit = 1000;

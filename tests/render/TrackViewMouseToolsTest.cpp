@@ -209,6 +209,7 @@ TEST_F(TrackViewMouseToolsTest, TheReadoutShowsBearingAndLengthAndTheStatusLineT
         Move(Middle + c.dx, Middle + c.dy);
         const cD3DLabel* readout = PointerLabel(cD3DLabel::Text);
         ASSERT_NE(readout, nullptr);
+        EXPECT_EQ(readout->colour >> 24, 0xFFu) << "drawn opaque";
         const std::string& text = readout->text;
         EXPECT_EQ(text.rfind(c.bearing, 0), 0u) << text;
         ASSERT_EQ(text.back(), 'm') << text;
@@ -241,6 +242,7 @@ TEST_F(TrackViewMouseToolsTest, EveryMoveShowsTheGroundPointAndTheHoveredNode)
     EXPECT_EQ(view.GetHoverNode(), document.FindNearestNode(Middle + 4.0f, Middle, 1.0f));
     ASSERT_NE(PointerLabel(cD3DLabel::Text), nullptr);
     EXPECT_EQ(PointerLabel(cD3DLabel::Text)->text, "Node @ 12 m");
+    EXPECT_EQ(PointerLabel(cD3DLabel::Text)->colour >> 24, 0xFFu) << "drawn opaque";
     const auto position = host.StatusTexts(StatusPane::IndexOf(StatusPane::PositionId));
     ASSERT_FALSE(position.empty());
     EXPECT_EQ(position.back(), "20004,20000,12 0");
