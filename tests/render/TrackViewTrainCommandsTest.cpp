@@ -201,4 +201,23 @@ TEST_F(TrackViewTrainCommandsTest, FastForwardRunsTheClockAheadTenSecondsAStepTh
     EXPECT_EQ(runs.GetTimerEvents(), 30 * 6);
 }
 
+TEST_F(TrackViewTrainCommandsTest, FastForwardOffersCancelWhichLeavesTheClockAndTheRunAsTheyWere)
+{
+    document_->SetClock(12, 0, false);
+    view_.RunSimulation();
+    host_.QueueText(std::nullopt);
+
+    view_.FastForward();
+
+    EXPECT_EQ(host_.TextPromptButtons(),
+              std::vector<platform::MessageButtons>{platform::MessageButtons::OkCancel});
+    std::uint8_t hour = 0;
+    std::uint8_t minute = 0;
+    std::uint8_t second = 0;
+    document_->GetClockHMS(hour, minute, second);
+    EXPECT_EQ(hour * 60 * 60 + minute * 60 + second, 12 * 60 * 60);
+    EXPECT_FALSE(view_.IsPaused());
+    EXPECT_TRUE(host_.Messages().empty());
+}
+
 } // namespace
