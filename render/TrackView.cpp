@@ -90,6 +90,9 @@ void CTrackView::Init()
     fKeyStamp_ = 0;
     alertPopups_ = 0;
     ClearCabHotspots();
+    // The report was of a drive on the layout that has gone.
+    driveReport_.Reset();
+    reportWindow_.reset();
     labels_ = std::make_unique<cD3DLabelList>();
     ResetDisplayRanges();
     DeleteGroundAndSky();

@@ -428,6 +428,8 @@ public:
     void SetClickPosition(float x, float y) { lastClicked_ = {x, y}; }
     CTrain* GetTrainAtClick() const;
     CTrain* GetTrainOnClickedNode() const;
+    // The train on the link at the click, or the vehicle standing there.
+    CTrain* GetTrainOnClickedTrack() const;
     void FollowTrain();
     // Enabled when the track at the click carries a train; checked when it
     // is the followed train.

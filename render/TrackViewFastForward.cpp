@@ -42,8 +42,8 @@ void CTrackView::FastForward()
     if (document_ == nullptr)
         return;
     platform::Host& host = platform::CurrentHost();
-    const std::optional<std::string> answer =
-        host.AskText("Run ahead to the time (hh:mm):", FastForwardCaption);
+    const std::optional<std::string> answer = host.AskText(
+        "Run ahead to the time (hh:mm):", FastForwardCaption, platform::MessageButtons::OkCancel);
     if (!answer)
         return;
     const std::optional<TimeOfDay> time = ParseTimeOfDay(*answer);

@@ -12,6 +12,7 @@
 #include "trains/Train.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string_view>
 
@@ -20,6 +21,9 @@ namespace
 
 // How near the click a node has to be.
 constexpr float TrainNodeReach = 2.0f;
+// How near the line between a vehicle's ends a click on the vehicle lies:
+// half its width and a little over.
+constexpr float VehicleReach = 2.0f;
 // Turning the camera round when the newly followed vehicle runs the other way.
 constexpr double TrainHalfTurn = 3.141;
 // What Goto lists after a lever frame's name, lowered as it is matched.
@@ -48,18 +52,49 @@ bool IsOneUnit(const CTrain& vehicle)
     return true;
 }
 
+// The vehicle standing at the point. A vehicle over a node is entered on
+// one of the two links it stands on, so the link under the rest of it
+// shows no occupant.
+CTrain* VehicleAt(cTrackDoc& document, float x, float y)
+{
+    for (const auto& head : document.GetTrainList())
+    {
+        for (CTrain* vehicle = head.get(); vehicle; vehicle = vehicle->GetNextVehicle())
+        {
+            const CTrain::PlanPoint front = vehicle->GetEndPoint(0);
+            const CTrain::PlanPoint rear = vehicle->GetEndPoint(1);
+            const float dx = rear.x - front.x;
+            const float dy = rear.y - front.y;
+            const float lengthSquared = dx * dx + dy * dy;
+            const float along =
+                lengthSquared > 0.0f
+                    ? std::clamp(((x - front.x) * dx + (y - front.y) * dy) / lengthSquared, 0.0f, 1.0f)
+                    : 0.0f;
+            if (std::hypot(x - (front.x + along * dx), y - (front.y + along * dy)) <= VehicleReach)
+                return vehicle;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
+
+CTrain* CTrackView::GetTrainOnClickedTrack() const
+{
+    if (document_ == nullptr)
+        return nullptr;
+    if (const cLink* link = document_->FindLinkNear(lastClicked_[0], lastClicked_[1], nullptr))
+    {
+        if (CTrain* train = link->FirstOccupant(false))
+            return train;
+    }
+    return VehicleAt(*document_, lastClicked_[0], lastClicked_[1]);
+}
 
 CTrain* CTrackView::GetTrainAtClick() const
 {
-    if (document_ != nullptr)
-    {
-        if (const cLink* link = document_->FindLinkNear(lastClicked_[0], lastClicked_[1], nullptr))
-        {
-            if (CTrain* train = link->FirstOccupant(false))
-                return train;
-        }
-    }
+    if (CTrain* train = GetTrainOnClickedTrack())
+        return train;
     return followedTrain_;
 }
 
@@ -73,10 +108,7 @@ CTrain* CTrackView::GetTrainOnClickedNode() const
 
 void CTrackView::FollowTrain()
 {
-    if (document_ == nullptr)
-        return;
-    const cLink* link = document_->FindLinkNear(lastClicked_[0], lastClicked_[1], nullptr);
-    CTrain* train = link != nullptr ? link->FirstOccupant(false) : nullptr;
+    CTrain* train = GetTrainOnClickedTrack();
     if (train == nullptr)
         return;
     if (followedTrain_ != nullptr)
@@ -88,9 +120,7 @@ void CTrackView::FollowTrain()
 
 void CTrackView::OnUpdateFollowTrain(bool& enabled, bool& checked) const
 {
-    const cLink* link =
-        document_ != nullptr ? document_->FindLinkNear(lastClicked_[0], lastClicked_[1], nullptr) : nullptr;
-    const CTrain* train = link != nullptr ? link->FirstOccupant(false) : nullptr;
+    const CTrain* train = GetTrainOnClickedTrack();
     enabled = train != nullptr;
     checked = train != nullptr && followedTrain_ != nullptr && train->GetHead() == followedTrain_->GetHead();
 }

@@ -88,7 +88,8 @@ std::string TypedNumber(const std::optional<std::string>& typed)
 std::optional<std::string> AskText(std::string_view prompt)
 {
     ScriptModalPause pause;
-    return platform::CurrentHost().AskText(std::string(prompt), "Script input");
+    // The script's input box has OK only; closing it gives no answer.
+    return platform::CurrentHost().AskText(std::string(prompt), "Script input", platform::MessageButtons::Ok);
 }
 
 class ValueSubstitution

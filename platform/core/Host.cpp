@@ -83,7 +83,7 @@ std::string caption;
 
 } // namespace
 
-std::optional<std::string> Host::AskText(const std::string&, const std::string&)
+std::optional<std::string> Host::AskText(const std::string&, const std::string&, MessageButtons)
 {
     return std::nullopt;
 }

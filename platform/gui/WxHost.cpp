@@ -262,10 +262,11 @@ void WxHost::ShowHelp(const std::string& topic)
     }
 }
 
-std::optional<std::string> WxHost::AskText(const std::string& prompt, const std::string& caption)
+std::optional<std::string> WxHost::AskText(const std::string& prompt, const std::string& caption,
+                                           MessageButtons buttons)
 {
-    // One OK and no Cancel: closing the box is the only way to give none.
-    wxTextEntryDialog dialog(mainFrame_, ToWx(prompt), ToWx(caption), wxEmptyString, wxOK | wxCENTRE);
+    const long style = buttons == MessageButtons::OkCancel ? wxOK | wxCANCEL | wxCENTRE : wxOK | wxCENTRE;
+    wxTextEntryDialog dialog(mainFrame_, ToWx(prompt), ToWx(caption), wxEmptyString, style);
     if (RunModal(dialog) != wxID_OK)
     {
         return std::nullopt;

@@ -42,7 +42,8 @@ public:
     // The topic is a page of the help files: a path under the program folder,
     // or an absolute path.
     void ShowHelp(const std::string& topic) override;
-    std::optional<std::string> AskText(const std::string& prompt, const std::string& caption) override;
+    std::optional<std::string> AskText(const std::string& prompt, const std::string& caption,
+                                       MessageButtons buttons) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
 

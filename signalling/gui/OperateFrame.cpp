@@ -114,6 +114,7 @@ dOperateFrame::dOperateFrame(wxWindow* parent, cLeverFrame& frame, LayoutView* v
     // The window's own focus, not that of its controls.
     Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) { OnFocus(event, true); });
     Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) { OnFocus(event, false); });
+    Bind(wxEVT_ACTIVATE, &dOperateFrame::OnActivate, this);
     panel->Bind(wxEVT_ENTER_WINDOW, [this](wxMouseEvent& event) {
         AutoShrink(false);
         event.Skip();
@@ -164,6 +165,19 @@ void dOperateFrame::OnFocus(wxFocusEvent& event, bool gained)
 {
     if (!detached_ && event.GetEventObject() == this)
         SetHeight(gained ? shrink_.Open(GetSize().y, FocusedHeight) : shrink_.Fold(GetSize().y));
+    event.Skip();
+}
+
+// A click on the caption of the folded window makes it the active one; the
+// caption is the window manager's, so the pointer never enters the window
+// on the way. It opens as with the focus, the pointer counting as at it.
+void dOperateFrame::OnActivate(wxActivateEvent& event)
+{
+    if (event.GetActive() && !detached_)
+    {
+        AutoShrink(false);
+        SetHeight(shrink_.Open(GetSize().y, FocusedHeight));
+    }
     event.Skip();
 }
 

@@ -53,6 +53,7 @@ public:
 private:
     void OnClose(wxCloseEvent& event);
     void OnFocus(wxFocusEvent& event, bool gained);
+    void OnActivate(wxActivateEvent& event);
     void SetHeight(int height);
     void OnCellClick(wxGridEvent& event, int grid);
     void OnCellDoubleClick(wxGridEvent& event, int grid);

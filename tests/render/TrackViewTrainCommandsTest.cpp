@@ -66,6 +66,40 @@ TEST_F(TrackViewTrainCommandsTest, DriveTrainFollowsTheTrainAtTheClickAndOpensIt
     EXPECT_FALSE(train_->IsRunning());
 }
 
+// A train on track whose nodes lie closer than its vehicles are long: each
+// vehicle stands on several links and is entered on one of them. A click
+// anywhere along any vehicle finds the train.
+TEST_F(TrackViewTrainCommandsTest, AClickOnAnyVehicleFindsItsTrain)
+{
+    const std::vector<cNode*> shortLinks = StraightLine(12, 8.0f);
+    CTrain* across = Train({"Loco", "Wagon", "Wagon"}, shortLinks[6], shortLinks[7], 0.0f);
+    int index = 0;
+    for (CTrain* vehicle = across; vehicle; vehicle = vehicle->GetNextVehicle(), ++index)
+    {
+        const CTrain::PlanPoint front = vehicle->GetEndPoint(0);
+        const CTrain::PlanPoint rear = vehicle->GetEndPoint(1);
+        for (const float along : {0.1f, 0.3f, 0.5f, 0.7f, 0.9f})
+        {
+            view_.SetClickPosition(front.x + (rear.x - front.x) * along,
+                                   front.y + (rear.y - front.y) * along);
+            SCOPED_TRACE(testing::Message()
+                         << "vehicle " << index << " at y " << view_.GetLastClickedPoint()[1]);
+            const CTrain* found = view_.GetTrainAtClick();
+            ASSERT_NE(found, nullptr);
+            EXPECT_EQ(found->GetHead(), across);
+            bool enabled = false;
+            bool checked = true;
+            view_.OnUpdateFollowTrain(enabled, checked);
+            EXPECT_TRUE(enabled);
+            EXPECT_FALSE(checked);
+        }
+    }
+    const CTrain::PlanPoint loco = across->GetEndPoint(0);
+    view_.SetClickPosition(loco.x, loco.y - 5.0f);
+    view_.FollowTrain();
+    EXPECT_EQ(view_.GetFollowedTrain(), across);
+}
+
 TEST_F(TrackViewTrainCommandsTest, DeleteTrainClosesItsCabAndStopsFollowingIt)
 {
     ClickOnTrain();
@@ -199,6 +233,25 @@ TEST_F(TrackViewTrainCommandsTest, FastForwardRunsTheClockAheadTenSecondsAStepTh
     view_.FastForward();
     EXPECT_NE(host_.LastMessage().text.find("hh:mm"), std::string::npos);
     EXPECT_EQ(runs.GetTimerEvents(), 30 * 6);
+}
+
+TEST_F(TrackViewTrainCommandsTest, FastForwardOffersCancelWhichLeavesTheClockAndTheRunAsTheyWere)
+{
+    document_->SetClock(12, 0, false);
+    view_.RunSimulation();
+    host_.QueueText(std::nullopt);
+
+    view_.FastForward();
+
+    EXPECT_EQ(host_.TextPromptButtons(),
+              std::vector<platform::MessageButtons>{platform::MessageButtons::OkCancel});
+    std::uint8_t hour = 0;
+    std::uint8_t minute = 0;
+    std::uint8_t second = 0;
+    document_->GetClockHMS(hour, minute, second);
+    EXPECT_EQ(hour * 60 * 60 + minute * 60 + second, 12 * 60 * 60);
+    EXPECT_FALSE(view_.IsPaused());
+    EXPECT_TRUE(host_.Messages().empty());
 }
 
 } // namespace

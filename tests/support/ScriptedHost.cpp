@@ -356,10 +356,18 @@ std::vector<std::string> ScriptedHost::TextPrompts() const
     return textPrompts_;
 }
 
-std::optional<std::string> ScriptedHost::AskText(const std::string& prompt, const std::string&)
+std::vector<MessageButtons> ScriptedHost::TextPromptButtons() const
+{
+    std::lock_guard lock(mutex_);
+    return textPromptButtons_;
+}
+
+std::optional<std::string> ScriptedHost::AskText(const std::string& prompt, const std::string&,
+                                                 MessageButtons buttons)
 {
     std::lock_guard lock(mutex_);
     textPrompts_.push_back(prompt);
+    textPromptButtons_.push_back(buttons);
     if (texts_.empty())
     {
         ADD_FAILURE() << "unexpected text prompt: " << prompt;

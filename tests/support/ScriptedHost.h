@@ -61,6 +61,8 @@ public:
     // nothing queued fails the test and is answered as cancelled.
     void QueueText(std::optional<std::string> text);
     std::vector<std::string> TextPrompts() const;
+    // The buttons each text prompt offered, in the order asked.
+    std::vector<MessageButtons> TextPromptButtons() const;
 
     std::vector<RecordedMessage> RecordedMessages() const;
     std::vector<std::string> Messages() const;
@@ -95,7 +97,8 @@ public:
     void SetClipboardText(const std::string& text) override;
     std::string GetClipboardText() override;
     void ShowHelp(const std::string& topic) override;
-    std::optional<std::string> AskText(const std::string& prompt, const std::string& caption) override;
+    std::optional<std::string> AskText(const std::string& prompt, const std::string& caption,
+                                       MessageButtons buttons) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
 
@@ -118,6 +121,7 @@ private:
     PickerQueue folders_;
     PickerQueue texts_;
     std::vector<std::string> textPrompts_;
+    std::vector<MessageButtons> textPromptButtons_;
 
     std::vector<RecordedMessage> messages_;
     std::map<int, std::vector<std::string>> statusTexts_;

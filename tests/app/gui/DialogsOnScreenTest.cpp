@@ -182,4 +182,25 @@ TEST_F(DialogsOnScreenTest, TheDriveReportOpensBesideTheCabControls)
     EXPECT_EQ(cab->GetPosition(), cabPlace);
 }
 
+// The report of a drive on the old layout goes with it; the next drive
+// opens a fresh one.
+TEST_F(DialogsOnScreenTest, ANewLayoutTakesTheDriveReportAway)
+{
+    Document().AddView(&view_);
+    train_->OpenCab(&view_);
+    view_.ShowTrainReport("<tr><td>Overspeed</td></tr>", 0.0f, 5.0f);
+    ASSERT_NE(platform::ShownWindowOf<dReport>(), nullptr);
+
+    Document().OnNewDocument();
+    platform::PumpEvents();
+    EXPECT_EQ(platform::ShownWindowOf<dReport>(), nullptr);
+    EXPECT_EQ(view_.GetDriveReport().GetCaption(), "Drive Report: 0 out of 0");
+
+    view_.ShowTrainReport("<tr><td>Right away!</td></tr>", 1.0f, 1.0f);
+    dReport* report = platform::ShownWindowOf<dReport>();
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->GetTitle(), "Drive Report: 1 out of 1");
+    Document().RemoveView(&view_);
+}
+
 } // namespace

@@ -16,6 +16,7 @@
 #include <wx/msgdlg.h>
 #include <wx/statusbr.h>
 #include <wx/stopwatch.h>
+#include <wx/textdlg.h>
 
 #include <algorithm>
 #include <deque>
@@ -183,6 +184,36 @@ TEST(WxHost, HelpOpensOnTheDisplayClearOfTheMainMenuBar)
     }
     main->Destroy();
     PumpEvents();
+}
+
+// A prompt offers Cancel only when asked to; Cancel, like closing the box,
+// gives no answer.
+TEST(WxHost, TextPromptsOfferCancelWhenAskedTo)
+{
+    WxHost host;
+    struct Case
+    {
+        MessageButtons buttons;
+        int pressed;
+        bool cancelShown;
+        std::optional<std::string> answer;
+    };
+    for (const Case& c : {Case{MessageButtons::OkCancel, wxID_OK, true, "12:30"},
+                          Case{MessageButtons::OkCancel, wxID_CANCEL, true, std::nullopt},
+                          Case{MessageButtons::Ok, wxID_OK, false, "12:30"}})
+    {
+        bool cancelShown = false;
+        ScopedModalDriver driver(
+            [&](wxDialog& shown)
+            {
+                const wxWindow* cancel = shown.FindWindow(wxID_CANCEL);
+                cancelShown = cancel != nullptr && cancel->IsShown();
+                static_cast<wxTextEntryDialog&>(shown).SetValue("12:30");
+                return c.pressed;
+            });
+        EXPECT_EQ(host.AskText("Run ahead to the time (hh:mm):", "Fast Forward", c.buttons), c.answer);
+        EXPECT_EQ(cancelShown, c.cancelShown);
+    }
 }
 
 TEST(ProgressWindow, KeepsTheLatestLines)

@@ -1,6 +1,7 @@
 #include "signalling/gui/OperateFrame.h"
 
 #include "app/TrackDoc.h"
+#include "platform/core/Clock.h"
 #include "platform/gui/ScreenFit.h"
 #include "signalling/LeverFrame.h"
 #include "signalling/LeverFrameWindow.h"
@@ -23,6 +24,7 @@
 #include <wx/toolbar.h>
 #include <wx/toplevel.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -182,6 +184,39 @@ TEST_F(OperateFrameTest, TheWindowOpensOnTheDisplayClearOfTheMenuBar)
     const wxRect placed = window->GetScreenRect();
     EXPECT_TRUE(display.Contains(placed));
     EXPECT_FALSE(placed.Intersects(menuBar));
+}
+
+// Folded to its caption, the window opens again when a click on the caption
+// makes it the active window, to the height it had and at least 250.
+TEST_F(OperateFrameTest, ActivatingTheFoldedWindowOpensItAgain)
+{
+    struct ManualTime
+    {
+        ManualTime() { platform::SetCurrentClock(&clock); }
+        ~ManualTime() { platform::SetCurrentClock(nullptr); }
+        platform::ManualClock clock;
+    } time;
+    platform::ManualClock& clock = time.clock;
+    frame_->OpenOperating(&view_);
+    dOperateFrame* window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    platform::PumpEvents();
+    const int opened = std::max(window->GetSize().y, 250);
+
+    clock.AdvanceMilliseconds(6000);
+    window->AutoShrink(true);
+    EXPECT_TRUE(platform::WaitFor([&] { return window->GetSize().y == WindowShrink::FoldedHeight; }));
+
+    wxActivateEvent activated(wxEVT_ACTIVATE, true, window->GetId());
+    activated.SetEventObject(window);
+    window->HandleWindowEvent(activated);
+    EXPECT_TRUE(platform::WaitFor([&] { return window->GetSize().y == opened; })) << window->GetSize().y;
+    // The pointer was at the window: moving over the view folds it only
+    // after six seconds more.
+    clock.AdvanceMilliseconds(5000);
+    window->AutoShrink(true);
+    platform::PumpEvents();
+    EXPECT_EQ(window->GetSize().y, opened);
 }
 
 TEST_F(OperateFrameTest, ClosingTheWindowLeavesTheFrame)
