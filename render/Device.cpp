@@ -359,7 +359,10 @@ bool xDirectX::Project(const gfx::Matrix& world, double x, double y, double z, d
     sz = screen.z;
     const int width = window_ ? window_->Width() : viewport.width;
     const int height = window_ ? window_->Height() : viewport.height;
-    return sx >= 0 && sx <= width && sy >= 0 && sy <= height && sz <= 1.0;
+    // Depth runs from 0 at the near plane to 1 at the far plane; outside it
+    // lies behind the camera (a depth above 1 in perspective, below 0 in the
+    // orthographic plan) or beyond the far plane.
+    return sx >= 0 && sx <= width && sy >= 0 && sy <= height && sz >= 0.0 && sz <= 1.0;
 }
 
 bool xDirectX::WorldToScreen(double x, double y, double z, double& sx, double& sy, double& sz) const

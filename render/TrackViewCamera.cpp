@@ -322,10 +322,29 @@ int CTrackView::ScreenToGround(int screenX, int screenY, float& x, float& y, flo
         return node != nullptr;
     };
 
+    // The ray from the eye through the point unprojected, met at a height.
+    const double c = eyeHeight - ph;
+    const auto pointAtHeight = [&](double h, float& outX, float& outY)
+    {
+        const double t = c != 0.0 ? (eyeHeight - h) / c : 0.0;
+        outX = renderOrigin_[0] + static_cast<float>(px * t);
+        outY = renderOrigin_[2] + static_cast<float>(py * t);
+    };
+
     if (camera_.IsPlanMode())
     {
-        x = renderOrigin_[0] + static_cast<float>(px);
-        y = renderOrigin_[2] + static_cast<float>(py);
+        // The orthographic plan looks straight down, so the unprojected point
+        // lies over the ground point; the perspective plan's lies far beyond
+        // it, and the ray is met at the focus height instead.
+        if (camera_.mode == ViewCamera::Plan)
+        {
+            x = renderOrigin_[0] + static_cast<float>(px);
+            y = renderOrigin_[2] + static_cast<float>(py);
+        }
+        else
+        {
+            pointAtHeight(focus_[2], x, y);
+        }
         float nodeHeight = 0.0f;
         height = nodeHeightAt(x, y, nodeHeight)     ? nodeHeight
                  : camera_.mode == ViewCamera::Plan ? 0.0f
@@ -334,14 +353,7 @@ int CTrackView::ScreenToGround(int screenX, int screenY, float& x, float& y, flo
     }
 
     // Down the ray from the eye, looking for track at the height reached.
-    const double c = eyeHeight - ph;
     const int n = std::min(static_cast<int>(std::trunc(c)), 5000);
-    const auto pointAtHeight = [&](double h, float& outX, float& outY)
-    {
-        const double t = c != 0.0 ? (eyeHeight - h) / c : 0.0;
-        outX = renderOrigin_[0] + static_cast<float>(px * t);
-        outY = renderOrigin_[2] + static_cast<float>(py * t);
-    };
     for (int i = 0; i < n; ++i)
     {
         const double h = eyeHeight - i * c / n;

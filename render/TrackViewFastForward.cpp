@@ -70,6 +70,9 @@ void CTrackView::RunAheadTo(int hour, int minute)
         if (clockHour == hour && clockMinute == minute)
             break;
         document_->AdvanceSimulation(this, 1.0f, false);
+        // A step stands for ten seconds: the exhaust it made has blown away
+        // by the next, and the chimneys smoke afresh once the run-ahead ends.
+        smokePuffs_.Clear();
     }
     fastForwarding_ = false;
     ClockStepSeconds = 1;

@@ -46,9 +46,10 @@ void CTrain::EmitVehicleSmoke(LayoutView& view, SmokePuffs& puffs, int power, fl
     const PlanPoint centre{(ends_[0].x + ends_[1].x) / 2.0f, (ends_[0].y + ends_[1].y) / 2.0f};
     const std::array<float, 3> eye = view.GetCameraEye();
     const float range = static_cast<float>(DisplayRangesInForce.metres[DisplayRanges::Steam]);
-    if (std::hypot(centre.x - eye[0], centre.y - eye[2]) > range)
-        return;
-    if (smokeFlag_ == 0 || power == 0)
+    // An engine that makes no smoke, out of sight included, notes where it
+    // is, so that its next puffs start at its chimney and not strung out
+    // from wherever it last puffed.
+    if (std::hypot(centre.x - eye[0], centre.y - eye[2]) > range || smokeFlag_ == 0 || power == 0)
     {
         smokePrevious_ = centre;
         return;

@@ -86,6 +86,13 @@ TEST_F(DeviceTest, PointsBehindTheCameraAreOffScreenWithDepthAboveOne)
     EXPECT_NEAR(x, 0, 1e-1);
     EXPECT_NEAR(y, 0, 1e-1);
     EXPECT_NEAR(z, 15000 - 10, 75);
+
+    // Under the orthographic plan projection a point behind the camera has
+    // a depth below 0, and is off screen too.
+    directX->SetOrthoProjection(200.0);
+    EXPECT_TRUE(directX->WorldToScreen(0, 0, 0, sx, sy, sz));
+    EXPECT_FALSE(directX->WorldToScreen(0, 0, -20, sx, sy, sz));
+    EXPECT_LT(sz, 0.0);
 }
 
 TEST_F(DeviceTest, TiltRollsTheCameraAtTheNextMove)

@@ -171,6 +171,33 @@ TEST_F(TrackViewCameraTest, PointsOnScreenComeBackAsTheSamePlanPoint)
     EXPECT_FALSE(view.IsVisibleWithin(20900.0f, 20000.0f, 0.0f, 5000.0f));
 }
 
+TEST_F(TrackViewCameraTest, ThePerspectivePlanMapsThePointerOntoTheGroundAtTheFocusHeight)
+{
+    view.SetViewCentre(20000.0f, 20000.0f, 5.0f);
+    view.OnKeyDown('6', 1, 0);
+    ASSERT_EQ(view.GetCabViewMode(), ViewCamera::PerspectivePlan);
+
+    // The middle of the window looks down on the focus.
+    float x = 0, y = 0, h = 0;
+    view.ScreenToGround(320, 240, x, y, h);
+    EXPECT_NEAR(x, 20000.0f, 1.0f);
+    EXPECT_NEAR(y, 20000.0f, 1.0f);
+    EXPECT_FLOAT_EQ(h, 5.0f);
+
+    // A point at the focus height comes back where it was, and ten pixels
+    // of pointer travel cover a few metres from 200 m up.
+    int sx = 0, sy = 0;
+    ASSERT_TRUE(view.WorldToScreen(20030.0f, 19980.0f, 5.0f, sx, sy));
+    view.ScreenToGround(sx, sy, x, y, h);
+    EXPECT_NEAR(x, 20030.0f, 0.5f);
+    EXPECT_NEAR(y, 19980.0f, 0.5f);
+    float x2 = 0, y2 = 0;
+    view.ScreenToGround(sx + 10, sy, x2, y2, h);
+    const float step = std::hypot(x2 - x, y2 - y);
+    EXPECT_GT(step, 1.0f);
+    EXPECT_LT(step, 10.0f);
+}
+
 TEST_F(TrackViewCameraTest, TheSelectedAreaIsOutlinedWhileItsToolIsOn)
 {
     const auto outlines = [this]

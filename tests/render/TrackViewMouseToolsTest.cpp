@@ -561,8 +561,11 @@ TEST_F(TrackViewMouseToolsTest, TerrainModeAddsAPointAtTheGroundTheSetHeightOrTh
         if (c.shift)
             view.OnKeyDown(vk::Shift, 0, 0);
         Press(x, Middle);
+        const int invalidated = window.invalidates;
         Release(x, Middle);
         view.OnKeyUp(vk::Shift);
+        // The window is asked to draw the view again at once.
+        EXPECT_GT(window.invalidates, invalidated) << c.what;
 
         ASSERT_EQ(terrain.GetPointCount(), before + (c.expected ? 1u : 0u)) << c.what;
         if (c.expected)

@@ -3,15 +3,19 @@
 
 #include "app/LayoutGlobals.h"
 #include "app/StatusPanes.h"
+#include "platform/core/Clock.h"
 #include "platform/gfx/RecordingDevice.h"
 #include "render/TrackView.h"
 #include "signalling/LeverFrame.h"
+#include "tests/render/HeadlessTrackView.h"
 #include "tests/support/RecordingScript.h"
 #include "trains/CabWindow.h"
+#include "trains/SmokePuff.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -252,6 +256,59 @@ TEST_F(TrackViewTrainCommandsTest, FastForwardOffersCancelWhichLeavesTheClockAnd
     EXPECT_EQ(hour * 60 * 60 + minute * 60 + second, 12 * 60 * 60);
     EXPECT_FALSE(view_.IsPaused());
     EXPECT_TRUE(host_.Messages().empty());
+}
+
+TEST_F(TrackViewTrainCommandsTest, FastForwardLeavesNoExhaustBehind)
+{
+    // A tank engine working hard along a long line puffs at every beat,
+    // watched from where it starts.
+    folder_.Write("Stock/tank.stk", "name Tank\nmetric\nlength 1000\nwheelbase 600\nweight 50 tonnes\n"
+                                    "power 500 kw\nte 200\nbrakerate 2\nmax 60 mph\nloco\n<steam>\n"
+                                    "DriverDia 150\nNumCylinder 2\nchimney 0 800 400\n</steam>\n");
+    StockIndex.Rebuild();
+    const std::vector<cNode*> line = StraightLine(10, 100.0f);
+    CTrain* tank = Train({"Tank"}, line[0], line[1], 50.0f);
+    float startX = 0, startY = 0;
+    tank->GetMidPoint(startX, startY);
+    platform::ManualClock clock;
+    platform::SetCurrentClock(&clock);
+    RecordingViewWindow window;
+    view_.SetWindow(&window);
+    view_.InitD3D(0);
+    // Driven from the cab, full power at 10 m/s.
+    view_.SetClickPosition(startX, startY);
+    view_.DriveTrain();
+    EXPECT_TRUE(tank->HasCabDialog());
+    tank->SetSpeed(10.0f);
+    tank->SetControl(CabControl::Power, 100);
+    view_.SetCamera(startX + 20.0f, 5.0f, startY, -100.0f, 0.0f, 0.0f);
+    document_->SetClock(12, 0, false);
+    document_->AddView(&view_);
+
+    // A minute ahead, ten seconds a step.
+    view_.RunSimulation();
+    view_.RunAheadTo(12, 1);
+    float x = 0, y = 0;
+    tank->GetMidPoint(x, y);
+    EXPECT_GT(y - startY, 50.0f);
+    EXPECT_TRUE(view_.GetSmokePuffs().Items().empty());
+
+    // Run on, it smokes from its chimney again, and only there.
+    view_.RunSimulation();
+    view_.OnTimer();
+    clock.AdvanceMilliseconds(500);
+    view_.OnTimer();
+    tank->GetMidPoint(x, y);
+    const auto& puffs = view_.GetSmokePuffs().Items();
+    EXPECT_FALSE(puffs.empty());
+    float farthest = 0.0f;
+    for (const auto& puff : puffs)
+        farthest = std::max(farthest, std::fabs(puff->y - y));
+    EXPECT_LT(farthest, 8.0f);
+
+    document_->RemoveView(&view_);
+    view_.SetWindow(nullptr);
+    platform::SetCurrentClock(nullptr);
 }
 
 } // namespace
