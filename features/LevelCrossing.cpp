@@ -130,12 +130,18 @@ int cLevelCrossing::Connect()
             work.pop_front();
         }
     }
-    warningCountdown_ = 0;
+    if (!stateAsRead_)
+        warningCountdown_ = 0;
     return 1;
 }
 
 void cLevelCrossing::PeriodicUpdate(LayoutView*)
 {
+    if (stateAsRead_)
+    {
+        stateAsRead_ = false;
+        return;
+    }
     if (roadOpen_)
     {
         if (openCounter_ < OpenCounterLimit)
@@ -366,6 +372,7 @@ void cLevelCrossing::SerializeBody(platform::Archive& archive, cTrackDoc*)
         return;
     }
     archive >> gateAngle_ >> x_ >> y_;
+    stateAsRead_ = true;
     if (LayoutFileVersion >= LayoutVersion::LevelCrossingModels)
     {
         archive >> leftModel_ >> rightModel_ >> interlockWithSignals_ >> approachDistance_ >> roadOpen_ >>

@@ -44,12 +44,15 @@ public:
 
     const platform::RuntimeClass& GetRuntimeClass() const override { return Class; }
     // Builds the crossing and its gates; answers 1, also when no node is
-    // there to build on.
+    // there to build on. The warning starts afresh, unless the crossing was
+    // just read from a layout: then it goes on as it was saved.
     int Connect() override;
     void SerializeBody(platform::Archive& archive, cTrackDoc* document) override;
     // The barrier angle.
     void SerializeLinks(platform::Archive& archive, cTrackDoc* document) override;
-    // Counts the seconds the road has been open and the warning down.
+    // Counts the seconds the road has been open and the warning down. The
+    // update the loader gives a crossing it has just read counts nothing:
+    // the layout holds the counts of the second it was saved in.
     void PeriodicUpdate(LayoutView* view) override;
     // Decides, moves the barriers and sets the gates.
     void Tick(LayoutView* view, float elapsedSeconds) override;
@@ -118,4 +121,7 @@ private:
     std::vector<cLink*> crossingLinks_;
     std::vector<cLink*> roadLinks_;
     std::vector<cNode*> gateNodes_;
+    // Set when the running state has been read from a layout, until the
+    // next periodic update.
+    bool stateAsRead_ = false;
 };

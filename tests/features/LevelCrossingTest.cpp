@@ -107,6 +107,47 @@ protected:
         return gates;
     }
 
+    // The chains of the road nodes as the layout file holds them, one
+    // feature record after another.
+    std::map<cNode*, std::string> StoreRoadNodes()
+    {
+        std::map<cNode*, std::string> stored;
+        for (cNode* node : RoadNodes())
+        {
+            platform::Archive archive = platform::Archive::StoreToMemory();
+            for (cFeature* feature = node->GetFirstFeature(); feature; feature = feature->GetNext())
+            {
+                archive << std::uint8_t{1};
+                feature->ReadWriteFeature(archive, node, &Document());
+            }
+            archive << std::uint8_t{0};
+            stored[node] = archive.Bytes();
+        }
+        return stored;
+    }
+    // Empties the road nodes' chains and reads them again from `stored`;
+    // the crossing is the one read.
+    void ReloadRoadNodes(const std::map<cNode*, std::string>& stored)
+    {
+        for (cNode* node : RoadNodes())
+        {
+            while (cFeature* feature = node->GetFirstFeature())
+                node->RemoveFeature(feature, true);
+        }
+        for (cNode* node : RoadNodes())
+        {
+            platform::Archive archive = platform::Archive::LoadFromMemory(stored.at(node));
+            std::uint8_t another = 0;
+            for (archive >> another; another != 0; archive >> another)
+            {
+                cFeature reader;
+                reader.ReadWriteFeature(archive, node, &Document());
+            }
+        }
+        crossing_ = dynamic_cast<cLevelCrossing*>(westA_->GetFirstFeature());
+    }
+    std::vector<cNode*> RoadNodes() const { return {westA_, eastA_, westB_, eastB_}; }
+
     std::vector<cNode*> line_;
     cNode* westA_ = nullptr;
     cNode* eastA_ = nullptr;
@@ -342,46 +383,57 @@ TEST_F(LevelCrossingTest, TheRecordKeepsEveryFieldAndOlderFilesTakeTheDefaults)
 TEST_F(LevelCrossingTest, ReloadingTheRoadNodesGivesOneGatePerNode)
 {
     crossing_->Connect();
-    const std::vector<cNode*> roadNodes{westA_, eastA_, westB_, eastB_};
-    std::map<cNode*, std::string> stored;
-    for (cNode* node : roadNodes)
-    {
-        platform::Archive archive = platform::Archive::StoreToMemory();
-        for (cFeature* feature = node->GetFirstFeature(); feature; feature = feature->GetNext())
-        {
-            archive << std::uint8_t{1};
-            feature->ReadWriteFeature(archive, node, &Document());
-        }
-        archive << std::uint8_t{0};
-        stored[node] = archive.Bytes();
-    }
-    for (cNode* node : roadNodes)
-    {
-        while (cFeature* feature = node->GetFirstFeature())
-            node->RemoveFeature(feature, true);
-    }
-
-    for (cNode* node : roadNodes)
-    {
-        platform::Archive archive = platform::Archive::LoadFromMemory(stored[node]);
-        std::uint8_t another = 0;
-        for (archive >> another; another != 0; archive >> another)
-        {
-            cFeature reader;
-            reader.ReadWriteFeature(archive, node, &Document());
-        }
-    }
-    auto* reloaded = dynamic_cast<cLevelCrossing*>(westA_->GetFirstFeature());
-    ASSERT_NE(reloaded, nullptr);
+    ReloadRoadNodes(StoreRoadNodes());
+    ASSERT_NE(crossing_, nullptr);
     EXPECT_EQ(Gates().size(), 0u) << "stored gates are dropped";
-    reloaded->Connect();
-    for (cNode* node : roadNodes)
+    crossing_->Connect();
+    for (cNode* node : RoadNodes())
     {
         int gates = 0;
         for (cFeature* feature = node->GetFirstFeature(); feature; feature = feature->GetNext())
             gates += feature->IsType("gate") ? 1 : 0;
         EXPECT_EQ(gates, 1);
     }
+}
+
+TEST_F(LevelCrossingTest, ACrossingSavedWhileRunningReadsBackAsSavedAndGoesOn)
+{
+    crossing_->SetInterlocked(false);
+    crossing_->Connect();
+    // Read back and connected as a layout is on loading; saved again at once.
+    const auto roundTrip = [this](const char* moment)
+    {
+        const std::map<cNode*, std::string> saved = StoreRoadNodes();
+        const float angle = crossing_->GetGateAngle();
+        const bool open = crossing_->IsRoadOpen();
+        const int openCounter = crossing_->GetOpenCounter();
+        const int warning = crossing_->GetWarningCountdown();
+        ReloadRoadNodes(saved);
+        ASSERT_NE(crossing_, nullptr) << moment;
+        crossing_->Connect();
+        crossing_->PeriodicUpdate(nullptr);
+        EXPECT_EQ(crossing_->GetGateAngle(), angle) << moment;
+        EXPECT_EQ(crossing_->IsRoadOpen(), open) << moment;
+        EXPECT_EQ(crossing_->GetOpenCounter(), openCounter) << moment;
+        EXPECT_EQ(crossing_->GetWarningCountdown(), warning) << moment;
+        EXPECT_EQ(StoreRoadNodes(), saved) << moment;
+    };
+
+    // The road open for a few seconds, the barriers still down.
+    RunSeconds(3);
+    ASSERT_EQ(crossing_->GetOpenCounter(), 11);
+    roundTrip("counting the seconds the road is open");
+    RunSeconds(15);
+    ASSERT_EQ(crossing_->GetGateAngle(), cLevelCrossing::BarrierUp);
+
+    TrainSouthOfRoad(350.0f);
+    RunFrame();
+    RunSeconds(2);
+    ASSERT_EQ(crossing_->GetWarningCountdown(), 4);
+    roundTrip("warning");
+    // The warning runs out as it would have without the save.
+    const float falling = SecondsUntil([&] { return crossing_->GetGateAngle() < cLevelCrossing::BarrierUp; });
+    EXPECT_NEAR(falling, 3.0f, 0.05f);
 }
 
 TEST_F(LevelCrossingTest, ClosingThePageWithOkGivesTheGatesTheirSidesModel)

@@ -8,6 +8,7 @@
 #include "library/TrackList.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScriptedHost.h"
+#include "tests/support/TemporaryFolder.h"
 #include "tests/support/UnloadLibrary.h"
 #include "trains/Train.h"
 
@@ -152,6 +153,35 @@ TEST_F(SampleLayoutTrainTest, ItsTrainCallsAtTheStationEveryLap)
         leftStation = leftStation || !atStation;
     }
     EXPECT_EQ(calls, 3);
+}
+
+// A layout saved while it runs, opened and saved again, gives the file it
+// was opened from: through the crossing's closing and opening and the
+// train's calls, every two seconds for three minutes.
+TEST_F(SampleLayoutTrainTest, SavedWhileRunningItOpensAndSavesAgainAsTheSameFile)
+{
+    ASSERT_TRUE(document_->OpenLayout(VIREON_SAMPLE_LAYOUT)) << ::testing::PrintToString(host_.Messages());
+    TemporaryFolder folder;
+    const std::string running = (folder.Path() / "running.trk3").string();
+    const std::string reopened = (folder.Path() / "reopened.trk3").string();
+    constexpr int TicksBetweenSaves = 40;
+    for (int tick = 1; tick <= 3600; ++tick)
+    {
+        document_->AdvanceSimulation(nullptr, 0.05f, false);
+        if (tick % TicksBetweenSaves != 0)
+            continue;
+        ASSERT_TRUE(document_->SaveLayout(running));
+        {
+            std::unique_ptr<cTrackDoc> opened = cTrackDoc::MakeTemporary();
+            ASSERT_TRUE(opened->OpenLayout(running)) << tick;
+            ASSERT_TRUE(opened->SaveLayout(reopened)) << tick;
+        }
+        const std::string saved = ReadWholeFile(running);
+        const std::string again = ReadWholeFile(reopened);
+        const auto differ = std::mismatch(saved.begin(), saved.end(), again.begin(), again.end());
+        ASSERT_TRUE(saved == again) << "saved after " << tick << " ticks, first differing byte at "
+                                    << (differ.first - saved.begin()) << " of " << saved.size();
+    }
 }
 
 } // namespace
