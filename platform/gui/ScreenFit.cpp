@@ -69,9 +69,11 @@ void ScrollPagesOf(wxBookCtrlBase& book)
         }
         page->SetSizer(nullptr, false);
         scrolled->SetSizer(rows);
-        // Small enough that the sheet may shrink to the display; the
-        // controls keep their room inside the scrolled area.
-        scrolled->SetMinSize(wxSize(50, 50));
+        // Low enough that the sheet may shrink to the display, yet as wide
+        // as the controls and a scroll bar beside them: only a display too
+        // narrow for them cuts them at the side.
+        const int controlsWidth = rows->GetMinSize().x + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, scrolled);
+        scrolled->SetMinSize(wxSize(controlsWidth, 50));
         auto* fill = new wxBoxSizer(wxVERTICAL);
         fill->Add(scrolled, 1, wxEXPAND);
         page->SetSizer(fill);
