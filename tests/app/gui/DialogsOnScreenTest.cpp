@@ -144,6 +144,14 @@ TEST_F(DialogsOnScreenTest, TheRosterOpensBelowTheMenusAndBars)
     ASSERT_GT(bars.height, 0) << "the frame shows its menus above the view";
     EXPECT_FALSE(roster->GetScreenRect().Intersects(bars))
         << "roster at y " << roster->GetScreenRect().y << ", the view from y " << bars.GetBottom() + 1;
+
+    // A window manager may put the roster where it likes as it maps it, over
+    // the bars too: the roster moves clear of them again.
+    roster->Move(bars.GetPosition());
+    platform::SyncWithDisplayServer();
+    ASSERT_TRUE(platform::WaitFor([&] { return !roster->GetScreenRect().Intersects(bars); }))
+        << "roster at y " << roster->GetScreenRect().y << ", the view from y " << bars.GetBottom() + 1;
+    platform::ExpectWhollyOnDisplay(*roster);
 }
 
 // Driving a train opens its cab controls and its report; the report opens
