@@ -69,12 +69,41 @@ void ScrollPagesOf(wxBookCtrlBase& book)
         }
         page->SetSizer(nullptr, false);
         scrolled->SetSizer(rows);
-        // Small enough that the sheet may shrink to the display; the
-        // controls keep their room inside the scrolled area.
-        scrolled->SetMinSize(wxSize(50, 50));
+        // Low enough that the sheet may shrink to the display, yet as wide
+        // as the controls and a scroll bar beside them: only a display too
+        // narrow for them cuts them at the side.
+        const int controlsWidth = rows->GetMinSize().x + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, scrolled);
+        scrolled->SetMinSize(wxSize(controlsWidth, 50));
         auto* fill = new wxBoxSizer(wxVERTICAL);
         fill->Add(scrolled, 1, wxEXPAND);
         page->SetSizer(fill);
+    }
+}
+
+// Moves the window off `covered`: below it, else to its right, else to its
+// left, else above it, whichever first has room on the display.
+void MoveClearOf(wxTopLevelWindow& window, const wxRect& covered)
+{
+    const wxRect rect = window.GetRect();
+    if (!rect.Intersects(covered))
+        return;
+    const wxRect area = WorkArea(window);
+    const std::array<wxPoint, 4> places = {
+        wxPoint(rect.x, covered.GetBottom() + 1),
+        wxPoint(covered.GetRight() + 1, rect.y),
+        wxPoint(covered.x - rect.width, rect.y),
+        wxPoint(rect.x, covered.y - rect.height),
+    };
+    for (const wxPoint& place : places)
+    {
+        // Along the free side the window may still slide to stay on the
+        // display, as long as it stays clear.
+        const wxRect moved(Inside(wxRect(place, rect.GetSize()), area), rect.GetSize());
+        if (area.Contains(moved) && !moved.Intersects(covered))
+        {
+            window.Move(moved.GetPosition());
+            return;
+        }
     }
 }
 
@@ -131,27 +160,23 @@ void FitToDisplay(wxTopLevelWindow& window)
 void KeepClearOf(wxTopLevelWindow& window, const wxRect& covered)
 {
     FitToDisplay(window);
-    const wxRect rect = window.GetRect();
-    if (!rect.Intersects(covered))
-        return;
-    const wxRect area = WorkArea(window);
-    const std::array<wxPoint, 4> places = {
-        wxPoint(rect.x, covered.GetBottom() + 1),
-        wxPoint(covered.GetRight() + 1, rect.y),
-        wxPoint(covered.x - rect.width, rect.y),
-        wxPoint(rect.x, covered.y - rect.height),
-    };
-    for (const wxPoint& place : places)
+    MoveClearOf(window, covered);
+}
+
+void OpenClearOf(wxTopLevelWindow& window, const std::function<wxRect()>& covered)
+{
+    KeepClearOf(window, covered());
+    // Some window managers place a dialog themselves as it maps, over the
+    // place it was given, and more than once. Wherever the window is put
+    // from now on, it moves clear again.
+    const auto placed = [&window, covered](wxEvent& event)
     {
-        // Along the free side the window may still slide to stay on the
-        // display, as long as it stays clear.
-        const wxRect moved(Inside(wxRect(place, rect.GetSize()), area), rect.GetSize());
-        if (area.Contains(moved) && !moved.Intersects(covered))
-        {
-            window.Move(moved.GetPosition());
-            return;
-        }
-    }
+        event.Skip();
+        if (window.IsShownOnScreen())
+            MoveClearOf(window, covered());
+    };
+    window.Bind(wxEVT_MOVE, placed);
+    window.Bind(wxEVT_SIZE, placed);
 }
 
 wxRect StripAbove(wxWindow& content)

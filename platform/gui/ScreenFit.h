@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class wxRect;
 class wxTopLevelWindow;
 class wxWindow;
@@ -20,6 +22,11 @@ void FitToDisplay(wxTopLevelWindow& window);
 // room on the display. Call it once the window shows: the toolkit may place
 // a dialog over its parent as it first shows it.
 void KeepClearOf(wxTopLevelWindow& window, const wxRect& covered);
+
+// KeepClearOf for a window that has just been shown, and again each time it
+// is moved or sized, with `covered` read afresh: a window manager may place
+// the window itself, over `covered`, as it maps it.
+void OpenClearOf(wxTopLevelWindow& window, const std::function<wxRect()>& covered);
 
 // The strip of `content`'s top-level window above `content`'s client area:
 // for a program's view, the menu bar and tool bars over it; for a frame

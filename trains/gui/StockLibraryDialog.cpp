@@ -121,6 +121,8 @@ dStockBase::dStockBase(wxWindow* parent, LibraryKind kind, CTrackView* parentVie
                  LoadCadetStockList();
              const wxSize client = GetClientSize();
              LayOut(client.x, client.y);
+             if (event.IsShown())
+                 MeasureTreeRows();
              event.Skip();
          });
     SetClientSize(520, 320);
@@ -171,6 +173,17 @@ void dStockBase::FillTree()
     if (root != nullptr)
         FillFolder(tree, tree.GetRootItem(), root->GetFirstChild());
     tree.SortChildren(tree.GetRootItem());
+}
+
+void dStockBase::MeasureTreeRows()
+{
+    // The tree steps down by the height of the rows it has measured so far,
+    // and measures a row only as it draws it: drawn unmeasured, its first
+    // rows overlap. Working out its best size measures them all.
+    wxTreeCtrl& tree = *GetTree();
+    tree.InvalidateBestSize();
+    tree.GetBestSize();
+    tree.Refresh();
 }
 
 void dStockBase::LayOut(int width, int height)

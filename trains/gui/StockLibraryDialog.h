@@ -59,6 +59,9 @@ protected:
 
 private:
     void FillTree();
+    // Once the window shows: every row of the tree measured before it is
+    // first drawn.
+    void MeasureTreeRows();
 
     LibraryKind kind_;
     wxTimer timer_;

@@ -232,5 +232,5 @@ void ToggleTrainRoster(CTrackView& view, wxWindow*)
     roster->Show();
     // The roster stands over the view, clear of the menus and tool bars above it.
     if (auto* window = dynamic_cast<wxWindow*>(view.GetWindow()))
-        platform::KeepClearOf(*roster, platform::StripAbove(*window));
+        platform::OpenClearOf(*roster, [window] { return platform::StripAbove(*window); });
 }

@@ -22,6 +22,7 @@
 
 #include <wx/display.h>
 #include <wx/panel.h>
+#include <wx/treectrl.h>
 
 #include <optional>
 #include <string>
@@ -144,6 +145,42 @@ TEST_F(DialogsOnScreenTest, TheRosterOpensBelowTheMenusAndBars)
     ASSERT_GT(bars.height, 0) << "the frame shows its menus above the view";
     EXPECT_FALSE(roster->GetScreenRect().Intersects(bars))
         << "roster at y " << roster->GetScreenRect().y << ", the view from y " << bars.GetBottom() + 1;
+
+    // A window manager may put the roster where it likes as it maps it, over
+    // the bars too: the roster moves clear of them again.
+    roster->Move(bars.GetPosition());
+    platform::SyncWithDisplayServer();
+    ASSERT_TRUE(platform::WaitFor([&] { return !roster->GetScreenRect().Intersects(bars); }))
+        << "roster at y " << roster->GetScreenRect().y << ", the view from y " << bars.GetBottom() + 1;
+    platform::ExpectWhollyOnDisplay(*roster);
+}
+
+// Rebuilding the stock index closes the library window; opened again, its
+// tree has every row measured and placed under the one above as it shows,
+// before it first draws them.
+TEST_F(DialogsOnScreenTest, TheLibraryTreeOpenedAfterARebuildShowsItsRowsApart)
+{
+    for (const char* folder : {"Coaches", "Locomotives", "Wagons"})
+        folder_.Write(std::string("Stock/") + folder + "/model.stk", std::string("name ") + folder + " 1\n");
+    ShowLibraryWindow(frame_, view_, LibraryKind::Stock);
+    view_.RebuildStockIndex();
+    ASSERT_EQ(view_.GetLibraryWindow(LibraryKind::Stock), nullptr);
+
+    wxTreeCtrl& tree = *ShowLibraryWindow(frame_, view_, LibraryKind::Stock).GetTree();
+    std::vector<wxRect> rows;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId item = tree.GetFirstChild(tree.GetRootItem(), cookie); item.IsOk();
+         item = tree.GetNextChild(tree.GetRootItem(), cookie))
+    {
+        wxRect row;
+        ASSERT_TRUE(tree.GetBoundingRect(item, row, true));
+        rows.push_back(row);
+    }
+    ASSERT_EQ(rows.size(), 3u);
+    for (std::size_t i = 1; i < rows.size(); ++i)
+        EXPECT_GT(rows[i].y, rows[i - 1].GetBottom())
+            << "row " << i << " at y " << rows[i].y << ", the row above from " << rows[i - 1].y << " to "
+            << rows[i - 1].GetBottom();
 }
 
 // Driving a train opens its cab controls and its report; the report opens

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/display.h>
+#include <wx/sizer.h>
 #include <wx/textctrl.h>
 
 namespace platform
@@ -92,6 +94,41 @@ TEST(PropertySheet, RefusedEntryKeepsItsPageInFront)
     EXPECT_EQ(host.Messages(), (std::vector<std::string>{"Please enter an integer between 0 and 9.",
                                                          "Please enter an integer between 0 and 9."}));
     EXPECT_EQ(second->value, 2);
+}
+
+// A page taller than the display scrolls up and down inside the sheet, but
+// the sheet stays as wide as the page's controls: a wide field is not cut at
+// the side while the display has room for it.
+TEST(PropertySheet, APageTallerThanTheDisplayKeepsItsWidth)
+{
+    PropertySheet sheet(nullptr, "Edit Node");
+    auto* page = new PropertyPage(sheet.PageParent(), "Switch");
+    auto* wide = new wxTextCtrl(page, IdValue, "", wxDefaultPosition, wxSize(600, -1));
+    auto* rows = new wxBoxSizer(wxVERTICAL);
+    rows->Add(wide, 0, wxALL, 8);
+    rows->AddSpacer(wxDisplay(0u).GetClientArea().height);
+    page->SetSizer(rows);
+    sheet.AddPage(page);
+    wxRect field;
+    wxRect shown;
+    const auto wholeFieldShown = [&]
+    {
+        field = wide->GetScreenRect();
+        shown = wide->GetParent()->GetScreenRect();
+        return shown.x <= field.x && shown.GetRight() >= field.GetRight();
+    };
+    ScopedModalDriver driver(
+        [&](wxDialog& dialog)
+        {
+            // A window manager may lay the sheet out a while after it shows.
+            WaitFor(wholeFieldShown);
+            return PressButton(dialog, wxID_CANCEL);
+        });
+
+    RunModal(sheet);
+    EXPECT_LE(shown.x, field.x);
+    EXPECT_GE(shown.GetRight(), field.GetRight()) << "the field is " << field.width << " wide, its page shows "
+                                                  << shown.GetRight() - field.x + 1 << " of it";
 }
 
 } // namespace
