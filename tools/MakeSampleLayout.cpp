@@ -233,6 +233,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the starter library has no track type \"Timber\" under %s\n", argv[1]);
         return 1;
     }
+    // Track laid in the layout later is of the same type as the oval.
+    document->SetDefaultTrackType(settings.trackTypeId);
     // Each new node faces along the link that made it, not along a
     // neighbour: the curves follow the oval.
     settings.layParallel = 0;

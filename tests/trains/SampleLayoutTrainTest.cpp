@@ -53,6 +53,8 @@ TEST_F(SampleLayoutTrainTest, ItsTrainRunsRoundTheOval)
     ASSERT_EQ(document_->GetTrainList().size(), 1u);
     const CTrain* train = document_->GetTrainList().front().get();
     EXPECT_EQ(train->CountConsistVehicles(), 5);
+    EXPECT_EQ(document_->GetTrackLayingDefaults().trackTypeId, TrackTypeList.GetIdByName("Timber"))
+        << "track laid in it looks like its own";
 
     // A lap: from the north straight the train reaches the west end, the
     // south straight, the east end and comes back to the north straight.
