@@ -13,6 +13,7 @@
 #include "app/ApplicationVersion.h"
 #include "app/Cell.h"
 #include "app/ProgramIdentity.h"
+#include "app/ProgramSettings.h"
 #include "app/TrackDoc.h"
 #include "features/LevelCrossing.h"
 #include "features/Stop.h"
@@ -308,5 +309,7 @@ int main(int argc, char** argv)
         return 1;
     roadNode->AddFeature(new cLevelCrossing(document.get(), roadSouth.first, roadSouth.second));
 
+    // Laid anew at each build, not edited: no backups of the last one.
+    ProgramSettings.Backups = 0;
     return document->SaveLayout(argv[2]) ? 0 : 1;
 }
