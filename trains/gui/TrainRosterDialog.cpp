@@ -74,7 +74,11 @@ dTrainRoster::dTrainRoster(CTrackView& view)
     Bind(wxEVT_SIZE,
          [this](wxSizeEvent& event)
          {
-             grid_->SetSize(wxRect(wxPoint(3, 3), GetClientSize() - wxSize(25, 25)));
+             // A window manager may report a window smaller than the margins
+             // for a moment as it maps it.
+             const wxSize client = GetClientSize();
+             grid_->SetSize(
+                 wxRect(wxPoint(3, 3), wxSize(std::max(client.x - 25, 0), std::max(client.y - 25, 0))));
              event.Skip();
          });
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { OnClose(); });
