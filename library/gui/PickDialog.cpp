@@ -66,9 +66,9 @@ void dPickDialog::CreateControls(bool typeButtons)
                            wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE);
     tree_->AddRoot(wxEmptyString);
     upperText_ = new wxStaticText(this, IdDescription, wxEmptyString, wxPoint(200, 10), wxSize(200, 18),
-                                  wxST_NO_AUTORESIZE);
+                                  wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
     lowerText_ = new wxStaticText(this, IdCredit, wxEmptyString, wxPoint(200, 30), wxSize(200, 18),
-                                  wxST_NO_AUTORESIZE);
+                                  wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
     if (typeButtons)
     {
         new wxButton(this, wxID_OK, "Ok", wxPoint(230, 210), wxSize(80, -1));
@@ -125,8 +125,11 @@ void dPickDialog::DrawSignalPreview(const cSignalType& type)
 
 void dPickDialog::SetTexts(const std::string& upper, const std::string& lower)
 {
+    // A text longer than its line ends in "..."; its tip holds it whole.
     upperText_->SetLabel(platform::ToWx(upper));
+    upperText_->SetToolTip(platform::ToWx(upper));
     lowerText_->SetLabel(platform::ToWx(lower));
+    lowerText_->SetToolTip(platform::ToWx(lower));
 }
 
 std::string dPickDialog::ItemText(const wxTreeEvent& event) const

@@ -90,6 +90,9 @@ TEST_F(TypePickersTest, AFolderIsChosenByNameWithoutTextsAndATypeShowsItsTexts)
                 << "the walk starts after the list's first entry";
             EXPECT_TRUE(Choose(dialog, "Heavy Wire"));
             EXPECT_EQ(Label(dialog, dPickDialog::IdDescription), "Compound catenary");
+            EXPECT_EQ(platform::FromWx(dialog.FindWindow(dPickDialog::IdDescription)->GetToolTipText()),
+                      "Compound catenary")
+                << "a text cut at its line's end is whole in its tip";
             EXPECT_EQ(Label(dialog, dPickDialog::IdCredit), "Starter library");
             EXPECT_TRUE(Choose(dialog, "\\Light"));
             chosenAfterFolder = picker.selection;
