@@ -174,6 +174,10 @@ void cLeverFrame::WorkInstrument(int index)
     int clear = 0;
     CheckBlockLine(clear, index);
     RecordLineClear("", block->up, clear != 0, register_ ? register_->GetSelectedRow() : -1, block->name, nullptr);
+    // The instrument's face in the box shows the answer, paused or running,
+    // whether it was clicked there or in the register's strip.
+    if (LayoutView* view = View())
+        view->Repaint();
 }
 
 void cLeverFrame::Tick(LayoutView* view, float elapsedSeconds)

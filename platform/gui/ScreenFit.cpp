@@ -179,6 +179,41 @@ void OpenClearOf(wxTopLevelWindow& window, const std::function<wxRect()>& covere
     window.Bind(wxEVT_SIZE, placed);
 }
 
+void CoverLeast(wxTopLevelWindow& window, const wxRect& covered, const wxRect& keepClear)
+{
+    FitToDisplay(window);
+    const wxRect rect = window.GetRect();
+    if (!rect.Intersects(covered))
+        return;
+    const wxRect area = WorkArea(window);
+    const wxSize size = rect.GetSize();
+    // Beside each side of what it covers, slid onto the display, and in the
+    // display's corners.
+    const std::array<wxPoint, 8> places = {
+        wxPoint(rect.x, covered.GetBottom() + 1),
+        wxPoint(covered.GetRight() + 1, rect.y),
+        wxPoint(covered.x - size.x, rect.y),
+        wxPoint(rect.x, covered.y - size.y),
+        wxPoint(area.GetRight() + 1 - size.x, area.GetBottom() + 1 - size.y),
+        wxPoint(area.x, area.GetBottom() + 1 - size.y),
+        wxPoint(area.GetRight() + 1 - size.x, area.y),
+        area.GetTopLeft(),
+    };
+    const auto coveredArea = [&covered](const wxRect& place)
+    {
+        const wxRect common = place.Intersect(covered);
+        return common.IsEmpty() ? 0L : static_cast<long>(common.width) * common.height;
+    };
+    wxRect best = rect;
+    for (const wxPoint& place : places)
+    {
+        const wxRect moved(Inside(wxRect(place, size), area), size);
+        if (!moved.Intersects(keepClear) && coveredArea(moved) < coveredArea(best))
+            best = moved;
+    }
+    window.Move(best.GetPosition());
+}
+
 wxRect StripAbove(wxWindow& content)
 {
     // A window not on the screen covers nothing.

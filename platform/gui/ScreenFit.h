@@ -28,6 +28,13 @@ void KeepClearOf(wxTopLevelWindow& window, const wxRect& covered);
 // the window itself, over `covered`, as it maps it.
 void OpenClearOf(wxTopLevelWindow& window, const std::function<wxRect()>& covered);
 
+// FitToDisplay, then, when the window covers `covered`, it is moved beside
+// it where a side has room, else where it covers least of it, beside one of
+// its sides or in a corner of the display; never over `keepClear` (such as
+// the menus and tool bars over a view). Where no such place is better, it
+// stays. Call it once the window shows.
+void CoverLeast(wxTopLevelWindow& window, const wxRect& covered, const wxRect& keepClear);
+
 // The strip of `content`'s top-level window above `content`'s client area:
 // for a program's view, the menu bar and tool bars over it; for a frame
 // itself, its menu bar; empty while the window is hidden. Windows opened

@@ -5,6 +5,7 @@
 #include "library/LibraryIndex.h"
 #include "network/Link.h"
 #include "network/Node.h"
+#include "platform/gui/BalloonTip.h"
 #include "platform/gui/GlCanvasSurface.h"
 #include "platform/gui/WxText.h"
 #include "render/LibraryWindow.h"
@@ -22,7 +23,6 @@
 #include <wx/dcclient.h>
 #include <wx/dnd.h>
 #include <wx/menu.h>
-#include <wx/richtooltip.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
@@ -392,6 +392,7 @@ void TrackViewCanvas::OnKeyUp(wxKeyEvent& event)
 void TrackViewCanvas::OnLeftDown(wxMouseEvent& event)
 {
     SetFocus();
+    platform::CloseBalloonTip();
     view_.OnLButtonDown(event.GetX(), event.GetY());
 }
 
@@ -434,11 +435,7 @@ void TrackViewCanvas::SetCursorShape(ViewCursor cursor)
 void TrackViewCanvas::ShowTip(int x, int y, const std::string& title, const std::string& text,
                               int milliseconds)
 {
-    wxRichToolTip tip(platform::ToWx(title), platform::ToWx(text));
-    tip.SetIcon(wxICON_NONE);
-    tip.SetTimeout(milliseconds);
-    const wxRect place(wxPoint(x, y), wxSize(1, 1));
-    tip.ShowFor(this, &place);
+    platform::ShowBalloonTip(*this, x, y, title, text, milliseconds);
 }
 
 void TrackViewCanvas::OnMotion(wxMouseEvent& event)

@@ -191,13 +191,17 @@ void AppendLeverFrameCommands(wxMenu& menu, wxFrame& owner, cTrackDoc& document,
             auto* window = new dOperateFrame(&owner, frame, from);
             wxWindow* shown = CanvasOf(from);
             const wxRect bars = platform::StripAbove(shown != nullptr ? *shown : owner);
-            // At the top of the view, over the sky seen from the box rather
-            // than its levers, and clear of the menus and tool bars so that
-            // the command to leave the frame stays in reach.
+            // Beside the view where the display has room, else where it
+            // hides least of the box; failing that at the top of the view,
+            // over the sky seen from the box rather than its levers. Always
+            // clear of the menus and tool bars, so that the command to leave
+            // the frame stays in reach.
             window->Move(bars.x, bars.GetBottom() + 1);
             platform::FitToDisplay(*window);
             window->Show();
             platform::KeepClearOf(*window, bars);
+            if (shown != nullptr)
+                platform::CoverLeast(*window, shown->GetScreenRect(), bars);
             return std::make_unique<OperatingWindow>(window);
         });
     SetLockingEditorMaker(

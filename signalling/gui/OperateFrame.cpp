@@ -4,6 +4,7 @@
 #include "app/gui/ToolBarImages.h"
 #include "platform/core/Host.h"
 #include "platform/core/Strings.h"
+#include "platform/gui/BalloonTip.h"
 #include "platform/gui/ModalRunner.h"
 #include "platform/gui/WxText.h"
 #include "render/gui/TrackViewCanvas.h"
@@ -16,7 +17,6 @@
 #include <wx/button.h>
 #include <wx/grid.h>
 #include <wx/menu.h>
-#include <wx/richtooltip.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/toolbar.h>
@@ -27,6 +27,8 @@ namespace
 constexpr int RegisterWidth = 440;
 // Heights of the window without and with the focus.
 constexpr int FocusedHeight = 250;
+// A locked lever's balloon shows this long unless a click closes it first.
+constexpr int LockedTipMilliseconds = 2500;
 
 wxGrid* MakeRegisterGrid(wxWindow* parent)
 {
@@ -224,16 +226,12 @@ void dOperateFrame::FillGrid(int index)
 
 void dOperateFrame::ShowLocked(int x, int y, const std::string& title, const std::string& expression)
 {
-    wxRichToolTip tip(platform::ToWx(title), platform::ToWx(expression));
-    tip.SetIcon(wxICON_NONE);
-    tip.SetTimeout(2500);
     // The point is the view's, where the lever was clicked; without a view
     // window the strip's own.
     wxWindow* over = CanvasOf(view_) != nullptr ? CanvasOf(view_) : strip_;
     const wxPoint at =
         x >= 0 && y >= 0 ? wxPoint(x, y) : wxPoint(over->GetSize().x / 2, over->GetSize().y / 2);
-    const wxRect place(at, wxSize(1, 1));
-    tip.ShowFor(over, &place);
+    platform::ShowBalloonTip(*over, at.x, at.y, title, expression, LockedTipMilliseconds);
 }
 
 void dOperateFrame::CallAttention()

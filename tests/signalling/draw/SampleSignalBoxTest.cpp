@@ -161,6 +161,26 @@ TEST_F(SampleSignalBoxTest, SignedOnTheLeversAndInstrumentTakeClicksInTheView)
                             { return row[cTrainRegister::Line].find(block.name) != std::string::npos; }));
 }
 
+TEST_F(SampleSignalBoxTest, PausedTheInstrumentWorkedFromTheStripShowsTheAnswerOnItsFaceInTheBox)
+{
+    ASSERT_TRUE(document.OpenLayout(VIREON_SAMPLE_LAYOUT)) << ::testing::PrintToString(host.Messages());
+    cLeverFrame& frame = *cLeverFrame::FramesOf(document).front();
+    view.OpenLeverFrame(&frame, 1);
+    view.RenderFrame();
+    frame.SignOnOrOff();
+    view.PauseSimulation();
+    const int drawsAsked = window.invalidates;
+
+    // The register's strip works the instrument as a click in the box does.
+    frame.WorkInstrument(0);
+    const cBlockInstrument& block = frame.GetBlocks().front();
+    ASSERT_EQ(block.lineClear, 1);
+    EXPECT_GT(window.invalidates, drawsAsked) << "the box is not drawn again while paused";
+    view.RenderFrame();
+    EXPECT_NE(view.GetDevice()->GetTextureCache().GetName(block.labelObject).find("LINE CLEAR"),
+              std::string::npos);
+}
+
 TEST_F(SampleSignalBoxTest, InsideTheBoxThePointerNamesWhatItIsOverAndClicksWorkIt)
 {
     ASSERT_TRUE(document.OpenLayout(VIREON_SAMPLE_LAYOUT)) << ::testing::PrintToString(host.Messages());

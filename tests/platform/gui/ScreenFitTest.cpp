@@ -1,0 +1,60 @@
+#include "platform/gui/ScreenFit.h"
+
+#include "tests/support/gui/GuiTesting.h"
+#include "tests/support/gui/WindowOnDisplay.h"
+
+#include <gtest/gtest.h>
+#include <wx/display.h>
+#include <wx/frame.h>
+
+namespace
+{
+
+long CoveredArea(const wxRect& window, const wxRect& covered)
+{
+    const wxRect common = window.Intersect(covered);
+    return common.IsEmpty() ? 0L : static_cast<long>(common.width) * common.height;
+}
+
+// A window opened over a view, whose tool bars stand above it, moves beside
+// the view where the display has room, and else where it hides least of the
+// view, never over the bars.
+TEST(ScreenFitTest, AWindowOverAViewGoesBesideItOrWhereItHidesLeastClearOfTheBars)
+{
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    const wxSize size(area.width / 2, area.height / 2);
+    const wxRect bars(area.x, area.y, area.width * 2 / 3, 60);
+    struct Case
+    {
+        const char* what;
+        wxRect view;
+    };
+    const Case cases[] = {
+        {"room on the right", wxRect(area.x, area.y + 60, area.width / 3, area.height / 2)},
+        {"no room beside", wxRect(area.x, area.y + 60, area.width * 2 / 3, area.height * 2 / 3)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto* window = new wxFrame(nullptr, wxID_ANY, "Register", wxPoint(area.x, area.y + 60), size);
+        window->Show();
+        platform::SyncWithDisplayServer();
+        const long before = CoveredArea(window->GetScreenRect(), c.view);
+        ASSERT_GT(before, 0);
+
+        platform::CoverLeast(*window, c.view, bars);
+        platform::SyncWithDisplayServer();
+        const wxRect placed = window->GetScreenRect();
+        EXPECT_FALSE(placed.Intersects(bars));
+        EXPECT_TRUE(area.Contains(placed));
+        if (c.view.width < area.width / 2)
+            EXPECT_EQ(CoveredArea(placed, c.view), 0);
+        else
+            EXPECT_EQ(placed.GetBottomRight(), area.GetBottomRight()) << "the corner hides least";
+        EXPECT_LT(CoveredArea(placed, c.view), before);
+        window->Destroy();
+        platform::PumpEvents();
+    }
+}
+
+} // namespace
