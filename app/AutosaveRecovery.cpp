@@ -14,13 +14,15 @@ namespace
 
 constexpr std::string_view AutoMark = ".auto";
 
-// The layout an autosave was written for: its path with every ".auto" taken
-// out. The program folder's "autosave.trk3" holds none and so is its own
-// layout, never newer than itself.
+// The layout an autosave was written for: its path without the ".auto" at
+// its end, also when an autosave of an autosave has more than one. A ".auto"
+// inside the name belongs to the layout's own name and stays. The program
+// folder's "autosave.trk3" ends in none and so is its own layout, never newer
+// than itself.
 std::string LayoutPathOf(std::string autosave)
 {
-    for (auto at = autosave.find(AutoMark); at != std::string::npos; at = autosave.find(AutoMark, at))
-        autosave.erase(at, AutoMark.size());
+    while (autosave.ends_with(AutoMark))
+        autosave.resize(autosave.size() - AutoMark.size());
     return autosave;
 }
 
@@ -57,5 +59,7 @@ bool cTrackDoc::RecoverAutosave(const std::string& autosavePath, const std::stri
         return false;
     pathName_ = layoutPath;
     SetModifiedFlag();
+    autosavePath_ = autosavePath;
+    platform::ProgramSettingsStore().SetString("autosave", "autosave", autosavePath);
     return true;
 }

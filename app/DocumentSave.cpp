@@ -20,6 +20,7 @@
 #include <fstream>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 namespace
 {
@@ -156,6 +157,7 @@ bool cTrackDoc::SaveLayout(const std::string& path)
             if (!temporary_)
             {
                 DeleteSupersededAutosave();
+                autosavePath_.clear();
             }
             pathName_ = path;
             SetModifiedFlag(false);
@@ -226,6 +228,7 @@ bool cTrackDoc::SaveModified()
 {
     if (!IsModified())
     {
+        DiscardAutosave();
         return true;
     }
     const std::string title = pathName_.empty() ? std::string("Untitled") : platform::FileNameOf(pathName_);
@@ -238,6 +241,7 @@ bool cTrackDoc::SaveModified()
     }
     if (answer == platform::MessageAnswer::No)
     {
+        DiscardAutosave();
         return true;
     }
     std::string path = pathName_;
@@ -265,6 +269,7 @@ void cTrackDoc::AutoSave()
     if (!target.empty())
     {
         platform::ProgramSettingsStore().SetString("autosave", "autosave", target);
+        autosavePath_ = target;
         std::string error;
         const std::filesystem::path written = WriteBeside(*this, target, error);
         if (written.empty() || !platform::CommitReplacement(written, target, &error))
@@ -274,6 +279,21 @@ void cTrackDoc::AutoSave()
     }
     // Also after a failure, so that the next try waits its turn.
     lastAutosaveSecond_ = RunTimeSeconds();
+}
+
+void cTrackDoc::DiscardAutosave()
+{
+    if (autosavePath_.empty())
+    {
+        return;
+    }
+    platform::SettingsStore& settings = platform::ProgramSettingsStore();
+    if (settings.GetString("autosave", "autosave", "") == autosavePath_)
+    {
+        settings.SetString("autosave", "autosave", "");
+    }
+    std::error_code ignored;
+    std::filesystem::remove(std::exchange(autosavePath_, {}), ignored);
 }
 
 void cTrackDoc::ForceAutoSave()

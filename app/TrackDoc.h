@@ -543,10 +543,13 @@ public:
     bool OpenLayout(const std::string& path, AfterFailedOpen after = AfterFailedOpen::NewLayout);
     // Opens an autosave in place of the open layout, bound to the layout
     // file it was made for and marked modified, so that it is saved there.
-    // False, as OpenLayout, when it was not opened.
+    // The autosave stays the layout's own, to be recovered again should the
+    // program end before the layout is saved or closed. False, as
+    // OpenLayout, when it was not opened.
     bool RecoverAutosave(const std::string& autosavePath, const std::string& layoutPath);
     // Before the layout is closed: offers to save changes. False when the
-    // person cancels or the save fails.
+    // person cancels or the save fails. When the layout had no changes or
+    // the person chose not to save them, its autosave goes with them.
     bool SaveModified();
     // While the simulation is paused: writes the layout to its autosave file
     // when the last autosave was more than 300 seconds ago.
@@ -631,6 +634,9 @@ private:
     // Reads and writes the body of a position file.
     friend class PositionFileBody;
     void DeleteLeverFramesAndRemovedFeatures();
+    // The changes the layout's autosave holds are not wanted: the file is
+    // deleted and no longer offered for recovery.
+    void DiscardAutosave();
 
     bool temporary_ = false;
     bool modified_ = false;
@@ -641,6 +647,9 @@ private:
     CVRNMap map_{3};
     std::uint16_t trainCounter_ = 0;
     std::uint32_t lastAutosaveSecond_ = 0;
+    // The autosave this document has written for the open layout, or the
+    // one it recovered; empty when there is none.
+    std::string autosavePath_;
     std::unique_ptr<cTimetable> timetable_;
     int showGroundPlane_ = 1;
     int groundPlaneAutoLevel_ = 1;

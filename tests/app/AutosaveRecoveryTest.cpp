@@ -69,6 +69,9 @@ TEST_F(AutosaveRecoveryTest, OnlyAnAutosaveNewerThanItsLayoutIsOffered)
         EXPECT_FALSE(OfferAutosaveRecovery(*doc_));
         EXPECT_EQ(Setting(), "");
         EXPECT_EQ(host_.Messages().size(), c.asked ? 1u : 0u);
+        // Declining deletes nothing.
+        EXPECT_TRUE(std::filesystem::exists(autosave));
+        EXPECT_EQ(std::filesystem::exists(layout), c.layoutAge.has_value());
         if (c.asked)
         {
             EXPECT_EQ(host_.LastMessage().caption, "There is a recovery file for the last layout used");
@@ -100,7 +103,61 @@ TEST_F(AutosaveRecoveryTest, ARecoveredAutosaveIsTheModifiedLayout)
     EXPECT_EQ(doc_->GetPathName(), layout);
     EXPECT_TRUE(doc_->IsModified());
     EXPECT_EQ(doc_->GetReadme(), LayoutBytes().readme);
-    EXPECT_EQ(Setting(), "");
+}
+
+// The layout an autosave belongs to is its path without the ".auto" the
+// autosave added; a ".auto" inside the layout's own name names another file.
+TEST_F(AutosaveRecoveryTest, ARecoveredAutosaveIsBoundToTheLayoutItWasMadeFor)
+{
+    struct Case
+    {
+        const char* layout;
+        const char* autosave;
+    };
+    const Case cases[] = {
+        {"Layout.trk3", "Layout.trk3.auto"},
+        {"Layout.trk3", "Layout.trk3.auto.auto"},
+        {"Line.auto.trk3", "Line.auto.trk3.auto"},
+    };
+    // Newer than every autosave here, and none was made for it.
+    WriteAged("Line.trk3", 0);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.autosave);
+        const std::string layout = WriteAged(c.layout, 600);
+        const std::string autosave = WriteAged(c.autosave, 60);
+        LeaveAutosave(autosave);
+        host_.ExpectMessage("Recover: " + autosave + "?", platform::MessageAnswer::Yes);
+
+        ASSERT_TRUE(OfferAutosaveRecovery(*doc_));
+        EXPECT_EQ(doc_->GetPathName(), layout);
+        host_.Clear();
+    }
+}
+
+// Until the recovered layout is saved or closed, its autosave is all that
+// holds it: the program ending first offers it again. Saving or closing
+// settles it, and the autosave goes.
+TEST_F(AutosaveRecoveryTest, ARecoveredAutosaveStaysUntilTheLayoutIsSavedOrClosed)
+{
+    for (const auto answer : {platform::MessageAnswer::Yes, platform::MessageAnswer::No})
+    {
+        SCOPED_TRACE(answer == platform::MessageAnswer::Yes ? "saved" : "thrown away");
+        const std::string layout = WriteAged("Layout.trk3", 600);
+        const std::string autosave = WriteAged("Layout.trk3.auto", 60);
+        LeaveAutosave(autosave);
+        host_.ExpectMessage("Recover:", platform::MessageAnswer::Yes);
+        ASSERT_TRUE(OfferAutosaveRecovery(*doc_));
+        EXPECT_EQ(Setting(), autosave);
+
+        host_.ExpectMessage("Save changes to Layout.trk3?", answer);
+        EXPECT_TRUE(doc_->SaveModified());
+
+        EXPECT_FALSE(std::filesystem::exists(autosave));
+        EXPECT_EQ(Setting(), "");
+        EXPECT_TRUE(std::filesystem::exists(layout));
+        host_.Clear();
+    }
 }
 
 TEST_F(AutosaveRecoveryTest, NoAutosaveLeftAsksNothing)

@@ -259,6 +259,65 @@ TEST_F(DocumentSaveTest, SaveDeletesTheAutosaveItSupersedes)
     }
 }
 
+// The autosave is there to recover what the program took with it when it
+// ended without the layout being closed. Closing the layout settles its
+// changes, and the autosave then goes; a cancelled close leaves it.
+TEST_F(DocumentSaveTest, ClosingTheLayoutTakesItsAutosaveWithIt)
+{
+    struct Case
+    {
+        const char* name;
+        bool modified;
+        std::optional<platform::MessageAnswer> answer; // none: nothing is asked
+        bool asked; // else the program ends without asking, as a forced close does
+        bool kept;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"nothing changed", false, std::nullopt, true, false, false},
+        {"changes saved", true, platform::MessageAnswer::Yes, true, false, false},
+        {"changes thrown away", true, platform::MessageAnswer::No, true, false, false},
+        {"closing cancelled", true, platform::MessageAnswer::Cancel, true, true, true},
+        {"program ends unasked", true, std::nullopt, false, true, false},
+    };
+    const std::string layout = (folder_.Path() / "layout.trk3").string();
+    const std::string autosave = layout + ".auto";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(doc_->SaveLayout(layout));
+        doc_->SetModifiedFlag(c.modified);
+        clock_.AdvanceMilliseconds(10 * Minute);
+        doc_->AutoSave();
+        ASSERT_TRUE(std::filesystem::exists(autosave));
+        if (c.answer)
+            host_.ExpectMessage("Save changes to layout.trk3?", *c.answer);
+
+        if (c.asked)
+            doc_->SaveModified();
+        else
+            doc_ = std::make_unique<cTrackDoc>();
+
+        EXPECT_EQ(std::filesystem::exists(autosave), c.kept);
+        EXPECT_EQ(Setting(), c.offered ? autosave : "");
+        EXPECT_TRUE(std::filesystem::exists(layout));
+        std::filesystem::remove(autosave);
+    }
+}
+
+// An autosave the last run left behind waits for the question at the first
+// show; asking about the open layout's changes before that leaves it alone.
+TEST_F(DocumentSaveTest, ClosingLeavesAnAutosaveTheDocumentDidNotWrite)
+{
+    const std::string earlier = folder_.Write("earlier.trk3.auto", "autosaved").string();
+    platform::ProgramSettingsStore().SetString("autosave", "autosave", earlier);
+
+    EXPECT_TRUE(doc_->SaveModified());
+
+    EXPECT_TRUE(std::filesystem::exists(earlier));
+    EXPECT_EQ(Setting(), earlier);
+}
+
 // The boxes and the progress window take the program's 8-bit text: a folder
 // or file named in UTF-8 reaches them converted, once.
 TEST_F(DocumentSaveTest, FileNamesReachTheBoxesAsTheProgramsText)
