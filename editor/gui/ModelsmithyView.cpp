@@ -92,8 +92,9 @@ bool CModelsmithyView::OpenFile(const std::filesystem::path& file)
 bool CModelsmithyView::SaveFile(const std::filesystem::path& file)
 {
     const std::filesystem::path target = file.empty() ? path_ : file;
+    const std::string utf8(GetText().utf8_str());
     std::string error;
-    if (target.empty() || !WriteModelFile(target, std::string(GetText().utf8_str()), &error))
+    if (target.empty() || !WriteModelFile(target, utf8, &error))
     {
         platform::ShowMessage("Can't save file " + platform::FileNameInText(target.string()) +
                               (error.empty() ? "" : "\n" + error));
@@ -101,9 +102,10 @@ bool CModelsmithyView::SaveFile(const std::filesystem::path& file)
     }
     path_ = target;
     modified_ = false;
-    // The path gives the model's kind, and a model new to the library is
-    // listed, so that the preview shows it.
-    ListSavedModel(GetModelKind(), ModelBlockAtLine(lines_, GetCurrentLine()).name, path_);
+    // The path gives the models' kind, and every model of the file new to
+    // the library is listed, wherever the caret stands, so that the preview
+    // shows it.
+    ListSavedModels(GetModelKind(), platform::Utf8ToCp1252(utf8), path_);
     ParseDocumentModel();
     return true;
 }
