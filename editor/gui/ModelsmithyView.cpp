@@ -403,8 +403,7 @@ void CModelsmithyView::TogglePreview()
     }
     ParseDocumentModel();
     preview_ = new D3DPreview(this, wxGetTopLevelParent(this), modelName_, GetModelKind());
-    platform::FitToDisplay(*preview_);
-    preview_->Show();
+    platform::ShowFitted(*preview_);
     preview_->Refresh(false);
 }
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 namespace platform
 {
@@ -126,6 +127,26 @@ void FitToDisplay(wxTopLevelWindow& window)
         place = over.GetPosition() + (over.GetSize() - size) / 2;
     }
     window.SetSize(wxRect(Inside(wxRect(place, size), area), size));
+}
+
+void ShowFitted(wxTopLevelWindow& window)
+{
+    FitToDisplay(window);
+    const wxPoint place = window.GetPosition();
+    // The first move the window reports is where the window manager put it
+    // on the screen; the place is asked for again when that is another.
+    auto placed = std::make_shared<bool>(false);
+    window.Bind(wxEVT_MOVE,
+                [&window, place, placed](wxMoveEvent& event)
+                {
+                    event.Skip();
+                    if (*placed)
+                        return;
+                    *placed = true;
+                    if (window.GetPosition() != place)
+                        window.CallAfter([&window, place] { window.Move(place); });
+                });
+    window.Show();
 }
 
 void KeepClearOf(wxTopLevelWindow& window, const wxRect& covered)
