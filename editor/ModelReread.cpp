@@ -75,7 +75,8 @@ int ListSavedModels(int modelKind, std::string_view savedText, const std::filesy
     int listed = 0;
     for (const IndexedModelName& model : IndexedModelNames(savedText))
     {
-        if (index.FindModel(model.name) == nullptr && index.AddModel(folder, model.name, stored, model.hidden) != nullptr)
+        if (index.FindModel(model.name) == nullptr &&
+            index.AddModel(folder, model.name, stored, model.hidden) != nullptr)
             ++listed;
     }
     return listed;

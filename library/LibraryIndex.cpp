@@ -422,8 +422,8 @@ bool UnlinkFromFolder(cLibraryNode* node, const cLibraryEntry* entry)
 
 } // namespace
 
-cLibraryEntry* cLibraryIndex::AddModel(const std::string& folder, const std::string& name, const std::string& path,
-                                       bool hidden)
+cLibraryEntry* cLibraryIndex::AddModel(const std::string& folder, const std::string& name,
+                                       const std::string& path, bool hidden)
 {
     if (!root_)
         root_ = std::make_unique<cLibraryNode>(LibraryFolderName());
