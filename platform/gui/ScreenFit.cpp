@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <utility>
 
 namespace platform
 {
@@ -133,18 +134,24 @@ void ShowFitted(wxTopLevelWindow& window)
 {
     FitToDisplay(window);
     const wxPoint place = window.GetPosition();
-    // The first move the window reports is where the window manager put it
-    // on the screen; the place is asked for again when that is another.
-    auto placed = std::make_shared<bool>(false);
+    // The window manager places the window before it hands it the focus: a
+    // move reported before then is the manager's, and is undone. A manager
+    // that leaves the window where it was asked to reports no move.
+    auto placing = std::make_shared<bool>(true);
     window.Bind(wxEVT_MOVE,
-                [&window, place, placed](wxMoveEvent& event)
+                [&window, place, placing](wxMoveEvent& event)
                 {
                     event.Skip();
-                    if (*placed)
+                    if (!std::exchange(*placing, false))
                         return;
-                    *placed = true;
                     if (window.GetPosition() != place)
                         window.CallAfter([&window, place] { window.Move(place); });
+                });
+    window.Bind(wxEVT_ACTIVATE,
+                [placing](wxActivateEvent& event)
+                {
+                    event.Skip();
+                    *placing = false;
                 });
     window.Show();
 }
