@@ -26,6 +26,7 @@ CModelsmithyView::CModelsmithyView(wxWindow* parent) : wxStyledTextCtrl(parent, 
     Bind(wxEVT_STC_CHARADDED, &CModelsmithyView::OnCharAdded, this);
     Bind(wxEVT_STC_MODIFIED, &CModelsmithyView::OnModified, this);
     Bind(wxEVT_KEY_UP, &CModelsmithyView::OnKeyUp, this);
+    Bind(wxEVT_STC_UPDATEUI, &CModelsmithyView::OnUpdateUi, this);
     Bind(wxEVT_FIND, &CModelsmithyView::OnFind, this);
     Bind(wxEVT_FIND_NEXT, &CModelsmithyView::OnFind, this);
     Bind(wxEVT_FIND_REPLACE, &CModelsmithyView::OnFind, this);
@@ -217,6 +218,16 @@ void CModelsmithyView::OnKeyUp(wxKeyEvent& event)
     if (event.GetKeyCode() == WXK_DELETE || event.GetKeyCode() == WXK_BACK)
         AfterTyping();
     event.Skip();
+}
+
+void CModelsmithyView::OnUpdateUi(wxStyledTextEvent& event)
+{
+    event.Skip();
+    // The caret went over to another model: the library record and the
+    // preview take that one.
+    if (!loading_ && (event.GetUpdated() & wxSTC_UPDATE_SELECTION) != 0 &&
+        ModelNameAtLine(lines_, GetCurrentLine()) != modelName_)
+        ParseDocumentModel();
 }
 
 void CModelsmithyView::OnModified(wxStyledTextEvent& event)

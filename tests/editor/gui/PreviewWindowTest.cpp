@@ -336,8 +336,8 @@ TEST_F(PreviewWindowTest, RebuildingTheIndexesClosesEveryPreviewFirst)
 // with Save As are the preview's, though the library's index did not list
 // them, wherever the caret stood when saving (typing leaves it below the
 // last "[end]", in no model's block) and whether the preview was open then
-// or opened after; an open preview goes over to the document brought to the
-// front.
+// or opened after; an open preview follows the caret from model to model
+// and goes over to the document brought to the front.
 TEST_F(PreviewWindowTest, ThePreviewShowsModelsTypedAndSavedAndFollowsTheActiveDocument)
 {
     frame_ = StartEditor({});
@@ -350,6 +350,8 @@ TEST_F(PreviewWindowTest, ThePreviewShowsModelsTypedAndSavedAndFollowsTheActiveD
     coach.replace(coach.find("Maroon Coach"), std::string("Maroon Coach").size(), "Typed Coach");
     typed->SetText(wxString::FromUTF8(coach + "name Typed Van\r\nlength 500\r\n[end]\r\n"));
     typed->GotoPos(typed->GetLength());
+    // The edit's own reading of the text is done.
+    platform::PumpEvents();
 
     const std::filesystem::path saved = folder_.Path() / "Stock" / "Wagons" / "Typed Coach.stk";
     std::filesystem::create_directories(saved.parent_path());
@@ -363,11 +365,14 @@ TEST_F(PreviewWindowTest, ThePreviewShowsModelsTypedAndSavedAndFollowsTheActiveD
         EXPECT_EQ(entry->GetPath(), Stored("Stock/Wagons/Typed Coach.stk")) << name;
     }
 
-    typed->GotoLine(1);
+    // Opened below the last "[end]" the preview has no model; it takes the
+    // one the caret goes to.
     Command(*frame_, ID_PREVIEW);
     D3DPreview* preview = typed->GetPreview();
     ASSERT_NE(preview, nullptr);
-    EXPECT_EQ(preview->Scene().GetModelName(), "Typed Coach");
+    EXPECT_EQ(preview->Scene().GetModelName(), "");
+    typed->GotoLine(1);
+    EXPECT_TRUE(WaitForPreview([&] { return preview->Scene().GetModelName() == "Typed Coach"; }));
     EXPECT_EQ(preview->Scene().GetKind(), cPreviewScene::Stock);
     EXPECT_GT(StockIndex.FindModel("Typed Coach")->GetLength(), 0.0f) << "the typed text was read into it";
 
