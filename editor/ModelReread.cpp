@@ -57,19 +57,27 @@ bool RereadModel(int modelKind, const std::string& name, std::string_view modelT
     }
 }
 
-bool ListSavedModel(int modelKind, const std::string& name, const std::filesystem::path& file)
+int ListSavedModels(int modelKind, std::string_view savedText, const std::filesystem::path& file)
 {
-    if ((modelKind != StockModel && modelKind != SceneryModel) || name.empty())
-        return false;
-    cLibraryIndex& index =
-        LibraryIndexOf(modelKind == StockModel ? LibraryKind::Stock : LibraryKind::Scenery);
-    if (index.FindModel(name) != nullptr)
-        return false;
+    if (modelKind != StockModel && modelKind != SceneryModel)
+        return 0;
     std::error_code error;
     const std::string stored = StoredPathText(std::filesystem::absolute(file, error));
     // Only a file of the library: the index names files below the program
     // folder.
     if (error || LibraryModelFile(stored).empty())
-        return false;
-    return index.AddModel({}, name, stored) != nullptr;
+        return 0;
+    cLibraryIndex& index =
+        LibraryIndexOf(modelKind == StockModel ? LibraryKind::Stock : LibraryKind::Scenery);
+    std::string folder = StoredFolderOf(stored);
+    if (!folder.empty())
+        folder.pop_back();
+    int listed = 0;
+    for (const IndexedModelName& model : IndexedModelNames(savedText))
+    {
+        if (index.FindModel(model.name) == nullptr &&
+            index.AddModel(folder, model.name, stored, model.hidden) != nullptr)
+            ++listed;
+    }
+    return listed;
 }

@@ -10,8 +10,9 @@
 // kind). A name the library does not know leaves it untouched; false then.
 bool RereadModel(int modelKind, const std::string& name, std::string_view modelText);
 
-// A stock or scenery model saved into the library under a name its index
-// does not list (typed into a new document and saved there) is listed in
-// the index in memory, so that the preview finds it before the indexes are
-// rebuilt. True when it was listed.
-bool ListSavedModel(int modelKind, const std::string& name, const std::filesystem::path& file);
+// The stock or scenery models of a file saved into the library (its text as
+// written) that its index does not list, typed into a new document and saved
+// there, are listed in the index in memory as a rebuild would list them, so
+// that the preview finds them before the indexes are rebuilt. Answers how
+// many were listed.
+int ListSavedModels(int modelKind, std::string_view savedText, const std::filesystem::path& file);

@@ -102,6 +102,40 @@ std::string ReadWholeFile(const std::filesystem::path& path, bool& opened)
     return text;
 }
 
+} // namespace
+
+std::vector<IndexedModelName> IndexedModelNames(std::string_view modelText)
+{
+    std::vector<IndexedModelName> names;
+    const char* text = modelText.data();
+    const char* end = text + modelText.size();
+    const char* cursor = text;
+    while (cursor < end)
+    {
+        const char* found = FindKeyword(cursor, end, "name");
+        if (found == end)
+            break;
+        const bool wordBefore = found == text || BelowExclamation(found[-1]);
+        if (!wordBefore || found + 4 >= end || !BelowExclamation(found[4]))
+        {
+            cursor = found + 1;
+            continue;
+        }
+        std::string name = ModelNameAt(found + 4, end);
+        const char* mark = FindKeyword(found + 4, end, "hide", "[end]", "component");
+        const bool hidden = mark != end && !MatchesKeyword(mark, end, "[end]");
+        if (!name.empty())
+            names.push_back({std::move(name), hidden});
+        if (mark == end)
+            break;
+        cursor = mark + 1;
+    }
+    return names;
+}
+
+namespace
+{
+
 class LibraryScan
 {
 public:
@@ -142,30 +176,10 @@ private:
         const char* text = MapFileView(file.string(), mapping, size, true);
         if (text == nullptr)
             return;
-        const char* end = text + size;
-        const char* cursor = text;
-        while (cursor < end)
+        for (const IndexedModelName& model : IndexedModelNames(std::string_view(text, size)))
         {
-            const char* found = FindKeyword(cursor, end, "name");
-            if (found == end)
-                break;
-            const bool wordBefore = found == text || BelowExclamation(found[-1]);
-            if (!wordBefore || found + 4 >= end || !BelowExclamation(found[4]))
-            {
-                cursor = found + 1;
-                continue;
-            }
-            const std::string name = ModelNameAt(found + 4, end);
-            const char* mark = FindKeyword(found + 4, end, "hide", "[end]", "component");
-            const bool hidden = mark != end && !MatchesKeyword(mark, end, "[end]");
-            if (!name.empty())
-            {
-                add_(node, name, storedPath, hidden);
-                out_ += (hidden ? "#" : "") + name + "\t" + WithoutDrive(storedPath) + "\n";
-            }
-            if (mark == end)
-                break;
-            cursor = mark + 1;
+            add_(node, model.name, storedPath, model.hidden);
+            out_ += (model.hidden ? "#" : "") + model.name + "\t" + WithoutDrive(storedPath) + "\n";
         }
         UnmapFileView(mapping, size);
     }
@@ -408,12 +422,13 @@ bool UnlinkFromFolder(cLibraryNode* node, const cLibraryEntry* entry)
 
 } // namespace
 
-cLibraryEntry* cLibraryIndex::AddModel(const std::string& folder, const std::string& name, const std::string& path)
+cLibraryEntry* cLibraryIndex::AddModel(const std::string& folder, const std::string& name,
+                                       const std::string& path, bool hidden)
 {
     if (!root_)
         root_ = std::make_unique<cLibraryNode>(LibraryFolderName());
     cLibraryNode* node = FindFolderNode(root_->GetFirstChild(), folder);
-    return AddEntry(node != nullptr ? *node : *root_, name, path, false);
+    return AddEntry(node != nullptr ? *node : *root_, name, path, hidden);
 }
 
 void cLibraryIndex::RemoveModelsOf(const std::string& path)

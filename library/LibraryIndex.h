@@ -55,7 +55,8 @@ public:
     cLibraryEntry* FindModel(std::string_view name) const;
     // A model written since the index was read, taken into the folder of
     // that stored path (the top folder when the index has no such folder).
-    cLibraryEntry* AddModel(const std::string& folder, const std::string& name, const std::string& path);
+    cLibraryEntry* AddModel(const std::string& folder, const std::string& name, const std::string& path,
+                            bool hidden = false);
     // The models of a deleted file leave the index: no lookup finds them
     // again; the entries stay alive, as retired ones, for whoever still
     // points at them.
@@ -96,6 +97,17 @@ private:
     std::unique_ptr<cLibraryNode> root_;
     std::vector<std::unique_ptr<cLibraryEntry>> retired_;
 };
+
+// A model of a model file's text as the index lists it: a model marked
+// "hide" or "component" before its "[end]" is hidden from the tree.
+struct IndexedModelName
+{
+    std::string name;
+    bool hidden = false;
+};
+// The models a scan of the library finds in one file's text, in the order
+// they stand.
+std::vector<IndexedModelName> IndexedModelNames(std::string_view modelText);
 
 extern cLibraryIndex StockIndex;
 extern cLibraryIndex SceneryIndex;

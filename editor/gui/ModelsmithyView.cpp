@@ -26,6 +26,7 @@ CModelsmithyView::CModelsmithyView(wxWindow* parent) : wxStyledTextCtrl(parent, 
     Bind(wxEVT_STC_CHARADDED, &CModelsmithyView::OnCharAdded, this);
     Bind(wxEVT_STC_MODIFIED, &CModelsmithyView::OnModified, this);
     Bind(wxEVT_KEY_UP, &CModelsmithyView::OnKeyUp, this);
+    Bind(wxEVT_STC_UPDATEUI, &CModelsmithyView::OnUpdateUi, this);
     Bind(wxEVT_FIND, &CModelsmithyView::OnFind, this);
     Bind(wxEVT_FIND_NEXT, &CModelsmithyView::OnFind, this);
     Bind(wxEVT_FIND_REPLACE, &CModelsmithyView::OnFind, this);
@@ -92,8 +93,9 @@ bool CModelsmithyView::OpenFile(const std::filesystem::path& file)
 bool CModelsmithyView::SaveFile(const std::filesystem::path& file)
 {
     const std::filesystem::path target = file.empty() ? path_ : file;
+    const std::string utf8(GetText().utf8_str());
     std::string error;
-    if (target.empty() || !WriteModelFile(target, std::string(GetText().utf8_str()), &error))
+    if (target.empty() || !WriteModelFile(target, utf8, &error))
     {
         platform::ShowMessage("Can't save file " + platform::FileNameInText(target.string()) +
                               (error.empty() ? "" : "\n" + error));
@@ -101,9 +103,10 @@ bool CModelsmithyView::SaveFile(const std::filesystem::path& file)
     }
     path_ = target;
     modified_ = false;
-    // The path gives the model's kind, and a model new to the library is
-    // listed, so that the preview shows it.
-    ListSavedModel(GetModelKind(), ModelBlockAtLine(lines_, GetCurrentLine()).name, path_);
+    // The path gives the models' kind, and every model of the file new to
+    // the library is listed, wherever the caret stands, so that the preview
+    // shows it.
+    ListSavedModels(GetModelKind(), platform::Utf8ToCp1252(utf8), path_);
     ParseDocumentModel();
     return true;
 }
@@ -215,6 +218,16 @@ void CModelsmithyView::OnKeyUp(wxKeyEvent& event)
     if (event.GetKeyCode() == WXK_DELETE || event.GetKeyCode() == WXK_BACK)
         AfterTyping();
     event.Skip();
+}
+
+void CModelsmithyView::OnUpdateUi(wxStyledTextEvent& event)
+{
+    event.Skip();
+    // The caret went over to another model: the library record and the
+    // preview take that one.
+    if (!loading_ && (event.GetUpdated() & wxSTC_UPDATE_SELECTION) != 0 &&
+        ModelNameAtLine(lines_, GetCurrentLine()) != modelName_)
+        ParseDocumentModel();
 }
 
 void CModelsmithyView::OnModified(wxStyledTextEvent& event)
@@ -401,8 +414,7 @@ void CModelsmithyView::TogglePreview()
     }
     ParseDocumentModel();
     preview_ = new D3DPreview(this, wxGetTopLevelParent(this), modelName_, GetModelKind());
-    platform::FitToDisplay(*preview_);
-    preview_->Show();
+    platform::ShowFitted(*preview_);
     preview_->Refresh(false);
 }
 

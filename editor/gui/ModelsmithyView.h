@@ -97,6 +97,7 @@ private:
     void OnStyleNeeded(wxStyledTextEvent& event);
     void OnCharAdded(wxStyledTextEvent& event);
     void OnKeyUp(wxKeyEvent& event);
+    void OnUpdateUi(wxStyledTextEvent& event);
     void OnModified(wxStyledTextEvent& event);
     void OnFind(wxFindDialogEvent& event);
     // After a typed key the undo buffer is emptied.

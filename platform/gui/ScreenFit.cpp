@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <utility>
 
 namespace platform
 {
@@ -155,6 +157,32 @@ void FitToDisplay(wxTopLevelWindow& window)
         place = over.GetPosition() + (over.GetSize() - size) / 2;
     }
     window.SetSize(wxRect(Inside(wxRect(place, size), area), size));
+}
+
+void ShowFitted(wxTopLevelWindow& window)
+{
+    FitToDisplay(window);
+    const wxPoint place = window.GetPosition();
+    // The window manager places the window before it hands it the focus: a
+    // move reported before then is the manager's, and is undone. A manager
+    // that leaves the window where it was asked to reports no move.
+    auto placing = std::make_shared<bool>(true);
+    window.Bind(wxEVT_MOVE,
+                [&window, place, placing](wxMoveEvent& event)
+                {
+                    event.Skip();
+                    if (!std::exchange(*placing, false))
+                        return;
+                    if (window.GetPosition() != place)
+                        window.CallAfter([&window, place] { window.Move(place); });
+                });
+    window.Bind(wxEVT_ACTIVATE,
+                [placing](wxActivateEvent& event)
+                {
+                    event.Skip();
+                    *placing = false;
+                });
+    window.Show();
 }
 
 void KeepClearOf(wxTopLevelWindow& window, const wxRect& covered)

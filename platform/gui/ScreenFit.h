@@ -16,6 +16,12 @@ namespace platform
 // Call it where the window is about to be shown.
 void FitToDisplay(wxTopLevelWindow& window);
 
+// FitToDisplay, then shows the window there. A window manager may place a
+// window of its own accord as it maps it (a window opened again after one
+// of its kind closed lands in the corner), so the place is asked for again
+// once the window shows.
+void ShowFitted(wxTopLevelWindow& window);
+
 // FitToDisplay, then, when the window covers `covered` (a rectangle of the
 // screen, such as a window it opens beside), it is moved off it: below it,
 // else to its right, else to its left, else above it, whichever first has

@@ -332,10 +332,13 @@ TEST_F(PreviewWindowTest, RebuildingTheIndexesClosesEveryPreviewFirst)
     EXPECT_NE(frame_->GetTree(StockCategory)->FindLeaf("Maroon Coach"), nullptr);
 }
 
-// A model typed into a new document and saved into the library with Save As
-// is the preview's, though the library's index did not list it; an open
-// preview goes over to the document brought to the front.
-TEST_F(PreviewWindowTest, ThePreviewShowsAModelTypedAndSavedAndFollowsTheActiveDocument)
+// Models typed into a new document and saved into a folder of the library
+// with Save As are the preview's, though the library's index did not list
+// them, wherever the caret stood when saving (typing leaves it below the
+// last "[end]", in no model's block) and whether the preview was open then
+// or opened after; an open preview follows the caret from model to model
+// and goes over to the document brought to the front.
+TEST_F(PreviewWindowTest, ThePreviewShowsModelsTypedAndSavedAndFollowsTheActiveDocument)
 {
     frame_ = StartEditor({});
     ASSERT_NE(frame_, nullptr);
@@ -343,29 +346,51 @@ TEST_F(PreviewWindowTest, ThePreviewShowsAModelTypedAndSavedAndFollowsTheActiveD
     CModelsmithyView* typed = frame_->GetActiveView();
     ASSERT_NE(typed, nullptr);
     std::ifstream in(coach_, std::ios::binary);
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    text.replace(text.find("Maroon Coach"), std::string("Maroon Coach").size(), "Typed Coach");
-    typed->SetText(wxString::FromUTF8(text));
-    typed->GotoLine(1);
-    Command(*frame_, ID_PREVIEW);
-    D3DPreview* preview = typed->GetPreview();
-    ASSERT_NE(preview, nullptr);
+    std::string coach{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    coach.replace(coach.find("Maroon Coach"), std::string("Maroon Coach").size(), "Typed Coach");
+    typed->SetText(wxString::FromUTF8(coach + "name Typed Van\r\nlength 500\r\n[end]\r\n"));
+    typed->GotoPos(typed->GetLength());
+    // The edit's own reading of the text is done.
+    platform::PumpEvents();
 
-    const std::filesystem::path saved = folder_.Path() / "Stock" / "Typed Coach.stk";
+    const std::filesystem::path saved = folder_.Path() / "Stock" / "Wagons" / "Typed Coach.stk";
+    std::filesystem::create_directories(saved.parent_path());
     host_.QueueSaveFile(saved.string());
     Command(*frame_, wxID_SAVEAS);
     ASSERT_TRUE(std::filesystem::exists(saved));
-    EXPECT_EQ(preview->Scene().GetModelName(), "Typed Coach");
+    for (const char* name : {"Typed Coach", "Typed Van"})
+    {
+        const cLibraryEntry* entry = StockIndex.FindModel(name);
+        ASSERT_NE(entry, nullptr) << name << ": the preview finds no model of that name";
+        EXPECT_EQ(entry->GetPath(), Stored("Stock/Wagons/Typed Coach.stk")) << name;
+    }
+
+    // Opened below the last "[end]" the preview has no model; it takes the
+    // one the caret goes to.
+    Command(*frame_, ID_PREVIEW);
+    D3DPreview* preview = typed->GetPreview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->Scene().GetModelName(), "");
+    typed->GotoLine(1);
+    EXPECT_TRUE(WaitForPreview([&] { return preview->Scene().GetModelName() == "Typed Coach"; }));
     EXPECT_EQ(preview->Scene().GetKind(), cPreviewScene::Stock);
-    cLibraryEntry* entry = StockIndex.FindModel("Typed Coach");
-    ASSERT_NE(entry, nullptr) << "the preview finds no model of that name";
-    EXPECT_EQ(entry->GetPath(), Stored("Stock/Typed Coach.stk"));
-    EXPECT_GT(entry->GetLength(), 0.0f) << "the typed text was read into it";
+    EXPECT_GT(StockIndex.FindModel("Typed Coach")->GetLength(), 0.0f) << "the typed text was read into it";
+
+    // Renamed and saved under a further name with the preview open.
+    std::string renamed = coach;
+    renamed.replace(renamed.find("Typed Coach"), std::string("Typed Coach").size(), "Renamed Coach");
+    typed->SetText(wxString::FromUTF8(renamed));
+    typed->GotoLine(1);
+    host_.QueueSaveFile((folder_.Path() / "Stock" / "Renamed Coach.stk").string());
+    Command(*frame_, wxID_SAVEAS);
+    EXPECT_EQ(preview->Scene().GetModelName(), "Renamed Coach");
+    ASSERT_NE(StockIndex.FindModel("Renamed Coach"), nullptr);
+    EXPECT_GT(StockIndex.FindModel("Renamed Coach")->GetLength(), 0.0f);
 
     ASSERT_NE(frame_->OpenDocument(coach_), nullptr);
-    CModelsmithyView* coach = frame_->GetActiveView();
-    ASSERT_NE(coach, typed);
-    EXPECT_EQ(coach->GetPreview(), preview);
+    CModelsmithyView* other = frame_->GetActiveView();
+    ASSERT_NE(other, typed);
+    EXPECT_EQ(other->GetPreview(), preview);
     EXPECT_EQ(typed->GetPreview(), nullptr);
     EXPECT_EQ(preview->Scene().GetModelName(), "Maroon Coach");
 }
