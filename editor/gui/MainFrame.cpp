@@ -13,6 +13,7 @@
 #include "library/LibraryEntry.h"
 #include "library/SignalList.h"
 #include "platform/core/Host.h"
+#include "platform/core/Paths.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/core/Strings.h"
 #include "platform/gui/ModalRunner.h"
@@ -761,7 +762,8 @@ bool CMainFrame::SaveView(CModelsmithyView& view, bool askForName)
         request.filter = ModelFileFilter;
         request.defaultExtension = "stk";
         request.fileName = target.filename().string();
-        request.startFolder = target.parent_path().string();
+        // A new model belongs in the library: the chooser starts at its root.
+        request.startFolder = target.empty() ? platform::ProgramFolder().string() : target.parent_path().string();
         const std::optional<std::string> path = platform::CurrentHost().ChooseSaveFile(request);
         if (!path)
             return false;

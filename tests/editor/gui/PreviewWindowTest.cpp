@@ -9,6 +9,7 @@
 #include "library/LibraryEntry.h"
 #include "library/LibraryIndex.h"
 #include "library/ModelState.h"
+#include "platform/core/Paths.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/gfx/RecordingDevice.h"
 #include "tests/library/LibraryFixture.h"
@@ -358,6 +359,9 @@ TEST_F(PreviewWindowTest, ThePreviewShowsModelsTypedAndSavedAndFollowsTheActiveD
     host_.QueueSaveFile(saved.string());
     Command(*frame_, wxID_SAVEAS);
     ASSERT_TRUE(std::filesystem::exists(saved));
+    ASSERT_FALSE(host_.Pickers().empty());
+    EXPECT_EQ(std::filesystem::path(host_.Pickers().back().request.startFolder), platform::ProgramFolder())
+        << "a new model is saved from the library's root";
     for (const char* name : {"Typed Coach", "Typed Van"})
     {
         const cLibraryEntry* entry = StockIndex.FindModel(name);
