@@ -33,6 +33,8 @@ void CTrackView::SetCameraMode(int key, int /*flags*/, int repeat)
 {
     if (!device_)
         return;
+    // What the pointer was over is elsewhere once the camera changes.
+    pointerLabels_.clear();
     // The reduced edition's plan view scrolls with the window's bars.
     scrollBarsShown_ = CadetMode && key == '5';
     if (window_ != nullptr)

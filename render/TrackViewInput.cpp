@@ -387,7 +387,10 @@ void CTrackView::OnKeyDown(int key, int repeat, int flags)
             // Looking down on the plan, the camera comes over the home point
             // at once, as it follows the focus when steered.
             if (camera_.IsPlanMode())
+            {
                 SetCamera(focus_[0], focus_[2] + camera_.distance, focus_[1], 0.0f, -100.0f, 0.0f);
+                pointerLabels_.clear();
+            }
         }
         break;
     case '1':

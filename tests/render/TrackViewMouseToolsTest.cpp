@@ -250,6 +250,16 @@ TEST_F(TrackViewMouseToolsTest, EveryMoveShowsTheGroundPointAndTheHoveredNode)
     Move(Middle - 10.0f, Middle, 0);
     EXPECT_EQ(view.GetHoverNode(), nullptr);
     EXPECT_TRUE(view.GetPointerLabels().empty());
+
+    // A label by the pointer goes when the camera changes under it.
+    Move(Middle + 4.0f, Middle, 0);
+    ASSERT_NE(PointerLabel(cD3DLabel::Text), nullptr);
+    view.OnKeyDown(vk::Home, 1, 0);
+    EXPECT_TRUE(view.GetPointerLabels().empty());
+    Move(Middle + 4.0f, Middle, 0);
+    ASSERT_NE(PointerLabel(cD3DLabel::Text), nullptr);
+    view.OnKeyDown('6', 1, 0);
+    EXPECT_TRUE(view.GetPointerLabels().empty());
 }
 
 TEST_F(TrackViewMouseToolsTest, DeleteTakesTheNodeThePointerIsOverAndNothingElse)

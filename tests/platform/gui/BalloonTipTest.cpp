@@ -1,6 +1,7 @@
 #include "platform/gui/BalloonTip.h"
 
 #include "tests/support/gui/GuiTesting.h"
+#include "tests/support/gui/WindowOnDisplay.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
@@ -46,10 +47,21 @@ TEST(BalloonTipTest, ReadsDarkOnPaleLeavesClicksToTheWindowUnderItAndCloses)
     EXPECT_EQ(labels, 2);
 
     // A click at the point the balloon names reaches the window under it.
+    // Other tests' windows may come up over the frame on a shared display:
+    // it is raised before each try.
     wxUIActionSimulator mouse;
-    mouse.MouseMove(panel->ClientToScreen(wxPoint(60, 60)));
-    mouse.MouseClick();
-    EXPECT_TRUE(platform::WaitFor([&presses] { return presses > 0; })) << "the balloon took the click";
+    const bool clicked = platform::WaitFor(
+        [&]
+        {
+            frame->Raise();
+            balloon->Raise();
+            platform::SyncWithDisplayServer();
+            mouse.MouseMove(panel->ClientToScreen(wxPoint(60, 60)));
+            mouse.MouseClick();
+            return platform::WaitFor([&presses] { return presses > 0; }, 1000);
+        },
+        10000);
+    EXPECT_TRUE(clicked) << "the balloon took the click";
 
     // A short one closes by itself.
     platform::ShowBalloonTip(*panel, 10, 10, "Block Instrument", "Oval", 50);
