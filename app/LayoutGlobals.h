@@ -34,7 +34,8 @@ extern std::string MissingStockReported;
 // destructors free their chains.
 extern bool BulkDeleteFlag;
 
-// Seconds one clock step advances: 1, or 10 while the view runs ahead.
+// Simulated seconds one step of the simulation stands for: 1, or 10 while the
+// view runs ahead, when the document runs each of them as a tick of its own.
 extern std::int16_t ClockStepSeconds;
 
 // The reduced edition.

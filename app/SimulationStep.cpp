@@ -29,9 +29,21 @@ bool IsRunningAhead(const LayoutView* view)
 
 } // namespace
 
+// Running ahead, the ticks a step stands for are run one by one, each in
+// full: the trains make the same stops, meet the same signals and features
+// and come out where they would at one tick a second, and every countdown
+// runs as it does then. A tick that ends the run-ahead (a new layout, say)
+// ends the step.
+void cTrackDoc::AdvanceSimulation(LayoutView* view, float dt, bool followedOnly)
+{
+    RunSimulationTick(view, dt, followedOnly);
+    for (int tick = 1; IsRunningAhead(view) && tick < ClockStepSeconds; ++tick)
+        RunSimulationTick(view, dt, followedOnly);
+}
+
 // The lists are walked by index and their size read on every round: a train,
 // panel script or feature may add to them while it runs.
-void cTrackDoc::AdvanceSimulation(LayoutView* view, float dt, bool followedOnly)
+void cTrackDoc::RunSimulationTick(LayoutView* view, float dt, bool followedOnly)
 {
     if (suspended_)
         return;
@@ -50,11 +62,12 @@ void cTrackDoc::AdvanceSimulation(LayoutView* view, float dt, bool followedOnly)
         stageStart = now;
     };
     accumulatedTime_ += dt;
-    while (accumulatedTime_ > 1.0f)
+    // A whole second counts as soon as it is there: the clock then turns with
+    // the first one-second tick, and trains run as many seconds as it shows.
+    while (accumulatedTime_ >= 1.0f)
     {
         accumulatedTime_ -= 1.0f;
-        // Running ahead, each second of the step moves the clock on by more.
-        AdvanceClock(ClockStepSeconds);
+        AdvanceClock(1);
         if (script_)
             script_->OnTimer();
         for (std::size_t index = 0; index < trains_.size(); ++index)

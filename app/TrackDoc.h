@@ -564,7 +564,8 @@ public:
     bool IsSuspended() const { return suspended_ != 0; }
     // One tick of `dt` simulated seconds: the whole seconds first, then the
     // movement of the trains and the per-tick work of trains and features.
-    // With `followedOnly` only the trains the view follows run.
+    // With `followedOnly` only the trains the view follows run. While the
+    // view runs ahead, the tick stands for `ClockStepSeconds` such ticks.
     void AdvanceSimulation(LayoutView* view, float dt, bool followedOnly);
     // Where scripts queue the commands that replace the layout; the step
     // runs them once it is over.
@@ -634,6 +635,7 @@ private:
     // Reads and writes the body of a position file.
     friend class PositionFileBody;
     void DeleteLeverFramesAndRemovedFeatures();
+    void RunSimulationTick(LayoutView* view, float dt, bool followedOnly);
     // The changes the layout's autosave holds are not wanted: the file is
     // deleted and no longer offered for recovery.
     void DiscardAutosave();

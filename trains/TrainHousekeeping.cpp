@@ -1,6 +1,5 @@
 #include "trains/Train.h"
 
-#include "app/LayoutGlobals.h"
 #include "app/StatusPanes.h"
 #include "app/TrackDoc.h"
 #include "library/LibraryEntry.h"
@@ -190,7 +189,7 @@ void CTrain::CountDownWait()
         return;
     }
 
-    stateCode_ = static_cast<std::int16_t>(stateCode_ - ClockStepSeconds);
+    --stateCode_;
     // The guard whistles the train away as the doors close.
     const auto closeDoors = [this]
     {

@@ -133,6 +133,8 @@ int CTrain::TrainTick(LayoutView* view, CVRNMap&, float dt)
         scripted = scripted || vehicle->script_ != nullptr;
     }
     ScriptForceHandlers handlers(*this, consist);
+    // Running ahead, the document runs every simulated second as a tick of
+    // its own, so no tick stands for more than its own dt.
     StepConsistDynamics(motion_, vehicles, TickStep{dt, 1}, scripted ? &handlers : nullptr);
     if (CadetMode && cab)
     {

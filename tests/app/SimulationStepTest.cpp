@@ -78,7 +78,7 @@ protected:
     RecordingView view_;
 };
 
-TEST_F(SimulationStepTest, WholeSecondsComeOnlyFromMoreThanOneSecondAccumulated)
+TEST_F(SimulationStepTest, WholeSecondsCountOnceAccumulated)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case
@@ -88,7 +88,7 @@ TEST_F(SimulationStepTest, WholeSecondsComeOnlyFromMoreThanOneSecondAccumulated)
         float left;
     };
     const Case cases[] = {
-        {{2.5f}, "12:00:02", 0.5f},         {{1.0f}, "12:00:00", 1.0f},
+        {{2.5f}, "12:00:02", 0.5f},         {{1.0f}, "12:00:01", 0.0f},
         {{1.0f, 0.25f}, "12:00:01", 0.25f}, {{0.5f, 0.5f, 0.5f}, "12:00:01", 0.5f},
         {{nan, 1.5f}, "12:00:01", 0.5f},
     };

@@ -217,8 +217,8 @@ TEST_F(TrackViewTest, TicksWhileTheStepHasABoxOpenNeitherStepNorAutosave)
     EXPECT_TRUE(sawStep);
     EXPECT_EQ(events.events, 1);
     EXPECT_FALSE(view.IsInStep());
-    // The next tick steps again.
-    TickAfter(1500);
+    // The next tick steps again: with the half second left, one more second.
+    TickAfter(1000);
     EXPECT_EQ(events.events, 2);
 }
 

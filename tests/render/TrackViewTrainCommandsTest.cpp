@@ -223,7 +223,7 @@ TEST_F(TrackViewTrainCommandsTest, FastForwardRunsTheClockAheadTenSecondsAStepTh
     document_->GetClockHMS(hour, minute, second);
     EXPECT_EQ(hour * 60 + minute, 12 * 60 + 30);
     EXPECT_EQ(second, 0);
-    EXPECT_EQ(runs.GetTimerEvents(), 30 * 6) << "one step for every ten seconds";
+    EXPECT_EQ(runs.GetTimerEvents(), 30 * 60) << "every simulated second runs, ten to a step";
     // The clock pane follows the minutes only.
     const std::vector<std::string> clock = host_.StatusTexts(StatusPane::IndexOf(StatusPane::ClockId));
     ASSERT_EQ(clock.size(), 30u);
@@ -236,7 +236,7 @@ TEST_F(TrackViewTrainCommandsTest, FastForwardRunsTheClockAheadTenSecondsAStepTh
     host_.QueueText("25:00");
     view_.FastForward();
     EXPECT_NE(host_.LastMessage().text.find("hh:mm"), std::string::npos);
-    EXPECT_EQ(runs.GetTimerEvents(), 30 * 6);
+    EXPECT_EQ(runs.GetTimerEvents(), 30 * 60);
 }
 
 TEST_F(TrackViewTrainCommandsTest, FastForwardOffersCancelWhichLeavesTheClockAndTheRunAsTheyWere)

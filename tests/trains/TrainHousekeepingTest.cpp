@@ -72,8 +72,7 @@ TEST_F(TrainHousekeepingTest, HeldTrainIsReportedEveryTenSecondsAfterNinety)
     EXPECT_EQ(Messages().back(), "Express held at signal 960,1000 [Junction] since 09:15");
 
     // A train with a wait of its own is not reported.
-    CTrain* dwelling = HeldTrain(11);
-    ClockStepSeconds = 0;
+    CTrain* dwelling = HeldTrain(200);
     EXPECT_TRUE(MessageSeconds(*dwelling, 125).empty());
     EXPECT_TRUE(dwelling->IsStuck());
 
@@ -144,13 +143,13 @@ TEST_F(TrainHousekeepingTest, StartTimeIsKeptWithinItsWindow)
     }
 }
 
-TEST_F(TrainHousekeepingTest, WaitCountsDownByTheClockStep)
+TEST_F(TrainHousekeepingTest, WaitCountsDownOneSecondATickRunningAheadToo)
 {
     CTrain* train = AddTrain("Local");
     train->SetStateCode(5);
     ClockStepSeconds = 10;
     train->SecondTick(true);
-    EXPECT_EQ(train->GetStateCode(), -5);
+    EXPECT_EQ(train->GetStateCode(), 4) << "a wait is never counted past zero";
 
     ClockStepSeconds = 1;
     train->SetStateCode(3);

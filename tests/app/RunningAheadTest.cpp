@@ -1,0 +1,195 @@
+#include "app/ApplicationVersion.h"
+#include "app/Cell.h"
+#include "app/LayoutGlobals.h"
+#include "app/TrackDoc.h"
+#include "library/LibraryLists.h"
+#include "network/Link.h"
+#include "network/Node.h"
+#include "platform/core/Random.h"
+#include "platform/core/Strings.h"
+#include "signalling/Signal.h"
+#include "tests/support/RecordingView.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/ScriptedHost.h"
+#include "tests/support/UnloadLibrary.h"
+#include "trains/Train.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr int RunAheadStepSeconds = 10;
+
+// Running ahead against running at one second a step: the same layout, run
+// both ways from the same start, is looked at after every ten simulated
+// seconds and must look the same.
+class RunningAheadTest : public ::testing::Test
+{
+protected:
+    RunningAheadTest()
+    {
+        ReadProgramVersion();
+        LoadLibraryLists();
+    }
+    ~RunningAheadTest() override
+    {
+        ClockStepSeconds = 1;
+        UnloadLibrary();
+        ProgramBuild = 0;
+    }
+
+    struct Run
+    {
+        std::vector<std::string> looks;
+        bool stabled = false;
+    };
+
+    // Builds the layout on a new document, brings it to where the run starts
+    // at one second a step, then runs it for `seconds`, ahead or not.
+    Run RunLayout(const std::function<void(cTrackDoc&)>& build, const std::function<bool(cTrackDoc&)>& ready,
+                  const std::function<std::string(cTrackDoc&)>& look, int seconds, bool ahead)
+    {
+        platform::ProgramRandom().Seed(7);
+        std::unique_ptr<cTrackDoc> document = cTrackDoc::MakeTemporary();
+        build(*document);
+        RecordingView view;
+        document->AddView(&view);
+        for (int second = 0; second < 600 && !ready(*document); ++second)
+            document->AdvanceSimulation(&view, 1.0f, false);
+        EXPECT_TRUE(ready(*document)) << "the run's start was never reached";
+
+        Run run;
+        view.SetFastForwarding(ahead);
+        ClockStepSeconds = ahead ? RunAheadStepSeconds : 1;
+        for (int step = 0; step < seconds / RunAheadStepSeconds; ++step)
+        {
+            for (int tick = 0; tick < (ahead ? 1 : RunAheadStepSeconds); ++tick)
+                document->AdvanceSimulation(&view, 1.0f, false);
+            run.looks.push_back(look(*document));
+            for (const auto& train : document->GetTrainList())
+                run.stabled = run.stabled || train->GetStateCode() == CTrain::StateStabled;
+        }
+        ClockStepSeconds = 1;
+        view.SetFastForwarding(false);
+        document->RemoveView(&view);
+        return run;
+    }
+
+    ScopedEnvironment home_{"VIREON_HOME", VIREON_PROGRAM_FOLDER};
+    platform::ScriptedHost host_;
+};
+
+std::string Clock(const cTrackDoc& document)
+{
+    std::uint8_t hour = 0, minute = 0, second = 0;
+    document.GetClockHMS(hour, minute, second);
+    return platform::Format("%02d:%02d:%02d", hour, minute, second);
+}
+
+std::string LookAtTrains(cTrackDoc& document)
+{
+    std::string text = Clock(document);
+    for (const auto& train : document.GetTrainList())
+        text += platform::Format(" (%.3f,%.3f) %.4f m/s state %d", train->GetX(), train->GetY(),
+                                 train->GetSpeed(), train->GetStateCode());
+    return text;
+}
+
+// A line of five nodes north with two controlled signals, the first cleared
+// for a permissive move whose countdown runs, and a traffic light that
+// changes with the clock's seconds; the routes are released after a while.
+void BuildSignals(cTrackDoc& document)
+{
+    constexpr float Base = 1000.0f;
+    std::vector<cNode*> line;
+    for (int i = 0; i < 5; ++i)
+    {
+        auto* node = new cNode(&document, Base, Base + 50.0f * static_cast<float>(i));
+        node->SetHeading(0.0);
+        document.GetCell(node->GetX(), node->GetY(), true)->AddNode(node);
+        if (i > 0)
+            new cLink(&document, TrackLayingSettings{}, line.back(), node);
+        line.push_back(node);
+    }
+    const auto signalAt = [&document](const cNode* node)
+    {
+        auto* signal = new cSignal(&document, node->GetX(), node->GetY());
+        signal->SetUpDn(0);
+        signal->SetControlled(true);
+        return signal;
+    };
+    cSignal* permissive = signalAt(line[0]);
+    signalAt(line[4]);
+    EXPECT_EQ(permissive->SetRoute("Down", nullptr, 0), 1);
+    permissive->ClearOn();
+    permissive->SetPermissiveBit(true);
+    permissive->SetPassCountdown(35);
+    cSignal* lights = signalAt(line[2]);
+    lights->SetTrafficLight(true, 1);
+    document.StartRouteReleaseCountdown(45);
+}
+
+std::string LookAtSignals(cTrackDoc& document)
+{
+    std::string text = Clock(document);
+    for (cFeature* feature : document.GetActiveFeatureList())
+    {
+        if (const auto* signal = dynamic_cast<const cSignal*>(feature))
+            text += platform::Format(" [%d %s %04x]", signal->GetPassCountdown(),
+                                     signal->IsOn() ? "on" : "off", signal->GetAspect());
+    }
+    return text + platform::Format(" release %d", document.GetRouteReleaseCountdown());
+}
+
+TEST_F(RunningAheadTest, EverythingStandsWhereRunningAtOneSecondAStepLeavesIt)
+{
+    const std::string stopLayout = (std::filesystem::path(VIREON_TEST_DATA) / "reproducers" /
+                                    "user-loop-train-runs-past-stop-and-signal.trk3")
+                                       .string();
+    const auto open = [](const std::string& path)
+    { return [path](cTrackDoc& document) { ASSERT_TRUE(document.OpenLayout(path)); }; };
+    const auto fromTheStart = [](cTrackDoc&) { return true; };
+    const auto firstTrain = [](cTrackDoc& document) { return document.GetTrainList().front().get(); };
+    struct Case
+    {
+        const char* name;
+        std::function<void(cTrackDoc&)> build;
+        std::function<bool(cTrackDoc&)> ready;
+        std::function<std::string(cTrackDoc&)> look;
+        int seconds;
+    };
+    const Case cases[] = {
+        // It gathers speed from a stand, calls at the station and runs laps.
+        {"timetabled train on the sample layout", open(VIREON_SAMPLE_LAYOUT), fromTheStart, LookAtTrains,
+         600},
+        // Each lap it brakes to a stand at a stop of 20 s.
+        {"train with a stop on its loop", open(stopLayout), fromTheStart, LookAtTrains, 300},
+        {"train waiting 4 s at its stop", open(stopLayout),
+         [&](cTrackDoc& document)
+         {
+             const CTrain* train = firstTrain(document);
+             return train->GetSpeed() == 0.0f && train->GetStateCode() == 4;
+         },
+         LookAtTrains, 120},
+        {"permissive signal, traffic light and route release", BuildSignals, fromTheStart, LookAtSignals, 60},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Run stepping = RunLayout(c.build, c.ready, c.look, c.seconds, false);
+        const Run ahead = RunLayout(c.build, c.ready, c.look, c.seconds, true);
+        EXPECT_EQ(ahead.looks, stepping.looks);
+        EXPECT_FALSE(ahead.stabled);
+        // Something happened on the way that a step could miss.
+        ASSERT_FALSE(stepping.looks.empty());
+        EXPECT_NE(stepping.looks.front(), stepping.looks.back());
+    }
+}
+
+} // namespace
