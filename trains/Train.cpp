@@ -414,10 +414,16 @@ void CTrain::SetLocationAndDirection(const std::string& text, int direction)
 void CTrain::SetStock(const std::string& name)
 {
     script_.reset();
+    const cLibraryEntry* previous = stock_;
     stock_ = StockIndex.FindModel(name);
     moduleId_ = 0;
     if (!stock_)
         stock_ = StockIndex.FindModel("default");
+    // The figures the dynamics read come from the new stock from the next
+    // tick on, and its own sounds take over the slots.
+    previousStockDynamics_ = std::move(stockDynamics_);
+    if (stock_ != previous)
+        ReleaseVehicleSound(nullptr);
 
     components_.clear();
     if (stock_ && componentDepth < MaxComponentDepth)

@@ -1090,6 +1090,10 @@ private:
     VehicleDynamics dynamics_;
     TrainMotion motion_;
     std::unique_ptr<StockDynamics> stockDynamics_;
+    // The figures of the stock before the last change, kept alive for a
+    // dynamics step or driver that changed the stock through a script while
+    // it still reads them.
+    std::unique_ptr<StockDynamics> previousStockDynamics_;
     CTrain* cabVehicle_ = nullptr;
     CTrain* cabComponent_ = nullptr;
     cModelState modelState_;

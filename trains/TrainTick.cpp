@@ -70,10 +70,8 @@ private:
 const StockDynamics* CTrain::GetStockDynamics()
 {
     if (stock_ && !stockDynamics_)
-    {
         stockDynamics_ = std::make_unique<StockDynamics>(ReadStockDynamics(*stock_));
-        dynamics_.stock = stockDynamics_.get();
-    }
+    dynamics_.stock = stockDynamics_.get();
     return stockDynamics_.get();
 }
 

@@ -55,6 +55,37 @@ TEST_F(TrainTickTest, RunningTrainDrivesItselfAlongTheTrack)
     EXPECT_NEAR(CentreY(wagon) - CentreY(wagon->GetNextVehicle()), VehicleLength, 0.05f);
 }
 
+// A loco changed to other stock (a Stock Change feature, a script's SetType)
+// pulls as the new stock from the next tick, not as the one it first ticked
+// with.
+TEST_F(TrainTickTest, ChangedStockPullsAsTheNewStockFromTheNextTick)
+{
+    folder_.Write("Stock/shunter.stk", "name Shunter\nmetric\nlength 2000\nwheelbase 1400\nweight 80 tonnes\n"
+                                       "power 150 kw\nte 30\nbrakerate 2\nmax 60 mph\nloco\ncab\n");
+    StockIndex.Rebuild();
+    const auto runningTrain = [this](const std::string& loco)
+    {
+        const auto line = StraightLine(20, 100.0f);
+        CTrain* train = Train({loco, "Wagon"}, line[1], line[2], 40.0f);
+        train->SetMaxSpeed(25.0f);
+        train->SetRunning();
+        Tick(train, 1);
+        return train;
+    };
+    CTrain* changed = runningTrain("Loco");
+    CTrain* shunter = runningTrain("Shunter");
+    CTrain* loco = runningTrain("Loco");
+    changed->SetType("Shunter");
+    changed->SetStock("Shunter");
+    changed->UpdateConsistTotals();
+
+    for (CTrain* train : {changed, shunter, loco})
+        Tick(train, 400);
+    ASSERT_GT(shunter->GetSpeed(), 1.0f);
+    EXPECT_GT(loco->GetSpeed(), 1.5f * shunter->GetSpeed()) << "the two stocks pull apart";
+    EXPECT_NEAR(changed->GetSpeed(), shunter->GetSpeed(), 0.05f * shunter->GetSpeed());
+}
+
 TEST_F(TrainTickTest, OnlyARunningTrainMoves)
 {
     struct Case
