@@ -1000,6 +1000,9 @@ void LayoutFileSections::ConnectLoadedLayout()
         feature->Connect();
         feature->PeriodicUpdate(nullptr);
     }
+    // Distances from the zero point are not stored: without them "Run train
+    // to distance" would never stop on an opened layout.
+    doc_.ComputeDistanceFromZero();
 }
 
 void cTrackDoc::MergeSceneryTypeTables()

@@ -27,11 +27,11 @@ constexpr int DefaultTimerPeriod = 25;
 // The controller button that sounds the followed train's horn.
 constexpr int JoystickHornButton = 5;
 
-// Where the train stands on the track, in metres from the layout's zero
+// Where the followed vehicle stands on the track, in metres from the zero
 // point; false where the zero point's distances do not reach.
 bool TrainDistanceFromZero(const CTrain& train, float& distance)
 {
-    distance = train.GetHead()->GetDistanceFromZero();
+    distance = train.GetDistanceFromZero();
     return distance != cNode::DistanceNotReached;
 }
 

@@ -346,6 +346,24 @@ TEST_F(LayoutFileTest, NetworkComesBackAsItWasStored)
     EXPECT_EQ(loaded.dark, networkSettings_.dark);
 }
 
+TEST_F(LayoutFileTest, OpenedLayoutKnowsEachNodesDistanceFromItsZeroPoint)
+{
+    StoreNetwork();
+    doc_->SetZeroPoint(20100.0f, 20000.0f);
+    const std::string stored = Store();
+
+    doc_ = cTrackDoc::MakeTemporary();
+    ASSERT_EQ(Load(stored), 0u);
+
+    const cNode* zero = doc_->FindNearestNode(20100.0f, 20000.0f, 0.5f);
+    const cNode* west = doc_->FindNearestNode(20000.0f, 20000.0f, 0.5f);
+    const cNode* east = doc_->FindNearestNode(20200.0f, 20050.0f, 0.5f);
+    ASSERT_TRUE(zero && west && east);
+    EXPECT_EQ(zero->GetDistanceFromZero(), 0.0f);
+    EXPECT_FLOAT_EQ(west->GetDistanceFromZero(), zero->LinkToward(20000.0f, 20000.0f)->GetLength());
+    EXPECT_FLOAT_EQ(east->GetDistanceFromZero(), zero->LinkToward(20200.0f, 20050.0f)->GetLength());
+}
+
 TEST_F(LayoutFileTest, LinksKeepTheirOverheadLineTypeWhenTheLibraryListsItElsewhere)
 {
     const auto writeType = [this](const std::string& file, const std::string& name)

@@ -358,6 +358,28 @@ TEST_F(TrackViewTest, RunToDistanceStopsAtTheMarkRunningTowardsTheZeroPoint)
     TickAfter(25);
     EXPECT_TRUE(view.IsPaused()) << "1 m short, nearer than the last move";
     view.CancelRunToDistance();
+
+    // Following the rear vehicle, the mark is measured at that vehicle, 20 m
+    // behind the head.
+    auto* rear = new CTrain(&document, "Loco", Base, Base, 20.0f);
+    train.SetNextVehicle(rear);
+    rear->SetPrevVehicle(&train);
+    const auto consistAt = [&](float along)
+    {
+        rear->SetStartPlacement(Base, Base, end, slot, along);
+        standAt(along + 20.0f);
+    };
+    consistAt(40.0f);
+    view.SetFollowedTrain(rear);
+    view.StartSimulation();
+    view.RunToDistance(150.0f);
+    consistAt(44.0f);
+    TickAfter(25);
+    EXPECT_FALSE(view.IsPaused()) << "the followed vehicle is 6 m short of the mark";
+    consistAt(49.0f);
+    TickAfter(25);
+    EXPECT_TRUE(view.IsPaused()) << "the head passed the mark before the run began";
+    view.CancelRunToDistance();
     view.SetFollowedTrain(nullptr);
 }
 
