@@ -46,24 +46,27 @@ constexpr const char* LayoutFilter = "Vireon3 Files (*.trk3)|*.trk3|All files (*
 
 // The document's file commands beside New, Open and Save, with their menu
 // texts, in menu order; each asks for its own file. A group starts with a
-// separator.
+// separator. Those that save or change the layout's state hold the
+// simulation while their dialogs are open: the view's timer fires under a
+// modal dialog, and trains would run on behind it.
 struct DocumentCommand
 {
     const char* text;
     void (cTrackDoc::*run)();
     bool startsGroup;
+    bool pauses;
 };
 
 constexpr std::array<DocumentCommand, 9> DocumentCommands = {{
-    {"Save Area...", &cTrackDoc::OnSaveArea, true},
-    {"Save Fixed objects", &cTrackDoc::OnSaveFixedObjects, false},
-    {"Merge File...", &cTrackDoc::OnMergeFile, false},
-    {"Save Position", &cTrackDoc::OnSavePosition, true},
-    {"Load Position", &cTrackDoc::OnLoadPosition, false},
-    {"Save Differential File", &cTrackDoc::OnSaveDifferential, true},
-    {"Merge Differential File", &cTrackDoc::OnMergeDifferential, false},
-    {"Export Timetable", &cTrackDoc::OnExportTimetable, true},
-    {"Import Timetable", &cTrackDoc::OnImportTimetable, false},
+    {"Save Area...", &cTrackDoc::OnSaveArea, true, true},
+    {"Save Fixed objects", &cTrackDoc::OnSaveFixedObjects, false, true},
+    {"Merge File...", &cTrackDoc::OnMergeFile, false, true},
+    {"Save Position", &cTrackDoc::OnSavePosition, true, true},
+    {"Load Position", &cTrackDoc::OnLoadPosition, false, true},
+    {"Save Differential File", &cTrackDoc::OnSaveDifferential, true, true},
+    {"Merge Differential File", &cTrackDoc::OnMergeDifferential, false, true},
+    {"Export Timetable", &cTrackDoc::OnExportTimetable, true, false},
+    {"Import Timetable", &cTrackDoc::OnImportTimetable, false, false},
 }};
 
 // The texts that size the panes, left to right. The percentage and the frame
@@ -229,7 +232,10 @@ void CMainFrame::CreateMenus()
         const int id = wxWindow::NewControlId();
         file->Append(id, command.text);
         Bind(
-            wxEVT_MENU, [this, run = command.run](wxCommandEvent&) { RunDocumentCommand(run); }, id);
+            wxEVT_MENU,
+            [this, run = command.run, pauses = command.pauses](wxCommandEvent&)
+            { RunDocumentCommand(run, pauses); },
+            id);
     }
     file->AppendSeparator();
     const int packageLayoutId = wxWindow::NewControlId();
@@ -551,9 +557,13 @@ bool CMainFrame::SaveAs()
     return saved;
 }
 
-void CMainFrame::RunDocumentCommand(void (cTrackDoc::*command)())
+void CMainFrame::RunDocumentCommand(void (cTrackDoc::*command)(), bool pauses)
 {
-    (document_.*command)();
+    const auto run = [this, command] { (document_.*command)(); };
+    if (pauses && view_ != nullptr)
+        WhilePaused(*view_, run);
+    else
+        run();
     UpdateTitle();
 }
 

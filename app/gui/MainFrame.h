@@ -81,7 +81,7 @@ private:
     void OnOpen(wxCommandEvent& event);
     void OnSave(wxCommandEvent& event);
     void OnSaveAs(wxCommandEvent& event);
-    void RunDocumentCommand(void (cTrackDoc::*command)());
+    void RunDocumentCommand(void (cTrackDoc::*command)(), bool pauses);
     void OnAbout(wxCommandEvent& event);
     void OnToolBarCommand(wxCommandEvent& event);
     void OnRecentFile(wxCommandEvent& event);

@@ -313,7 +313,7 @@ constexpr Entry Entries[] = {
 
 } // namespace
 
-void WhilePaused(CTrackView& view, const std::function<void()>& work)
+void WhilePaused(LayoutView& view, const std::function<void()>& work)
 {
     const bool pausedHere = !view.IsPaused();
     if (pausedHere)

@@ -7,6 +7,7 @@
 #include <span>
 
 class CTrackView;
+class LayoutView;
 class wxWindow;
 
 // The view's editing, signal, stock, display and help commands, by their
@@ -100,7 +101,7 @@ struct ViewCommandEntry
 std::span<const ViewCommandEntry> ViewCommandEntries();
 // Runs `work` with the simulation paused, when it was running, and lets it
 // run on afterwards whatever the work did.
-void WhilePaused(CTrackView& view, const std::function<void()>& work);
+void WhilePaused(LayoutView& view, const std::function<void()>& work);
 // The entry of that id; none for an id that is none of them.
 const ViewCommandEntry* FindViewCommandEntry(int id);
 // How the entry shows as the view stands.

@@ -263,7 +263,7 @@ void RunFileCommand(CMainFrame& frame, const char* text)
     frame.GetEventHandler()->ProcessEvent(command);
 }
 
-TEST_F(MainFrameTest, FileCommandsAskForTheirFiles)
+TEST_F(MainFrameTest, FileCommandsAskForTheirFilesWithTheSimulationHeld)
 {
     enum class Asks
     {
@@ -276,23 +276,27 @@ TEST_F(MainFrameTest, FileCommandsAskForTheirFiles)
         const char* command;
         Asks asks;
         const char* title;
+        // The simulation is paused while it asks and runs on after.
+        bool held;
     };
     const Case cases[] = {
-        {"Open...", Asks::OpenPicker, "Open"},
-        {"Save As...", Asks::SavePicker, "Save As"},
-        {"Save Area...", Asks::Dialog, "Dialog"},
-        {"Save Fixed objects", Asks::SavePicker, "Save fixed objects only as:"},
-        {"Merge File...", Asks::OpenPicker, "Merge File"},
-        {"Save Position", Asks::Dialog, "Save Position"},
-        {"Load Position", Asks::Dialog, "Load Position"},
-        {"Save Differential File", Asks::Dialog, "Save Differential"},
-        {"Merge Differential File", Asks::Dialog, "Load Differential"},
+        {"Open...", Asks::OpenPicker, "Open", false},
+        {"Save As...", Asks::SavePicker, "Save As", false},
+        {"Save Area...", Asks::Dialog, "Dialog", true},
+        {"Save Fixed objects", Asks::SavePicker, "Save fixed objects only as:", true},
+        {"Merge File...", Asks::OpenPicker, "Merge File", true},
+        {"Save Position", Asks::Dialog, "Save Position", true},
+        {"Load Position", Asks::Dialog, "Load Position", true},
+        {"Save Differential File", Asks::Dialog, "Save Differential", true},
+        {"Merge Differential File", Asks::Dialog, "Load Differential", true},
     };
     std::vector<std::string> dialogs;
+    std::vector<std::string> viewRequestsUnderDialog;
     platform::ScopedModalDriver driver(
-        [&dialogs](wxDialog& dialog)
+        [&](wxDialog& dialog)
         {
             dialogs.push_back(platform::FromWx(dialog.GetTitle()));
+            viewRequestsUnderDialog = view_.GetRequests();
             return wxID_CANCEL;
         });
     for (const Case& c : cases)
@@ -300,6 +304,8 @@ TEST_F(MainFrameTest, FileCommandsAskForTheirFiles)
         SCOPED_TRACE(c.command);
         host_.Clear();
         dialogs.clear();
+        view_.ClearRequests();
+        viewRequestsUnderDialog.clear();
         if (c.asks == Asks::OpenPicker)
             host_.QueueOpenFile(std::nullopt);
         if (c.asks == Asks::SavePicker)
@@ -314,7 +320,18 @@ TEST_F(MainFrameTest, FileCommandsAskForTheirFiles)
         // Nothing was chosen: the layout is as it was.
         EXPECT_EQ(document_.GetPathName(), "");
         EXPECT_FALSE(document_.IsModified());
+        if (!c.held)
+            continue;
+        EXPECT_EQ(view_.GetRequests(), (std::vector<std::string>{"PauseSimulation", "RunSimulation"}));
+        if (c.asks == Asks::Dialog)
+            EXPECT_EQ(viewRequestsUnderDialog, std::vector<std::string>{"PauseSimulation"});
     }
+
+    // Paused already, the simulation stays paused.
+    view_.SetPaused(true);
+    view_.ClearRequests();
+    RunFileCommand(*frame_, "Save Position");
+    EXPECT_TRUE(view_.GetRequests().empty());
 }
 
 TEST_F(MainFrameTest, SaveWritesTheLayoutAndNewAsksAboutChanges)
