@@ -15,9 +15,6 @@ struct ModuleBinding
     platform::SharedModule module;
     EntryPoint* terminate = nullptr;
     EntryPoint* close = nullptr;
-    // A module is looked for once: a program folder without one does not
-    // grow one while the program runs.
-    bool attempted = false;
 };
 
 ModuleBinding& Binding()
@@ -36,9 +33,8 @@ void LoadExtensionModule()
 void LoadExtensionModule(const std::filesystem::path& folder)
 {
     ModuleBinding& binding = Binding();
-    if (binding.attempted || folder.empty())
+    if (binding.module.IsLoaded() || folder.empty())
         return;
-    binding.attempted = true;
     const std::filesystem::path file = folder / ExtensionModuleFileName;
     std::error_code error;
     if (!file.is_absolute() || !std::filesystem::is_regular_file(file, error))
@@ -64,7 +60,6 @@ void UnloadExtensionModule()
     binding.module = platform::SharedModule();
     binding.terminate = nullptr;
     binding.close = nullptr;
-    binding.attempted = false;
 }
 
 bool IsExtensionModuleLoaded()

@@ -6,12 +6,13 @@
 class CTrain;
 
 // The optional outside module: a shared library of this name beside the
-// program, loaded once at start-up by its full path and freed at exit. A
-// missing module, or a missing entry point, skips the call silently.
+// program, loaded by its full path at start-up, or later when the user puts
+// it there, and freed at exit. A missing module, or a missing entry point,
+// skips the call silently.
 inline constexpr const char* ExtensionModuleFileName = "VRNEM.so";
 
-// Loads the module from the program folder (or `folder` in tests), once per
-// run, initialises it and hands it the program's callback.
+// Loads the module from the program folder (or `folder` in tests) unless one
+// is loaded, initialises it and hands it the program's callback.
 void LoadExtensionModule();
 void LoadExtensionModule(const std::filesystem::path& folder);
 // Terminates and frees the module; a later load may bind one again.
@@ -25,9 +26,9 @@ struct ExtensionToolState
     bool enabled = false;
     bool checked = false;
 };
-// The state of the tool command while the view's tool is `toolMode`: a
-// module not yet looked for is loaded first; the command is enabled only
-// while one is loaded, and checked while its tool is the view's.
+// The state of the tool command while the view's tool is `toolMode`: while
+// no module is loaded, every update looks for one first; the command is
+// enabled only while one is loaded, and checked while its tool is the view's.
 ExtensionToolState UpdateExtensionTool(int toolMode);
 
 // Tells the module that the open layout is being discarded.

@@ -1,6 +1,8 @@
 #include "trains/ExtensionModule.h"
 
 #include "platform/proc/SharedModule.h"
+#include "tests/support/ProgramUnderTest.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -73,10 +75,19 @@ TEST(ExtensionModuleTest, RelativeFoldersAreNotSearched)
 
 TEST(ExtensionModuleTest, ToolCommandIsEnabledOnlyWithAModuleAndCheckedWithItsTool)
 {
-    // The program folder of the tests holds no module.
-    EXPECT_FALSE(UpdateExtensionTool(ExtensionToolMode).enabled);
-    EXPECT_FALSE(IsExtensionModuleLoaded());
-    UnloadExtensionModule();
+    {
+        // A module put beside the program while it runs is found by the
+        // next update of the command.
+        TemporaryFolder folder;
+        const ScopedEnvironment home(ProgramFolderVariable, folder.Path().string());
+        EXPECT_FALSE(UpdateExtensionTool(ExtensionToolMode).enabled);
+        EXPECT_FALSE(IsExtensionModuleLoaded());
+        std::filesystem::copy_file(std::filesystem::path(VIREON_EXTENSION_MODULE_FOLDER) /
+                                       ExtensionModuleFileName,
+                                   folder.Path() / ExtensionModuleFileName);
+        EXPECT_TRUE(UpdateExtensionTool(ExtensionToolMode).enabled);
+        UnloadExtensionModule();
+    }
 
     const platform::SharedModule keep(std::filesystem::path(VIREON_EXTENSION_MODULE_FOLDER) / ExtensionModuleFileName);
     const StubCalls before = ReadStubCalls();
