@@ -926,9 +926,12 @@ TEST_F(RouteSettingTest, ATrainWhoseRouteEndsAtATurntableKeepsItAsThePlaceToResu
         line[4]->AddFeature(table);
         auto train = TrainFor("Down");
         ASSERT_FALSE(train->HasRouteTarget());
+        // Left by a combiner on the way here; the signal's route replaces it.
+        train->SetPendingLabel("Joined");
 
         ASSERT_EQ(signal->SetRoute("Down", train.get(), 0), 1);
         EXPECT_TRUE(train->HasRouteTarget());
+        EXPECT_EQ(train->GetPendingLabel(), "");
 
         train->Resume();
         EXPECT_FALSE(train->HasRouteTarget()) << "Run resumes the train and forgets the place";

@@ -2,6 +2,7 @@
 
 #include "features/Reverse.h"
 #include "signalling/Signal.h"
+#include "tests/trains/StandIns.h"
 #include "tests/trains/TrainTrackFixture.h"
 #include "trains/Timetable.h"
 
@@ -138,6 +139,13 @@ TEST_F(LookAheadTest, ANewRouteLeavesTheOldRoutesStopBehind)
     train->UpdateTargets(0.05f);
 
     EXPECT_FLOAT_EQ(train->GetParam(12), 40.0f);
+
+    // A route with a timetable of its own gives its next stop at once.
+    Document().GetTimetable()->EntryFor("Express").SetText("Next\t{10:30}\n");
+    Document().GetCell(1205.0f, 1305.0f, true)->SetLabel("next");
+    train->SetRoute("Express");
+    EXPECT_EQ(train->GetTimetableStop().location, "Next");
+    EXPECT_EQ(train->GetTimetableStop().time, 10 * 60 + 30);
 }
 
 TEST_F(LookAheadTest, TheNextTimetableStopIsLookedUpOnceTheTimeHasGone)
@@ -246,6 +254,33 @@ TEST_F(LookAheadTest, DrivingOnSightKeepsClearOfWhatLiesAhead)
         crossing->RemoveOccupant(&standIn);
         approach->RemoveOccupant(&standIn);
     }
+}
+
+// A stop ahead of a train driving on sight lets the scan see one node
+// beyond it, and no further.
+TEST_F(LookAheadTest, AStopLetsTheScanLookOneNodeBeyondIt)
+{
+    const auto line = StraightLine(5, 100.0f);
+    CTrain* train = Train({"Loco"}, line[0], line[1], 10.0f);
+    int side = 0;
+    int slot = 0;
+    train->GetNodeSlots(side, slot);
+    std::vector<StandInFeature*> features;
+    for (const char* kind : {"stop", "speed", "speed"})
+    {
+        auto* feature = new StandInFeature(kind, 0);
+        feature->SetUpDn(side);
+        line[features.size() + 1]->AddFeature(feature);
+        features.push_back(feature);
+    }
+    train->SetMaxSpeed(40.0f);
+    train->SetRunning();
+    train->SetDriveOnSight(1, 0);
+    train->UpdateTargets(0.05f);
+
+    EXPECT_EQ(features[0]->lookAheads, 1);
+    EXPECT_EQ(features[1]->lookAheads, 1) << "the node just beyond the stop";
+    EXPECT_EQ(features[2]->lookAheads, 0);
 }
 
 TEST_F(LookAheadTest, ASignalAtDangerHoldsTheTrainUnlessItReleasesIt)
