@@ -6,6 +6,7 @@
 #include "network/Node.h"
 #include "signalling/Signal.h"
 #include "trains/AutoDriver.h"
+#include "trains/TraceValues.h"
 #include "trains/Train.h"
 
 #include <algorithm>
@@ -304,6 +305,8 @@ int CTrain::UpdateTargets(float dt)
         vehicles.push_back(&vehicle->dynamics_);
     }
     RunAutoDriver(motion_, vehicles, cap, dt, [this] { RunSetControlsScripts(); });
+    if ((flags_ & FollowedByView) != 0)
+        PublishedCabTrace = ReadDriverTrace(*this, cap);
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include "tests/trains/StandIns.h"
 #include "tests/trains/TrainTrackFixture.h"
 #include "trains/Timetable.h"
+#include "trains/TraceValues.h"
 
 #include <gtest/gtest.h>
 
@@ -352,6 +353,30 @@ TEST_F(LookAheadTest, AQueuedTrainTakesOverTheReverserOfTheTrainInFront)
         EXPECT_EQ(leader->GetFollowTarget() == queued, mode == 1);
         EXPECT_EQ(leader->GetDriveOnSight(), mode == 1 ? 1 : 0);
     }
+}
+
+// The trace window plots a train the program drives as it plots one driven
+// from the cab, against the speed the driver was allowed.
+TEST_F(LookAheadTest, AFollowedTrainTheProgramDrivesPublishesItsTrace)
+{
+    for (const bool followed : {false, true})
+    {
+        SCOPED_TRACE(followed);
+        PublishedCabTrace = {};
+        CTrain* train = RunningTrain();
+        train->GetOccupiedLink()->SetLimit(20.0f);
+        train->MarkFollowedFlag(followed);
+        train->UpdateTargets(0.05f);
+        const int allowed = static_cast<int>(train->GetParam(12) * 100.0f / 40.0f);
+        EXPECT_EQ(PublishedCabTrace.limit, followed ? allowed : 0);
+        EXPECT_EQ(PublishedCabTrace.power, followed ? train->GetControl(CabControl::Power) : 0);
+        if (followed)
+        {
+            EXPECT_GT(PublishedCabTrace.power, 0);
+            EXPECT_LT(PublishedCabTrace.limit, 100);
+        }
+    }
+    PublishedCabTrace = {};
 }
 
 TEST_F(LookAheadTest, LinkSpeedLimitCapsTheTrainOnIt)
