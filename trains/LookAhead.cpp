@@ -369,6 +369,11 @@ int CTrain::ScanAhead(float& gap)
         {
             TakeOverFromTrainInFront(*queueLeader);
             queueLeader = nullptr;
+            // A reverser handed over turned this train round: another of its
+            // vehicles leads it now, in this one's place in the list, and the
+            // rest of the tick is not this vehicle's to run.
+            if (prev_)
+                return TrainListChanged;
         }
         if (i < CurrentNode)
             gap = CrossingGap(*link, IsSet(behind) ? FindNodeNear(behind.x, behind.y) : nullptr, gap);

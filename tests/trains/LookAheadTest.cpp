@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numbers>
 #include <optional>
 
@@ -377,6 +378,30 @@ TEST_F(LookAheadTest, AFollowedTrainTheProgramDrivesPublishesItsTrace)
         }
     }
     PublishedCabTrace = {};
+}
+
+// Turned round by the reverser it took over, a queued train of two
+// vehicles is led by its other vehicle: the tick of the vehicle that led it
+// ends there, and the caller learns that the list changed.
+TEST_F(LookAheadTest, AQueuedTrainTurnedRoundByTheReverserEndsItsTick)
+{
+    const auto line = StraightLine(5, 100.0f);
+    Train({"Loco"}, line[2], line[3], 10.0f);
+    line[2]->AddFeature(new cReverse(&Document(), line[2]->GetX(), line[2]->GetY()));
+    CTrain* queued = Train({"Loco", "Wagon"}, line[1], line[2], 82.5f);
+    CTrain* wagon = queued->GetNextVehicle();
+    queued->SetMaxSpeed(40.0f);
+    queued->SetRunning();
+    queued->SetDriveOnSight(1, 1);
+    queued->SetParam(12, -5.0f);
+
+    EXPECT_EQ(queued->UpdateTargets(0.05f), CTrain::TrainListChanged);
+
+    EXPECT_EQ(queued->GetHead(), wagon);
+    EXPECT_EQ(queued->GetParam(12), -5.0f) << "the old head's tick went no further";
+    const auto& trains = Document().GetTrainList();
+    EXPECT_NE(std::find_if(trains.begin(), trains.end(), [wagon](const auto& t) { return t.get() == wagon; }),
+              trains.end());
 }
 
 TEST_F(LookAheadTest, LinkSpeedLimitCapsTheTrainOnIt)

@@ -314,6 +314,24 @@ TEST_F(TrainMovementTest, AVehicleBehindWithoutALinkStandsOnTheLinkUnderItsBogie
     }
 }
 
+// A train that has not moved is entered again on the link it stands on
+// (the view does so when the user ends its shunt move). A route another
+// train holds over that link, set by a shunt signal to bring a loco onto
+// it, stays: entering a link where it already stood uses up nothing.
+TEST_F(TrainMovementTest, ATrainEnteredAgainWhereItStandsLeavesAnotherTrainsRoute)
+{
+    const auto line = StraightLine(4, 50.0f);
+    CTrain* train = Train({"Loco"}, line[1], line[2], 25.0f);
+    ASSERT_EQ(LinksHolding(line, train), std::vector<int>{1});
+    cLink* standing = line[1]->LinkToward(line[2]->GetX(), line[2]->GetY());
+    standing->Reserve(line[0]->GetX(), line[0]->GetY(), 0);
+
+    train->RegisterConsistOnTrack(true);
+
+    EXPECT_EQ(LinksHolding(line, train), std::vector<int>{1});
+    EXPECT_TRUE(standing->IsReservedBy(line[0]->GetX(), line[0]->GetY()));
+}
+
 TEST_F(TrainMovementTest, OnAShuntMoveTheDrivenTrainLeavesItsLinkAndIsEnteredOnNoneUntilTheMoveEnds)
 {
     const auto line = StraightLine(5, 50.0f);
