@@ -214,11 +214,8 @@ TEST_F(TrainMovementTest, SlippingWheelsTurnOnlyWhenNothingHoldsThem)
         bool turns;
     };
     const Case cases[] = {
-        {50, 0.0f, 0.0f, true},
-        {9, 100.0f, 5.0f, true},
-        {9, 24.0f, 5.0f, false},
-        {9, 100.0f, 0.05f, false},
-        {10, 24.0f, 0.05f, true},
+        {50, 0.0f, 0.0f, true},    {9, 100.0f, 5.0f, true},  {9, 24.0f, 5.0f, false},
+        {9, 100.0f, 0.05f, false}, {10, 24.0f, 0.05f, true},
     };
     for (const Case& c : cases)
     {

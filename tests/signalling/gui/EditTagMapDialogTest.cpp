@@ -1,8 +1,8 @@
+#include "signalling/gui/EditTagMapDialog.h"
+
 #include "app/TrackDoc.h"
 #include "platform/gui/ModalRunner.h"
-#include "platform/gui/WxText.h"
 #include "signalling/Signal.h"
-#include "signalling/gui/EditTagMapDialog.h"
 #include "tests/support/gui/GuiTesting.h"
 
 #include <gtest/gtest.h>

@@ -76,7 +76,8 @@ TEST_F(NewLeverFrameTest, DeletingTheFrameEmptiesItsBoxForANewOne)
     platform::ScriptedHost host;
     const auto makeFrame = [this]
     {
-        platform::ScopedModalDriver driver([](wxDialog& dialog) { return platform::PressButton(dialog, wxID_OK); });
+        platform::ScopedModalDriver driver([](wxDialog& dialog)
+                                           { return platform::PressButton(dialog, wxID_OK); });
         view_.SetClickPosition(1000.5f, 1000.0f);
         RunViewCommand(EditCommand::NewLeverFrame, view_, nullptr);
     };
@@ -86,8 +87,8 @@ TEST_F(NewLeverFrameTest, DeletingTheFrameEmptiesItsBoxForANewOne)
     deleted->SetName("Old");
     {
         host.ExpectMessage("Delete frame", platform::MessageAnswer::Yes);
-        platform::ScopedModalDriver driver(
-            [](wxDialog& dialog) { return platform::PressButton(dialog, dLeverFrame::IdDelete); });
+        platform::ScopedModalDriver driver([](wxDialog& dialog)
+                                           { return platform::PressButton(dialog, dLeverFrame::IdDelete); });
         RunViewCommand(EditCommand::NewLeverFrame, view_, nullptr);
     }
     EXPECT_EQ(cLeverFrame::FrameInBox(*box_), nullptr);
