@@ -61,6 +61,7 @@ public:
     // What the driver of a cab is told to do next, shown until train
     // movement clears it with an empty text.
     virtual void SetCabInstruction(const std::string& text) = 0;
+    virtual const std::string& GetCabInstruction() const = 0;
 
     // How far beyond 2.0 the track tools look for a node to snap to.
     virtual float GetSnapRadius() const = 0;

@@ -1,5 +1,6 @@
 #include "render/DrivingAdvice.h"
 
+#include "app/LayoutView.h"
 #include "app/TrackDoc.h"
 #include "common/XmlEscape.h"
 #include "features/Feature.h"
@@ -176,6 +177,14 @@ DrivingAdvicePanel GiveDrivingAdvice(CTrain& vehicle, cTrackDoc& document, Layou
     {
         panel.fill = DrivingAdvicePanel::RightAway;
         panel.messages.push_back("Right away!");
+    }
+    // What a feature asks the driver to do here ("Uncouple", "Reverse"),
+    // until the train moves on.
+    if (view != nullptr && !view->GetCabInstruction().empty())
+    {
+        if (panel.fill == 0)
+            panel.fill = DrivingAdvicePanel::Warning;
+        panel.messages.push_back(view->GetCabInstruction());
     }
 
     if (vehicle.GetParam(WheelSlip) > 1.0f)

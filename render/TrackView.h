@@ -287,6 +287,7 @@ public:
     void SetFollowedTrain(CTrain* train) override;
 
     void SetCabInstruction(const std::string& text) override { cabInstruction_ = text; }
+    const std::string& GetCabInstruction() const override { return cabInstruction_; }
     float GetSnapRadius() const override { return 0.0f; }
     const TrackLayingSettings& GetTrackLayingSettings() const override { return trackLayingSettings_; }
     void SetTrackLayingSettings(const TrackLayingSettings& settings) override

@@ -107,6 +107,13 @@ cSceneryItem* cLeverFrame::FindSignalBox(cTrackDoc& document, float x, float y)
     return item;
 }
 
+void cLeverFrame::LeaveSignalBox()
+{
+    if (signalBox_)
+        signalBox_->DetachFeature(this, false);
+    signalBox_ = nullptr;
+}
+
 cLeverFrame* cLeverFrame::FrameInBox(const cSceneryItem& box)
 {
     cFeature* first = box.GetFirstAttachedFeature();
@@ -157,8 +164,7 @@ cLeverFrame::~cLeverFrame()
     lockingEditor_.reset();
     // The box's chain of frames runs through the frames' own next pointers:
     // this frame leaves it, and frees none of the frames behind it.
-    if (signalBox_)
-        signalBox_->DetachFeature(this, false);
+    LeaveSignalBox();
     SetNext(nullptr);
     ReleaseTrainBindings();
     // Signals must not be left pointing at a frame that is gone.

@@ -65,6 +65,8 @@ public:
     // Takes the first scenery item within 1 of the frame's position as its
     // signal box and stands in it; nothing when there is none.
     void AttachToSignalBoxHere();
+    // Steps out of its signal box, which can then take a new frame.
+    void LeaveSignalBox();
     // The library model of the signal box, read from its file on first use;
     // none without a box or when the library lacks the model.
     cLibraryEntry* GetSignalBoxModel() const;

@@ -130,6 +130,9 @@ bool cPanel::Import(const std::filesystem::path& path, std::string& error)
                                          ", which this program does not read");
         LayoutFileVersion = static_cast<std::int16_t>(version);
         Serialize(archive);
+        // The script was made before the elements were read: the signals
+        // they show learn of it only now.
+        RegisterWithSignals();
         return true;
     }
     catch (const platform::ArchiveError& failure)

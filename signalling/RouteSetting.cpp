@@ -190,6 +190,10 @@ void cSignal::RequestRoute(const std::string& routeName, CTrain* train, int dept
         }
     }
     routeTimeout_ = RouteTimeoutSeconds;
+    // The train learns the section's speeds as soon as its route is set,
+    // not only once it has passed the signal.
+    if (!IsOn())
+        AddSectionTargets(routeName, train);
 }
 
 int cSignal::SetRoute(std::string routeName, CTrain* train, int forced)

@@ -48,8 +48,32 @@ void ClearTrainRouteAhead(cTrackDoc& document, CTrain& train)
         signal->GetNextSignalPosition(x, y);
         signal->PutOn();
     }
+    // The signal the train last passed holds a route it no longer needs,
+    // and the signals beyond it the rest of that route.
+    auto* passed = dynamic_cast<cSignal*>(train.GetHead()->GetWaitSignal());
+    const CTrain* routed = passed != nullptr ? passed->GetRoutedTrain() : nullptr;
+    if (routed != nullptr && routed->GetHead() == train.GetHead())
+    {
+        passed->CancelRoute();
+        passed->GetNextSignalPosition(x, y);
+        for (int count = 0; count < MaxSignalsAhead; ++count)
+        {
+            cSignal* signal = FirstSignalAt(document, x, y);
+            if (signal == nullptr || signal == passed)
+                break;
+            signal->CancelRoute();
+            if (signal->IsOn())
+                break;
+            signal->PutOn();
+            signal->ClearPassCountdown();
+            signal->GetNextSignalPosition(x, y);
+        }
+    }
     train.SetTargetPoint(-1.0f, -1.0f);
     train.SetStoppedSignalPos(-1.0f, -1.0f);
+    // Standing, the train would otherwise ask the next signal for its route
+    // again.
+    train.SetSecondSignalPos(-1.0f, -1.0f);
 }
 
 bool SetShuntMove(cTrackDoc& document, CTrain& train, float x, float y)

@@ -96,6 +96,19 @@ int cSignal::OnTrain(CTrain* train, int arriving, int upDown, LayoutView* view)
 
     const std::string route = train->GetRoute();
     AddSectionTargets(route, train);
+    // A clear signal ahead shows in this one's aspect: the driver learns
+    // that section's speeds and stops now, in time to brake for a stop laid
+    // just beyond it.
+    if (!IsOn())
+    {
+        cSignal* next = nextSignal_[0] != 0.0f && nextSignal_[1] != 0.0f ? GetNextSignal() : nullptr;
+        const CTrain* routed = next != nullptr ? next->GetRoutedTrain() : nullptr;
+        const bool clearForTrain =
+            next != nullptr && next != this && !next->IsOn() &&
+            (!next->IsControlled() || (routed != nullptr && routed->GetHead() == train->GetHead()));
+        if (clearForTrain)
+            next->AddSectionTargets(route, train);
+    }
     if (IsSemaphore() && !IsOn())
         passCountdown_ = SemaphorePassSeconds;
     if (!routeName_.empty() && routeName_ != ManualRouteName && routeName_ != route)

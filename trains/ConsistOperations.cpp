@@ -82,10 +82,12 @@ cSignal* CTrain::FindSignalNear(float x, float y) const
     cNode* node = FindNodeNear(x, y);
     if (!node)
         return nullptr;
+    // Point indicators and crossing gates work as signals too, but only a
+    // signal proper gives routes.
     for (cFeature* feature = node->GetFirstFeature(); feature; feature = feature->GetNext())
     {
-        if (auto* signal = dynamic_cast<cSignal*>(feature))
-            return signal;
+        if (feature->IsType("signal"))
+            return dynamic_cast<cSignal*>(feature);
     }
     return nullptr;
 }
@@ -279,7 +281,7 @@ CTrain* CTrain::Uncouple(LayoutView* view, int count, bool keepRearRunning, bool
         SetFlag(ReverseOnCouple, false);
         SetRoute(OutOfServiceRoute);
         detached->SetFlag(QueryPending, (flags_ & QueryPending) != 0);
-        detached->pendingLabel_ = pendingLabel_;
+        detached->couplingRoute_ = couplingRoute_;
         detached->FindCabVehicle();
         GetHead()->HandWindowsTo(*detached);
         if ((flags_ & FollowedByView) != 0)
@@ -295,7 +297,7 @@ CTrain* CTrain::Uncouple(LayoutView* view, int count, bool keepRearRunning, bool
     else
     {
         detached = DetachAfter(cut);
-        detached->pendingLabel_ = pendingLabel_;
+        detached->couplingRoute_ = couplingRoute_;
         detached->ClearFollowed(view);
         detached->stateCode_ = StateStabled;
         detached->SetFlag(ReverseOnCouple, false);
@@ -379,8 +381,10 @@ CTrain* CTrain::Divide(LayoutView* view, int count, const std::string& routeOfDe
     }
     if (!continueMoving && document_)
     {
-        document_->SetTrainRoute(*remaining, remaining->GetRoute());
-        document_->SetTrainRoute(*detached, detached->GetRoute());
+        // Applied with the place of the division, so that each part's
+        // timetable and working diagram give it its departure from there.
+        document_->SetTrainRoute(*remaining, location);
+        document_->SetTrainRoute(*detached, location);
     }
     return detached;
 }

@@ -6,6 +6,7 @@
 #include "network/Node.h"
 #include "signalling/Signal.h"
 #include "trains/AutoDriver.h"
+#include "trains/TraceValues.h"
 #include "trains/Train.h"
 
 #include <algorithm>
@@ -304,16 +305,20 @@ int CTrain::UpdateTargets(float dt)
         vehicles.push_back(&vehicle->dynamics_);
     }
     RunAutoDriver(motion_, vehicles, cap, dt, [this] { RunSetControlsScripts(); });
+    if ((flags_ & FollowedByView) != 0)
+        PublishedCabTrace = ReadDriverTrace(*this, cap);
     return 0;
 }
 
 int CTrain::ScanAhead(float& gap)
 {
     const float ownHalf = GetVehicleLength() / 2.0f;
-    bool endAfterNode = false;
+    // The entry of the last node the scan looks at: a facing signal, gate,
+    // combiner or turntable ends it at its own node, a stop one node later.
+    int lastNode = -1;
     bool vehicleAhead = false;
     CTrain* queueLeader = nullptr;
-    for (int i = CurrentNode + 1; i >= 0 && gap >= NothingAhead && !endAfterNode; --i)
+    for (int i = CurrentNode + 1; i >= 0 && i >= lastNode && gap >= NothingAhead; --i)
     {
         const PlanPoint entry = pathHistory_[i];
         cNode* node = IsSet(entry) ? FindNodeNear(entry.x, entry.y) : nullptr;
@@ -364,6 +369,11 @@ int CTrain::ScanAhead(float& gap)
         {
             TakeOverFromTrainInFront(*queueLeader);
             queueLeader = nullptr;
+            // A reverser handed over turned this train round: another of its
+            // vehicles leads it now, in this one's place in the list, and the
+            // rest of the tick is not this vehicle's to run.
+            if (prev_)
+                return TrainListChanged;
         }
         if (i < CurrentNode)
             gap = CrossingGap(*link, IsSet(behind) ? FindNodeNear(behind.x, behind.y) : nullptr, gap);
@@ -377,7 +387,7 @@ int CTrain::ScanAhead(float& gap)
                 continue;
             if (feature->IsType("signal") || feature->IsType("gate"))
             {
-                endAfterNode = true;
+                lastNode = std::max(lastNode, i);
                 if (feature == authorisedSignal_)
                     continue;
                 auto* signal = dynamic_cast<cSignal*>(feature);
@@ -399,11 +409,11 @@ int CTrain::ScanAhead(float& gap)
             else if (feature->IsType("stop"))
             {
                 feature->OnLookAhead(entry.x, entry.y, this, facing, route_);
-                endAfterNode = i > 0;
+                lastNode = std::max(lastNode, i - 1);
             }
             else if (feature->IsType("combiner") && feature->MatchRoute(route_, facing, this))
             {
-                endAfterNode = true;
+                lastNode = std::max(lastNode, i);
                 feature->OnLookAhead(entry.x, entry.y, this, facing, route_);
             }
             else if (feature->IsType("speed"))
@@ -412,7 +422,7 @@ int CTrain::ScanAhead(float& gap)
             }
             else if (feature->IsType("turntable"))
             {
-                endAfterNode = true;
+                lastNode = std::max(lastNode, i);
                 feature->OnLookAhead(entry.x, entry.y, this, facing, route_);
             }
         }
@@ -477,4 +487,11 @@ bool CTrain::IsAhead(const cNode& node) const
     const float x = node.GetX();
     const float y = node.GetY();
     return Distance(x, y, bogies_[0].x, bogies_[0].y) < Distance(x, y, bogies_[1].x, bogies_[1].y);
+}
+
+bool CTrain::IsAheadOfFront(const cNode& node) const
+{
+    const float facingX = bogies_[0].x - bogies_[1].x;
+    const float facingY = bogies_[0].y - bogies_[1].y;
+    return (node.GetX() - ends_[0].x) * facingX + (node.GetY() - ends_[0].y) * facingY > 0.0f;
 }

@@ -35,3 +35,13 @@ CabTraceValues ReadCabTrace(const CTrain& train)
                         : static_cast<int>(head.GetParam(VehicleParam::Revolutions));
     return values;
 }
+
+CabTraceValues ReadDriverTrace(CTrain& train, float permitted)
+{
+    CabTraceValues values = ReadCabTrace(train);
+    const CTrain& head = *train.GetHead();
+    values.limit = PercentOf(permitted, head.GetMaxSpeed());
+    if (train.HasCombinedLever())
+        values.power = head.GetControl(CabControl::CombinedLever);
+    return values;
+}

@@ -19,3 +19,7 @@ extern CabTraceValues PublishedCabTrace;
 
 // The values of the train driven from its cab window.
 CabTraceValues ReadCabTrace(const CTrain& train);
+// The values of a train the program drives: its limit is the speed the
+// driver was allowed this tick, its power the combined lever where the
+// stock has one.
+CabTraceValues ReadDriverTrace(CTrain& train, float permitted);

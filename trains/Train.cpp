@@ -212,7 +212,6 @@ void CTrain::SetRoute(const std::string& text)
     for (CTrain* vehicle = this; vehicle; vehicle = vehicle->next_)
     {
         vehicle->route_ = text;
-        // The next stop was the old route's: it is looked up again.
         vehicle->timetableStop_.x = -1.0f;
         // The window's field would otherwise be read back as the person's
         // change at the next tick and undo this one.
@@ -227,6 +226,9 @@ void CTrain::SetRoute(const std::string& text)
                 component.vehicle->labelTexture_ = -component.vehicle->labelTexture_;
         }
     }
+    // The next stop was the old route's: the new route's timetable gives
+    // the one to keep to now.
+    FindNextTimetableStop();
 }
 
 std::string CTrain::GetNumber()

@@ -207,9 +207,10 @@ public:
     // Every vehicle of the train passes the location.
     void SetLocation(const std::string& text);
     void SetLocationAndDirection(const std::string& text, int direction);
-    // Kept with the train and read on the head when trains couple.
-    void SetPendingLabel(const std::string& text) { pendingLabel_ = text; }
-    const std::string& GetPendingLabel() const { return pendingLabel_; }
+    // The route text the train takes when it couples: left by a combiner,
+    // divider or uncoupler, emptied when a signal sets the train's route.
+    void SetPendingLabel(const std::string& text) { couplingRoute_ = text; }
+    const std::string& GetPendingLabel() const { return couplingRoute_; }
     const std::string& GetDestinationIndicator() const { return destination_; }
     // This vehicle, every following one and their component vehicles show
     // the destination; their labels are drawn again.
@@ -891,6 +892,8 @@ private:
     void CheckSightTargets();
     // Nearer the front bogie than the rear one.
     bool IsAhead(const cNode& node) const;
+    // Beyond the front end of the vehicle, as it faces.
+    bool IsAheadOfFront(const cNode& node) const;
     // The gap left by the crossings of `link`, entered from `from`: 8 m
     // short of the point where an occupied crossing link fouls it; `gap` as
     // it was when none does or that point lies behind the head.
@@ -999,7 +1002,7 @@ private:
     std::string number_;
     std::string route_;
     std::string location_;
-    std::string pendingLabel_;
+    std::string couplingRoute_;
     std::unique_ptr<LayoutScript> script_;
     std::uint8_t showInRoster_ = 1;
 
@@ -1073,7 +1076,6 @@ private:
     std::int32_t routeTargetX_ = -1;
     std::int32_t routeTargetY_ = -1;
     std::int16_t routeTargetValue_ = 0;
-    std::string couplingRoute_;
     std::array<float, 2> cant_{};
     float pathHistoryExtent_ = 0.0f;
     float waitSignalX_ = 0.0f;

@@ -23,7 +23,7 @@ int CTrain::CoupleTo(CTrain& touched)
     const bool followed = IsRunning() || standing->IsRunning();
     // The text a combiner or divider left with the standing train, for the
     // train the two make.
-    const std::string routeAfterCoupling = standing->pendingLabel_;
+    const std::string routeAfterCoupling = standing->couplingRoute_;
     if (standing->route_ != OutOfServiceRoute)
         SetRoute(standing->route_);
 

@@ -8,13 +8,18 @@
 #include "network/Node.h"
 #include "platform/core/Host.h"
 #include "platform/core/Strings.h"
+#include "platform/sound/SoundSlots.h"
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace
 {
 constexpr float WheelTurnPerSlip = 3.141f / 2.2f;
+constexpr int SpinningPower = 10;
+constexpr float SpinHoldingReservoir = 25.0f;
+constexpr float SpinStandingSpeed = 0.1f;
 constexpr float NoVehicleAhead = 300.0f;
 constexpr float TouchingDistance = 0.1f;
 constexpr float CouplingSpeed = 1.0f;
@@ -50,7 +55,15 @@ int CTrain::MoveVehicles(LayoutView* view, float dt, float forcedSpeed, cFeature
 
     const StockDynamics* stock = GetStockDynamics();
     if (dynamics_.parameters[VehicleParam::SlipRatio] > 1.0f && stock)
-        runningDistance_ += stock->driverDiameter * WheelTurnPerSlip;
+    {
+        // Wheels spin under power only: with the regulator closed they stand
+        // while the brakes hold or the train has all but stopped.
+        const bool held = motion_.controls[CabControl::Power] < SpinningPower &&
+                          (dynamics_.parameters[VehicleParam::Reservoir] < SpinHoldingReservoir ||
+                           motion_.speed < SpinStandingSpeed);
+        if (!held)
+            runningDistance_ += stock->driverDiameter * WheelTurnPerSlip;
+    }
     else
         runningDistance_ += IsVehicleReversed() ? -step : step;
     distance_ += step;
@@ -61,11 +74,16 @@ int CTrain::MoveVehicles(LayoutView* view, float dt, float forcedSpeed, cFeature
     if (!node)
     {
         // The node went with an edit: pick the track up again at the first
-        // node of the history that still stands ahead.
+        // node of the history that still stands ahead of the front end.
         for (int i = CurrentNode - 1; i >= 0 && !node; --i)
         {
             if (!IsSet(pathHistory_[i]) || !(node = FindNodeNear(pathHistory_[i].x, pathHistory_[i].y)))
                 continue;
+            if (!IsAheadOfFront(*node))
+            {
+                node = nullptr;
+                continue;
+            }
             const PlanPoint behind = pathHistory_[i + 1];
             int end = 0;
             int slot = 0;
@@ -291,9 +309,22 @@ int CTrain::TellFeatures(LayoutView* view, cNode& node)
 void CTrain::ReportSignalPassedAtDanger(LayoutView* view)
 {
     // The box is modal inside the simulation step; the view's step guard
-    // keeps its timer out of the step until the box closes.
+    // keeps its timer out of the step until the box closes, so nothing
+    // would fade the sounds: they stop, and each train starts its own again
+    // at its next tick.
     if (view)
+    {
+        if (platform::sound::SoundSlots* sound = view->GetSoundSlots(); sound && document_)
+        {
+            sound->ReleaseSounds();
+            for (const std::unique_ptr<CTrain>& train : document_->GetTrainList())
+            {
+                for (CTrain* vehicle = train.get(); vehicle; vehicle = vehicle->next_)
+                    vehicle->ResetSoundSlots();
+            }
+        }
         view->PauseSimulation();
+    }
     platform::CurrentHost().ShowMessage("Signal Passed At Danger", "SPAD", platform::MessageButtons::Ok,
                                         platform::MessageIcon::Error);
     if (view)

@@ -130,7 +130,7 @@ void CTrain::Serialize(platform::Archive& archive)
         for (auto vehicle = consist.rbegin(); vehicle != consist.rend(); ++vehicle)
         {
             if (!(*vehicle)->prev_)
-                archive << (*vehicle)->pendingLabel_;
+                archive << (*vehicle)->couplingRoute_;
             archive << static_cast<std::uint8_t>(ParameterCount);
             WriteAll(archive, (*vehicle)->dynamics_.parameters);
         }
@@ -153,7 +153,7 @@ void CTrain::Serialize(platform::Archive& archive)
     {
         CTrain& vehicle = **it;
         if (!vehicle.prev_ && version >= TrainRecordVersion::CouplingRoute)
-            archive >> vehicle.pendingLabel_;
+            archive >> vehicle.couplingRoute_;
         if (version >= TrainRecordVersion::Parameters)
         {
             std::int8_t count = OldParameterCount;

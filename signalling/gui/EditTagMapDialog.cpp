@@ -1,5 +1,6 @@
 #include "signalling/gui/EditTagMapDialog.h"
 
+#include "app/TrackDoc.h"
 #include "platform/gui/ModalRunner.h"
 #include "signalling/Signal.h"
 
@@ -20,6 +21,9 @@ void cSignal::EditTagMapping(wxWindow* parent)
 {
     dEditTagMap editor(parent);
     editor.mapping = tagMapping_;
-    if (platform::RunModal(editor) == wxID_OK)
-        tagMapping_ = editor.mapping;
+    if (platform::RunModal(editor) != wxID_OK || editor.mapping == tagMapping_)
+        return;
+    tagMapping_ = editor.mapping;
+    if (document_ != nullptr)
+        document_->SetModifiedFlag();
 }

@@ -158,6 +158,9 @@ void EditLeverFrameProperties(wxWindow* parent, cLeverFrame& frame, LayoutView* 
             if (view != nullptr && view->GetActiveLeverFrame() == &frame)
                 view->OpenLeverFrame(nullptr, 0);
             frame.CloseOperating();
+            // The box offers "New Lever Frame" again, and a new frame there
+            // is the one its commands work on.
+            frame.LeaveSignalBox();
             if (document != nullptr)
             {
                 document->RemoveActiveFeature(&frame);

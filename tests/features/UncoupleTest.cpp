@@ -7,6 +7,8 @@
 #include "tests/features/FeatureBody.h"
 #include "tests/network/NetworkFixture.h"
 #include "tests/support/RecordingScript.h"
+#include "tests/support/RecordingView.h"
+#include "tests/trains/StandIns.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +104,22 @@ TEST_F(UncoupleTest, ASingleVehicleStopsForTheUncouplerAndIsLeftWhole)
     EXPECT_EQ(Document().GetTrainList().size(), 1u);
     EXPECT_EQ(loco->GetStateCode(), CTrain::StateRunning);
     EXPECT_TRUE(layout->GetFunctionRuns().empty());
+}
+
+// The driver in the cab is told to uncouple and does it; the uncoupler
+// leaves the train whole.
+TEST_F(UncoupleTest, ATrainDrivenFromItsCabIsToldToUncoupleAndLeftWhole)
+{
+    CTrain* train = Arriving(3);
+    train->SetCabDialog(OpenCab());
+    RecordingView view;
+
+    EXPECT_EQ(uncoupler_->OnTrain(train, 1, 0, &view), 0);
+
+    EXPECT_EQ(view.GetCabInstruction(), "Uncouple");
+    EXPECT_EQ(train->CountConsistVehicles(), 3);
+    EXPECT_EQ(Document().GetTrainList().size(), 1u);
+    train->SetCabDialog(nullptr);
 }
 
 TEST_F(UncoupleTest, TrainsItDoesNotActOnOnlyLearnWhereTheyAre)

@@ -3,11 +3,14 @@
 #include "app/TrackDoc.h"
 #include "platform/core/Strings.h"
 #include "render/DriveReport.h"
+#include "tests/support/RecordingView.h"
 #include "trains/Train.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -49,6 +52,22 @@ TEST_F(DrivingAdviceTest, OverspeedWarnsEveryFrameAndReportsEachQuarterMetrePerS
     train_.SetSpeed(30.3f);
     Advise();
     EXPECT_GT(report_.GetRows().size(), rows.size());
+}
+
+// A feature's instruction to the driver ("Uncouple", "Reverse") stands in
+// the panel until the train moves on and the view forgets it.
+TEST_F(DrivingAdviceTest, TheCabInstructionIsShownUntilTheViewForgetsIt)
+{
+    RecordingView view;
+    train_.SetSpeed(0.0f);
+    view.SetCabInstruction("Uncouple");
+    DrivingAdvicePanel panel = GiveDrivingAdvice(train_, *document_, &view, report_);
+    EXPECT_NE(panel.fill, 0u);
+    EXPECT_EQ(panel.messages, std::vector<std::string>{"Uncouple"});
+
+    view.SetCabInstruction("");
+    panel = GiveDrivingAdvice(train_, *document_, &view, report_);
+    EXPECT_TRUE(panel.messages.empty());
 }
 
 TEST_F(DrivingAdviceTest, StandingAtAStopScoresByHowCloseTheTrainStopped)

@@ -360,6 +360,27 @@ TEST_F(PanelTest, ImportAddsTheFileElementsAndAFailedImportChangesNothing)
     }
 }
 
+// The imported panel's script has its say over the signals it shows at
+// once, not only once the layout is read again.
+TEST_F(PanelTest, AnImportedPanelsScriptDecidesForItsSignalsAtOnce)
+{
+    Line3 line = LayLine();
+    std::unique_ptr<cPanel> exported = PanelOver(line.nodes, 0);
+    exported->LoadScript("OnSignalCanRouteTo()\n{\nreturn 0;\n}\n");
+    TemporaryFolder folder;
+    const std::filesystem::path file = folder.Path() / "refusing.sigpan";
+    std::string error;
+    ASSERT_TRUE(exported->Export(file, error)) << error;
+    // The panel it came from no longer refuses anything.
+    exported->LoadScript("");
+    ASSERT_TRUE(line.signal->CanRouteTo(nullptr));
+
+    cPanel panel(&Document(), "Mine");
+    ASSERT_TRUE(panel.Import(file, error)) << error;
+
+    EXPECT_FALSE(line.signal->CanRouteTo(nullptr));
+}
+
 TEST_F(PanelTest, ExportedPanelComesBackAsItWasAndAnOlderOneWithoutScript)
 {
     Line3 line = LayLine();

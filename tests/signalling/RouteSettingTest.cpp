@@ -765,6 +765,82 @@ TEST_F(SignalPassingTest, SectionTargetsTakeTheLimitsUpToTheNextSignal)
     }
 }
 
+// A train asking a clear signal for its route learns the section's speeds
+// and the stop just beyond the signal while it is still coming up to it, so
+// that it brakes for them in time; a signal at danger gives nothing yet.
+TEST_F(SignalPassingTest, AClearSignalAskedForARouteGivesTheSectionsTargetsAtOnce)
+{
+    for (const bool clear : {true, false})
+    {
+        SCOPED_TRACE(clear ? "clear" : "at danger");
+        std::vector<cNode*> line = Line(Base + (clear ? 0.0f : 100.0f), Base, 8);
+        // Worked by its track circuit: no route walk of its own tells the
+        // train anything.
+        cSignal* signal = SignalAt(line[2], false);
+        SignalAt(line[6], false);
+        signal->SetNextSignalPosition(line[6]->GetX(), line[6]->GetY());
+        Between(line[4], line[5])->SetLimit(20.0f);
+        cFeature* stop = CreateFeatureForTag("stop", &Document()).feature.release();
+        stop->SetPosition(line[3]->GetX(), line[3]->GetY());
+        stop->SetUpDn(0);
+        line[3]->AddFeature(stop);
+        CTrain* train = TrainAt(line[0], 10.0f);
+        signal->SetOn(!clear);
+
+        signal->RequestRoute("Down", train, 2);
+
+        std::vector<std::pair<float, float>> targets;
+        for (int slot = 1; slot < CTrain::SpeedTargetCount; ++slot)
+        {
+            const CTrain::SpeedTarget& target = train->GetSpeedTarget(slot);
+            if (target.speed >= 0.0f)
+                targets.emplace_back(target.y, target.speed);
+        }
+        std::vector<std::pair<float, float>> expected;
+        if (clear)
+            expected = {{line[3]->GetY(), 0.0f}, {line[4]->GetY(), 20.0f * 0.44704f}};
+        ASSERT_EQ(targets.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i)
+        {
+            EXPECT_EQ(targets[i].first, expected[i].first) << i;
+            EXPECT_NEAR(targets[i].second, expected[i].second, 1e-3f) << i;
+        }
+    }
+}
+
+// Passing a clear signal whose next signal is clear too, the train learns
+// of a stop laid just beyond that next signal, and brakes for it in time.
+TEST_F(SignalPassingTest, PassingAClearSignalTellsTheTrainOfAStopJustBeyondTheNext)
+{
+    for (const bool nextClear : {true, false})
+    {
+        SCOPED_TRACE(nextClear ? "next clear" : "next at danger");
+        std::vector<cNode*> line = Line(Base + (nextClear ? 0.0f : 100.0f), Base, 9);
+        cSignal* signal = SignalAt(line[1], false);
+        cSignal* next = SignalAt(line[4], false);
+        SignalAt(line[7], false);
+        signal->SetNextSignalPosition(line[4]->GetX(), line[4]->GetY());
+        next->SetNextSignalPosition(line[7]->GetX(), line[7]->GetY());
+        signal->SetOn(false);
+        next->SetOn(!nextClear);
+        cFeature* stop = CreateFeatureForTag("stop", &Document()).feature.release();
+        stop->SetPosition(line[5]->GetX(), line[5]->GetY());
+        stop->SetUpDn(0);
+        line[5]->AddFeature(stop);
+        CTrain* train = TrainAt(line[1], 0.0f);
+
+        EXPECT_EQ(signal->OnTrain(train, 1, 0, nullptr), 0);
+
+        bool toldOfStop = false;
+        for (int slot = 1; slot < CTrain::SpeedTargetCount; ++slot)
+        {
+            const CTrain::SpeedTarget& target = train->GetSpeedTarget(slot);
+            toldOfStop = toldOfStop || (target.speed == 0.0f && target.y == line[5]->GetY());
+        }
+        EXPECT_EQ(toldOfStop, nextClear);
+    }
+}
+
 TEST_F(TrackCircuitTest, SemaphoreDistantShowsCautionUntilTheSectionAheadIsOff)
 {
     std::vector<cNode*> line = Line(Base, Base, 10);
@@ -926,9 +1002,12 @@ TEST_F(RouteSettingTest, ATrainWhoseRouteEndsAtATurntableKeepsItAsThePlaceToResu
         line[4]->AddFeature(table);
         auto train = TrainFor("Down");
         ASSERT_FALSE(train->HasRouteTarget());
+        // Left by a combiner on the way here; the signal's route replaces it.
+        train->SetPendingLabel("Joined");
 
         ASSERT_EQ(signal->SetRoute("Down", train.get(), 0), 1);
         EXPECT_TRUE(train->HasRouteTarget());
+        EXPECT_EQ(train->GetPendingLabel(), "");
 
         train->Resume();
         EXPECT_FALSE(train->HasRouteTarget()) << "Run resumes the train and forgets the place";

@@ -64,4 +64,33 @@ TEST_F(ShuntMoveTest, WithoutAPathTheSignalsAreStillReleasedAndNothingIsMarked)
     EXPECT_FALSE(Document().HasTrackPath());
 }
 
+// Behind the train, the signal it last passed still holds the route it set
+// for it: that route goes, and the train no longer asks the signal ahead
+// for one while it stands. A route set for another train stays.
+TEST_F(ShuntMoveTest, TheSignalTheTrainLastPassedLetsItsRouteGo)
+{
+    CTrain other(&Document(), "Loco", line_[0]->GetX(), line_[0]->GetY(), 20.0f);
+    for (const bool forThisTrain : {true, false})
+    {
+        SCOPED_TRACE(forThisTrain ? "routed for the train" : "routed for another");
+        signal_->CancelRoute();
+        signal_->PutOn();
+        ASSERT_EQ(signal_->SetRoute("Down", forThisTrain ? train_.get() : &other, 0), 1);
+        signal_->ClearOn();
+        train_->SetWaitSignal(signal_);
+        train_->SetStoppedSignalPos(line_[6]->GetX(), line_[6]->GetY());
+        train_->SetSecondSignalPos(line_[6]->GetX(), line_[6]->GetY());
+
+        ClearTrainRouteAhead(Document(), *train_);
+
+        EXPECT_EQ(signal_->GetRoutePoints().empty(), forThisTrain);
+        EXPECT_EQ(line_[2]->LinkToward(line_[3]->GetX(), line_[3]->GetY())->IsReserved(true), !forThisTrain);
+        float x = 0.0f;
+        float y = 0.0f;
+        train_->GetSecondSignalPos(x, y);
+        EXPECT_EQ(x, -1.0f);
+        EXPECT_EQ(y, -1.0f);
+    }
+}
+
 } // namespace

@@ -44,7 +44,7 @@ public:
     void SetAlertPopupsEnabled(bool enabled) { alertPopups_ = enabled; }
 
     void SetCabInstruction(const std::string& text) override { cabInstruction_ = text; }
-    const std::string& GetCabInstruction() const { return cabInstruction_; }
+    const std::string& GetCabInstruction() const override { return cabInstruction_; }
 
     float GetSnapRadius() const override { return snapRadius_; }
     void SetSnapRadius(float radius) { snapRadius_ = radius; }

@@ -6,6 +6,7 @@
 #include "tests/support/RecordingScript.h"
 #include "tests/trains/StandIns.h"
 #include "tests/trains/TrainTrackFixture.h"
+#include "trains/Timetable.h"
 #include "trains/TrainHaltNotice.h"
 
 #include <gtest/gtest.h>
@@ -332,6 +333,27 @@ TEST_F(ConsistOnTrackTest, DivideWithoutContinueLeavesTheDetachedPartWaitingBehi
     EXPECT_EQ(train->GetDriveOnSight(), 0);
 
     EXPECT_EQ(train->Divide(nullptr, 5, "", "", "", false, false, false), nullptr);
+}
+
+// Each part is given its route from the place of division, so that the
+// timetable of its route gives it its departure from there.
+TEST_F(ConsistOnTrackTest, EachDividedPartLeavesAtItsTimetabledTime)
+{
+    Document().SetClock(9, 0, false);
+    Document().GetTimetable()->EntryFor("Local").SetText("Yard 09:30\r\n");
+    Document().GetTimetable()->EntryFor("Depot").SetText("Yard 09:45\r\n");
+    const auto line = StraightLine(4, 50.0f);
+    CTrain* train = Train({"Loco", "Loco"}, line[1], line[2], 30.0f);
+
+    CTrain* detached = train->Divide(nullptr, 1, "Local", "Depot", "Yard", false, false, false);
+
+    ASSERT_NE(detached, nullptr);
+    int hour = -1;
+    int minute = -1;
+    detached->GetStartTime(hour, minute);
+    EXPECT_EQ(hour * 60 + minute, 9 * 60 + 30);
+    train->GetStartTime(hour, minute);
+    EXPECT_EQ(hour * 60 + minute, 9 * 60 + 45);
 }
 
 TEST_F(ConsistOnTrackTest, DetachedPartStandsWhereItWasAndRunsOnItsOwn)

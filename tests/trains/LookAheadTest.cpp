@@ -2,11 +2,14 @@
 
 #include "features/Reverse.h"
 #include "signalling/Signal.h"
+#include "tests/trains/StandIns.h"
 #include "tests/trains/TrainTrackFixture.h"
 #include "trains/Timetable.h"
+#include "trains/TraceValues.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numbers>
 #include <optional>
 
@@ -138,6 +141,13 @@ TEST_F(LookAheadTest, ANewRouteLeavesTheOldRoutesStopBehind)
     train->UpdateTargets(0.05f);
 
     EXPECT_FLOAT_EQ(train->GetParam(12), 40.0f);
+
+    // A route with a timetable of its own gives its next stop at once.
+    Document().GetTimetable()->EntryFor("Express").SetText("Next\t{10:30}\n");
+    Document().GetCell(1205.0f, 1305.0f, true)->SetLabel("next");
+    train->SetRoute("Express");
+    EXPECT_EQ(train->GetTimetableStop().location, "Next");
+    EXPECT_EQ(train->GetTimetableStop().time, 10 * 60 + 30);
 }
 
 TEST_F(LookAheadTest, TheNextTimetableStopIsLookedUpOnceTheTimeHasGone)
@@ -248,6 +258,33 @@ TEST_F(LookAheadTest, DrivingOnSightKeepsClearOfWhatLiesAhead)
     }
 }
 
+// A stop ahead of a train driving on sight lets the scan see one node
+// beyond it, and no further.
+TEST_F(LookAheadTest, AStopLetsTheScanLookOneNodeBeyondIt)
+{
+    const auto line = StraightLine(5, 100.0f);
+    CTrain* train = Train({"Loco"}, line[0], line[1], 10.0f);
+    int side = 0;
+    int slot = 0;
+    train->GetNodeSlots(side, slot);
+    std::vector<StandInFeature*> features;
+    for (const char* kind : {"stop", "speed", "speed"})
+    {
+        auto* feature = new StandInFeature(kind, 0);
+        feature->SetUpDn(side);
+        line[features.size() + 1]->AddFeature(feature);
+        features.push_back(feature);
+    }
+    train->SetMaxSpeed(40.0f);
+    train->SetRunning();
+    train->SetDriveOnSight(1, 0);
+    train->UpdateTargets(0.05f);
+
+    EXPECT_EQ(features[0]->lookAheads, 1);
+    EXPECT_EQ(features[1]->lookAheads, 1) << "the node just beyond the stop";
+    EXPECT_EQ(features[2]->lookAheads, 0);
+}
+
 TEST_F(LookAheadTest, ASignalAtDangerHoldsTheTrainUnlessItReleasesIt)
 {
     for (const char* kind : {"plain", "hold", "permissive"})
@@ -317,6 +354,54 @@ TEST_F(LookAheadTest, AQueuedTrainTakesOverTheReverserOfTheTrainInFront)
         EXPECT_EQ(leader->GetFollowTarget() == queued, mode == 1);
         EXPECT_EQ(leader->GetDriveOnSight(), mode == 1 ? 1 : 0);
     }
+}
+
+// The trace window plots a train the program drives as it plots one driven
+// from the cab, against the speed the driver was allowed.
+TEST_F(LookAheadTest, AFollowedTrainTheProgramDrivesPublishesItsTrace)
+{
+    for (const bool followed : {false, true})
+    {
+        SCOPED_TRACE(followed);
+        PublishedCabTrace = {};
+        CTrain* train = RunningTrain();
+        train->GetOccupiedLink()->SetLimit(20.0f);
+        train->MarkFollowedFlag(followed);
+        train->UpdateTargets(0.05f);
+        const int allowed = static_cast<int>(train->GetParam(12) * 100.0f / 40.0f);
+        EXPECT_EQ(PublishedCabTrace.limit, followed ? allowed : 0);
+        EXPECT_EQ(PublishedCabTrace.power, followed ? train->GetControl(CabControl::Power) : 0);
+        if (followed)
+        {
+            EXPECT_GT(PublishedCabTrace.power, 0);
+            EXPECT_LT(PublishedCabTrace.limit, 100);
+        }
+    }
+    PublishedCabTrace = {};
+}
+
+// Turned round by the reverser it took over, a queued train of two
+// vehicles is led by its other vehicle: the tick of the vehicle that led it
+// ends there, and the caller learns that the list changed.
+TEST_F(LookAheadTest, AQueuedTrainTurnedRoundByTheReverserEndsItsTick)
+{
+    const auto line = StraightLine(5, 100.0f);
+    Train({"Loco"}, line[2], line[3], 10.0f);
+    line[2]->AddFeature(new cReverse(&Document(), line[2]->GetX(), line[2]->GetY()));
+    CTrain* queued = Train({"Loco", "Wagon"}, line[1], line[2], 82.5f);
+    CTrain* wagon = queued->GetNextVehicle();
+    queued->SetMaxSpeed(40.0f);
+    queued->SetRunning();
+    queued->SetDriveOnSight(1, 1);
+    queued->SetParam(12, -5.0f);
+
+    EXPECT_EQ(queued->UpdateTargets(0.05f), CTrain::TrainListChanged);
+
+    EXPECT_EQ(queued->GetHead(), wagon);
+    EXPECT_EQ(queued->GetParam(12), -5.0f) << "the old head's tick went no further";
+    const auto& trains = Document().GetTrainList();
+    EXPECT_NE(std::find_if(trains.begin(), trains.end(), [wagon](const auto& t) { return t.get() == wagon; }),
+              trains.end());
 }
 
 TEST_F(LookAheadTest, LinkSpeedLimitCapsTheTrainOnIt)

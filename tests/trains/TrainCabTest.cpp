@@ -1,6 +1,7 @@
 #include "tests/trains/TrainTrackFixture.h"
 
 #include "app/VRNMap.h"
+#include "signalling/PointIndicator.h"
 #include "signalling/Signal.h"
 #include "trains/CabKeys.h"
 #include "trains/CabWindow.h"
@@ -204,6 +205,11 @@ TEST_F(TrainCabTest, ReadyToStartFindsTheSignalAheadWhenNoneIsKnown)
     train->GetNodeSlots(side, slot);
     auto* signal = new cSignal(&Document(), line[3]->GetX(), line[3]->GetY());
     signal->SetUpDn(side);
+    // Ahead of the signal in the node's chain: a signal by its class, but
+    // not one that gives routes.
+    auto* indicator = new cPointIndicator(&Document(), line[3]->GetX(), line[3]->GetY());
+    indicator->SetUpDn(side);
+    ASSERT_EQ(line[3]->GetFirstFeature(), indicator);
 
     train->RequestRouteAhead();
     float x = 0.0f;
@@ -211,6 +217,8 @@ TEST_F(TrainCabTest, ReadyToStartFindsTheSignalAheadWhenNoneIsKnown)
     train->GetStoppedSignalPos(x, y);
     EXPECT_EQ(x, line[3]->GetX());
     EXPECT_EQ(y, line[3]->GetY());
+    EXPECT_GT(signal->GetRouteTimeout(), 0) << "the signal was asked for the route";
+    EXPECT_EQ(indicator->GetRouteTimeout(), 0);
 }
 
 TEST_F(TrainCabTest, TheCabClosesWithItsTrain)

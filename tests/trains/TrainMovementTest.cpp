@@ -1,3 +1,4 @@
+#include "tests/support/RecordingSoundSlots.h"
 #include "tests/support/RecordingView.h"
 #include "tests/trains/StandIns.h"
 #include "tests/trains/TrainTrackFixture.h"
@@ -155,6 +156,82 @@ TEST_F(TrainMovementTest, WhatAFeatureAnswersDecidesTheTrainsNextStep)
     }
 }
 
+// While the box is open the simulation stands: nothing may go on playing.
+TEST_F(TrainMovementTest, PassingASignalAtDangerStopsEverySoundWhileTheBoxIsOpen)
+{
+    const auto line = StraightLine(3, 50.0f);
+    line[1]->AddFeature(new StandInFeature("Signal", 1));
+    CTrain* train = Train({"Loco"}, line[0], line[1], 49.5f);
+    RecordingSoundSlots sound;
+    sound.PlaySound("engine.wav", true, -1);
+    sound.PlaySound("horn.wav", false, -1);
+    RecordingView view;
+    view.SetSoundSlots(&sound);
+    train->SetCabDialog(OpenCab());
+    train->SetSpeed(10.0f);
+
+    train->MoveVehicles(&view, 0.1f, -1.0f, nullptr);
+
+    ASSERT_EQ(host_.RecordedMessages().size(), 1u);
+    EXPECT_EQ(sound.OccupiedCount(), 0);
+    train->SetCabDialog(nullptr);
+}
+
+// An edit took away the node the train was on: it picks the track up at the
+// first node of its way that lies beyond its front end, not one under it.
+TEST_F(TrainMovementTest, ATrainWhoseNodeWentTakesUpTheFirstNodeBeyondItsFront)
+{
+    cNode* start = AddNode(Base, Base);
+    cNode* gone = AddNode(Base, Base + 50.0f);
+    cNode* underTrain = AddNode(Base, Base + 56.0f);
+    cNode* beyond = AddNode(Base, Base + 150.0f);
+    Lay(start, gone);
+    Lay(gone, underTrain);
+    Lay(underTrain, beyond);
+    CTrain* train = Train({"Loco"}, gone, underTrain, 3.0f);
+    ASSERT_GT(train->GetEndPoint(0).y, underTrain->GetY());
+    cCell* cell = Document().GetCell(gone->GetX(), gone->GetY(), false);
+    ASSERT_TRUE(cell->UnlinkNode(gone));
+
+    train->MoveVehicles(nullptr, 0.1f, 0.0f, nullptr);
+
+    EXPECT_EQ(train->GetY(), beyond->GetY());
+    cell->AddNode(gone);
+}
+
+// Slipping wheels turn under power; with the regulator shut they stand
+// while the brakes hold them or the train has all but stopped.
+TEST_F(TrainMovementTest, SlippingWheelsTurnOnlyWhenNothingHoldsThem)
+{
+    folder_.Write("Stock/tank.stk", "name Tank\nmetric\nlength 1000\nwheelbase 600\nweight 50 tonnes\n"
+                                    "power 500 kw\nloco\n<steam>\nDriverDia 150\nNumCylinder 2\n</steam>\n");
+    StockIndex.Rebuild();
+    struct Case
+    {
+        int power;
+        float reservoir;
+        float speed;
+        bool turns;
+    };
+    const Case cases[] = {
+        {50, 0.0f, 0.0f, true},    {9, 100.0f, 5.0f, true},  {9, 24.0f, 5.0f, false},
+        {9, 100.0f, 0.05f, false}, {10, 24.0f, 0.05f, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.power << " " << c.reservoir << " " << c.speed);
+        const auto line = StraightLine(3, 100.0f);
+        CTrain* train = Train({"Tank"}, line[0], line[1], 20.0f);
+        train->SetParam(VehicleParam::SlipRatio, 2.0f);
+        train->SetParam(VehicleParam::Reservoir, c.reservoir);
+        train->SetControl(CabControl::Power, static_cast<std::uint8_t>(c.power));
+        train->SetSpeed(c.speed);
+        const float before = train->GetRunningDistance();
+        train->MoveVehicles(nullptr, 0.0f, -1.0f, nullptr);
+        EXPECT_EQ(train->GetRunningDistance() > before, c.turns);
+    }
+}
+
 TEST_F(TrainMovementTest, ShuntingTrainCouplesWhenSlowAndReversesWhenNot)
 {
     struct Case
@@ -232,6 +309,24 @@ TEST_F(TrainMovementTest, AVehicleBehindWithoutALinkStandsOnTheLinkUnderItsBogie
             wagon->RegisterOnTrack(false);
         EXPECT_EQ(LinksHolding(line, wagon), c.holding);
     }
+}
+
+// A train that has not moved is entered again on the link it stands on
+// (the view does so when the user ends its shunt move). A route another
+// train holds over that link, set by a shunt signal to bring a loco onto
+// it, stays: entering a link where it already stood uses up nothing.
+TEST_F(TrainMovementTest, ATrainEnteredAgainWhereItStandsLeavesAnotherTrainsRoute)
+{
+    const auto line = StraightLine(4, 50.0f);
+    CTrain* train = Train({"Loco"}, line[1], line[2], 25.0f);
+    ASSERT_EQ(LinksHolding(line, train), std::vector<int>{1});
+    cLink* standing = line[1]->LinkToward(line[2]->GetX(), line[2]->GetY());
+    standing->Reserve(line[0]->GetX(), line[0]->GetY(), 0);
+
+    train->RegisterConsistOnTrack(true);
+
+    EXPECT_EQ(LinksHolding(line, train), std::vector<int>{1});
+    EXPECT_TRUE(standing->IsReservedBy(line[0]->GetX(), line[0]->GetY()));
 }
 
 TEST_F(TrainMovementTest, OnAShuntMoveTheDrivenTrainLeavesItsLinkAndIsEnteredOnNoneUntilTheMoveEnds)

@@ -6,12 +6,15 @@
 #include "signalling/LeverFrame.h"
 #include "signalling/gui/LeverFrameDialog.h"
 #include "tests/signalling/SignalBoxLibrary.h"
+#include "tests/support/ScriptedHost.h"
 #include "tests/support/gui/GuiTesting.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/menu.h>
 #include <wx/textctrl.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -64,6 +67,42 @@ TEST_F(NewLeverFrameTest, OfferedOnlyOverASignalBoxAndThenEditsTheFrameItHolds)
     EXPECT_EQ(frame->GetSignalBox(), box_);
     EXPECT_EQ(frame->GetLeverCount(), 24);
     EXPECT_EQ(ItemAt(1000.5f, 1000.0f)->GetItemLabelText(), "Edit Lever Frame");
+}
+
+// A deleted frame leaves its box: the box offers a new frame, which is the
+// one its commands then work on, and only that one is kept with the layout.
+TEST_F(NewLeverFrameTest, DeletingTheFrameEmptiesItsBoxForANewOne)
+{
+    platform::ScriptedHost host;
+    const auto makeFrame = [this]
+    {
+        platform::ScopedModalDriver driver([](wxDialog& dialog)
+                                           { return platform::PressButton(dialog, wxID_OK); });
+        view_.SetClickPosition(1000.5f, 1000.0f);
+        RunViewCommand(EditCommand::NewLeverFrame, view_, nullptr);
+    };
+    makeFrame();
+    cLeverFrame* deleted = cLeverFrame::FrameInBox(*box_);
+    ASSERT_NE(deleted, nullptr);
+    deleted->SetName("Old");
+    {
+        host.ExpectMessage("Delete frame", platform::MessageAnswer::Yes);
+        platform::ScopedModalDriver driver([](wxDialog& dialog)
+                                           { return platform::PressButton(dialog, dLeverFrame::IdDelete); });
+        RunViewCommand(EditCommand::NewLeverFrame, view_, nullptr);
+    }
+    EXPECT_EQ(cLeverFrame::FrameInBox(*box_), nullptr);
+    EXPECT_EQ(deleted->GetSignalBox(), nullptr);
+    EXPECT_EQ(ItemAt(1000.5f, 1000.0f)->GetItemLabelText(), "New Lever Frame");
+
+    makeFrame();
+    cLeverFrame* made = cLeverFrame::FrameInBox(*box_);
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made, deleted);
+    EXPECT_EQ(made->GetSignalBox(), box_);
+    const auto& active = document_->GetActiveFeatureList();
+    EXPECT_EQ(std::count(active.begin(), active.end(), made), 1);
+    EXPECT_EQ(std::count(active.begin(), active.end(), deleted), 0);
 }
 
 } // namespace
