@@ -13,6 +13,15 @@ namespace platform
 namespace
 {
 
+std::string ShownUtf8(std::string_view text)
+{
+    std::string shown;
+    ForEachTextPart(
+        text, [&shown](std::string_view part) { shown += Cp1252ToUtf8(part); },
+        [&shown](std::string_view name) { shown += name; });
+    return shown;
+}
+
 const char* Name(MessageAnswer answer)
 {
     switch (answer)
@@ -255,7 +264,7 @@ MessageAnswer ScriptedHost::ShowMessage(const std::string& shown, const std::str
             }
         }
     }
-    messages_.push_back({text, caption, buttons, icon, answer});
+    messages_.push_back({text, caption, buttons, icon, answer, ShownUtf8(shown)});
     return answer;
 }
 

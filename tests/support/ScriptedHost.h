@@ -19,6 +19,9 @@ struct RecordedMessage
     MessageButtons buttons = MessageButtons::Ok;
     MessageIcon icon = MessageIcon::None;
     MessageAnswer answer = MessageAnswer::Ok; // what the host answered
+    // The text in UTF-8 as the box shows it: the program's text converted,
+    // file names as the file system has them.
+    std::string shown;
 };
 
 enum class PickerKind
