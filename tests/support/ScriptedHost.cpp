@@ -365,6 +365,12 @@ std::vector<std::string> ScriptedHost::TextPrompts() const
     return textPrompts_;
 }
 
+std::vector<std::string> ScriptedHost::TextPromptInitials() const
+{
+    std::lock_guard lock(mutex_);
+    return textPromptInitials_;
+}
+
 std::vector<MessageButtons> ScriptedHost::TextPromptButtons() const
 {
     std::lock_guard lock(mutex_);
@@ -372,11 +378,12 @@ std::vector<MessageButtons> ScriptedHost::TextPromptButtons() const
 }
 
 std::optional<std::string> ScriptedHost::AskText(const std::string& prompt, const std::string&,
-                                                 MessageButtons buttons)
+                                                 MessageButtons buttons, const std::string& initial)
 {
     std::lock_guard lock(mutex_);
     textPrompts_.push_back(prompt);
     textPromptButtons_.push_back(buttons);
+    textPromptInitials_.push_back(initial);
     if (texts_.empty())
     {
         ADD_FAILURE() << "unexpected text prompt: " << prompt;
