@@ -86,6 +86,28 @@ TEST_F(ScriptOutputWindowTest, TheWindowGoesWithTheMainWindow)
     EXPECT_TRUE(platform::WaitFor([] { return OutputText() == nullptr; }));
 }
 
+// A new line shows in the window where it stands: the window is not moved,
+// raised or fitted again at every line.
+TEST_F(ScriptOutputWindowTest, NewLinesLeaveTheWindowWhereThePersonPutIt)
+{
+    InstallScriptOutputWindow(*main_);
+    ClearScriptOutput();
+    AppendScriptOutput("first\n");
+    ASSERT_NE(OutputText(), nullptr);
+    wxWindow* window = wxGetTopLevelParent(OutputText());
+    ASSERT_TRUE(platform::WaitFor([window] { return window->IsShownOnScreen(); }));
+    // Half off the display, where fitting it would move it back.
+    const wxPoint put(wxGetDisplaySize().x - window->GetSize().x / 2, 10);
+    window->Move(put);
+    if (!platform::WaitFor([window, put] { return window->GetPosition() == put; }))
+        GTEST_SKIP() << "the window manager keeps windows wholly on the display";
+
+    AppendScriptOutput("second\n");
+    platform::PumpEvents();
+    EXPECT_EQ(window->GetPosition(), put);
+    EXPECT_EQ(OutputText()->GetValue(), "first\nsecond\n");
+}
+
 // New lines arrive while the person types elsewhere: they must not take the
 // keyboard from the window being typed in.
 TEST_F(ScriptOutputWindowTest, NewLinesLeaveTheKeyboardWhereItIs)
