@@ -5,6 +5,7 @@
 #include "platform/core/FileTimes.h"
 #include "platform/core/Host.h"
 #include "platform/core/SettingsStore.h"
+#include "platform/core/Strings.h"
 
 #include <cstdint>
 #include <string>
@@ -45,9 +46,10 @@ bool OfferAutosaveRecovery(cTrackDoc& document)
     const std::string layout = LayoutPathOf(autosave);
     if (ModificationTime(autosave) <= ModificationTime(layout))
         return false;
-    const platform::MessageAnswer answer = platform::CurrentHost().ShowMessage(
-        "Recover: " + autosave + "?", "There is a recovery file for the last layout used",
-        platform::MessageButtons::YesNo, platform::MessageIcon::Question);
+    const platform::MessageAnswer answer =
+        platform::CurrentHost().ShowMessage("Recover: " + platform::FileNameInText(autosave) + "?",
+                                            "There is a recovery file for the last layout used",
+                                            platform::MessageButtons::YesNo, platform::MessageIcon::Question);
     if (answer != platform::MessageAnswer::Yes)
         return false;
     return document.RecoverAutosave(autosave, layout);

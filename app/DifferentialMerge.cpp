@@ -612,21 +612,24 @@ bool MergeDifferential(cTrackDoc& document, const std::string& path)
         const std::string text = ReadDifferentialEntry(path);
         if (root.LoadText(text) != 0)
         {
-            ShowMergeFailure("The differential file is damaged (" + root.GetError() + "): " + path);
+            ShowMergeFailure("The differential file is damaged (" + root.GetError() +
+                             "): " + platform::FileNameInText(path));
             return false;
         }
         // The reader takes the end of the text for the end of every open
         // element; a file cut short must not pass for a whole one.
         if (!EndsWithEndTag(text, root.GetTag()))
         {
-            ShowMergeFailure("The differential file is damaged (it ends before its last element): " + path);
+            ShowMergeFailure("The differential file is damaged (it ends before its last element): " +
+                             platform::FileNameInText(path));
             return false;
         }
     }
     catch (const std::exception& error)
     {
         // The error names the file.
-        ShowMergeFailure(std::string("The differential file cannot be read.\n") + error.what());
+        ShowMergeFailure(std::string("The differential file cannot be read.\n") +
+                         platform::FileNameInText(error.what()));
         return false;
     }
     ApplyDifferential(document, root);

@@ -552,7 +552,8 @@ bool SaveDifferential(cTrackDoc& document, const std::string& referencePath,
     // reference instead of reading a layout.
     if (IsDifferentialFilePath(referencePath))
     {
-        ShowWriteFailure("The reference must be a layout, not a differential file: " + referencePath);
+        ShowWriteFailure("The reference must be a layout, not a differential file: " +
+                         platform::FileNameInText(referencePath));
         return false;
     }
     // Without its reference the whole layout would be written as added,
@@ -572,9 +573,11 @@ bool SaveDifferential(cTrackDoc& document, const std::string& referencePath,
     LayoutFileVersion = CurrentLayoutFileVersion;
     if (!loaded)
     {
-        ShowWriteFailure(reason.empty()
-                             ? "The reference layout was not loaded: " + referencePath
-                             : "The reference layout cannot be read: " + referencePath + "\n" + reason);
+        ShowWriteFailure(
+            reason.empty()
+                ? "The reference layout was not loaded: " + platform::FileNameInText(referencePath)
+                : "The reference layout cannot be read: " + platform::FileNameInText(referencePath) + "\n" +
+                      platform::FileNameInText(reason));
         return false;
     }
 
@@ -594,7 +597,8 @@ bool SaveDifferential(cTrackDoc& document, const std::string& referencePath,
     }
     catch (const platform::ZipError& error)
     {
-        ShowWriteFailure(std::string("The differential file cannot be written: ") + error.what());
+        ShowWriteFailure(std::string("The differential file cannot be written: ") +
+                         platform::FileNameInText(error.what()));
         return false;
     }
     return true;

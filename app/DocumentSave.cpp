@@ -164,8 +164,8 @@ bool cTrackDoc::SaveLayout(const std::string& path)
             return true;
         }
     }
-    platform::ShowMessage("Failed to save document.\n\n" + platform::Utf8ToCp1252(error), platform::MessageButtons::Ok,
-                          platform::MessageIcon::Error);
+    platform::ShowMessage("Failed to save document.\n\n" + platform::FileNameInText(error),
+                          platform::MessageButtons::Ok, platform::MessageIcon::Error);
     return false;
 }
 
@@ -185,7 +185,7 @@ bool cTrackDoc::OpenLayout(const std::string& path, AfterFailedOpen after)
         // Nothing has been read: the open layout stays as it is.
         report((programEnds ? "The layout could not be opened, so Vireon ends.\n\n"
                             : "Failed to open document.\n\n") +
-               platform::Utf8ToCp1252(failure.what()));
+               platform::FileNameInText(failure.what()));
         return false;
     }
 
@@ -198,7 +198,7 @@ bool cTrackDoc::OpenLayout(const std::string& path, AfterFailedOpen after)
     {
         report(std::string("The file is not a layout or is damaged, so ") +
                (programEnds ? "Vireon ends." : "a new layout has been started.") + "\n\n" +
-               platform::Utf8ToCp1252(failure.what()));
+               platform::FileNameInText(failure.what()));
         pathName_.clear();
         SetModifiedFlag(false);
         return false;
@@ -233,8 +233,8 @@ bool cTrackDoc::SaveModified()
     }
     const std::string title = pathName_.empty() ? std::string("Untitled") : platform::FileNameOf(pathName_);
     const platform::MessageAnswer answer =
-        platform::ShowMessage("Save changes to " + platform::Utf8ToCp1252(title) + "?", platform::MessageButtons::YesNoCancel,
-                              platform::MessageIcon::Warning);
+        platform::ShowMessage("Save changes to " + platform::FileNameInText(title) + "?",
+                              platform::MessageButtons::YesNoCancel, platform::MessageIcon::Warning);
     if (answer == platform::MessageAnswer::Cancel)
     {
         return false;
@@ -274,7 +274,7 @@ void cTrackDoc::AutoSave()
         const std::filesystem::path written = WriteBeside(*this, target, error);
         if (written.empty() || !platform::CommitReplacement(written, target, &error))
         {
-            ShowStatus("Autosave failed: " + error);
+            ShowStatus("Autosave failed: " + platform::FileNameInText(error));
         }
     }
     // Also after a failure, so that the next try waits its turn.

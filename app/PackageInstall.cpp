@@ -458,7 +458,7 @@ PackageInstallation InstallPackageItems(const std::filesystem::path& package, co
         std::filesystem::path path = MakeTargetPath(target, failure);
         if (path.empty())
         {
-            installation.failures.push_back(target + ": " + platform::Utf8ToCp1252(failure));
+            installation.failures.push_back(target + ": " + platform::FileNameInText(failure));
             return {};
         }
         try
@@ -467,7 +467,7 @@ PackageInstallation InstallPackageItems(const std::filesystem::path& package, co
         }
         catch (const platform::ZipError& error)
         {
-            installation.failures.push_back(target + ": " + platform::Utf8ToCp1252(error.what()));
+            installation.failures.push_back(target + ": " + platform::FileNameInText(error.what()));
             return {};
         }
         return path;

@@ -45,8 +45,8 @@ bool WritePartialLayout(cTrackDoc& document, const std::string& path)
         return true;
     }
     // The error names the file.
-    platform::ShowMessage("Failed to save the layout part.\n\n" + error, platform::MessageButtons::Ok,
-                          platform::MessageIcon::Error);
+    platform::ShowMessage("Failed to save the layout part.\n\n" + platform::FileNameInText(error),
+                          platform::MessageButtons::Ok, platform::MessageIcon::Error);
     return false;
 }
 

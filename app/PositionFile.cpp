@@ -409,7 +409,12 @@ bool cTrackDoc::LoadPosition(const std::string& path)
     {
         platform::Archive archive = platform::Archive::LoadFromFile(path);
         ReadHeader(archive);
-        return SerializePosition(archive);
+        if (!SerializePosition(archive))
+            return false;
+        // The pane would show the old time until the clock next ticks, and
+        // never while the layout is paused.
+        ShowClock();
+        return true;
     }
     catch (const platform::ArchiveError& failure)
     {

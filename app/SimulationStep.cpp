@@ -109,6 +109,12 @@ void cTrackDoc::RunSimulationTick(LayoutView* view, float dt, bool followedOnly)
     LastSimulationStepTimings.whole = clock.HighResolutionCounter() - stepStart;
 }
 
+void cTrackDoc::ShowClock() const
+{
+    platform::CurrentHost().SetStatusText(StatusPane::IndexOf(StatusPane::ClockId),
+                                          platform::Format("%02d:%02d:%02d", hour_, minute_, second_));
+}
+
 void cTrackDoc::AdvanceClock(int seconds)
 {
     LayoutView* view = GetTrackView();
@@ -138,10 +144,7 @@ void cTrackDoc::AdvanceClock(int seconds)
 
     // Running ahead, the pane would flicker through every second.
     if (!runningAhead || minuteChanged)
-    {
-        platform::CurrentHost().SetStatusText(StatusPane::IndexOf(StatusPane::ClockId),
-                                              platform::Format("%02d:%02d:%02d", hour_, minute_, second_));
-    }
+        ShowClock();
 
     if (routeReleaseCountdown_ > 0)
     {

@@ -572,6 +572,8 @@ public:
     LayoutCommandQueue& GetLayoutCommands() { return layoutCommands_; }
     void RunQueuedLayoutCommands();
     void AdvanceClock(int seconds);
+    // The clock in its pane of the status bar, "hh:mm:ss".
+    void ShowClock() const;
     void SetClock(int hour, int minute, bool reapplyRoutes);
     // "hh:mm"
     std::string GetClockText() const;

@@ -184,7 +184,8 @@ bool cLibraryCheck::Run(const std::filesystem::path& report, std::string& error)
     std::string why;
     if (!platform::ReplaceFileContents(report, report_, &why))
     {
-        error = "Can't open file " + report.string() + ": " + why;
+        error = "Can't open file " + platform::FileNameInText(report.string()) + ": " +
+                platform::FileNameInText(why);
         return false;
     }
     return true;
@@ -275,7 +276,7 @@ bool cLibraryCheck::CheckModelFile(const std::filesystem::path& file, const std:
     std::ifstream in(file, std::ios::binary);
     if (!in)
     {
-        error_ = "Can't open file " + file.string();
+        error_ = "Can't open file " + platform::FileNameInText(file.string());
         return false;
     }
     currentModel_.clear();

@@ -121,7 +121,7 @@ bool AppendToLog(const std::filesystem::path& log, const std::string& text, std:
     const std::filesystem::file_status status = std::filesystem::symlink_status(log, ignored);
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
     {
-        error = "Can't open file " + log.string();
+        error = "Can't open file " + platform::FileNameInText(log.string());
         return false;
     }
     std::filesystem::create_directories(log.parent_path(), ignored);
@@ -130,7 +130,7 @@ bool AppendToLog(const std::filesystem::path& log, const std::string& text, std:
     out.close();
     if (!out)
     {
-        error = "Can't open file " + log.string();
+        error = "Can't open file " + platform::FileNameInText(log.string());
         return false;
     }
     return true;
@@ -160,7 +160,7 @@ bool Deduplicate(const std::filesystem::path& libraryRoot, const DuplicateRow& r
     std::string why;
     if (!platform::ReplaceFileContents(*file, model, &why))
     {
-        error = "Can't open file " + row.older + ": " + why;
+        error = "Can't open file " + row.older + ": " + platform::FileNameInText(why);
         return false;
     }
     return true;

@@ -69,7 +69,7 @@ template <class Edit> bool RewriteIndex(const std::filesystem::path& index, std:
     const std::optional<std::string> text = index.empty() ? std::nullopt : ReadFileBytes(index);
     if (!text)
     {
-        error = "Can't open file " + index.string();
+        error = "Can't open file " + platform::FileNameInText(index.string());
         return false;
     }
     std::string out;
@@ -89,7 +89,8 @@ template <class Edit> bool RewriteIndex(const std::filesystem::path& index, std:
     std::string why;
     if (!platform::ReplaceFileContents(index, out, &why))
     {
-        error = "Can't open file " + index.string() + ": " + why;
+        error = "Can't open file " + platform::FileNameInText(index.string()) + ": " +
+                platform::FileNameInText(why);
         return false;
     }
     return true;
@@ -264,7 +265,7 @@ std::filesystem::path cWorkspaceCommands::NewModel(TreeItem& categoryRoot, int c
     std::string error;
     if (!platform::ReplaceFileContents(file, NewModelText(category, name, components), &error))
     {
-        platform::ShowMessage("Can't open file " + path + ": " + error);
+        platform::ShowMessage("Can't open file " + path + ": " + platform::FileNameInText(error));
         return {};
     }
     // A file written anew holds none of its old models.

@@ -42,8 +42,10 @@ void CTrackView::FastForward()
     if (document_ == nullptr)
         return;
     platform::Host& host = platform::CurrentHost();
-    const std::optional<std::string> answer = host.AskText(
-        "Run ahead to the time (hh:mm):", FastForwardCaption, platform::MessageButtons::OkCancel);
+    // The field starts at the simulated time, from which the run goes ahead.
+    const std::optional<std::string> answer =
+        host.AskText("Run ahead to the time (hh:mm):", FastForwardCaption, platform::MessageButtons::OkCancel,
+                     document_->GetClockText());
     if (!answer)
         return;
     const std::optional<TimeOfDay> time = ParseTimeOfDay(*answer);

@@ -89,7 +89,8 @@ std::optional<std::string> AskText(std::string_view prompt)
 {
     ScriptModalPause pause;
     // The script's input box has OK only; closing it gives no answer.
-    return platform::CurrentHost().AskText(std::string(prompt), "Script input", platform::MessageButtons::Ok);
+    return platform::CurrentHost().AskText(std::string(prompt), "Script input", platform::MessageButtons::Ok,
+                                           {});
 }
 
 class ValueSubstitution

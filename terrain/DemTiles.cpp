@@ -102,7 +102,8 @@ DemDownloadResult DownloadDemTile(const std::string& serverAddress, const DemTil
     std::filesystem::create_directories(folder, folderError);
     if (!std::filesystem::is_directory(folder))
     {
-        result.error = "Cannot make the DEM folder " + folder.string() + ": " + folderError.message();
+        result.error = "Cannot make the DEM folder " + platform::FileNameInText(folder.string()) + ": " +
+                       folderError.message();
         return result;
     }
     const DownloadedArchive archive(folder / DownloadName);
@@ -121,9 +122,10 @@ DemDownloadResult DownloadDemTile(const std::string& serverAddress, const DemTil
                                                       });
     if (!got.ok)
     {
-        result.error = got.status >= 400 ? platform::Format("The elevation tile server answered %ld for %s",
-                                                            got.status, url.c_str())
-                                         : "Cannot download " + url + ": " + got.error;
+        result.error =
+            got.status >= 400
+                ? platform::Format("The elevation tile server answered %ld for %s", got.status, url.c_str())
+                : "Cannot download " + url + ": " + platform::FileNameInText(got.error);
         return result;
     }
 
@@ -143,7 +145,8 @@ DemDownloadResult DownloadDemTile(const std::string& serverAddress, const DemTil
     catch (const platform::ZipError& error)
     {
         result.image.clear();
-        result.error = std::string("Cannot extract the elevation tile: ") + error.what();
+        result.error =
+            std::string("Cannot extract the elevation tile: ") + platform::FileNameInText(error.what());
         return result;
     }
     result.ok = true;

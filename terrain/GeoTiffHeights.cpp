@@ -1,5 +1,7 @@
 #include "terrain/GeoTiffHeights.h"
 
+#include "platform/core/Strings.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -68,7 +70,8 @@ struct Entry
 
 } // namespace
 
-GeoTiffHeights::GeoTiffHeights(const std::filesystem::path& file) : name_(file.filename().string())
+GeoTiffHeights::GeoTiffHeights(const std::filesystem::path& file)
+    : name_(platform::FileNameInText(file.filename().string()))
 {
     descriptor_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat status{};
@@ -78,7 +81,8 @@ GeoTiffHeights::GeoTiffHeights(const std::filesystem::path& file) : name_(file.f
         if (descriptor_ >= 0)
             ::close(descriptor_);
         descriptor_ = -1;
-        throw DemImportError("Cannot open the DEM file " + file.string() + ": " + reason);
+        throw DemImportError("Cannot open the DEM file " + platform::FileNameInText(file.string()) + ": " +
+                             reason);
     }
     fileSize_ = static_cast<std::uint64_t>(status.st_size);
     // The destructor does not run for a constructor that throws.

@@ -53,6 +53,7 @@ private:
     void Read(std::uint64_t offset, void* data, std::size_t size) const;
     std::uint32_t StripOffset(std::uint32_t row) const;
 
+    // The file's name as messages show it.
     std::string name_;
     int descriptor_ = -1;
     std::uint64_t fileSize_ = 0;

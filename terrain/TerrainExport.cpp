@@ -37,7 +37,7 @@ bool cTerrain::ExportTerrain() const
     std::string error;
     if (!platform::ReplaceFileContents(*path, ExportText(), &error))
     {
-        platform::ShowMessage("Can't export the terrain: " + error);
+        platform::ShowMessage("Can't export the terrain: " + platform::FileNameInText(error));
         return false;
     }
     return true;

@@ -108,7 +108,9 @@ RosterRow MakeRosterRow(CTrain& vehicle, bool metric)
     std::string location = vehicle.GetLocation();
     std::erase(location, '~');
     row.cells[RosterColumn::Location] = location;
-    row.followed = vehicle.IsRunning();
+    // Every vehicle of the followed train, not only the head that carries
+    // the flag.
+    row.followed = vehicle.GetHead()->IsRunning();
 
     if (vehicle.GetStoppedCount() > RosterHeldAfter && state <= CTrain::StateWaiting)
     {

@@ -12,7 +12,7 @@ struct RosterRow
 {
     static constexpr int Columns = 8;
     std::array<std::string, Columns> cells;
-    // The view follows the vehicle's train.
+    // The view follows the vehicle's train (its head carries the flag).
     bool followed = false;
     // Held at a signal for long, or run out of track: red text.
     bool held = false;

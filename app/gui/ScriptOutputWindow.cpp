@@ -59,17 +59,31 @@ wxWeakRef<ScriptOutputWindow> window;
 
 } // namespace
 
-void InstallScriptOutputWindow()
+void InstallScriptOutputWindow(wxWindow& mainWindow)
 {
     SetScriptOutputDisplay(
         [](const std::string& text)
         {
             if (!window)
                 window = new ScriptOutputWindow;
-            platform::FitToDisplay(*window);
-            window->Show();
             window->ShowText(text);
+            // A script prints while the person works elsewhere (typing a
+            // file name, driving): the window shows the line where it is,
+            // and comes up only when hidden, without taking the keyboard.
+            if (window->IsShown())
+                return;
+            platform::FitToDisplay(*window);
+            window->ShowWithoutActivating();
         });
+    // The window has no parent, so that it never stands over the work; it
+    // goes with the main window, or the program would run on unseen.
+    mainWindow.Bind(wxEVT_DESTROY,
+                    [&mainWindow](wxWindowDestroyEvent& event)
+                    {
+                        if (event.GetEventObject() == &mainWindow)
+                            RemoveScriptOutputWindow();
+                        event.Skip();
+                    });
 }
 
 void RemoveScriptOutputWindow()

@@ -104,6 +104,16 @@ bool CVireonApp::OnInit()
 
     splash_ = std::make_unique<dSplash>();
     splash_->Create(frame_);
+    // The splash has no parent: were it left open when the main window
+    // closes before the view first ticks (an update taking over), the
+    // program would run on unseen.
+    frame_->Bind(wxEVT_DESTROY,
+                 [this](wxWindowDestroyEvent& event)
+                 {
+                     if (event.GetEventObject() == frame_)
+                         CloseSplash();
+                     event.Skip();
+                 });
 
     ApplyReducedEdition(commandLine);
     if (CadetMode)
@@ -134,7 +144,7 @@ bool CVireonApp::OnInit()
     platform::FitToDisplay(*frame_);
     frame_->Show();
 
-    InstallScriptOutputWindow();
+    InstallScriptOutputWindow(*frame_);
     InstallDiagramEditor();
     InstallCabWindow();
     InstallEditTrainWindow();

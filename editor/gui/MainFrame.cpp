@@ -790,9 +790,9 @@ bool CMainFrame::SaveModified(CModelsmithyView& view)
 {
     if (!view.IsDocumentModified())
         return true;
-    const platform::MessageAnswer answer =
-        platform::ShowMessage("Save changes to " + platform::FromWx(view.GetTitleText()) + "?",
-                              platform::MessageButtons::YesNoCancel, platform::MessageIcon::Question);
+    const platform::MessageAnswer answer = platform::ShowMessage(
+        "Save changes to " + platform::FileNameInText(platform::PathFromWx(view.GetTitleText())) + "?",
+        platform::MessageButtons::YesNoCancel, platform::MessageIcon::Question);
     if (answer == platform::MessageAnswer::Cancel)
         return false;
     return answer == platform::MessageAnswer::No || SaveView(view, false);

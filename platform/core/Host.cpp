@@ -83,7 +83,8 @@ std::string caption;
 
 } // namespace
 
-std::optional<std::string> Host::AskText(const std::string&, const std::string&, MessageButtons)
+std::optional<std::string> Host::AskText(const std::string&, const std::string&, MessageButtons,
+                                         const std::string&)
 {
     return std::nullopt;
 }

@@ -70,10 +70,11 @@ public:
     virtual void ShowHelp(const std::string& topic) = 0;
 
     // A line the person types in answer to the prompt, in a modal box with
-    // OK, and Cancel too when buttons is OkCancel; none when they cancel or
-    // close the box. A host without a screen answers none.
+    // OK, and Cancel too when buttons is OkCancel, its field starting with
+    // `initial`; none when they cancel or close the box. A host without a
+    // screen answers none.
     virtual std::optional<std::string> AskText(const std::string& prompt, const std::string& caption,
-                                               MessageButtons buttons);
+                                               MessageButtons buttons, const std::string& initial);
 
     // The wait cursor over every window while a long task runs; the calls
     // nest. A host without a screen shows nothing.

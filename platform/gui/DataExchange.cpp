@@ -184,6 +184,23 @@ void DataExchange::Bind(int id, std::string& text, std::size_t maxChars)
         });
 }
 
+void DataExchange::BindFileName(int id, std::string& path)
+{
+    Add(
+        id,
+        [&path](wxWindow& control)
+        {
+            if (auto* entry = dynamic_cast<wxTextEntry*>(&control))
+                entry->ChangeValue(PathToWx(path));
+        },
+        [&path](wxWindow& control) -> std::optional<std::string>
+        {
+            if (auto* entry = dynamic_cast<wxTextEntry*>(&control))
+                path = PathFromWx(entry->GetValue());
+            return std::nullopt;
+        });
+}
+
 void DataExchange::Bind(int id, int& value)
 {
     Bind(id, value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());

@@ -27,6 +27,9 @@ public:
     // The text of an edit, a combo box's edit or a static; maxChars 0 is
     // unlimited.
     void Bind(int id, std::string& text, std::size_t maxChars = 0);
+    // A name of the file system in an edit, shown and kept as it is (UTF-8),
+    // not as text of the formats.
+    void BindFileName(int id, std::string& path);
     // Numbers in edits. Floats show 6 significant digits, doubles 15.
     void Bind(int id, int& value);
     void Bind(int id, int& value, int min, int max);

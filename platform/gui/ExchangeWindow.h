@@ -32,6 +32,7 @@ public:
         DataExchange::Bind(static_cast<int>(id), value, limits...);
     }
 
+    using DataExchange::BindFileName;
     using DataExchange::BindRadio;
     using DataExchange::BindSelectedText;
     using DataExchange::BindSelection;

@@ -21,6 +21,12 @@ ModalDriver& InstalledDriver()
     return driver;
 }
 
+std::function<void()>& BeforeEachModal()
+{
+    static std::function<void()> work;
+    return work;
+}
+
 int& OpenDialogs()
 {
     static int open = 0;
@@ -48,6 +54,12 @@ bool DrawnByToolkit(wxDialog& dialog)
 int RunModal(wxDialog& dialog)
 {
     const CountedOpen open;
+    if (BeforeEachModal())
+    {
+        // A copy: the work may take itself away.
+        const std::function<void()> work = BeforeEachModal();
+        work();
+    }
     const bool drawnByToolkit = DrawnByToolkit(dialog);
     if (!drawnByToolkit)
     {
@@ -78,6 +90,11 @@ int RunModal(wxDialog& dialog)
 bool ModalDialogOpen()
 {
     return OpenDialogs() > 0;
+}
+
+void SetBeforeModal(std::function<void()> work)
+{
+    BeforeEachModal() = std::move(work);
 }
 
 void SetModalDriver(ModalDriver driver)

@@ -25,6 +25,11 @@ int RunModal(wxDialog& dialog);
 // would show a box of its own waits for it.
 bool ModalDialogOpen();
 
+// Work done before each modal dialog shows, driven or not, such as taking
+// away a window that stays on top and would hide the dialog; nullptr for
+// none.
+void SetBeforeModal(std::function<void()> work);
+
 // nullptr goes back to showing dialogs to the person.
 void SetModalDriver(ModalDriver driver);
 

@@ -263,10 +263,10 @@ void WxHost::ShowHelp(const std::string& topic)
 }
 
 std::optional<std::string> WxHost::AskText(const std::string& prompt, const std::string& caption,
-                                           MessageButtons buttons)
+                                           MessageButtons buttons, const std::string& initial)
 {
     const long style = buttons == MessageButtons::OkCancel ? wxOK | wxCANCEL | wxCENTRE : wxOK | wxCENTRE;
-    wxTextEntryDialog dialog(mainFrame_, ToWx(prompt), ToWx(caption), wxEmptyString, style);
+    wxTextEntryDialog dialog(mainFrame_, ToWx(prompt), ToWx(caption), ToWx(initial), style);
     if (RunModal(dialog) != wxID_OK)
     {
         return std::nullopt;

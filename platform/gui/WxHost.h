@@ -43,7 +43,7 @@ public:
     // or an absolute path.
     void ShowHelp(const std::string& topic) override;
     std::optional<std::string> AskText(const std::string& prompt, const std::string& caption,
-                                       MessageButtons buttons) override;
+                                       MessageButtons buttons, const std::string& initial) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
 

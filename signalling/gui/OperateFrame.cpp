@@ -21,6 +21,8 @@
 #include <wx/stattext.h>
 #include <wx/toolbar.h>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -30,21 +32,43 @@ constexpr int FocusedHeight = 250;
 // A locked lever's balloon shows this long unless a click closes it first.
 constexpr int LockedTipMilliseconds = 2500;
 
+// The register's own widths: 35 pixels for a time column, 70 for the train
+// and line columns; what is left of the width goes to the scroll bar.
+constexpr int TimeColumnWidth = 35;
+constexpr int NameColumnWidth = 70;
+constexpr int TimeColumns = cTrainRegister::Columns - 2;
+constexpr int ScrollBarRoom = RegisterWidth - 2 * NameColumnWidth - TimeColumns * TimeColumnWidth;
+// Room either side of a cell's text.
+constexpr int CellTextMargin = 4;
+
+// A time column shows "00:00" whole in the grid's font, which on most
+// desktops is wider than the 35 pixels the register was drawn for.
+int TimeColumnWidthFor(const wxGrid& grid)
+{
+    int width = 0;
+    int height = 0;
+    const wxFont font = grid.GetDefaultCellFont();
+    grid.GetTextExtent("00:00", &width, &height, nullptr, nullptr, &font);
+    return std::max(TimeColumnWidth, width + 2 * CellTextMargin);
+}
+
 wxGrid* MakeRegisterGrid(wxWindow* parent)
 {
-    auto* grid = new wxGrid(parent, wxID_ANY, wxDefaultPosition, wxSize(RegisterWidth, 220));
+    auto* grid = new wxGrid(parent, wxID_ANY);
     grid->CreateGrid(0, cTrainRegister::Columns, wxGrid::wxGridSelectRows);
     grid->EnableEditing(false);
     grid->HideRowLabels();
     grid->DisableDragRowSize();
     grid->SetColLabelSize(20);
+    const int timeWidth = TimeColumnWidthFor(*grid);
     for (int column = 0; column < cTrainRegister::Columns; ++column)
     {
         grid->SetColLabelValue(column, cTrainRegister::Headings[column]);
-        grid->SetColSize(column, 35);
+        grid->SetColSize(column, timeWidth);
     }
-    grid->SetColSize(cTrainRegister::Line, 70);
-    grid->SetColSize(cTrainRegister::Train, RegisterWidth - 370);
+    grid->SetColSize(cTrainRegister::Line, NameColumnWidth);
+    grid->SetColSize(cTrainRegister::Train, NameColumnWidth);
+    grid->SetInitialSize(wxSize(2 * NameColumnWidth + TimeColumns * timeWidth + ScrollBarRoom, 220));
     return grid;
 }
 

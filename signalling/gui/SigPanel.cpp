@@ -353,7 +353,7 @@ void dSigPanel::RunCommand(int id)
         {
             std::string error;
             if (!panel.Export(*path, error))
-                platform::ShowMessage("Can't export the panel: " + error);
+                platform::ShowMessage("Can't export the panel: " + platform::FileNameInText(error));
         }
         return;
     case IdClose:

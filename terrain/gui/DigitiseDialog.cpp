@@ -625,7 +625,7 @@ void dDigitise::LoadDgtsSession(const std::string& path)
     {
         platform::ShowMessage(
             platform::Format("The session \"%s\" cannot be read: the file is missing or damaged.",
-                             platform::Utf8ToCp1252(path).c_str()),
+                             platform::FileNameInText(path).c_str()),
             platform::MessageButtons::Ok, platform::MessageIcon::Error);
         return;
     }

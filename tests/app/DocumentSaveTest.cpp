@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 namespace
@@ -318,29 +319,52 @@ TEST_F(DocumentSaveTest, ClosingLeavesAnAutosaveTheDocumentDidNotWrite)
     EXPECT_EQ(Setting(), earlier);
 }
 
-// The boxes and the progress window take the program's 8-bit text: a folder
-// or file named in UTF-8 reaches them converted, once.
-TEST_F(DocumentSaveTest, FileNamesReachTheBoxesAsTheProgramsText)
+// A name the file system holds in characters Windows-1252 lacks ("鉄道")
+// shows as it is in every box that names a file, not as "??"; the folder
+// named in Latin letters shows as it is too.
+TEST_F(DocumentSaveTest, BoxesShowFileNamesAsTheFileSystemHasThem)
 {
-    const std::filesystem::path folder = folder_.Path() / "r\xC3\xA9seaux \xC3\xBC";
+    const std::string folderName = "r\xC3\xA9seaux \xE9\x89\x84\xE9\x81\x93";
+    const std::string fileName = "\xE9\x89\x84\xE9\x81\x93.trk3";
+    const std::filesystem::path folder = folder_.Path() / folderName;
     std::filesystem::create_directory(folder);
-    const std::string layout = (folder / "plan \xC3\xA9.trk3").string();
-    folder_.Write("r\xC3\xA9seaux \xC3\xBC/plan \xC3\xA9.trk3", LayoutBytes().Bytes());
-    host_.Clear();
-    ASSERT_TRUE(doc_->OpenLayout(layout));
-    const std::vector<std::string> lines = host_.ProgressLines();
-    ASSERT_FALSE(lines.empty());
-    EXPECT_NE(lines.front().find("r\xE9seaux \xFC"), std::string::npos) << lines.front();
+    const std::string layout = (folder / fileName).string();
+    folder_.Write(folderName + "/" + fileName, LayoutBytes().Bytes());
+    const std::string damaged = folder_.Write(folderName + "/damaged " + fileName, "not a layout").string();
+    const std::string missing = (folder / ("missing " + fileName)).string();
+    const std::string unwritable = (folder / "no folder" / fileName).string();
 
-    doc_->SetModifiedFlag(true);
-    host_.ExpectMessage("Save changes to plan \xE9.trk3?", platform::MessageAnswer::Cancel);
-    EXPECT_FALSE(doc_->SaveModified());
-
-    host_.Clear();
-    EXPECT_FALSE(doc_->OpenLayout((folder / "missing \xC3\xA9.trk3").string()));
-    const std::string text = host_.LastMessage().text;
-    EXPECT_NE(text.find("r\xE9seaux \xFC"), std::string::npos) << text;
-    EXPECT_NE(text.find("missing \xE9.trk3"), std::string::npos) << text;
+    struct Case
+    {
+        const char* kind;
+        std::function<void()> run;
+        std::string named;
+    };
+    const std::vector<Case> cases = {
+        {"save question",
+         [&]
+         {
+             ASSERT_TRUE(doc_->OpenLayout(layout));
+             doc_->SetModifiedFlag(true);
+             host_.ExpectMessage("Save changes to ", platform::MessageAnswer::Cancel);
+             EXPECT_FALSE(doc_->SaveModified());
+             doc_->SetModifiedFlag(false);
+         },
+         "Save changes to " + fileName + "?"},
+        {"missing file", [&] { EXPECT_FALSE(doc_->OpenLayout(missing)); }, missing},
+        {"damaged file at start-up",
+         [&] { EXPECT_FALSE(doc_->OpenLayout(damaged, cTrackDoc::AfterFailedOpen::ProgramEnds)); }, damaged},
+        {"failed save", [&] { EXPECT_FALSE(doc_->SaveLayout(unwritable)); }, unwritable},
+    };
+    for (const Case& c : cases)
+    {
+        host_.Clear();
+        c.run();
+        const std::vector<platform::RecordedMessage> messages = host_.RecordedMessages();
+        ASSERT_FALSE(messages.empty()) << c.kind;
+        EXPECT_NE(messages.front().shown.find(c.named), std::string::npos)
+            << c.kind << ": " << messages.front().shown;
+    }
 }
 
 TEST_F(DocumentSaveTest, AsksBeforeChangesAreLost)

@@ -1,6 +1,7 @@
 #include "app/PositionFile.h"
 
 #include "app/LayoutGlobals.h"
+#include "app/StatusPanes.h"
 #include "app/TrackDoc.h"
 #include "platform/core/Archive.h"
 #include "script/Script.h"
@@ -110,6 +111,8 @@ TEST_F(PositionFileTest, RunningStateComesBackOntoItsLayout)
     EXPECT_EQ(junction.points->GetSelectedSlot(0), diverging.first);
     EXPECT_EQ(junction.points->GetSelectedSlot(1), diverging.second);
     EXPECT_EQ(ClockText(), "14:35:0");
+    ASSERT_FALSE(host_.StatusTexts(StatusPane::IndexOf(StatusPane::ClockId)).empty());
+    EXPECT_EQ(host_.StatusTexts(StatusPane::IndexOf(StatusPane::ClockId)).back(), "14:35:00");
     EXPECT_EQ(Document().GetTimetable()->GetText(), "Yard 14:40");
     EXPECT_EQ(Document().GetTimetable()->GetNext(), nullptr);
     // The trains of the file replace the layout's, and nothing points at the

@@ -1,4 +1,5 @@
 #include "library/LibraryIndex.h"
+#include "library/ModelCacheFile.h"
 #include "library/ModelPart.h"
 #include "library/OHLEList.h"
 #include "library/SignalList.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,16 @@ TEST_F(StarterLibraryTest, EveryKindOfModelIsThereAndReadsWithoutComplaint)
         SCOPED_TRACE(name);
         ASSERT_NE(StockIndex.FindModel(name), nullptr);
         EXPECT_GT(StockIndex.FindModel(name)->GetLength(), 5.0f);
+        // Each of the five faces is seen from both sides, inside too, in
+        // the compiled model that the view and the stock picker draw: two
+        // triangles a side.
+        StockIndex.FindModel(name)->CompileModelCache();
+        const std::optional<cModelCache> compiled = StockIndex.FindModel(name)->ReadCompiledModel();
+        ASSERT_TRUE(compiled);
+        int triangles = 0;
+        for (const cCachedGroup& group : compiled->main.groups)
+            triangles += static_cast<int>(group.header.primitiveCount);
+        EXPECT_EQ(triangles, 5 * 2 * 2);
     }
     for (const char* name : {"Oak Tree", "Station House", "Platform", "Fence Post"})
     {

@@ -249,6 +249,8 @@ TEST_F(TrackViewTrainCommandsTest, FastForwardOffersCancelWhichLeavesTheClockAnd
 
     EXPECT_EQ(host_.TextPromptButtons(),
               std::vector<platform::MessageButtons>{platform::MessageButtons::OkCancel});
+    // The field starts at the simulated time.
+    EXPECT_EQ(host_.TextPromptInitials(), std::vector<std::string>{"12:00"});
     std::uint8_t hour = 0;
     std::uint8_t minute = 0;
     std::uint8_t second = 0;

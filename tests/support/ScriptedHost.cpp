@@ -13,6 +13,15 @@ namespace platform
 namespace
 {
 
+std::string ShownUtf8(std::string_view text)
+{
+    std::string shown;
+    ForEachTextPart(
+        text, [&shown](std::string_view part) { shown += Cp1252ToUtf8(part); },
+        [&shown](std::string_view name) { shown += name; });
+    return shown;
+}
+
 const char* Name(MessageAnswer answer)
 {
     switch (answer)
@@ -255,7 +264,7 @@ MessageAnswer ScriptedHost::ShowMessage(const std::string& shown, const std::str
             }
         }
     }
-    messages_.push_back({text, caption, buttons, icon, answer});
+    messages_.push_back({text, caption, buttons, icon, answer, ShownUtf8(shown)});
     return answer;
 }
 
@@ -356,6 +365,12 @@ std::vector<std::string> ScriptedHost::TextPrompts() const
     return textPrompts_;
 }
 
+std::vector<std::string> ScriptedHost::TextPromptInitials() const
+{
+    std::lock_guard lock(mutex_);
+    return textPromptInitials_;
+}
+
 std::vector<MessageButtons> ScriptedHost::TextPromptButtons() const
 {
     std::lock_guard lock(mutex_);
@@ -363,11 +378,12 @@ std::vector<MessageButtons> ScriptedHost::TextPromptButtons() const
 }
 
 std::optional<std::string> ScriptedHost::AskText(const std::string& prompt, const std::string&,
-                                                 MessageButtons buttons)
+                                                 MessageButtons buttons, const std::string& initial)
 {
     std::lock_guard lock(mutex_);
     textPrompts_.push_back(prompt);
     textPromptButtons_.push_back(buttons);
+    textPromptInitials_.push_back(initial);
     if (texts_.empty())
     {
         ADD_FAILURE() << "unexpected text prompt: " << prompt;

@@ -19,6 +19,9 @@ struct RecordedMessage
     MessageButtons buttons = MessageButtons::Ok;
     MessageIcon icon = MessageIcon::None;
     MessageAnswer answer = MessageAnswer::Ok; // what the host answered
+    // The text in UTF-8 as the box shows it: the program's text converted,
+    // file names as the file system has them.
+    std::string shown;
 };
 
 enum class PickerKind
@@ -63,6 +66,8 @@ public:
     std::vector<std::string> TextPrompts() const;
     // The buttons each text prompt offered, in the order asked.
     std::vector<MessageButtons> TextPromptButtons() const;
+    // The text each prompt's field started with, in the order asked.
+    std::vector<std::string> TextPromptInitials() const;
 
     std::vector<RecordedMessage> RecordedMessages() const;
     std::vector<std::string> Messages() const;
@@ -98,7 +103,7 @@ public:
     std::string GetClipboardText() override;
     void ShowHelp(const std::string& topic) override;
     std::optional<std::string> AskText(const std::string& prompt, const std::string& caption,
-                                       MessageButtons buttons) override;
+                                       MessageButtons buttons, const std::string& initial) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
 
@@ -122,6 +127,7 @@ private:
     PickerQueue texts_;
     std::vector<std::string> textPrompts_;
     std::vector<MessageButtons> textPromptButtons_;
+    std::vector<std::string> textPromptInitials_;
 
     std::vector<RecordedMessage> messages_;
     std::map<int, std::vector<std::string>> statusTexts_;

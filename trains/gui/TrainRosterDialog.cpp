@@ -16,6 +16,9 @@ namespace
 {
 
 constexpr int NarrowColumnWidth = 35;
+constexpr int TypeColumn = 3;
+// Room either side of a cell's text.
+constexpr int CellTextMargin = 4;
 constexpr int InitialWidth = 640;
 constexpr int InitialHeight = 240;
 const wxColour FollowedBackground(200, 200, 0);
@@ -82,12 +85,32 @@ dTrainRoster::dTrainRoster(CTrackView& view)
              event.Skip();
          });
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { OnClose(); });
+    if (auto* viewWindow = dynamic_cast<wxWindow*>(view.GetWindow()))
+        mainWindow_ = wxGetTopLevelParent(viewWindow);
+    if (mainWindow_ != nullptr)
+    {
+        mainWindow_->Bind(wxEVT_MOVE, &dTrainRoster::OnMainWindowPlaced, this);
+        mainWindow_->Bind(wxEVT_SIZE, &dTrainRoster::OnMainWindowPlaced, this);
+    }
 }
 
 dTrainRoster::~dTrainRoster()
 {
+    if (mainWindow_ != nullptr)
+    {
+        mainWindow_->Unbind(wxEVT_MOVE, &dTrainRoster::OnMainWindowPlaced, this);
+        mainWindow_->Unbind(wxEVT_SIZE, &dTrainRoster::OnMainWindowPlaced, this);
+    }
     if (view_.GetTrainRoster() == this)
         view_.SetTrainRoster(nullptr);
+}
+
+void dTrainRoster::OnMainWindowPlaced(wxEvent& event)
+{
+    event.Skip();
+    auto* viewWindow = dynamic_cast<wxWindow*>(view_.GetWindow());
+    if (viewWindow != nullptr && IsShownOnScreen())
+        platform::KeepClearOf(*this, platform::StripAbove(*viewWindow));
 }
 
 void dTrainRoster::OnClose()
@@ -117,6 +140,7 @@ void dTrainRoster::Refresh(cTrackDoc& document)
 
     const bool metric = document.IsMetric() != 0;
     bool added = false;
+    bool typesChanged = false;
     for (const auto& head : document.GetTrainList())
     {
         for (CTrain* vehicle = head.get(); vehicle; vehicle = vehicle->GetNextVehicle())
@@ -124,9 +148,18 @@ void dTrainRoster::Refresh(cTrackDoc& document)
             if (!vehicle->IsShownInRoster())
                 continue;
             auto found = std::find_if(rows_.begin(), rows_.end(), [vehicle](const Row& row) { return row.vehicle == vehicle; });
-            // A standing train keeps its texts until it moves or combines.
+            // A standing train keeps its texts until it moves or combines; its
+            // rows still show at once whether the view follows it.
             if (found != rows_.end() && vehicle->IsStationary() && !vehicle->IsCombining())
+            {
+                const bool followed = vehicle->GetHead()->IsRunning();
+                if (found->written && found->shown.followed != followed)
+                {
+                    found->shown.followed = followed;
+                    WriteRow(static_cast<int>(found - rows_.begin()));
+                }
                 continue;
+            }
             if (found == rows_.end())
             {
                 rows_.push_back({vehicle, {}, false});
@@ -137,12 +170,31 @@ void dTrainRoster::Refresh(cTrackDoc& document)
             const RosterRow row = MakeRosterRow(*vehicle, metric);
             if (found->written && row == found->shown)
                 continue;
+            typesChanged = typesChanged || row.cells[TypeColumn] != found->shown.cells[TypeColumn];
             found->shown = row;
             WriteRow(static_cast<int>(found - rows_.begin()));
         }
     }
     if (added || sortColumn_ >= 0)
         Sort();
+    if (typesChanged)
+        FitTypeColumn();
+}
+
+void dTrainRoster::FitTypeColumn()
+{
+    const wxFont font = grid_->GetDefaultCellFont();
+    int widest = grid_->GetDefaultColSize();
+    for (const Row& row : rows_)
+    {
+        int width = 0;
+        int height = 0;
+        grid_->GetTextExtent(platform::ToWx(row.shown.cells[TypeColumn]), &width, &height, nullptr, nullptr,
+                             &font);
+        widest = std::max(widest, width + 2 * CellTextMargin);
+    }
+    if (grid_->GetColSize(TypeColumn) != widest)
+        grid_->SetColSize(TypeColumn, widest);
 }
 
 void dTrainRoster::WriteRow(int index)

@@ -44,9 +44,15 @@ private:
 
     void Sort();
     void WriteRow(int index);
+    // The Type column as wide as its longest text.
+    void FitTypeColumn();
     void OnClose();
+    // The main window moved or changed its size: the roster keeps clear of
+    // its menus and tool bars.
+    void OnMainWindowPlaced(wxEvent& event);
 
     CTrackView& view_;
+    wxWindow* mainWindow_ = nullptr;
     wxGrid* grid_;
     // In the grid's order.
     std::vector<Row> rows_;

@@ -111,7 +111,7 @@ dPropertyGen::dPropertyGen(wxWindow* parent) : PropertyPage(parent, "General Pro
     SetSizerAndFit(layout);
 
     Bind(IdMetric, metric);
-    Bind(IdToDoFile, toDoFile);
+    BindFileName(IdToDoFile, toDoFile);
     Bind(IdSunrise, sunrise);
     Bind(IdSunset, sunset);
     Bind(IdTimetableWindow, timetableWindow);
@@ -129,7 +129,7 @@ void dPropertyGen::BrowseToDoFile()
     request.defaultExtension = "TXT";
     if (const std::optional<std::string> path = platform::CurrentHost().ChooseSaveFile(request))
     {
-        toDoFile = platform::Utf8ToCp1252(*path);
+        toDoFile = *path;
         TransferDataToWindow();
     }
 }

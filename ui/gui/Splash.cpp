@@ -5,6 +5,7 @@
 #include "platform/core/Random.h"
 #include "platform/draw2d/Canvas.h"
 #include "platform/gui/DialogUnits.h"
+#include "platform/gui/ModalRunner.h"
 
 #include <wx/bitmap.h>
 #include <wx/frame.h>
@@ -50,15 +51,23 @@ bool dSplash::Create(wxFrame* parent)
                           window_ = nullptr;
                       event.Skip();
                   });
+    // A message while the program starts (a layout that cannot be opened, a
+    // saved copy offered back) would open behind the splash, which stays on
+    // top, and the program would seem to hang: the splash goes first.
+    platform::SetBeforeModal([this] { Close(); });
     window_->Update();
     return true;
 }
 
 void dSplash::Close()
 {
+    platform::SetBeforeModal(nullptr);
     if (window_ == nullptr)
         return;
     wxSplashScreen* window = window_;
     window_ = nullptr;
+    // Gone from the screen now, not at the next idle time: a message about
+    // to open must not come up under it.
+    window->Hide();
     window->Destroy();
 }

@@ -5,7 +5,7 @@ class wxSplashScreen;
 
 // The splash shown while the program starts: a picture from the program's
 // "images" folder with the program's description and version. It stays
-// until the view's loop first ticks.
+// until the view's loop first ticks, or until a modal dialog opens.
 class dSplash
 {
 public:

@@ -153,6 +153,20 @@ TEST_F(DialogsOnScreenTest, TheRosterOpensBelowTheMenusAndBars)
     ASSERT_TRUE(platform::WaitFor([&] { return !roster->GetScreenRect().Intersects(bars); }))
         << "roster at y " << roster->GetScreenRect().y << ", the view from y " << bars.GetBottom() + 1;
     platform::ExpectWhollyOnDisplay(*roster);
+
+    // The main window moving down under the roster brings its bars over
+    // it: the roster moves clear of them again.
+    const wxPoint rosterAt = roster->GetScreenPosition();
+    frame_->Move(frame_->GetPosition().x, rosterAt.y - (bars.height / 2));
+    platform::SyncWithDisplayServer();
+    const auto barsNow = [&]
+    {
+        wxRect strip = frame_->GetScreenRect();
+        strip.height = viewWindow_->GetScreenPosition().y - strip.y;
+        return strip;
+    };
+    ASSERT_TRUE(platform::WaitFor([&] { return !roster->GetScreenRect().Intersects(barsNow()); }))
+        << "roster at y " << roster->GetScreenRect().y << ", the view from y " << barsNow().GetBottom() + 1;
 }
 
 // Rebuilding the stock index closes the library window; opened again, its

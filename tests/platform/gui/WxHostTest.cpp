@@ -203,16 +203,20 @@ TEST(WxHost, TextPromptsOfferCancelWhenAskedTo)
                           Case{MessageButtons::Ok, wxID_OK, false, "12:30"}})
     {
         bool cancelShown = false;
+        wxString initial;
         ScopedModalDriver driver(
             [&](wxDialog& shown)
             {
                 const wxWindow* cancel = shown.FindWindow(wxID_CANCEL);
                 cancelShown = cancel != nullptr && cancel->IsShown();
+                initial = static_cast<wxTextEntryDialog&>(shown).GetValue();
                 static_cast<wxTextEntryDialog&>(shown).SetValue("12:30");
                 return c.pressed;
             });
-        EXPECT_EQ(host.AskText("Run ahead to the time (hh:mm):", "Fast Forward", c.buttons), c.answer);
+        EXPECT_EQ(host.AskText("Run ahead to the time (hh:mm):", "Fast Forward", c.buttons, "09:15"),
+                  c.answer);
         EXPECT_EQ(cancelShown, c.cancelShown);
+        EXPECT_EQ(initial, "09:15");
     }
 }
 

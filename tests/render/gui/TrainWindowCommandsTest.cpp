@@ -145,4 +145,40 @@ TEST_F(TrainWindowCommandsTest, AStandingTrainKeepsItsRowUntilItMoves)
     EXPECT_EQ(roster->GetGrid().GetCellValue(0, 1), "3D70");
 }
 
+// Every row of the followed train is marked across all its cells, at once
+// even while the train stands; the Type column shows the longest type whole.
+TEST_F(TrainWindowCommandsTest, TheFollowedTrainsRowsAreMarkedWholeAndTheTypesShowWhole)
+{
+    const std::string longType = "Open Wagon, planked, 10 ton, vacuum braked";
+    train_->GetNextVehicle()->SetType(longType);
+    RunViewCommand(TrainWindowCommand::ShowTrainRoster, view_, nullptr);
+    auto* roster = dynamic_cast<dTrainRoster*>(view_.GetTrainRoster());
+    ASSERT_NE(roster, nullptr);
+    roster->Refresh(Document());
+    wxGrid& grid = roster->GetGrid();
+    ASSERT_EQ(grid.GetNumberRows(), 2);
+
+    const auto marked = [&grid](int row)
+    {
+        int cells = 0;
+        for (int column = 0; column < grid.GetNumberCols(); ++column)
+            cells += grid.GetCellBackgroundColour(row, column) == wxColour(200, 200, 0) ? 1 : 0;
+        return cells;
+    };
+    EXPECT_EQ(marked(0) + marked(1), 0);
+    view_.FollowVehicle(train_);
+    roster->Refresh(Document());
+    EXPECT_EQ(marked(0), grid.GetNumberCols());
+    EXPECT_EQ(marked(1), grid.GetNumberCols());
+    view_.StopFollowing();
+    roster->Refresh(Document());
+    EXPECT_EQ(marked(0) + marked(1), 0);
+
+    int width = 0;
+    int height = 0;
+    const wxFont font = grid.GetDefaultCellFont();
+    grid.GetTextExtent(longType, &width, &height, nullptr, nullptr, &font);
+    EXPECT_GT(grid.GetColSize(3), width);
+}
+
 } // namespace

@@ -86,6 +86,21 @@ TEST_F(OperateFrameTest, TheWindowShowsTheFrameAndItsRegister)
     EXPECT_EQ(window->GetGrid(0)->GetCellValue(0, cTrainRegister::LineClearTime), "12:00");
     ASSERT_EQ(window->GetGrid(1)->GetNumberRows(), 1);
     EXPECT_EQ(window->GetGrid(1)->GetCellValue(0, cTrainRegister::Line), "Branch");
+
+    // Every time column shows "12:00" whole in the grid's own font.
+    for (int grid : {0, 1})
+    {
+        wxGrid& register_ = *window->GetGrid(grid);
+        int width = 0;
+        int height = 0;
+        const wxFont font = register_.GetDefaultCellFont();
+        register_.GetTextExtent("00:00", &width, &height, nullptr, nullptr, &font);
+        for (int column = 0; column < cTrainRegister::Columns; ++column)
+        {
+            if (column != cTrainRegister::Train && column != cTrainRegister::Line)
+                EXPECT_GT(register_.GetColSize(column), width) << "column " << column;
+        }
+    }
 }
 
 TEST_F(OperateFrameTest, SigningOnAndPullingALeverFromTheWindow)
