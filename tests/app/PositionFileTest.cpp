@@ -361,9 +361,9 @@ TEST_F(PositionFileTest, TitleAndFolderComeFromTheLayoutsPath)
     const std::string layouts = (folder_.Path() / "program" / "Layouts").string();
     EXPECT_EQ(DocumentTitle(""), "Untitled");
     EXPECT_EQ(DocumentTitle("/home/rail/Layouts/Yard.trk3"), "Yard.trk3");
-    // The file system's UTF-8 becomes the format's Windows-1252.
+    // The file system's UTF-8 is kept.
     EXPECT_EQ(DocumentTitle("/home/rail/My Layout \xC3\x84\xC3\x96\xC3\xBC \xE6\x97\xA5\xE6\x9C\xAC.trk3"),
-              "My Layout \xC4\xD6\xFC ??.trk3");
+              "My Layout \xC3\x84\xC3\x96\xC3\xBC \xE6\x97\xA5\xE6\x9C\xAC.trk3");
     EXPECT_EQ(PositionFolderOf(""), layouts);
     EXPECT_EQ(PositionFolderOf("/home/rail/Layouts/Yard.trk3"), "/home/rail/Layouts");
 
@@ -404,6 +404,37 @@ TEST_F(PositionFileTest, PositionsOfALayoutWithANonAsciiNameFindTheirLayout)
     host_.Clear();
     EXPECT_TRUE(Document().LoadPosition(position));
     // Its own layout: no question whether it is meant for another.
+    EXPECT_TRUE(host_.Messages().empty());
+}
+
+TEST_F(PositionFileTest, LayoutsWhoseNamesWindows1252LacksKeepTheirPositionsApart)
+{
+    const std::filesystem::path folder = folder_.Path() / "layouts";
+    std::filesystem::create_directories(folder);
+    const std::string tokyo = (folder / "\xE6\x9D\xB1\xE4\xBA\xAC.trk3").string();
+    const std::string osaka = (folder / "\xE5\xA4\xA7\xE9\x98\xAA.trk3").string();
+    ASSERT_TRUE(Document().SaveLayout(tokyo));
+    const std::string position = PositionFilePath("tokyo", tokyo);
+    ASSERT_TRUE(Document().SavePosition(position, "Morning"));
+
+    ASSERT_TRUE(Document().SaveLayout(osaka));
+    EXPECT_TRUE(ListPositionFiles(folder.string(), DocumentTitle(osaka)).empty());
+    host_.ExpectMessage("This position file is intended for", platform::MessageAnswer::No);
+    EXPECT_FALSE(Document().LoadPosition(position));
+    EXPECT_EQ(host_.Messages().size(), 1u);
+
+    // A file of an older build holds the title in Windows-1252: it still
+    // finds its layout.
+    const std::string strasse = (folder / "Stra\xC3\x9F" "e.trk3").string();
+    ASSERT_TRUE(Document().SaveLayout(strasse));
+    PositionBytes old;
+    old.layoutTitle = old.bodyTitle = "Stra\xDF" "e.trk3";
+    const std::string oldPosition = Write("layouts/old.trkp", old.Bytes());
+    const std::vector<PositionFileEntry> entries = ListPositionFiles(folder.string(), DocumentTitle(strasse));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].path, oldPosition);
+    host_.Clear();
+    EXPECT_TRUE(Document().LoadPosition(oldPosition));
     EXPECT_TRUE(host_.Messages().empty());
 }
 
