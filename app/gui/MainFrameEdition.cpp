@@ -3,10 +3,11 @@
 #include "app/LayoutGlobals.h"
 #include "ui/gui/ReducedEdition.h"
 
+#include "platform/gui/DockedToolBar.h"
+
+#include <wx/aui/aui.h>
 #include <wx/filehistory.h>
 #include <wx/menu.h>
-#include <wx/panel.h>
-#include <wx/toolbar.h>
 
 void CMainFrame::ApplyEdition()
 {
@@ -16,11 +17,14 @@ void CMainFrame::ApplyEdition()
     {
         if (reducedToolsBar_ == nullptr)
         {
-            reducedToolsBar_ = new wxToolBar(barArea_, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                             fullToolsBar_->GetWindowStyle());
+            reducedToolsBar_ = new platform::DockedToolBar(this);
             reducedToolsBar_->SetName("Tools");
             reducedToolsBar_->SetToolBitmapSize(fullToolsBar_->GetToolBitmapSize());
             FillReducedToolsBar(*reducedToolsBar_);
+            // It stands where the full edition's bar stands.
+            wxAuiPaneInfo pane = aui_->GetPane(fullToolsBar_);
+            pane.Name("Reduced Tools").Window(reducedToolsBar_);
+            aui_->AddPane(reducedToolsBar_, pane);
         }
         toolsBar_ = reducedToolsBar_;
         if (!fullMenus_)
@@ -47,13 +51,10 @@ void CMainFrame::ApplyEdition()
             delete reduced;
         }
     }
-    holdArrangement_ = true;
-    fullToolsBar_->Show(toolsBar_ == fullToolsBar_);
+    aui_->GetPane(fullToolsBar_).Show(toolsBar_ == fullToolsBar_);
     if (reducedToolsBar_ != nullptr)
-        reducedToolsBar_->Show(toolsBar_ == reducedToolsBar_);
-    for (wxToolBar* bar : extraBars_)
-        bar->Show(!CadetMode);
-    holdArrangement_ = false;
+        aui_->GetPane(reducedToolsBar_).Show(toolsBar_ == reducedToolsBar_);
+    for (platform::DockedToolBar* bar : extraBars_)
+        aui_->GetPane(bar).Show(!CadetMode);
     ArrangeToolBars();
-    Layout();
 }
