@@ -10,6 +10,7 @@
 #include "tests/support/ScriptedHost.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/UnloadLibrary.h"
+#include "tests/trains/VehicleRecordBytes.h"
 #include "trains/Timetable.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,8 @@ struct PositionBytes
     std::uint8_t minute = 45;
     std::uint8_t second = 10;
     std::string timetableText = "Yard 16:50";
+    // The train list as written, or none.
+    std::string trainSection;
 
     std::string Bytes() const
     {
@@ -47,7 +50,10 @@ struct PositionBytes
         for (const auto& [x, y] : nodes)
             out << x << y << std::uint8_t{0} << std::uint8_t{0} << std::uint8_t{0};
         out << 0.0f << 0.0f << second << minute << hour;
-        out.WriteCount(0);
+        if (trainSection.empty())
+            out.WriteCount(0);
+        else
+            out.Write(trainSection.data(), trainSection.size());
         out << std::uint8_t{1} << timetableText << "" << std::uint8_t{0};
         return out.Bytes();
     }
@@ -405,6 +411,42 @@ TEST_F(PositionFileTest, PositionsOfALayoutWithANonAsciiNameFindTheirLayout)
     EXPECT_TRUE(Document().LoadPosition(position));
     // Its own layout: no question whether it is meant for another.
     EXPECT_TRUE(host_.Messages().empty());
+}
+
+// Files before version 20 held no path history: each train's is rebuilt from
+// the track around it.
+TEST_F(PositionFileTest, TrainsOfAFileBeforePathHistoriesHaveThemRebuilt)
+{
+    const Junction junction = LayJunction();
+    VehicleFields fields;
+    fields.stock = "Loco";
+    fields.centreX = junction.points->GetX();
+    fields.centreY = junction.points->GetY() - 10.0f;
+    fields.nodeX = junction.points->GetX();
+    fields.nodeY = junction.points->GetY();
+    platform::Archive trains = platform::Archive::StoreToMemory();
+    trains.WriteCount(1);
+    const std::string className = CTrain::Class.name;
+    trains << std::uint16_t{0xFFFF} << static_cast<std::uint16_t>(CTrain::Class.schema)
+           << static_cast<std::uint16_t>(className.size());
+    trains.Write(className.data(), className.size());
+    fields.Write(trains, 19, true);
+    trains << std::uint8_t{'.'};
+    PositionBytes file;
+    file.version = 19;
+    file.trainSection = trains.Bytes();
+
+    ASSERT_TRUE(Document().LoadPosition(Write("old.trkp", file.Bytes())));
+
+    ASSERT_EQ(Document().GetTrainList().size(), 1u);
+    const CTrain& train = *Document().GetTrainList().front();
+    const auto at = [](const cNode* node) { return std::pair(node->GetX(), node->GetY()); };
+    const auto entry = [&train](int i) { return std::pair(train.GetPathHistory(i).x, train.GetPathHistory(i).y); };
+    EXPECT_EQ(entry(CTrain::CurrentNode), at(junction.points));
+    std::vector<std::pair<float, float>> behind;
+    for (int i = CTrain::CurrentNode + 1; i < CTrain::PathHistoryLength; ++i)
+        behind.push_back(entry(i));
+    EXPECT_NE(std::find(behind.begin(), behind.end(), at(junction.toe)), behind.end());
 }
 
 TEST_F(PositionFileTest, LayoutsWhoseNamesWindows1252LacksKeepTheirPositionsApart)
