@@ -21,10 +21,12 @@ void CMainFrame::ApplyEdition()
             reducedToolsBar_->SetName("Tools");
             reducedToolsBar_->SetToolBitmapSize(fullToolsBar_->GetToolBitmapSize());
             FillReducedToolsBar(*reducedToolsBar_);
-            // It stands where the full edition's bar stands.
+            // It stands where the full edition's bar stands, or where the
+            // person left it.
             wxAuiPaneInfo pane = aui_->GetPane(fullToolsBar_);
             pane.Name("Reduced Tools").Window(reducedToolsBar_);
             aui_->AddPane(reducedToolsBar_, pane);
+            platform::RestoreToolBarPlace(*aui_, aui_->GetPane(reducedToolsBar_));
         }
         toolsBar_ = reducedToolsBar_;
         if (!fullMenus_)

@@ -43,28 +43,29 @@ bool DockedToolBar::TryAfter(wxEvent& event)
 
 void RestoreToolBarPlaces(wxAuiManager& manager)
 {
-    SettingsStore& settings = ProgramSettingsStore();
     wxAuiPaneInfoArray& panes = manager.GetAllPanes();
     for (std::size_t i = 0; i < panes.GetCount(); ++i)
     {
-        wxAuiPaneInfo& pane = panes[i];
-        if (!pane.IsToolbar())
-            continue;
-        const std::string kept = settings.GetString(PlacesSection, FromWx(pane.name), "");
-        if (kept.empty())
-            continue;
-        wxAuiPaneInfo place = pane;
-        manager.LoadPaneInfo(ToWx(kept), place);
-        // Only the place comes back: the pane stays what it is.
-        if (place.name != pane.name || !place.IsToolbar())
-            continue;
-        place.Show(pane.IsShown());
-        if (place.IsFloating() &&
-            wxDisplay::GetFromPoint(place.floating_pos + wxPoint(8, 8)) == wxNOT_FOUND)
-            place.Dock();
-        pane.SafeSet(place);
+        if (panes[i].IsToolbar())
+            RestoreToolBarPlace(manager, panes[i]);
     }
     manager.Update();
+}
+
+void RestoreToolBarPlace(wxAuiManager& manager, wxAuiPaneInfo& pane)
+{
+    const std::string kept = ProgramSettingsStore().GetString(PlacesSection, FromWx(pane.name), "");
+    if (kept.empty())
+        return;
+    wxAuiPaneInfo place = pane;
+    manager.LoadPaneInfo(ToWx(kept), place);
+    // Only the place comes back: the pane stays what it is.
+    if (place.name != pane.name || !place.IsToolbar())
+        return;
+    place.Show(pane.IsShown());
+    if (place.IsFloating() && wxDisplay::GetFromPoint(place.floating_pos + wxPoint(8, 8)) == wxNOT_FOUND)
+        place.Dock();
+    pane.SafeSet(place);
 }
 
 void KeepToolBarPlaces(wxAuiManager& manager)

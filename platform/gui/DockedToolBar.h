@@ -36,6 +36,9 @@ private:
 // Restoring leaves each bar shown or hidden as it is, and docks a bar
 // whose floating window would lie off every display.
 void RestoreToolBarPlaces(wxAuiManager& manager);
+// The same for one bar, added after the others came back; the manager
+// shows it at its next update.
+void RestoreToolBarPlace(wxAuiManager& manager, wxAuiPaneInfo& pane);
 void KeepToolBarPlaces(wxAuiManager& manager);
 
 } // namespace platform

@@ -81,6 +81,7 @@ protected:
         frame_->Destroy();
         platform::PumpEvents();
         ProgramBuild = 0;
+        CadetMode = false;
         platform::ProgramSettingsStore() = platform::SettingsStore();
     }
 
@@ -245,6 +246,22 @@ TEST_F(MainFrameTest, BarsDockOnAnyEdgeOrFloatAndAreWhereTheyWereLeftNextTime)
     EXPECT_EQ(terrainPane.floating_pos, wxPoint(300, 200));
     EXPECT_EQ(again.GetPane(frame_->GetExtraBar(2)).dock_direction, wxAUI_DOCK_TOP);
     EXPECT_TRUE(frame_->GetExtraBar(4)->IsShown());
+}
+
+TEST_F(MainFrameTest, TheReducedEditionsBarIsWhereItWasLeftToo)
+{
+    CadetMode = true;
+    frame_->ApplyEdition();
+    wxAuiManager::GetManager(frame_)->GetPane(frame_->GetToolsBar()).Bottom();
+    frame_->ArrangeToolBars();
+
+    document_.RemoveView(&view_);
+    ASSERT_TRUE(frame_->Close());
+    frame_ = new CMainFrame(document_);
+    document_.AddView(&view_);
+    platform::PumpEvents();
+    frame_->ApplyEdition();
+    EXPECT_EQ(wxAuiManager::GetManager(frame_)->GetPane(frame_->GetToolsBar()).dock_direction, wxAUI_DOCK_BOTTOM);
 }
 
 TEST_F(MainFrameTest, ArrangingGivesTheButtonsTheirCommandsStatesAtOnce)
