@@ -387,7 +387,10 @@ bool LayoutFileSections::Load()
         platform::ShowMessage(platform::Format("This layout requires program build %d or later.", build));
         return false;
     }
-    doc_.readme_ = readme;
+    if (v >= LayoutVersion::Readme)
+    {
+        doc_.readme_ = readme;
+    }
     if (MergingLayout)
     {
         doc_.MergeSceneryTypeTables();
