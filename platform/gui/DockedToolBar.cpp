@@ -50,6 +50,24 @@ void RestoreToolBarPlaces(wxAuiManager& manager)
             RestoreToolBarPlace(manager, panes[i]);
     }
     manager.Update();
+    // The floating bars' windows came before their frame: shown later, it
+    // would cover them where no window manager keeps them above it. The
+    // toolkit may show a frame only once the program is idle.
+    wxWindow* frame = manager.GetManagedWindow();
+    frame->Bind(wxEVT_IDLE,
+                [&manager, frame, raised = false](wxIdleEvent& event) mutable
+                {
+                    event.Skip();
+                    if (raised || !frame->IsShownOnScreen())
+                        return;
+                    raised = true;
+                    const wxAuiPaneInfoArray& all = manager.GetAllPanes();
+                    for (std::size_t i = 0; i < all.GetCount(); ++i)
+                    {
+                        if (all[i].IsFloating() && all[i].frame != nullptr)
+                            all[i].frame->Raise();
+                    }
+                });
 }
 
 void RestoreToolBarPlace(wxAuiManager& manager, wxAuiPaneInfo& pane)
