@@ -74,7 +74,8 @@ std::string DocumentTitle(const std::string& layoutPath)
 {
     // The file system's UTF-8, so that layouts whose names Windows-1252
     // cannot spell keep titles of their own.
-    return layoutPath.empty() ? std::string("Untitled") : std::filesystem::path(layoutPath).filename().string();
+    return layoutPath.empty() ? std::string("Untitled")
+                              : std::filesystem::path(layoutPath).filename().string();
 }
 
 std::string PositionFolderOf(const std::string& layoutPath)
@@ -230,10 +231,9 @@ bool PositionFileBody::Accept(const std::string& layoutTitle)
 {
     if (layoutTitle != DocumentTitle(doc_.pathName_))
     {
-        const platform::MessageAnswer answer =
-            platform::ShowMessage("This position file is intended for " + platform::FileNameInText(layoutTitle) +
-                                      ". Continue?",
-                                  platform::MessageButtons::YesNo);
+        const platform::MessageAnswer answer = platform::ShowMessage(
+            "This position file is intended for " + platform::FileNameInText(layoutTitle) + ". Continue?",
+            platform::MessageButtons::YesNo);
         if (answer != platform::MessageAnswer::Yes)
         {
             return false;

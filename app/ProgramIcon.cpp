@@ -43,12 +43,14 @@ constexpr std::string_view IconHeader = R"svg(<?xml version="1.0" encoding="UTF-
 )svg";
 
 // A sheet with its top right corner folded over.
-constexpr std::string_view IconPage = R"svg(  <path d="M12 4 H42 L54 16 V60 H12 Z" fill="#fbfbf8" stroke="#6c6c6c" stroke-width="1.5"/>
+constexpr std::string_view IconPage =
+    R"svg(  <path d="M12 4 H42 L54 16 V60 H12 Z" fill="#fbfbf8" stroke="#6c6c6c" stroke-width="1.5"/>
   <path d="M42 4 V16 H54" fill="#dedede" stroke="#6c6c6c" stroke-width="1.5"/>
 )svg";
 
 // A parcel tied with string.
-constexpr std::string_view IconParcel = R"svg(  <path d="M6 22 L32 12 L58 22 V50 L32 60 L6 50 Z" fill="#c99a5b" stroke="#6b4a2b" stroke-width="1.5"/>
+constexpr std::string_view IconParcel =
+    R"svg(  <path d="M6 22 L32 12 L58 22 V50 L32 60 L6 50 Z" fill="#c99a5b" stroke="#6b4a2b" stroke-width="1.5"/>
   <path d="M6 22 L32 32 L58 22 M32 32 V60" fill="none" stroke="#6b4a2b" stroke-width="1.5"/>
   <path d="M19 17 L45 27 V35" fill="none" stroke="#f3e3c0" stroke-width="3"/>
 )svg";
@@ -69,7 +71,8 @@ std::string IconModelBlock(std::string_view colour)
     const std::string fill(colour);
     return "  <path d=\"M33 24 L46 31 V45 L33 52 L20 45 V31 Z\" fill=\"" + fill +
            "\" stroke=\"#303040\" stroke-width=\"1.5\"/>\n"
-           "  <path d=\"M20 31 L33 38 L46 31 M33 38 V52\" fill=\"none\" stroke=\"#303040\" stroke-width=\"1.5\"/>\n"
+           "  <path d=\"M20 31 L33 38 L46 31 M33 38 V52\" fill=\"none\" stroke=\"#303040\" "
+           "stroke-width=\"1.5\"/>\n"
            "  <path d=\"M20 31 L33 24 L46 31 L33 38 Z\" fill=\"#ffffff\" fill-opacity=\"0.45\"/>\n";
 }
 

@@ -454,7 +454,8 @@ void CMainFrame::ArrangeToolBars()
                      {
                          const wxAuiPaneInfo& first = aui_->GetPane(a);
                          const wxAuiPaneInfo& second = aui_->GetPane(b);
-                         return std::pair(first.dock_row, first.dock_pos) < std::pair(second.dock_row, second.dock_pos);
+                         return std::pair(first.dock_row, first.dock_pos) <
+                                std::pair(second.dock_row, second.dock_pos);
                      });
 
     std::vector<wxSize> sizes;

@@ -519,8 +519,13 @@ TEST_F(LayoutFileTest, DoubleLineSpacingNoToolCanStepAlongKeepsTheOneInForce)
 {
     const float inForce = doc_->GetTrackLayingDefaults().doubleLineSpacing;
     const std::pair<float, float> cases[] = {
-        {0.000001f, inForce}, {0.0f, inForce}, {-4.0f, inForce}, {100.5f, inForce},
-        {std::numeric_limits<float>::quiet_NaN(), inForce}, {0.1f, 0.1f}, {100.0f, 100.0f},
+        {0.000001f, inForce},
+        {0.0f, inForce},
+        {-4.0f, inForce},
+        {100.5f, inForce},
+        {std::numeric_limits<float>::quiet_NaN(), inForce},
+        {0.1f, 0.1f},
+        {100.0f, 100.0f},
     };
     for (const auto& [stored, loaded] : cases)
     {
@@ -585,7 +590,8 @@ TEST_F(LayoutFileTest, FileOfNewerBuildIsRefusedAfterShowingItsReadme)
     std::filesystem::remove(programFolder_ / "readme.htm");
     host_.Clear();
     std::vector<std::string> shown;
-    SetReadmeViewer([&shown](const std::string& text, const std::filesystem::path&) { shown.push_back(text); });
+    SetReadmeViewer([&shown](const std::string& text, const std::filesystem::path&)
+                    { shown.push_back(text); });
 
     EXPECT_FALSE(doc_->OpenLayout(newerPath));
     SetReadmeViewer({});

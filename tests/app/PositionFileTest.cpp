@@ -441,7 +441,8 @@ TEST_F(PositionFileTest, TrainsOfAFileBeforePathHistoriesHaveThemRebuilt)
     ASSERT_EQ(Document().GetTrainList().size(), 1u);
     const CTrain& train = *Document().GetTrainList().front();
     const auto at = [](const cNode* node) { return std::pair(node->GetX(), node->GetY()); };
-    const auto entry = [&train](int i) { return std::pair(train.GetPathHistory(i).x, train.GetPathHistory(i).y); };
+    const auto entry = [&train](int i)
+    { return std::pair(train.GetPathHistory(i).x, train.GetPathHistory(i).y); };
     EXPECT_EQ(entry(CTrain::CurrentNode), at(junction.points));
     std::vector<std::pair<float, float>> behind;
     for (int i = CTrain::CurrentNode + 1; i < CTrain::PathHistoryLength; ++i)
@@ -467,10 +468,10 @@ TEST_F(PositionFileTest, LayoutsWhoseNamesWindows1252LacksKeepTheirPositionsApar
 
     // A file of an older build holds the title in Windows-1252: it still
     // finds its layout.
-    const std::string strasse = (folder / "Stra\xC3\x9F" "e.trk3").string();
+    const std::string strasse = (folder / "Stra\u00DFe.trk3").string();
     ASSERT_TRUE(Document().SaveLayout(strasse));
     PositionBytes old;
-    old.layoutTitle = old.bodyTitle = "Stra\xDF" "e.trk3";
+    old.layoutTitle = old.bodyTitle = std::string("Stra\xDF") + "e.trk3";
     const std::string oldPosition = Write("layouts/old.trkp", old.Bytes());
     const std::vector<PositionFileEntry> entries = ListPositionFiles(folder.string(), DocumentTitle(strasse));
     ASSERT_EQ(entries.size(), 1u);

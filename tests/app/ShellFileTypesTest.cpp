@@ -57,13 +57,18 @@ TEST(ShellFileTypesTest, RegistrationWritesEntryAndPackageOnlyWhenTheyDiffer)
 {
     TemporaryFolder dataHome;
     EXPECT_TRUE(RegisterShellFileTypes(dataHome.Path(), "/opt/vireon/vireon"));
-    std::vector<std::string> expected = {"applications", "applications/vireon.desktop", "icons", "icons/hicolor",
-                                         "icons/hicolor/scalable", "icons/hicolor/scalable/apps",
+    std::vector<std::string> expected = {"applications",
+                                         "applications/vireon.desktop",
+                                         "icons",
+                                         "icons/hicolor",
+                                         "icons/hicolor/scalable",
+                                         "icons/hicolor/scalable/apps",
                                          "icons/hicolor/scalable/apps/vireon.svg",
                                          "icons/hicolor/scalable/mimetypes"};
     const char* const kinds[] = {"delta", "layout", "package", "scenery", "signal", "stock", "track"};
     for (const char* kind : kinds)
-        expected.push_back(std::string("icons/hicolor/scalable/mimetypes/application-x-vireon-") + kind + ".svg");
+        expected.push_back(std::string("icons/hicolor/scalable/mimetypes/application-x-vireon-") + kind +
+                           ".svg");
     for (const char* more : {"mime", "mime/packages", "mime/packages/vireon.xml"})
         expected.push_back(more);
     EXPECT_EQ(FolderContents(dataHome.Path()), expected);
@@ -92,7 +97,8 @@ TEST(ShellFileTypesTest, RegistrationWritesEntryAndPackageOnlyWhenTheyDiffer)
         EXPECT_NE(package.find("<icon name=\"" + name + "\"/>"), std::string::npos) << kind;
         const std::string icon = ReadWholeFile(mimeIcons / (name + ".svg"));
         EXPECT_EQ(icon.rfind("<?xml", 0), 0u) << kind;
-        const bool opensInVireon = std::string_view("delta layout package").find(kind) != std::string_view::npos;
+        const bool opensInVireon =
+            std::string_view("delta layout package").find(kind) != std::string_view::npos;
         EXPECT_EQ(icon.find("stop-color") != std::string::npos, opensInVireon) << kind;
         icons.insert(icon);
     }

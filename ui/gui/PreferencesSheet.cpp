@@ -190,7 +190,8 @@ dTrackLayPref::dTrackLayPref(wxWindow* parent) : PropertyPage(parent, "Track Lay
     Bind(IdDestEl, destEl);
     Bind(IdLength, length);
     Bind(IdAngle, angle);
-    Bind(IdSpacing, spacing, static_cast<float>(LeastDoubleLineSpacing), static_cast<float>(MostDoubleLineSpacing));
+    Bind(IdSpacing, spacing, static_cast<float>(LeastDoubleLineSpacing),
+         static_cast<float>(MostDoubleLineSpacing));
 }
 
 void CTrackView::OnPreferences(wxWindow* parent)

@@ -175,8 +175,8 @@ void FillReducedToolsBar(wxAuiToolBar& bar)
         if (tool.kind == wxITEM_SEPARATOR)
             bar.AddSeparator();
         else
-            bar.AddTool(tool.id, tool.tip, DrawToolImage(tool.glyph), DrawDisabledToolImage(tool.glyph), tool.kind,
-                        tool.tip, tool.tip, nullptr);
+            bar.AddTool(tool.id, tool.tip, DrawToolImage(tool.glyph), DrawDisabledToolImage(tool.glyph),
+                        tool.kind, tool.tip, tool.tip, nullptr);
     }
     bar.Realize();
 }

@@ -222,7 +222,8 @@ TEST_F(MainFrameTest, BarsDockOnAnyEdgeOrFloatAndAreWhereTheyWereLeftNextTime)
     terrain->UpdateButtons();
     EXPECT_TRUE(terrain->GetToolEnabled(BarCommand::GenerateTerrain));
     bool clicked = false;
-    frame_->Bind(wxEVT_MENU, [&clicked](wxCommandEvent&) { clicked = true; }, BarCommand::GenerateTerrain);
+    frame_->Bind(
+        wxEVT_MENU, [&clicked](wxCommandEvent&) { clicked = true; }, BarCommand::GenerateTerrain);
     wxCommandEvent click(wxEVT_TOOL, BarCommand::GenerateTerrain);
     click.SetEventObject(terrain);
     terrain->ProcessWindowEvent(click);
@@ -261,7 +262,8 @@ TEST_F(MainFrameTest, TheReducedEditionsBarIsWhereItWasLeftToo)
     document_.AddView(&view_);
     platform::PumpEvents();
     frame_->ApplyEdition();
-    EXPECT_EQ(wxAuiManager::GetManager(frame_)->GetPane(frame_->GetToolsBar()).dock_direction, wxAUI_DOCK_BOTTOM);
+    EXPECT_EQ(wxAuiManager::GetManager(frame_)->GetPane(frame_->GetToolsBar()).dock_direction,
+              wxAUI_DOCK_BOTTOM);
 }
 
 TEST_F(MainFrameTest, ArrangingGivesTheButtonsTheirCommandsStatesAtOnce)

@@ -300,7 +300,8 @@ TEST_F(EditorWindowTest, TheToolBarFloatsOrDocksAndIsWhereItWasLeftNextTime)
     frame_ = nullptr;
     platform::PumpEvents();
     CMainFrame& third = Start({});
-    EXPECT_EQ(wxAuiManager::GetManager(&third)->GetPane(third.GetEditToolBar()).dock_direction, wxAUI_DOCK_LEFT);
+    EXPECT_EQ(wxAuiManager::GetManager(&third)->GetPane(third.GetEditToolBar()).dock_direction,
+              wxAUI_DOCK_LEFT);
     CEditToolBar* upright = third.GetEditToolBar();
     EXPECT_TRUE(platform::WaitFor([upright] { return upright->GetSize().y > upright->GetSize().x; }));
 }

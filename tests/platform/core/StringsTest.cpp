@@ -130,12 +130,12 @@ TEST(Cp1252Test, UnmappableAndBrokenUtf8BecomeQuestionMarks)
         {"\xE6\x97\xA5", "?", true},       // outside the code page
         {"\xF0\x9F\x98\x80x", "?x", true}, // four-byte sequence
         {"\xC2\x80", "?", true},           // C1 control whose byte Windows-1252 gives to the euro sign
-        {"\xFF", "?", false},               // never valid
-        {"\xE2\x82!", "?!", false},         // truncated sequence
-        {"\xC0\xAF", "??", false},          // overlong
-        {"\xED\xA0\x80", "???", false},     // surrogate
+        {"\xFF", "?", false},              // never valid
+        {"\xE2\x82!", "?!", false},        // truncated sequence
+        {"\xC0\xAF", "??", false},         // overlong
+        {"\xED\xA0\x80", "???", false},    // surrogate
         {"\xE2\x80\x9Cq\xE2\x80\x9D", "\x93q\x94", true},
-        {"Stra\xDF" "e", "Stra?e", false},  // Windows-1252 itself
+        {"Stra\xDF\x65", "Stra?e", false}, // Windows-1252 itself
     };
     for (const auto& c : cases)
     {
