@@ -100,9 +100,6 @@ private:
     CMainFrame& frame_;
 };
 
-// Every bar's caption, as its floating window shows it.
-constexpr const char* BarCaption = "Tools";
-
 platform::DockedToolBar* NewToolBar(wxWindow* frame, const char* name)
 {
     auto* bar = new platform::DockedToolBar(frame);

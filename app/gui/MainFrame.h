@@ -78,6 +78,9 @@ public:
     std::vector<std::string> GetRecentFiles() const;
 
 private:
+    // Every bar's caption, as its floating window shows it.
+    static constexpr const char* BarCaption = "Tools";
+
     void CreateMenus();
     // A main menu item that runs the view's command of that id.
     void BindViewCommand(int id);

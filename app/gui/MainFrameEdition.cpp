@@ -23,8 +23,11 @@ void CMainFrame::ApplyEdition()
             FillReducedToolsBar(*reducedToolsBar_);
             // It stands where the full edition's bar stands, or where the
             // person left it.
-            wxAuiPaneInfo pane = aui_->GetPane(fullToolsBar_);
-            pane.Name("Reduced Tools").Window(reducedToolsBar_);
+            const wxAuiPaneInfo& full = aui_->GetPane(fullToolsBar_);
+            wxAuiPaneInfo pane = reducedToolsBar_->Pane("Reduced Tools", BarCaption);
+            pane.Direction(full.dock_direction).Layer(full.dock_layer).Row(full.dock_row).Position(full.dock_pos);
+            if (full.IsFloating())
+                pane.Float().FloatingPosition(full.floating_pos);
             aui_->AddPane(reducedToolsBar_, pane);
             platform::RestoreToolBarPlace(*aui_, aui_->GetPane(reducedToolsBar_));
         }
