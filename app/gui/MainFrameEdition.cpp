@@ -25,7 +25,10 @@ void CMainFrame::ApplyEdition()
             // person left it.
             const wxAuiPaneInfo& full = aui_->GetPane(fullToolsBar_);
             wxAuiPaneInfo pane = reducedToolsBar_->Pane("Reduced Tools", BarCaption);
-            pane.Direction(full.dock_direction).Layer(full.dock_layer).Row(full.dock_row).Position(full.dock_pos);
+            pane.Direction(full.dock_direction)
+                .Layer(full.dock_layer)
+                .Row(full.dock_row)
+                .Position(full.dock_pos);
             if (full.IsFloating())
                 pane.Float().FloatingPosition(full.floating_pos);
             aui_->AddPane(reducedToolsBar_, pane);
