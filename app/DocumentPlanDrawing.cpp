@@ -81,7 +81,8 @@ void cTrackDoc::PrintPage(platform::Canvas& canvas, const PrintInfo& info, const
     if ((setup.ShowTerrainPoints || setup.ShowTerrainTriangles) && terrain_)
         terrain_->DrawOnPlan(canvas, info, setup);
     canvas.Text(10, 10,
-                platform::Format("%s: Page %d of %d", DocumentTitle(pathName_).c_str(), info.currentPage,
+                platform::Format("%s: Page %d of %d",
+                                 platform::Utf8ToCp1252(DocumentTitle(pathName_)).c_str(), info.currentPage,
                                  info.maxPage),
                 textSize);
     DrawCellsOnPlan(canvas, info, setup);

@@ -19,6 +19,7 @@
 #include "network/Link.h"
 #include "network/LinksRead.h"
 #include "network/Node.h"
+#include "network/TrackLayingSettings.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Host.h"
 #include "platform/core/Paths.h"
@@ -45,7 +46,8 @@ namespace
 
 // The tree section ends at the first kind byte that is no tree kind.
 constexpr std::uint8_t EndOfTrees = 255;
-// Loose tree items of older files carry their kind plus this.
+// Loose tree items of older files carry their kind plus this; a smaller
+// non-zero marker comes before a scenery item record.
 constexpr std::uint8_t LooseTreeMarker = 0x80;
 
 // Train positions are matched to nodes, and trains placed again, within
@@ -179,6 +181,8 @@ private:
     // Leaves nothing of the operation behind: the simulation runs again and
     // the progress window closes.
     void Abandon();
+    // The document cleared for a layout read from a file.
+    void StartEmptyLayout();
     // A refused plain load leaves a new layout, with nothing of the file
     // kept beyond the document either: the type lists' defaults and the
     // display ranges go back to a new layout's.
@@ -276,8 +280,7 @@ void LayoutFileSections::Begin()
     {
         if (!MergingLayout)
         {
-            doc_.ClearLayout();
-            doc_.InitNewLayout();
+            StartEmptyLayout();
         }
     }
     LoadedTreeCount = 0;
@@ -293,14 +296,24 @@ void LayoutFileSections::Begin()
     doc_.suspended_ = 1;
 }
 
+void LayoutFileSections::StartEmptyLayout()
+{
+    doc_.ClearLayout();
+    doc_.InitNewLayout();
+    // A new layout keeps the reference layout and the whistle board chosen
+    // last; a layout read from a file has only its own, and a file that
+    // fails leaves none.
+    doc_.referenceLayoutPath_.clear();
+    doc_.defaultWhistleBoard_.clear();
+}
+
 void LayoutFileSections::StartOverAfterRefusal()
 {
     if (MergingLayout)
     {
         return;
     }
-    doc_.ClearLayout();
-    doc_.InitNewLayout();
+    StartEmptyLayout();
     TrackTypeList.ForgetLayoutTable();
     OhleTypeList.ForgetLayoutTable();
     ResetDisplayRanges();
@@ -357,13 +370,18 @@ bool LayoutFileSections::Load()
     LayoutFileVersion = static_cast<std::int16_t>(version);
     const int v = LayoutFileVersion;
 
-    // Nothing of a refused file takes effect, its readme included.
     std::string readme;
     if (v >= LayoutVersion::Readme)
     {
         archive_ >> readme;
     }
     RequirePlausibleBuild(archive_, build);
+    // The readme of a layout from a newer build is shown all the same, as it
+    // often tells what the layout needs; nothing of the file is kept.
+    if (!readme.empty())
+    {
+        ShowReadme(readme, archive_.FilePath().parent_path());
+    }
     if (build > ProgramBuild)
     {
         platform::ShowMessage(platform::Format("This layout requires program build %d or later.", build));
@@ -372,10 +390,6 @@ bool LayoutFileSections::Load()
     if (v >= LayoutVersion::Readme)
     {
         doc_.readme_ = readme;
-        if (!readme.empty())
-        {
-            ShowReadme(readme, archive_.FilePath().parent_path());
-        }
     }
     if (MergingLayout)
     {
@@ -549,8 +563,14 @@ void LayoutFileSections::LoadTrackLayingDefaults(int version)
     {
         archive_ >> doc_.skyTexture_;
     }
-    archive_ >> record.trackTypeId >> record.doubleLineSpacing >> record.ohleHeight >> record.ohle >>
-        record.ohleTypeId >> record.postSpacing >> record.cutWidth;
+    float spacing = 0.0f;
+    archive_ >> record.trackTypeId >> spacing >> record.ohleHeight >> record.ohle >> record.ohleTypeId >>
+        record.postSpacing >> record.cutWidth;
+    // A spacing no tool can step along keeps the one in force.
+    if (IsSoundDoubleLineSpacing(spacing))
+    {
+        record.doubleLineSpacing = spacing;
+    }
     record.automaticCutting = 1;
     record.rockCutting = 0;
     if (view)
@@ -657,17 +677,33 @@ void LayoutFileSections::LoadLooseScenery()
     archive_ >> marker;
     while (marker != 0)
     {
+        auto item = std::make_unique<cSceneryItem>();
+        item->SetDocument(&doc_);
+        if (marker >= LooseTreeMarker)
+        {
+            // An old tree: its kind with the top bit set, then x, y, z,
+            // width and height.
+            float x = 0.0f;
+            float y = 0.0f;
+            float z = 0.0f;
+            float width = 0.0f;
+            float height = 0.0f;
+            archive_ >> x >> y >> z >> width >> height;
+            item->SetAsTree(static_cast<std::uint16_t>(marker - LooseTreeMarker));
+            item->SetPosition(x, y, z);
+            item->SetExtra(width, height, 1.0f);
+        }
+        else
+        {
+            item->SerializeItem(archive_);
+            if ((item->GetFlags() & (cSceneryItem::OwnVisibilityFlag | cSceneryItem::WaterFlag)) != 0)
+            {
+                doc_.AddSceneryToRenderList(item.get());
+            }
+        }
         float x = 0.0f;
         float y = 0.0f;
-        float z = 0.0f;
-        float width = 0.0f;
-        float height = 0.0f;
-        archive_ >> x >> y >> z >> width >> height;
-        // The marker is the tree kind with the top bit set.
-        auto item = std::make_unique<cSceneryItem>();
-        item->SetAsTree(static_cast<std::uint16_t>(marker - LooseTreeMarker));
-        item->SetPosition(x, y, z);
-        item->SetExtra(width, height, 1.0f);
+        item->GetXY(x, y);
         if (cCell* cell = doc_.GetCell(x, y, true))
         {
             cell->AddScenery(std::move(item));

@@ -37,10 +37,20 @@ struct PositionFileHeader
     std::string reserved;
 };
 
+// The layout's title as a position file holds it: UTF-8, or Windows-1252
+// in a file written before titles were kept in UTF-8.
+std::string ReadLayoutTitle(platform::Archive& archive)
+{
+    std::string title;
+    archive >> title;
+    return platform::IsValidUtf8(title) ? title : platform::Cp1252ToUtf8(title);
+}
+
 PositionFileHeader ReadHeader(platform::Archive& archive)
 {
     PositionFileHeader header;
-    archive >> header.layoutTitle >> header.positionTitle >> header.reserved;
+    header.layoutTitle = ReadLayoutTitle(archive);
+    archive >> header.positionTitle >> header.reserved;
     return header;
 }
 
@@ -62,10 +72,10 @@ private:
 
 std::string DocumentTitle(const std::string& layoutPath)
 {
-    // The path is the file system's UTF-8; the title is text of the file
-    // format, Windows-1252.
+    // The file system's UTF-8, so that layouts whose names Windows-1252
+    // cannot spell keep titles of their own.
     return layoutPath.empty() ? std::string("Untitled")
-                              : platform::Utf8ToCp1252(std::filesystem::path(layoutPath).filename().string());
+                              : std::filesystem::path(layoutPath).filename().string();
 }
 
 std::string PositionFolderOf(const std::string& layoutPath)
@@ -163,9 +173,9 @@ bool PositionFileBody::Load()
 {
     std::int32_t build = 0;
     std::uint16_t version = 0;
-    std::string layoutTitle;
+    archive_ >> build >> version;
+    const std::string layoutTitle = ReadLayoutTitle(archive_);
     std::string readme;
-    archive_ >> build >> version >> layoutTitle;
     if (!Accept(layoutTitle))
     {
         return false;
@@ -221,9 +231,9 @@ bool PositionFileBody::Accept(const std::string& layoutTitle)
 {
     if (layoutTitle != DocumentTitle(doc_.pathName_))
     {
-        const platform::MessageAnswer answer =
-            platform::ShowMessage("This position file is intended for " + layoutTitle + ". Continue?",
-                                  platform::MessageButtons::YesNo);
+        const platform::MessageAnswer answer = platform::ShowMessage(
+            "This position file is intended for " + platform::FileNameInText(layoutTitle) + ". Continue?",
+            platform::MessageButtons::YesNo);
         if (answer != platform::MessageAnswer::Yes)
         {
             return false;

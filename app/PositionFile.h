@@ -8,7 +8,7 @@
 // body is cTrackDoc::SerializePosition.
 
 // The name the open layout goes by, which position files record: the file
-// name of its path in Windows-1252, "Untitled" for a layout never saved.
+// name of its path in UTF-8, "Untitled" for a layout never saved.
 std::string DocumentTitle(const std::string& layoutPath);
 
 // Where "Load Position" looks first and "Save Position" puts a bare name:

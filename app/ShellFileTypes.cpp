@@ -15,17 +15,26 @@ struct ShellFileType
     const char* description;
     const char* pattern;
     bool opensInVireon;
+    FileTypeIcon icon;
 };
 
 constexpr ShellFileType FileTypes[] = {
-    {"application/x-vireon-layout", "Vireon3 Layout", "*.trk3", true},
-    {"application/x-vireon-delta", "Vireon layout changes", "*.trkd", true},
-    {"application/x-vireon-package", "Vireon layout package", "*.trp", true},
-    {"application/x-vireon-stock", "Vireon Stock File", "*.stk", false},
-    {"application/x-vireon-scenery", "Vireon Scenery Object", "*.stc", false},
-    {"application/x-vireon-signal", "Vireon Signal Object", "*.sig", false},
-    {"application/x-vireon-track", "Vireon Track Object", "*.stt", false},
+    {"application/x-vireon-layout", "Vireon3 Layout", "*.trk3", true, FileTypeIcon::Layout},
+    {"application/x-vireon-delta", "Vireon layout changes", "*.trkd", true, FileTypeIcon::LayoutChanges},
+    {"application/x-vireon-package", "Vireon layout package", "*.trp", true, FileTypeIcon::Package},
+    {"application/x-vireon-stock", "Vireon Stock File", "*.stk", false, FileTypeIcon::StockModel},
+    {"application/x-vireon-scenery", "Vireon Scenery Object", "*.stc", false, FileTypeIcon::SceneryModel},
+    {"application/x-vireon-signal", "Vireon Signal Object", "*.sig", false, FileTypeIcon::SignalModel},
+    {"application/x-vireon-track", "Vireon Track Object", "*.stt", false, FileTypeIcon::TrackModel},
 };
+
+// The desktop's name of a MIME type's icon: the type with "-" for "/".
+std::string MimeIconName(std::string_view mimeType)
+{
+    std::string name(mimeType);
+    name[name.find('/')] = '-';
+    return name;
+}
 
 constexpr int RefreshTimeoutMs = 30'000;
 
@@ -69,6 +78,7 @@ std::string MimePackageText()
         text += std::string("  <mime-type type=\"") + type.mimeType + "\">\n";
         text += std::string("    <comment>") + type.description + "</comment>\n";
         text += std::string("    <glob pattern=\"") + type.pattern + "\"/>\n";
+        text += "    <icon name=\"" + MimeIconName(type.mimeType) + "\"/>\n";
         text += "  </mime-type>\n";
     }
     return text + "</mime-info>\n";
@@ -83,8 +93,15 @@ bool RegisterShellFileTypes(const std::filesystem::path& dataHome, const std::st
     if (!desktopEntry.empty())
         written |= platform::WriteFileIfDifferent(dataHome / "applications" / "vireon.desktop", desktopEntry);
     written |= platform::WriteFileIfDifferent(dataHome / "mime" / "packages" / "vireon.xml", MimePackageText());
-    // Where the desktop looks up the entry's "Icon=vireon".
-    platform::WriteFileIfDifferent(dataHome / "icons" / "hicolor" / "scalable" / "apps" / "vireon.svg", ProgramIconSvg());
+    // Where the desktop looks up the entry's "Icon=vireon" and the icons the
+    // MIME types name.
+    const std::filesystem::path icons = dataHome / "icons" / "hicolor" / "scalable";
+    platform::WriteFileIfDifferent(icons / "apps" / "vireon.svg", ProgramIconSvg());
+    for (const ShellFileType& type : FileTypes)
+    {
+        platform::WriteFileIfDifferent(icons / "mimetypes" / (MimeIconName(type.mimeType) + ".svg"),
+                                       FileTypeIconSvg(type.icon));
+    }
     return written;
 }
 

@@ -17,9 +17,12 @@ std::filesystem::path ShellDataHome();
 std::string DesktopEntryText(const std::string& programPath);
 std::string MimePackageText();
 
-// Writes applications/vireon.desktop, mime/packages/vireon.xml and the
-// entry's icon, icons/hicolor/scalable/apps/vireon.svg, below `dataHome`,
-// each only when its contents differ from what is there. True when the entry
+// Writes applications/vireon.desktop, mime/packages/vireon.xml, the
+// entry's icon, icons/hicolor/scalable/apps/vireon.svg, and the icon of each
+// file type under the name its MIME type gives it,
+// icons/hicolor/scalable/mimetypes/application-x-vireon-layout.svg and so
+// on, below `dataHome`, each only when its contents differ from what is
+// there. True when the entry
 // or the package was written (the MIME database then wants a refresh).
 // Failures are ignored: the program starts anyway.
 bool RegisterShellFileTypes(const std::filesystem::path& dataHome, const std::string& programPath);

@@ -184,13 +184,11 @@ void cTrackDoc::InitNewLayout()
     mergeSceneryTypes_.reset();
     suspended_ = 0;
     dutyDiagrams_.clear();
-    referenceLayoutPath_.clear();
     firstPanel_.reset();
     trainCounter_ = 0;
     defaultSignalType_ = "UK";
     defaultSpeedSign_.clear();
     defaultGradientBoard_.clear();
-    defaultWhistleBoard_.clear();
     awsRampModel_ = "AWSRamp";
     awsRampDistance_ = 100.0f;
     readme_.clear();

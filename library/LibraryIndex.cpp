@@ -73,11 +73,14 @@ bool BelowExclamation(char c)
     return static_cast<unsigned char>(c) < '!';
 }
 
-// The model name after "name": the rest of the line up to a comment.
+// The model name after "name": the rest of the line up to a comment. Its
+// first byte is taken whatever it is, so "#5 Tank" is a name.
 std::string ModelNameAt(const char* cursor, const char* end)
 {
     SkipBlanksOnLine(cursor, end);
     const char* start = cursor;
+    if (cursor < end && *cursor != 0 && !IsLineEnd(*cursor))
+        ++cursor;
     while (cursor < end && *cursor != 0 && !IsLineEnd(*cursor) && *cursor != '#' &&
            !(*cursor == '/' && cursor + 1 < end && cursor[1] == '/'))
         ++cursor;
@@ -179,7 +182,10 @@ private:
         for (const IndexedModelName& model : IndexedModelNames(std::string_view(text, size)))
         {
             add_(node, model.name, storedPath, model.hidden);
-            out_ += (model.hidden ? "#" : "") + model.name + "\t" + WithoutDrive(storedPath) + "\n";
+            // A leading "#" marks a hidden model; a shown name that begins
+            // with "#" gets a blank before it, which reading trims.
+            const char* mark = model.hidden ? "#" : model.name.front() == '#' ? " " : "";
+            out_ += mark + model.name + "\t" + WithoutDrive(storedPath) + "\n";
         }
         UnmapFileView(mapping, size);
     }
@@ -248,6 +254,8 @@ private:
 
     void ParseIndexEntry(cLibraryNode& node, std::string_view line)
     {
+        // "#" marks a hidden model; a shown name that begins with "#" is
+        // written after a blank.
         const bool hidden = line.front() == '#';
         if (hidden)
             line.remove_prefix(1);

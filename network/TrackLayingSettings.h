@@ -33,3 +33,13 @@ struct TrackLayingSettings
 };
 
 static_assert(sizeof(TrackLayingSettings) == 20 * 4, "twenty 32-bit words");
+
+// The double-line spacings that can be typed or read from a layout: the
+// tools step along a line at the spacing, so a tiny one would never end.
+inline constexpr double LeastDoubleLineSpacing = 0.1;
+inline constexpr double MostDoubleLineSpacing = 100.0;
+
+inline bool IsSoundDoubleLineSpacing(double spacing)
+{
+    return spacing >= LeastDoubleLineSpacing && spacing <= MostDoubleLineSpacing;
+}

@@ -97,6 +97,8 @@ StatementResult ObjectAssignment::Train()
         auto* source = static_cast<CTrain*>(Source(Kind::Train));
         if (source && (token_->code == Code::TrainDivide || token_->code == Code::TrainUncouple))
         {
+            // The count is evaluated, so that a variable gives its value
+            // rather than dividing the train at no vehicle.
             const int count = script_.EvaluateInt(token_->arguments);
             if (!*alive_)
                 return StatementResult::End;

@@ -68,6 +68,8 @@ std::uint64_t LookupObject(cScript& script, std::string_view lookup, const std::
     if (!document)
         return 0;
     ScriptObjects& objects = TheScriptObjects();
+    // The position is evaluated, so that variables give their values rather
+    // than the map's corner.
     if (lookup == "s")
         return objects.IdOf(Kind::Signal,
                             FirstSignalAt(NodeNear(*document, WholeNumber(arguments, 0), WholeNumber(arguments, 1))));

@@ -108,9 +108,18 @@ void cScript::Load(const std::string& source)
     // Every load starts the values afresh: persistent ones come back from the
     // stored block read after it.
     values_.assign(variables_.size() + 1, ScriptValue{});
-    CacheHandlers();
+    // Init() sets the script up before any event handler of it runs: what it
+    // raises meanwhile reaches none.
+    handlers_.fill(nullptr);
     if (const std::shared_ptr<const ScriptFunction> init = FindFunction("Init()"))
+    {
+        const std::shared_ptr<const bool> alive = LifeToken();
         Run(init, nullptr, {});
+        // Init() may have ended the script's owner, and the script with it.
+        if (!*alive)
+            return;
+    }
+    CacheHandlers();
 }
 
 std::unique_ptr<cScriptStatement> cScript::CompileBlock(std::string_view& text, int depth)
@@ -123,7 +132,9 @@ std::unique_ptr<cScriptStatement> cScript::CompileBlock(std::string_view& text, 
         line = TakeNextStatementLine(text);
     } while (line.empty());
 
-    // Any other first line is the whole block.
+    // Any other first line is the whole block. The line is read without its
+    // comment, so that "{ // note" opens a block as "{" does rather than
+    // making the brace a statement of its own and the body other functions.
     const bool braced = line == "{";
     std::unique_ptr<cScriptStatement> first;
     cScriptStatement* last = nullptr;

@@ -238,6 +238,9 @@ std::string ValueSubstitution::StringFunction(std::string_view name, std::string
 {
     if (name == "rand")
     {
+        // Rand gives its number in every expression, one with quoted text
+        // too: left in place it would leave the expression a text that no
+        // comparison can read.
         const int range = EvaluateIntText(argument, argument.find('"') != std::string::npos);
         return std::to_string(range == 0 ? 0 : platform::ProgramRandom().Next() % range);
     }

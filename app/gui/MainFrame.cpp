@@ -22,16 +22,15 @@
 #include "platform/core/Host.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/core/Strings.h"
+#include "platform/gui/DockedToolBar.h"
 #include "platform/gui/RecentFiles.h"
 #include "platform/gui/WxText.h"
 
+#include <wx/aui/aui.h>
 #include <wx/dnd.h>
 #include <wx/filehistory.h>
 #include <wx/menu.h>
-#include <wx/panel.h>
-#include <wx/sizer.h>
 #include <wx/statusbr.h>
-#include <wx/toolbar.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -104,10 +103,10 @@ private:
     CMainFrame& frame_;
 };
 
-wxToolBar* NewToolBar(wxWindow* parent)
+platform::DockedToolBar* NewToolBar(wxWindow* frame, const char* name)
 {
-    auto* bar = new wxToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                              wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER);
+    auto* bar = new platform::DockedToolBar(frame);
+    bar->SetName(name);
     bar->SetToolBitmapSize(wxSize(ToolImageSize, ToolImageSize));
     return bar;
 }
@@ -117,17 +116,21 @@ wxToolBar* NewToolBar(wxWindow* parent)
 CMainFrame::CMainFrame(cTrackDoc& document)
     : wxFrame(nullptr, wxID_ANY, ProgramTitle, wxDefaultPosition, wxSize(1024, 720)), document_(document)
 {
+    aui_ = std::make_unique<wxAuiManager>(this);
     CreateStatusPanes();
     CreateToolBars();
     CreateMenus();
 
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(barArea_, 0, wxEXPAND);
-    SetSizer(sizer);
-
     Bind(wxEVT_MOVE, &CMainFrame::OnMove, this);
     Bind(wxEVT_SIZE, &CMainFrame::OnSize, this);
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+    // The bars are where the person left them when the program next starts.
+    Bind(wxEVT_CLOSE_WINDOW,
+         [this](wxCloseEvent& event)
+         {
+             event.Skip();
+             platform::KeepToolBarPlaces(*aui_);
+         });
     Bind(wxEVT_IDLE,
          [this](wxIdleEvent& event)
          {
@@ -139,6 +142,8 @@ CMainFrame::CMainFrame(cTrackDoc& document)
 
     for (int n = 0; n < ExtraBarCount; ++n)
         DestroyToolBar(n);
+    platform::RestoreToolBarPlaces(*aui_);
+    ArrangeToolBars();
     UpdateTitle();
     // A halted train changes which of the bars' buttons apply.
     SetTrainHaltHandler([this] { ArrangeToolBars(); });
@@ -157,10 +162,7 @@ void CMainFrame::CreateStatusPanes()
 
 void CMainFrame::CreateToolBars()
 {
-    barArea_ = new wxPanel(this);
-
-    toolsBar_ = NewToolBar(barArea_);
-    toolsBar_->SetName("Tools");
+    toolsBar_ = NewToolBar(this, "Tools");
     const Tool tools[ToolImageCount] = {{ToolGlyph::New, "New"},
                                         {ToolGlyph::Open, "Open"},
                                         {ToolGlyph::Save, "Save"},
@@ -169,14 +171,15 @@ void CMainFrame::CreateToolBars()
     for (int i = 0; i < ToolImageCount; ++i)
     {
         toolsBar_->AddTool(commands[i], tools[i].tip, DrawToolImage(tools[i].glyph),
-                           DrawDisabledToolImage(tools[i].glyph), wxITEM_NORMAL, tools[i].tip);
+                           DrawDisabledToolImage(tools[i].glyph), wxITEM_NORMAL, tools[i].tip, tools[i].tip,
+                           nullptr);
     }
     toolsBar_->Realize();
+    aui_->AddPane(toolsBar_, toolsBar_->Pane("Tools", BarCaption));
 
     for (int index = 0; index < ExtraBarCount; ++index)
     {
-        wxToolBar* bar = NewToolBar(barArea_);
-        bar->SetName(ExtraBars()[index].name);
+        platform::DockedToolBar* bar = NewToolBar(this, ExtraBars()[index].name);
         for (const ExtraButton& button : ExtraBars()[index].buttons)
         {
             if (button.command == 0)
@@ -184,24 +187,34 @@ void CMainFrame::CreateToolBars()
                 bar->AddSeparator();
                 continue;
             }
-            wxToolBarToolBase* added =
-                bar->AddTool(button.command, button.tip, DrawToolImage(button.glyph),
-                             DrawDisabledToolImage(button.glyph), button.check ? wxITEM_CHECK : wxITEM_NORMAL,
-                             button.tip);
-            added->Enable(false);
+            bar->AddTool(button.command, button.tip, DrawToolImage(button.glyph),
+                         DrawDisabledToolImage(button.glyph), button.check ? wxITEM_CHECK : wxITEM_NORMAL,
+                         button.tip, button.tip, nullptr);
+            bar->EnableTool(button.command, false);
         }
         bar->Realize();
         extraBars_[index] = bar;
-        // A bar shown or hidden makes or takes its room at once, not at the
-        // frame's next resize.
-        bar->Bind(wxEVT_SHOW,
-                  [this](wxShowEvent& event)
-                  {
-                      event.Skip();
-                      if (!holdArrangement_)
-                          ArrangeToolBars();
-                  });
+        aui_->AddPane(bar, bar->Pane(ExtraBars()[index].name, BarCaption));
+        FollowShowing(bar);
     }
+}
+
+void CMainFrame::FollowShowing(platform::DockedToolBar* bar)
+{
+    // A bar shown or hidden makes or takes its room at once, not at the
+    // frame's next resize.
+    bar->Bind(wxEVT_SHOW,
+              [this, bar](wxShowEvent& event)
+              {
+                  event.Skip();
+                  wxAuiPaneInfo& pane = aui_->GetPane(bar);
+                  // The manager shows and hides the bars itself as it lays
+                  // them out: then the pane says so already.
+                  if (!pane.IsOk() || pane.IsShown() == event.IsShown())
+                      return;
+                  pane.Show(event.IsShown());
+                  ArrangeToolBars();
+              });
 }
 
 void CMainFrame::BindViewCommand(int id)
@@ -403,14 +416,15 @@ void CMainFrame::CreateMenus()
 CMainFrame::~CMainFrame()
 {
     SetTrainHaltHandler({});
+    aui_->UnInit();
 }
 
 void CMainFrame::SetView(wxWindow* window, LayoutView* view)
 {
     viewWindow_ = window;
     view_ = view;
-    GetSizer()->Add(window, 1, wxEXPAND);
-    Layout();
+    aui_->AddPane(window, wxAuiPaneInfo().Name("view").CenterPane());
+    aui_->Update();
 }
 
 void CMainFrame::SetStatusPaneText(int paneId, const std::string& text)
@@ -425,30 +439,44 @@ void CMainFrame::SetStatusPaneText(int paneId, const std::string& text)
 
 void CMainFrame::ArrangeToolBars()
 {
-    std::vector<wxToolBar*> bars = {toolsBar_};
-    // Hidden bars take no room.
-    std::copy_if(extraBars_.begin(), extraBars_.end(), std::back_inserter(bars),
-                 [](const wxToolBar* bar) { return bar->IsShown(); });
-    std::vector<wxSize> sizes;
-    for (wxToolBar* bar : bars)
+    std::vector<platform::DockedToolBar*> bars = {toolsBar_};
+    std::copy(extraBars_.begin(), extraBars_.end(), std::back_inserter(bars));
+    // The bars docked along the top, in the order the person left them.
+    std::vector<platform::DockedToolBar*> alongTop;
+    for (platform::DockedToolBar* bar : bars)
     {
-        // The buttons take their commands' states now rather than when the
-        // program next idles.
-        bar->UpdateWindowUI(wxUPDATE_UI_NONE);
-        sizes.push_back(bar->GetBestSize());
+        const wxAuiPaneInfo& pane = aui_->GetPane(bar);
+        if (!pane.IsShown())
+            continue;
+        bar->UpdateButtons();
+        if (pane.IsDocked() && pane.dock_direction == wxAUI_DOCK_TOP)
+            alongTop.push_back(bar);
     }
+    std::stable_sort(alongTop.begin(), alongTop.end(),
+                     [this](platform::DockedToolBar* a, platform::DockedToolBar* b)
+                     {
+                         const wxAuiPaneInfo& first = aui_->GetPane(a);
+                         const wxAuiPaneInfo& second = aui_->GetPane(b);
+                         return std::pair(first.dock_row, first.dock_pos) <
+                                std::pair(second.dock_row, second.dock_pos);
+                     });
+
+    std::vector<wxSize> sizes;
+    for (platform::DockedToolBar* bar : alongTop)
+        sizes.push_back(bar->GetHintSize(wxAUI_DOCK_TOP));
     const std::vector<wxPoint> places = ArrangeToolBarRows(sizes, GetClientSize().x);
+    int row = 0;
+    for (std::size_t i = 0; i < alongTop.size(); ++i)
+    {
+        if (i > 0 && places[i].y != places[i - 1].y)
+            ++row;
+        aui_->GetPane(alongTop[i]).Row(row).Position(places[i].x);
+    }
+    aui_->Update();
 
     wxRect docked;
-    for (std::size_t i = 0; i < bars.size(); ++i)
-    {
-        const wxRect place(places[i], sizes[i]);
-        bars[i]->SetSize(place);
-        docked = docked.IsEmpty() ? place : docked.Union(place);
-    }
-    barArea_->SetMinSize(wxSize(-1, docked.GetBottom() + 1));
-    Layout();
-
+    for (platform::DockedToolBar* bar : alongTop)
+        docked = docked.IsEmpty() ? bar->GetRect() : docked.Union(bar->GetRect());
     if (view_ != nullptr && docked != lastArrangement_)
         view_->InitD3D(0);
     lastArrangement_ = docked;
@@ -588,7 +616,7 @@ void CMainFrame::OnMove(wxMoveEvent& event)
 void CMainFrame::OnSize(wxSizeEvent& event)
 {
     event.Skip();
-    if (barArea_ != nullptr)
+    if (toolsBar_ != nullptr)
         ArrangeToolBars();
 }
 

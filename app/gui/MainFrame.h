@@ -10,14 +10,19 @@
 
 class cTrackDoc;
 class LayoutView;
+class wxAuiManager;
 class wxFileHistory;
 class wxMenuBar;
-class wxPanel;
-class wxToolBar;
 
-// The main window: tool bars in rows along the top, the view below them and
-// the status bar with its seven panes. It acts for the document on the file
-// commands and on files dropped on it.
+namespace platform
+{
+class DockedToolBar;
+}
+
+// The main window: tool bars docked in rows along the top, or wherever the
+// person docks or floats them, the view below them and the status bar with
+// its seven panes. It acts for the document on the file commands and on
+// files dropped on it.
 class CMainFrame : public wxFrame
 {
 public:
@@ -34,7 +39,9 @@ public:
 
     // An id no pane has does nothing.
     void SetStatusPaneText(int paneId, const std::string& text);
-    // Lays the "Tools" bar and the extra bars out in rows across the frame.
+    // Lays the bars docked along the top out in rows across the frame, in
+    // the order they stand in; bars docked on other edges and floating bars
+    // keep their places.
     void ArrangeToolBars();
     // The reduced edition (CadetMode) or the full one takes over the frame:
     // its menus and "Tools" bar; the extra bars show only in the full
@@ -45,8 +52,8 @@ public:
     // nothing.
     void DestroyToolBar(int n);
 
-    wxToolBar* GetToolsBar() const { return toolsBar_; }
-    wxToolBar* GetExtraBar(int index) const { return extraBars_.at(index); }
+    platform::DockedToolBar* GetToolsBar() const { return toolsBar_; }
+    platform::DockedToolBar* GetExtraBar(int index) const { return extraBars_.at(index); }
     // The View menu's commands that re-arrange extra bars 0 .. 4.
     int GetToolBarCommand(int index) const { return toolBarCommands_.at(index); }
 
@@ -71,10 +78,15 @@ public:
     std::vector<std::string> GetRecentFiles() const;
 
 private:
+    // Every bar's caption, as its floating window shows it.
+    static constexpr const char* BarCaption = "Tools";
+
     void CreateMenus();
     // A main menu item that runs the view's command of that id.
     void BindViewCommand(int id);
     void CreateToolBars();
+    // Showing or hiding the bar's window shows or hides its pane.
+    void FollowShowing(platform::DockedToolBar* bar);
     void CreateStatusPanes();
 
     void OnNew(wxCommandEvent& event);
@@ -93,15 +105,13 @@ private:
     cTrackDoc& document_;
     LayoutView* view_ = nullptr;
     wxWindow* viewWindow_ = nullptr;
-    wxPanel* barArea_ = nullptr;
-    wxToolBar* toolsBar_ = nullptr;
-    std::array<wxToolBar*, ExtraBarCount> extraBars_{};
+    std::unique_ptr<wxAuiManager> aui_;
+    platform::DockedToolBar* toolsBar_ = nullptr;
+    std::array<platform::DockedToolBar*, ExtraBarCount> extraBars_{};
     std::array<int, ExtraBarCount - 1> toolBarCommands_{};
     // Where the bars were docked the last time; the view makes its device
     // anew when that changes.
     wxRect lastArrangement_;
-    // Set while several bars change at once, which are then arranged once.
-    bool holdArrangement_ = false;
     std::function<void(const std::string&)> packageOpener_;
     std::function<void()> packageBuilder_;
     // The file the title names: a script that loads or clears the layout
@@ -112,6 +122,6 @@ private:
     // While the reduced edition shows, the full edition's menus and "Tools"
     // bar wait here.
     std::unique_ptr<wxMenuBar> fullMenus_;
-    wxToolBar* fullToolsBar_ = nullptr;
-    wxToolBar* reducedToolsBar_ = nullptr;
+    platform::DockedToolBar* fullToolsBar_ = nullptr;
+    platform::DockedToolBar* reducedToolsBar_ = nullptr;
 };

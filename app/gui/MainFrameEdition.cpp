@@ -3,10 +3,11 @@
 #include "app/LayoutGlobals.h"
 #include "ui/gui/ReducedEdition.h"
 
+#include "platform/gui/DockedToolBar.h"
+
+#include <wx/aui/aui.h>
 #include <wx/filehistory.h>
 #include <wx/menu.h>
-#include <wx/panel.h>
-#include <wx/toolbar.h>
 
 void CMainFrame::ApplyEdition()
 {
@@ -16,11 +17,22 @@ void CMainFrame::ApplyEdition()
     {
         if (reducedToolsBar_ == nullptr)
         {
-            reducedToolsBar_ = new wxToolBar(barArea_, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                             fullToolsBar_->GetWindowStyle());
+            reducedToolsBar_ = new platform::DockedToolBar(this);
             reducedToolsBar_->SetName("Tools");
             reducedToolsBar_->SetToolBitmapSize(fullToolsBar_->GetToolBitmapSize());
             FillReducedToolsBar(*reducedToolsBar_);
+            // It stands where the full edition's bar stands, or where the
+            // person left it.
+            const wxAuiPaneInfo& full = aui_->GetPane(fullToolsBar_);
+            wxAuiPaneInfo pane = reducedToolsBar_->Pane("Reduced Tools", BarCaption);
+            pane.Direction(full.dock_direction)
+                .Layer(full.dock_layer)
+                .Row(full.dock_row)
+                .Position(full.dock_pos);
+            if (full.IsFloating())
+                pane.Float().FloatingPosition(full.floating_pos);
+            aui_->AddPane(reducedToolsBar_, pane);
+            platform::RestoreToolBarPlace(*aui_, aui_->GetPane(reducedToolsBar_));
         }
         toolsBar_ = reducedToolsBar_;
         if (!fullMenus_)
@@ -47,13 +59,10 @@ void CMainFrame::ApplyEdition()
             delete reduced;
         }
     }
-    holdArrangement_ = true;
-    fullToolsBar_->Show(toolsBar_ == fullToolsBar_);
+    aui_->GetPane(fullToolsBar_).Show(toolsBar_ == fullToolsBar_);
     if (reducedToolsBar_ != nullptr)
-        reducedToolsBar_->Show(toolsBar_ == reducedToolsBar_);
-    for (wxToolBar* bar : extraBars_)
-        bar->Show(!CadetMode);
-    holdArrangement_ = false;
+        aui_->GetPane(reducedToolsBar_).Show(toolsBar_ == reducedToolsBar_);
+    for (platform::DockedToolBar* bar : extraBars_)
+        aui_->GetPane(bar).Show(!CadetMode);
     ArrangeToolBars();
-    Layout();
 }

@@ -7,9 +7,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-CEditToolBar::CEditToolBar(wxWindow* parent)
-    : wxToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTB_FLAT | wxTB_HORIZONTAL)
+CEditToolBar::CEditToolBar(wxWindow* frame) : platform::DockedToolBar(frame)
 {
+    SetName("Toolbar");
     const auto icon = [](const wxArtID& id) { return wxArtProvider::GetBitmap(id, wxART_TOOLBAR); };
     AddTool(wxID_NEW, "New", icon(wxART_NEW), "New");
     AddTool(wxID_OPEN, "Open", icon(wxART_FILE_OPEN), "Open");

@@ -1,18 +1,19 @@
 #pragma once
 
-#include <wx/toolbar.h>
+#include "platform/gui/DockedToolBar.h"
 
 class wxTextCtrl;
 
 // The main tool bar, ending in the quick converter: what is typed in the
 // feet-and-inches box shows in centimetres in the other, and the reverse.
-class CEditToolBar : public wxToolBar
+// It docks on any edge of the frame or floats.
+class CEditToolBar : public platform::DockedToolBar
 {
 public:
     static constexpr int FeetInchesId = 1070;
     static constexpr int CentimetresId = 1071;
 
-    explicit CEditToolBar(wxWindow* parent);
+    explicit CEditToolBar(wxWindow* frame);
 
     wxTextCtrl* FeetInches() const { return feetInches_; }
     wxTextCtrl* Centimetres() const { return centimetres_; }

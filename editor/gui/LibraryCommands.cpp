@@ -105,6 +105,13 @@ void CMainFrame::NewModelAt(TreeItem& target)
         return;
     const std::filesystem::path file =
         workspaceCommands_.NewModel(*GetTree(category_), category_, folder, dialog.name, dialog.components);
+    if (!file.empty())
+    {
+        // The items of a file written anew are gone, the selected one and
+        // the target among them.
+        popupTarget_ = nullptr;
+        tree_->ClearSelection();
+    }
     tree_->UpdateVirtualSize();
     tree_->Refresh();
     if (!file.empty())

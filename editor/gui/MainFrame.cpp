@@ -16,6 +16,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/core/Strings.h"
+#include "platform/gui/DockedToolBar.h"
 #include "platform/gui/ModalRunner.h"
 #include "platform/gui/RecentFiles.h"
 #include "platform/gui/ScreenFit.h"
@@ -73,7 +74,7 @@ CMainFrame::CMainFrame()
 {
     aui_.SetManagedWindow(this);
     toolBar_ = new CEditToolBar(this);
-    SetToolBar(toolBar_);
+    aui_.AddPane(toolBar_, toolBar_->Pane("Toolbar", "Toolbar"));
     CreateStatusBar(4);
     const int widths[] = {-1, 40, 40, 40};
     GetStatusBar()->SetStatusWidths(4, widths);
@@ -82,7 +83,7 @@ CMainFrame::CMainFrame()
     documents_ = new wxAuiNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                    wxAUI_NB_DEFAULT_STYLE | wxAUI_NB_CLOSE_ON_ACTIVE_TAB);
     aui_.AddPane(documents_, wxAuiPaneInfo().CenterPane().Name("documents"));
-    aui_.Update();
+    platform::RestoreToolBarPlaces(aui_);
 
     CreateMenus();
     BindCommands();
@@ -686,12 +687,13 @@ void CMainFrame::BindCommands()
         wxEVT_MENU,
         [this](wxCommandEvent&)
         {
-            GetToolBar()->Show(!GetToolBar()->IsShown());
-            SendSizeEvent();
+            wxAuiPaneInfo& pane = aui_.GetPane(toolBar_);
+            pane.Show(!pane.IsShown());
+            aui_.Update();
         },
         ID_VIEW_TOOLBAR);
     Bind(
-        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Check(GetToolBar()->IsShown()); },
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Check(aui_.GetPane(toolBar_).IsShown()); },
         ID_VIEW_TOOLBAR);
     Bind(
         wxEVT_MENU,
@@ -739,6 +741,9 @@ void CMainFrame::BindCommands()
                      return;
                  }
              }
+             // The tool bar is where the person left it when the program
+             // next starts.
+             platform::KeepToolBarPlaces(aui_);
              event.Skip();
          });
 }

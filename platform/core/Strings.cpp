@@ -270,6 +270,66 @@ std::string Cp1252ToUtf8(std::string_view text)
     return result;
 }
 
+namespace
+{
+
+// Decodes the character at text[i] and moves i past it; a broken sequence
+// gives false and moves i past the bytes that began it.
+bool DecodeUtf8(std::string_view text, std::size_t& i, char32_t& codePoint)
+{
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80)
+    {
+        codePoint = lead;
+        ++i;
+        return true;
+    }
+    std::size_t length = 0;
+    codePoint = 0;
+    // Bounds of the second byte exclude overlong forms, surrogates and
+    // code points above U+10FFFF.
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF)
+    {
+        length = 2;
+        codePoint = lead & 0x1F;
+    }
+    else if (lead >= 0xE0 && lead <= 0xEF)
+    {
+        length = 3;
+        codePoint = lead & 0x0F;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    }
+    else if (lead >= 0xF0 && lead <= 0xF4)
+    {
+        length = 4;
+        codePoint = lead & 0x07;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    }
+    std::size_t consumed = 1;
+    bool valid = length > 0;
+    for (std::size_t k = 1; valid && k < length; ++k)
+    {
+        const auto next = i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0;
+        if (next < low || next > high)
+        {
+            valid = false;
+            break;
+        }
+        codePoint = (codePoint << 6) | (next & 0x3F);
+        ++consumed;
+        low = 0x80;
+        high = 0xBF;
+    }
+    i += consumed;
+    return valid;
+}
+
+} // namespace
+
 std::string Utf8ToCp1252(std::string_view text)
 {
     std::string result;
@@ -277,58 +337,23 @@ std::string Utf8ToCp1252(std::string_view text)
     std::size_t i = 0;
     while (i < text.size())
     {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        if (lead < 0x80)
-        {
-            result += static_cast<char>(lead);
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
         char32_t codePoint = 0;
-        // Bounds of the second byte exclude overlong forms, surrogates and
-        // code points above U+10FFFF.
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF)
-        {
-            length = 2;
-            codePoint = lead & 0x1F;
-        }
-        else if (lead >= 0xE0 && lead <= 0xEF)
-        {
-            length = 3;
-            codePoint = lead & 0x0F;
-            low = lead == 0xE0 ? 0xA0 : 0x80;
-            high = lead == 0xED ? 0x9F : 0xBF;
-        }
-        else if (lead >= 0xF0 && lead <= 0xF4)
-        {
-            length = 4;
-            codePoint = lead & 0x07;
-            low = lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xF4 ? 0x8F : 0xBF;
-        }
-        std::size_t consumed = 1;
-        bool valid = length > 0;
-        for (std::size_t k = 1; valid && k < length; ++k)
-        {
-            const auto next = i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0;
-            if (next < low || next > high)
-            {
-                valid = false;
-                break;
-            }
-            codePoint = (codePoint << 6) | (next & 0x3F);
-            ++consumed;
-            low = 0x80;
-            high = 0xBF;
-        }
         // A broken sequence becomes one '?' for the bytes that began it.
-        result += valid ? ToCp1252(codePoint) : '?';
-        i += consumed;
+        result += DecodeUtf8(text, i, codePoint) ? ToCp1252(codePoint) : '?';
     }
     return result;
+}
+
+bool IsValidUtf8(std::string_view text)
+{
+    std::size_t i = 0;
+    char32_t codePoint = 0;
+    while (i < text.size())
+    {
+        if (!DecodeUtf8(text, i, codePoint))
+            return false;
+    }
+    return true;
 }
 
 std::string FileNameInText(std::string_view utf8)

@@ -46,6 +46,9 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to);
 // that are not valid UTF-8, become '?'.
 std::string Cp1252ToUtf8(std::string_view text);
 std::string Utf8ToCp1252(std::string_view text);
+// Whether the text is whole UTF-8: no broken or overlong sequence, no
+// surrogate, nothing above U+10FFFF.
+bool IsValidUtf8(std::string_view text);
 
 // A name of the file system, or a system's error text that names files
 // (UTF-8), inside a Windows-1252 text that is shown to the person, such as a

@@ -6,30 +6,59 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
-#include <utility>
+#include <string_view>
 
 namespace platform
 {
 
+namespace
+{
+
+constexpr std::string_view WhiteSpace = " \t\r\n\v\f";
+
+void Trim(std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(WhiteSpace);
+    if (first == std::string::npos)
+    {
+        text.clear();
+        return;
+    }
+    text.erase(text.find_last_not_of(WhiteSpace) + 1);
+    text.erase(0, first);
+}
+
+} // namespace
+
 ProgressWindow::ProgressWindow(wxWindow* parent)
-    : wxFrame(parent, wxID_ANY, wxString(), wxDefaultPosition, wxSize(420, 240),
+    : wxFrame(parent, wxID_ANY, wxString(), wxDefaultPosition, wxSize(Width, Height),
               wxCAPTION | wxRESIZE_BORDER | wxFRAME_FLOAT_ON_PARENT | wxFRAME_TOOL_WINDOW)
 {
-    text_ = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
-                           wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP);
+    control_ = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                              wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(text_, 1, wxEXPAND);
+    sizer->Add(control_, 1, wxEXPAND);
     SetSizer(sizer);
 }
 
 void ProgressWindow::Start(const std::string& title)
 {
     SetTitle(ToWx(title));
-    lines_.clear();
-    ShowLines();
-    if (GetParent() != nullptr)
+    text_.clear();
+    ShowText();
+    if (const wxWindow* parent = GetParent())
     {
-        CentreOnParent();
+        // The middle of the parent, halved as whole numbers; the window
+        // reaches 110 above it and 120 below.
+        const wxRect around = parent->GetRect();
+        const int cx = (around.GetLeft() + around.GetLeft() + around.GetWidth()) / 2;
+        const int cy = (around.GetTop() + around.GetTop() + around.GetHeight()) / 2;
+        SetSize(cx - Width / 2, cy - 110, Width, Height);
+    }
+    else
+    {
+        SetSize(Width, Height);
+        Centre();
     }
     FitToDisplay(*this);
     Show();
@@ -38,43 +67,47 @@ void ProgressWindow::Start(const std::string& title)
 
 void ProgressWindow::AddLine(const std::string& line)
 {
-    const bool replacesLast = !line.empty() && line.front() == '\r';
-    std::string text = replacesLast ? line.substr(1) : line;
-    if (replacesLast && !lines_.empty())
+    if (!line.empty() && line.front() == '\r')
     {
-        lines_.back() = std::move(text);
+        const std::size_t lastBreak = text_.rfind('\n');
+        text_.erase(lastBreak == std::string::npos ? 0 : lastBreak + 1);
+        text_.append(line, 1);
     }
     else
     {
-        lines_.push_back(std::move(text));
-    }
-    while (lines_.size() > KeptLines)
-    {
-        lines_.pop_front();
-    }
-    ShowLines();
-}
-
-void ProgressWindow::ShowLines()
-{
-    // Lines may carry their own CRLF breaks; the control wants bare LF.
-    std::string shown;
-    for (const std::string& line : lines_)
-    {
-        if (!shown.empty())
+        text_ += "\r\n";
+        text_ += line;
+        // Only the last twelve lines stay: all up to the twelfth line
+        // feed from the end goes.
+        std::size_t breaks = 0;
+        for (std::size_t i = text_.size(); i-- > 0;)
         {
-            shown += '\n';
-        }
-        for (char c : line)
-        {
-            if (c != '\r')
+            if (text_[i] == '\n' && ++breaks == KeptLines)
             {
-                shown += c;
+                text_.erase(0, i + 1);
+                break;
             }
         }
     }
-    text_->ChangeValue(ToWx(shown));
-    text_->ShowPosition(text_->GetLastPosition());
+    Trim(text_);
+    ShowText();
+}
+
+void ProgressWindow::ShowText()
+{
+    // The control wants bare line feeds.
+    std::string shown;
+    shown.reserve(text_.size());
+    for (char c : text_)
+    {
+        if (c != '\r')
+        {
+            shown += c;
+        }
+    }
+    control_->ChangeValue(ToWx(shown));
+    control_->ShowPosition(control_->GetLastPosition());
+    Update();
 }
 
 } // namespace platform

@@ -2,7 +2,6 @@
 
 #include <wx/frame.h>
 
-#include <deque>
 #include <string>
 
 class wxTextCtrl;
@@ -11,26 +10,32 @@ namespace platform
 {
 
 // The program-wide window that lists what a long operation is doing. Lines
-// arrive also while it is hidden; only the latest few are kept.
+// arrive also while it is hidden; only the latest twelve are kept.
 class ProgressWindow final : public wxFrame
 {
 public:
     static constexpr std::size_t KeptLines = 12;
+    // The window's size; it opens with its middle near the parent's.
+    static constexpr int Width = 500;
+    static constexpr int Height = 230;
 
     explicit ProgressWindow(wxWindow* parent);
 
-    // Shows the window centred over its parent with the title and no text.
+    // Shows the window over its parent with the title and no text.
     void Start(const std::string& title);
-    // A line that begins with a carriage return replaces the last line.
+    // A text that begins with a carriage return replaces the last line;
+    // any other text is added as lines of its own, each line break in it
+    // counting. The whole text is trimmed of white space at both ends.
     void AddLine(const std::string& line);
 
-    const std::deque<std::string>& Lines() const { return lines_; }
+    // The lines shown, separated by CR LF.
+    const std::string& Text() const { return text_; }
 
 private:
-    void ShowLines();
+    void ShowText();
 
-    wxTextCtrl* text_;
-    std::deque<std::string> lines_;
+    wxTextCtrl* control_;
+    std::string text_;
 };
 
 } // namespace platform

@@ -18,6 +18,19 @@ struct LayoutBytes
         float x;
         float y;
     };
+    // A scenery item record of the loose scenery list of versions 118 and
+    // 119: type, flags, position, p1 to p3, angle.
+    struct LooseItem
+    {
+        std::uint16_t type;
+        std::uint8_t flags;
+        float x;
+        float y;
+        float z;
+        float p1;
+        float p2;
+        float angle;
+    };
     struct ToDo
     {
         float x;
@@ -65,6 +78,10 @@ struct LayoutBytes
     std::uint16_t labelCellX = 2000;
     std::uint16_t labelCellY = 2100;
     std::vector<Tree> trees = {{3, 20005.0f, 21005.0f}, {4, 20015.0f, 21005.0f}, {5, 20025.0f, 21015.0f}};
+    // Versions 118 and 119 also keep other scenery in that list: a shed,
+    // and a tree of kind 6 as an item record with the tree flag.
+    std::vector<LooseItem> looseItems = {{1, 0x00, 20105.0f, 21105.0f, 2.0f, 1.0f, 1.0f, 0.5f},
+                                         {6, 0x02, 20115.0f, 21105.0f, 0.0f, 5.0f, 8.0f, 0.0f}};
     std::uint8_t hour = 10;
     std::uint8_t minute = 20;
     std::uint8_t second = 30;
@@ -150,10 +167,16 @@ struct LayoutBytes
         }
         else if (v >= LayoutVersion::LooseSceneryTrees)
         {
-            // The old list of loose trees: the kind with the top bit set,
-            // position, width and height.
+            // The old list of loose scenery. A tree: the kind with the top
+            // bit set, position, width and height; any other item: a
+            // non-zero byte and its item record.
             for (const Tree& tree : trees)
                 out << static_cast<std::uint8_t>(0x80 + tree.kind) << tree.x << tree.y << 1.0f << 5.0f << 8.0f;
+            for (const LooseItem& item : looseItems)
+            {
+                out << std::uint8_t{1} << item.type << item.flags << item.x << item.y << item.z << item.p1
+                    << item.p2 << 1.0f << item.angle;
+            }
             out << std::uint8_t{0};
         }
         out << second << minute << hour << referenceX << referenceY;

@@ -38,6 +38,7 @@
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <numbers>
 #include <thread>
 #include <utility>
@@ -483,7 +484,25 @@ TEST_F(LayoutFileTest, ReadsEachFormatThroughItsVersionGates)
         EXPECT_EQ(DisplayRangesInForce.metres[DisplayRanges::Terrain],
                   v >= LayoutVersion::DisplayRanges ? file.ranges[0] : defaults.Terrain);
         EXPECT_EQ(LabelAt(file.labelCellX, file.labelCellY), file.label);
-        EXPECT_EQ(CountTrees(), v >= LayoutVersion::LooseSceneryTrees ? 3 : 0);
+        const bool looseScenery = v >= LayoutVersion::LooseSceneryTrees && v < LayoutVersion::TreeSection;
+        EXPECT_EQ(CountTrees(), looseScenery ? 4 : v >= LayoutVersion::TreeSection ? 3 : 0);
+        if (looseScenery)
+        {
+            // The other loose items come from their item records.
+            const LayoutBytes::LooseItem& shed = file.looseItems[0];
+            const cSceneryItem* item = doc_->GetCell(shed.x, shed.y, false)->GetFirstScenery();
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(item->GetNext(), nullptr);
+            EXPECT_EQ(item->GetTypeId(), shed.type);
+            EXPECT_EQ(item->GetZ(), shed.z);
+            EXPECT_EQ(item->GetAngle(), shed.angle);
+            const LayoutBytes::LooseItem& treeItem = file.looseItems[1];
+            const cTreeItem* tree = doc_->GetCell(treeItem.x, treeItem.y, false)->GetFirstTree();
+            ASSERT_NE(tree, nullptr);
+            EXPECT_EQ(tree->GetKind(), treeItem.type);
+            EXPECT_FLOAT_EQ(tree->GetWidth(), treeItem.p1);
+            EXPECT_FLOAT_EQ(tree->GetHeight(), treeItem.p2);
+        }
         if (v >= LayoutVersion::LooseSceneryTrees)
         {
             // Both forms keep each tree's kind and size: 5 wide, 8 high.
@@ -511,6 +530,29 @@ TEST_F(LayoutFileTest, ReadsEachFormatThroughItsVersionGates)
                                                   : v >= LayoutVersion::OverlayPlan   ? 1u
                                                                                       : 0u);
         EXPECT_EQ(doc_->GetCurrentOverlay(), v >= LayoutVersion::OverlayPlanList ? file.currentPlan : 0);
+    }
+}
+
+TEST_F(LayoutFileTest, DoubleLineSpacingNoToolCanStepAlongKeepsTheOneInForce)
+{
+    const float inForce = doc_->GetTrackLayingDefaults().doubleLineSpacing;
+    const std::pair<float, float> cases[] = {
+        {0.000001f, inForce},
+        {0.0f, inForce},
+        {-4.0f, inForce},
+        {100.5f, inForce},
+        {std::numeric_limits<float>::quiet_NaN(), inForce},
+        {0.1f, 0.1f},
+        {100.0f, 100.0f},
+    };
+    for (const auto& [stored, loaded] : cases)
+    {
+        SCOPED_TRACE(stored);
+        LayoutBytes file;
+        file.lineSpacing = stored;
+        doc_ = cTrackDoc::MakeTemporary();
+        ASSERT_EQ(Load(file.Bytes()), 0u);
+        EXPECT_EQ(doc_->GetTrackLayingDefaults().doubleLineSpacing, loaded);
     }
 }
 
@@ -554,7 +596,7 @@ TEST_F(LayoutFileTest, DifferentialFileIsOfferedForMergingNeverRead)
     }
 }
 
-TEST_F(LayoutFileTest, FileOfNewerBuildIsRefusedWithoutTrace)
+TEST_F(LayoutFileTest, FileOfNewerBuildIsRefusedAfterShowingItsReadme)
 {
     const std::string layout = folder_.Write("layout.trk3", LayoutBytes().Bytes()).string();
     LayoutBytes newer;
@@ -565,8 +607,12 @@ TEST_F(LayoutFileTest, FileOfNewerBuildIsRefusedWithoutTrace)
     doc_->SetModifiedFlag();
     std::filesystem::remove(programFolder_ / "readme.htm");
     host_.Clear();
+    std::vector<std::string> shown;
+    SetReadmeViewer([&shown](const std::string& text, const std::filesystem::path&)
+                    { shown.push_back(text); });
 
     EXPECT_FALSE(doc_->OpenLayout(newerPath));
+    SetReadmeViewer({});
 
     EXPECT_EQ(host_.LastMessage().text, "This layout requires program build 501 or later.");
     EXPECT_EQ(doc_->GetPathName(), "");
@@ -575,7 +621,8 @@ TEST_F(LayoutFileTest, FileOfNewerBuildIsRefusedWithoutTrace)
     EXPECT_FALSE(host_.ProgressShown());
     EXPECT_EQ(doc_->GetReadme(), "");
     EXPECT_EQ(LabelAt(newer.labelCellX, newer.labelCellY), "");
-    EXPECT_FALSE(std::filesystem::exists(programFolder_ / "readme.htm"));
+    EXPECT_EQ(shown, std::vector<std::string>{newer.readme});
+    EXPECT_EQ(ReadWholeFile(programFolder_ / "readme.htm"), newer.readme);
 }
 
 TEST_F(LayoutFileTest, BuildNoProgramHasReadsAsDamagedNotAsNewer)
@@ -718,25 +765,29 @@ TEST_F(LayoutFileTest, DamagedFileEndsInAnEmptyUsableLayout)
     EXPECT_TRUE(doc_->OpenLayout(good));
 }
 
-TEST_F(LayoutFileTest, NewLayoutKeepsNothingThatTheLayoutBeforeStored)
+TEST_F(LayoutFileTest, NewLayoutKeepsOnlyTheReferenceAndWhistleBoardOfTheLayoutBefore)
 {
     // The display ranges are the view's settings, which outlive a layout.
     LayoutBytes file;
     std::copy(std::begin(DisplayRangesInForce.metres), std::end(DisplayRangesInForce.metres), file.ranges);
     const std::string bytes = file.Bytes();
     const std::string fresh = Store();
-    const std::pair<const char*, std::function<void()>> renewals[] = {
-        {"new layout", [this] { doc_->OnNewDocument(); }},
-        {"failed open",
-         [&] { EXPECT_THROW(Load(bytes.substr(0, bytes.size() - 1)), platform::ArchiveError); }},
-    };
-    for (const auto& [name, renew] : renewals)
-    {
-        SCOPED_TRACE(name);
-        ASSERT_EQ(Load(bytes), 0u);
-        renew();
-        EXPECT_EQ(Store(), fresh);
-    }
+    ASSERT_EQ(Load(bytes), 0u);
+    EXPECT_THROW(Load(bytes.substr(0, bytes.size() - 1)), platform::ArchiveError);
+    EXPECT_EQ(Store(), fresh);
+
+    // File > New keeps the reference layout and the whistle board chosen
+    // last, and nothing else.
+    ASSERT_EQ(Load(bytes), 0u);
+    doc_->OnNewDocument();
+    EXPECT_EQ(doc_->GetReferenceLayoutPath(), file.referenceLayout);
+    EXPECT_EQ(doc_->GetDefaultWhistleBoard(), file.whistleBoard);
+    LayoutBytes withoutKept = file;
+    withoutKept.referenceLayout.clear();
+    withoutKept.whistleBoard.clear();
+    ASSERT_EQ(Load(withoutKept.Bytes()), 0u);
+    doc_->OnNewDocument();
+    EXPECT_EQ(Store(), fresh);
 
     // An older file holds none of these, so none may come from the layout
     // before it.

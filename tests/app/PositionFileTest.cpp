@@ -11,6 +11,7 @@
 #include "tests/support/ScriptedHost.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/UnloadLibrary.h"
+#include "tests/trains/VehicleRecordBytes.h"
 #include "trains/Timetable.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,8 @@ struct PositionBytes
     std::uint8_t minute = 45;
     std::uint8_t second = 10;
     std::string timetableText = "Yard 16:50";
+    // The train list as written, or none.
+    std::string trainSection;
 
     std::string Bytes() const
     {
@@ -48,7 +51,10 @@ struct PositionBytes
         for (const auto& [x, y] : nodes)
             out << x << y << std::uint8_t{0} << std::uint8_t{0} << std::uint8_t{0};
         out << 0.0f << 0.0f << second << minute << hour;
-        out.WriteCount(0);
+        if (trainSection.empty())
+            out.WriteCount(0);
+        else
+            out.Write(trainSection.data(), trainSection.size());
         out << std::uint8_t{1} << timetableText << "" << std::uint8_t{0};
         return out.Bytes();
     }
@@ -364,9 +370,9 @@ TEST_F(PositionFileTest, TitleAndFolderComeFromTheLayoutsPath)
     const std::string layouts = (folder_.Path() / "program" / "Layouts").string();
     EXPECT_EQ(DocumentTitle(""), "Untitled");
     EXPECT_EQ(DocumentTitle("/home/rail/Layouts/Yard.trk3"), "Yard.trk3");
-    // The file system's UTF-8 becomes the format's Windows-1252.
+    // The file system's UTF-8 is kept.
     EXPECT_EQ(DocumentTitle("/home/rail/My Layout \xC3\x84\xC3\x96\xC3\xBC \xE6\x97\xA5\xE6\x9C\xAC.trk3"),
-              "My Layout \xC4\xD6\xFC ??.trk3");
+              "My Layout \xC3\x84\xC3\x96\xC3\xBC \xE6\x97\xA5\xE6\x9C\xAC.trk3");
     EXPECT_EQ(PositionFolderOf(""), layouts);
     EXPECT_EQ(PositionFolderOf("/home/rail/Layouts/Yard.trk3"), "/home/rail/Layouts");
 
@@ -407,6 +413,74 @@ TEST_F(PositionFileTest, PositionsOfALayoutWithANonAsciiNameFindTheirLayout)
     host_.Clear();
     EXPECT_TRUE(Document().LoadPosition(position));
     // Its own layout: no question whether it is meant for another.
+    EXPECT_TRUE(host_.Messages().empty());
+}
+
+// Files before version 20 held no path history: each train's is rebuilt from
+// the track around it.
+TEST_F(PositionFileTest, TrainsOfAFileBeforePathHistoriesHaveThemRebuilt)
+{
+    const Junction junction = LayJunction();
+    VehicleFields fields;
+    fields.stock = "Loco";
+    fields.centreX = junction.points->GetX();
+    fields.centreY = junction.points->GetY() - 10.0f;
+    fields.nodeX = junction.points->GetX();
+    fields.nodeY = junction.points->GetY();
+    platform::Archive trains = platform::Archive::StoreToMemory();
+    trains.WriteCount(1);
+    const std::string className = CTrain::Class.name;
+    trains << std::uint16_t{0xFFFF} << static_cast<std::uint16_t>(CTrain::Class.schema)
+           << static_cast<std::uint16_t>(className.size());
+    trains.Write(className.data(), className.size());
+    fields.Write(trains, 19, true);
+    trains << std::uint8_t{'.'};
+    PositionBytes file;
+    file.version = 19;
+    file.trainSection = trains.Bytes();
+
+    ASSERT_TRUE(Document().LoadPosition(Write("old.trkp", file.Bytes())));
+
+    ASSERT_EQ(Document().GetTrainList().size(), 1u);
+    const CTrain& train = *Document().GetTrainList().front();
+    const auto at = [](const cNode* node) { return std::pair(node->GetX(), node->GetY()); };
+    const auto entry = [&train](int i)
+    { return std::pair(train.GetPathHistory(i).x, train.GetPathHistory(i).y); };
+    EXPECT_EQ(entry(CTrain::CurrentNode), at(junction.points));
+    std::vector<std::pair<float, float>> behind;
+    for (int i = CTrain::CurrentNode + 1; i < CTrain::PathHistoryLength; ++i)
+        behind.push_back(entry(i));
+    EXPECT_NE(std::find(behind.begin(), behind.end(), at(junction.toe)), behind.end());
+}
+
+TEST_F(PositionFileTest, LayoutsWhoseNamesWindows1252LacksKeepTheirPositionsApart)
+{
+    const std::filesystem::path folder = folder_.Path() / "layouts";
+    std::filesystem::create_directories(folder);
+    const std::string tokyo = (folder / "\xE6\x9D\xB1\xE4\xBA\xAC.trk3").string();
+    const std::string osaka = (folder / "\xE5\xA4\xA7\xE9\x98\xAA.trk3").string();
+    ASSERT_TRUE(Document().SaveLayout(tokyo));
+    const std::string position = PositionFilePath("tokyo", tokyo);
+    ASSERT_TRUE(Document().SavePosition(position, "Morning"));
+
+    ASSERT_TRUE(Document().SaveLayout(osaka));
+    EXPECT_TRUE(ListPositionFiles(folder.string(), DocumentTitle(osaka)).empty());
+    host_.ExpectMessage("This position file is intended for", platform::MessageAnswer::No);
+    EXPECT_FALSE(Document().LoadPosition(position));
+    EXPECT_EQ(host_.Messages().size(), 1u);
+
+    // A file of an older build holds the title in Windows-1252: it still
+    // finds its layout.
+    const std::string strasse = (folder / "Stra\u00DFe.trk3").string();
+    ASSERT_TRUE(Document().SaveLayout(strasse));
+    PositionBytes old;
+    old.layoutTitle = old.bodyTitle = std::string("Stra\xDF") + "e.trk3";
+    const std::string oldPosition = Write("layouts/old.trkp", old.Bytes());
+    const std::vector<PositionFileEntry> entries = ListPositionFiles(folder.string(), DocumentTitle(strasse));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].path, oldPosition);
+    host_.Clear();
+    EXPECT_TRUE(Document().LoadPosition(oldPosition));
     EXPECT_TRUE(host_.Messages().empty());
 }
 

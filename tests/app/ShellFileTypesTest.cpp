@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <set>
+#include <string_view>
 #include <thread>
 
 namespace
@@ -55,12 +57,21 @@ TEST(ShellFileTypesTest, RegistrationWritesEntryAndPackageOnlyWhenTheyDiffer)
 {
     TemporaryFolder dataHome;
     EXPECT_TRUE(RegisterShellFileTypes(dataHome.Path(), "/opt/vireon/vireon"));
-    EXPECT_EQ(
-        FolderContents(dataHome.Path()),
-        (std::vector<std::string>{"applications", "applications/vireon.desktop", "icons", "icons/hicolor",
-                                  "icons/hicolor/scalable", "icons/hicolor/scalable/apps",
-                                  "icons/hicolor/scalable/apps/vireon.svg", "mime", "mime/packages",
-                                  "mime/packages/vireon.xml"}));
+    std::vector<std::string> expected = {"applications",
+                                         "applications/vireon.desktop",
+                                         "icons",
+                                         "icons/hicolor",
+                                         "icons/hicolor/scalable",
+                                         "icons/hicolor/scalable/apps",
+                                         "icons/hicolor/scalable/apps/vireon.svg",
+                                         "icons/hicolor/scalable/mimetypes"};
+    const char* const kinds[] = {"delta", "layout", "package", "scenery", "signal", "stock", "track"};
+    for (const char* kind : kinds)
+        expected.push_back(std::string("icons/hicolor/scalable/mimetypes/application-x-vireon-") + kind +
+                           ".svg");
+    for (const char* more : {"mime", "mime/packages", "mime/packages/vireon.xml"})
+        expected.push_back(more);
+    EXPECT_EQ(FolderContents(dataHome.Path()), expected);
 
     const std::string entry = ReadWholeFile(dataHome.Path() / "applications/vireon.desktop");
     EXPECT_EQ(entry.rfind("[Desktop Entry]\n", 0), 0u);
@@ -74,6 +85,24 @@ TEST(ShellFileTypesTest, RegistrationWritesEntryAndPackageOnlyWhenTheyDiffer)
         EXPECT_NE(package.find(std::string("<glob pattern=\"") + pattern + "\"/>"), std::string::npos)
             << pattern;
     EXPECT_NE(package.find("<comment>Vireon Stock File</comment>"), std::string::npos);
+
+    // Each type names its icon, which lies where the desktop looks for that
+    // name: the program's picture for what the program opens, the model
+    // editor's block, each kind its own, for the model files.
+    const std::filesystem::path mimeIcons = dataHome.Path() / "icons/hicolor/scalable/mimetypes";
+    std::set<std::string> icons;
+    for (const char* kind : kinds)
+    {
+        const std::string name = std::string("application-x-vireon-") + kind;
+        EXPECT_NE(package.find("<icon name=\"" + name + "\"/>"), std::string::npos) << kind;
+        const std::string icon = ReadWholeFile(mimeIcons / (name + ".svg"));
+        EXPECT_EQ(icon.rfind("<?xml", 0), 0u) << kind;
+        const bool opensInVireon =
+            std::string_view("delta layout package").find(kind) != std::string_view::npos;
+        EXPECT_EQ(icon.find("stop-color") != std::string::npos, opensInVireon) << kind;
+        icons.insert(icon);
+    }
+    EXPECT_EQ(icons.size(), std::size(kinds));
 
     const auto written = std::filesystem::last_write_time(dataHome.Path() / "mime/packages/vireon.xml");
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -102,6 +102,26 @@ TEST_F(LibraryIndexTest, ScanWritesTheIndexFileAndTheNextStartReadsItBackAlike)
     EXPECT_EQ(tree[2], "    " + coaches + "\\Old: Red Coach");
 }
 
+TEST_F(LibraryIndexTest, NameBeginningWithHashIsIndexedKeptApartFromTheHiddenMarkAndRead)
+{
+    folder_.Write("Stock/tanks.stk", "name #5 Tank # the first\nlength 30\n[end]\n"
+                                     "name #6 Tank\nlength 40\nhide\n[end]\n");
+    const std::string path = Stored("Stock/tanks.stk");
+    const std::vector<Indexed> expected = {{"#5 Tank", path, 0}, {"#6 Tank", path, 1}};
+
+    StockIndex.Load();
+    EXPECT_EQ(EntriesOf(StockIndex), expected);
+    EXPECT_EQ(IndexText(), " #5 Tank\t" + path + "\n##6 Tank\t" + path + "\n");
+    // The next start reads the index file back as it was written.
+    StockIndex.Load();
+    EXPECT_EQ(EntriesOf(StockIndex), expected);
+
+    // The model reader finds the model under the indexed name.
+    cLibraryEntry* tank = StockIndex.FindModel("#6 Tank");
+    ASSERT_NE(tank, nullptr);
+    EXPECT_FLOAT_EQ(tank->GetLength(), 40 * 0.03048f);
+}
+
 TEST_F(LibraryIndexTest, IndexLines)
 {
     struct Case

@@ -16,8 +16,9 @@ TEST_F(ObjectAssignmentTest, TrainsFromVariablesSearchesAndSplits)
 {
     CTrain* express = AddTrain({"Loco", "Coach", "Coach"});
     express->SetRoute("Express");
-    Run("train a;\ntrain b;\ntrain c;\ntrain d;",
-        "a = Document.FindTrain(\"Express\");\nb = a;\nc = a.Uncouple(1);\nd = 5;");
+    // The count may be a variable as well as a number.
+    Run("train a;\ntrain b;\ntrain c;\ntrain d;\nint n;",
+        "n = 1;\na = Document.FindTrain(\"Express\");\nb = a;\nc = a.Uncouple(n);\nd = 5;");
     EXPECT_EQ(Held<CTrain>("a", Kind::Train), express);
     EXPECT_EQ(Held<CTrain>("b", Kind::Train), express);
     // Uncoupling through an assignment divides the train; the variable
@@ -81,8 +82,9 @@ TEST_F(ObjectAssignmentTest, SignalsByPositionIdAndAlongTheLine)
     // Facing west, it has the line behind it to the west.
     cSignal* third = AddSignal(Line(2), 0);
     first->SetNextSignalPosition(Line(2)->GetX(), Line(2)->GetY());
-    Run("signal a;\nsignal b;\nsignal c;\nsignal d;\nsignal e;",
-        "a = Document.GetSig(1000, 1000);\nb = Document.GetSigByID(\"S1\");\nc = a.NextSignal();\n"
+    // A position may be given by variables as well as numbers.
+    Run("signal a;\nsignal b;\nsignal c;\nsignal d;\nsignal e;\nint x;",
+        "x = 1000;\na = Document.GetSig(x, 1000);\nb = Document.GetSigByID(\"S1\");\nc = a.NextSignal();\n"
         "d = c.PrevSignal();\ne = c.IsOn();");
     EXPECT_EQ(Held<cSignal>("a", Kind::Signal), first);
     EXPECT_EQ(Held<cSignal>("b", Kind::Signal), first);

@@ -55,8 +55,9 @@ TEST_F(ScriptLoadTest, SplitsFunctionsAndBlocks)
     script_.Load("A() {\nint a;\n}\nB()\n{\n  // note\n\n  int b;  // why\n}\n"
                  "C() { int c; }\n"
                  "D()\n{\nif(a)\n{\na++;\n}\nelse\nb++;\nwhile(b)\n// only a comment\nb--;\nreturn 1;\n}\n"
-                 "E()\n{\nif(a)\na++;\n} else {\n}\n");
-    EXPECT_EQ(FunctionNames(script_), (std::vector<std::string>{"A()", "B()", "C()", "D()", "E()"}));
+                 "E()\n{\nif(a)\na++;\n} else {\n}\n"
+                 "F() { // a note on the brace's line\nint f;\nint g;\n}\n");
+    EXPECT_EQ(FunctionNames(script_), (std::vector<std::string>{"A()", "B()", "C()", "D()", "E()", "F()"}));
     EXPECT_EQ(FunctionShape(script_, "A()"), "10");
     EXPECT_EQ(FunctionShape(script_, "B()"), "10");
     // A block written on its name's line is one statement, not a block.
@@ -65,6 +66,8 @@ TEST_F(ScriptLoadTest, SplitsFunctionsAndBlocks)
     // An "else" that shares its line with a brace is no else: the line is a
     // statement of its own.
     EXPECT_EQ(FunctionShape(script_, "E()"), "3{5} 0");
+    // A comment after the opening brace leaves it a block's brace.
+    EXPECT_EQ(FunctionShape(script_, "F()"), "10 10");
 }
 
 TEST_F(ScriptLoadTest, ReportsBracesAndSemicolonsWhereANameBelongs)

@@ -93,6 +93,8 @@ TEST_F(ValueSubstitutionTest, RandStaysBelowItsArgument)
         EXPECT_GE(value, 0);
         EXPECT_LT(value, 6);
     }
+    // Also beside quoted text.
+    EXPECT_EQ(script_->EvaluateInt(CompileExpression("\"a\" == \"a\" && Rand(1) == 0", *script_)), 1);
 }
 
 TEST_F(ValueSubstitutionTest, MissingObjects)

@@ -7,6 +7,7 @@
 #include "library/OHLEList.h"
 #include "library/TrackList.h"
 #include "library/gui/TypePickers.h"
+#include "network/TrackLayingSettings.h"
 #include "platform/core/Host.h"
 #include "platform/core/Strings.h"
 #include "platform/gui/ModalRunner.h"
@@ -277,7 +278,7 @@ dTrackPrefs::dTrackPrefs(wxWindow* parent, CTrackView* view)
     SetSizerAndFit(layout);
 
     Bind(IdTrackType, trackType);
-    Bind(IdSpacing, spacing);
+    Bind(IdSpacing, spacing, LeastDoubleLineSpacing, MostDoubleLineSpacing);
     Bind(IdCuttingWidth, cuttingWidth, LeastCuttingWidth, MostCuttingWidth);
     Bind(IdOhle, ohle);
     Bind(IdOhleHeight, ohleHeight);

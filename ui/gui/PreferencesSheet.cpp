@@ -1,6 +1,7 @@
 #include "ui/gui/PreferencesSheet.h"
 
 #include "app/ProgramSettings.h"
+#include "network/TrackLayingSettings.h"
 #include "platform/core/Host.h"
 #include "platform/gui/ModalRunner.h"
 #include "render/Device.h"
@@ -189,7 +190,8 @@ dTrackLayPref::dTrackLayPref(wxWindow* parent) : PropertyPage(parent, "Track Lay
     Bind(IdDestEl, destEl);
     Bind(IdLength, length);
     Bind(IdAngle, angle);
-    Bind(IdSpacing, spacing);
+    Bind(IdSpacing, spacing, static_cast<float>(LeastDoubleLineSpacing),
+         static_cast<float>(MostDoubleLineSpacing));
 }
 
 void CTrackView::OnPreferences(wxWindow* parent)

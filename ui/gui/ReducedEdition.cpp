@@ -11,8 +11,8 @@
 #include "render/gui/ViewSwitchCommands.h"
 #include "trains/gui/StockLibraryDialog.h"
 
+#include <wx/aui/auibar.h>
 #include <wx/menu.h>
-#include <wx/toolbar.h>
 
 #include <array>
 
@@ -168,15 +168,15 @@ wxMenu* FindRecentFilesMenu(const wxMenuBar& bar)
     return nullptr;
 }
 
-void FillReducedToolsBar(wxToolBar& bar)
+void FillReducedToolsBar(wxAuiToolBar& bar)
 {
     for (const ReducedTool& tool : ReducedTools)
     {
         if (tool.kind == wxITEM_SEPARATOR)
             bar.AddSeparator();
         else
-            bar.AddTool(tool.id, tool.tip, DrawToolImage(tool.glyph), DrawDisabledToolImage(tool.glyph), tool.kind,
-                        tool.tip);
+            bar.AddTool(tool.id, tool.tip, DrawToolImage(tool.glyph), DrawDisabledToolImage(tool.glyph),
+                        tool.kind, tool.tip, tool.tip, nullptr);
     }
     bar.Realize();
 }

@@ -6,9 +6,9 @@
 
 class CMainFrame;
 class CTrackView;
+class wxAuiToolBar;
 class wxMenu;
 class wxMenuBar;
-class wxToolBar;
 
 // The reduced edition ("Vireon Cadet"): short menus, a short "Tools" bar,
 // simple mouse handling and a picture list of a few trains. The same program
@@ -35,7 +35,7 @@ wxMenuBar* MakeReducedMenus(const wxMenuBar& full);
 wxMenu* FindRecentFilesMenu(const wxMenuBar& bar);
 // The reduced edition's "Tools" bar: New, Build Track, Add Train, Drive
 // Train, Pause, Run, the three cameras and the next train.
-void FillReducedToolsBar(wxToolBar& bar);
+void FillReducedToolsBar(wxAuiToolBar& bar);
 // The view's context menu in the reduced edition.
 std::unique_ptr<wxMenu> MakeCadetContextMenu();
 // "Vireon Cadet" in the Tools menu, offered while the reduced edition's

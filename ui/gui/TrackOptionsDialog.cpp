@@ -92,7 +92,7 @@ dTrackOptions::dTrackOptions(wxWindow* parent, CTrackView& view)
     Bind(IdSnapStraight, snapStraight_);
     Bind(IdSnapToSpacing, snapToSpacing_);
     Bind(IdTrackType, trackType_);
-    Bind(IdSpacing, spacing_, 0.1, 100.0);
+    Bind(IdSpacing, spacing_, LeastDoubleLineSpacing, MostDoubleLineSpacing);
     Bind(IdLayParallel, layParallel_);
     Bind(IdOhle, ohle_);
     Bind(IdOhleHeight, ohleHeight_);

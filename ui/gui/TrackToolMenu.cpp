@@ -1,12 +1,13 @@
 #include "ui/gui/TrackToolMenu.h"
 
 #include "app/gui/MainFrame.h"
+#include "platform/gui/DockedToolBar.h"
 #include "render/TrackView.h"
 #include "ui/draw/ToolCommands.h"
 #include "ui/gui/TrackOptionsDialog.h"
 
+#include <wx/aui/auibar.h>
 #include <wx/menu.h>
-#include <wx/toolbar.h>
 
 #include <functional>
 
@@ -95,10 +96,10 @@ void InstallTrackToolMenu(CMainFrame& frame, CTrackView& view)
         bar->Insert(position, menu, "&Track");
     }
 
-    wxToolBar* tools = frame.GetExtraBar(TrackBar);
+    wxAuiToolBar* tools = frame.GetExtraBar(TrackBar);
     for (std::size_t i = 0; i < std::size(BarCommands); ++i)
     {
-        wxToolBarToolBase* button = tools->GetToolByPos(static_cast<int>(i));
+        wxAuiToolBarItem* button = tools->FindToolByIndex(static_cast<int>(i));
         if (button == nullptr)
             continue;
         const ToolCommand& command = Commands[BarCommands[i]];

@@ -1,6 +1,7 @@
 #include "ui/gui/ViewCommandMenus.h"
 
 #include "app/gui/MainFrame.h"
+#include "platform/gui/DockedToolBar.h"
 #include "render/TrackView.h"
 #include "render/gui/ViewCommandTable.h"
 #include "render/gui/ViewSwitchCommands.h"
@@ -8,8 +9,8 @@
 #include "ui/gui/SceneryToolCommands.h"
 
 #include <wx/accel.h>
+#include <wx/aui/auibar.h>
 #include <wx/menu.h>
-#include <wx/toolbar.h>
 
 #include <initializer_list>
 #include <string>
@@ -202,11 +203,11 @@ void InstallViewCommandMenus(CMainFrame& frame, CTrackView& view)
     // The extra bars' buttons that stand for the view's commands.
     for (int index = 0; index < CMainFrame::ExtraBarCount; ++index)
     {
-        wxToolBar* toolBar = frame.GetExtraBar(index);
-        for (std::size_t i = 0; i < toolBar->GetToolsCount(); ++i)
+        wxAuiToolBar* toolBar = frame.GetExtraBar(index);
+        for (std::size_t i = 0; i < toolBar->GetToolCount(); ++i)
         {
-            const wxToolBarToolBase* button = toolBar->GetToolByPos(static_cast<int>(i));
-            if (!button->IsSeparator())
+            const wxAuiToolBarItem* button = toolBar->FindToolByIndex(static_cast<int>(i));
+            if (button->GetKind() != wxITEM_SEPARATOR)
                 BindViewCommand(frame, button->GetId(), [&view] { return &view; });
         }
     }

@@ -8,6 +8,7 @@
 #include "app/gui/ToolBarRows.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/core/Strings.h"
+#include "platform/gui/DockedToolBar.h"
 #include "platform/gui/WxText.h"
 #include "tests/support/RecordingView.h"
 #include "tests/support/ScriptedHost.h"
@@ -18,11 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/aui/aui.h>
 #include <wx/dialog.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/statusbr.h>
-#include <wx/toolbar.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -80,6 +81,7 @@ protected:
         frame_->Destroy();
         platform::PumpEvents();
         ProgramBuild = 0;
+        CadetMode = false;
         platform::ProgramSettingsStore() = platform::SettingsStore();
     }
 
@@ -117,14 +119,14 @@ TEST_F(MainFrameTest, HasSevenPanesAndSevenBars)
 
     ASSERT_NE(frame_->GetToolsBar(), nullptr);
     EXPECT_EQ(frame_->GetToolsBar()->GetName(), "Tools");
-    EXPECT_EQ(frame_->GetToolsBar()->GetToolsCount(), 4u);
+    EXPECT_EQ(frame_->GetToolsBar()->GetToolCount(), 4u);
     EXPECT_TRUE(frame_->GetToolsBar()->GetToolEnabled(wxID_OPEN));
     for (int index = 0; index < CMainFrame::ExtraBarCount; ++index)
     {
-        wxToolBar* bar = frame_->GetExtraBar(index);
+        platform::DockedToolBar* bar = frame_->GetExtraBar(index);
         ASSERT_NE(bar, nullptr);
-        ASSERT_GT(bar->GetToolsCount(), 1u);
-        EXPECT_FALSE(bar->GetToolByPos(0)->IsEnabled()) << "until its command enables it";
+        ASSERT_GT(bar->GetToolCount(), 1u);
+        EXPECT_FALSE(bar->GetToolEnabled(bar->FindToolByIndex(0)->GetId())) << "until its command enables it";
         EXPECT_TRUE(bar->IsShown());
     }
     EXPECT_NE(frame_->GetMenuBar(), nullptr);
@@ -162,15 +164,15 @@ TEST_F(MainFrameTest, NarrowFramePutsBarsInRows)
 {
     ASSERT_TRUE(platform::ResizeClient(*frame_, 1600, 600));
     frame_->ArrangeToolBars();
-    const int oneRow = frame_->GetExtraBar(5)->GetPosition().y;
-    EXPECT_EQ(oneRow, 0);
+    const int oneRow = frame_->GetToolsBar()->GetPosition().y;
+    EXPECT_EQ(frame_->GetExtraBar(5)->GetPosition().y, oneRow);
 
     view_.ClearRequests();
     ASSERT_TRUE(platform::ResizeClient(*frame_, 300, 600));
     frame_->ArrangeToolBars();
-    wxToolBar* last = frame_->GetExtraBar(5);
-    EXPECT_GT(last->GetPosition().y, 0);
-    EXPECT_EQ(viewWindow_->GetPosition().y, last->GetRect().GetBottom() + 1);
+    platform::DockedToolBar* last = frame_->GetExtraBar(5);
+    EXPECT_GT(last->GetPosition().y, oneRow);
+    EXPECT_GT(viewWindow_->GetPosition().y, last->GetRect().GetBottom());
     // A new arrangement makes the view's device anew.
     EXPECT_NE(std::find(view_.GetRequests().begin(), view_.GetRequests().end(), "InitD3D"),
               view_.GetRequests().end());
@@ -187,8 +189,8 @@ TEST_F(MainFrameTest, BarsMakeRoomAsSoonAsOneIsHiddenOrShown)
 {
     ASSERT_TRUE(platform::ResizeClient(*frame_, 1600, 600));
     frame_->ArrangeToolBars();
-    wxToolBar* track = frame_->GetExtraBar(2);
-    wxToolBar* train = frame_->GetExtraBar(3);
+    platform::DockedToolBar* track = frame_->GetExtraBar(2);
+    platform::DockedToolBar* train = frame_->GetExtraBar(3);
     const wxPoint trackPlace = track->GetPosition();
     const wxPoint trainPlace = train->GetPosition();
     ASSERT_NE(trackPlace, trainPlace);
@@ -200,9 +202,73 @@ TEST_F(MainFrameTest, BarsMakeRoomAsSoonAsOneIsHiddenOrShown)
     EXPECT_EQ(train->GetPosition(), trainPlace);
 }
 
+// The person docks a bar on another edge or floats it; the program starts
+// next with the bars where they were left.
+TEST_F(MainFrameTest, BarsDockOnAnyEdgeOrFloatAndAreWhereTheyWereLeftNextTime)
+{
+    wxAuiManager& docking = *wxAuiManager::GetManager(frame_);
+    platform::DockedToolBar* train = frame_->GetExtraBar(3);
+    platform::DockedToolBar* terrain = frame_->GetExtraBar(4);
+    docking.GetPane(train).Left().Row(0).Position(0);
+    docking.GetPane(terrain).Float().FloatingPosition(300, 200);
+    frame_->ArrangeToolBars();
+    ASSERT_NE(wxGetTopLevelParent(terrain), frame_);
+    EXPECT_LT(train->GetPosition().x, viewWindow_->GetPosition().x);
+    // It turns upright along the edge once the program is idle.
+    EXPECT_TRUE(platform::WaitFor([train] { return train->GetSize().y > train->GetSize().x; }));
+    // Floating, its buttons still take their commands' states, and its
+    // clicks still reach the frame's commands.
+    terrain->EnableTool(BarCommand::GenerateTerrain, false);
+    terrain->UpdateButtons();
+    EXPECT_TRUE(terrain->GetToolEnabled(BarCommand::GenerateTerrain));
+    bool clicked = false;
+    frame_->Bind(
+        wxEVT_MENU, [&clicked](wxCommandEvent&) { clicked = true; }, BarCommand::GenerateTerrain);
+    wxCommandEvent click(wxEVT_TOOL, BarCommand::GenerateTerrain);
+    click.SetEventObject(terrain);
+    terrain->ProcessWindowEvent(click);
+    EXPECT_TRUE(clicked);
+
+    // Quitting keeps the places; the frame is gone at the next idle time.
+    document_.RemoveView(&view_);
+    ASSERT_TRUE(frame_->Close());
+    CMainFrame* closed = frame_;
+    frame_ = new CMainFrame(document_);
+    document_.AddView(&view_);
+    platform::PumpEvents();
+    ASSERT_NE(closed, frame_);
+
+    wxAuiManager& again = *wxAuiManager::GetManager(frame_);
+    const wxAuiPaneInfo& trainPane = again.GetPane(frame_->GetExtraBar(3));
+    EXPECT_EQ(trainPane.dock_direction, wxAUI_DOCK_LEFT);
+    EXPECT_FALSE(trainPane.IsFloating());
+    const wxAuiPaneInfo& terrainPane = again.GetPane(frame_->GetExtraBar(4));
+    EXPECT_TRUE(terrainPane.IsFloating());
+    EXPECT_EQ(terrainPane.floating_pos, wxPoint(300, 200));
+    EXPECT_EQ(again.GetPane(frame_->GetExtraBar(2)).dock_direction, wxAUI_DOCK_TOP);
+    EXPECT_TRUE(frame_->GetExtraBar(4)->IsShown());
+}
+
+TEST_F(MainFrameTest, TheReducedEditionsBarIsWhereItWasLeftToo)
+{
+    CadetMode = true;
+    frame_->ApplyEdition();
+    wxAuiManager::GetManager(frame_)->GetPane(frame_->GetToolsBar()).Bottom();
+    frame_->ArrangeToolBars();
+
+    document_.RemoveView(&view_);
+    ASSERT_TRUE(frame_->Close());
+    frame_ = new CMainFrame(document_);
+    document_.AddView(&view_);
+    platform::PumpEvents();
+    frame_->ApplyEdition();
+    EXPECT_EQ(wxAuiManager::GetManager(frame_)->GetPane(frame_->GetToolsBar()).dock_direction,
+              wxAUI_DOCK_BOTTOM);
+}
+
 TEST_F(MainFrameTest, ArrangingGivesTheButtonsTheirCommandsStatesAtOnce)
 {
-    wxToolBar* terrain = frame_->GetExtraBar(4);
+    platform::DockedToolBar* terrain = frame_->GetExtraBar(4);
     terrain->EnableTool(BarCommand::GenerateTerrain, false);
     frame_->ArrangeToolBars();
     EXPECT_TRUE(terrain->GetToolEnabled(BarCommand::GenerateTerrain));
@@ -210,7 +276,7 @@ TEST_F(MainFrameTest, ArrangingGivesTheButtonsTheirCommandsStatesAtOnce)
 
 TEST_F(MainFrameTest, AHaltedTrainGivesTheButtonsTheirCommandsStates)
 {
-    wxToolBar* terrain = frame_->GetExtraBar(4);
+    platform::DockedToolBar* terrain = frame_->GetExtraBar(4);
     terrain->EnableTool(BarCommand::GenerateTerrain, false);
     CTrain train(&document_, "Engine", 0.0f, 0.0f, 0.0f);
     train.Halt(30);

@@ -269,6 +269,43 @@ TEST_F(EditorWindowTest, QuickConverterBoxesFillEachOther)
     EXPECT_EQ(bar.FeetInches()->GetValue(), "0'11");
 }
 
+TEST_F(EditorWindowTest, TheToolBarFloatsOrDocksAndIsWhereItWasLeftNextTime)
+{
+    CMainFrame& frame = Start({});
+    wxAuiManager& docking = *wxAuiManager::GetManager(&frame);
+    CEditToolBar* bar = frame.GetEditToolBar();
+    ASSERT_TRUE(docking.GetPane(bar).IsToolbar());
+    docking.GetPane(bar).Float().FloatingPosition(260, 180);
+    docking.Update();
+    ASSERT_NE(wxGetTopLevelParent(bar), &frame);
+    // Floating, its buttons still work the frame's commands.
+    const bool saves = frame.GetActiveView() != nullptr;
+    bar->EnableTool(wxID_SAVE, !saves);
+    bar->UpdateButtons();
+    EXPECT_EQ(bar->GetToolEnabled(wxID_SAVE), saves);
+
+    ASSERT_TRUE(frame.Close());
+    frame_ = nullptr;
+    platform::PumpEvents();
+    CMainFrame& again = Start({});
+    const wxAuiPaneInfo& pane = wxAuiManager::GetManager(&again)->GetPane(again.GetEditToolBar());
+    EXPECT_TRUE(pane.IsFloating());
+    EXPECT_EQ(pane.floating_pos, wxPoint(260, 180));
+
+    // Docked on the left, it stands upright there next time.
+    wxAuiManager& docked = *wxAuiManager::GetManager(&again);
+    docked.GetPane(again.GetEditToolBar()).Dock().Left();
+    docked.Update();
+    ASSERT_TRUE(again.Close());
+    frame_ = nullptr;
+    platform::PumpEvents();
+    CMainFrame& third = Start({});
+    EXPECT_EQ(wxAuiManager::GetManager(&third)->GetPane(third.GetEditToolBar()).dock_direction,
+              wxAUI_DOCK_LEFT);
+    CEditToolBar* upright = third.GetEditToolBar();
+    EXPECT_TRUE(platform::WaitFor([upright] { return upright->GetSize().y > upright->GetSize().x; }));
+}
+
 TEST_F(EditorWindowTest, ConversionCalculatorConvertsWhileTyping)
 {
     CMainFrame& frame = Start({});

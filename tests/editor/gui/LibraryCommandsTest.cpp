@@ -83,6 +83,35 @@ TEST_F(LibraryCommandsTest, NewAsksThroughItsDialogAndOpensTheNewFile)
               (std::vector<std::string>{"Tank.stk", "coach.stk"}));
 }
 
+TEST_F(LibraryCommandsTest, NewOverTheSelectedModelsFileLeavesNothingSelected)
+{
+    TreeItem* coach = Item("Coach");
+    for (TreeItem* folder = coach->Parent(); folder != nullptr; folder = folder->Parent())
+        folder->expanded = true;
+    CTreeWnd* tree = frame_->GetTreeWindow();
+    tree->UpdateVirtualSize();
+    int row = 0;
+    while (row < 20 && tree->HitTest(wxPoint(40, 4 + row * tree->GetRowHeight())) != coach)
+        ++row;
+    wxMouseEvent click(wxEVT_LEFT_DOWN);
+    click.SetPosition(wxPoint(40, 4 + row * tree->GetRowHeight()));
+    click.SetEventObject(tree);
+    tree->ProcessWindowEvent(click);
+    ASSERT_EQ(tree->GetSelected(), coach);
+
+    const platform::ScopedModalDriver driver(
+        [](wxDialog& dialog)
+        {
+            static_cast<wxTextCtrl*>(dialog.FindWindow(dNewModel::IdName))->ChangeValue("coach");
+            return platform::PressButton(dialog, wxID_OK);
+        });
+    host_.ExpectMessage("Overwrite?", MessageAnswer::Yes);
+    frame_->NewModelAt(*coach);
+
+    EXPECT_EQ(tree->GetSelected(), nullptr);
+    EXPECT_NE(Item("coach"), nullptr);
+}
+
 TEST_F(LibraryCommandsTest, TheCheckReportOpensAsATabOfItsOwn)
 {
     frame_->CheckLibrary();

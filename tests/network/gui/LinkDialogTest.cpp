@@ -82,6 +82,22 @@ TEST_F(LinkDialogTest, CuttingWidthShowsTheFullWidthAndStoresHalf)
     EXPECT_FLOAT_EQ(link_->GetCutWidth(), 5.0f);
 }
 
+TEST_F(LinkDialogTest, MetricLayoutsShowAndTakeTheSpeedLimitInKilometresPerHour)
+{
+    link_->SetLimit(50.0f);
+    document_->SetMetric(1);
+    std::string shown;
+    EXPECT_TRUE(EditLink(
+        [&shown](wxDialog& dialog)
+        {
+            shown = Field(dialog, dLink::IdSpeedLimit).GetValue().utf8_string();
+            Field(dialog, dLink::IdSpeedLimit).SetValue("100");
+            return platform::PressButton(dialog, wxID_OK);
+        }));
+    EXPECT_EQ(shown, "80");
+    EXPECT_FLOAT_EQ(link_->GetLimit(), 62.5f);
+}
+
 TEST_F(LinkDialogTest, NarrowCuttingIsRefusedAndTheDialogStaysOpen)
 {
     int pressed = -1;

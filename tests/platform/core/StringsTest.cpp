@@ -125,18 +125,23 @@ TEST(Cp1252Test, UnmappableAndBrokenUtf8BecomeQuestionMarks)
     {
         const char* utf8;
         const char* expected;
+        bool whole; // whole UTF-8, whatever Windows-1252 lacks
     } cases[] = {
-        {"\xE6\x97\xA5", "?"},       // outside the code page
-        {"\xF0\x9F\x98\x80x", "?x"}, // four-byte sequence
-        {"\xC2\x80", "?"},           // C1 control whose byte Windows-1252 gives to the euro sign
-        {"\xFF", "?"},               // never valid
-        {"\xE2\x82!", "?!"},         // truncated sequence
-        {"\xC0\xAF", "??"},          // overlong
-        {"\xED\xA0\x80", "???"},     // surrogate
-        {"\xE2\x80\x9Cq\xE2\x80\x9D", "\x93q\x94"},
+        {"\xE6\x97\xA5", "?", true},       // outside the code page
+        {"\xF0\x9F\x98\x80x", "?x", true}, // four-byte sequence
+        {"\xC2\x80", "?", true},           // C1 control whose byte Windows-1252 gives to the euro sign
+        {"\xFF", "?", false},              // never valid
+        {"\xE2\x82!", "?!", false},        // truncated sequence
+        {"\xC0\xAF", "??", false},         // overlong
+        {"\xED\xA0\x80", "???", false},    // surrogate
+        {"\xE2\x80\x9Cq\xE2\x80\x9D", "\x93q\x94", true},
+        {"Stra\xDF\x65", "Stra?e", false}, // Windows-1252 itself
     };
     for (const auto& c : cases)
+    {
         EXPECT_EQ(Utf8ToCp1252(c.utf8), c.expected) << c.utf8;
+        EXPECT_EQ(IsValidUtf8(c.utf8), c.whole) << c.utf8;
+    }
 }
 
 } // namespace

@@ -220,25 +220,40 @@ TEST(WxHost, TextPromptsOfferCancelWhenAskedTo)
     }
 }
 
-TEST(ProgressWindow, KeepsTheLatestLines)
+TEST(ProgressWindow, KeepsTheLatestTwelveLinesTrimmed)
 {
     auto* window = new ProgressWindow(nullptr);
     window->AddLine("before");
     window->Start("Load layout: Demo.trk3");
-    EXPECT_TRUE(window->Lines().empty());
+    EXPECT_EQ(window->Text(), "");
+    window->AddLine("\rX");
+    EXPECT_EQ(window->Text(), "X");
 
-    window->AddLine("Loading:\r\n  /layouts/Demo.trk3");
-    window->AddLine("Reading 10%");
-    window->AddLine("\rReading 20%");
-    EXPECT_EQ(window->Lines(), (std::deque<std::string>{"Loading:\r\n  /layouts/Demo.trk3", "Reading 20%"}));
-
-    for (int i = 0; i < 12; ++i)
-    {
+    window->Start("Load layout: Demo.trk3");
+    for (int i = 1; i <= 13; ++i)
         window->AddLine("line " + std::to_string(i));
-    }
-    EXPECT_EQ(window->Lines().size(), ProgressWindow::KeptLines);
-    EXPECT_EQ(window->Lines().front(), "line 0");
+    std::string kept = "line 2";
+    for (int i = 3; i <= 13; ++i)
+        kept += "\r\nline " + std::to_string(i);
+    EXPECT_EQ(window->Text(), kept);
+    window->AddLine("\rDone  ");
+    EXPECT_EQ(window->Text(), kept.substr(0, kept.rfind('\n') + 1) + "Done");
+
+    // A text with line breaks counts as its lines.
+    window->AddLine("Loading:\r\n  /layouts/Demo.trk3");
+    EXPECT_EQ(window->Text().substr(0, 6), "line 4");
+    EXPECT_EQ(window->Text().substr(window->Text().size() - 30), "Loading:\r\n  /layouts/Demo.trk3");
     window->Destroy();
+}
+
+TEST(ProgressWindow, OpensWithItsMiddleOverItsParents)
+{
+    auto* parent = new wxFrame(nullptr, wxID_ANY, "Layout", wxPoint(200, 150), wxSize(400, 300));
+    auto* window = new ProgressWindow(parent);
+    window->Start("Load layout: Demo.trk3");
+    EXPECT_EQ(window->GetRect(), wxRect(150, 190, 500, 230));
+    window->Destroy();
+    parent->Destroy();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/anybutton.h>
+#include <wx/aui/auibar.h>
 #include <wx/dcscreen.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
@@ -53,7 +54,8 @@ void CollectButtons(const wxWindow& window, std::vector<const wxWindow*>& found)
         if (child->IsTopLevel() || !child->IsShown())
             continue;
         if (dynamic_cast<const wxAnyButton*>(child) != nullptr ||
-            dynamic_cast<const wxToolBar*>(child) != nullptr)
+            dynamic_cast<const wxToolBar*>(child) != nullptr ||
+            dynamic_cast<const wxAuiToolBar*>(child) != nullptr)
             found.push_back(child);
         CollectButtons(*child, found);
     }

@@ -14,6 +14,7 @@
 
 #include <cstring>
 #include <functional>
+#include <vector>
 
 namespace
 {
@@ -116,6 +117,26 @@ TEST_F(LayoutPropertiesSheetTest, TheCuttingWidthIsTwiceTheHalfWidthAndOkChanges
     EXPECT_FLOAT_EQ(after.cutWidth, 3.5f);
     EXPECT_EQ(std::memcmp(&after, &expected, sizeof expected), 0);
     EXPECT_TRUE(document.IsModified());
+}
+
+TEST_F(LayoutPropertiesSheetTest, ADoubleLineSpacingNoToolCanStepAlongIsRefused)
+{
+    document.SetTrackLayingDefaults(Unusual());
+    std::vector<int> pressed;
+    Run(
+        [&](platform::PropertySheet& sheet)
+        {
+            wxTextCtrl& spacing = Edit(sheet, TrackLayingPage, dTrackPrefs::IdSpacing);
+            for (const char* typed : {"0.000001", "150"})
+            {
+                spacing.SetValue(typed);
+                pressed.push_back(platform::PressButton(sheet, wxID_OK));
+            }
+            spacing.SetValue("4");
+        },
+        wxID_OK);
+    EXPECT_EQ(pressed, (std::vector<int>{wxID_NONE, wxID_NONE})) << "the sheet stays open";
+    EXPECT_FLOAT_EQ(document.GetTrackLayingDefaults().doubleLineSpacing, 4.0f);
 }
 
 TEST_F(LayoutPropertiesSheetTest, OkWritesEveryPageAndRangesDropTheirFraction)

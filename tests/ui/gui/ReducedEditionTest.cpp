@@ -8,6 +8,7 @@
 #include "library/LibraryIndex.h"
 #include "platform/core/Bitmap.h"
 #include "platform/gfx/RecordingDevice.h"
+#include "platform/gui/DockedToolBar.h"
 #include "render/TrackView.h"
 #include "render/gui/ViewCommandTable.h"
 #include "render/gui/ViewSwitchCommands.h"
@@ -26,7 +27,6 @@
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
-#include <wx/toolbar.h>
 
 #include <memory>
 #include <string>
@@ -91,7 +91,7 @@ protected:
 TEST_F(ReducedEditionTest, TheEditionsSwapMenusAndBarsAndTheFullOneShowsEveryExtraBarAgain)
 {
     const std::vector<std::string> fullTitles = MenuTitles(*frame_->GetMenuBar());
-    wxToolBar* fullTools = frame_->GetToolsBar();
+    platform::DockedToolBar* fullTools = frame_->GetToolsBar();
 
     CadetStockAvailable = false;
     EXPECT_FALSE(Enabled(CadetCommand::EnterCadet));
@@ -105,12 +105,12 @@ TEST_F(ReducedEditionTest, TheEditionsSwapMenusAndBarsAndTheFullOneShowsEveryExt
     EXPECT_EQ(reduced.FindMenuItem("Build", "Build Track"), CadetCommand::BuildTrack);
     EXPECT_EQ(reduced.FindMenuItem("Advanced", "Vireon Full"), CadetCommand::EnterFull);
     EXPECT_NE(reduced.FindItem(EditCommand::Straighten), nullptr) << "the full menus stand under Advanced";
-    wxToolBar* tools = frame_->GetToolsBar();
+    platform::DockedToolBar* tools = frame_->GetToolsBar();
     EXPECT_NE(tools, fullTools);
     EXPECT_TRUE(tools->IsShown());
     EXPECT_FALSE(fullTools->IsShown());
     for (int id : {CadetCommand::BuildTrack, CadetCommand::AddTrain, CadetCommand::NextTrain, CadetCommand::PlanView})
-        EXPECT_NE(tools->FindById(id), nullptr) << id;
+        EXPECT_NE(tools->FindTool(id), nullptr) << id;
     EXPECT_EQ(ExtraBarsShown(), std::vector<bool>(CMainFrame::ExtraBarCount, false));
 
     // A bar hidden before going back shows again.

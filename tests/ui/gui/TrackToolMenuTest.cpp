@@ -3,6 +3,7 @@
 #include "app/TrackDoc.h"
 #include "app/gui/MainFrame.h"
 #include "platform/gfx/RecordingDevice.h"
+#include "platform/gui/DockedToolBar.h"
 #include "render/TrackView.h"
 #include "tests/support/ScriptedHost.h"
 #include "tests/support/gui/GuiTesting.h"
@@ -10,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <wx/menu.h>
-#include <wx/toolbar.h>
 
 #include <memory>
 
@@ -50,10 +50,10 @@ TEST(TrackToolMenuTest, TheTrackMenuAndBarChooseTheViewsTools)
     EXPECT_EQ(view.GetTrackLayingOptionsWindow(), nullptr);
 
     // The "Track" bar's first button is Lay Track, enabled and working.
-    wxToolBar* bar = frame->GetExtraBar(2);
-    wxToolBarToolBase* layTrack = bar->GetToolByPos(0);
+    platform::DockedToolBar* bar = frame->GetExtraBar(2);
+    wxAuiToolBarItem* layTrack = bar->FindToolByIndex(0);
     ASSERT_NE(layTrack, nullptr);
-    EXPECT_TRUE(layTrack->IsEnabled());
+    EXPECT_TRUE(bar->GetToolEnabled(layTrack->GetId()));
     EXPECT_EQ(layTrack->GetShortHelp(), "Lay Track");
     wxCommandEvent click(wxEVT_TOOL, layTrack->GetId());
     click.SetEventObject(bar);
@@ -61,11 +61,11 @@ TEST(TrackToolMenuTest, TheTrackMenuAndBarChooseTheViewsTools)
     bar->ToggleTool(layTrack->GetId(), true);
     bar->ProcessWindowEvent(click);
     EXPECT_EQ(view.GetToolMode(), CTrackView::LayTrackTool);
-    bar->UpdateWindowUI(wxUPDATE_UI_NONE);
-    EXPECT_TRUE(bar->GetToolState(layTrack->GetId()));
+    bar->UpdateButtons();
+    EXPECT_TRUE(bar->GetToolToggled(layTrack->GetId()));
     choose("Build Track");
-    bar->UpdateWindowUI(wxUPDATE_UI_NONE);
-    EXPECT_FALSE(bar->GetToolState(layTrack->GetId())) << "the tool is off, so the button is up";
+    bar->UpdateButtons();
+    EXPECT_FALSE(bar->GetToolToggled(layTrack->GetId())) << "the tool is off, so the button is up";
 
     frame->Destroy();
     platform::PumpEvents();

@@ -7,6 +7,7 @@
 #include "network/CurveStepping.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/gfx/RecordingDevice.h"
+#include "platform/gui/DockedToolBar.h"
 #include "render/DiagnosticSwitches.h"
 #include "render/TrackView.h"
 #include "render/ViewCamera.h"
@@ -22,7 +23,6 @@
 #include <gtest/gtest.h>
 
 #include <wx/menu.h>
-#include <wx/toolbar.h>
 
 #include <memory>
 #include <string>
@@ -66,14 +66,14 @@ protected:
     }
     // The bar holding the button, its state brought up to date as the
     // toolkit does when idle.
-    wxToolBar* BarOf(int id)
+    platform::DockedToolBar* BarOf(int id)
     {
         for (int index = 0; index < CMainFrame::ExtraBarCount; ++index)
         {
-            wxToolBar* bar = frame_->GetExtraBar(index);
-            if (bar->FindById(id) != nullptr)
+            platform::DockedToolBar* bar = frame_->GetExtraBar(index);
+            if (bar->FindTool(id) != nullptr)
             {
-                bar->UpdateWindowUI(wxUPDATE_UI_FROMIDLE);
+                bar->UpdateButtons();
                 return bar;
             }
         }
@@ -81,10 +81,10 @@ protected:
         return frame_->GetExtraBar(0);
     }
     bool ButtonEnabled(int id) { return BarOf(id)->GetToolEnabled(id); }
-    bool ButtonChecked(int id) { return BarOf(id)->GetToolState(id); }
+    bool ButtonChecked(int id) { return BarOf(id)->GetToolToggled(id); }
     void Click(int id)
     {
-        wxToolBar* bar = BarOf(id);
+        platform::DockedToolBar* bar = BarOf(id);
         wxCommandEvent click(wxEVT_TOOL, id);
         click.SetEventObject(bar);
         bar->ProcessWindowEvent(click);
@@ -189,7 +189,7 @@ TEST_F(ViewSwitchCommandsTest, EachSpeedIsCheckedAtItsOwnValue)
     EXPECT_FALSE(ButtonChecked(S::Speed2x));
     Click(S::Speed2x);
     EXPECT_EQ(view_.GetSpeedFactor(), 2);
-    EXPECT_TRUE(frame_->GetExtraBar(1)->GetToolState(S::Speed2x)) << "at once, not when the program idles";
+    EXPECT_TRUE(frame_->GetExtraBar(1)->GetToolToggled(S::Speed2x)) << "at once, not when the program idles";
     EXPECT_NE(frame_->GetMenuBar()->FindMenuItem("Simulation", "2x"), wxNOT_FOUND);
 }
 
@@ -250,7 +250,7 @@ TEST_F(ViewSwitchCommandsTest, TheBarsButtonsWorkTheirCommandsAndThoseNotThereSt
 {
     // Every bar has buttons, each of a command.
     for (int index = 0; index < CMainFrame::ExtraBarCount; ++index)
-        EXPECT_GT(frame_->GetExtraBar(index)->GetToolsCount(), 1u) << ExtraBars()[index].name;
+        EXPECT_GT(frame_->GetExtraBar(index)->GetToolCount(), 1u) << ExtraBars()[index].name;
 
     view_.StartSimulation();
     EXPECT_TRUE(ButtonEnabled(EditCommand::Pause));
