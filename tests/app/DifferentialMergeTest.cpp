@@ -7,6 +7,7 @@
 #include "network/NodeConnection.h"
 #include "platform/core/Strings.h"
 #include "platform/zip/ZipWriter.h"
+#include "signalling/Signal.h"
 #include "terrain/SceneryItem.h"
 #include "terrain/SceneryTypeTable.h"
 #include "terrain/Terrain.h"
@@ -14,6 +15,7 @@
 #include "tests/support/RecordingView.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
 namespace
@@ -363,6 +365,35 @@ TEST_F(DifferentialMergeTest, UnreadableFileLeavesTheLayout)
     }
 }
 
+TEST_F(DifferentialMergeTest, AFileThatUnpacksToFarMoreThanADifferentialHoldsIsRefused)
+{
+    // One element over and over, or blanks, pack hundreds to one; what the
+    // program writes packs some twenty to one at the most.
+    const auto repeated = [](const std::string& unit, std::size_t count)
+    {
+        std::string xml = "<VireonDiff>";
+        xml.reserve(unit.size() * count + 32);
+        for (std::size_t i = 0; i < count; ++i)
+            xml += unit;
+        return xml + "</VireonDiff>";
+    };
+    doc_->SetModifiedFlag(false);
+    const std::string cases[] = {
+        WriteArchive("labels.trkd", repeated("<Label x=\"2000\" y=\"2000\"><text>N</text></Label>", 200000)),
+        WriteArchive("spaces.trkd", repeated(std::string(50, ' '), 200000)),
+    };
+    for (const std::string& path : cases)
+    {
+        SCOPED_TRACE(path);
+        host_.Clear();
+        EXPECT_FALSE(MergeDifferential(*doc_, path));
+        EXPECT_NE(host_.LastMessage().text.find("more than a differential file of"), std::string::npos)
+            << host_.LastMessage().text;
+        EXPECT_EQ(LabelAt(2000, 2000), "(none)");
+        EXPECT_FALSE(doc_->IsModified());
+    }
+}
+
 TEST_F(DifferentialMergeTest, OpeningADifferentialFileMergesItWhenAsked)
 {
     AddNode(*doc_, 1000.0f, 1000.0f);
@@ -432,6 +463,31 @@ TEST_F(DifferentialMergeTest, MergedDifferentialTurnsTheReferenceIntoTheChangedL
 
     EXPECT_EQ(Snapshot(*doc_), Snapshot(*b));
     EXPECT_EQ(LabelAt(100, 100), "New & shiny");
+}
+
+TEST_F(DifferentialMergeTest, ASignalTypeTheLibraryLacksTravelsByName)
+{
+    // The file puts a signal of a type the library lacks on a new node; the
+    // layout keeps the type's name, and so does a differential saved from it.
+    const std::string reference = StoreLayout(*NewDocument(), "a.trk3");
+    ASSERT_TRUE(doc_->LoadFromFile(reference));
+    ASSERT_TRUE(MergeDifferential(
+        *doc_, (std::filesystem::path(VIREON_TEST_DATA) / "reproducers" /
+                "differential_merge-signal-type-the-library-lacks-dropped-by-save-differential.trkd")
+                   .string()));
+    const std::string differential = (folder_.Path() / "b.trkd").string();
+    ASSERT_TRUE(SaveDifferential(*doc_, reference, differential));
+
+    auto merged = NewDocument();
+    ASSERT_TRUE(merged->LoadFromFile(reference));
+    ASSERT_TRUE(MergeDifferential(*merged, differential));
+
+    const cNode* node = merged->FindNearestNode(20200.0f, 20000.0f, 0.01f);
+    ASSERT_NE(node, nullptr);
+    const auto* signal = dynamic_cast<const cSignal*>(node->GetFirstFeature());
+    ASSERT_NE(signal, nullptr);
+    EXPECT_FALSE(signal->UsesDefaultType());
+    EXPECT_EQ(signal->GetSignalTypeName(), "Colleague Home");
 }
 
 TEST_F(DifferentialMergeTest, SceneryMergedFromAFileArrivesUnderItsOwnNames)
