@@ -199,7 +199,16 @@ void DifferenceWriter::WriteNode(cNode& node, cNode* base)
 {
     if (base == nullptr || !node.IsSameAs(*base))
     {
+        const std::size_t start = out_.size();
         WriteNodeElement(node, base);
+        // The same features in another order: an element of nothing but the
+        // node's own position changes nothing.
+        const std::size_t body = out_.find('\n', start) + 1;
+        if (base != nullptr && node.GetX() == base->GetX() && node.GetY() == base->GetY() &&
+            node.GetZ() == base->GetZ() && out_.compare(body, std::string::npos, "</Node>\n") == 0)
+        {
+            out_.resize(start);
+        }
     }
     WriteLinksAndRoutes(node, base);
     if (base == nullptr)
