@@ -339,6 +339,18 @@ void DifferenceWriter::WriteLinksAndRoutes(cNode& node, cNode* base)
                 continue;
             }
             const cLink* baseLink = base != nullptr ? base->LinkToward(far->GetX(), far->GetY()) : nullptr;
+            // A reference link whose ends no longer find this link within
+            // half a unit is deleted by the merge (WriteNode writes that) and
+            // this one made anew: it carries all it holds, not what changed.
+            if (baseLink != nullptr)
+            {
+                const cNode* baseFar = baseLink->OtherNode(base);
+                if (baseFar == nullptr || node.LinkToward(baseFar->GetX(), baseFar->GetY()) != link ||
+                    far->LinkToward(base->GetX(), base->GetY()) != link)
+                {
+                    baseLink = nullptr;
+                }
+            }
             const std::string scenery = SceneryDifference(*link, baseLink);
             if ((baseLink == nullptr || !link->SameSettingsAndEnds(*baseLink) || !scenery.empty()) &&
                 link->StartsAt(&node))

@@ -490,6 +490,28 @@ TEST_F(DifferentialMergeTest, ASignalTypeTheLibraryLacksTravelsByName)
     EXPECT_EQ(signal->GetSignalTypeName(), "Colleague Home");
 }
 
+TEST_F(DifferentialMergeTest, ALinkWhoseNodeMovedHalfAUnitKeepsItsSettings)
+{
+    // Moved half a unit, the node is the same node changed, but the far
+    // node no longer finds the link there: the merge deletes it and makes it
+    // again from what the file says of it.
+    TrackLayingSettings settings;
+    settings.speedLimit = 45.0f;
+    settings.smoke = 1;
+    auto a = NewDocument();
+    Lay(*a, AddNode(*a, 1000.0f, 1000.0f), AddNode(*a, 1100.0f, 1000.0f), settings);
+    auto b = NewDocument();
+    Lay(*b, AddNode(*b, 1000.5f, 1000.0f), AddNode(*b, 1100.0f, 1000.0f), settings);
+    const std::string reference = StoreLayout(*a, "a.trk3");
+    const std::string differential = (folder_.Path() / "b.trkd").string();
+    ASSERT_TRUE(SaveDifferential(*b, reference, differential));
+
+    ASSERT_TRUE(doc_->LoadFromFile(reference));
+    ASSERT_TRUE(MergeDifferential(*doc_, differential));
+
+    EXPECT_EQ(Snapshot(*doc_), Snapshot(*b));
+}
+
 TEST_F(DifferentialMergeTest, SceneryMergedFromAFileArrivesUnderItsOwnNames)
 {
     // The open layout and the merged file hold "Barn" and "Shed" in the
