@@ -32,6 +32,12 @@ namespace
 // A node of the other layout closer than this is the same node, moved.
 constexpr float SameNodeDistance = 1.0f;
 
+// A coordinate as the merge reads it back: written to two places.
+float AsWritten(float value)
+{
+    return static_cast<float>(platform::ParseDouble(platform::Format("%.2lf", double{value})));
+}
+
 // Writes the elements of one comparison into one text.
 class DifferenceWriter
 {
@@ -145,7 +151,11 @@ void DifferenceWriter::WriteDeletions(cCell& cell, std::uint16_t x, std::uint16_
 {
     for (cNode* node = cell.GetFirstNode(); node != nullptr; node = node->GetNextInCell())
     {
-        if (current_.FindNearestNode(node->GetX(), node->GetY(), SameNodeDistance) == nullptr)
+        // Kept when the node that stands for it, where the file puts it, is
+        // matched to it again, as by the merge.
+        const cNode* kept = current_.FindNearestNode(node->GetX(), node->GetY(), 2.0f * SameNodeDistance);
+        if (kept == nullptr ||
+            reference_.FindNearestNode(AsWritten(kept->GetX()), AsWritten(kept->GetY()), SameNodeDistance) != node)
         {
             out_ += platform::Format("<DeleteNode x=\"%.2lf\" y=\"%.2lf\" />\n", double{node->GetX()},
                                      double{node->GetY()});
@@ -175,7 +185,8 @@ void DifferenceWriter::WriteAdditions(cCell& cell, std::uint16_t x, std::uint16_
 {
     for (cNode* node = cell.GetFirstNode(); node != nullptr; node = node->GetNextInCell())
     {
-        WriteNode(*node, reference_.FindNearestNode(node->GetX(), node->GetY(), SameNodeDistance));
+        WriteNode(*node,
+                  reference_.FindNearestNode(AsWritten(node->GetX()), AsWritten(node->GetY()), SameNodeDistance));
     }
     if (cell.HasLabel())
     {

@@ -490,26 +490,31 @@ TEST_F(DifferentialMergeTest, ASignalTypeTheLibraryLacksTravelsByName)
     EXPECT_EQ(signal->GetSignalTypeName(), "Colleague Home");
 }
 
-TEST_F(DifferentialMergeTest, ALinkWhoseNodeMovedHalfAUnitKeepsItsSettings)
+TEST_F(DifferentialMergeTest, ALinkWhoseNodeMovedArrivesWithItsSettings)
 {
     // Moved half a unit, the node is the same node changed, but the far
     // node no longer finds the link there: the merge deletes it and makes it
-    // again from what the file says of it.
+    // again from what the file says of it. Moved just short of a unit, the
+    // node stands a unit away where the file puts it: a new node.
     TrackLayingSettings settings;
     settings.speedLimit = 45.0f;
     settings.smoke = 1;
-    auto a = NewDocument();
-    Lay(*a, AddNode(*a, 1000.0f, 1000.0f), AddNode(*a, 1100.0f, 1000.0f), settings);
-    auto b = NewDocument();
-    Lay(*b, AddNode(*b, 1000.5f, 1000.0f), AddNode(*b, 1100.0f, 1000.0f), settings);
-    const std::string reference = StoreLayout(*a, "a.trk3");
-    const std::string differential = (folder_.Path() / "b.trkd").string();
-    ASSERT_TRUE(SaveDifferential(*b, reference, differential));
+    for (const float moved : {0.5f, 0.998f})
+    {
+        SCOPED_TRACE(moved);
+        auto a = NewDocument();
+        Lay(*a, AddNode(*a, 1000.0f, 1000.0f), AddNode(*a, 1100.0f, 1000.0f), settings);
+        auto b = NewDocument();
+        Lay(*b, AddNode(*b, 1000.0f - moved, 1000.0f), AddNode(*b, 1100.0f, 1000.0f), settings);
+        const std::string reference = StoreLayout(*a, "a.trk3");
+        const std::string differential = (folder_.Path() / "b.trkd").string();
+        ASSERT_TRUE(SaveDifferential(*b, reference, differential));
 
-    ASSERT_TRUE(doc_->LoadFromFile(reference));
-    ASSERT_TRUE(MergeDifferential(*doc_, differential));
+        ASSERT_TRUE(doc_->LoadFromFile(reference));
+        ASSERT_TRUE(MergeDifferential(*doc_, differential));
 
-    EXPECT_EQ(Snapshot(*doc_), Snapshot(*b));
+        EXPECT_EQ(Snapshot(*doc_), Snapshot(*b));
+    }
 }
 
 TEST_F(DifferentialMergeTest, SceneryMergedFromAFileArrivesUnderItsOwnNames)
