@@ -355,6 +355,13 @@ void DifferenceMerge::MergeLink(const cXmlNode& element)
     cLink* link = start->LinkToward(x2, y2);
     if (link == nullptr)
     {
+        // A node takes four links at each end; a link joined at one end only
+        // would be lost by the next save, so one a node has no room for is
+        // passed over.
+        if (!start->HasRoomToward(*end) || !end->HasRoomToward(*start))
+        {
+            return;
+        }
         link = new cLink(&document_, document_.GetTrackLayingDefaults(), start, end);
     }
 

@@ -133,6 +133,22 @@ TEST_F(DifferentialMergeTest, DeletionsComeFirstWhateverTheOrder)
     EXPECT_TRUE(old->IsUnhooked());
 }
 
+TEST_F(DifferentialMergeTest, ALinkANodeHasNoRoomForIsPassedOver)
+{
+    // Four links leave one end of the node already; a fifth at that end is
+    // not made, where it would be joined at its far end only.
+    cNode* full = AddNode(*doc_, 1000.0f, 1000.0f);
+    for (int i = 0; i < cNode::SlotCount; ++i)
+        Lay(*doc_, full, AddNode(*doc_, 970.0f + 20.0f * i, 1100.0f));
+
+    Apply("<Link x1=\"1000.00\" y1=\"1000.00\" x2=\"950.00\" y2=\"1100.00\"><speed>60.0</speed></Link>");
+
+    const cNode* far = NodeAt(950.0f, 1100.0f);
+    ASSERT_NE(far, nullptr);
+    EXPECT_EQ(far->LinkToward(1000.0f, 1000.0f), nullptr);
+    EXPECT_EQ(full->LinkToward(950.0f, 1100.0f), nullptr);
+}
+
 TEST_F(DifferentialMergeTest, NodesAreFoundWithinOneOrCreated)
 {
     cNode* kept = AddNode(*doc_, 1000.0f, 1000.0f);
