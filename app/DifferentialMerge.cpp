@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <string_view>
@@ -354,6 +355,13 @@ void DifferenceMerge::MergeLink(const cXmlNode& element)
     cLink* link = start->LinkToward(x2, y2);
     if (link == nullptr)
     {
+        // A node takes four links at each end; a link joined at one end only
+        // would be lost by the next save, so one a node has no room for is
+        // passed over.
+        if (!start->HasRoomToward(*end) || !end->HasRoomToward(*start))
+        {
+            return;
+        }
         link = new cLink(&document_, document_.GetTrackLayingDefaults(), start, end);
     }
 
@@ -557,6 +565,13 @@ void DifferenceMerge::EraseTerrainPoints(const cXmlNode& element)
     }
 }
 
+// A differential's elements each name their own position, so its XML packs
+// some twenty to one at the most. An entry that unpacks to far more than its
+// archive could hold so is no differential, and is refused before it is
+// inflated and parsed: the time and memory a merge takes grow with its file.
+constexpr std::uint64_t MostUnpackedBytesPerArchiveByte = 100;
+constexpr std::uint64_t SmallestEntryLimit = std::uint64_t{1} << 20;
+
 // The XML document of a differential archive: its first entry, which the
 // writer names after the file with ".xml" added. Renaming the file keeps the
 // entry's name, so only its ending is asked for; an archive of anything else
@@ -564,6 +579,8 @@ void DifferenceMerge::EraseTerrainPoints(const cXmlNode& element)
 std::string ReadDifferentialEntry(const std::string& archivePath)
 {
     platform::ZipReader zip(archivePath);
+    const std::uint64_t archiveSize = std::filesystem::file_size(archivePath);
+    const std::uint64_t entryLimit = std::max(SmallestEntryLimit, archiveSize * MostUnpackedBytesPerArchiveByte);
     constexpr std::string_view Ending = ".trkd.xml";
     if (zip.Entries().empty())
     {
@@ -575,7 +592,15 @@ std::string ReadDifferentialEntry(const std::string& archivePath)
     {
         throw platform::ZipError(archivePath + ": holds \"" + name + "\", not a differential layout");
     }
-    return zip.Read(0);
+    if (zip.Entries().front().size > entryLimit)
+    {
+        throw platform::ZipError(platform::Format(
+            "%s: unpacks to %llu bytes, more than a differential file of %llu bytes can hold", archivePath.c_str(),
+            static_cast<unsigned long long>(zip.Entries().front().size),
+            static_cast<unsigned long long>(archiveSize)));
+    }
+    // The size declared may be false; the reader stops where it is passed.
+    return zip.Read(0, entryLimit);
 }
 
 bool EndsWithEndTag(std::string_view text, const std::string& tag)

@@ -32,6 +32,12 @@ namespace
 // A node of the other layout closer than this is the same node, moved.
 constexpr float SameNodeDistance = 1.0f;
 
+// A coordinate as the merge reads it back: written to two places.
+float AsWritten(float value)
+{
+    return static_cast<float>(platform::ParseDouble(platform::Format("%.2lf", double{value})));
+}
+
 // Writes the elements of one comparison into one text.
 class DifferenceWriter
 {
@@ -145,7 +151,11 @@ void DifferenceWriter::WriteDeletions(cCell& cell, std::uint16_t x, std::uint16_
 {
     for (cNode* node = cell.GetFirstNode(); node != nullptr; node = node->GetNextInCell())
     {
-        if (current_.FindNearestNode(node->GetX(), node->GetY(), SameNodeDistance) == nullptr)
+        // Kept when the node that stands for it, where the file puts it, is
+        // matched to it again, as by the merge.
+        const cNode* kept = current_.FindNearestNode(node->GetX(), node->GetY(), 2.0f * SameNodeDistance);
+        if (kept == nullptr ||
+            reference_.FindNearestNode(AsWritten(kept->GetX()), AsWritten(kept->GetY()), SameNodeDistance) != node)
         {
             out_ += platform::Format("<DeleteNode x=\"%.2lf\" y=\"%.2lf\" />\n", double{node->GetX()},
                                      double{node->GetY()});
@@ -175,7 +185,8 @@ void DifferenceWriter::WriteAdditions(cCell& cell, std::uint16_t x, std::uint16_
 {
     for (cNode* node = cell.GetFirstNode(); node != nullptr; node = node->GetNextInCell())
     {
-        WriteNode(*node, reference_.FindNearestNode(node->GetX(), node->GetY(), SameNodeDistance));
+        WriteNode(*node,
+                  reference_.FindNearestNode(AsWritten(node->GetX()), AsWritten(node->GetY()), SameNodeDistance));
     }
     if (cell.HasLabel())
     {
@@ -199,7 +210,16 @@ void DifferenceWriter::WriteNode(cNode& node, cNode* base)
 {
     if (base == nullptr || !node.IsSameAs(*base))
     {
+        const std::size_t start = out_.size();
         WriteNodeElement(node, base);
+        // The same features in another order: an element of nothing but the
+        // node's own position changes nothing.
+        const std::size_t body = out_.find('\n', start) + 1;
+        if (base != nullptr && node.GetX() == base->GetX() && node.GetY() == base->GetY() &&
+            node.GetZ() == base->GetZ() && out_.compare(body, std::string::npos, "</Node>\n") == 0)
+        {
+            out_.resize(start);
+        }
     }
     WriteLinksAndRoutes(node, base);
     if (base == nullptr)
@@ -330,6 +350,18 @@ void DifferenceWriter::WriteLinksAndRoutes(cNode& node, cNode* base)
                 continue;
             }
             const cLink* baseLink = base != nullptr ? base->LinkToward(far->GetX(), far->GetY()) : nullptr;
+            // A reference link whose ends no longer find this link within
+            // half a unit is deleted by the merge (WriteNode writes that) and
+            // this one made anew: it carries all it holds, not what changed.
+            if (baseLink != nullptr)
+            {
+                const cNode* baseFar = baseLink->OtherNode(base);
+                if (baseFar == nullptr || node.LinkToward(baseFar->GetX(), baseFar->GetY()) != link ||
+                    far->LinkToward(base->GetX(), base->GetY()) != link)
+                {
+                    baseLink = nullptr;
+                }
+            }
             const std::string scenery = SceneryDifference(*link, baseLink);
             if ((baseLink == nullptr || !link->SameSettingsAndEnds(*baseLink) || !scenery.empty()) &&
                 link->StartsAt(&node))

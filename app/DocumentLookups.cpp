@@ -5,12 +5,14 @@
 #include "network/Link.h"
 #include "network/Node.h"
 #include "network/PlanGeometry.h"
+#include "platform/core/Host.h"
 #include "terrain/SceneryItem.h"
 #include "terrain/Terrain.h"
 
 #include <cmath>
 #include <deque>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -299,6 +301,7 @@ float cTrackDoc::LayLink(float startX, float startY, float startZ, float endX, f
 
     // The node for one end of the link: an existing node near the point, to
     // which the point then moves, or a new node at the point.
+    std::vector<cNode*> made;
     const auto nodeAt = [&](float& x, float& y, float z) -> cNode*
     {
         cCell* cell = GetCell(x, y, true);
@@ -311,6 +314,7 @@ float cTrackDoc::LayLink(float startX, float startY, float startZ, float endX, f
             auto* node = new cNode(this, x, y);
             node->SetZ(z);
             cell->AddNode(node);
+            made.push_back(node);
             node->SetWireHeight(settings.ohleHeight);
             node->SetHeading(heading);
             return node;
@@ -332,9 +336,21 @@ float cTrackDoc::LayLink(float startX, float startY, float startZ, float endX, f
         }
         node->SetZ(z);
         cell->AddNode(node);
+        made.push_back(node);
         node->SetWireHeight(settings.ohleHeight);
         node->SetHeading(settings.layParallel && nearby ? nearby->GetHeading() : heading);
         return node;
+    };
+
+    // A link that is not laid leaves no node behind.
+    const auto notLaid = [&]
+    {
+        for (cNode* node : made)
+        {
+            if (cCell* cell = GetCell(node->GetX(), node->GetY(), false))
+                cell->DeleteNode(*this, node);
+        }
+        return 0.0f;
     };
 
     cNode* start = nodeAt(startX, startY, startZ);
@@ -342,15 +358,22 @@ float cTrackDoc::LayLink(float startX, float startY, float startZ, float endX, f
         return 0.0f;
     cNode* end = nodeAt(endX, endY, endZ);
     if (!end)
-        return 0.0f;
-    SetModifiedFlag();
+        return notLaid();
     // Both points on one node would make a link that leaves and enters the
     // same node, which no walk along the track survives.
     if (start == end)
-        return 0.0f;
+        return notLaid();
 
     // Laying a link again answers the one there.
     cLink* link = start->LinkToward(endX, endY);
+    // A node takes four links at each end; a link joined at one end only
+    // would be lost by the next save.
+    if (!link && (!start->HasRoomToward(*end) || !end->HasRoomToward(*start)))
+    {
+        platform::ShowMessage("Error - too many links on node");
+        return notLaid();
+    }
+    SetModifiedFlag();
     if (!link)
         link = new cLink(this, settings, start, end);
     if (settings.autoHand)

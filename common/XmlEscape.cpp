@@ -101,6 +101,14 @@ std::string EscapeXml(std::string_view text)
         case '\'':
             escaped += "&apos;";
             break;
+        // The reader joins lines and trims them: a line break in a text
+        // would be lost.
+        case '\r':
+            escaped += "&#13;";
+            break;
+        case '\n':
+            escaped += "&#10;";
+            break;
         default:
             escaped += c;
         }

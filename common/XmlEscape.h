@@ -4,7 +4,8 @@
 #include <string_view>
 
 // The text with the five characters XML reserves written as the entities
-// &amp; &lt; &gt; &quot; &apos;, for element text and attribute values alike.
+// &amp; &lt; &gt; &quot; &apos;, and line breaks as &#13; and &#10;, for
+// element text and attribute values alike.
 std::string EscapeXml(std::string_view text);
 
 // The text as it was before escaping: the five named entities and numeric

@@ -2,7 +2,8 @@
 // TGA or GIF, told apart by content), as the digitiser's map, a map tile or
 // a texture are read. The decoders refuse what they cannot read, within the
 // size limits and in time bounded by the file: any crash, sanitizer report,
-// leak or hang is a fault, as is a picture beyond the limits.
+// leak or hang is a fault, as is a picture beyond the limits or one of more
+// pixels than its file can hold.
 
 #include "fuzz/FuzzSupport.h"
 #include "platform/gfx/Image.h"
@@ -11,6 +12,15 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+
+namespace
+{
+
+// The most pixels a byte of any picture file holds: a byte of deflated data
+// inflates to 1032 bytes of a PNG of one-bit pixels.
+constexpr std::uint64_t MostPixelsPerFileByte = 1032 * 8;
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -26,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (picture->width <= 0 || picture->height <= 0 || picture->width > MaxImageSide ||
         picture->height > MaxImageSide ||
         static_cast<long long>(picture->width) * picture->height > MaxImagePixels ||
-        picture->pixels.size() != static_cast<std::size_t>(picture->width) * picture->height)
+        picture->pixels.size() != static_cast<std::size_t>(picture->width) * picture->height ||
+        picture->pixels.size() > size * MostPixelsPerFileByte)
     {
         std::abort();
     }

@@ -198,6 +198,16 @@ void cNode::SetHeight(float z)
 {
     z_ = z;
     Update();
+    // The height is part of every neighbour's gradient, as a load of the
+    // layout works it out.
+    for (const auto& end : connections_)
+    {
+        for (const cNodeConnection* connection : end)
+        {
+            if (cNode* far = connection != nullptr ? connection->GetFarNode(this) : nullptr; far != nullptr && far != this)
+                far->Update();
+        }
+    }
 }
 
 void cNode::SetHeading(double angle)

@@ -144,6 +144,9 @@ public:
     // Connection slots. Where an operation takes (end, slot), an end outside
     // 0..1 or a slot outside 0..3 is taken as 0.
     void AddConnection(cLink* link);
+    // Whether a link to far could join here: a free slot at the end that
+    // faces it.
+    bool HasRoomToward(const cNode& far) const;
     void CompactConnections();
     void RemoveConnectionsTo(const cNode* node);
     void ReplaceLink(const cLink* oldLink, cLink* newLink);
@@ -383,6 +386,8 @@ private:
     template <typename Wanted> void CalcLinkCurves(const cNode* computed, Wanted&& wanted);
     struct CurveInputs;
     void FinishUpdate();
+    // The end (0 or 1) at which a link to far joins.
+    int EndFacing(const cNode& far) const;
     void FinishJoinForLater(LinksRead& read);
     void ReleaseFeatureCaches();
 

@@ -112,16 +112,11 @@ cNodeConnection* cNode::GetConnection(int end, int slot) const
     return connections_[ClampEnd(end)][ClampSlot(slot)];
 }
 
-void cNode::AddConnection(cLink* link)
+int cNode::EndFacing(const cNode& far) const
 {
-    const cNode* far = link->OtherNode(this);
-    if (far == nullptr)
-    {
-        return;
-    }
     // Headings and bearings lie within a half turn of 0, so one turn either
     // way brings the side into range.
-    const double bearing = Bearing(x_, y_, far->x_, far->y_);
+    const double bearing = Bearing(x_, y_, far.x_, far.y_);
     double side = bearing - heading_ - std::numbers::pi / 2.0;
     if (side > std::numbers::pi)
     {
@@ -131,7 +126,23 @@ void cNode::AddConnection(cLink* link)
     {
         side += 2.0 * std::numbers::pi;
     }
-    const int end = side > 0.0 ? 1 : 0;
+    return side > 0.0 ? 1 : 0;
+}
+
+bool cNode::HasRoomToward(const cNode& far) const
+{
+    const auto& slots = connections_[EndFacing(far)];
+    return std::find(std::begin(slots), std::end(slots), nullptr) != std::end(slots);
+}
+
+void cNode::AddConnection(cLink* link)
+{
+    const cNode* far = link->OtherNode(this);
+    if (far == nullptr)
+    {
+        return;
+    }
+    const int end = EndFacing(*far);
 
     for (int slot = 0; slot < SlotCount; ++slot)
     {

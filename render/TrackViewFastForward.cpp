@@ -5,9 +5,10 @@
 #include "platform/core/Host.h"
 #include "trains/Train.h"
 
-#include <cstdio>
+#include <charconv>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace
 {
@@ -23,16 +24,33 @@ struct TimeOfDay
     int minute = 0;
 };
 
-// "hh:mm", from 00:00 to 23:59.
-std::optional<TimeOfDay> ParseTimeOfDay(const std::string& text)
+// One side of "hh:mm": its digits and nothing else. A number too large for
+// an int is no time rather than a wrapped one.
+std::optional<int> ParseTimeField(std::string_view text)
 {
-    TimeOfDay time;
-    char rest = 0;
-    if (std::sscanf(text.c_str(), " %d:%d %c", &time.hour, &time.minute, &rest) != 2)
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end)
         return std::nullopt;
-    if (time.hour < 0 || time.hour > 23 || time.minute < 0 || time.minute > 59)
+    return value;
+}
+
+// "hh:mm", from 00:00 to 23:59, with white space around it.
+std::optional<TimeOfDay> ParseTimeOfDay(std::string_view text)
+{
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
         return std::nullopt;
-    return time;
+    text = text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos)
+        return std::nullopt;
+    const std::optional<int> hour = ParseTimeField(text.substr(0, colon));
+    const std::optional<int> minute = ParseTimeField(text.substr(colon + 1));
+    if (!hour || !minute || *hour < 0 || *hour > 23 || *minute < 0 || *minute > 59)
+        return std::nullopt;
+    return TimeOfDay{*hour, *minute};
 }
 
 } // namespace

@@ -152,8 +152,10 @@ void CTrackView::OnQuickTrack()
         const PlanPoint to = Beside(current->GetX(), current->GetY(), along, offset);
         if (document_->FindNearestNode(to.x, to.y, QuickTrackNodeReach) != nullptr)
             break;
-        document_->LayLink(from.x, from.y, previousHeight, to.x, to.y, current->GetHeight(),
-                           trackLayingSettings_, false);
+        // A node that cannot take the link ends the parallel track there.
+        if (document_->LayLink(from.x, from.y, previousHeight, to.x, to.y, current->GetHeight(),
+                               trackLayingSettings_, false) <= 0.0f)
+            break;
         from = to;
         if (current->IsJunction())
             break;

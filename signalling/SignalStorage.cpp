@@ -253,7 +253,7 @@ void cSignal::WriteSignalXml(std::string& output, const cSignal* base)
     {
         if (base->defaultType_ != defaultType_)
             line("deftype", FlagText(defaultType_));
-        if (!defaultType_ && type_)
+        if (!defaultType_ && !GetSignalTypeName().empty())
             line("type", EscapeXml(GetSignalTypeName()));
         if (base->PackFlags() != PackFlags())
             line("flags", flags);
@@ -268,7 +268,8 @@ void cSignal::WriteSignalXml(std::string& output, const cSignal* base)
     {
         if (defaultType_)
             line("deftype", "1");
-        else if (type_)
+        // A type the library lacks keeps its name, as the layout file does.
+        else if (!GetSignalTypeName().empty())
             line("type", EscapeXml(GetSignalTypeName()));
         line("control", FlagText(controlled_));
         line("section", FlagText(section_));

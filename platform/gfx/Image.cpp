@@ -83,9 +83,12 @@ std::optional<Image> DecodeImageFile(const std::filesystem::path& path)
     }
     const std::span<const std::uint8_t> file(*bytes);
     Image image;
+    // Every kind is checked against what its file can hold before it is
+    // decoded.
     if (IsJpeg(file) || IsPng(file))
     {
-        const bool decoded = IsJpeg(file) ? DecodeJpeg(file, image) : DecodePng(file, image);
+        const bool decoded = IsJpeg(file) ? JpegHoldsItsPixels(file) && DecodeJpeg(file, image)
+                                          : PngHoldsItsPixels(file) && DecodePng(file, image);
         return decoded ? std::optional<Image>(std::move(image)) : std::nullopt;
     }
     // GIF and TGA: the header's size is checked before stb makes room for
@@ -101,7 +104,7 @@ std::optional<Image> DecodeImageFile(const std::filesystem::path& path)
     }
     // stb takes for TGA what is no GIF.
     const bool gif = file.size() >= 4 && std::equal(file.begin(), file.begin() + 4, "GIF8");
-    if (!gif && !TgaHoldsItsPixels(file))
+    if (gif ? !GifHoldsItsPixels(file) : !TgaHoldsItsPixels(file))
     {
         return std::nullopt;
     }

@@ -18,10 +18,27 @@ bool DecodeJpeg(std::span<const std::uint8_t> bytes, Image& image);
 bool IsPng(std::span<const std::uint8_t> bytes);
 bool DecodePng(std::span<const std::uint8_t> bytes, Image& image);
 
-// Whether a TGA file is long enough for the pixels its header claims, at the
-// least they can be packed into: the decoder makes up what a file cut short
-// lacks, many millions of pixels from a header alone.
+// Whether a file is long enough for the pixels its header claims, at the
+// least they can be packed into: the decoders make up what a file cut short
+// lacks, many millions of pixels from a header alone. A JPEG needs a bit for
+// every block of its Huffman-coded data, a PNG a byte of deflated data for
+// 1032 of its pixels' bytes, a GIF's first frame a code for 4096 of the
+// screen's pixels.
 bool TgaHoldsItsPixels(std::span<const std::uint8_t> bytes);
+bool JpegHoldsItsPixels(std::span<const std::uint8_t> bytes);
+bool PngHoldsItsPixels(std::span<const std::uint8_t> bytes);
+bool GifHoldsItsPixels(std::span<const std::uint8_t> bytes);
+
+// The two bytes at `at` as a number, the low one first (TGA, GIF) or last
+// (JPEG).
+inline unsigned LittleEndianWord(std::span<const std::uint8_t> bytes, std::size_t at)
+{
+    return bytes[at] | unsigned{bytes[at + 1]} << 8;
+}
+inline unsigned BigEndianWord(std::span<const std::uint8_t> bytes, std::size_t at)
+{
+    return unsigned{bytes[at]} << 8 | bytes[at + 1];
+}
 
 // Whether a picture of that size may be decoded.
 inline bool WithinImageLimits(long long width, long long height)

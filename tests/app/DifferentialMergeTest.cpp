@@ -7,6 +7,7 @@
 #include "network/NodeConnection.h"
 #include "platform/core/Strings.h"
 #include "platform/zip/ZipWriter.h"
+#include "signalling/Signal.h"
 #include "terrain/SceneryItem.h"
 #include "terrain/SceneryTypeTable.h"
 #include "terrain/Terrain.h"
@@ -14,6 +15,7 @@
 #include "tests/support/RecordingView.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
 namespace
@@ -129,6 +131,22 @@ TEST_F(DifferentialMergeTest, DeletionsComeFirstWhateverTheOrder)
     EXPECT_EQ(link->GetLimit(), 60.0f);
     EXPECT_EQ(b->LinkToward(1000.0f, 1000.0f), link);
     EXPECT_TRUE(old->IsUnhooked());
+}
+
+TEST_F(DifferentialMergeTest, ALinkANodeHasNoRoomForIsPassedOver)
+{
+    // Four links leave one end of the node already; a fifth at that end is
+    // not made, where it would be joined at its far end only.
+    cNode* full = AddNode(*doc_, 1000.0f, 1000.0f);
+    for (int i = 0; i < cNode::SlotCount; ++i)
+        Lay(*doc_, full, AddNode(*doc_, 970.0f + 20.0f * i, 1100.0f));
+
+    Apply("<Link x1=\"1000.00\" y1=\"1000.00\" x2=\"950.00\" y2=\"1100.00\"><speed>60.0</speed></Link>");
+
+    const cNode* far = NodeAt(950.0f, 1100.0f);
+    ASSERT_NE(far, nullptr);
+    EXPECT_EQ(far->LinkToward(1000.0f, 1000.0f), nullptr);
+    EXPECT_EQ(full->LinkToward(950.0f, 1100.0f), nullptr);
 }
 
 TEST_F(DifferentialMergeTest, NodesAreFoundWithinOneOrCreated)
@@ -363,6 +381,35 @@ TEST_F(DifferentialMergeTest, UnreadableFileLeavesTheLayout)
     }
 }
 
+TEST_F(DifferentialMergeTest, AFileThatUnpacksToFarMoreThanADifferentialHoldsIsRefused)
+{
+    // One element over and over, or blanks, pack hundreds to one; what the
+    // program writes packs some twenty to one at the most.
+    const auto repeated = [](const std::string& unit, std::size_t count)
+    {
+        std::string xml = "<VireonDiff>";
+        xml.reserve(unit.size() * count + 32);
+        for (std::size_t i = 0; i < count; ++i)
+            xml += unit;
+        return xml + "</VireonDiff>";
+    };
+    doc_->SetModifiedFlag(false);
+    const std::string cases[] = {
+        WriteArchive("labels.trkd", repeated("<Label x=\"2000\" y=\"2000\"><text>N</text></Label>", 200000)),
+        WriteArchive("spaces.trkd", repeated(std::string(50, ' '), 200000)),
+    };
+    for (const std::string& path : cases)
+    {
+        SCOPED_TRACE(path);
+        host_.Clear();
+        EXPECT_FALSE(MergeDifferential(*doc_, path));
+        EXPECT_NE(host_.LastMessage().text.find("more than a differential file of"), std::string::npos)
+            << host_.LastMessage().text;
+        EXPECT_EQ(LabelAt(2000, 2000), "(none)");
+        EXPECT_FALSE(doc_->IsModified());
+    }
+}
+
 TEST_F(DifferentialMergeTest, OpeningADifferentialFileMergesItWhenAsked)
 {
     AddNode(*doc_, 1000.0f, 1000.0f);
@@ -432,6 +479,58 @@ TEST_F(DifferentialMergeTest, MergedDifferentialTurnsTheReferenceIntoTheChangedL
 
     EXPECT_EQ(Snapshot(*doc_), Snapshot(*b));
     EXPECT_EQ(LabelAt(100, 100), "New & shiny");
+}
+
+TEST_F(DifferentialMergeTest, ASignalTypeTheLibraryLacksTravelsByName)
+{
+    // The file puts a signal of a type the library lacks on a new node; the
+    // layout keeps the type's name, and so does a differential saved from it.
+    const std::string reference = StoreLayout(*NewDocument(), "a.trk3");
+    ASSERT_TRUE(doc_->LoadFromFile(reference));
+    ASSERT_TRUE(MergeDifferential(
+        *doc_, (std::filesystem::path(VIREON_TEST_DATA) / "reproducers" /
+                "differential_merge-signal-type-the-library-lacks-dropped-by-save-differential.trkd")
+                   .string()));
+    const std::string differential = (folder_.Path() / "b.trkd").string();
+    ASSERT_TRUE(SaveDifferential(*doc_, reference, differential));
+
+    auto merged = NewDocument();
+    ASSERT_TRUE(merged->LoadFromFile(reference));
+    ASSERT_TRUE(MergeDifferential(*merged, differential));
+
+    const cNode* node = merged->FindNearestNode(20200.0f, 20000.0f, 0.01f);
+    ASSERT_NE(node, nullptr);
+    const auto* signal = dynamic_cast<const cSignal*>(node->GetFirstFeature());
+    ASSERT_NE(signal, nullptr);
+    EXPECT_FALSE(signal->UsesDefaultType());
+    EXPECT_EQ(signal->GetSignalTypeName(), "Colleague Home");
+}
+
+TEST_F(DifferentialMergeTest, ALinkWhoseNodeMovedArrivesWithItsSettings)
+{
+    // Moved half a unit, the node is the same node changed, but the far
+    // node no longer finds the link there: the merge deletes it and makes it
+    // again from what the file says of it. Moved just short of a unit, the
+    // node stands a unit away where the file puts it: a new node.
+    TrackLayingSettings settings;
+    settings.speedLimit = 45.0f;
+    settings.smoke = 1;
+    for (const float moved : {0.5f, 0.998f})
+    {
+        SCOPED_TRACE(moved);
+        auto a = NewDocument();
+        Lay(*a, AddNode(*a, 1000.0f, 1000.0f), AddNode(*a, 1100.0f, 1000.0f), settings);
+        auto b = NewDocument();
+        Lay(*b, AddNode(*b, 1000.0f - moved, 1000.0f), AddNode(*b, 1100.0f, 1000.0f), settings);
+        const std::string reference = StoreLayout(*a, "a.trk3");
+        const std::string differential = (folder_.Path() / "b.trkd").string();
+        ASSERT_TRUE(SaveDifferential(*b, reference, differential));
+
+        ASSERT_TRUE(doc_->LoadFromFile(reference));
+        ASSERT_TRUE(MergeDifferential(*doc_, differential));
+
+        EXPECT_EQ(Snapshot(*doc_), Snapshot(*b));
+    }
 }
 
 TEST_F(DifferentialMergeTest, SceneryMergedFromAFileArrivesUnderItsOwnNames)

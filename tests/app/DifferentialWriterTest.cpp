@@ -70,6 +70,20 @@ TEST_F(DifferentialWriterTest, NodeMovedLessThanOneIsTheSameNodeChanged)
                                               "</VireonDiff>\n");
 }
 
+TEST_F(DifferentialWriterTest, FeaturesInAnotherOrderWriteNothing)
+{
+    auto reference = NewDocument();
+    auto current = NewDocument();
+    cNode* before = AddNode(*reference, 1000.0f, 1000.0f);
+    before->AddFeature(new cStop(reference.get(), 1000.0f, 1000.0f));
+    before->AddFeature(new cReverse(reference.get(), 1000.0f, 1000.0f));
+    cNode* after = AddNode(*current, 1000.0f, 1000.0f);
+    after->AddFeature(new cReverse(current.get(), 1000.0f, 1000.0f));
+    after->AddFeature(new cStop(current.get(), 1000.0f, 1000.0f));
+
+    EXPECT_EQ(Diff(*current, *reference), std::string(Opening) + "</VireonDiff>\n");
+}
+
 TEST_F(DifferentialWriterTest, NewNodeWritesWhatItNeeds)
 {
     auto reference = NewDocument();

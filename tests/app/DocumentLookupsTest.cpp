@@ -238,6 +238,7 @@ TEST_F(DocumentLookupsTest, LayingALinkUsesTheNodesAtItsEnds)
         {"1.9 long, forced", Base + 100.0f, Base, Base + 100.0f, Base + 1.9f, true, 1.9f, 3, false},
         {"both ends on one node", Base + 1.5f, Base, Base - 1.5f, Base, false, 0.0f, 1, false},
         {"outside the map", -5.0f, 5.0f, 20.0f, 5.0f, false, 0.0f, 1, false},
+        {"ending outside the map: no node left", Base + 100.0f, Base, -5.0f, Base, false, 0.0f, 1, false},
     };
     for (const Case& c : cases)
     {
@@ -255,6 +256,40 @@ TEST_F(DocumentLookupsTest, LayingALinkUsesTheNodesAtItsEnds)
         EXPECT_EQ(LinksAt(standing), c.fromStanding ? 1 : 0) << c.what;
         Document().OnNewDocument();
     }
+}
+
+TEST_F(DocumentLookupsTest, ALinkANodeHasNoRoomForIsNotLaid)
+{
+    // Four links leave one end of the node; a fifth at that end is refused
+    // whichever way it is laid, leaving neither a link nor a node.
+    cNode* full = AddNode(Base, Base, AlongY);
+    for (int i = 0; i < cNode::SlotCount; ++i)
+        Lay(full, AddNode(Base - 30.0f + 20.0f * i, Base + 100.0f, AlongY));
+    cNode* standing = AddNode(Base + 100.0f, Base + 100.0f, AlongY);
+    struct Case
+    {
+        const char* what;
+        float startX, startY, endX, endY;
+        bool forced;
+    };
+    const Case cases[] = {
+        {"to a new node", Base, Base, Base - 50.0f, Base + 100.0f, false},
+        {"from a new node", Base - 50.0f, Base + 100.0f, Base, Base, false},
+        {"to a standing node", Base, Base, Base + 100.0f, Base + 100.0f, false},
+        {"forced, as the import lays", Base, Base, Base - 50.0f, Base + 100.0f, true},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(Document().LayLink(c.startX, c.startY, 0.0f, c.endX, c.endY, 0.0f, {}, c.forced), 0.0f)
+            << c.what;
+        EXPECT_EQ(Document().GetMap().CountNodes(), 6) << c.what;
+        EXPECT_EQ(LinksAt(full), 4) << c.what;
+        EXPECT_EQ(LinksAt(standing), 0) << c.what;
+    }
+    EXPECT_FALSE(Document().IsModified());
+    // The node's other end has room.
+    EXPECT_GT(Document().LayLink(Base, Base, 0.0f, Base, Base - 50.0f, 0.0f, {}, false), 0.0f);
+    EXPECT_EQ(LinksAt(full), 5);
 }
 
 TEST_F(DocumentLookupsTest, LayingTheSameLinkTwiceAnswersTheFirst)

@@ -3,6 +3,7 @@
 
 #include "app/LayoutGlobals.h"
 #include "app/TrackDoc.h"
+#include "app/VRNMap.h"
 #include "platform/core/Archive.h"
 #include "tests/app/ProgramSandbox.h"
 
@@ -135,6 +136,33 @@ TEST_F(HostileLayoutTest, OpenThenSaveLosesNothing)
         EXPECT_TRUE(saves[2] == saves[1])
             << "the third save differs from byte " << FirstDifference(saves[1], saves[2]);
     }
+}
+
+TEST_F(HostileLayoutTest, ADamagedLayoutSavedAndOpenedAgainListsItsLinkInTheSameCells)
+{
+    // A damaged file of a link from (20000, 20000) to (20100, 20100): the
+    // map lists it where its curve passes, in the file and in its save.
+    const auto listings = [this]
+    {
+        std::vector<std::size_t> listed;
+        for (float along = 0.0f; along <= 100.0f; along += 5.0f)
+        {
+            const CVRNMap::LinkList* links = doc_->GetMap().GetLinkList(20000.0f + along, 20000.0f + along);
+            listed.push_back(links != nullptr ? links->size() : 0);
+        }
+        return listed;
+    };
+    ASSERT_TRUE(doc_->OpenLayout(
+        Reproducer("layout_roundtrip-damaged-file-link-listed-in-map-only-until-first-save.trk3").string()));
+    const std::vector<std::size_t> opened = listings();
+    EXPECT_EQ(opened, std::vector<std::size_t>(opened.size(), 1));
+    const std::filesystem::path saved = folder_.Path() / "saved.trk3";
+    ASSERT_TRUE(doc_->SaveLayout(saved.string()));
+    const std::string first = ReadWholeFile(saved);
+    ASSERT_TRUE(doc_->OpenLayout(saved.string()));
+    EXPECT_EQ(listings(), opened);
+    ASSERT_TRUE(doc_->SaveLayout(saved.string()));
+    EXPECT_TRUE(ReadWholeFile(saved) == first);
 }
 
 TEST_F(HostileLayoutTest, ARefusedLayoutLeavesANewOne)

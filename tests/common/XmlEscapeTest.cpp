@@ -1,4 +1,5 @@
 #include "common/XmlEscape.h"
+#include "common/XmlNode.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,13 @@ TEST(XmlEscapeTest, DecodingUndoesEscaping)
     const std::string text = "<a href=\"x\">R&D's</a> &amp; \xE9";
     EXPECT_EQ(EscapeXml(text), "&lt;a href=&quot;x&quot;&gt;R&amp;D&apos;s&lt;/a&gt; &amp;amp; \xE9");
     EXPECT_EQ(DecodeXmlText(EscapeXml(text)), text);
+
+    // A line break survives the reader, which joins and trims lines.
+    const std::string lines = "two\r\nlines \n";
+    EXPECT_EQ(EscapeXml(lines), "two&#13;&#10;lines &#10;");
+    cXmlNode root;
+    ASSERT_EQ(root.LoadText("<a>\n<t>" + EscapeXml(lines) + "</t>\n</a>\n"), 0);
+    EXPECT_EQ(DecodeXmlText(root.GetValue("t")), lines);
 }
 
 } // namespace

@@ -167,7 +167,7 @@ TEST_F(FeatureKindRecordsTest, DifferentialElementsCarryTheCommonElements)
                       "\t\t<updn>0</updn>\n"
                       "\t\t<only>0</only>\n"
                       "\t\t<except>0</except>\n"
-                      "\t\t<route>Up&gt;Down\nEx*&gt;Z*</route>\n"
+                      "\t\t<route>Up&gt;Down&#10;Ex*&gt;Z*</route>\n"
                       "\t</Feature>\n");
 
     for (std::size_t i = 0; i < kinds_.size(); ++i)
@@ -176,17 +176,12 @@ TEST_F(FeatureKindRecordsTest, DifferentialElementsCarryTheCommonElements)
         std::string element;
         kinds_[i]->WriteFeatureXmlEnd(element);
         FeatureCreation read = CreateFeatureForTag(kinds_[i]->GetTypeName(), &Document());
-        // The element without its indentation and line ends; a line feed
-        // inside the route list stays.
-        std::string joined;
-        for (std::size_t at = 0; at < element.size(); ++at)
-        {
-            const bool endsLine =
-                element[at] == '\n' && (at + 1 == element.size() || element[at + 1] == '\t');
-            if (element[at] != '\t' && !endsLine)
-                joined += element[at];
-        }
-        read.feature->ReadXml(cXmlNode(joined));
+        // Read as the merge reads a file: lines trimmed and joined; the line
+        // feed inside the route list is written as a reference.
+        cXmlNode root;
+        ASSERT_EQ(root.LoadText("<Node>\n" + element + "</Node>\n"), 0);
+        ASSERT_EQ(root.GetChildCount(), 1);
+        read.feature->ReadXml(*root.GetChild(0));
         EXPECT_TRUE(read.feature->IsEqual(*kinds_[i]));
     }
 }

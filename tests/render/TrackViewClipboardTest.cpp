@@ -1,6 +1,7 @@
 #include "tests/trains/TrainTrackFixture.h"
 
 #include "app/Cell.h"
+#include "app/LayoutGlobals.h"
 #include "platform/gfx/RecordingDevice.h"
 #include "render/TrackView.h"
 #include "terrain/SceneryItem.h"
@@ -10,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <numbers>
 #include <string>
@@ -169,6 +172,39 @@ TEST_F(TrackViewClipboardTest, CopyThenPasteIntoTheSameLayoutAddsNothing)
     EXPECT_EQ(LayoutText(), before);
     EXPECT_EQ(Nodes(), 6);
     EXPECT_EQ(Links(), 5);
+}
+
+TEST_F(TrackViewClipboardTest, AFifthLinkAtOneEndOfANodeIsNotLaidAndTheLayoutSavesAsItIs)
+{
+    // Four links leave (20000, 20000) northwards; the fifth is refused, and
+    // the node it would have reached is made by the line after it.
+    Paste(ReadWholeFile(std::filesystem::path(VIREON_TEST_DATA) / "reproducers" /
+                        "paste-fifth-link-on-one-side-of-a-node-kept-half-joined.txt"));
+
+    EXPECT_EQ(host_.LastMessage().text, "Error - too many links on node");
+    EXPECT_EQ(Nodes(), 7);
+    EXPECT_EQ(Links(), 5);
+    const cNode* lone = NodeAt(19960.0f, 20100.0f);
+    ASSERT_NE(lone, nullptr);
+    EXPECT_EQ(lone->LinkToward(20000.0f, 20000.0f), nullptr);
+    EXPECT_NE(lone->LinkToward(19960.0f, 20200.0f), nullptr);
+
+    // The program's own build writes the file and reads it back.
+    struct RunningBuild
+    {
+        RunningBuild() { ProgramBuild = HighestProgramBuild; }
+        ~RunningBuild() { ProgramBuild = 0; }
+    } build;
+    TemporaryFolder folder;
+    const std::filesystem::path saved = folder.Path() / "saved.trk3";
+    ASSERT_TRUE(Document().SaveLayout(saved.string()));
+    const std::string first = ReadWholeFile(saved);
+    ASSERT_TRUE(Document().OpenLayout(saved.string()));
+    ASSERT_TRUE(Document().SaveLayout(saved.string()));
+    const std::string second = ReadWholeFile(saved);
+    EXPECT_TRUE(second == first) << "they differ from byte "
+                                 << std::mismatch(first.begin(), first.end(), second.begin(), second.end()).first -
+                                        first.begin();
 }
 
 TEST_F(TrackViewClipboardTest, CopyWithAFollowedTrainGivesItsMakeUp)

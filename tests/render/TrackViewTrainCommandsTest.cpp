@@ -9,6 +9,7 @@
 #include "signalling/LeverFrame.h"
 #include "tests/render/HeadlessTrackView.h"
 #include "tests/support/RecordingScript.h"
+#include "tests/support/TemporaryFolder.h"
 #include "trains/CabWindow.h"
 #include "trains/SmokePuff.h"
 
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 namespace
 {
@@ -232,11 +234,20 @@ TEST_F(TrackViewTrainCommandsTest, FastForwardRunsTheClockAheadTenSecondsAStepTh
     EXPECT_EQ(ClockStepSeconds, 1);
     EXPECT_TRUE(view_.IsPaused());
 
-    // A time that is no time of day runs nothing.
-    host_.QueueText("25:00");
-    view_.FastForward();
-    EXPECT_NE(host_.LastMessage().text.find("hh:mm"), std::string::npos);
-    EXPECT_EQ(runs.GetTimerEvents(), 30 * 60);
+    // A time that is no time of day runs nothing; a number too large for an
+    // int never wraps round to one that is.
+    const std::string beyondInt = ReadWholeFile(std::filesystem::path(VIREON_TEST_DATA) / "reproducers" /
+                                                "fast_forward-time-prompt-hour-past-int-range-accepted.txt");
+    for (const std::string& text : {std::string("25:00"), std::string("12:60"), std::string("-1:30"),
+                                    std::string("12:30 pm"), std::string("12"), std::string(":30"),
+                                    std::string("12:4294967326"), beyondInt})
+    {
+        SCOPED_TRACE(text);
+        host_.QueueText(text);
+        view_.FastForward();
+        EXPECT_EQ(host_.LastMessage().text, "Give the time as hh:mm, from 00:00 to 23:59.");
+        EXPECT_EQ(runs.GetTimerEvents(), 30 * 60);
+    }
 }
 
 TEST_F(TrackViewTrainCommandsTest, FastForwardOffersCancelWhichLeavesTheClockAndTheRunAsTheyWere)

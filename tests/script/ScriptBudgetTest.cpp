@@ -92,25 +92,36 @@ TEST(ScriptBudgetTest, InStrWithoutSoughtTextFindsItAtTheStart)
 }
 
 // Each statement on 8 MiB texts takes longer than many short ones: the run
-// reads the clock by the bytes handled, so the stop comes within a few
-// statements of the budget's end. Every reading of this clock moves it on
-// 250 ms, so that the 2 s budget ends at the eighth reading.
-TEST(ScriptBudgetTest, LoopsOverLongTextsStopOnTime)
+// reads the clock by the bytes handled, and ends at the last reading before
+// its 2 s budget does, however slow the build. Every reading of the clock
+// moves it on as long as the work between two readings takes.
+TEST(ScriptBudgetTest, LoopsOverLongTextsStopWithinTheBudget)
 {
-    ScopedRunLimits limits({.loopPasses = 1'000'000, .milliseconds = 2000, .callDepth = 32});
-    SteppingClock clock{250, 1000};
-    platform::SetCurrentClock(&clock);
-    ScriptOutputCapture output;
-    std::unique_ptr<cScript> script = LoadedScript(Reproducer("script-8MiB-texts-overrun-the-2s-budget.txt"));
-    const std::clock_t started = std::clock();
+    for (const std::int64_t step : {250, 300, 700})
+    {
+        SCOPED_TRACE(step);
+        ScopedRunLimits limits({.loopPasses = 1'000'000, .milliseconds = 2000, .callDepth = 32});
+        SteppingClock clock{step, 1000};
+        platform::SetCurrentClock(&clock);
+        ScriptOutputCapture output;
+        std::unique_ptr<cScript> script = LoadedScript(Reproducer("script-8MiB-texts-overrun-the-2s-budget.txt"));
+        // The run's first reading of the clock is the next one.
+        const std::int64_t started = clock.HighResolutionCounter() + step;
+        const std::clock_t processorStarted = std::clock();
 
-    script->CallFunction("OnTimer()", nullptr, {});
+        script->CallFunction("OnTimer()", nullptr, {});
 
-    platform::SetCurrentClock(nullptr);
-    // Read every 256 statements only, the clock let some 2 000 statements
-    // on 8 MiB texts run, minutes of work.
-    EXPECT_LT(double(std::clock() - started) / CLOCKS_PER_SEC, 20.0);
-    EXPECT_EQ(output.Text().find("**Script stopped: it ran for more than 2000 ms.\r\n"), 0u) << output.Text();
+        // The reading after the last one the run made.
+        const std::int64_t ended = clock.HighResolutionCounter() - step;
+        platform::SetCurrentClock(nullptr);
+        EXPECT_LE(ended - started, 2000);
+        EXPECT_GT(ended - started, 2000 - 2 * step);
+        // Read every 256 statements only, the clock let some 2 000 statements
+        // on 8 MiB texts run, minutes of work.
+        EXPECT_LT(double(std::clock() - processorStarted) / CLOCKS_PER_SEC, 20.0);
+        EXPECT_EQ(output.Text().find("**Script stopped: it would run for more than 2000 ms.\r\n"), 0u)
+            << output.Text();
+    }
 }
 
 TEST(ScriptBudgetTest, ALoopOfLoadRequestsQueuesOneLoad)

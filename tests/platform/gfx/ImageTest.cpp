@@ -1,5 +1,7 @@
 #include "platform/gfx/Image.h"
 
+#include "platform/gfx/ImageDecoders.h"
+
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +10,12 @@
 #define STB_IMAGE_WRITE_STATIC
 #include <stb/stb_image_write.h>
 
+#include <zlib.h>
+
 #include <cstdlib>
-#include <ctime>
+#include <filesystem>
+#include <span>
+#include <string>
 
 using namespace platform::gfx;
 
@@ -168,26 +174,108 @@ TEST(ImageTest, OversizedAndDamagedPicturesAreRefused)
 namespace
 {
 
-// A progressive JPEG of width x height, one component, of `scans` AC scans
-// that hold no data, Huffman or arithmetic coded, as the reproducers'
-// map_picture-progressive-jpeg-empty-scans-generator.py writes it.
-std::string EmptyScans(int width, int height, int scans, bool arithmetic)
+std::string Word(int value)
 {
-    const auto word = [](int value) { return std::string{char(value >> 8), char(value & 0xFF)}; };
+    return {char(value >> 8), char(value & 0xFF)};
+}
+
+std::string LittleWord(int value)
+{
+    return {char(value & 0xFF), char(value >> 8)};
+}
+
+// A progressive JPEG of width x height, one component, Huffman or
+// arithmetic coded: a scan of the blocks' averages, `dataBytes` of zeros
+// (one bit a block makes every average 0, mid grey), then `scans` scans of
+// the rest that hold no data, as the reproducers'
+// map_picture-progressive-jpeg-empty-scans-generator.py writes them.
+std::string ProgressiveJpeg(int width, int height, std::size_t dataBytes, int scans, bool arithmetic)
+{
     std::string out = "\xFF\xD8";
-    out += "\xFF\xDB" + word(67) + '\0' + std::string(64, '\1');
-    out += std::string(arithmetic ? "\xFF\xCA" : "\xFF\xC2") + word(11) + '\x08' + word(height) +
-           word(width) + std::string("\x01\x01\x11\x00", 4);
-    // AC table 0: one code of length 1, for a run of empty blocks.
+    out += "\xFF\xDB" + Word(67) + '\0' + std::string(64, '\1');
+    out += std::string(arithmetic ? "\xFF\xCA" : "\xFF\xC2") + Word(11) + '\x08' + Word(height) + Word(width) +
+           std::string("\x01\x01\x11\x00", 4);
+    // DC table 0: one code of length 1, for no change; AC table 0: one
+    // code of length 1, for a run of empty blocks.
     if (!arithmetic)
-        out += "\xFF\xC4" + word(20) + '\x10' + '\x01' + std::string(15, '\0') + '\xE0';
-    const std::string scan = "\xFF\xDA" + word(8) + std::string("\x01\x01\x00\x01\x3F\x00", 6);
+    {
+        out += "\xFF\xC4" + Word(20) + '\x00' + '\x01' + std::string(15, '\0') + '\x00';
+        out += "\xFF\xC4" + Word(20) + '\x10' + '\x01' + std::string(15, '\0') + '\xE0';
+    }
+    out += "\xFF\xDA" + Word(8) + std::string("\x01\x01\x00\x00\x00\x00", 6) + std::string(dataBytes, '\0');
+    const std::string scan = "\xFF\xDA" + Word(8) + std::string("\x01\x01\x00\x01\x3F\x00", 6);
     for (int n = 0; n < scans; ++n)
         out += scan;
     return out + "\xFF\xD9";
 }
 
+// A GIF of a black and white palette whose screen is width x height, with a
+// first frame of one pixel when `frame`.
+std::string OnePixelGif(int width, int height, bool frame)
+{
+    std::string out = "GIF89a" + LittleWord(width) + LittleWord(height) + std::string("\x80\x00\x00", 3) +
+                      std::string("\x00\x00\x00\xFF\xFF\xFF", 6);
+    if (frame)
+        out += std::string("\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00", 15);
+    return out + ";";
+}
+
+// A PNG of width x height grey pixels whose image data is `rows` rows of
+// zeros (each with its filter byte), deflated.
+std::string GreyPng(int width, int height, int rows)
+{
+    const auto chunk = [](const char* type, const std::string& data)
+    {
+        const std::string typed = type + data;
+        const auto crc = static_cast<std::uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size())));
+        return Word(int(data.size() >> 16)) + Word(int(data.size() & 0xFFFF)) + typed + Word(int(crc >> 16)) +
+               Word(int(crc & 0xFFFF));
+    };
+    const std::string header = Word(0) + Word(width) + Word(0) + Word(height) + std::string("\x08\x00\x00\x00\x00", 5);
+    const std::string raw(std::size_t(rows) * (width + 1), '\0');
+    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+    std::string packed(packedSize, '\0');
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
+              static_cast<uLong>(raw.size()), 9);
+    packed.resize(packedSize);
+    return "\x89PNG\r\n\x1A\n" + chunk("IHDR", header) + chunk("IDAT", packed) + chunk("IEND", "");
+}
+
 } // namespace
+
+// Checked against what their files can hold before room is made for their
+// pixels: a decoder makes up what a file lacks, 64 million pixels from a few
+// bytes.
+TEST(ImageTest, PicturesWhoseFilesCannotHoldTheirPixelsAreRefused)
+{
+    const struct
+    {
+        const char* what;
+        std::string file;
+        bool decodes;
+    } cases[] = {
+        {"gif: one pixel on an 8192 x 8192 screen",
+         ReadWholeFile(std::filesystem::path(VIREON_TEST_DATA) / "reproducers" /
+                       "map_picture-35-byte-gif-one-pixel-frame-decoded-to-64-Mpixels.gif"),
+         false},
+        {"gif: an 8192 x 8192 screen and no frame", OnePixelGif(8192, 8192, false), false},
+        {"gif: one pixel on a screen of one", OnePixelGif(1, 1, true), true},
+        {"gif: one pixel on a screen of 2048, within what two codes can give", OnePixelGif(2048, 1, true), true},
+        {"jpeg: 8192 x 8192 and no data", ProgressiveJpeg(8192, 8192, 0, 1, false), false},
+        {"jpeg: 8192 x 8192, a bit for every other block", ProgressiveJpeg(8192, 8192, 65536, 1, false), false},
+        {"jpeg: 256 x 256, a bit for every block", ProgressiveJpeg(256, 256, 128, 1, false), true},
+        {"jpeg: arithmetic coded, 8192 x 8192 and no data", ProgressiveJpeg(8192, 8192, 0, 1, true), false},
+        {"png: 8192 x 8192 of one row", GreyPng(8192, 8192, 1), false},
+        {"png: 256 x 256 of every row", GreyPng(256, 256, 256), true},
+    };
+    TemporaryFolder folder;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(DecodeImageFile(folder.Write("picture", c.file)).has_value(), c.decodes);
+    }
+}
 
 // Each scan goes over every block again, data or none: a file of many
 // empty scans would keep the decoder busy for minutes. Real files have a
@@ -198,18 +286,19 @@ TEST(ImageTest, ProgressiveJpegsOfEndlessScansAreRefused)
     for (const bool arithmetic : {false, true})
     {
         SCOPED_TRACE(arithmetic ? "arithmetic" : "huffman");
-        const auto few = DecodeImageFile(folder.Write("few.jpg", EmptyScans(16, 8, 10, arithmetic)));
+        const auto few = DecodeImageFile(folder.Write("few.jpg", ProgressiveJpeg(16, 8, 1, 10, arithmetic)));
         ASSERT_TRUE(few);
         EXPECT_EQ(few->width, 16);
         EXPECT_EQ(few->At(15, 7), 0xFF808080u) << "no data: mid grey";
-        EXPECT_TRUE(DecodeImageFile(folder.Write("most.jpg", EmptyScans(16, 8, 99, arithmetic))));
-        EXPECT_FALSE(DecodeImageFile(folder.Write("endless.jpg", EmptyScans(16, 8, 5000, arithmetic))));
+        EXPECT_TRUE(DecodeImageFile(folder.Write("most.jpg", ProgressiveJpeg(16, 8, 1, 99, arithmetic))));
+        EXPECT_FALSE(DecodeImageFile(folder.Write("endless.jpg", ProgressiveJpeg(16, 8, 1, 5000, arithmetic))));
     }
-    // 8192 x 8192 pixels and 1 000 scans in 10 KB; processor time, so that a
-    // busy machine does not count.
-    const std::clock_t started = std::clock();
-    EXPECT_FALSE(
-        DecodeImageFile(std::filesystem::path(VIREON_TEST_DATA) / "reproducers" /
-                        "map_picture-10KB-progressive-jpeg-of-1000-empty-scans-decodes-for-seconds.jpg"));
-    EXPECT_LT(double(std::clock() - started) / CLOCKS_PER_SEC, 3.0);
+    // 8192 x 8192 pixels and 1 000 scans in 10 KB, none of which holds data:
+    // refused before a scan is read or a pixel made.
+    const std::string endless = ReadWholeFile(
+        std::filesystem::path(VIREON_TEST_DATA) / "reproducers" /
+        "map_picture-10KB-progressive-jpeg-of-1000-empty-scans-decodes-for-seconds.jpg");
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(endless.data()), endless.size());
+    EXPECT_TRUE(IsJpeg(bytes));
+    EXPECT_FALSE(JpegHoldsItsPixels(bytes));
 }

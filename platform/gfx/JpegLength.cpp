@@ -1,0 +1,127 @@
+#include "platform/gfx/ImageDecoders.h"
+
+#include <algorithm>
+#include <array>
+
+namespace platform::gfx
+{
+
+namespace
+{
+
+constexpr std::size_t MostJpegComponents = 4;
+
+struct JpegFrame
+{
+    unsigned width = 0;
+    unsigned height = 0;
+    bool arithmetic = false;
+    std::array<std::uint8_t, MostJpegComponents> horizontal{};
+    std::array<std::uint8_t, MostJpegComponents> vertical{};
+    std::size_t components = 0;
+};
+
+bool IsFrameMarker(std::uint8_t marker)
+{
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+// Reads the frame header of `length` bytes at `at`.
+bool ReadFrame(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t length, std::uint8_t marker,
+               JpegFrame& frame)
+{
+    if (length < 6)
+        return false;
+    frame.height = BigEndianWord(bytes, at + 1);
+    frame.width = BigEndianWord(bytes, at + 3);
+    frame.components = bytes[at + 5];
+    frame.arithmetic = marker >= 0xC9;
+    if (frame.components == 0 || frame.components > MostJpegComponents || length < 6 + 3 * frame.components)
+        return false;
+    for (std::size_t c = 0; c < frame.components; ++c)
+    {
+        const std::uint8_t sampling = bytes[at + 7 + 3 * c];
+        frame.horizontal[c] = sampling >> 4;
+        frame.vertical[c] = sampling & 0x0F;
+        if (frame.horizontal[c] == 0 || frame.vertical[c] == 0)
+            return false;
+    }
+    return true;
+}
+
+// The 8 x 8 blocks of every component, each at its own sampling.
+std::uint64_t Blocks(const JpegFrame& frame)
+{
+    const unsigned mostHorizontal = *std::max_element(frame.horizontal.begin(), frame.horizontal.end());
+    const unsigned mostVertical = *std::max_element(frame.vertical.begin(), frame.vertical.end());
+    std::uint64_t blocks = 0;
+    for (std::size_t c = 0; c < frame.components; ++c)
+    {
+        const std::uint64_t width = (std::uint64_t{frame.width} * frame.horizontal[c] + mostHorizontal - 1) /
+                                    mostHorizontal;
+        const std::uint64_t height = (std::uint64_t{frame.height} * frame.vertical[c] + mostVertical - 1) /
+                                     mostVertical;
+        blocks += (width + 7) / 8 * ((height + 7) / 8);
+    }
+    return blocks;
+}
+
+// The entropy-coded bytes of the scan that begins at `at`, which then passes
+// them: everything up to a marker other than a restart.
+std::uint64_t SkipScanData(std::span<const std::uint8_t> bytes, std::size_t& at)
+{
+    const std::size_t start = at;
+    while (at + 1 < bytes.size())
+    {
+        if (bytes[at] == 0xFF && bytes[at + 1] != 0x00 && (bytes[at + 1] < 0xD0 || bytes[at + 1] > 0xD7))
+            break;
+        ++at;
+    }
+    if (at + 1 >= bytes.size())
+        at = bytes.size();
+    return at - start;
+}
+
+} // namespace
+
+bool JpegHoldsItsPixels(std::span<const std::uint8_t> bytes)
+{
+    JpegFrame frame;
+    bool framed = false;
+    std::uint64_t data = 0;
+    std::size_t at = 2;
+    while (at + 1 < bytes.size())
+    {
+        if (bytes[at] != 0xFF)
+            return false;
+        const std::uint8_t marker = bytes[at + 1];
+        at += 2;
+        if (marker == 0xD9)
+            break;
+        if (marker == 0xFF || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
+        {
+            at -= marker == 0xFF ? 1 : 0; // a fill byte before a marker
+            continue;
+        }
+        if (bytes.size() - at < 2 || BigEndianWord(bytes, at) < 2 || BigEndianWord(bytes, at) > bytes.size() - at)
+            return false;
+        const std::size_t length = BigEndianWord(bytes, at);
+        if (IsFrameMarker(marker))
+        {
+            if (!ReadFrame(bytes, at + 2, length - 2, marker, frame))
+                return false;
+            framed = true;
+        }
+        at += length;
+        if (marker == 0xDA)
+            data += SkipScanData(bytes, at);
+    }
+    if (!framed || frame.width == 0 || frame.height == 0)
+        return false;
+    // A Huffman code is a bit at the least, and every block of a component
+    // has one for its average at the least. Arithmetic coding packs a plain
+    // picture into less than that, but into nothing only when there is none.
+    return frame.arithmetic ? data > 0 : Blocks(frame) <= data * 8;
+}
+
+} // namespace platform::gfx
