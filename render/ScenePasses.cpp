@@ -195,7 +195,7 @@ void ScenePasses::RenderScene(CTrackView& view, cTrackDoc& document)
             Timed(TreeBillboards, [&] { billboards_.Render(view, *device); });
     }
     Timed(Links, [&] { RenderRenderLinks(view); });
-    Timed(SignalFlags, [&] { signals_.Render(view, nodes_.Items()); });
+    Timed(SignalFlags, [&] { signals_.Render(view, document.GetActiveFeatureList()); });
     Timed(Trains, [&] { DrawTrains(view, document); });
     Timed(Smoke, [&] { RenderSmoke(view); });
     device->SetDarkness(0);
