@@ -67,13 +67,25 @@ void AddProjectedLine(CTrackView& view, float x1, float y1, float x2, float y2, 
         view.AddLabel(LineLabel(sx1, sy1, sx2, sy2, colour));
 }
 
-void AddTrackAids(cNode& node, CTrackView& view, int sx, int sy, float distance)
+// The line across a drawn node, whose ends near the camera lie off the
+// screen: drawn while both lie before the camera, cut by the window.
+void AddCrossingLine(cNode& node, CTrackView& view)
 {
     const double across = node.GetHeading() + std::numbers::pi / 2;
     const float ax = static_cast<float>(std::sin(across)) * CrossingHalfWidth;
     const float ay = static_cast<float>(std::cos(across)) * CrossingHalfWidth;
-    AddProjectedLine(view, node.GetX() - ax, node.GetY() - ay, node.GetX() + ax, node.GetY() + ay,
-                     node.GetHeight(), AidLineColour);
+    std::array<int, 4> ends{};
+    std::array<float, 2> depths{};
+    view.ProjectToScreen(node.GetX() - ax, node.GetY() - ay, node.GetHeight(), ends[0], ends[1], depths[0]);
+    view.ProjectToScreen(node.GetX() + ax, node.GetY() + ay, node.GetHeight(), ends[2], ends[3], depths[1]);
+    const auto beforeCamera = [](float depth) { return depth >= 0.0f && depth <= 1.0f; };
+    if (beforeCamera(depths[0]) && beforeCamera(depths[1]))
+        view.AddLabel(LineLabel(ends[0], ends[1], ends[2], ends[3], AidLineColour));
+}
+
+void AddTrackAids(cNode& node, CTrackView& view, int sx, int sy, float distance)
+{
+    AddCrossingLine(node, view);
 
     if (distance < DetailRange)
     {
