@@ -195,8 +195,6 @@ void RenderNode(cNode& node, CTrackView& view, int pass)
 
 bool InRenderRange(const cNode& node, const CTrackView& view, float range)
 {
-    if (view.IsVisibleWithin(node.GetX(), node.GetY(), node.GetHeight(), range))
-        return true;
     const std::array<float, 3> eye = view.GetCameraEye();
     float lookX = 0, lookHeight = 0, lookY = 0;
     view.GetCameraTarget(lookX, lookHeight, lookY);
@@ -220,8 +218,9 @@ bool InRenderRange(const cNode& node, const CTrackView& view, float range)
             const cNode* far = link != nullptr ? link->OtherNode(&node) : nullptr;
             if (far == nullptr)
                 continue;
-            if (view.IsVisibleWithin(far->GetX(), far->GetY(), far->GetHeight(), range) ||
-                own * offAhead(*far) < 0.0)
+            // The bearings first: they cost less than projecting the far end.
+            if (own * offAhead(*far) < 0.0 ||
+                view.IsVisibleWithin(far->GetX(), far->GetY(), far->GetHeight(), range))
                 return true;
         }
     }

@@ -9,8 +9,9 @@ class cNode;
 // `pass` goes unchanged to each feature.
 void RenderNode(cNode& node, CTrackView& view, int pass);
 
-// Whether the node is drawn this frame: it, or the far end of one of its
-// links, is seen within `range`; a link of it crosses the camera's line of
-// sight; or it holds a roundhouse that the camera stands within 100 m of,
-// whose building reaches far beyond its node.
+// Whether a node not itself seen within `range` is drawn this frame all the
+// same: a link of it crosses the camera's line of sight, or its far end is
+// seen within `range`; or it holds a roundhouse that the camera stands
+// within 100 m of, whose building reaches far beyond its node. The caller
+// has looked at the node itself, which is the cheaper question.
 bool InRenderRange(const cNode& node, const CTrackView& view, float range);
