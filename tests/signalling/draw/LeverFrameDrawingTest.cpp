@@ -181,6 +181,18 @@ TEST_F(LeverFrameDrawingTest, LeavingTheFrameLooksDownOnTheLayoutAgain)
     EXPECT_NEAR(camera.eye[1], view.GetViewCentre()[2] + camera.distance, 1e-3f);
 }
 
+TEST_F(LeverFrameDrawingTest, AClickTheFrameTakesStillEndsTheCabControlTool)
+{
+    view.OpenLeverFrame(frame, 1);
+    Draw();
+    const cLever& lever = *frame->GetLever(0);
+    ASSERT_GE(lever.screenX, 0);
+    view.SetToolMode(CTrackView::CabControlByHeightTool);
+    view.OnLButtonDown(static_cast<int>(lever.screenX), static_cast<int>(lever.screenY));
+    EXPECT_EQ(view.GetToolMode(), CTrackView::NoTool);
+    view.OpenLeverFrame(nullptr, 0);
+}
+
 TEST_F(LeverFrameDrawingTest, TheOperatorWalksAboutTheBoxButNotOutOfIt)
 {
     view.OpenLeverFrame(frame, 2);
