@@ -31,6 +31,9 @@ constexpr int ClickRingRadius = 5;
 constexpr float LastClickRadius = 1.0f;
 // Bearings are wrapped with the half turn the layouts were drawn with.
 constexpr double LineOfSightHalfTurn = 3.141;
+// Farther off the line of sight than this sine, the wrapping cannot turn a
+// bearing's sign.
+constexpr double SideSineSquared = 1e-4;
 constexpr float RoundHouseReach = 100.0f;
 
 constexpr std::uint32_t CoordinatesColour = 0x80C8C800;
@@ -193,15 +196,23 @@ void RenderNode(cNode& node, CTrackView& view, int pass)
         AddNodeSwitchOverlays(node, view);
 }
 
-bool InRenderRange(const cNode& node, const CTrackView& view, float range)
+bool InRenderRange(const cNode& node, const CTrackView& view, const std::function<bool(const cNode&)>& seen)
 {
     const std::array<float, 3> eye = view.GetCameraEye();
     float lookX = 0, lookHeight = 0, lookY = 0;
     view.GetCameraTarget(lookX, lookHeight, lookY);
-    const double facing = std::atan2(lookX, lookY);
-    // The bearing of a node from the camera, from straight ahead.
+    const double lookSquared = double(lookX) * lookX + double(lookY) * lookY;
+    // The bearing of a node from the camera, from straight ahead: only its
+    // sign counts. Off the line of sight the side comes from the cross
+    // product; within a hundredth of a radian of it, ahead or behind, from
+    // the wrapped angle, whose half turn is not quite pi.
     const auto offAhead = [&](const cNode& other)
     {
+        const double dx = other.GetX() - eye[0], dy = other.GetY() - eye[2];
+        const double cross = lookY * dx - lookX * dy;
+        if (cross * cross > SideSineSquared * lookSquared * (dx * dx + dy * dy))
+            return cross > 0.0 ? 1.0 : -1.0;
+        const double facing = std::atan2(lookX, lookY);
         double bearing = std::atan2(other.GetX() - eye[0], other.GetY() - eye[2]) - facing;
         while (bearing > LineOfSightHalfTurn)
             bearing -= 2 * LineOfSightHalfTurn;
@@ -218,9 +229,7 @@ bool InRenderRange(const cNode& node, const CTrackView& view, float range)
             const cNode* far = link != nullptr ? link->OtherNode(&node) : nullptr;
             if (far == nullptr)
                 continue;
-            // The bearings first: they cost less than projecting the far end.
-            if (own * offAhead(*far) < 0.0 ||
-                view.IsVisibleWithin(far->GetX(), far->GetY(), far->GetHeight(), range))
+            if (own * offAhead(*far) < 0.0 || seen(*far))
                 return true;
         }
     }

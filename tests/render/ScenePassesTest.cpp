@@ -175,6 +175,38 @@ TEST_F(ScenePassesTest, ANodeOutOfSightIsDrawnForASeenNeighbourOrItsRoundhouse)
     EXPECT_FALSE(Passes().GetNodes().Contains(roundhouse));
 }
 
+TEST_F(ScenePassesTest, NodesOutOfSightAreDrawnWhenTheirLinkCrossesTheLineOfSight)
+{
+    LookAlongY(Base, Base);
+    view.GetDevice()->UpdateProjection();
+    struct Case
+    {
+        const char* what;
+        float x1, y1, x2, y2;
+        bool drawn;
+    } const cases[] = {
+        {"across, ahead", Base - 60, Base + 10, Base + 60, Base + 10, true},
+        {"beside, one side", Base + 70, Base + 30, Base + 90, Base + 30, false},
+        {"across, behind", Base - 20, Base - 40, Base + 20, Base - 45, true},
+        {"from right behind to the right", Base, Base - 70, Base + 20, Base - 70, true},
+        {"from right behind to the left", Base, Base - 80, Base - 20, Base - 80, false},
+    };
+    std::vector<std::pair<cNode*, cNode*>> laid;
+    for (const Case& c : cases)
+    {
+        cNode* a = AddNode(c.x1, c.y1);
+        cNode* b = AddNode(c.x2, c.y2);
+        Lay(a, b);
+        laid.emplace_back(a, b);
+    }
+    view.RenderFrame();
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+    {
+        EXPECT_EQ(Passes().GetNodes().Contains(laid[i].first), cases[i].drawn) << cases[i].what;
+        EXPECT_EQ(Passes().GetNodes().Contains(laid[i].second), cases[i].drawn) << cases[i].what;
+    }
+}
+
 TEST_F(ScenePassesTest, ALinkDrawnTwiceBeforeItsBuildIsQueuedOnce)
 {
     cLink* link = Lay(AddNode(Base, Base + 10), AddNode(Base, Base + 60));
