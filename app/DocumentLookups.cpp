@@ -20,6 +20,9 @@ namespace
 // Far enough for any two points of the map.
 constexpr float AnyDistance = 9999999.0f;
 
+// Farther than any two points of one map block.
+constexpr float BlockSearchDistance = 99999.0f;
+
 // A node this close to a point stands at that point.
 constexpr float NodeSnapDistance = 2.0f;
 constexpr float ForcedNodeDistance = 0.05f;
@@ -112,6 +115,35 @@ cNode* cTrackDoc::FindNearestNodeAnywhere(float x, float y)
     cNode* nearest = nullptr;
     map_.FindNearestNodeInTree(x, y, best, nearest);
     return nearest;
+}
+
+float cTrackDoc::GetBlockNodeHeight(float x, float y)
+{
+    if (!(x >= 0.0f && y >= 0.0f) || x / CVRNMap::CellSize > HighestSearchedIndex ||
+        y / CVRNMap::CellSize > HighestSearchedIndex)
+        return 0.0f;
+    const int blockX = static_cast<int>(x / CVRNMap::CellSize) / CVRNMap::Fanout * CVRNMap::Fanout;
+    const int blockY = static_cast<int>(y / CVRNMap::CellSize) / CVRNMap::Fanout * CVRNMap::Fanout;
+    MapCellReader cells(map_);
+    float best = BlockSearchDistance;
+    float height = 0.0f;
+    for (int i = blockX; i < blockX + CVRNMap::Fanout; ++i)
+    {
+        for (int j = blockY; j < blockY + CVRNMap::Fanout; ++j)
+        {
+            const cCell* cell = cells.Get(static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(j));
+            for (const cNode* node = cell ? cell->GetFirstNode() : nullptr; node; node = node->GetNextInCell())
+            {
+                const float distance = PlanDistance(node->GetX(), node->GetY(), x, y);
+                if (distance < best)
+                {
+                    best = distance;
+                    height = node->GetHeight();
+                }
+            }
+        }
+    }
+    return height;
 }
 
 void cTrackDoc::ComputeDistanceFromZero()
@@ -227,14 +259,14 @@ cLink* cTrackDoc::FindLinkNear(float x, float y, const cLink* excluded, bool cut
     return found;
 }
 
-cLink* cTrackDoc::FindLinkNearWithHeight(float x, float y, float height)
+cLink* cTrackDoc::FindLinkNearWithHeight(float x, float y, float height, bool cutLinksOnly)
 {
     const CVRNMap::LinkList* links = map_.GetLinkList(x, y);
     if (!links)
         return nullptr;
     for (cLink* link : *links)
     {
-        if (link->SearchDistance3D(*this, x, y, height, nullptr, false) > -0.5f)
+        if (link->SearchDistance3D(*this, x, y, height, nullptr, cutLinksOnly) > -0.5f)
             return link;
     }
     return nullptr;

@@ -199,6 +199,9 @@ public:
     static constexpr int NodesExaminedPerCell = 99;
     // The nearest node over the whole map; for commands, never per frame.
     cNode* FindNearestNodeAnywhere(float x, float y);
+    // The height of the node nearest (x, y) among the 16 x 16 cells of the
+    // map block that holds the point; 0 when they hold none.
+    float GetBlockNodeHeight(float x, float y);
     // Every node's distance along the track from the node at the layout's
     // zero point; nodes the track does not lead to from there, and every
     // node when none stands there, keep cNode::DistanceNotReached.
@@ -225,8 +228,9 @@ public:
     cLink* FindLinkNear(float x, float y, const cLink* excluded, bool cutLinksOnly = false,
                         LinkSearchResult* result = nullptr);
     // As FindLinkNear, measured with the three-dimensional search distance
-    // (cLink::SearchDistance3D) with `height` as its margin.
-    cLink* FindLinkNearWithHeight(float x, float y, float height);
+    // (cLink::SearchDistance3D) with `height` as its margin; with
+    // `cutLinksOnly`, only links with a cutting.
+    cLink* FindLinkNearWithHeight(float x, float y, float height, bool cutLinksOnly = false);
     // The first link the map lists at (x, y) whose curve passes within 1.0
     // of the point.
     cLink* FindLinkAt(float x, float y);

@@ -182,8 +182,9 @@ void cLink::FitTerrain(CuttingTerrain& terrain, cTrackDoc& document) const
                 point.kind = formationKind;
                 terrain.AddPoint(point);
             }
-            const cLink* atOuter = document.FindLinkNearWithHeight(out[0], out[1], 0.0f);
-            const bool outerFree = atOuter == nullptr || atOuter->GetCuttingFlags() == 0;
+            // Any cut link covering the outer edge keeps it, whichever
+            // link the map lists first there.
+            const bool outerFree = document.FindLinkNearWithHeight(out[0], out[1], 0.0f, true) == nullptr;
             if ((outerFree || forced) && (!right || v[2] != 0.0f))
             {
                 point.x = out[0];

@@ -314,3 +314,11 @@ bool TransformLayout(cTrackDoc& document, LayoutTransform& transform)
     document.SetModifiedFlag();
     return true;
 }
+
+bool TransformLayoutOntoGround(cTrackDoc& document, LayoutTransform& transform)
+{
+    if (!TransformLayout(document, transform))
+        return false;
+    document.RecalculateSceneryElevations();
+    return true;
+}

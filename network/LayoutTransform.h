@@ -79,3 +79,7 @@ struct LayoutTransform
 // a message to the person and changing nothing, when the result would leave
 // the map; answers whether the layout was transformed.
 bool TransformLayout(cTrackDoc& document, LayoutTransform& transform);
+// TransformLayout as the Shift and Rotate Layout commands do it: afterwards
+// every scenery item and tree takes its height again from the track or the
+// ground it now stands on, and the trees are drawn anew.
+bool TransformLayoutOntoGround(cTrackDoc& document, LayoutTransform& transform);

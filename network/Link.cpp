@@ -575,6 +575,12 @@ void cLink::ApplyOptions(const TrackLayingSettings& settings, const ApplyFlags* 
         cuttingFlags_ = static_cast<std::uint8_t>(settings.automaticCutting);
     }
     DropCachedTypes();
+    // What the view made of the link shows the old track type, wires and
+    // cutting.
+    if (view_ != nullptr)
+    {
+        view_->RebuildLink(this);
+    }
 }
 
 void cLink::CopyFrom(const cLink& other)

@@ -8,6 +8,7 @@
 #include "render/RenderObject.h"
 #include "render/TextTexture.h"
 #include "render/TrackView.h"
+#include "render/VehicleLabels.h"
 #include "render/VehicleRenderContext.h"
 #include "trains/Train.h"
 
@@ -197,8 +198,11 @@ struct Walk
         const std::string texts = walked.IsLabelObject() ? part.CollectLabelTexts() : std::string();
         if (!texts.empty())
         {
-            // Number boards: the text texture is made once and kept.
-            if (part.GetLabelTexture() < 1)
+            // Number boards show the vehicle's own values; without a vehicle
+            // the text texture is made once and kept.
+            if (context.vehicle)
+                part.SetLabelTexture(VehicleLabelTexture(device, *context.vehicle, texts));
+            else if (part.GetLabelTexture() < 1)
                 part.SetLabelTexture(MakeTextTexture(device, texts));
         }
         const bool shown = IsLampShown(kind, context.vehicle, context.reversed, record.y, context.length);

@@ -114,11 +114,13 @@ std::unique_ptr<xCachedModel> xCachedModel::Load(xDirectX& device, const cModelC
         section.object.reset(device.NewObject());
         section.object->SetName(subModel.name);
         section.object->SetRelativeTransform(true);
-        // The sub-objects carry the head's number too, for their boards.
-        if (model->main_.object->IsLabelObject())
-            section.object->SetLabel(model->main_.object->GetLabelText());
         if (!FillSection(section, subModel.section, textures, cacheFile))
             return nullptr;
+        // The sub-objects carry the head's text too, for their boards, and
+        // keep a plate of their own; only their own label groups draw with a
+        // plate's texture.
+        if (section.object->GetLabelText().empty())
+            section.object->SetLabelText(model->main_.object->GetLabelText());
     }
     model->main_.object->SetAnimatedParts(model.get(), -1);
     for (std::size_t i = 0; i < model->subObjects_.size(); ++i)

@@ -31,6 +31,9 @@ constexpr int ClickRingRadius = 5;
 constexpr float LastClickRadius = 1.0f;
 // Bearings are wrapped with the half turn the layouts were drawn with.
 constexpr double LineOfSightHalfTurn = 3.141;
+// Farther off the line of sight than this sine, the wrapping cannot turn a
+// bearing's sign.
+constexpr double SideSineSquared = 1e-4;
 constexpr float RoundHouseReach = 100.0f;
 
 constexpr std::uint32_t CoordinatesColour = 0x80C8C800;
@@ -67,13 +70,25 @@ void AddProjectedLine(CTrackView& view, float x1, float y1, float x2, float y2, 
         view.AddLabel(LineLabel(sx1, sy1, sx2, sy2, colour));
 }
 
-void AddTrackAids(cNode& node, CTrackView& view, int sx, int sy, float distance)
+// The line across a drawn node, whose ends near the camera lie off the
+// screen: drawn while both lie before the camera, cut by the window.
+void AddCrossingLine(cNode& node, CTrackView& view)
 {
     const double across = node.GetHeading() + std::numbers::pi / 2;
     const float ax = static_cast<float>(std::sin(across)) * CrossingHalfWidth;
     const float ay = static_cast<float>(std::cos(across)) * CrossingHalfWidth;
-    AddProjectedLine(view, node.GetX() - ax, node.GetY() - ay, node.GetX() + ax, node.GetY() + ay,
-                     node.GetHeight(), AidLineColour);
+    std::array<int, 4> ends{};
+    std::array<float, 2> depths{};
+    view.ProjectToScreen(node.GetX() - ax, node.GetY() - ay, node.GetHeight(), ends[0], ends[1], depths[0]);
+    view.ProjectToScreen(node.GetX() + ax, node.GetY() + ay, node.GetHeight(), ends[2], ends[3], depths[1]);
+    const auto beforeCamera = [](float depth) { return depth >= 0.0f && depth <= 1.0f; };
+    if (beforeCamera(depths[0]) && beforeCamera(depths[1]))
+        view.AddLabel(LineLabel(ends[0], ends[1], ends[2], ends[3], AidLineColour));
+}
+
+void AddTrackAids(cNode& node, CTrackView& view, int sx, int sy, float distance)
+{
+    AddCrossingLine(node, view);
 
     if (distance < DetailRange)
     {
@@ -181,17 +196,23 @@ void RenderNode(cNode& node, CTrackView& view, int pass)
         AddNodeSwitchOverlays(node, view);
 }
 
-bool InRenderRange(const cNode& node, const CTrackView& view, float range)
+bool InRenderRange(const cNode& node, const CTrackView& view, const std::function<bool(const cNode&)>& seen)
 {
-    if (view.IsVisibleWithin(node.GetX(), node.GetY(), node.GetHeight(), range))
-        return true;
     const std::array<float, 3> eye = view.GetCameraEye();
     float lookX = 0, lookHeight = 0, lookY = 0;
     view.GetCameraTarget(lookX, lookHeight, lookY);
-    const double facing = std::atan2(lookX, lookY);
-    // The bearing of a node from the camera, from straight ahead.
+    const double lookSquared = double(lookX) * lookX + double(lookY) * lookY;
+    // The bearing of a node from the camera, from straight ahead: only its
+    // sign counts. Off the line of sight the side comes from the cross
+    // product; within a hundredth of a radian of it, ahead or behind, from
+    // the wrapped angle, whose half turn is not quite pi.
     const auto offAhead = [&](const cNode& other)
     {
+        const double dx = other.GetX() - eye[0], dy = other.GetY() - eye[2];
+        const double cross = lookY * dx - lookX * dy;
+        if (cross * cross > SideSineSquared * lookSquared * (dx * dx + dy * dy))
+            return cross > 0.0 ? 1.0 : -1.0;
+        const double facing = std::atan2(lookX, lookY);
         double bearing = std::atan2(other.GetX() - eye[0], other.GetY() - eye[2]) - facing;
         while (bearing > LineOfSightHalfTurn)
             bearing -= 2 * LineOfSightHalfTurn;
@@ -208,8 +229,7 @@ bool InRenderRange(const cNode& node, const CTrackView& view, float range)
             const cNode* far = link != nullptr ? link->OtherNode(&node) : nullptr;
             if (far == nullptr)
                 continue;
-            if (view.IsVisibleWithin(far->GetX(), far->GetY(), far->GetHeight(), range) ||
-                own * offAhead(*far) < 0.0)
+            if (own * offAhead(*far) < 0.0 || seen(*far))
                 return true;
         }
     }

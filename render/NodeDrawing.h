@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class CTrackView;
 class cNode;
 
@@ -9,8 +11,10 @@ class cNode;
 // `pass` goes unchanged to each feature.
 void RenderNode(cNode& node, CTrackView& view, int pass);
 
-// Whether the node is drawn this frame: it, or the far end of one of its
-// links, is seen within `range`; a link of it crosses the camera's line of
-// sight; or it holds a roundhouse that the camera stands within 100 m of,
-// whose building reaches far beyond its node.
-bool InRenderRange(const cNode& node, const CTrackView& view, float range);
+// Whether a node not itself seen within the track range is drawn this frame
+// all the same: a link of it crosses the camera's line of sight, or its far
+// end is seen within the range; or it holds a roundhouse that the camera
+// stands within 100 m of, whose building reaches far beyond its node. The
+// caller has looked at the node itself, and answers `seen` for the far ends
+// from what it found of each node this frame.
+bool InRenderRange(const cNode& node, const CTrackView& view, const std::function<bool(const cNode&)>& seen);

@@ -86,6 +86,8 @@ public:
         labelText_ = text;
         labelObject_ = true;
     }
+    // The text alone: the object still draws with its own texture.
+    void SetLabelText(const std::string& text) { labelText_ = text; }
     bool IsLabelObject() const { return labelObject_; }
     const std::string& GetLabelText() const { return labelText_; }
     std::string CollectLabelTexts() const;

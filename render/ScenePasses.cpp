@@ -195,7 +195,7 @@ void ScenePasses::RenderScene(CTrackView& view, cTrackDoc& document)
             Timed(TreeBillboards, [&] { billboards_.Render(view, *device); });
     }
     Timed(Links, [&] { RenderRenderLinks(view); });
-    Timed(SignalFlags, [&] { signals_.Render(view, nodes_.Items()); });
+    Timed(SignalFlags, [&] { signals_.Render(view, document.GetActiveFeatureList()); });
     Timed(Trains, [&] { DrawTrains(view, document); });
     Timed(Smoke, [&] { RenderSmoke(view); });
     device->SetDarkness(0);
@@ -217,20 +217,34 @@ void ScenePasses::RenderScene(CTrackView& view, cTrackDoc& document)
 void ScenePasses::FetchRenderNodes(CTrackView& view, cTrackDoc& document)
 {
     const float range = RangeOf(DisplayRanges::Track);
-    document.GetMap().ForEachCellNear(
-        WalkArea(rect_),
-        [&](cCell& cell, std::uint16_t, std::uint16_t)
-        {
-            for (cNode* node = cell.GetFirstNode(); node != nullptr; node = node->GetNextInCell())
-            {
-                const bool visible =
-                    view.IsVisibleWithin(node->GetX(), node->GetY(), node->GetHeight(), range);
-                if (visible || InRenderRange(*node, view, range))
-                    nodes_.Add(node);
-                CollectNodeLinks(view, *node, visible);
-            }
-            return true;
-        });
+    const auto project = [&view, range](const cNode& node)
+    { return view.IsVisibleWithin(node.GetX(), node.GetY(), node.GetHeight(), range); };
+    // Each node is projected once: a hidden node drawn for a seen neighbour
+    // asks after it in the frame's answers, sorted for the search.
+    walkedNodes_.clear();
+    document.GetMap().ForEachCellNear(WalkArea(rect_),
+                                      [&](cCell& cell, std::uint16_t, std::uint16_t)
+                                      {
+                                          for (cNode* node = cell.GetFirstNode(); node != nullptr;
+                                               node = node->GetNextInCell())
+                                              walkedNodes_.push_back({node, project(*node)});
+                                          return true;
+                                      });
+    sortedNodes_.assign(walkedNodes_.begin(), walkedNodes_.end());
+    std::sort(sortedNodes_.begin(), sortedNodes_.end());
+    const auto seen = [&](const cNode& node)
+    {
+        const auto at = std::lower_bound(sortedNodes_.begin(), sortedNodes_.end(),
+                                         NodeSeen{const_cast<cNode*>(&node), false});
+        // A neighbour beyond the cells walked is looked at now.
+        return at != sortedNodes_.end() && at->node == &node ? at->seen : project(node);
+    };
+    for (const NodeSeen& walked : walkedNodes_)
+    {
+        if (walked.seen || InRenderRange(*walked.node, view, seen))
+            nodes_.Add(walked.node);
+        CollectNodeLinks(view, *walked.node, walked.seen);
+    }
 }
 
 void ScenePasses::CollectNodeLinks(CTrackView& view, cNode& node, bool visible)

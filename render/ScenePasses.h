@@ -4,6 +4,7 @@
 #include "render/TreeBillboards.h"
 
 #include <cstdint>
+#include <functional>
 #include <unordered_set>
 #include <vector>
 
@@ -143,8 +144,20 @@ private:
     void RenderRenderLinks(CTrackView& view);
     void DrawStatistics(xDirectX& device, const std::vector<int>& treesPerBlock) const;
 
+    // Whether a node was seen within the track range this frame; ordered by
+    // the node's address.
+    struct NodeSeen
+    {
+        cNode* node;
+        bool seen;
+        bool operator<(const NodeSeen& other) const { return std::less<const cNode*>()(node, other.node); }
+    };
+
     RenderList<cNode> nodes_;
     RenderList<cLink> links_;
+    // The nodes of this frame's cells in the order walked, and sorted.
+    std::vector<NodeSeen> walkedNodes_;
+    std::vector<NodeSeen> sortedNodes_;
     SignalPass signals_;
     ::TreeBillboards billboards_;
     CellRect rect_;

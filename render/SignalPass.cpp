@@ -3,7 +3,6 @@
 #include "app/DisplayRanges.h"
 #include "library/LibraryEntry.h"
 #include "library/SignalList.h"
-#include "network/Node.h"
 #include "platform/core/Clock.h"
 #include "render/CachedModel.h"
 #include "render/D3DLabelList.h"
@@ -36,7 +35,7 @@ bool DrawModelObject(cModelObject* object, double x, double height, double z, do
 
 } // namespace
 
-void SignalPass::Render(CTrackView& view, const std::vector<cNode*>& nodes)
+void SignalPass::Render(CTrackView& view, const std::vector<cFeature*>& activeFeatures)
 {
     xDirectX* device = view.GetDevice();
     if (device == nullptr)
@@ -101,12 +100,10 @@ void SignalPass::Render(CTrackView& view, const std::vector<cNode*>& nodes)
     context.drawModel = [&maker](cLibraryEntry& model, double x, double height, double z, double heading)
     { DrawModelObject(model.GetObject(maker), x, height, z, heading); };
 
-    for (cNode* node : nodes)
+    // By index: a signal's lamp script may add features to the list.
+    for (std::size_t i = 0; i < activeFeatures.size(); ++i)
     {
-        for (cFeature* feature = node->GetFirstFeature(); feature != nullptr; feature = feature->GetNext())
-        {
-            if (auto* signal = dynamic_cast<cSignal*>(feature))
-                signal->Render(context);
-        }
+        if (auto* signal = dynamic_cast<cSignal*>(activeFeatures[i]))
+            signal->Render(context);
     }
 }

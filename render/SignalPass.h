@@ -6,15 +6,16 @@
 #include <vector>
 
 class CTrackView;
-class cNode;
+class cFeature;
 
-// The signals of the frame: every signal standing at a node the scene passes
-// listed draws its type's body, lamps and arms, its option letters and its
-// AWS ramp; the signal decides for itself whether it can be seen.
+// The signals of the frame: every active signal and point indicator of the
+// layout draws its type's body, lamps and arms, its option letters and its
+// AWS ramp; the signal decides for itself whether it is within the signals'
+// drawing range, which may reach beyond the track's, and can be seen.
 class SignalPass
 {
 public:
-    void Render(CTrackView& view, const std::vector<cNode*>& nodes);
+    void Render(CTrackView& view, const std::vector<cFeature*>& activeFeatures);
 
 private:
     // Made once for each lamp definition and kept while the device lives

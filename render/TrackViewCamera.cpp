@@ -396,7 +396,11 @@ bool CTrackView::WorldToScreen(float x, float y, float height, int& screenX, int
 
 bool CTrackView::IsVisibleWithin(float x, float y, float height, float distance) const
 {
-    if (std::hypot(x - camera_.eye[0], y - camera_.eye[2]) > distance)
+    // Squared: the scene passes ask this of every node and link near the
+    // camera, each frame.
+    const double dx = double(x) - camera_.eye[0];
+    const double dy = double(y) - camera_.eye[2];
+    if (dx * dx + dy * dy > double(distance) * distance)
         return false;
     int sx = 0, sy = 0;
     return WorldToScreen(x, y, height, sx, sy);

@@ -99,11 +99,6 @@ void CTrackView::OnLButtonDown(int x, int y)
         CadetLButtonDown(x, y);
         return;
     }
-    if (activeLeverFrame_ != nullptr && camera_.mode == ViewCamera::LeverFrame && activeLeverFrame_->OnClick(x, y))
-    {
-        Invalidate();
-        return;
-    }
     float px = 0, py = 0, ph = 0;
     ScreenToGround(x, y, px, py, ph);
     pressPoint_ = {px, py, ph};
@@ -118,6 +113,12 @@ void CTrackView::OnLButtonDown(int x, int y)
     {
         toolMode_ = NoTool;
         ShowCursor(ViewCursor::Arrow);
+    }
+    // A click the lever frame takes still ends the cab control tool.
+    if (activeLeverFrame_ != nullptr && camera_.mode == ViewCamera::LeverFrame && activeLeverFrame_->OnClick(x, y))
+    {
+        Invalidate();
+        return;
     }
 
     if (camera_.IsCabMode() && followedTrain_ != nullptr && followedTrain_->HasCabDialog())
@@ -339,6 +340,8 @@ void CTrackView::ResetDevice()
 
 void CTrackView::OnKeyDown(int key, int repeat, int flags)
 {
+    shiftHeld_ = (flags & vk::ShiftHeldFlag) != 0;
+    ctrlHeld_ = (flags & vk::ControlHeldFlag) != 0;
     if (key == vk::Subtract && (flags & vk::NumpadFlag) != 0)
         key = vk::NumpadMinusCode;
     switch (key)

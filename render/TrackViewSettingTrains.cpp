@@ -5,6 +5,7 @@
 #include "common/ProgramLog.h"
 #include "network/Link.h"
 #include "network/Node.h"
+#include "platform/core/Host.h"
 #include "platform/core/Random.h"
 #include "platform/core/Strings.h"
 #include "render/SettingTrainWindows.h"
@@ -183,6 +184,8 @@ void CTrackView::HedgerowTick(float distance)
         tree->SetPosition(tx, ty, tz);
         tree->SetSize(static_cast<float>(v), static_cast<float>(h));
         cell->AddTree(std::move(tree));
+        // A block built already would go on without the new tree.
+        document_->InvalidateTreeBlock(tx, ty);
         document_->SetModifiedFlag();
     };
     // Only once the train has a previous position to give the direction.
@@ -270,11 +273,16 @@ void CTrackView::SnapSideNode(cNode& node, double heading, double reach, bool ri
     if (found == &node)
     {
         // The spacing is so small against the node's own reach that the
-        // search finds the train's node: it stays where it is.
+        // search finds the train's node: it stays where it is. The person
+        // is told once while the window is open, not at every node the
+        // train reaches.
         if (!snapErrorLogged_)
+        {
+            snapErrorLogged_ = true;
             LogDiagnostic(platform::Format("SNAP ERROR at node %.1f,%.1f", static_cast<double>(node.GetX()),
                                            static_cast<double>(node.GetY())));
-        snapErrorLogged_ = true;
+            platform::ShowMessage("SNAP ERROR");
+        }
         return;
     }
     // The two tracks' headings differ by d; lying the other way round counts

@@ -367,8 +367,7 @@ void CTrackView::Goto(const std::string& text)
     float y = 0.0f;
     if (document_->FindLabelPosition(text, x, y))
     {
-        const cNode* node = document_->FindNearestNodeAnywhere(x, y);
-        SetViewCentre(x, y, node != nullptr ? node->GetHeight() : 0.0f);
+        SetViewCentre(x, y, document_->GetBlockNodeHeight(x, y));
         return;
     }
     std::string_view numbers = text;

@@ -10,8 +10,8 @@
 #include "network/Node.h"
 #include "render/CachedModel.h"
 #include "render/Device.h"
-#include "render/TextTexture.h"
 #include "render/TrackView.h"
+#include "render/VehicleLabels.h"
 #include "render/VehicleRenderContext.h"
 #include "trains/Train.h"
 
@@ -146,8 +146,7 @@ void UpdateLabels(xObject& root, CTrain& vehicle, xDirectX& device)
         root.SetLabelTexture(-1);
         return;
     }
-    if (vehicle.GetLabelTexture() <= 0)
-        vehicle.SetLabelTexture(MakeTextTexture(device, texts));
+    vehicle.SetLabelTexture(VehicleLabelTexture(device, vehicle, texts));
     root.SetLabelTexture(vehicle.GetLabelTexture());
 }
 

@@ -31,4 +31,9 @@ inline constexpr int TildeKey = 222;
 inline constexpr int NumpadMinusCode = 45;
 // Key flags: the key is on the numeric pad.
 inline constexpr int NumpadFlag = 0x40;
+// Key flags: Shift or Ctrl was held when the key came. The keyboard's state
+// is read with each key, as a key let go over another window never reaches
+// the view.
+inline constexpr int ShiftHeldFlag = 0x100;
+inline constexpr int ControlHeldFlag = 0x200;
 } // namespace vk

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
 
 // What drawing a vehicle, following it with the camera and advising its
 // driver remember about it from frame to frame. None of it is stored with
@@ -15,6 +17,9 @@ struct VehicleDrawState
     int headlight = 0;
     // The skin texture found for the vehicle's model; 0 not yet found.
     int skinTexture = 0;
+    // The label textures made for the vehicle, by the text drawn on them:
+    // a new number or route draws a new plate, and going back finds the old.
+    std::map<std::string, int> labelTextures;
     // What the last visibility test found.
     bool inView = false;
 

@@ -85,7 +85,7 @@ void Apply(cTrackDoc& document, LayoutView* view, LayoutTransform& transform, co
     {
         view->StopWorker();
     }
-    if (TransformLayout(document, transform))
+    if (TransformLayoutOntoGround(document, transform))
     {
         platform::ShowMessage(done);
     }
@@ -120,7 +120,7 @@ void RotateLayout(wxWindow* parent, cTrackDoc& document, LayoutView* view)
 {
     const SimulationPause pause(view);
     LayoutTransform transform;
-    dRotateLayout dialog(parent);
+    dRotateLayout dialog(parent, view != nullptr && view->GetSelectedArea());
     if (platform::RunModal(dialog) != wxID_OK)
     {
         return;

@@ -8,7 +8,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-dRotateLayout::dRotateLayout(wxWindow* parent) : ExchangeDialog(parent, wxID_ANY, "Rotate Layout")
+dRotateLayout::dRotateLayout(wxWindow* parent, bool hasSelectedArea)
+    : ExchangeDialog(parent, wxID_ANY, "Rotate Layout")
 {
     auto* centre = new wxStaticBoxSizer(wxHORIZONTAL, this, "Centre");
     wxWindow* box = centre->GetStaticBox();
@@ -25,7 +26,9 @@ dRotateLayout::dRotateLayout(wxWindow* parent) : ExchangeDialog(parent, wxID_ANY
     auto* layout = new wxBoxSizer(wxVERTICAL);
     layout->Add(centre, 0, wxALL, 8);
     layout->Add(rotation, 0, wxLEFT | wxRIGHT, 8);
-    layout->Add(new wxCheckBox(this, IdAreaOnly, "Selected Area Only"), 0, wxALL, 8);
+    auto* areaOnlyBox = new wxCheckBox(this, IdAreaOnly, "Selected Area Only");
+    areaOnlyBox->Enable(hasSelectedArea);
+    layout->Add(areaOnlyBox, 0, wxALL, 8);
     layout->Add(MakeBackupWarning(this), 0, wxLEFT | wxRIGHT, 8);
     layout->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
     SetSizerAndFit(layout);

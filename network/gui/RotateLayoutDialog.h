@@ -15,7 +15,8 @@ public:
         IdAreaOnly = 1041,
     };
 
-    explicit dRotateLayout(wxWindow* parent);
+    // "Selected Area Only" is offered only when the view has an area.
+    dRotateLayout(wxWindow* parent, bool hasSelectedArea);
 
     double centreX = 0.0;
     double centreY = 0.0;

@@ -6,7 +6,7 @@
 
 int ViewKeyCode(const wxKeyEvent& event, int& flags)
 {
-    flags = 0;
+    flags = (event.ShiftDown() ? vk::ShiftHeldFlag : 0) | (event.ControlDown() ? vk::ControlHeldFlag : 0);
     const int key = event.GetKeyCode();
     switch (key)
     {
@@ -54,7 +54,7 @@ int ViewKeyCode(const wxKeyEvent& event, int& flags)
     case WXK_NUMPAD_ADD:
         return vk::Add;
     case WXK_NUMPAD_SUBTRACT:
-        flags = vk::NumpadFlag;
+        flags |= vk::NumpadFlag;
         return vk::Subtract;
     case '=':
     case '+':

@@ -59,6 +59,13 @@ std::string cSignal::FlagLabel() const
 
 void cSignal::Render(const SignalDrawContext& context)
 {
+    // Every signal of the layout comes here each frame: the far ones go
+    // before their node is looked up.
+    const double dx = x_ - context.targetX;
+    const double dy = y_ - context.targetY;
+    const double distance = std::hypot(dx, dy);
+    if (distance > context.viewDistance)
+        return;
     double heading = 0.0;
     if (const cNode* node = document_ ? document_->FindNearestNode(x_, y_, DrawnSignalNodeRadius) : nullptr)
     {
@@ -68,12 +75,6 @@ void cSignal::Render(const SignalDrawContext& context)
     if (updn_)
         heading += std::numbers::pi;
     if (hidden_)
-        return;
-
-    const double dx = x_ - context.targetX;
-    const double dy = y_ - context.targetY;
-    const double distance = std::hypot(dx, dy);
-    if (distance > context.viewDistance)
         return;
     float screenX = 0.0f;
     float screenY = 0.0f;

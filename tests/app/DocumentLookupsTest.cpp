@@ -145,6 +145,25 @@ TEST_F(DocumentLookupsTest, WholeMapLookups)
     EXPECT_EQ(Document().GetLabelNear(4000.0f, 4000.0f), "Far");
 }
 
+TEST_F(DocumentLookupsTest, ALabelsHeightComesFromTheNearestNodeOfItsMapBlock)
+{
+    // Blocks of 16 x 16 cells are 160 units square: the label at (165, 5)
+    // is in the block from 160; the node at (150, 5) is nearer but in the
+    // block before.
+    AddNode(150.0f, 5.0f, AlongY, 9.0f);
+    AddNode(300.0f, 150.0f, AlongY, 4.0f);
+    AddNode(310.0f, 150.0f, AlongY, 6.0f);
+    struct Case
+    {
+        float x, y, height;
+    } const cases[] = {
+        {165.0f, 5.0f, 4.0f}, {315.0f, 155.0f, 6.0f}, {155.0f, 5.0f, 9.0f}, {165.0f, 165.0f, 0.0f},
+        {655355.0f, 655355.0f, 0.0f}, {-5.0f, 5.0f, 0.0f},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Document().GetBlockNodeHeight(c.x, c.y), c.height) << c.x << ", " << c.y;
+}
+
 TEST_F(DocumentLookupsTest, DistanceFromZeroRunsAlongTheShortestWay)
 {
     float zeroX = 0.0f;

@@ -140,6 +140,34 @@ TEST_F(AutoCuttingTest, CuttingsSideBySideLeaveEachOthersFormationAlone)
                             { return point.kind == CuttingPoint::Formation && point.x > Base; }));
 }
 
+TEST_F(AutoCuttingTest, ACutLinkOverTheOuterEdgeKeepsItWhicheverLinkIsListedFirst)
+{
+    // East of each cutting, a track without a cutting and one with a cutting
+    // both cover the outer edge (5.7 east), neither the formation edge.
+    const auto layAt = [this](float x, float y, std::uint8_t flags)
+    {
+        cLink* link = Lay(AddNode(x, y, 0.0), AddNode(x, y + 50.0f, 0.0));
+        link->SetAutoCut(flags);
+        return link;
+    };
+    for (const bool plainFirst : {true, false})
+    {
+        SCOPED_TRACE(plainFirst ? "the track without a cutting laid first" : "the cut track laid first");
+        const float y = plainFirst ? Base : Base + 200.0f;
+        cLink* cutting = layAt(Base, y, cLink::AutomaticCutting);
+        if (plainFirst)
+            layAt(Base + 7.0f, y, 0);
+        layAt(Base + 8.0f, y, cLink::AutomaticCutting);
+        if (!plainFirst)
+            layAt(Base + 7.0f, y, 0);
+        PlaneTerrain ground(5.0);
+        cutting->FitTerrain(ground, Document());
+        EXPECT_GT(Count(ground.points, CuttingPoint::Formation), 0);
+        for (const CuttingPoint& point : ground.points)
+            EXPECT_FALSE(point.kind == CuttingPoint::Outer && point.x > Base + 3.5f) << point.x << ", " << point.y;
+    }
+}
+
 TEST_F(AutoCuttingTest, TunnelMouthLeavesOutTheFirstFormationEdges)
 {
     PlaneTerrain ground(5.0);

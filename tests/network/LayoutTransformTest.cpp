@@ -3,6 +3,7 @@
 #include "signalling/Signal.h"
 #include "terrain/SceneryItem.h"
 #include "terrain/Terrain.h"
+#include "terrain/TreeBlockList.h"
 #include "terrain/TreeItem.h"
 #include "tests/network/NetworkFixture.h"
 #include "tests/support/ScriptedHost.h"
@@ -285,4 +286,33 @@ TEST_F(LayoutTransformTest, GroundAndTreesInTheAreaMoveWithTheLayout)
     EXPECT_FLOAT_EQ(tree->GetX(), mirrored);
     EXPECT_FLOAT_EQ(tree->GetZ(), 3.0f + 5.0f) << "the tree stood in the raised area";
     EXPECT_EQ(Document().GetCell(Base + 50.0f, Base + 50.0f, true)->GetFirstTree(), nullptr);
+}
+
+TEST_F(LayoutTransformTest, ShiftedSceneryAndTreesStandOnTheGroundOfTheirNewPlaces)
+{
+    // Ground rising 1 in 100 eastward.
+    Document().NewTerrain();
+    cTerrain& terrain = *Document().GetTerrain();
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            terrain.AddPoint(Base + 100.0f * i, Base + 100.0f * j, 10.0f + i, cTerrain::UserPoint, "", 0);
+    terrain.Triangulate(false);
+    // Both placed before the ground was made, below it.
+    cSceneryItem* item = AddScenery(Base + 40.0f, Base + 55.0f, 0.0f);
+    auto tree = std::make_unique<cTreeItem>(2);
+    tree->SetPosition(Base + 60.0f, Base + 50.0f, 3.0f);
+    Document().GetCell(Base + 60.0f, Base + 50.0f, true)->AddTree(std::move(tree));
+    Document().GetTreeBlocks().EnsureAt(Base, Base);
+    ASSERT_EQ(Document().GetTreeBlocks().Count(), 1u);
+
+    LayoutTransform east = Shift(100.0f, 0.0f, 0.0f);
+    ASSERT_TRUE(TransformLayoutOntoGround(Document(), east));
+
+    // The ground moved with them.
+    EXPECT_NEAR(item->GetX(), Base + 140.0f, 1e-3);
+    EXPECT_NEAR(item->GetZ(), 10.4f, 1e-3);
+    const cTreeItem* moved = Document().GetCell(Base + 160.0f, Base + 50.0f, false)->GetFirstTree();
+    ASSERT_NE(moved, nullptr);
+    EXPECT_NEAR(moved->GetZ(), 10.6f, 1e-3);
+    EXPECT_EQ(Document().GetTreeBlocks().Count(), 0u) << "far trees are drawn anew in their new places";
 }

@@ -102,10 +102,11 @@ protected:
         return record;
     }
 
-    // `headLabel`, when given, makes the head a number board of that text.
+    // `headLabel`, when given, makes the head a number board of that text,
+    // and `subLabel` every sub-object.
     std::unique_ptr<xCachedModel> Load(const Records& main,
                                        const std::vector<std::pair<std::string, Records>>& subs,
-                                       const std::string& headLabel = {})
+                                       const std::string& headLabel = {}, const std::string& subLabel = {})
     {
         cModelCacheWriter writer;
         writer.WriteHeader();
@@ -129,7 +130,7 @@ protected:
         for (const auto& [name, records] : subs)
         {
             writer.WriteSubModelStart(name);
-            section(records, {});
+            section(records, subLabel);
         }
         writer.WriteEnd();
         const std::optional<cModelCache> compiled = ParseModelCache(writer.Bytes());
@@ -195,11 +196,69 @@ TEST_F(AnimatedModelTest, SubObjectsCarryTheHeadsNumberForTheirBoards)
     ASSERT_TRUE(numbered);
     const xObject* board = numbered->FindSubObject("board");
     ASSERT_NE(board, nullptr);
-    EXPECT_TRUE(board->IsLabelObject());
+    EXPECT_FALSE(board->IsLabelObject()) << "drawn with its own texture";
     EXPECT_EQ(board->GetLabelText(), "4472");
     const auto plain = Load({}, {{"board", {}}});
     ASSERT_TRUE(plain);
     EXPECT_FALSE(plain->FindSubObject("board")->IsLabelObject());
+}
+
+TEST_F(AnimatedModelTest, ALampOfAModelWithANumberPlateKeepsItsOwnTexture)
+{
+    const auto model = Load({Record(cPartPlacement::IncludeLit, "lamp"), Record(cPartPlacement::RotatedInclude, "lamp")},
+                            {{"lamp", {}}}, "<number 1 2 64.2/9.9.9:0>");
+    ASSERT_TRUE(model);
+    // Index 0 would mean no body texture.
+    Cache().Load(WriteTexture("first.bmp", 0x000000), "first");
+    const int body = Cache().Load(WriteTexture("body.bmp", 0x336699), "body");
+    ASSERT_GE(body, 1);
+    CTrain vehicle;
+    vehicle.SetNumber("4472");
+    VehicleRenderContext context;
+    context.vehicle = &vehicle;
+    context.defaultBodyTexture = body;
+    context.length = 10.0f;
+    ASSERT_EQ(directX->BeginFrame(), 0);
+    model->GetRoot().Render(-1, &context, nullptr, false, 0.0f);
+    directX->EndFrame();
+    ASSERT_EQ(Device().draws.size(), 3u) << "the lamp twice, then the plate";
+    for (std::size_t i = 0; i < 2; ++i)
+        EXPECT_EQ(Device().draws[i].texture0, Cache().GetTexture(body)) << i;
+}
+
+TEST_F(AnimatedModelTest, BoardsShowEachVehiclesOwnNumber)
+{
+    const auto model =
+        Load({Record(cPartPlacement::IncludeLit, "board")}, {{"board", {}}}, "<number 1 2 64.2/9.9.9:0>",
+             "<Number 1 2 64.2/9.9.9:0>");
+    ASSERT_TRUE(model);
+    xObject* board = model->FindSubObject("board");
+    ASSERT_NE(board, nullptr);
+    CTrain first, second;
+    first.SetNumber("4472");
+    second.SetNumber("60103");
+    VehicleRenderContext context;
+    context.length = 10.0f;
+    ASSERT_EQ(directX->BeginFrame(), 0);
+    for (CTrain* vehicle : {&first, &second, &first})
+    {
+        context.vehicle = vehicle;
+        Device().draws.clear();
+        model->GetRoot().Render(-1, &context, nullptr, false, 0.0f);
+        ASSERT_GE(board->GetLabelTexture(), 0);
+        EXPECT_NE(Cache().GetName(board->GetLabelTexture()).find(vehicle->GetNumber()), std::string::npos)
+            << Cache().GetName(board->GetLabelTexture());
+        EXPECT_EQ(Device().draws.front().texture0, Cache().GetTexture(board->GetLabelTexture()))
+            << "the board is drawn first";
+    }
+
+    // Only a model whose head is a plate makes its boards' plates.
+    const auto unplated = Load({Record(cPartPlacement::IncludeLit, "board")}, {{"board", {}}}, {},
+                               "<number 1 2 64.2/9.9.9:0>");
+    ASSERT_TRUE(unplated);
+    unplated->GetRoot().Render(-1, &context, nullptr, false, 0.0f);
+    EXPECT_EQ(unplated->FindSubObject("board")->GetLabelTexture(), -1);
+    directX->EndFrame();
 }
 
 TEST_F(AnimatedModelTest, ACabHotspotHandsTheViewTheControlItWorks)

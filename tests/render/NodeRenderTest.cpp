@@ -7,6 +7,7 @@
 #include "render/Device.h"
 #include "tests/render/HeadlessTrackView.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -144,6 +145,24 @@ TEST_F(NodeRenderTest, TrackAidsNearTheCameraMarkFeaturesTheLockAndTheGuides)
         EXPECT_EQ(s.y2 - s.y1, 50);
         EXPECT_EQ(s.x3 - s.x1, -25);
     }
+}
+
+TEST_F(NodeRenderTest, ANodeCloseByIsCrossedThoughTheLinesEndsLieOffTheScreen)
+{
+    cNode* node = NodeAhead(8.0f);
+    view.Options().trackAids = 1;
+    const std::vector<SeenNode> seen = Draw(*node);
+    int crossings = 0;
+    for (const SeenNode& s : seen)
+    {
+        if (s.kind == cD3DLabel::Line && s.colour == 0x80FF0000u && s.y1 == s.y2)
+        {
+            ++crossings;
+            EXPECT_LT(std::min(s.x1, s.x2), 0);
+            EXPECT_GT(std::max(s.x1, s.x2), 640);
+        }
+    }
+    EXPECT_EQ(crossings, 1);
 }
 
 TEST_F(NodeRenderTest, TheLockMarkShrinksWithDistanceToAFloorOfTwo)

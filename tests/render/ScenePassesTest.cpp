@@ -4,6 +4,7 @@
 #include "app/DisplayRanges.h"
 #include "features/Feature.h"
 #include "features/RoundHouse.h"
+#include "library/SignalList.h"
 #include "library/TrackList.h"
 #include "network/Link.h"
 #include "network/Node.h"
@@ -14,13 +15,19 @@
 #include "render/LinkGeometry.h"
 #include "render/RenderObject.h"
 #include "render/TreeBillboards.h"
+#include "signalling/Signal.h"
 #include "terrain/Terrain.h"
 #include "terrain/TreeItem.h"
 #include "tests/render/HeadlessTrackView.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SteppingClock.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/UnloadLibrary.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -166,6 +173,38 @@ TEST_F(ScenePassesTest, ANodeOutOfSightIsDrawnForASeenNeighbourOrItsRoundhouse)
     LookAlongY(Base, Base + 60);
     view.RenderFrame();
     EXPECT_FALSE(Passes().GetNodes().Contains(roundhouse));
+}
+
+TEST_F(ScenePassesTest, NodesOutOfSightAreDrawnWhenTheirLinkCrossesTheLineOfSight)
+{
+    LookAlongY(Base, Base);
+    view.GetDevice()->UpdateProjection();
+    struct Case
+    {
+        const char* what;
+        float x1, y1, x2, y2;
+        bool drawn;
+    } const cases[] = {
+        {"across, ahead", Base - 60, Base + 10, Base + 60, Base + 10, true},
+        {"beside, one side", Base + 70, Base + 30, Base + 90, Base + 30, false},
+        {"across, behind", Base - 20, Base - 40, Base + 20, Base - 45, true},
+        {"from right behind to the right", Base, Base - 70, Base + 20, Base - 70, true},
+        {"from right behind to the left", Base, Base - 80, Base - 20, Base - 80, false},
+    };
+    std::vector<std::pair<cNode*, cNode*>> laid;
+    for (const Case& c : cases)
+    {
+        cNode* a = AddNode(c.x1, c.y1);
+        cNode* b = AddNode(c.x2, c.y2);
+        Lay(a, b);
+        laid.emplace_back(a, b);
+    }
+    view.RenderFrame();
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+    {
+        EXPECT_EQ(Passes().GetNodes().Contains(laid[i].first), cases[i].drawn) << cases[i].what;
+        EXPECT_EQ(Passes().GetNodes().Contains(laid[i].second), cases[i].drawn) << cases[i].what;
+    }
 }
 
 TEST_F(ScenePassesTest, ALinkDrawnTwiceBeforeItsBuildIsQueuedOnce)
@@ -616,4 +655,70 @@ TEST_F(ScenePassesTest, PointsCarryTheirTrackTypesWingRailsAtTheFrog)
     const std::size_t before = CountDraws(Device(), 1);
     DrawSwitchWings(*through, view, models);
     EXPECT_EQ(CountDraws(Device(), 1), before);
+}
+
+namespace
+{
+
+// The starter library's colour light signals along +y from the camera.
+class SignalRangeTest : public HeadlessTrackView
+{
+protected:
+    static constexpr float Base = 20000.0f;
+
+    SignalRangeTest()
+    {
+        std::filesystem::create_directories(folder_.Path() / "signals");
+        std::filesystem::copy_file(
+            (std::filesystem::path(VIREON_TEST_DATA) / ".." / ".." / "data" / "signals" / "Colour Light.sig")
+                .lexically_normal(),
+            folder_.Path() / "signals" / "Colour Light.sig");
+        SignalTypeList.Load();
+        document.SetDefaultSignalType("Colour Light");
+    }
+    ~SignalRangeTest() override
+    {
+        ResetDisplayRanges();
+        UnloadLibrary();
+    }
+
+    void AddSignal(float ahead)
+    {
+        auto* node = new cNode(&document, Base, Base + ahead);
+        document.GetCell(Base, Base + ahead, true)->AddNode(node);
+        new cSignal(&document, Base, Base + ahead);
+    }
+
+    // Whether a drawing stands within 10 m of the signal `ahead` metres up
+    // the line.
+    bool DrawnAt(float ahead)
+    {
+        const float z = Base + ahead - view.GetRenderOrigin()[2];
+        return std::any_of(Device().draws.begin(), Device().draws.end(),
+                           [z](const auto& draw) { return std::abs(draw.world[3][2] - z) < 10.0f; });
+    }
+
+    TemporaryFolder folder_;
+    ScopedEnvironment home_{"VIREON_HOME", folder_.Path().string()};
+};
+
+} // namespace
+
+TEST_F(SignalRangeTest, SignalsAreDrawnOutToTheirOwnRangeBeyondTheTracks)
+{
+    ASSERT_NE(SignalTypeList.FindByName("Colour Light"), nullptr);
+    DisplayRangesInForce.metres[DisplayRanges::Track] = 1000;
+    DisplayRangesInForce.metres[DisplayRanges::Signals] = 2000;
+    view.Options().showSignalTypeFlags = 1;
+    for (float ahead : {300.0f, 1500.0f, 2500.0f})
+        AddSignal(ahead);
+    view.SetCamera(Base, 2.0f, Base, 0.0f, 0.0f, 100.0f);
+    Device().draws.clear();
+    ASSERT_EQ(view.GetDevice()->BeginFrame(), 0);
+    view.GetScenePasses().RenderScene(view, document);
+    view.GetDevice()->EndFrame();
+    EXPECT_TRUE(DrawnAt(300.0f));
+    EXPECT_TRUE(DrawnAt(1500.0f)) << "beyond the track's range, within the signals'";
+    EXPECT_FALSE(DrawnAt(2500.0f));
+    EXPECT_EQ(view.GetLabelList()->GetCount(), 1) << "the flag of the signal within 500 m only";
 }

@@ -4,6 +4,8 @@
 #include "render/SettingTrainWindows.h"
 #include "render/TrackView.h"
 #include "terrain/Terrain.h"
+#include "terrain/TreeBlock.h"
+#include "terrain/TreeBlockList.h"
 #include "terrain/TreeItem.h"
 
 #include <gtest/gtest.h>
@@ -134,11 +136,16 @@ TEST_F(SettingTrainsTest, TheHedgerowIsPlantedBesideTheTrainOnlyOnceItHasADirect
     EXPECT_TRUE(Trees().empty());
     EXPECT_EQ(window.lastX, x);
 
+    // The trees around are drawn already.
+    for (const float dx : {-5.0f, 0.0f})
+        Document().GetTreeBlocks().EnsureAt(cTreeBlock::OriginOf(x + dx), cTreeBlock::OriginOf(y + 2.0f));
+    const std::size_t blocks = Document().GetTreeBlocks().Count();
     MoveTrainNorth(2.0f);
     view_.HedgerowTick(2.0f);
     const std::vector<const cTreeItem*> trees = Trees();
     ASSERT_EQ(trees.size(), 1u);
     const cTreeItem& tree = *trees.front();
+    EXPECT_LT(Document().GetTreeBlocks().Count(), blocks) << "the new tree's block is built again";
     EXPECT_EQ(tree.GetKind(), 2);
     // Running north, the left side is west: the offset plus up to a width.
     EXPECT_GE(x - tree.GetX(), 3.0f + 0.75f - 0.01f);

@@ -1,6 +1,8 @@
 #include "app/Cell.h"
 #include "network/Link.h"
 #include "network/Node.h"
+#include "render/Device.h"
+#include "render/LinkBuildQueue.h"
 #include "render/SettingTrainWindows.h"
 #include "render/TrackLayingOptionsWindow.h"
 #include "tests/render/HeadlessTrackView.h"
@@ -112,6 +114,21 @@ TEST_F(TrackSettingTrainTest, OnlyTheChosenSettingsReachTheTrack)
     EXPECT_TRUE(document.IsModified());
 }
 
+TEST_F(TrackSettingTrainTest, ASetTrackIsDrawnAnewWithItsNewType)
+{
+    setting.options.settingOn = true;
+    setting.options.setTrackType = true;
+    LinkRenderState& state = link->GetRenderState();
+    state.mainObject.reset(view.GetDevice()->NewObject());
+    const int queued = view.GetLinkBuildQueue().GetDeleteQueueCount();
+
+    view.OnTrainReachesNode(*train, end, 0);
+
+    ASSERT_EQ(link->GetTrackTypeId(), 3);
+    EXPECT_EQ(state.mainObject, nullptr) << "the drawing of the old type goes";
+    EXPECT_GT(view.GetLinkBuildQueue().GetDeleteQueueCount() + (state.outgoingMainObject ? 1 : 0), queued);
+}
+
 TEST_F(TrackSettingTrainTest, TracksBesideAreLinedUpWithinTheAngle)
 {
     constexpr double Degree = std::numbers::pi / 180.0;
@@ -169,7 +186,7 @@ TEST_F(TrackSettingTrainTest, TheTrainsOwnNodeIsNeverSnapped)
     EXPECT_EQ(lone->GetX(), 600000.0f);
     EXPECT_EQ(lone->GetY(), 600000.0f);
     EXPECT_EQ(lone->GetHeading(), 0.0);
-    EXPECT_TRUE(host.Messages().empty()) << "no box from inside the simulation step";
+    EXPECT_EQ(host.Messages(), std::vector<std::string>{"SNAP ERROR"}) << "once while the window is open";
 }
 
 TEST_F(TrackSettingTrainTest, ASpacingOfNothingSnapsNothing)

@@ -3,6 +3,7 @@
 #include "app/StatusPanes.h"
 #include "network/Link.h"
 #include "network/Node.h"
+#include "network/TrackLayingSettings.h"
 #include "render/CabHotspot.h"
 #include "render/D3DLabelList.h"
 #include "render/FenceToolWindow.h"
@@ -649,3 +650,23 @@ TEST_F(TrackViewMouseToolsTest, TheSprayToolPlantsAlongTheDragAndABrushWithoutKi
 }
 
 } // namespace
+
+TEST_F(TrackViewMouseToolsTest, CtrlLetGoOverAnotherWindowLeavesNoNodeSliding)
+{
+    cNode* node = AddNode(Middle, Middle, std::numbers::pi / 2);
+    cNode* far = AddNode(Middle + 40.0f, Middle, std::numbers::pi / 2);
+    new cLink(&document, TrackLayingSettings{}, node, far);
+    Press(Middle, Middle);
+    Release(Middle, Middle);
+    ASSERT_EQ(view.GetCurrentNode(), node);
+
+    // Ctrl+O opens a window, and Ctrl is let go inside it.
+    view.OnKeyDown(vk::Control, 1, vk::ControlHeldFlag);
+    const double yaw = view.GetCamera().yaw;
+    view.OnKeyDown(vk::Right, 1, 0);
+    EXPECT_EQ(node->GetX(), Middle) << "the node stays";
+    EXPECT_NE(view.GetCamera().yaw, yaw) << "the camera turns";
+
+    view.OnKeyDown(vk::Right, 1, vk::ControlHeldFlag);
+    EXPECT_GT(node->GetX(), Middle) << "Ctrl held slides the node along its link";
+}

@@ -9,6 +9,7 @@
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/UnloadLibrary.h"
+#include "tests/trains/TrainTrackFixture.h"
 #include "trains/Train.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +133,54 @@ TEST_F(TrainCameraTest, TheTopViewLooksStraightDownFromAboveTheCentre)
     const TrainCameraPlacement placed = camera_.Place(*vehicle, 0, view, document_.get());
     EXPECT_EQ(placed.eye, (std::array<float, 3>{50.0f, 82.0f, 60.0f}));
     EXPECT_EQ(placed.direction, (std::array<float, 3>{0.0f, -100.0f, 0.0f}));
+}
+
+// A car held up on a road with a free lane beside it pulls out; the camera
+// looking down on it stays over the car, out in the other lane.
+class OvertakingCameraTest : public TrainTrackFixture
+{
+protected:
+    OvertakingCameraTest()
+    {
+        folder_.Write("Stock/car.stk", "name Car\nmetric\nlength 400\nwheelbase 250\nweight 1 tonnes\n"
+                                       "power 50 kw\nroad\n");
+        StockIndex.Rebuild();
+    }
+
+    std::vector<cNode*> RoadNorth(float x)
+    {
+        std::vector<cNode*> road;
+        for (int i = 0; i < 6; ++i)
+        {
+            road.push_back(AddNode(x, Base + 50.0f * static_cast<float>(i)));
+            if (i > 0)
+                Lay(road[i - 1], road[i]);
+        }
+        return road;
+    }
+
+    TrainCamera camera_;
+};
+
+TEST_F(OvertakingCameraTest, TheTopViewStaysOverACarOutInTheOtherLane)
+{
+    const auto road = RoadNorth(Base);
+    RoadNorth(Base + 4.0f);
+    CTrain* car = Train({"Car"}, road[1], road[2], 10.0f);
+    car->SetMaxSpeed(20.0f);
+    car->SetRunning();
+    car->SetDriveOnSight(1, 0);
+    Train({"Car"}, road[1], road[2], 40.0f);
+    TrainCameraView view;
+    view.mode = 2;
+    view.distance = 80.0f;
+    const float before = camera_.Place(*car, 0, view, &Document()).eye[0];
+    EXPECT_NEAR(before, Base, 1e-3f) << "in its own lane";
+    for (int tick = 0; tick < 45; ++tick)
+        car->UpdateTargets(0.04f);
+    ASSERT_FLOAT_EQ(car->GetLateralOffset(), 4.0f);
+    // Heading north, the other lane lies east.
+    EXPECT_NEAR(camera_.Place(*car, 0, view, &Document()).eye[0], Base + 4.0f, 1e-3f);
 }
 
 TEST_F(TrainCameraTest, TheLinesideCameraPicksANewSpotOnlyWhenTheTrainRunsAway)

@@ -162,6 +162,8 @@ TEST_F(SmallDialogsTest, RotateLayoutTurnsByDegrees)
     const platform::ScopedModalDriver driver(
         [](wxDialog& running)
         {
+            // Without a selected area there is nothing for "Selected Area Only".
+            EXPECT_FALSE(running.FindWindow(dRotateLayout::IdAreaOnly)->IsEnabled());
             TextField(running, dRotateLayout::IdCentreX).SetValue("1000");
             TextField(running, dRotateLayout::IdCentreY).SetValue("1000");
             TextField(running, dRotateLayout::IdRotation).SetValue("90");

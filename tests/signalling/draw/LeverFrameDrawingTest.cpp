@@ -181,6 +181,23 @@ TEST_F(LeverFrameDrawingTest, LeavingTheFrameLooksDownOnTheLayoutAgain)
     EXPECT_NEAR(camera.eye[1], view.GetViewCentre()[2] + camera.distance, 1e-3f);
 }
 
+TEST_F(LeverFrameDrawingTest, AClickTheFrameTakesStillEndsTheCabControlTool)
+{
+    // Signed on, the frame takes clicks on its levers, where they were last
+    // drawn.
+    frame->SetWorking(true, false);
+    Draw();
+    const cLever& lever = *frame->GetLever(0);
+    ASSERT_GE(lever.screenX, 0);
+    view.OpenLeverFrame(frame, 1);
+    view.SetToolMode(CTrackView::CabControlByHeightTool);
+    const std::int32_t state = lever.state;
+    view.OnLButtonDown(static_cast<int>(lever.screenX), static_cast<int>(lever.screenY));
+    ASSERT_NE(lever.state, state) << "the frame took the click";
+    EXPECT_EQ(view.GetToolMode(), CTrackView::NoTool);
+    view.OpenLeverFrame(nullptr, 0);
+}
+
 TEST_F(LeverFrameDrawingTest, TheOperatorWalksAboutTheBoxButNotOutOfIt)
 {
     view.OpenLeverFrame(frame, 2);
