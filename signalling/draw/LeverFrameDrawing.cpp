@@ -241,8 +241,10 @@ void cLeverFrame::DrawLevers(LayoutView& view, xDirectX& device, const cLibraryE
                 object->SetLabelTexture(lever.labelObject);
             DrawAt(*object, origin, x, y, baseHeight, tilt, heading);
         }
-        const double lean = pulled ? std::sin(PulledTilt) * LeverLength : 0.0;
-        Project(view, x - c * lean, y + s * lean, baseHeight + LeverLength, lever.screenX, lever.screenY);
+        // Clicked at the top of the lever as drawn, leaning about its foot.
+        const double lean = std::sin(-tilt) * LeverLength;
+        Project(view, x - c * lean, y + s * lean, baseHeight + std::cos(tilt) * LeverLength, lever.screenX,
+                lever.screenY);
         if (segment)
             DrawAt(*segment, origin, x, y, baseHeight, 0.0, heading);
     }

@@ -256,4 +256,40 @@ TEST_F(SampleSignalBoxTest, InsideTheBoxThePointerNamesWhatItIsOverAndClicksWork
               std::string::npos);
 }
 
+// A pulled lever leans over: a click on its handle as drawn puts it back,
+// as one on a lever standing normal pulls it.
+TEST_F(SampleSignalBoxTest, APulledLeverIsClickedWhereItsHandleIsDrawn)
+{
+    ASSERT_TRUE(document.OpenLayout(VIREON_SAMPLE_LAYOUT)) << ::testing::PrintToString(host.Messages());
+    cLeverFrame& frame = *cLeverFrame::FramesOf(document).front();
+    view.OpenLeverFrame(&frame, 1);
+    view.RenderFrame();
+    frame.SignOnOrOff();
+    view.PauseSimulation();
+    const cLever& starter = *frame.GetLever(0);
+    view.OnLButtonDown(starter.screenX, starter.screenY);
+    ASSERT_EQ(starter.state, 1);
+
+    // The leaning lever is the one draw turned off the upright; the top of
+    // its handle lies 2.8 m up its own axis from its foot.
+    Device().draws.clear();
+    view.RenderFrame();
+    const auto leaning = std::find_if(Device().draws.begin(), Device().draws.end(),
+                                      [](const platform::gfx::RecordingDevice::Draw& draw)
+                                      { return draw.world[1][1] < 0.99f; });
+    ASSERT_NE(leaning, Device().draws.end());
+    const platform::gfx::Matrix& world = leaning->world;
+    const std::array<float, 3>& origin = view.GetRenderOrigin();
+    int topX = 0, topY = 0;
+    ASSERT_TRUE(view.WorldToScreen(world[3][0] + 2.8f * world[1][0] + origin[0],
+                                   world[3][2] + 2.8f * world[1][2] + origin[2],
+                                   world[3][1] + 2.8f * world[1][1] + origin[1], topX, topY));
+    EXPECT_LE(std::abs(starter.screenX - topX) + std::abs(starter.screenY - topY), 2);
+
+    // A little down the handle from its top.
+    view.OnLButtonDown(topX, topY + 10);
+    EXPECT_EQ(starter.state, 0);
+    EXPECT_TRUE(starter.signal->IsOn());
+}
+
 } // namespace
