@@ -18,6 +18,7 @@
 #include <cctype>
 #include <cmath>
 #include <numbers>
+#include <string_view>
 
 namespace
 {
@@ -288,8 +289,19 @@ void cLeverFrame::DrawBlockShelf(LayoutView& view, xDirectX& device, const cLibr
                 }
                 if (block.labelObject < 0)
                 {
-                    platform::ReplaceAll(plate, "custom",
-                                         block.lineClear != 0 ? "{LINE CLEAR}" : "{LINE BLOCKED}");
+                    // A face with two lines reads "LINE" over the answer,
+                    // large enough to be read from the frame.
+                    const std::string answer = block.lineClear != 0 ? "CLEAR" : "BLOCKED";
+                    const std::size_t firstLine = plate.find("custom");
+                    if (firstLine != std::string::npos && plate.find("custom", firstLine + 1) != std::string::npos)
+                    {
+                        plate.replace(firstLine, std::string_view("custom").size(), "{LINE}");
+                        platform::ReplaceAll(plate, "custom", "{" + answer + "}");
+                    }
+                    else
+                    {
+                        platform::ReplaceAll(plate, "custom", "{LINE " + answer + "}");
+                    }
                     platform::ReplaceAll(plate, "name", "{" + block.name + "}");
                     block.labelObject = MakeTextTexture(device, plate);
                     block.labelLineClear = block.lineClear;

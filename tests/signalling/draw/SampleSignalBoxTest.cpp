@@ -86,9 +86,10 @@ TEST_F(SampleSignalBoxTest, TheBoxHoldsAFrameWorkingTheSignalsAndPointsAndShowsI
     ASSERT_EQ(frame.GetBlockCount(), 1);
     const cBlockInstrument& block = frame.GetBlocks().front();
     ASSERT_GE(block.labelObject, 0);
-    // Its face shows the line blocked, in black on the face's white.
+    // Its face shows the line blocked, in black on the face's white, a
+    // line for each word so that they read from the frame.
     const std::string plate = view.GetDevice()->GetTextureCache().GetName(block.labelObject);
-    EXPECT_NE(plate.find("LINE BLOCKED000000"), std::string::npos) << plate;
+    EXPECT_NE(plate.find("LINE000000ebebe1BLOCKED000000ebebe1"), std::string::npos) << plate;
     EXPECT_NE(plate.find("Ovalffffff000000"), std::string::npos) << plate;
     EXPECT_GE(block.screenX, 0);
 
@@ -177,7 +178,7 @@ TEST_F(SampleSignalBoxTest, PausedTheInstrumentWorkedFromTheStripShowsTheAnswerO
     ASSERT_EQ(block.lineClear, 1);
     EXPECT_GT(window.invalidates, drawsAsked) << "the box is not drawn again while paused";
     view.RenderFrame();
-    EXPECT_NE(view.GetDevice()->GetTextureCache().GetName(block.labelObject).find("LINE CLEAR"),
+    EXPECT_NE(view.GetDevice()->GetTextureCache().GetName(block.labelObject).find("CLEAR"),
               std::string::npos);
 }
 
@@ -242,7 +243,7 @@ TEST_F(SampleSignalBoxTest, InsideTheBoxThePointerNamesWhatItIsOverAndClicksWork
     EXPECT_EQ(view.GetCabViewMode(), ViewCamera::LeverFrame);
     // The instrument's face now says so.
     view.RenderFrame();
-    EXPECT_NE(view.GetDevice()->GetTextureCache().GetName(block.labelObject).find("LINE CLEAR"),
+    EXPECT_NE(view.GetDevice()->GetTextureCache().GetName(block.labelObject).find("CLEAR"),
               std::string::npos);
 
     // Putting the starter back blocks the line again, and the face shows it.
@@ -252,7 +253,7 @@ TEST_F(SampleSignalBoxTest, InsideTheBoxThePointerNamesWhatItIsOverAndClicksWork
     EXPECT_EQ(starter.state, 0);
     EXPECT_EQ(block.lineClear, 0);
     view.RenderFrame();
-    EXPECT_NE(view.GetDevice()->GetTextureCache().GetName(block.labelObject).find("LINE BLOCKED"),
+    EXPECT_NE(view.GetDevice()->GetTextureCache().GetName(block.labelObject).find("BLOCKED"),
               std::string::npos);
 }
 
