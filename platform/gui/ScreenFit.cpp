@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace platform
@@ -240,6 +241,52 @@ void CoverLeast(wxTopLevelWindow& window, const wxRect& covered, const wxRect& k
             best = moved;
     }
     window.Move(best.GetPosition());
+}
+
+void KeepClearOfAll(wxTopLevelWindow& window, const std::vector<wxRect>& covered)
+{
+    FitToDisplay(window);
+    const wxRect rect = window.GetRect();
+    const auto coversAny = [&covered](const wxRect& place)
+    { return std::any_of(covered.begin(), covered.end(), [&place](const wxRect& r) { return place.Intersects(r); }); };
+    if (!coversAny(rect))
+        return;
+    const wxRect area = WorkArea(window);
+    // A clear place nearest the window lies against the display's edges or
+    // against the edges of what it keeps clear of.
+    std::vector<int> xs = {rect.x, area.x, area.GetRight() + 1 - rect.width};
+    std::vector<int> ys = {rect.y, area.y, area.GetBottom() + 1 - rect.height};
+    for (const wxRect& r : covered)
+    {
+        xs.insert(xs.end(), {r.x - rect.width, r.GetRight() + 1});
+        ys.insert(ys.end(), {r.y - rect.height, r.GetBottom() + 1});
+    }
+    std::optional<wxRect> best;
+    long bestDistance = 0;
+    for (const int x : xs)
+    {
+        for (const int y : ys)
+        {
+            const wxRect place(Inside(wxRect(wxPoint(x, y), rect.GetSize()), area), rect.GetSize());
+            if (!area.Contains(place) || coversAny(place))
+                continue;
+            const long dx = place.x - rect.x;
+            const long dy = place.y - rect.y;
+            if (!best || dx * dx + dy * dy < bestDistance)
+            {
+                best = place;
+                bestDistance = dx * dx + dy * dy;
+            }
+        }
+    }
+    if (best)
+        window.Move(best->GetPosition());
+}
+
+wxRect MiddleOf(const wxRect& view)
+{
+    return {view.x + view.width / 3, view.y + view.height / 3, view.width - 2 * (view.width / 3),
+            view.height - 2 * (view.height / 3)};
 }
 
 wxRect StripAbove(wxWindow& content)

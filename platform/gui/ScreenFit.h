@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 class wxRect;
 class wxTopLevelWindow;
@@ -40,6 +41,17 @@ void OpenClearOf(wxTopLevelWindow& window, const std::function<wxRect()>& covere
 // the menus and tool bars over a view). Where no such place is better, it
 // stays. Call it once the window shows.
 void CoverLeast(wxTopLevelWindow& window, const wxRect& covered, const wxRect& keepClear);
+
+// FitToDisplay, then, when the window covers any of `covered` (such as the
+// middle of a view, its tool bars, or the points where a view shows what is
+// clicked), it moves to the nearest place wholly on the display that covers
+// none of them. Where the display has no such place, it stays. Call it once
+// the window shows.
+void KeepClearOfAll(wxTopLevelWindow& window, const std::vector<wxRect>& covered);
+
+// The middle of a view's rectangle, a third of it each way: where the view
+// draws the train it follows.
+wxRect MiddleOf(const wxRect& view);
 
 // The strip of `content`'s top-level window above `content`'s client area:
 // for a program's view, the menu bar and tool bars over it; for a frame

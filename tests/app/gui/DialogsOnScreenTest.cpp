@@ -4,6 +4,7 @@
 #include "network/Link.h"
 #include "network/Node.h"
 #include "platform/gfx/RecordingDevice.h"
+#include "platform/gui/ScreenFit.h"
 #include "render/LibraryWindow.h"
 #include "render/TrackView.h"
 #include "render/ViewWindow.h"
@@ -184,7 +185,7 @@ TEST_F(DialogsOnScreenTest, TheLibraryTreeOpenedAfterARebuildShowsItsRowsApart)
 }
 
 // Driving a train opens its cab controls and its report; the report opens
-// beside the controls, both on the display.
+// beside the controls, both on the display and clear of the train driven.
 TEST_F(DialogsOnScreenTest, TheDriveReportOpensBesideTheCabControls)
 {
     train_->OpenCab(&view_);
@@ -203,6 +204,16 @@ TEST_F(DialogsOnScreenTest, TheDriveReportOpensBesideTheCabControls)
         EXPECT_FALSE(reportRect.Intersects(cabRect))
             << "report at (" << reportRect.x << ", " << reportRect.y << "), cab at (" << cabRect.x << ", "
             << cabRect.y << ") " << cabRect.width << " x " << cabRect.height;
+        // Both clear of the train driven, in the middle of the view, and of
+        // the menus and tool bars above it.
+        const wxRect middle = platform::MiddleOf(viewWindow_->GetScreenRect());
+        const wxRect bars = platform::StripAbove(*viewWindow_);
+        ASSERT_GT(bars.height, 0);
+        for (const wxRect& window : {cabRect, reportRect})
+        {
+            EXPECT_FALSE(window.Intersects(middle)) << "at (" << window.x << ", " << window.y << ")";
+            EXPECT_FALSE(window.Intersects(bars)) << "at (" << window.x << ", " << window.y << ")";
+        }
     };
     expectApart();
 
