@@ -281,6 +281,9 @@ private:
     std::string panelName_;
     std::unique_ptr<cTrainRegister> register_;
     std::unique_ptr<LeverFrameWindow> window_;
+    // The view has just gone into the box: once the levers are drawn, the
+    // window is told where they show.
+    bool placeWindow_ = false;
     std::unique_ptr<LockingEditorWindow> lockingEditor_;
     std::string lastBell_;
     std::int32_t lamp_ = 0;

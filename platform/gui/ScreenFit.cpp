@@ -243,7 +243,7 @@ void CoverLeast(wxTopLevelWindow& window, const wxRect& covered, const wxRect& k
     window.Move(best.GetPosition());
 }
 
-void KeepClearOfAll(wxTopLevelWindow& window, const std::vector<wxRect>& covered)
+void KeepClearOfAll(wxTopLevelWindow& window, const std::vector<wxRect>& covered, int leastHeight)
 {
     FitToDisplay(window);
     const wxRect rect = window.GetRect();
@@ -252,35 +252,64 @@ void KeepClearOfAll(wxTopLevelWindow& window, const std::vector<wxRect>& covered
     if (!coversAny(rect))
         return;
     const wxRect area = WorkArea(window);
-    // A clear place nearest the window lies against the display's edges or
-    // against the edges of what it keeps clear of.
-    std::vector<int> xs = {rect.x, area.x, area.GetRight() + 1 - rect.width};
-    std::vector<int> ys = {rect.y, area.y, area.GetBottom() + 1 - rect.height};
-    for (const wxRect& r : covered)
+    // The clear place nearest the window lies against the display's edges
+    // or against the edges of what it keeps clear of.
+    const auto nearestClear = [&](const wxSize& size) -> std::optional<wxRect>
     {
-        xs.insert(xs.end(), {r.x - rect.width, r.GetRight() + 1});
-        ys.insert(ys.end(), {r.y - rect.height, r.GetBottom() + 1});
-    }
-    std::optional<wxRect> best;
-    long bestDistance = 0;
-    for (const int x : xs)
-    {
-        for (const int y : ys)
+        std::vector<int> xs = {rect.x, area.x, area.GetRight() + 1 - size.x};
+        std::vector<int> ys = {rect.y, area.y, area.GetBottom() + 1 - size.y};
+        for (const wxRect& r : covered)
         {
-            const wxRect place(Inside(wxRect(wxPoint(x, y), rect.GetSize()), area), rect.GetSize());
-            if (!area.Contains(place) || coversAny(place))
-                continue;
-            const long dx = place.x - rect.x;
-            const long dy = place.y - rect.y;
-            if (!best || dx * dx + dy * dy < bestDistance)
+            xs.insert(xs.end(), {r.x - size.x, r.GetRight() + 1});
+            ys.insert(ys.end(), {r.y - size.y, r.GetBottom() + 1});
+        }
+        std::optional<wxRect> best;
+        long bestDistance = 0;
+        for (const int x : xs)
+        {
+            for (const int y : ys)
             {
-                best = place;
-                bestDistance = dx * dx + dy * dy;
+                const wxRect place(Inside(wxRect(wxPoint(x, y), size), area), size);
+                if (!area.Contains(place) || coversAny(place))
+                    continue;
+                const long dx = place.x - rect.x;
+                const long dy = place.y - rect.y;
+                if (!best || dx * dx + dy * dy < bestDistance)
+                {
+                    best = place;
+                    bestDistance = dx * dx + dy * dy;
+                }
             }
         }
+        return best;
+    };
+    // Lowered step by step where it is too tall for any clear place.
+    constexpr int HeightStep = 10;
+    for (wxSize size = rect.GetSize(); size.y >= std::min(leastHeight, rect.height); size.y -= HeightStep)
+    {
+        if (const std::optional<wxRect> place = nearestClear(size))
+        {
+            window.SetSize(*place);
+            return;
+        }
+        if (leastHeight <= 0)
+            return;
     }
-    if (best)
-        window.Move(best->GetPosition());
+}
+
+void PlaceAgainWhenFramed(wxTopLevelWindow& window, std::function<void()> place)
+{
+    auto placing = std::make_shared<bool>(false);
+    window.Bind(wxEVT_SIZE,
+                [&window, place = std::move(place), placing](wxSizeEvent& event)
+                {
+                    event.Skip();
+                    if (*placing || !window.IsShown() || WorkArea(window).Contains(window.GetRect()))
+                        return;
+                    *placing = true;
+                    place();
+                    *placing = false;
+                });
 }
 
 wxRect MiddleOf(const wxRect& view)

@@ -12,6 +12,7 @@
 #include "render/TextureCache.h"
 #include "signalling/LockingExpression.h"
 #include "signalling/Panel.h"
+#include "signalling/LeverFrameWindow.h"
 #include "signalling/Signal.h"
 #include "terrain/SceneryItem.h"
 
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <numbers>
 #include <string_view>
+#include <vector>
 
 namespace
 {
@@ -136,6 +138,22 @@ void cLeverFrame::RenderLeverFrame(LayoutView& view, xDirectX& device)
     PlaceLamp(device, view.GetRenderOrigin(), angle, Param(*box, Hnom));
     DrawLevers(view, device, *box);
     DrawBlockShelf(view, device, *box);
+    if (placeWindow_ && window_ && view.IsLeverFrameCamera())
+    {
+        placeWindow_ = false;
+        std::vector<std::array<int, 2>> shown;
+        for (const cLever& lever : levers_)
+        {
+            if (lever.screenX >= 0)
+                shown.push_back({lever.screenX, lever.screenY});
+        }
+        for (const cBlockInstrument& block : blocks_)
+        {
+            if (block.instrument != 0 && block.screenX >= 0)
+                shown.push_back({block.screenX, block.screenY});
+        }
+        window_->StayClearOf(shown);
+    }
 }
 
 void cLeverFrame::SwitchLampOff(xDirectX& device)

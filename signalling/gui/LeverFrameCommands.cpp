@@ -19,16 +19,49 @@
 #include <wx/menu.h>
 #include <wx/weakref.h>
 
+#include <array>
+#include <memory>
 #include <vector>
 
 namespace
 {
 
+// Where the operating window stands: clear of the menus and tool bars over
+// the view, so that the command to leave the frame stays in reach, and of
+// the levers and instruments the view shows in the box.
+struct OperatingPlace
+{
+    // Where a click still reaches a lever or instrument from its point.
+    static constexpr int PointReach = 20;
+
+    void KeepClear()
+    {
+        if (window == nullptr || view == nullptr)
+            return;
+        std::vector<wxRect> clearOf{platform::StripAbove(*view)};
+        for (const std::array<int, 2>& point : viewPoints)
+            clearOf.push_back(
+                wxRect(view->ClientToScreen(wxPoint(point[0], point[1])), wxSize(1, 1)).Inflate(PointReach));
+        // Lowered where that keeps it off them, no lower than it opens to.
+        platform::KeepClearOfAll(*window, clearOf, WindowShrink::OpenHeight);
+    }
+
+    wxWeakRef<dOperateFrame> window;
+    wxWeakRef<wxWindow> view;
+    std::vector<std::array<int, 2>> viewPoints;
+};
+
 // The frame's side of its window: closing the frame's end destroys it.
 class OperatingWindow final : public LeverFrameWindow
 {
 public:
-    explicit OperatingWindow(dOperateFrame* window) : window_(window) {}
+    OperatingWindow(dOperateFrame* window, wxWindow* view)
+        : window_(window), place_(std::make_shared<OperatingPlace>(OperatingPlace{window, view, {}}))
+    {
+        // Placed again should the window manager's frame take it off the
+        // display.
+        platform::PlaceAgainWhenFramed(*window, [place = place_] { place->KeepClear(); });
+    }
     ~OperatingWindow() override
     {
         if (window_ != nullptr)
@@ -60,10 +93,16 @@ public:
         if (window_ != nullptr)
             window_->ShowLocked(x, y, title, expression);
     }
+    void StayClearOf(const std::vector<std::array<int, 2>>& viewPoints) override
+    {
+        place_->viewPoints = viewPoints;
+        place_->KeepClear();
+    }
 
 private:
     // The main window takes its children with it when the program ends.
     wxWeakRef<dOperateFrame> window_;
+    std::shared_ptr<OperatingPlace> place_;
 };
 
 // The frame's side of its locking editor: the editor stays made, hidden
@@ -194,15 +233,15 @@ void AppendLeverFrameCommands(wxMenu& menu, wxFrame& owner, cTrackDoc& document,
             // Beside the view where the display has room, else where it
             // hides least of the box; failing that at the top of the view,
             // over the sky seen from the box rather than its levers. Always
-            // clear of the menus and tool bars, so that the command to leave
-            // the frame stays in reach.
+            // clear of the menus and tool bars; once the view has drawn the
+            // box, clear of its levers too.
             window->Move(bars.x, bars.GetBottom() + 1);
             platform::FitToDisplay(*window);
             window->Show();
             platform::KeepClearOf(*window, bars);
             if (shown != nullptr)
                 platform::CoverLeast(*window, shown->GetScreenRect(), bars);
-            return std::make_unique<OperatingWindow>(window);
+            return std::make_unique<OperatingWindow>(window, shown);
         });
     SetLockingEditorMaker(
         [&owner](cLeverFrame& frame, LayoutView* from) -> std::unique_ptr<LockingEditorWindow>

@@ -9,6 +9,7 @@
 #include "network/Node.h"
 #include "platform/core/Strings.h"
 #include "signalling/LeverFrame.h"
+#include "signalling/LeverFrameWindow.h"
 #include "signalling/Signal.h"
 #include "signalling/TrainRegister.h"
 #include "terrain/SceneryItem.h"
@@ -291,6 +292,45 @@ TEST_F(SampleSignalBoxTest, APulledLeverIsClickedWhereItsHandleIsDrawn)
     view.OnLButtonDown(topX, topY + 10);
     EXPECT_EQ(starter.state, 0);
     EXPECT_TRUE(starter.signal->IsOn());
+}
+
+// Going into the box, the operating window learns where the drawn levers
+// and instrument show in the view, once for each time the view goes in.
+TEST_F(SampleSignalBoxTest, TheWindowLearnsWhereTheLeversShowOnceTheBoxIsDrawn)
+{
+    struct PointsWindow final : LeverFrameWindow
+    {
+        explicit PointsWindow(std::vector<std::vector<std::array<int, 2>>>& told) : told_(told) {}
+        void Refresh() override {}
+        void CallAttention() override {}
+        void AutoShrink(bool) override {}
+        void ShowLocked(int, int, const std::string&, const std::string&) override {}
+        void StayClearOf(const std::vector<std::array<int, 2>>& points) override { told_.push_back(points); }
+        std::vector<std::vector<std::array<int, 2>>>& told_;
+    };
+    std::vector<std::vector<std::array<int, 2>>> told;
+    SetLeverFrameWindowMaker([&told](cLeverFrame&, LayoutView*) { return std::make_unique<PointsWindow>(told); });
+    ASSERT_TRUE(document.OpenLayout(VIREON_SAMPLE_LAYOUT)) << ::testing::PrintToString(host.Messages());
+    cLeverFrame& frame = *cLeverFrame::FramesOf(document).front();
+
+    view.OpenLeverFrame(&frame, 1);
+    EXPECT_TRUE(told.empty()) << "nothing drawn yet";
+    view.RenderFrame();
+    ASSERT_EQ(told.size(), 1u);
+    std::vector<std::array<int, 2>> shown;
+    for (int lever = 0; lever < frame.GetLeverCount(); ++lever)
+        shown.push_back({frame.GetLever(lever)->screenX, frame.GetLever(lever)->screenY});
+    shown.push_back({frame.GetBlocks().front().screenX, frame.GetBlocks().front().screenY});
+    EXPECT_EQ(told[0], shown);
+    view.RenderFrame();
+    EXPECT_EQ(told.size(), 1u);
+
+    // Another view out of the box shows them elsewhere.
+    view.OpenLeverFrame(&frame, 2);
+    view.RenderFrame();
+    EXPECT_EQ(told.size(), 2u);
+    view.OpenLeverFrame(nullptr, 0);
+    SetLeverFrameWindowMaker({});
 }
 
 } // namespace
