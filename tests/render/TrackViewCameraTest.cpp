@@ -209,8 +209,9 @@ TEST_F(TrackViewCameraTest, AClickTakesTheGroundPointDrawnAtItsPixel)
         float at;
         int zoomSteps;
     };
-    for (const Case c : {Case{'5', 1000.0f, 10}, Case{'5', 9000.0f, 10}, Case{'5', 1000.0f, 0},
-                         Case{'5', 1000.0f, -10}, Case{'6', 1000.0f, 10}, Case{'6', 9000.0f, -10}})
+    // Twelve steps in reach the closest the plan goes.
+    for (const Case c : {Case{'5', 1000.0f, 12}, Case{'5', 9000.0f, 12}, Case{'5', 1000.0f, 0},
+                         Case{'5', 1000.0f, -10}, Case{'6', 1000.0f, 12}, Case{'6', 9000.0f, -10}})
     {
         SCOPED_TRACE(testing::Message() << "key " << char(c.key) << " at " << c.at << " zoom " << c.zoomSteps);
         view.SetViewCentre(c.at, c.at, 0.0f);
