@@ -261,7 +261,10 @@ private:
     // The lever's model and whether what it works shows it pulled.
     cLibraryEntry* LeverModel(const cLever& lever, bool& pulled) const;
     void DrawLevers(LayoutView& view, xDirectX& device, const cLibraryEntry& box);
-    void DrawBlockShelf(LayoutView& view, xDirectX& device, const cLibraryEntry& box);
+    // Draws the block instruments and records where they are clicked; adds
+    // where the top of each face shows to `faceTops`.
+    void DrawBlockShelf(LayoutView& view, xDirectX& device, const cLibraryEntry& box,
+                        std::vector<std::array<int, 2>>& faceTops);
     // A signal deleted from the layout waits with the document until the
     // layout is cleared; its levers let go of it.
     void ForgetRemovedSignals();

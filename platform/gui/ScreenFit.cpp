@@ -243,14 +243,14 @@ void CoverLeast(wxTopLevelWindow& window, const wxRect& covered, const wxRect& k
     window.Move(best.GetPosition());
 }
 
-void KeepClearOfAll(wxTopLevelWindow& window, const std::vector<wxRect>& covered, int leastHeight)
+bool KeepClearOfAll(wxTopLevelWindow& window, const std::vector<wxRect>& covered, int leastHeight)
 {
     FitToDisplay(window);
     const wxRect rect = window.GetRect();
     const auto coversAny = [&covered](const wxRect& place)
     { return std::any_of(covered.begin(), covered.end(), [&place](const wxRect& r) { return place.Intersects(r); }); };
     if (!coversAny(rect))
-        return;
+        return true;
     const wxRect area = WorkArea(window);
     // The clear place nearest the window lies against the display's edges
     // or against the edges of what it keeps clear of.
@@ -283,32 +283,34 @@ void KeepClearOfAll(wxTopLevelWindow& window, const std::vector<wxRect>& covered
         }
         return best;
     };
-    // Lowered step by step where it is too tall for any clear place.
+    // Lowered step by step where it is too tall for any clear place, down
+    // to the least height itself.
     constexpr int HeightStep = 10;
-    for (wxSize size = rect.GetSize(); size.y >= std::min(leastHeight, rect.height); size.y -= HeightStep)
+    const int lowest = leastHeight > 0 ? std::min(leastHeight, rect.height) : rect.height;
+    for (wxSize size = rect.GetSize();; size.y = std::max(size.y - HeightStep, lowest))
     {
         if (const std::optional<wxRect> place = nearestClear(size))
         {
             window.SetSize(*place);
-            return;
+            return true;
         }
-        if (leastHeight <= 0)
-            return;
+        if (size.y == lowest)
+            return false;
     }
 }
 
 void PlaceAgainWhenFramed(wxTopLevelWindow& window, std::function<void()> place)
 {
-    auto placing = std::make_shared<bool>(false);
+    // The frame comes once: later sizes are the window's own or the user's.
+    auto framed = std::make_shared<bool>(false);
     window.Bind(wxEVT_SIZE,
-                [&window, place = std::move(place), placing](wxSizeEvent& event)
+                [&window, place = std::move(place), framed](wxSizeEvent& event)
                 {
                     event.Skip();
-                    if (*placing || !window.IsShown() || WorkArea(window).Contains(window.GetRect()))
+                    if (*framed || !window.IsShown() || WorkArea(window).Contains(window.GetRect()))
                         return;
-                    *placing = true;
+                    *framed = true;
                     place();
-                    *placing = false;
                 });
 }
 

@@ -47,10 +47,11 @@ void CoverLeast(wxTopLevelWindow& window, const wxRect& covered, const wxRect& k
 // clicked), it moves to the nearest place wholly on the display that covers
 // none of them. Where the display has no such place for it, a window given a
 // `leastHeight` is made as much lower as it needs, down to that height;
-// failing that, it stays. Call it once the window shows.
-void KeepClearOfAll(wxTopLevelWindow& window, const std::vector<wxRect>& covered, int leastHeight = 0);
+// failing that, it stays. Answers whether it now covers none of them. Call
+// it once the window shows.
+bool KeepClearOfAll(wxTopLevelWindow& window, const std::vector<wxRect>& covered, int leastHeight = 0);
 
-// Calls `place` again whenever a size change takes the window off its
+// Calls `place` again the first time a size change takes the window off its
 // display's work area: a window manager adds its caption and borders to a
 // window only once it shows it, which may push the window's foot off the
 // display after it was placed.

@@ -39,8 +39,9 @@ constexpr double LeverLength = 2.8;
 // A pulled lever leans over by this much, in radians.
 constexpr double PulledTilt = 0.25;
 // Block instruments are clicked this far in front of their place on the
-// shelf.
+// shelf; their faces rise this far above it.
 constexpr double InstrumentReach = 0.2;
+constexpr double InstrumentHeight = 0.4;
 
 // Parameters of the "<signalbox>" section of a model.
 enum BoxParameter : std::uint8_t
@@ -137,11 +138,13 @@ void cLeverFrame::RenderLeverFrame(LayoutView& view, xDirectX& device)
     const double angle = signalBox_->GetAngle() + Param(*box, FrameAngle) + std::numbers::pi;
     PlaceLamp(device, view.GetRenderOrigin(), angle, Param(*box, Hnom));
     DrawLevers(view, device, *box);
-    DrawBlockShelf(view, device, *box);
+    // The window keeps clear of the instruments' faces as well as of their
+    // click points.
+    std::vector<std::array<int, 2>> shown;
+    DrawBlockShelf(view, device, *box, shown);
     if (placeWindow_ && window_ && view.IsLeverFrameCamera())
     {
         placeWindow_ = false;
-        std::vector<std::array<int, 2>> shown;
         for (const cLever& lever : levers_)
         {
             if (lever.screenX >= 0)
@@ -269,7 +272,8 @@ void cLeverFrame::DrawLevers(LayoutView& view, xDirectX& device, const cLibraryE
     }
 }
 
-void cLeverFrame::DrawBlockShelf(LayoutView& view, xDirectX& device, const cLibraryEntry& box)
+void cLeverFrame::DrawBlockShelf(LayoutView& view, xDirectX& device, const cLibraryEntry& box,
+                                 std::vector<std::array<int, 2>>& faceTops)
 {
     const std::array<float, 3>& origin = view.GetRenderOrigin();
     const double itemAngle = signalBox_->GetAngle();
@@ -331,6 +335,11 @@ void cLeverFrame::DrawBlockShelf(LayoutView& view, xDirectX& device, const cLibr
         }
         Project(view, x - InstrumentReach * std::cos(frameAngle), y + InstrumentReach * std::sin(frameAngle),
                 shelfHeight, block.screenX, block.screenY);
+        std::int32_t topX = -1;
+        std::int32_t topY = -1;
+        Project(view, x, y, shelfHeight + InstrumentHeight, topX, topY);
+        if (topX >= 0)
+            faceTops.push_back({topX, topY});
     }
 
     if (!panel_)

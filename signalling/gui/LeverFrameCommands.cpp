@@ -19,6 +19,7 @@
 #include <wx/menu.h>
 #include <wx/weakref.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
@@ -38,12 +39,24 @@ struct OperatingPlace
     {
         if (window == nullptr || view == nullptr)
             return;
-        std::vector<wxRect> clearOf{platform::StripAbove(*view)};
+        // Levers and instruments stand up from the floor and the shelf: the
+        // view below each point shows the rest of them. Where the window
+        // finds no room clear of all that, it keeps off the points at least.
+        const wxRect bars = platform::StripAbove(*view);
+        std::vector<wxRect> wholeLevers{bars};
+        std::vector<wxRect> points{bars};
+        const int viewFoot = view->GetScreenRect().GetBottom();
         for (const std::array<int, 2>& point : viewPoints)
-            clearOf.push_back(
-                wxRect(view->ClientToScreen(wxPoint(point[0], point[1])), wxSize(1, 1)).Inflate(PointReach));
-        // Lowered where that keeps it off them, no lower than it opens to.
-        platform::KeepClearOfAll(*window, clearOf, WindowShrink::OpenHeight);
+        {
+            const wxPoint at = view->ClientToScreen(wxPoint(point[0], point[1]));
+            wholeLevers.push_back(wxRect(wxPoint(at.x - PointReach, at.y - PointReach),
+                                         wxPoint(at.x + PointReach, std::max(viewFoot, at.y + PointReach))));
+            points.push_back(wxRect(at, wxSize(1, 1)).Inflate(PointReach));
+        }
+        // Lowered where that keeps it off them, no lower than it opens to
+        // as it takes the focus.
+        if (!platform::KeepClearOfAll(*window, wholeLevers, dOperateFrame::FocusedHeight))
+            platform::KeepClearOfAll(*window, points, dOperateFrame::FocusedHeight);
     }
 
     wxWeakRef<dOperateFrame> window;

@@ -317,11 +317,15 @@ TEST_F(SampleSignalBoxTest, TheWindowLearnsWhereTheLeversShowOnceTheBoxIsDrawn)
     EXPECT_TRUE(told.empty()) << "nothing drawn yet";
     view.RenderFrame();
     ASSERT_EQ(told.size(), 1u);
-    std::vector<std::array<int, 2>> shown;
+    // Every lever and the instrument where they are clicked; the
+    // instrument's face too, above its click point.
+    const std::vector<std::array<int, 2>>& points = told[0];
+    ASSERT_EQ(points.size(), 7u);
+    const cBlockInstrument& block = frame.GetBlocks().front();
+    EXPECT_LT(points[0][1], block.screenY) << "the face's top";
     for (int lever = 0; lever < frame.GetLeverCount(); ++lever)
-        shown.push_back({frame.GetLever(lever)->screenX, frame.GetLever(lever)->screenY});
-    shown.push_back({frame.GetBlocks().front().screenX, frame.GetBlocks().front().screenY});
-    EXPECT_EQ(told[0], shown);
+        EXPECT_EQ(points[lever + 1], (std::array<int, 2>{frame.GetLever(lever)->screenX, frame.GetLever(lever)->screenY}));
+    EXPECT_EQ(points[6], (std::array<int, 2>{block.screenX, block.screenY}));
     view.RenderFrame();
     EXPECT_EQ(told.size(), 1u);
 
