@@ -138,13 +138,12 @@ void cLeverFrame::RenderLeverFrame(LayoutView& view, xDirectX& device)
     const double angle = signalBox_->GetAngle() + Param(*box, FrameAngle) + std::numbers::pi;
     PlaceLamp(device, view.GetRenderOrigin(), angle, Param(*box, Hnom));
     DrawLevers(view, device, *box);
-    // The window keeps clear of the instruments' faces as well as of their
-    // click points.
-    std::vector<std::array<int, 2>> shown;
-    DrawBlockShelf(view, device, *box, shown);
+    std::vector<std::array<int, 2>> faceTops;
+    DrawBlockShelf(view, device, *box, faceTops);
     if (placeWindow_ && window_ && view.IsLeverFrameCamera())
     {
         placeWindow_ = false;
+        std::vector<std::array<int, 2>> shown;
         for (const cLever& lever : levers_)
         {
             if (lever.screenX >= 0)
@@ -155,7 +154,7 @@ void cLeverFrame::RenderLeverFrame(LayoutView& view, xDirectX& device)
             if (block.instrument != 0 && block.screenX >= 0)
                 shown.push_back({block.screenX, block.screenY});
         }
-        window_->StayClearOf(shown);
+        window_->StayClearOf(shown, faceTops);
     }
 }
 

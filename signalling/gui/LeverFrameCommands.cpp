@@ -41,27 +41,41 @@ struct OperatingPlace
             return;
         // Levers and instruments stand up from the floor and the shelf: the
         // view below each point shows the rest of them. Where the window
-        // finds no room clear of all that, it keeps off the points at least.
+        // finds no room clear of all that, it keeps off the points and the
+        // instruments' faces, else off the points at least.
         const wxRect bars = platform::StripAbove(*view);
         std::vector<wxRect> wholeLevers{bars};
+        std::vector<wxRect> faces{bars};
         std::vector<wxRect> points{bars};
         const int viewFoot = view->GetScreenRect().GetBottom();
-        for (const std::array<int, 2>& point : viewPoints)
+        const auto around = [this](const std::array<int, 2>& point)
+        { return wxRect(view->ClientToScreen(wxPoint(point[0], point[1])), wxSize(1, 1)).Inflate(PointReach); };
+        for (const std::array<int, 2>& point : clickPoints)
         {
-            const wxPoint at = view->ClientToScreen(wxPoint(point[0], point[1]));
-            wholeLevers.push_back(wxRect(wxPoint(at.x - PointReach, at.y - PointReach),
-                                         wxPoint(at.x + PointReach, std::max(viewFoot, at.y + PointReach))));
-            points.push_back(wxRect(at, wxSize(1, 1)).Inflate(PointReach));
+            const wxRect near = around(point);
+            wholeLevers.push_back(wxRect(near.GetTopLeft(), wxPoint(near.GetRight(), std::max(viewFoot, near.GetBottom()))));
+            faces.push_back(near);
+            points.push_back(near);
+        }
+        for (const std::array<int, 2>& point : faceTops)
+        {
+            const wxRect near = around(point);
+            wholeLevers.push_back(wxRect(near.GetTopLeft(), wxPoint(near.GetRight(), std::max(viewFoot, near.GetBottom()))));
+            faces.push_back(near);
         }
         // Lowered where that keeps it off them, no lower than it opens to
         // as it takes the focus.
-        if (!platform::KeepClearOfAll(*window, wholeLevers, dOperateFrame::FocusedHeight))
-            platform::KeepClearOfAll(*window, points, dOperateFrame::FocusedHeight);
+        for (const std::vector<wxRect>* clearOf : {&wholeLevers, &faces, &points})
+        {
+            if (platform::KeepClearOfAll(*window, *clearOf, dOperateFrame::FocusedHeight))
+                return;
+        }
     }
 
     wxWeakRef<dOperateFrame> window;
     wxWeakRef<wxWindow> view;
-    std::vector<std::array<int, 2>> viewPoints;
+    std::vector<std::array<int, 2>> clickPoints;
+    std::vector<std::array<int, 2>> faceTops;
 };
 
 // The frame's side of its window: closing the frame's end destroys it.
@@ -69,7 +83,7 @@ class OperatingWindow final : public LeverFrameWindow
 {
 public:
     OperatingWindow(dOperateFrame* window, wxWindow* view)
-        : window_(window), place_(std::make_shared<OperatingPlace>(OperatingPlace{window, view, {}}))
+        : window_(window), place_(std::make_shared<OperatingPlace>(OperatingPlace{window, view, {}, {}}))
     {
         // Placed again should the window manager's frame take it off the
         // display.
@@ -106,9 +120,11 @@ public:
         if (window_ != nullptr)
             window_->ShowLocked(x, y, title, expression);
     }
-    void StayClearOf(const std::vector<std::array<int, 2>>& viewPoints) override
+    void StayClearOf(const std::vector<std::array<int, 2>>& clickPoints,
+                     const std::vector<std::array<int, 2>>& faceTops) override
     {
-        place_->viewPoints = viewPoints;
+        place_->clickPoints = clickPoints;
+        place_->faceTops = faceTops;
         place_->KeepClear();
     }
 

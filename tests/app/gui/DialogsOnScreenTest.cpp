@@ -190,7 +190,7 @@ TEST_F(DialogsOnScreenTest, TheRegisterOpensClearOfTheLeversAndTheBars)
         const wxPoint under = viewWindow_->ScreenToClient(window->GetScreenRect().GetPosition() + wxPoint(30, 30));
         if (wxRect(view).Contains(under))
             points.push_back({under.x, under.y});
-        levers->GetWindow()->StayClearOf(points);
+        levers->GetWindow()->StayClearOf(points, {});
         platform::SyncWithDisplayServer();
 
         const wxRect placed = window->GetScreenRect();

@@ -300,16 +300,28 @@ TEST_F(SampleSignalBoxTest, TheWindowLearnsWhereTheLeversShowOnceTheBoxIsDrawn)
 {
     struct PointsWindow final : LeverFrameWindow
     {
-        explicit PointsWindow(std::vector<std::vector<std::array<int, 2>>>& told) : told_(told) {}
+        PointsWindow(std::vector<std::vector<std::array<int, 2>>>& told,
+                     std::vector<std::vector<std::array<int, 2>>>& faces)
+            : told_(told), faces_(faces)
+        {
+        }
         void Refresh() override {}
         void CallAttention() override {}
         void AutoShrink(bool) override {}
         void ShowLocked(int, int, const std::string&, const std::string&) override {}
-        void StayClearOf(const std::vector<std::array<int, 2>>& points) override { told_.push_back(points); }
+        void StayClearOf(const std::vector<std::array<int, 2>>& points,
+                         const std::vector<std::array<int, 2>>& faceTops) override
+        {
+            told_.push_back(points);
+            faces_.push_back(faceTops);
+        }
         std::vector<std::vector<std::array<int, 2>>>& told_;
+        std::vector<std::vector<std::array<int, 2>>>& faces_;
     };
     std::vector<std::vector<std::array<int, 2>>> told;
-    SetLeverFrameWindowMaker([&told](cLeverFrame&, LayoutView*) { return std::make_unique<PointsWindow>(told); });
+    std::vector<std::vector<std::array<int, 2>>> faces;
+    SetLeverFrameWindowMaker([&told, &faces](cLeverFrame&, LayoutView*)
+                             { return std::make_unique<PointsWindow>(told, faces); });
     ASSERT_TRUE(document.OpenLayout(VIREON_SAMPLE_LAYOUT)) << ::testing::PrintToString(host.Messages());
     cLeverFrame& frame = *cLeverFrame::FramesOf(document).front();
 
@@ -317,15 +329,16 @@ TEST_F(SampleSignalBoxTest, TheWindowLearnsWhereTheLeversShowOnceTheBoxIsDrawn)
     EXPECT_TRUE(told.empty()) << "nothing drawn yet";
     view.RenderFrame();
     ASSERT_EQ(told.size(), 1u);
-    // Every lever and the instrument where they are clicked; the
-    // instrument's face too, above its click point.
+    // Every lever and the instrument where they are clicked, and the top of
+    // the instrument's face above its click point.
     const std::vector<std::array<int, 2>>& points = told[0];
-    ASSERT_EQ(points.size(), 7u);
+    ASSERT_EQ(points.size(), 6u);
     const cBlockInstrument& block = frame.GetBlocks().front();
-    EXPECT_LT(points[0][1], block.screenY) << "the face's top";
     for (int lever = 0; lever < frame.GetLeverCount(); ++lever)
-        EXPECT_EQ(points[lever + 1], (std::array<int, 2>{frame.GetLever(lever)->screenX, frame.GetLever(lever)->screenY}));
-    EXPECT_EQ(points[6], (std::array<int, 2>{block.screenX, block.screenY}));
+        EXPECT_EQ(points[lever], (std::array<int, 2>{frame.GetLever(lever)->screenX, frame.GetLever(lever)->screenY}));
+    EXPECT_EQ(points[5], (std::array<int, 2>{block.screenX, block.screenY}));
+    ASSERT_EQ(faces[0].size(), 1u);
+    EXPECT_LT(faces[0][0][1], block.screenY);
     view.RenderFrame();
     EXPECT_EQ(told.size(), 1u);
 
