@@ -50,17 +50,19 @@ struct OperatingPlace
         const int viewFoot = view->GetScreenRect().GetBottom();
         const auto around = [this](const std::array<int, 2>& point)
         { return wxRect(view->ClientToScreen(wxPoint(point[0], point[1])), wxSize(1, 1)).Inflate(PointReach); };
+        const auto down = [viewFoot](const wxRect& near)
+        { return wxRect(near.GetTopLeft(), wxPoint(near.GetRight(), std::max(viewFoot, near.GetBottom()))); };
         for (const std::array<int, 2>& point : clickPoints)
         {
             const wxRect near = around(point);
-            wholeLevers.push_back(wxRect(near.GetTopLeft(), wxPoint(near.GetRight(), std::max(viewFoot, near.GetBottom()))));
+            wholeLevers.push_back(down(near));
             faces.push_back(near);
             points.push_back(near);
         }
         for (const std::array<int, 2>& point : faceTops)
         {
             const wxRect near = around(point);
-            wholeLevers.push_back(wxRect(near.GetTopLeft(), wxPoint(near.GetRight(), std::max(viewFoot, near.GetBottom()))));
+            wholeLevers.push_back(down(near));
             faces.push_back(near);
         }
         // Lowered where that keeps it off them, no lower than it opens to

@@ -117,7 +117,8 @@ TEST_F(TrackViewTrainCommandsTest, TheVehicleUnderTheClickDecidesTheTrain)
         float back;
         float clickX;
     };
-    for (const Case& c : {Case{"on the loco's link", 0.0f, 15.0f, 0.0f}, Case{"on the track beside", 3.0f, 60.0f, 1.6f}})
+    for (const Case& c :
+         {Case{"on the loco's link", 0.0f, 15.0f, 0.0f}, Case{"on the track beside", 3.0f, 60.0f, 1.6f}})
     {
         SCOPED_TRACE(c.where);
         cNode* south = line_[1];
