@@ -376,14 +376,14 @@ bool xDirectX::ModelToScreen(double x, double y, double z, double& sx, double& s
                    sy, sz);
 }
 
-int xDirectX::ScreenToWorld(double& x, double& y, double& z, int windowX, int windowY) const
+int xDirectX::ScreenToWorld(double& x, double& y, double& z, int windowX, int windowY, double depth) const
 {
     if (!device_)
     {
         return 0;
     }
     const gfx::Vector3 world =
-        gfx::Unproject({float(windowX), float(windowY), 1.0f}, device_->GetViewport(),
+        gfx::Unproject({float(windowX), float(windowY), float(depth)}, device_->GetViewport(),
                        device_->GetTransform(gfx::TransformKind::Projection),
                        device_->GetTransform(gfx::TransformKind::View), gfx::Identity());
     x = world.x;

@@ -86,7 +86,9 @@ public:
 
     bool WorldToScreen(double x, double y, double z, double& sx, double& sy, double& sz) const;
     bool ModelToScreen(double x, double y, double z, double& sx, double& sy, double& sz) const;
-    int ScreenToWorld(double& x, double& y, double& z, int windowX, int windowY) const;
+    // The point at the window point on the far plane, or at `depth` (0 the
+    // near plane, 1 the far one).
+    int ScreenToWorld(double& x, double& y, double& z, int windowX, int windowY, double depth = 1.0) const;
 
     bool GetStatusText(std::string& text) const;
     bool SupportsTweening() const;

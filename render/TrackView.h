@@ -425,11 +425,13 @@ public:
     const std::vector<std::unique_ptr<cD3DLabel>>& GetPointerLabels() const { return pointerLabels_; }
     // --- train and cell commands (TrackViewTrainCommands.cpp) ---
     // They act on the point last clicked: the train on the track there
-    // (else the followed train), or the train on the node there.
+    // (else the followed train), or the train on the node there; a vehicle
+    // of another train standing under the click wins over either.
     void SetClickPosition(float x, float y) { lastClicked_ = {x, y}; }
     CTrain* GetTrainAtClick() const;
     CTrain* GetTrainOnClickedNode() const;
-    // The train on the link at the click, or the vehicle standing there.
+    // The first train on the link nearest the click, unless a vehicle of
+    // another train stands at the click.
     CTrain* GetTrainOnClickedTrack() const;
     void FollowTrain();
     // Enabled when the track at the click carries a train; checked when it

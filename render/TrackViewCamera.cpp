@@ -335,13 +335,19 @@ int CTrackView::ScreenToGround(int screenX, int screenY, float& x, float& y, flo
 
     if (camera_.IsPlanMode())
     {
-        // The orthographic plan looks straight down, so the unprojected point
-        // lies over the ground point; the perspective plan's lies far beyond
-        // it, and the ray is met at the focus height instead.
+        // The perspective plan's ray runs from the eye through the point
+        // unprojected; the orthographic plan's rays run parallel, from the
+        // near plane to the far one, leaning as the camera does (it is never
+        // quite straight down, or it would have no up direction), so the far
+        // point lies metres off the ground point. Either is met at the focus
+        // height.
         if (camera_.mode == ViewCamera::Plan)
         {
-            x = renderOrigin_[0] + static_cast<float>(px);
-            y = renderOrigin_[2] + static_cast<float>(py);
+            double nx = 0, nh = 0, ny = 0;
+            device_->ScreenToWorld(nx, nh, ny, screenX, screenY, 0.0);
+            const double t = nh != ph ? (nh - (focus_[2] - renderOrigin_[1])) / (nh - ph) : 0.0;
+            x = renderOrigin_[0] + static_cast<float>(nx + (px - nx) * t);
+            y = renderOrigin_[2] + static_cast<float>(ny + (py - ny) * t);
         }
         else
         {

@@ -52,11 +52,13 @@ bool IsOneUnit(const CTrain& vehicle)
     return true;
 }
 
-// The vehicle standing at the point. A vehicle over a node is entered on
-// one of the two links it stands on, so the link under the rest of it
-// shows no occupant.
+// The vehicle standing nearest the point, within a vehicle's reach of the
+// line between its ends. A vehicle over a node is entered on one of the two
+// links it stands on, so the link under the rest of it shows no occupant.
 CTrain* VehicleAt(cTrackDoc& document, float x, float y)
 {
+    CTrain* nearest = nullptr;
+    float nearestDistance = VehicleReach;
     for (const auto& head : document.GetTrainList())
     {
         for (CTrain* vehicle = head.get(); vehicle; vehicle = vehicle->GetNextVehicle())
@@ -70,11 +72,15 @@ CTrain* VehicleAt(cTrackDoc& document, float x, float y)
                 lengthSquared > 0.0f
                     ? std::clamp(((x - front.x) * dx + (y - front.y) * dy) / lengthSquared, 0.0f, 1.0f)
                     : 0.0f;
-            if (std::hypot(x - (front.x + along * dx), y - (front.y + along * dy)) <= VehicleReach)
-                return vehicle;
+            const float distance = std::hypot(x - (front.x + along * dx), y - (front.y + along * dy));
+            if (distance <= nearestDistance)
+            {
+                nearest = vehicle;
+                nearestDistance = distance;
+            }
         }
     }
-    return nullptr;
+    return nearest;
 }
 
 } // namespace
@@ -83,12 +89,14 @@ CTrain* CTrackView::GetTrainOnClickedTrack() const
 {
     if (document_ == nullptr)
         return nullptr;
-    if (const cLink* link = document_->FindLinkNear(lastClicked_[0], lastClicked_[1], nullptr))
-    {
-        if (CTrain* train = link->FirstOccupant(false))
-            return train;
-    }
-    return VehicleAt(*document_, lastClicked_[0], lastClicked_[1]);
+    const cLink* link = document_->FindLinkNear(lastClicked_[0], lastClicked_[1], nullptr);
+    CTrain* onLink = link != nullptr ? link->FirstOccupant(false) : nullptr;
+    // The vehicle under the click decides the train: the nearest link may be
+    // another track's, or hold another train ahead of the clicked one.
+    CTrain* vehicle = VehicleAt(*document_, lastClicked_[0], lastClicked_[1]);
+    if (vehicle == nullptr || (onLink != nullptr && onLink->GetHead() == vehicle->GetHead()))
+        return onLink;
+    return vehicle;
 }
 
 CTrain* CTrackView::GetTrainAtClick() const
@@ -100,10 +108,15 @@ CTrain* CTrackView::GetTrainAtClick() const
 
 CTrain* CTrackView::GetTrainOnClickedNode() const
 {
-    const cNode* node = document_ != nullptr
-                            ? document_->FindNearestNode(lastClicked_[0], lastClicked_[1], TrainNodeReach)
-                            : nullptr;
-    return node != nullptr ? node->TrainOnConnection(0, 0) : nullptr;
+    if (document_ == nullptr)
+        return nullptr;
+    const cNode* node = document_->FindNearestNode(lastClicked_[0], lastClicked_[1], TrainNodeReach);
+    CTrain* onNode = node != nullptr ? node->TrainOnConnection(0, 0) : nullptr;
+    if (onNode == nullptr)
+        return nullptr;
+    // A vehicle of another train under the click is the one meant.
+    CTrain* vehicle = VehicleAt(*document_, lastClicked_[0], lastClicked_[1]);
+    return vehicle != nullptr && vehicle->GetHead() != onNode->GetHead() ? vehicle : onNode;
 }
 
 void CTrackView::FollowTrain()

@@ -285,6 +285,7 @@ void cLeverFrame::OpenOperating(LayoutView* view)
         register_ = std::make_unique<cTrainRegister>();
     if (!window_ && WindowMaker())
         window_ = WindowMaker()(*this, view);
+    placeWindow_ = window_ != nullptr;
     SetWorking(IsWorking(), true);
     RecordStandingTrains();
     RefreshWindow();

@@ -263,7 +263,10 @@ private:
     // The lever's model and whether what it works shows it pulled.
     cLibraryEntry* LeverModel(const cLever& lever, bool& pulled) const;
     void DrawLevers(LayoutView& view, xDirectX& device, const cLibraryEntry& box);
-    void DrawBlockShelf(LayoutView& view, xDirectX& device, const cLibraryEntry& box);
+    // Draws the block instruments and records where they are clicked; adds
+    // where the top of each face shows to `faceTops`.
+    void DrawBlockShelf(LayoutView& view, xDirectX& device, const cLibraryEntry& box,
+                        std::vector<std::array<int, 2>>& faceTops);
     // A signal deleted from the layout waits with the document until the
     // layout is cleared; its levers let go of it.
     void ForgetRemovedSignals();
@@ -283,6 +286,9 @@ private:
     std::string panelName_;
     std::unique_ptr<cTrainRegister> register_;
     std::unique_ptr<LeverFrameWindow> window_;
+    // The view has just gone into the box: once the levers are drawn, the
+    // window is told where they show.
+    bool placeWindow_ = false;
     std::unique_ptr<LockingEditorWindow> lockingEditor_;
     std::string lastBell_;
     std::int32_t lamp_ = 0;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class cLeverFrame;
 class LayoutView;
@@ -26,6 +28,12 @@ public:
     // A clicked lever is locked: says so beside the click point in the view,
     // with the expression that locks it.
     virtual void ShowLocked(int screenX, int screenY, const std::string& title, const std::string& expression) = 0;
+    // The view, just entered into the box, shows the levers and instruments
+    // at these points of its window, where they are clicked, and the tops of
+    // the instruments' faces at `faceTops`: the window moves off them where
+    // the display has room.
+    virtual void StayClearOf(const std::vector<std::array<int, 2>>& clickPoints,
+                             const std::vector<std::array<int, 2>>& faceTops) = 0;
 };
 
 // Makes the operating window of a frame opened from the view; the program

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace platform
@@ -240,6 +241,83 @@ void CoverLeast(wxTopLevelWindow& window, const wxRect& covered, const wxRect& k
             best = moved;
     }
     window.Move(best.GetPosition());
+}
+
+bool KeepClearOfAll(wxTopLevelWindow& window, const std::vector<wxRect>& covered, int leastHeight)
+{
+    FitToDisplay(window);
+    const wxRect rect = window.GetRect();
+    const auto coversAny = [&covered](const wxRect& place)
+    { return std::any_of(covered.begin(), covered.end(), [&place](const wxRect& r) { return place.Intersects(r); }); };
+    if (!coversAny(rect))
+        return true;
+    const wxRect area = WorkArea(window);
+    // The clear place nearest the window lies against the display's edges
+    // or against the edges of what it keeps clear of.
+    const auto nearestClear = [&](const wxSize& size) -> std::optional<wxRect>
+    {
+        std::vector<int> xs = {rect.x, area.x, area.GetRight() + 1 - size.x};
+        std::vector<int> ys = {rect.y, area.y, area.GetBottom() + 1 - size.y};
+        for (const wxRect& r : covered)
+        {
+            xs.insert(xs.end(), {r.x - size.x, r.GetRight() + 1});
+            ys.insert(ys.end(), {r.y - size.y, r.GetBottom() + 1});
+        }
+        std::optional<wxRect> best;
+        long bestDistance = 0;
+        for (const int x : xs)
+        {
+            for (const int y : ys)
+            {
+                const wxRect place(Inside(wxRect(wxPoint(x, y), size), area), size);
+                if (!area.Contains(place) || coversAny(place))
+                    continue;
+                const long dx = place.x - rect.x;
+                const long dy = place.y - rect.y;
+                if (!best || dx * dx + dy * dy < bestDistance)
+                {
+                    best = place;
+                    bestDistance = dx * dx + dy * dy;
+                }
+            }
+        }
+        return best;
+    };
+    // Lowered step by step where it is too tall for any clear place, down
+    // to the least height itself.
+    constexpr int HeightStep = 10;
+    const int lowest = leastHeight > 0 ? std::min(leastHeight, rect.height) : rect.height;
+    for (wxSize size = rect.GetSize();; size.y = std::max(size.y - HeightStep, lowest))
+    {
+        if (const std::optional<wxRect> place = nearestClear(size))
+        {
+            window.SetSize(*place);
+            return true;
+        }
+        if (size.y == lowest)
+            return false;
+    }
+}
+
+void PlaceAgainWhenFramed(wxTopLevelWindow& window, std::function<void()> place)
+{
+    // The frame comes once: later sizes are the window's own or the user's.
+    auto framed = std::make_shared<bool>(false);
+    window.Bind(wxEVT_SIZE,
+                [&window, place = std::move(place), framed](wxSizeEvent& event)
+                {
+                    event.Skip();
+                    if (*framed || !window.IsShown() || WorkArea(window).Contains(window.GetRect()))
+                        return;
+                    *framed = true;
+                    place();
+                });
+}
+
+wxRect MiddleOf(const wxRect& view)
+{
+    return {view.x + view.width / 3, view.y + view.height / 3, view.width - 2 * (view.width / 3),
+            view.height - 2 * (view.height / 3)};
 }
 
 wxRect StripAbove(wxWindow& content)

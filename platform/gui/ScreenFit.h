@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 class wxRect;
 class wxTopLevelWindow;
@@ -40,6 +41,25 @@ void OpenClearOf(wxTopLevelWindow& window, const std::function<wxRect()>& covere
 // the menus and tool bars over a view). Where no such place is better, it
 // stays. Call it once the window shows.
 void CoverLeast(wxTopLevelWindow& window, const wxRect& covered, const wxRect& keepClear);
+
+// FitToDisplay, then, when the window covers any of `covered` (such as the
+// middle of a view, its tool bars, or the points where a view shows what is
+// clicked), it moves to the nearest place wholly on the display that covers
+// none of them. Where the display has no such place for it, a window given a
+// `leastHeight` is made as much lower as it needs, down to that height;
+// failing that, it stays. Answers whether it now covers none of them. Call
+// it once the window shows.
+bool KeepClearOfAll(wxTopLevelWindow& window, const std::vector<wxRect>& covered, int leastHeight = 0);
+
+// Calls `place` again the first time a size change takes the window off its
+// display's work area: a window manager adds its caption and borders to a
+// window only once it shows it, which may push the window's foot off the
+// display after it was placed.
+void PlaceAgainWhenFramed(wxTopLevelWindow& window, std::function<void()> place);
+
+// The middle of a view's rectangle, a third of it each way: where the view
+// draws the train it follows.
+wxRect MiddleOf(const wxRect& view);
 
 // The strip of `content`'s top-level window above `content`'s client area:
 // for a program's view, the menu bar and tool bars over it; for a frame

@@ -12,12 +12,15 @@
 #include "render/TextureCache.h"
 #include "signalling/LockingExpression.h"
 #include "signalling/Panel.h"
+#include "signalling/LeverFrameWindow.h"
 #include "signalling/Signal.h"
 #include "terrain/SceneryItem.h"
 
 #include <cctype>
 #include <cmath>
 #include <numbers>
+#include <string_view>
+#include <vector>
 
 namespace
 {
@@ -36,8 +39,9 @@ constexpr double LeverLength = 2.8;
 // A pulled lever leans over by this much, in radians.
 constexpr double PulledTilt = 0.25;
 // Block instruments are clicked this far in front of their place on the
-// shelf.
+// shelf; their faces rise this far above it.
 constexpr double InstrumentReach = 0.2;
+constexpr double InstrumentHeight = 0.4;
 
 // Parameters of the "<signalbox>" section of a model.
 enum BoxParameter : std::uint8_t
@@ -134,7 +138,24 @@ void cLeverFrame::RenderLeverFrame(LayoutView& view, xDirectX& device)
     const double angle = signalBox_->GetAngle() + Param(*box, FrameAngle) + std::numbers::pi;
     PlaceLamp(device, view.GetRenderOrigin(), angle, Param(*box, Hnom));
     DrawLevers(view, device, *box);
-    DrawBlockShelf(view, device, *box);
+    std::vector<std::array<int, 2>> faceTops;
+    DrawBlockShelf(view, device, *box, faceTops);
+    if (placeWindow_ && window_ && view.IsLeverFrameCamera())
+    {
+        placeWindow_ = false;
+        std::vector<std::array<int, 2>> shown;
+        for (const cLever& lever : levers_)
+        {
+            if (lever.screenX >= 0)
+                shown.push_back({lever.screenX, lever.screenY});
+        }
+        for (const cBlockInstrument& block : blocks_)
+        {
+            if (block.instrument != 0 && block.screenX >= 0)
+                shown.push_back({block.screenX, block.screenY});
+        }
+        window_->StayClearOf(shown, faceTops);
+    }
 }
 
 void cLeverFrame::SwitchLampOff(xDirectX& device)
@@ -241,14 +262,17 @@ void cLeverFrame::DrawLevers(LayoutView& view, xDirectX& device, const cLibraryE
                 object->SetLabelTexture(lever.labelObject);
             DrawAt(*object, origin, x, y, baseHeight, tilt, heading);
         }
-        const double lean = pulled ? std::sin(PulledTilt) * LeverLength : 0.0;
-        Project(view, x - c * lean, y + s * lean, baseHeight + LeverLength, lever.screenX, lever.screenY);
+        // Clicked at the top of the lever as drawn, leaning about its foot.
+        const double lean = std::sin(-tilt) * LeverLength;
+        Project(view, x - c * lean, y + s * lean, baseHeight + std::cos(tilt) * LeverLength, lever.screenX,
+                lever.screenY);
         if (segment)
             DrawAt(*segment, origin, x, y, baseHeight, 0.0, heading);
     }
 }
 
-void cLeverFrame::DrawBlockShelf(LayoutView& view, xDirectX& device, const cLibraryEntry& box)
+void cLeverFrame::DrawBlockShelf(LayoutView& view, xDirectX& device, const cLibraryEntry& box,
+                                 std::vector<std::array<int, 2>>& faceTops)
 {
     const std::array<float, 3>& origin = view.GetRenderOrigin();
     const double itemAngle = signalBox_->GetAngle();
@@ -286,8 +310,19 @@ void cLeverFrame::DrawBlockShelf(LayoutView& view, xDirectX& device, const cLibr
                 }
                 if (block.labelObject < 0)
                 {
-                    platform::ReplaceAll(plate, "custom",
-                                         block.lineClear != 0 ? "{LINE CLEAR}" : "{LINE BLOCKED}");
+                    // A face with two lines reads "LINE" over the answer,
+                    // large enough to be read from the frame.
+                    const std::string answer = block.lineClear != 0 ? "CLEAR" : "BLOCKED";
+                    const std::size_t firstLine = plate.find("custom");
+                    if (firstLine != std::string::npos && plate.find("custom", firstLine + 1) != std::string::npos)
+                    {
+                        plate.replace(firstLine, std::string_view("custom").size(), "{LINE}");
+                        platform::ReplaceAll(plate, "custom", "{" + answer + "}");
+                    }
+                    else
+                    {
+                        platform::ReplaceAll(plate, "custom", "{LINE " + answer + "}");
+                    }
                     platform::ReplaceAll(plate, "name", "{" + block.name + "}");
                     block.labelObject = MakeTextTexture(device, plate);
                     block.labelLineClear = block.lineClear;
@@ -299,6 +334,11 @@ void cLeverFrame::DrawBlockShelf(LayoutView& view, xDirectX& device, const cLibr
         }
         Project(view, x - InstrumentReach * std::cos(frameAngle), y + InstrumentReach * std::sin(frameAngle),
                 shelfHeight, block.screenX, block.screenY);
+        std::int32_t topX = -1;
+        std::int32_t topY = -1;
+        Project(view, x, y, shelfHeight + InstrumentHeight, topX, topY);
+        if (topX >= 0)
+            faceTops.push_back({topX, topY});
     }
 
     if (!panel_)

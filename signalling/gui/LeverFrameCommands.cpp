@@ -19,16 +19,78 @@
 #include <wx/menu.h>
 #include <wx/weakref.h>
 
+#include <algorithm>
+#include <array>
+#include <memory>
 #include <vector>
 
 namespace
 {
 
+// Where the operating window stands: clear of the menus and tool bars over
+// the view, so that the command to leave the frame stays in reach, and of
+// the levers and instruments the view shows in the box.
+struct OperatingPlace
+{
+    // Where a click still reaches a lever or instrument from its point.
+    static constexpr int PointReach = 20;
+
+    void KeepClear()
+    {
+        if (window == nullptr || view == nullptr)
+            return;
+        // Levers and instruments stand up from the floor and the shelf: the
+        // view below each point shows the rest of them. Where the window
+        // finds no room clear of all that, it keeps off the points and the
+        // instruments' faces, else off the points at least.
+        const wxRect bars = platform::StripAbove(*view);
+        std::vector<wxRect> wholeLevers{bars};
+        std::vector<wxRect> faces{bars};
+        std::vector<wxRect> points{bars};
+        const int viewFoot = view->GetScreenRect().GetBottom();
+        const auto around = [this](const std::array<int, 2>& point)
+        { return wxRect(view->ClientToScreen(wxPoint(point[0], point[1])), wxSize(1, 1)).Inflate(PointReach); };
+        const auto down = [viewFoot](const wxRect& near)
+        { return wxRect(near.GetTopLeft(), wxPoint(near.GetRight(), std::max(viewFoot, near.GetBottom()))); };
+        for (const std::array<int, 2>& point : clickPoints)
+        {
+            const wxRect near = around(point);
+            wholeLevers.push_back(down(near));
+            faces.push_back(near);
+            points.push_back(near);
+        }
+        for (const std::array<int, 2>& point : faceTops)
+        {
+            const wxRect near = around(point);
+            wholeLevers.push_back(down(near));
+            faces.push_back(near);
+        }
+        // Lowered where that keeps it off them, no lower than it opens to
+        // as it takes the focus.
+        for (const std::vector<wxRect>* clearOf : {&wholeLevers, &faces, &points})
+        {
+            if (platform::KeepClearOfAll(*window, *clearOf, dOperateFrame::FocusedHeight))
+                return;
+        }
+    }
+
+    wxWeakRef<dOperateFrame> window;
+    wxWeakRef<wxWindow> view;
+    std::vector<std::array<int, 2>> clickPoints;
+    std::vector<std::array<int, 2>> faceTops;
+};
+
 // The frame's side of its window: closing the frame's end destroys it.
 class OperatingWindow final : public LeverFrameWindow
 {
 public:
-    explicit OperatingWindow(dOperateFrame* window) : window_(window) {}
+    OperatingWindow(dOperateFrame* window, wxWindow* view)
+        : window_(window), place_(std::make_shared<OperatingPlace>(OperatingPlace{window, view, {}, {}}))
+    {
+        // Placed again should the window manager's frame take it off the
+        // display.
+        platform::PlaceAgainWhenFramed(*window, [place = place_] { place->KeepClear(); });
+    }
     ~OperatingWindow() override
     {
         if (window_ != nullptr)
@@ -60,10 +122,18 @@ public:
         if (window_ != nullptr)
             window_->ShowLocked(x, y, title, expression);
     }
+    void StayClearOf(const std::vector<std::array<int, 2>>& clickPoints,
+                     const std::vector<std::array<int, 2>>& faceTops) override
+    {
+        place_->clickPoints = clickPoints;
+        place_->faceTops = faceTops;
+        place_->KeepClear();
+    }
 
 private:
     // The main window takes its children with it when the program ends.
     wxWeakRef<dOperateFrame> window_;
+    std::shared_ptr<OperatingPlace> place_;
 };
 
 // The frame's side of its locking editor: the editor stays made, hidden
@@ -197,15 +267,15 @@ void AppendLeverFrameCommands(wxMenu& menu, wxFrame& owner, cTrackDoc& document,
             // Beside the view where the display has room, else where it
             // hides least of the box; failing that at the top of the view,
             // over the sky seen from the box rather than its levers. Always
-            // clear of the menus and tool bars, so that the command to leave
-            // the frame stays in reach.
+            // clear of the menus and tool bars; once the view has drawn the
+            // box, clear of its levers too.
             window->Move(bars.x, bars.GetBottom() + 1);
             platform::FitToDisplay(*window);
             window->Show();
             platform::KeepClearOf(*window, bars);
             if (shown != nullptr)
                 platform::CoverLeast(*window, shown->GetScreenRect(), bars);
-            return std::make_unique<OperatingWindow>(window);
+            return std::make_unique<OperatingWindow>(window, shown);
         });
     SetLockingEditorMaker(
         [&owner](cLeverFrame& frame, LayoutView* from) -> std::unique_ptr<LockingEditorWindow>

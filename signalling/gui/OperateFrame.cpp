@@ -27,8 +27,6 @@ namespace
 {
 
 constexpr int RegisterWidth = 440;
-// Heights of the window without and with the focus.
-constexpr int FocusedHeight = 250;
 // A locked lever's balloon shows this long unless a click closes it first.
 constexpr int LockedTipMilliseconds = 2500;
 

@@ -30,6 +30,8 @@ public:
     static constexpr int IdViewMode3 = 33286;
     static constexpr int IdNewEntry = 33299;
     static constexpr int IdLabelTips = 33302;
+    // The height the window opens to as it takes the focus.
+    static constexpr int FocusedHeight = 250;
 
     dOperateFrame(wxWindow* parent, cLeverFrame& frame, LayoutView* view);
 

@@ -198,6 +198,42 @@ TEST_F(TrackViewCameraTest, ThePerspectivePlanMapsThePointerOntoTheGroundAtTheFo
     EXPECT_LT(step, 10.0f);
 }
 
+// A ground point drawn at a pixel is the point a click on that pixel takes,
+// within the ground one pixel covers, in both plan views, near the layout's
+// corner and far from it, looking down from afar and from close by.
+TEST_F(TrackViewCameraTest, AClickTakesTheGroundPointDrawnAtItsPixel)
+{
+    struct Case
+    {
+        int key;
+        float at;
+        int zoomSteps;
+    };
+    // Twelve steps in reach the closest the plan goes.
+    for (const Case c : {Case{'5', 1000.0f, 12}, Case{'5', 9000.0f, 12}, Case{'5', 1000.0f, 0},
+                         Case{'5', 1000.0f, -10}, Case{'6', 1000.0f, 12}, Case{'6', 9000.0f, -10}})
+    {
+        SCOPED_TRACE(testing::Message() << "key " << char(c.key) << " at " << c.at << " zoom " << c.zoomSteps);
+        view.SetViewCentre(c.at, c.at, 0.0f);
+        view.OnKeyDown(c.key, 1, 0);
+        for (int step = 0; step < std::abs(c.zoomSteps); ++step)
+            view.OnKeyDown(c.zoomSteps > 0 ? vk::Add : vk::OemMinus, 1, 0);
+        const float ground[2] = {c.at + 0.2f * view.GetCamera().distance, c.at - 0.1f * view.GetCamera().distance};
+        int sx = 0, sy = 0, farX = 0, farY = 0;
+        ASSERT_TRUE(view.WorldToScreen(ground[0], ground[1], 0.0f, sx, sy));
+        const float apart = 0.1f * view.GetCamera().distance;
+        ASSERT_TRUE(view.WorldToScreen(ground[0] + apart, ground[1], 0.0f, farX, farY));
+        const float pixelSize = apart / static_cast<float>(std::abs(farX - sx));
+
+        // The click takes the pixel's corner, the point may lie anywhere in
+        // it: a little over the pixel is allowed for.
+        float x = 0, y = 0, h = 0;
+        view.ScreenToGround(sx, sy, x, y, h);
+        EXPECT_NEAR(x, ground[0], 1.1f * pixelSize);
+        EXPECT_NEAR(y, ground[1], 1.1f * pixelSize);
+    }
+}
+
 TEST_F(TrackViewCameraTest, TheSelectedAreaIsOutlinedWhileItsToolIsOn)
 {
     const auto outlines = [this]

@@ -106,6 +106,52 @@ TEST_F(TrackViewTrainCommandsTest, AClickOnAnyVehicleFindsItsTrain)
     EXPECT_EQ(view_.GetFollowedTrain(), across);
 }
 
+// A wagon standing followed on the loco's own link ahead of it, or on a
+// track beside it nearer the click: a click on the loco drives and follows
+// the loco's train, not the wagon.
+TEST_F(TrackViewTrainCommandsTest, TheVehicleUnderTheClickDecidesTheTrain)
+{
+    struct Case
+    {
+        const char* where;
+        float besideX;
+        // Where the wagon stands, back from the north end of its link.
+        float back;
+        float clickX;
+    };
+    for (const Case& c :
+         {Case{"on the loco's link", 0.0f, 15.0f, 0.0f}, Case{"on the track beside", 3.0f, 60.0f, 1.6f}})
+    {
+        SCOPED_TRACE(c.where);
+        cNode* south = line_[1];
+        cNode* north = line_[2];
+        if (c.besideX != 0.0f)
+        {
+            south = AddNode(Base + c.besideX, Base + 100.0f);
+            north = AddNode(Base + c.besideX, Base + 200.0f);
+            Lay(south, north);
+        }
+        CTrain* wagon = Train({"Wagon"}, north, south, c.back);
+        view_.SetFollowedTrain(wagon);
+        const float locoMiddle = (train_->GetEndPoint(0).y + train_->GetEndPoint(1).y) / 2.0f;
+        view_.SetClickPosition(Base + c.clickX, locoMiddle);
+
+        ASSERT_EQ(view_.GetTrainAtClick(), train_);
+        view_.DriveTrain();
+        EXPECT_EQ(view_.GetFollowedTrain(), train_);
+        EXPECT_TRUE(train_->HasCabDialog());
+
+        // On the wagon, the wagon is found.
+        view_.SetClickPosition(Base + c.besideX, (wagon->GetEndPoint(0).y + wagon->GetEndPoint(1).y) / 2.0f);
+        EXPECT_EQ(view_.GetTrainAtClick(), wagon);
+        view_.DeleteTrain();
+        EXPECT_EQ(Document().GetTrainList().size(), 1u);
+        EXPECT_EQ(Document().GetTrainList().front().get(), train_);
+        view_.StopFollowing();
+        train_->CloseCabDialog();
+    }
+}
+
 TEST_F(TrackViewTrainCommandsTest, DeleteTrainClosesItsCabAndStopsFollowingIt)
 {
     ClickOnTrain();

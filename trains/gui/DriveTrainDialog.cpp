@@ -413,6 +413,12 @@ void dDriveTrain::ShowBesideView()
         const wxPoint corner = view != nullptr ? view->ClientToScreen(wxPoint(0, 0)) : wxPoint(0, 0);
         SetSize(corner.x, corner.y + CompactTop, CompactWidth, CompactHeight);
     }
+    else if (view != nullptr)
+    {
+        // Clear of the train driven, drawn in the middle of the view, and of
+        // the menus and tool bars.
+        platform::KeepClearOfAll(*this, {platform::MiddleOf(view->GetScreenRect()), platform::StripAbove(*view)});
+    }
     // The keyboard drives through the view.
     if (view != nullptr)
         view->SetFocus();

@@ -12,6 +12,8 @@
 #include <wx/sizer.h>
 #include <wx/weakref.h>
 
+#include <vector>
+
 namespace
 {
 
@@ -87,12 +89,22 @@ void dReport::ShowReport(const DriveReport& report)
         platform::FitToDisplay(*this);
         Show();
     }
-    // Beside the cab controls of the train driven, never over them: placed
-    // once the toolkit has shown it, and again when another cab opens, as
-    // each opens over the main window.
+    // Beside the cab controls of the train driven, never over them nor over
+    // the train in the middle of the view or the menus and tool bars: placed
+    // once the toolkit has shown it, and again when another cab opens.
     wxWindow* cab = OpenCabWindow();
-    if (cab != nullptr && (showing || cab != keptClearOf_.get()))
-        platform::KeepClearOf(*this, cab->GetScreenRect());
+    if (showing || (cab != nullptr && cab != keptClearOf_.get()))
+    {
+        std::vector<wxRect> clearOf;
+        if (cab != nullptr)
+            clearOf.push_back(cab->GetScreenRect());
+        if (parent_ != nullptr)
+        {
+            clearOf.push_back(platform::MiddleOf(parent_->GetScreenRect()));
+            clearOf.push_back(platform::StripAbove(*parent_));
+        }
+        platform::KeepClearOfAll(*this, clearOf);
+    }
     keptClearOf_ = cab;
     if (parent_ != nullptr)
         parent_->SetFocus();

@@ -4,9 +4,13 @@
 #include "network/Link.h"
 #include "network/Node.h"
 #include "platform/gfx/RecordingDevice.h"
+#include "platform/gui/ScreenFit.h"
 #include "render/LibraryWindow.h"
 #include "render/TrackView.h"
 #include "render/ViewWindow.h"
+#include "signalling/LeverFrame.h"
+#include "signalling/LeverFrameWindow.h"
+#include "signalling/gui/OperateFrame.h"
 #include "terrain/gui/ElevationDialog.h"
 #include "terrain/gui/HedgeToolDialog.h"
 #include "terrain/gui/MapDialog.h"
@@ -24,6 +28,7 @@
 #include <wx/panel.h>
 #include <wx/treectrl.h>
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -169,6 +174,61 @@ TEST_F(DialogsOnScreenTest, TheRosterOpensBelowTheMenusAndBars)
         << "roster at y " << roster->GetScreenRect().y << ", the view from y " << barsNow().GetBottom() + 1;
 }
 
+// Working a lever frame, the register opens wholly on the display, below
+// the menus and bars, and off every lever and instrument the view shows,
+// with the main window over the whole display or smaller.
+TEST_F(DialogsOnScreenTest, TheRegisterOpensClearOfTheLeversAndTheBars)
+{
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    for (const wxRect& main : {area, wxRect(area.x + area.width / 6, area.y + area.height / 6, area.width * 2 / 3,
+                                            area.height * 2 / 3)})
+    {
+        SCOPED_TRACE(testing::Message() << "main window " << main.width << " x " << main.height);
+        frame_->SetSize(main);
+        ASSERT_TRUE(platform::WaitFor([&] { return frame_->GetRect() == main; }));
+        platform::SyncWithDisplayServer();
+        auto* levers = new cLeverFrame(&Document(), Base, Base);
+        levers->OpenOperating(&view_);
+        auto* window = platform::ShownWindowOf<dOperateFrame>();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(platform::WaitFor([&] { return window->IsShownOnScreen(); }));
+
+        // Five levers in a row low in the view and an instrument above them,
+        // as the sample's box shows them, and a point where the register
+        // first stands.
+        const wxSize view = viewWindow_->GetClientSize();
+        std::vector<std::array<int, 2>> points;
+        for (int lever = 0; lever < 5; ++lever)
+            points.push_back({view.x * (35 + 7 * lever) / 100, view.y * 70 / 100});
+        points.push_back({view.x / 2, view.y * 55 / 100});
+        const wxPoint under = viewWindow_->ScreenToClient(window->GetScreenRect().GetPosition() + wxPoint(30, 30));
+        if (wxRect(view).Contains(under))
+            points.push_back({under.x, under.y});
+        levers->GetWindow()->StayClearOf(points, {});
+        platform::SyncWithDisplayServer();
+
+        const wxRect placed = window->GetScreenRect();
+        EXPECT_TRUE(area.Contains(placed)) << "at (" << placed.x << ", " << placed.y << ")";
+        EXPECT_FALSE(placed.Intersects(platform::StripAbove(*viewWindow_)));
+        for (const std::array<int, 2>& point : points)
+        {
+            EXPECT_FALSE(placed.Contains(viewWindow_->ClientToScreen(wxPoint(point[0], point[1]))))
+                << "over (" << point[0] << ", " << point[1] << ")";
+        }
+
+        // A window manager frames the window once it shows, adding its
+        // caption: grown past the display's foot, the register is placed
+        // again.
+        window->SetSize(wxRect(placed.x, area.GetBottom() + 1 - placed.height, placed.width, placed.height + 30));
+        ASSERT_TRUE(platform::WaitFor([&] { return area.Contains(window->GetScreenRect()); }));
+        const wxRect framed = window->GetScreenRect();
+        for (const std::array<int, 2>& point : points)
+            EXPECT_FALSE(framed.Contains(viewWindow_->ClientToScreen(wxPoint(point[0], point[1]))));
+        levers->CloseOperating();
+        platform::PumpEvents();
+    }
+}
+
 // Rebuilding the stock index closes the library window; opened again, its
 // tree has every row measured and placed under the one above as it shows,
 // before it first draws them.
@@ -198,7 +258,7 @@ TEST_F(DialogsOnScreenTest, TheLibraryTreeOpenedAfterARebuildShowsItsRowsApart)
 }
 
 // Driving a train opens its cab controls and its report; the report opens
-// beside the controls, both on the display.
+// beside the controls, both on the display and clear of the train driven.
 TEST_F(DialogsOnScreenTest, TheDriveReportOpensBesideTheCabControls)
 {
     train_->OpenCab(&view_);
@@ -217,6 +277,16 @@ TEST_F(DialogsOnScreenTest, TheDriveReportOpensBesideTheCabControls)
         EXPECT_FALSE(reportRect.Intersects(cabRect))
             << "report at (" << reportRect.x << ", " << reportRect.y << "), cab at (" << cabRect.x << ", "
             << cabRect.y << ") " << cabRect.width << " x " << cabRect.height;
+        // Both clear of the train driven, in the middle of the view, and of
+        // the menus and tool bars above it.
+        const wxRect middle = platform::MiddleOf(viewWindow_->GetScreenRect());
+        const wxRect bars = platform::StripAbove(*viewWindow_);
+        ASSERT_GT(bars.height, 0);
+        for (const wxRect& window : {cabRect, reportRect})
+        {
+            EXPECT_FALSE(window.Intersects(middle)) << "at (" << window.x << ", " << window.y << ")";
+            EXPECT_FALSE(window.Intersects(bars)) << "at (" << window.x << ", " << window.y << ")";
+        }
     };
     expectApart();
 

@@ -27,6 +27,7 @@ public:
         asked_.push_back(leaving ? "AutoShrink leaving" : "AutoShrink");
     }
     void ShowLocked(int, int, const std::string&, const std::string&) override {}
+    void StayClearOf(const std::vector<std::array<int, 2>>&, const std::vector<std::array<int, 2>>&) override {}
 
 private:
     std::vector<std::string>& asked_;

@@ -9,6 +9,7 @@
 #include "network/Node.h"
 #include "platform/core/Strings.h"
 #include "signalling/LeverFrame.h"
+#include "signalling/LeverFrameWindow.h"
 #include "signalling/Signal.h"
 #include "signalling/TrainRegister.h"
 #include "terrain/SceneryItem.h"
@@ -86,9 +87,10 @@ TEST_F(SampleSignalBoxTest, TheBoxHoldsAFrameWorkingTheSignalsAndPointsAndShowsI
     ASSERT_EQ(frame.GetBlockCount(), 1);
     const cBlockInstrument& block = frame.GetBlocks().front();
     ASSERT_GE(block.labelObject, 0);
-    // Its face shows the line blocked, in black on the face's white.
+    // Its face shows the line blocked, in black on the face's white, a
+    // line for each word so that they read from the frame.
     const std::string plate = view.GetDevice()->GetTextureCache().GetName(block.labelObject);
-    EXPECT_NE(plate.find("LINE BLOCKED000000"), std::string::npos) << plate;
+    EXPECT_NE(plate.find("LINE000000ebebe1BLOCKED000000ebebe1"), std::string::npos) << plate;
     EXPECT_NE(plate.find("Ovalffffff000000"), std::string::npos) << plate;
     EXPECT_GE(block.screenX, 0);
 
@@ -177,7 +179,7 @@ TEST_F(SampleSignalBoxTest, PausedTheInstrumentWorkedFromTheStripShowsTheAnswerO
     ASSERT_EQ(block.lineClear, 1);
     EXPECT_GT(window.invalidates, drawsAsked) << "the box is not drawn again while paused";
     view.RenderFrame();
-    EXPECT_NE(view.GetDevice()->GetTextureCache().GetName(block.labelObject).find("LINE CLEAR"),
+    EXPECT_NE(view.GetDevice()->GetTextureCache().GetName(block.labelObject).find("CLEAR"),
               std::string::npos);
 }
 
@@ -242,7 +244,7 @@ TEST_F(SampleSignalBoxTest, InsideTheBoxThePointerNamesWhatItIsOverAndClicksWork
     EXPECT_EQ(view.GetCabViewMode(), ViewCamera::LeverFrame);
     // The instrument's face now says so.
     view.RenderFrame();
-    EXPECT_NE(view.GetDevice()->GetTextureCache().GetName(block.labelObject).find("LINE CLEAR"),
+    EXPECT_NE(view.GetDevice()->GetTextureCache().GetName(block.labelObject).find("CLEAR"),
               std::string::npos);
 
     // Putting the starter back blocks the line again, and the face shows it.
@@ -252,8 +254,100 @@ TEST_F(SampleSignalBoxTest, InsideTheBoxThePointerNamesWhatItIsOverAndClicksWork
     EXPECT_EQ(starter.state, 0);
     EXPECT_EQ(block.lineClear, 0);
     view.RenderFrame();
-    EXPECT_NE(view.GetDevice()->GetTextureCache().GetName(block.labelObject).find("LINE BLOCKED"),
+    EXPECT_NE(view.GetDevice()->GetTextureCache().GetName(block.labelObject).find("BLOCKED"),
               std::string::npos);
+}
+
+// A pulled lever leans over: a click on its handle as drawn puts it back,
+// as one on a lever standing normal pulls it.
+TEST_F(SampleSignalBoxTest, APulledLeverIsClickedWhereItsHandleIsDrawn)
+{
+    ASSERT_TRUE(document.OpenLayout(VIREON_SAMPLE_LAYOUT)) << ::testing::PrintToString(host.Messages());
+    cLeverFrame& frame = *cLeverFrame::FramesOf(document).front();
+    view.OpenLeverFrame(&frame, 1);
+    view.RenderFrame();
+    frame.SignOnOrOff();
+    view.PauseSimulation();
+    const cLever& starter = *frame.GetLever(0);
+    view.OnLButtonDown(starter.screenX, starter.screenY);
+    ASSERT_EQ(starter.state, 1);
+
+    // The leaning lever is the one draw turned off the upright; the top of
+    // its handle lies 2.8 m up its own axis from its foot.
+    Device().draws.clear();
+    view.RenderFrame();
+    const auto leaning = std::find_if(Device().draws.begin(), Device().draws.end(),
+                                      [](const platform::gfx::RecordingDevice::Draw& draw)
+                                      { return draw.world[1][1] < 0.99f; });
+    ASSERT_NE(leaning, Device().draws.end());
+    const platform::gfx::Matrix& world = leaning->world;
+    const std::array<float, 3>& origin = view.GetRenderOrigin();
+    int topX = 0, topY = 0;
+    ASSERT_TRUE(view.WorldToScreen(world[3][0] + 2.8f * world[1][0] + origin[0],
+                                   world[3][2] + 2.8f * world[1][2] + origin[2],
+                                   world[3][1] + 2.8f * world[1][1] + origin[1], topX, topY));
+    EXPECT_LE(std::abs(starter.screenX - topX) + std::abs(starter.screenY - topY), 2);
+
+    // A little down the handle from its top.
+    view.OnLButtonDown(topX, topY + 10);
+    EXPECT_EQ(starter.state, 0);
+    EXPECT_TRUE(starter.signal->IsOn());
+}
+
+// Going into the box, the operating window learns where the drawn levers
+// and instrument show in the view, once for each time the view goes in.
+TEST_F(SampleSignalBoxTest, TheWindowLearnsWhereTheLeversShowOnceTheBoxIsDrawn)
+{
+    struct PointsWindow final : LeverFrameWindow
+    {
+        PointsWindow(std::vector<std::vector<std::array<int, 2>>>& told,
+                     std::vector<std::vector<std::array<int, 2>>>& faces)
+            : told_(told), faces_(faces)
+        {
+        }
+        void Refresh() override {}
+        void CallAttention() override {}
+        void AutoShrink(bool) override {}
+        void ShowLocked(int, int, const std::string&, const std::string&) override {}
+        void StayClearOf(const std::vector<std::array<int, 2>>& points,
+                         const std::vector<std::array<int, 2>>& faceTops) override
+        {
+            told_.push_back(points);
+            faces_.push_back(faceTops);
+        }
+        std::vector<std::vector<std::array<int, 2>>>& told_;
+        std::vector<std::vector<std::array<int, 2>>>& faces_;
+    };
+    std::vector<std::vector<std::array<int, 2>>> told;
+    std::vector<std::vector<std::array<int, 2>>> faces;
+    SetLeverFrameWindowMaker([&told, &faces](cLeverFrame&, LayoutView*)
+                             { return std::make_unique<PointsWindow>(told, faces); });
+    ASSERT_TRUE(document.OpenLayout(VIREON_SAMPLE_LAYOUT)) << ::testing::PrintToString(host.Messages());
+    cLeverFrame& frame = *cLeverFrame::FramesOf(document).front();
+
+    view.OpenLeverFrame(&frame, 1);
+    EXPECT_TRUE(told.empty()) << "nothing drawn yet";
+    view.RenderFrame();
+    ASSERT_EQ(told.size(), 1u);
+    // Every lever and the instrument where they are clicked, and the top of
+    // the instrument's face above its click point.
+    const std::vector<std::array<int, 2>>& points = told[0];
+    ASSERT_EQ(points.size(), 6u);
+    const cBlockInstrument& block = frame.GetBlocks().front();
+    for (int lever = 0; lever < frame.GetLeverCount(); ++lever)
+        EXPECT_EQ(points[lever], (std::array<int, 2>{frame.GetLever(lever)->screenX, frame.GetLever(lever)->screenY}));
+    EXPECT_EQ(points[5], (std::array<int, 2>{block.screenX, block.screenY}));
+    ASSERT_EQ(faces[0].size(), 1u);
+    EXPECT_LT(faces[0][0][1], block.screenY);
+    view.RenderFrame();
+    EXPECT_EQ(told.size(), 1u);
+
+    // Another view out of the box shows them elsewhere.
+    view.OpenLeverFrame(&frame, 2);
+    view.RenderFrame();
+    EXPECT_EQ(told.size(), 2u);
+    view.OpenLeverFrame(nullptr, 0);
+    SetLeverFrameWindowMaker({});
 }
 
 } // namespace

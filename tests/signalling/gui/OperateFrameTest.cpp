@@ -148,6 +148,7 @@ TEST_F(OperateFrameTest, ALockedLeverClickedInTheStripIsToldOfAtThatPlaceOfTheVi
         {
             shown_.push_back({x, y});
         }
+        void StayClearOf(const std::vector<std::array<int, 2>>&, const std::vector<std::array<int, 2>>&) override {}
         std::vector<wxPoint>& shown_;
     };
     std::vector<wxPoint> shown;
