@@ -580,6 +580,20 @@ bool SaveDifferential(cTrackDoc& document, const std::string& referencePath,
     {
         view->StopWorker();
     }
+    if (referencePath.empty())
+    {
+        ShowWriteFailure("Give the reference layout to compare the open layout with.");
+        return false;
+    }
+    // Any other name could be a layout, the reference or the open one, which
+    // the differential file would replace.
+    if (!IsDifferentialFilePath(differentialPath))
+    {
+        ShowWriteFailure("A differential file is named with \".trkd\" at the end" +
+                         (differentialPath.empty() ? std::string(".")
+                                                   : ": " + platform::FileNameInText(differentialPath)));
+        return false;
+    }
     // Opening a differential file as the reference would merge it into the
     // reference instead of reading a layout.
     if (IsDifferentialFilePath(referencePath))

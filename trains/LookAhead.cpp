@@ -403,7 +403,9 @@ int CTrain::ScanAhead(float& gap)
                     if (signal && signal->IsTrafficLight() && signal->IsCaution() && !ownNode)
                         gap = d - TrafficLightMargin;
                 }
-                if (signal && signal->IsOn() && d < 1.0f + ownHalf)
+                // Halted once as it comes to the signal: halting it again
+                // while it stands would repeat its stop events every scan.
+                if (signal && signal->IsOn() && d < 1.0f + ownHalf && motion_.speed != 0.0f)
                     Halt(0, false);
             }
             else if (feature->IsType("stop"))

@@ -105,9 +105,10 @@ std::string WithoutLineEnd(std::string line)
 
 } // namespace
 
-NextDepartureTime NextDeparture(const std::string& itemText, int clockMinutes)
+NextDepartureTime NextDeparture(const std::string& itemText, int clockMinutes, int defaultAllowance)
 {
     NextDepartureTime next;
+    next.allowance = defaultAllowance;
     const std::string_view item = TrimBlanks(itemText);
     if (!item.empty() && item.front() == '{')
         return next;
@@ -188,7 +189,7 @@ const cTimetable* cTimetable::Find(const std::string& route) const
 }
 
 NextDepartureTime
-cTimetable::EarliestDeparture(const std::string& location, int direction, int now,
+cTimetable::EarliestDeparture(const std::string& location, int direction, int now, int defaultAllowance,
                               const std::function<bool(const NextDepartureTime&)>& skip) const
 {
     NextDepartureTime best;
@@ -213,7 +214,7 @@ cTimetable::EarliestDeparture(const std::string& location, int direction, int no
         std::size_t end = start;
         while (end < departures.size() && departures[end] != ',' && !IsBlank(departures[end]))
             ++end;
-        const NextDepartureTime next = NextDeparture(departures.substr(start, end - start), now);
+        const NextDepartureTime next = NextDeparture(departures.substr(start, end - start), now, defaultAllowance);
         if (next.minutes < best.minutes && !skip(next))
             best = next;
         start = end;
@@ -243,7 +244,7 @@ void cTimetable::Apply(cTrackDoc& document, CTrain& train, const std::string& lo
     if (!entry)
         return;
     const NextDepartureTime best = entry->EarliestDeparture(
-        location, train.GetDirection(), ClockMinutes(document),
+        location, train.GetDirection(), ClockMinutes(document), document.GetTimetableWindow(),
         [&](const NextDepartureTime& next)
         { return document.IsTrainAtLocation(route, location, next.hour, next.minute, train.GetHead()); });
     if (best.minutes < 9999)
@@ -261,7 +262,7 @@ void cTimetable::SelectNextDeparture(const cTrackDoc& document, CTrain& train) c
     for (const cTimetable* entry = this; entry; entry = entry->next_)
     {
         const NextDepartureTime next =
-            entry->EarliestDeparture(location, train.GetDirection(), now,
+            entry->EarliestDeparture(location, train.GetDirection(), now, document.GetTimetableWindow(),
                                      [](const NextDepartureTime& next) { return next.minutes < 0; });
         if (next.minutes < best.minutes)
         {

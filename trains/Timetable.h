@@ -13,23 +13,22 @@ class Archive;
 class CTrain;
 class cTrackDoc;
 
-// The lateness a departure allows, in minutes, when its item names none.
-inline constexpr int DefaultLatenessAllowance = 5;
 // Ends each entry of a timetable text file.
 inline constexpr const char* TimetableSeparator = "###################################\r\n";
 
 // When a departure item next leaves, from a clock time in minutes since
 // midnight: the minutes until then, the hour and minute it leaves and the
-// lateness it allows. A departure less than its allowance ago is still due
-// (a small negative wait); 9999 when the item names no departure.
+// lateness it allows (its own "[minutes]", else the layout's default window).
+// A departure less than its allowance ago is still due (a small negative
+// wait); 9999 when the item names no departure.
 struct NextDepartureTime
 {
     int minutes = 9999;
     int hour = 0;
     int minute = 0;
-    int allowance = DefaultLatenessAllowance;
+    int allowance = 0;
 };
-NextDepartureTime NextDeparture(const std::string& item, int clockMinutes);
+NextDepartureTime NextDeparture(const std::string& item, int clockMinutes, int defaultAllowance);
 
 // One entry of the layout's timetable. The entries form a chain, and each
 // entry owns the entries behind it.
@@ -90,7 +89,7 @@ private:
     // This entry's earliest departure from the location for a train going
     // that way, leaving out those `skip` names; 9999 minutes
     // when the entry lists none.
-    NextDepartureTime EarliestDeparture(const std::string& location, int direction, int now,
+    NextDepartureTime EarliestDeparture(const std::string& location, int direction, int now, int defaultAllowance,
                                         const std::function<bool(const NextDepartureTime&)>& skip) const;
 
     std::string routeName_;

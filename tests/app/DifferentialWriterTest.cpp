@@ -263,6 +263,36 @@ TEST_F(DifferentialWriterTest, UnusableReferenceStopsWithAMessage)
     }
 }
 
+TEST_F(DifferentialWriterTest, MissingNamesAndALayoutNameAsTheDifferentialWriteNothing)
+{
+    auto document = NewDocument();
+    BuildLine(*document);
+    const std::string reference = StoreLayout(*document, "base.trk3");
+    const std::string referenceBytes = ReadWholeFile(reference);
+    const struct
+    {
+        std::string reference;
+        std::string differential;
+        const char* shown;
+    } cases[] = {
+        {"", (folder_.Path() / "a.trkd").string(), "Give the reference layout"},
+        {reference, "", "named with \".trkd\""},
+        {reference, reference, "named with \".trkd\""}, // the reference itself is kept
+        {reference, (folder_.Path() / "other.trk3").string(), "other.trk3"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.differential);
+        host_.Clear();
+        EXPECT_FALSE(SaveDifferential(*document, c.reference, c.differential));
+        EXPECT_NE(host_.LastMessage().text.find(c.shown), std::string::npos) << host_.LastMessage().text;
+        EXPECT_NE(host_.LastMessage().text.find("No differential file was written."), std::string::npos);
+    }
+    EXPECT_EQ(ReadWholeFile(reference), referenceBytes);
+    EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "a.trkd"));
+    EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "other.trk3"));
+}
+
 TEST_F(DifferentialWriterTest, FailedArchiveWriteIsReported)
 {
     auto document = NewDocument();

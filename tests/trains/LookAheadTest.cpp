@@ -2,6 +2,7 @@
 
 #include "features/Reverse.h"
 #include "signalling/Signal.h"
+#include "tests/support/RecordingScript.h"
 #include "tests/trains/StandIns.h"
 #include "tests/trains/TrainTrackFixture.h"
 #include "trains/Timetable.h"
@@ -301,6 +302,32 @@ TEST_F(LookAheadTest, ASignalAtDangerHoldsTheTrainUnlessItReleasesIt)
         train->UpdateTargets(0.05f);
         EXPECT_EQ(train->IsHeldAtSignal(), std::string(kind) == "plain");
     }
+}
+
+TEST_F(LookAheadTest, ATrainComingToASignalAtDangerHaltsThereOnce)
+{
+    auto script = std::make_unique<RecordingScript>("layout");
+    const RecordingScript* layoutScript = script.get();
+    Document().SetDocumentScript(std::move(script));
+    const auto line = StraightLine(3, 100.0f);
+    CTrain* train = Train({"Loco"}, line[0], line[1], 10.0f);
+    ASSERT_TRUE(train->PutOnTrack(line[1]->GetX(), line[1]->GetY(), 99.5f - train->GetVehicleLength() / 2.0f));
+    int side = 0;
+    int slot = 0;
+    train->GetNodeSlots(side, slot);
+    (new cSignal(&Document(), line[1]->GetX(), line[1]->GetY()))->SetUpDn(side);
+    train->SetMaxSpeed(40.0f);
+    train->SetRunning();
+    train->SetDriveOnSight(1, 1);
+    train->SetSpeed(2.0f);
+
+    train->UpdateTargets(0.05f);
+    EXPECT_EQ(train->GetSpeed(), 0.0f);
+    // Standing there, it is not halted again at every look ahead.
+    for (int scan = 0; scan < 5; ++scan)
+        train->UpdateTargets(0.05f);
+    const auto& runs = layoutScript->GetFunctionRuns();
+    EXPECT_EQ(std::count_if(runs.begin(), runs.end(), [](const auto& run) { return run.handler == "OnStop"; }), 1);
 }
 
 TEST_F(LookAheadTest, AControlledSignalClearedForAnotherTrainIsNoStopPoint)

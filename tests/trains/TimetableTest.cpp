@@ -22,11 +22,14 @@ TEST(TimetableDepartureTest, NextDepartureFromTheClock)
         int wait;
         int departureHour;
         int allowance;
+        int window = 5; // the layout's default window
     };
     const Case cases[] = {
         {"10:52", 10, 55, -3, 10, 5},     // three minutes late, still due
         {"10:50", 10, 55, 1435, 10, 5},   // gone: tomorrow
         {"10:50[10", 10, 55, -5, 10, 10}, // its own allowance keeps it due
+        {"10:50", 10, 55, -5, 10, 10, 10},   // so does a wider layout window
+        {"10:52[2", 10, 55, 1437, 10, 2, 10}, // its own allowance overrides the window
         {"[7~9:15", 8, 20, 55, 9, 5},
         {"[7~9:15", 9, 30, 1305, 7, 5},
         {"*:40", 23, 50, 50, 0, 5},
@@ -36,7 +39,7 @@ TEST(TimetableDepartureTest, NextDepartureFromTheClock)
     };
     for (const Case& c : cases)
     {
-        const NextDepartureTime next = NextDeparture(c.item, c.hour * 60 + c.minute);
+        const NextDepartureTime next = NextDeparture(c.item, c.hour * 60 + c.minute, c.window);
         EXPECT_EQ(next.minutes, c.wait) << c.item;
         if (next.minutes == 9999)
             continue;
@@ -159,6 +162,14 @@ TEST_F(TimetableDocumentTest, ATrainGivenItsRouteAtAStopLeavesAtItsDeparture)
     CTrain* late = stopAtBay("Up");
     late->SecondTick(false);
     EXPECT_LT(startMinute(*late), 0);
+    // Past the layout's window it waits for the next time; a wider window
+    // from Layout Properties lets it go.
+    Document().GetTimetable()->EntryFor("Slow").SetText("Bay 10:05, 10:35\r\n");
+    Document().GetTimetable()->EntryFor("Stopping").SetText("Bay 10:05, 10:35\r\n");
+    Document().SetClock(10, 12, false);
+    EXPECT_EQ(startMinute(*stopAtBay("Slow")), 10 * 60 + 35);
+    Document().SetDefaultTimetableWindow(10);
+    EXPECT_EQ(startMinute(*stopAtBay("Stopping")), 10 * 60 + 5);
     // A diagram's own time is left to stand.
     CTrain* diagrammed = AddTrain("Up");
     diagrammed->SetLocation("Bay");
