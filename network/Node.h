@@ -61,6 +61,10 @@ public:
     // included, is updated.
     void RemoveFromChain(cNode* node);
     cNode* GetNextInCell() const { return nextInCell_; }
+    // Left by the last frame whose node pass walked this node: which frame
+    // and what it found, so the node's neighbours read it without a search.
+    std::uint32_t GetFrameMark() const { return frameMark_; }
+    void SetFrameMark(std::uint32_t mark) { frameMark_ = mark; }
     // Chain surgery for the cell: does not touch the old next node.
     void SetNextInCell(cNode* node) { nextInCell_ = node; }
 
@@ -417,4 +421,5 @@ private:
     cFeature* features_ = nullptr;
     cNode* nextInCell_ = nullptr;
     std::uint8_t selectedSlot_[EndCount] = {0, 0};
+    std::uint32_t frameMark_ = 0;
 };

@@ -196,7 +196,8 @@ void RenderNode(cNode& node, CTrackView& view, int pass)
         AddNodeSwitchOverlays(node, view);
 }
 
-bool InRenderRange(const cNode& node, const CTrackView& view, const std::function<bool(const cNode&)>& seen)
+bool InRenderRange(const cNode& node, std::span<cLink* const> links, const CTrackView& view,
+                   const std::function<bool(const cNode&)>& seen)
 {
     const std::array<float, 3> eye = view.GetCameraEye();
     float lookX = 0, lookHeight = 0, lookY = 0;
@@ -221,26 +222,17 @@ bool InRenderRange(const cNode& node, const CTrackView& view, const std::functio
         return bearing;
     };
     const double own = offAhead(node);
-    for (int end = 0; end < 2; ++end)
+    for (const cLink* link : links)
     {
-        for (int slot = 0; slot < 4; ++slot)
-        {
-            const cLink* link = node.GetLink(end, slot);
-            const cNode* far = link != nullptr ? link->OtherNode(&node) : nullptr;
-            if (far == nullptr)
-                continue;
-            if (own * offAhead(*far) < 0.0 || seen(*far))
-                return true;
-        }
+        const cNode* far = link->OtherNode(&node);
+        if (far != nullptr && (own * offAhead(*far) < 0.0 || seen(*far)))
+            return true;
     }
-    if (std::hypot(node.GetX() - eye[0], node.GetY() - eye[2]) < RoundHouseReach)
+    // Few nodes hold features: the distance is asked only of those.
+    for (const cFeature* feature = node.GetFirstFeature(); feature != nullptr; feature = feature->GetNext())
     {
-        for (const cFeature* feature = node.GetFirstFeature(); feature != nullptr;
-             feature = feature->GetNext())
-        {
-            if (dynamic_cast<const cRoundHouse*>(feature) != nullptr)
-                return true;
-        }
+        if (dynamic_cast<const cRoundHouse*>(feature) != nullptr)
+            return std::hypot(node.GetX() - eye[0], node.GetY() - eye[2]) < RoundHouseReach;
     }
     return false;
 }

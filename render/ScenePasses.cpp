@@ -27,10 +27,13 @@
 #include "terrain/draw/TreeBlockDrawing.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -68,6 +71,24 @@ std::uint64_t TimeStampCounter()
                                           std::chrono::steady_clock::now().time_since_epoch())
                                           .count());
 #endif
+}
+
+// What a frame's node pass leaves on each node it walks: the frame's number
+// (a multiple of four, going on for every view's frames, so that a mark of an
+// earlier frame or of another view is never taken for this frame's), plus
+// whether the node was seen within the track range and whether its links
+// have been looked at. 0 is the mark of a node no pass has walked.
+constexpr std::uint32_t SeenMark = 1;
+constexpr std::uint32_t LinksLookedAtMark = 2;
+constexpr std::uint32_t MarksPerFrame = 4;
+
+std::uint32_t NextFrameMark()
+{
+    static std::atomic<std::uint32_t> last{0};
+    std::uint32_t frame = last.fetch_add(MarksPerFrame) + MarksPerFrame;
+    while (frame == 0)
+        frame = last.fetch_add(MarksPerFrame) + MarksPerFrame;
+    return frame;
 }
 
 float PassDistance(float x1, float y1, float x2, float y2)
@@ -219,44 +240,64 @@ void ScenePasses::FetchRenderNodes(CTrackView& view, cTrackDoc& document)
     const float range = RangeOf(DisplayRanges::Track);
     const auto project = [&view, range](const cNode& node)
     { return view.IsVisibleWithin(node.GetX(), node.GetY(), node.GetHeight(), range); };
-    // Each node is projected once: a hidden node drawn for a seen neighbour
-    // asks after it in the frame's answers, sorted for the search.
+    // Each node is projected once, and marked with what was found: a hidden
+    // node drawn for a seen neighbour reads the neighbour's mark.
+    const std::uint32_t frame = NextFrameMark();
     walkedNodes_.clear();
     document.GetMap().ForEachCellNear(WalkArea(rect_),
                                       [&](cCell& cell, std::uint16_t, std::uint16_t)
                                       {
                                           for (cNode* node = cell.GetFirstNode(); node != nullptr;
                                                node = node->GetNextInCell())
-                                              walkedNodes_.push_back({node, project(*node)});
+                                          {
+                                              const bool visible = project(*node);
+                                              node->SetFrameMark(visible ? frame | SeenMark : frame);
+                                              walkedNodes_.push_back({node, visible});
+                                          }
                                           return true;
                                       });
-    sortedNodes_.assign(walkedNodes_.begin(), walkedNodes_.end());
-    std::sort(sortedNodes_.begin(), sortedNodes_.end());
     const auto seen = [&](const cNode& node)
     {
-        const auto at = std::lower_bound(sortedNodes_.begin(), sortedNodes_.end(),
-                                         NodeSeen{const_cast<cNode*>(&node), false});
+        const std::uint32_t mark = node.GetFrameMark() | LinksLookedAtMark;
         // A neighbour beyond the cells walked is looked at now.
-        return at != sortedNodes_.end() && at->node == &node ? at->seen : project(node);
+        return mark == (frame | SeenMark | LinksLookedAtMark) ||
+               (mark != (frame | LinksLookedAtMark) && project(node));
     };
+    // A node's links are read once for both questions.
+    std::array<cLink*, EndsPerNode * SlotsPerEnd> links{};
     for (const NodeSeen& walked : walkedNodes_)
     {
-        if (walked.seen || InRenderRange(*walked.node, view, seen))
-            nodes_.Add(walked.node);
-        CollectNodeLinks(view, *walked.node, walked.seen);
-    }
-}
-
-void ScenePasses::CollectNodeLinks(CTrackView& view, cNode& node, bool visible)
-{
-    for (int end = 0; end < EndsPerNode; ++end)
-    {
-        for (int slot = 0; slot < SlotsPerEnd; ++slot)
+        cNode& node = *walked.node;
+        std::size_t count = 0;
+        for (int end = 0; end < EndsPerNode; ++end)
         {
-            cLink* link = node.GetLink(end, slot);
-            if (link != nullptr && !links_.Contains(link) && (visible || IsLinkInView(*link, view)))
+            for (int slot = 0; slot < SlotsPerEnd; ++slot)
+            {
+                if (cLink* link = node.GetLink(end, slot); link != nullptr)
+                    links[count++] = link;
+            }
+        }
+        const std::span<cLink* const> nodeLinks(links.data(), count);
+        if (walked.seen || InRenderRange(node, nodeLinks, view, seen))
+            nodes_.Add(&node);
+        if (walked.seen)
+        {
+            for (cLink* link : nodeLinks)
                 links_.Add(link);
         }
+        else
+        {
+            // A link between two hidden nodes is asked about at the first of
+            // them only: the answer is the same from either end.
+            for (cLink* link : nodeLinks)
+            {
+                const cNode* far = link->OtherNode(&node);
+                if ((far == nullptr || far->GetFrameMark() != (frame | LinksLookedAtMark)) &&
+                    !links_.Contains(link) && IsLinkInView(*link, view))
+                    links_.Add(link);
+            }
+        }
+        node.SetFrameMark(node.GetFrameMark() | LinksLookedAtMark);
     }
 }
 
@@ -294,7 +335,8 @@ void ScenePasses::RenderCellScenery(CTrackView& view, cTrackDoc& document, cCell
     const float distance = PassDistance(x, y, origin[0], origin[2]);
     const bool inRange = distance < RangeOf(DisplayRanges::Scenery);
     // A chain whose first model is seen from afar is drawn out to its reach.
-    if (cSceneryItem* first = cell.GetFirstScenery(); first != nullptr && (inRange || distance < GetSeenFrom(*first, document)))
+    if (cSceneryItem* first = cell.GetFirstScenery();
+        first != nullptr && (inRange || distance < GetSeenFrom(*first, document)))
         RenderSceneryItem(*first, view, *view.GetDevice(), false, false);
     if (inRange)
         QueueNearTrees(view, cell);

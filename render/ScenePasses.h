@@ -133,7 +133,6 @@ private:
     // Runs one pass and keeps its time.
     template <typename Draw> void Timed(Pass pass, Draw&& draw);
     void FetchRenderNodes(CTrackView& view, cTrackDoc& document);
-    void CollectNodeLinks(CTrackView& view, cNode& node, bool visible);
     void RenderScenery(CTrackView& view, cTrackDoc& document);
     void RenderCellScenery(CTrackView& view, cTrackDoc& document, cCell& cell, std::uint16_t cx,
                            std::uint16_t cy);
@@ -144,20 +143,17 @@ private:
     void RenderRenderLinks(CTrackView& view);
     void DrawStatistics(xDirectX& device, const std::vector<int>& treesPerBlock) const;
 
-    // Whether a node was seen within the track range this frame; ordered by
-    // the node's address.
+    // Whether a node was seen within the track range this frame.
     struct NodeSeen
     {
         cNode* node;
         bool seen;
-        bool operator<(const NodeSeen& other) const { return std::less<const cNode*>()(node, other.node); }
     };
 
     RenderList<cNode> nodes_;
     RenderList<cLink> links_;
-    // The nodes of this frame's cells in the order walked, and sorted.
+    // The nodes of this frame's cells in the order walked.
     std::vector<NodeSeen> walkedNodes_;
-    std::vector<NodeSeen> sortedNodes_;
     SignalPass signals_;
     ::TreeBillboards billboards_;
     CellRect rect_;

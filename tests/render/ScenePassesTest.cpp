@@ -25,6 +25,7 @@
 #include "tests/support/UnloadLibrary.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -204,6 +205,111 @@ TEST_F(ScenePassesTest, NodesOutOfSightAreDrawnWhenTheirLinkCrossesTheLineOfSigh
     {
         EXPECT_EQ(Passes().GetNodes().Contains(laid[i].first), cases[i].drawn) << cases[i].what;
         EXPECT_EQ(Passes().GetNodes().Contains(laid[i].second), cases[i].drawn) << cases[i].what;
+    }
+}
+
+// The rule worked out node by node the plain way: a node is drawn when seen, when a
+// neighbour is seen or lies on the other side of the line of sight (bearings
+// wrapped with the layouts' half turn), or near the camera with a roundhouse.
+TEST_F(ScenePassesTest, ALargeLayoutDrawsTheNodesTheRuleGivesNodeByNode)
+{
+    // A 25 x 25 grid 7 m apart around the camera, its points shifted a
+    // little, the column through the camera left straight so that nodes lie
+    // exactly on the line of sight ahead and behind; each node linked to its
+    // east and north neighbours, and some holding a roundhouse.
+    constexpr int Side = 25;
+    constexpr float Step = 7.0f;
+    std::vector<cNode*> grid;
+    std::vector<cLink*> links;
+    std::uint32_t noise = 12345;
+    const auto shift = [&noise]
+    {
+        noise = noise * 1664525u + 1013904223u;
+        return static_cast<float>(noise >> 8) / float(1u << 24) * 4.0f - 2.0f;
+    };
+    for (int row = 0; row < Side; ++row)
+    {
+        for (int column = 0; column < Side; ++column)
+        {
+            const bool straight = column == Side / 2;
+            const float x = Base + (column - Side / 2) * Step + (straight ? 0.0f : shift());
+            const float y = Base + (row - Side / 2) * Step + (straight ? 0.0f : shift());
+            grid.push_back(AddNode(x, y));
+            if (column > 0)
+                links.push_back(Lay(grid[grid.size() - 2], grid.back()));
+            if (row > 0)
+                links.push_back(Lay(grid[grid.size() - 1 - Side], grid.back()));
+            if ((row * Side + column) % 37 == 0)
+                grid.back()->AddFeature(new cRoundHouse(&document));
+        }
+    }
+    const auto plain = [&](const cNode& node)
+    {
+        const auto visible = [&](const cNode& n)
+        { return view.IsVisibleWithin(n.GetX(), n.GetY(), n.GetHeight(), Range); };
+        if (visible(node))
+            return true;
+        const std::array<float, 3> eye = view.GetCameraEye();
+        float lookX = 0, lookHeight = 0, lookY = 0;
+        view.GetCameraTarget(lookX, lookHeight, lookY);
+        const auto bearing = [&](const cNode& n)
+        {
+            double b = std::atan2(n.GetX() - eye[0], n.GetY() - eye[2]) - std::atan2(lookX, lookY);
+            while (b > 3.141)
+                b -= 2 * 3.141;
+            while (b < -3.141)
+                b += 2 * 3.141;
+            return b;
+        };
+        for (int end = 0; end < 2; ++end)
+        {
+            for (int slot = 0; slot < 4; ++slot)
+            {
+                const cLink* link = node.GetLink(end, slot);
+                const cNode* far = link != nullptr ? link->OtherNode(&node) : nullptr;
+                if (far != nullptr && (visible(*far) || bearing(node) * bearing(*far) < 0.0))
+                    return true;
+            }
+        }
+        const cFeature* feature = node.GetFirstFeature();
+        return std::hypot(node.GetX() - eye[0], node.GetY() - eye[2]) < 100.0f && feature != nullptr &&
+               dynamic_cast<const cRoundHouse*>(feature) != nullptr;
+    };
+    struct Camera
+    {
+        float x, y, lookX, lookY;
+    } const cameras[] = {
+        {Base, Base, 0.0f, 100.0f},  // along the straight column
+        {Base, Base, 0.0f, -100.0f}, // back along it
+        {Base, Base, 100.0f, 37.0f}, // across the grid
+        {Base + 3.5f, Base - 40, -60.0f, 80.0f},
+        {Base - 80, Base - 80, 100.0f, 100.0f}, // from a corner, the grid ahead
+    };
+    for (const Camera& camera : cameras)
+    {
+        SCOPED_TRACE(testing::Message() << camera.x - Base << ", " << camera.y - Base << " towards "
+                                        << camera.lookX << ", " << camera.lookY);
+        view.SetCamera(camera.x, 2.0f, camera.y, camera.lookX, 0.0f, camera.lookY);
+        view.RenderFrame();
+        int drawn = 0;
+        for (cNode* node : grid)
+        {
+            const bool expected = plain(*node);
+            drawn += expected ? 1 : 0;
+            EXPECT_EQ(Passes().GetNodes().Contains(node), expected)
+                << node->GetX() - Base << ", " << node->GetY() - Base;
+        }
+        EXPECT_EQ(Passes().GetNodes().Count(), drawn);
+        // Every link seen at an end or in view is listed for drawing.
+        for (cLink* link : links)
+        {
+            const auto visible = [&](const cNode* n)
+            { return view.IsVisibleWithin(n->GetX(), n->GetY(), n->GetHeight(), Range); };
+            if (visible(link->GetStartNode()) || visible(link->GetEndNode()) || IsLinkInView(*link, view))
+                EXPECT_TRUE(Passes().GetLinks().Contains(link));
+        }
+        EXPECT_GT(drawn, 0);
+        EXPECT_LT(drawn, Side * Side) << "every node drawn tells nothing";
     }
 }
 

@@ -71,6 +71,8 @@ public:
 
     void SetFollowedTrain(CTrain* train) override { followedTrain_ = train; }
     CTrain* GetFollowedTrain() const override { return followedTrain_; }
+    bool IsCabCamera() const override { return cabCamera_; }
+    void SetCabCamera(bool inCab) { cabCamera_ = inCab; }
 
     cNode* GetCurrentNode() const override { return currentNode_; }
     void SetCurrentNode(cNode* node) { currentNode_ = node; }
@@ -136,6 +138,7 @@ private:
     std::string cabInstruction_;
     std::array<float, 3> viewCentre_{};
     CTrain* followedTrain_ = nullptr;
+    bool cabCamera_ = false;
     float snapRadius_ = 0.0f;
     cNode* currentNode_ = nullptr;
     std::array<std::array<float, 2>, 2> markers_{{{-1.0f, -1.0f}, {-1.0f, -1.0f}}};

@@ -1,5 +1,13 @@
 #include "trains/TrainSound.h"
+#include "app/Cell.h"
+#include "app/TrackDoc.h"
 #include "common/XmlNode.h"
+#include "network/Link.h"
+#include "network/Node.h"
+#include "network/TrackLayingSettings.h"
+#include "tests/library/LibraryFixture.h"
+#include "tests/support/RecordingView.h"
+#include "trains/Train.h"
 #include "tests/support/RecordingSoundSlots.h"
 #include "tests/support/ScriptedHost.h"
 #include "tests/support/TemporaryFolder.h"
@@ -372,6 +380,73 @@ TEST(TrainSoundPathTest, NamesStayInsideTheSoundFolder)
     EXPECT_EQ(TrainSoundPath(root, "horn"), (folder.Path() / "sound/horn.wav").string());
     for (const char* name : {"", "..\\..\\secret", "/etc/passwd", "c:\\horn", "sub/../../x"})
         EXPECT_EQ(TrainSoundPath(root, name), "") << name;
+}
+
+// A vehicle with a two-channel running sound on an open link and on a
+// tunnel link, its cab the camera's: the echoes come from the darkness of
+// the link it stands on.
+class TunnelEchoTest : public LibraryFixture
+{
+protected:
+    void SetUp() override
+    {
+        folder_.Write("Stock/runner.stk", "name Runner\nmetric\nlength 2000\nmax 90 mph\n<sound>\n<stream>\n"
+                                          "<scheme>Speed</scheme>\n<set>run</set>\n<numsounds>10</numsounds>\n"
+                                          "</stream>\n</sound>\n");
+        StockIndex.Load();
+        cNode* a = Node(1000.0f, 1000.0f);
+        cNode* b = Node(1000.0f, 1100.0f);
+        cNode* c = Node(1000.0f, 1200.0f);
+        TrackLayingSettings tunnel;
+        tunnel.dark = 80;
+        open_ = new cLink(document_.get(), TrackLayingSettings{}, a, b);
+        tunnel_ = new cLink(document_.get(), tunnel, b, c);
+        runner_ = document_->AddTrain(std::make_unique<CTrain>(document_.get(), "Runner", 1000.0f, 1100.0f, 0.0f));
+        runner_->SetBogiePoint(0, 1000.0f, 1107.0f, 0.0f);
+        runner_->SetBogiePoint(1, 1000.0f, 1093.0f, 0.0f);
+        view_.SetFollowedTrain(runner_);
+        view_.SetCabCamera(true);
+        view_.SetCameraEye({1000.0f, 2.0f, 1100.0f});
+    }
+
+    cNode* Node(float x, float y)
+    {
+        auto* node = new cNode(document_.get(), x, y);
+        node->SetHeading(0.0);
+        document_->GetCell(x, y, true)->AddNode(node);
+        return node;
+    }
+
+    // Whether any of the four echo slots sounds after two updates.
+    bool EchoesOn(cLink* link)
+    {
+        runner_->SetOccupiedLink(link);
+        runner_->UpdateEngineSound(0.1f, &view_, &device_);
+        runner_->UpdateEngineSound(0.1f, &view_, &device_);
+        bool any = false;
+        for (int echo = 8; echo < 12; ++echo)
+            any = any || runner_->GetSoundSlot(echo) != -1;
+        return any;
+    }
+
+    std::unique_ptr<cTrackDoc> document_ = cTrackDoc::MakeTemporary();
+    cLink* open_ = nullptr;
+    cLink* tunnel_ = nullptr;
+    CTrain* runner_ = nullptr;
+    RecordingView view_;
+    RecordingSoundSlots device_;
+};
+
+TEST_F(TunnelEchoTest, EchoesSoundInTheTunnelOnlyAndStopOutOfIt)
+{
+    ASSERT_NE(runner_->GetLibraryEntry(), nullptr);
+    EXPECT_FALSE(EchoesOn(open_));
+    ASSERT_NE(runner_->GetSoundSlot(0), -1) << "the running sound plays";
+    EXPECT_TRUE(EchoesOn(tunnel_));
+    EXPECT_FALSE(EchoesOn(open_));
+    // Only from the cab of the followed train.
+    view_.SetCabCamera(false);
+    EXPECT_FALSE(EchoesOn(tunnel_));
 }
 
 } // namespace

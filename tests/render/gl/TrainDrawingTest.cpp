@@ -24,7 +24,7 @@ namespace
 
 constexpr double TrainHalfPi = 1.5707963267948966;
 
-// The starter library's green coach on the OpenGL back end, seen from the
+// The starter library's green coach, and a vehicle made of it, on the OpenGL back end, seen from the
 // side by a view whose camera stands 30 m off.
 class TrainDrawingTest : public LibraryFixture
 {
@@ -47,6 +47,8 @@ protected:
             }
         }
         ASSERT_TRUE(SaveBitmapFile(bitmap, (folder_.Path() / "Textures" / "coach green.bmp").string()));
+        // A vehicle that is only the coach hung in it.
+        folder_.Write("Stock/Hung Coach.stk", "name Hung Coach\nmetric\nlength 1950\nsuspend 0 0 0 Green Coach\n");
         StockIndex.Load();
 
         surface = CreateOffscreenSurface(128, 128);
@@ -121,6 +123,35 @@ TEST_F(TrainDrawingTest, AVehicleIsDrawnWhereItsBogiesPutItAndNotBeyondTheDrawDi
     DrawFrame();
     EXPECT_EQ(PixelAt(cx, z + 2.4f, cy) & 0xFFFFFF, 0x0000FFu);
     ResetDisplayRanges();
+}
+
+// A vehicle that is only another model hung in it has no box of its own:
+// the train drawing borrows the hung model's, so the vehicle shows while only
+// its end is in the picture.
+TEST_F(TrainDrawingTest, AVehicleMadeOfAnotherModelShowsWhileOnlyItsEndIsInThePicture)
+{
+    const float cx = 1000.0f, cy = 2000.0f, z = 5.0f;
+    // 12 m east of the north end looking west: the end is ahead, the middle
+    // well out to the left of the picture.
+    view->SetCamera(cx + 12.0f, z + 2.4f, cy + 8.0f, -100.0f, 0.0f, 0.0f);
+    view->GetDevice()->UpdateProjection();
+    for (const char* model : {"Green Coach", "Hung Coach"})
+    {
+        SCOPED_TRACE(model);
+        CTrain* vehicle = document->AddTrain(std::make_unique<CTrain>(document.get(), model, 0.0f, 0.0f, 0.0f));
+        ASSERT_NE(vehicle->GetLibraryEntry(), nullptr);
+        vehicle->SetCentre(cx, cy, z);
+        vehicle->SetEndPoint(0, cx, cy + 9.75f);
+        vehicle->SetEndPoint(1, cx, cy - 9.75f);
+        vehicle->SetBogiePoint(0, cx, cy + 7.0f, z);
+        vehicle->SetBogiePoint(1, cx, cy - 7.0f, z);
+        DrawFrame();
+        double sx = 0, sy = 0, sz = 0;
+        const std::array<float, 3>& origin = view->GetRenderOrigin();
+        ASSERT_FALSE(view->GetDevice()->WorldToScreen(cx - origin[0], z - origin[1], cy - origin[2], sx, sy, sz)) << "the middle is out of the picture";
+        EXPECT_TRUE(IsGreen(PixelAt(cx, z + 2.4f, cy + 8.0f))) << std::hex << PixelAt(cx, z + 2.4f, cy + 8.0f);
+        document->RemoveTrain(vehicle);
+    }
 }
 
 } // namespace
