@@ -587,7 +587,7 @@ bool CMainFrame::SaveAs()
 
 void CMainFrame::RunDocumentCommand(void (cTrackDoc::*command)(), bool pauses)
 {
-    const auto run = [this, command] { (document_.*command)(); };
+    const auto run = [&document = document_, command] { (document.*command)(); };
     if (pauses && view_ != nullptr)
         WhilePaused(*view_, run);
     else

@@ -44,13 +44,7 @@ bool dSplash::Create(wxFrame* parent)
                                  wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                  wxBORDER_NONE | wxFRAME_NO_TASKBAR | wxSTAY_ON_TOP);
     // A click on the splash closes it the toolkit's way: forget it then.
-    window_->Bind(wxEVT_DESTROY,
-                  [this](wxWindowDestroyEvent& event)
-                  {
-                      if (event.GetEventObject() == window_)
-                          window_ = nullptr;
-                      event.Skip();
-                  });
+    window_->Bind(wxEVT_DESTROY, &dSplash::OnWindowDestroyed, this);
     // A message while the program starts (a layout that cannot be opened, a
     // saved copy offered back) would open behind the splash, which stays on
     // top, and the program would seem to hang: the splash goes first.
@@ -66,8 +60,18 @@ void dSplash::Close()
         return;
     wxSplashScreen* window = window_;
     window_ = nullptr;
+    // The window is deleted at the next idle time, when this splash may be
+    // gone: it no longer reports to it.
+    window->Unbind(wxEVT_DESTROY, &dSplash::OnWindowDestroyed, this);
     // Gone from the screen now, not at the next idle time: a message about
     // to open must not come up under it.
     window->Hide();
     window->Destroy();
+}
+
+void dSplash::OnWindowDestroyed(wxWindowDestroyEvent& event)
+{
+    if (event.GetEventObject() == window_)
+        window_ = nullptr;
+    event.Skip();
 }

@@ -2,6 +2,7 @@
 
 class wxFrame;
 class wxSplashScreen;
+class wxWindowDestroyEvent;
 
 // The splash shown while the program starts: a picture from the program's
 // "images" folder with the program's description and version. It stays
@@ -23,5 +24,7 @@ public:
     bool IsOpen() const { return window_ != nullptr; }
 
 private:
+    void OnWindowDestroyed(wxWindowDestroyEvent& event);
+
     wxSplashScreen* window_ = nullptr;
 };
