@@ -17,6 +17,7 @@
 #include "platform/gui/ScreenFit.h"
 #include "render/TrackView.h"
 #include "render/gui/TrackViewCanvas.h"
+#include "render/gui/ViewCommandTable.h"
 #include "ui/gui/ReadMe.h"
 #include "ui/gui/ReadmeViewer.h"
 #include "ui/gui/ReducedEdition.h"
@@ -202,12 +203,10 @@ void CVireonApp::OpenPackageFile(const std::string& path)
 
 void CVireonApp::WhilePaused(const std::function<void()>& work)
 {
-    const bool running = view_ && !view_->IsPaused();
-    if (running)
-        view_->PauseSimulation();
-    work();
-    if (running)
-        view_->RunSimulation();
+    if (view_)
+        ::WhilePaused(*view_, work);
+    else
+        work();
 }
 
 void CVireonApp::ScheduleScreenshot()
