@@ -22,6 +22,7 @@
 #include "platform/core/Host.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/core/Strings.h"
+#include "platform/gui/BarDockingManager.h"
 #include "platform/gui/DockedToolBar.h"
 #include "platform/gui/RecentFiles.h"
 #include "platform/gui/WxText.h"
@@ -116,7 +117,7 @@ platform::DockedToolBar* NewToolBar(wxWindow* frame, const char* name)
 CMainFrame::CMainFrame(cTrackDoc& document)
     : wxFrame(nullptr, wxID_ANY, ProgramTitle, wxDefaultPosition, wxSize(1024, 720)), document_(document)
 {
-    aui_ = std::make_unique<wxAuiManager>(this);
+    aui_ = std::make_unique<platform::BarDockingManager>(this);
     CreateStatusPanes();
     CreateToolBars();
     CreateMenus();
@@ -402,12 +403,13 @@ void CMainFrame::CreateMenus()
     Bind(wxEVT_MENU, &CMainFrame::OnAbout, this, wxID_ABOUT);
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, wxID_EXIT);
-    for (int command : toolBarCommands_)
+    for (std::size_t n = 0; n < toolBarCommands_.size(); ++n)
     {
-        Bind(wxEVT_MENU, &CMainFrame::OnToolBarCommand, this, command);
-        // Nothing puts a window beside a bar, so these never show a check.
+        Bind(wxEVT_MENU, &CMainFrame::OnToolBarCommand, this, toolBarCommands_[n]);
         Bind(
-            wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Check(false); }, command);
+            wxEVT_UPDATE_UI,
+            [this, bar = extraBars_[n]](wxUpdateUIEvent& event) { event.Check(aui_->GetPane(bar).IsShown()); },
+            toolBarCommands_[n]);
     }
 }
 
@@ -603,7 +605,14 @@ void CMainFrame::OnAbout(wxCommandEvent&)
 void CMainFrame::OnToolBarCommand(wxCommandEvent& event)
 {
     const auto found = std::find(toolBarCommands_.begin(), toolBarCommands_.end(), event.GetId());
-    DestroyToolBar(static_cast<int>(found - toolBarCommands_.begin()));
+    if (found == toolBarCommands_.end())
+        return;
+    wxAuiPaneInfo& pane = aui_->GetPane(extraBars_[static_cast<std::size_t>(found - toolBarCommands_.begin())]);
+    pane.Show(!pane.IsShown());
+    ArrangeToolBars();
+    // Shown again, a floating bar comes up in front, wherever it was left.
+    if (pane.IsShown() && pane.IsFloating() && pane.frame != nullptr)
+        pane.frame->Raise();
 }
 
 void CMainFrame::OnMove(wxMoveEvent& event)

@@ -54,7 +54,8 @@ public:
 
     platform::DockedToolBar* GetToolsBar() const { return toolsBar_; }
     platform::DockedToolBar* GetExtraBar(int index) const { return extraBars_.at(index); }
-    // The View menu's commands that re-arrange extra bars 0 .. 4.
+    // The View menu's commands that show or hide extra bars 0 .. 4, checked
+    // while the bar shows.
     int GetToolBarCommand(int index) const { return toolBarCommands_.at(index); }
 
     // Opening a package is the view's: it is handed the dropped package's

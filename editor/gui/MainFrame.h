@@ -3,6 +3,7 @@
 #include "editor/IndexRebuild.h"
 #include "editor/WorkspaceCommands.h"
 #include "editor/WorkspaceTrees.h"
+#include "platform/gui/BarDockingManager.h"
 
 #include <wx/aui/aui.h>
 #include <wx/aui/auibook.h>
@@ -155,7 +156,7 @@ private:
     // Runs `run` on the active view.
     void OnViewCommand(const std::function<void(CModelsmithyView&)>& run);
 
-    wxAuiManager aui_;
+    platform::BarDockingManager aui_;
     CEditToolBar* toolBar_ = nullptr;
     wxAuiNotebook* documents_ = nullptr;
     wxNotebook* categoryTabs_ = nullptr;

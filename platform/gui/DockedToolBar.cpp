@@ -13,6 +13,43 @@ namespace
 
 constexpr const char* PlacesSection = "Toolbars";
 
+// No display is this many pixels across.
+constexpr int WidestDisplay = 16384;
+// A bar is at least this thick: no frame shows more rows or layers of bars
+// along an edge than a display has room for.
+constexpr int ThinnestBar = 16;
+constexpr int MostRows = WidestDisplay / ThinnestBar;
+
+bool Within(int value, int least, int most)
+{
+    return value >= least && value <= most;
+}
+
+// A size the place leaves to the bar (-1) or one a display can hold.
+bool CanHold(const wxSize& size)
+{
+    return (size.x == -1 || Within(size.x, 0, WidestDisplay)) && (size.y == -1 || Within(size.y, 0, WidestDisplay));
+}
+
+// A kept place as the docking manager makes one: on an edge (floating, near
+// the displays), in a row and layer a display has room for, at an
+// offset along the edge and with sizes no larger than a display. The
+// manager lays out every layer and row up to the highest, so a place far
+// past them takes it minutes.
+bool FrameCanShow(const wxAuiPaneInfo& place)
+{
+    const int edge = place.dock_direction;
+    const bool onEdge = edge == wxAUI_DOCK_TOP || edge == wxAUI_DOCK_RIGHT || edge == wxAUI_DOCK_BOTTOM ||
+                        edge == wxAUI_DOCK_LEFT;
+    const bool nearDisplays = Within(place.floating_pos.x, -WidestDisplay, WidestDisplay) &&
+                              Within(place.floating_pos.y, -WidestDisplay, WidestDisplay);
+    if (!onEdge || (place.IsFloating() && !nearDisplays))
+        return false;
+    return Within(place.dock_layer, 0, MostRows) && Within(place.dock_row, 0, MostRows) &&
+           Within(place.dock_pos, 0, WidestDisplay) && CanHold(place.best_size) && CanHold(place.min_size) &&
+           CanHold(place.max_size) && CanHold(place.floating_size);
+}
+
 } // namespace
 
 DockedToolBar::DockedToolBar(wxWindow* frame)
@@ -50,24 +87,6 @@ void RestoreToolBarPlaces(wxAuiManager& manager)
             RestoreToolBarPlace(manager, panes[i]);
     }
     manager.Update();
-    // The floating bars' windows came before their frame: shown later, it
-    // would cover them where no window manager keeps them above it. The
-    // toolkit may show a frame only once the program is idle.
-    wxWindow* frame = manager.GetManagedWindow();
-    frame->Bind(wxEVT_IDLE,
-                [&manager, frame, raised = false](wxIdleEvent& event) mutable
-                {
-                    event.Skip();
-                    if (raised || !frame->IsShownOnScreen())
-                        return;
-                    raised = true;
-                    const wxAuiPaneInfoArray& all = manager.GetAllPanes();
-                    for (std::size_t i = 0; i < all.GetCount(); ++i)
-                    {
-                        if (all[i].IsFloating() && all[i].frame != nullptr)
-                            all[i].frame->Raise();
-                    }
-                });
 }
 
 void RestoreToolBarPlace(wxAuiManager& manager, wxAuiPaneInfo& pane)
@@ -78,7 +97,7 @@ void RestoreToolBarPlace(wxAuiManager& manager, wxAuiPaneInfo& pane)
     wxAuiPaneInfo place = pane;
     manager.LoadPaneInfo(ToWx(kept), place);
     // Only the place comes back: the pane stays what it is.
-    if (place.name != pane.name || !place.IsToolbar())
+    if (place.name != pane.name || !place.IsToolbar() || !FrameCanShow(place))
         return;
     place.Show(pane.IsShown());
     if (place.IsFloating() && wxDisplay::GetFromPoint(place.floating_pos + wxPoint(8, 8)) == wxNOT_FOUND)

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <wx/aui/framemanager.h>
+
+#include <optional>
+
+namespace platform
+{
+
+// The edge of a frame's client area that a bar dropped with the pointer at
+// `pointer` (client coordinates) docks on: the nearest edge within
+// `DockingReach` inside the area; none elsewhere, outside included.
+std::optional<int> DockingEdgeAt(const wxSize& client, const wxPoint& pointer);
+
+// The docking manager of a frame with tool bars.
+//
+// A bar dragged to any edge inside the frame docks there, where the
+// toolkit's own manager docks a bar only with the pointer outside the edge
+// (which a maximised frame has no room for).
+//
+// A floating bar's window stays above its frame. Its window is shown only
+// once the frame is: shown before it, as when the bars come back floating at
+// start, a window manager would not keep it above the frame.
+class BarDockingManager : public wxAuiManager
+{
+public:
+    // How far inside an edge a dropped bar docks on it: as far as the
+    // toolkit's manager reaches outside it.
+    static constexpr int DockingReach = 40;
+
+    explicit BarDockingManager(wxWindow* frame = nullptr) : wxAuiManager(frame) {}
+
+    wxAuiFloatingFrame* CreateFloatingFrame(wxWindow* parent, const wxAuiPaneInfo& pane) override;
+
+protected:
+    bool ProcessDockResult(wxAuiPaneInfo& target, const wxAuiPaneInfo& proposed) override;
+    // Where the pointer is in the frame's client area.
+    virtual wxPoint PointerInFrame() const;
+};
+
+} // namespace platform

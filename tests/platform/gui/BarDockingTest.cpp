@@ -1,0 +1,215 @@
+#include "platform/gui/BarDockingManager.h"
+
+#include "platform/core/SettingsStore.h"
+#include "platform/core/Strings.h"
+#include "platform/gui/DockedToolBar.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/gui/GuiTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/aui/floatpane.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+using platform::BarDockingManager;
+using platform::DockingEdgeAt;
+
+TEST(BarDockingTest, ABarDroppedNearAnEdgeInsideTheFrameDocksOnTheNearestEdge)
+{
+    const wxSize client(800, 600);
+    const struct
+    {
+        wxPoint pointer;
+        std::optional<int> edge;
+    } cases[] = {
+        {{0, 300}, wxAUI_DOCK_LEFT},
+        {{39, 300}, wxAUI_DOCK_LEFT},
+        {{40, 300}, std::nullopt},
+        {{799, 300}, wxAUI_DOCK_RIGHT},
+        {{400, 2}, wxAUI_DOCK_TOP},
+        {{400, 599}, wxAUI_DOCK_BOTTOM},
+        {{400, 300}, std::nullopt},
+        // In a corner the nearer edge wins.
+        {{10, 5}, wxAUI_DOCK_TOP},
+        {{5, 590}, wxAUI_DOCK_LEFT},
+        // Outside the frame the toolkit's own manager decides.
+        {{-5, 300}, std::nullopt},
+        {{400, 600}, std::nullopt},
+    };
+    for (const auto& [pointer, edge] : cases)
+        EXPECT_EQ(DockingEdgeAt(client, pointer), edge) << pointer.x << ", " << pointer.y;
+}
+
+// The manager as a drag reaches it: the pointer stands where the test puts it.
+class PointedManager final : public BarDockingManager
+{
+public:
+    using BarDockingManager::BarDockingManager;
+    using BarDockingManager::ProcessDockResult;
+
+    wxPoint pointer;
+
+protected:
+    wxPoint PointerInFrame() const override { return pointer; }
+};
+
+class BarDockingFrameTest : public ::testing::Test
+{
+protected:
+    BarDockingFrameTest()
+    {
+        platform::ProgramSettingsStore() = platform::SettingsStore();
+        frame_ = new wxFrame(nullptr, wxID_ANY, "Bars", wxDefaultPosition, wxSize(800, 600));
+        manager_.SetManagedWindow(frame_);
+        manager_.AddPane(new wxPanel(frame_), wxAuiPaneInfo().Name("view").CenterPane());
+        bar_ = new platform::DockedToolBar(frame_);
+        bar_->AddTool(wxID_OPEN, "Open", wxBitmap(16, 16));
+        bar_->Realize();
+        manager_.AddPane(bar_, bar_->Pane("Tools", "Tools"));
+    }
+    ~BarDockingFrameTest() override
+    {
+        manager_.UnInit();
+        frame_->Destroy();
+        platform::PumpEvents();
+        platform::ProgramSettingsStore() = platform::SettingsStore();
+    }
+
+    wxAuiPaneInfo& Pane() { return manager_.GetPane(bar_); }
+
+    wxFrame* frame_ = nullptr;
+    PointedManager manager_;
+    platform::DockedToolBar* bar_ = nullptr;
+};
+
+TEST_F(BarDockingFrameTest, AFloatingBarDroppedAtAnEdgeInsideTheFrameDocksThere)
+{
+    frame_->Show();
+    ASSERT_TRUE(platform::ResizeClient(*frame_, 800, 600));
+    wxAuiPaneInfo floating = Pane();
+    floating.Float();
+
+    // Over the middle of the frame it floats, as the toolkit has it.
+    manager_.pointer = wxPoint(400, 300);
+    wxAuiPaneInfo target = Pane();
+    ASSERT_TRUE(manager_.ProcessDockResult(target, floating));
+    EXPECT_TRUE(target.IsFloating());
+
+    // At the left edge (all there is of it when the frame is maximised) it
+    // docks upright along that edge, where the pointer is.
+    manager_.pointer = wxPoint(3, 300);
+    target = Pane();
+    ASSERT_TRUE(manager_.ProcessDockResult(target, floating));
+    EXPECT_TRUE(target.IsDocked());
+    EXPECT_EQ(target.dock_direction, wxAUI_DOCK_LEFT);
+    EXPECT_GT(target.dock_pos, 200);
+    EXPECT_GT(target.best_size.y, target.best_size.x);
+
+    // A place on a dock the toolkit found stays as it is.
+    wxAuiPaneInfo onDock = Pane();
+    onDock.Bottom().Position(120);
+    target = Pane();
+    ASSERT_TRUE(manager_.ProcessDockResult(target, onDock));
+    EXPECT_EQ(target.dock_direction, wxAUI_DOCK_BOTTOM);
+    EXPECT_EQ(target.dock_pos, 120);
+}
+
+// Shown before its frame, a bar's window would be mapped before the window
+// the window manager must keep it above, and fall behind it at the first
+// click: it waits for its frame.
+TEST_F(BarDockingFrameTest, AFloatingBarsWindowWaitsForItsFrameAndStaysAboveIt)
+{
+    Pane().Float().FloatingPosition(100, 100);
+    manager_.Update();
+    wxWindow* floating = Pane().frame;
+    ASSERT_NE(floating, nullptr);
+    EXPECT_FALSE(floating->IsShown());
+    manager_.Update();
+    EXPECT_FALSE(floating->IsShown());
+
+    frame_->Show();
+    EXPECT_TRUE(floating->IsShown());
+    EXPECT_EQ(floating->GetParent(), frame_);
+    EXPECT_TRUE(floating->HasFlag(wxFRAME_FLOAT_ON_PARENT));
+
+    // Hidden and shown again with the frame on screen, it shows at once.
+    Pane().Hide();
+    manager_.Update();
+    EXPECT_FALSE(floating->IsShown());
+    Pane().Show();
+    manager_.Update();
+    EXPECT_TRUE(floating->IsShown());
+}
+
+std::string ReadFixture(const std::string& name)
+{
+    std::ifstream file(std::filesystem::path(VIREON_TEST_DATA) / "reproducers" / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// A settings file with a place past anything a frame shows: the docking
+// manager would lay out every layer or row up to it, for minutes. The bar
+// keeps its own place.
+TEST_F(BarDockingFrameTest, AKeptPlaceNoFrameCanShowIsPassedOver)
+{
+    const std::string reproducer =
+        ReadFixture("toolbar_places-layer-2147483647-in-settings-file-hangs-start.ini");
+    ASSERT_NE(reproducer.find("layer=2147483647"), std::string::npos);
+    const wxAuiPaneInfo own = Pane();
+    using Changes = std::vector<std::pair<std::string, std::string>>;
+    const Changes cases[] = {
+        {},
+        {{"layer=2147483647", "layer=100000000"}},
+        {{"layer=2147483647", "layer=10"}, {"row=0", "row=2147483647"}},
+        {{"layer=2147483647", "layer=10"}, {"pos=0", "pos=-2147483648"}},
+        {{"layer=2147483647", "layer=10"}, {"dir=1", "dir=5"}},
+        {{"layer=2147483647", "layer=10"}, {"bestw=143", "bestw=2147483647"}},
+        {{"layer=2147483647", "layer=10"}, {"state=8956", "state=8957"}, {"floatx=-1", "floatx=2147483647"}},
+    };
+    for (const Changes& changes : cases)
+    {
+        SCOPED_TRACE(changes.empty() ? std::string("as kept") : changes.back().second);
+        TemporaryFolder folder;
+        std::string text = reproducer;
+        for (const auto& [from, to] : changes)
+        {
+            // The first bar's entry, "Tools".
+            const std::size_t at = text.find(from);
+            ASSERT_NE(at, std::string::npos);
+            text.replace(at, from.size(), to);
+        }
+        const std::filesystem::path settings = folder.Write("Vireon.ini", text);
+        platform::ProgramSettingsStore() = platform::SettingsStore(settings);
+
+        platform::RestoreToolBarPlaces(manager_);
+        EXPECT_EQ(Pane().dock_direction, own.dock_direction);
+        EXPECT_EQ(Pane().dock_layer, own.dock_layer);
+        EXPECT_EQ(Pane().dock_row, own.dock_row);
+        EXPECT_EQ(Pane().dock_pos, own.dock_pos);
+        EXPECT_EQ(Pane().best_size, own.best_size);
+        EXPECT_FALSE(Pane().IsFloating());
+    }
+
+    // A place a frame can show still comes back.
+    TemporaryFolder folder;
+    std::string text = reproducer;
+    text.replace(text.find("dir=1;layer=2147483647;row=0"), 28, "dir=4;layer=10;row=1");
+    platform::ProgramSettingsStore() = platform::SettingsStore(folder.Write("Vireon.ini", text));
+    platform::RestoreToolBarPlaces(manager_);
+    EXPECT_EQ(Pane().dock_direction, wxAUI_DOCK_LEFT);
+    EXPECT_EQ(Pane().dock_row, 1);
+}
+
+} // namespace
