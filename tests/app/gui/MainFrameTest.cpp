@@ -247,6 +247,48 @@ TEST_F(MainFrameTest, BarsDockOnAnyEdgeOrFloatAndAreWhereTheyWereLeftNextTime)
     EXPECT_EQ(terrainPane.floating_pos, wxPoint(300, 200));
     EXPECT_EQ(again.GetPane(frame_->GetExtraBar(2)).dock_direction, wxAUI_DOCK_TOP);
     EXPECT_TRUE(frame_->GetExtraBar(4)->IsShown());
+    // Its window shows with the frame, above it.
+    ASSERT_NE(terrainPane.frame, nullptr);
+    EXPECT_FALSE(terrainPane.frame->IsShown());
+    frame_->Show();
+    EXPECT_TRUE(terrainPane.frame->IsShown());
+    EXPECT_EQ(terrainPane.frame->GetParent(), frame_);
+    EXPECT_TRUE(terrainPane.frame->HasFlag(wxFRAME_FLOAT_ON_PARENT));
+}
+
+// View > Toolbars hides each bar, docked or floating, and shows it again;
+// its item is checked while the bar shows.
+TEST_F(MainFrameTest, ViewToolbarsHidesAndShowsEachBarCheckedWhileItShows)
+{
+    wxAuiManager& docking = *wxAuiManager::GetManager(frame_);
+    docking.GetPane(frame_->GetExtraBar(4)).Float().FloatingPosition(300, 200);
+    frame_->ArrangeToolBars();
+    const auto checked = [this](int command)
+    {
+        wxUpdateUIEvent update(command);
+        frame_->ProcessWindowEvent(update);
+        return update.GetSetChecked() && update.GetChecked();
+    };
+    for (int index = 0; index < CMainFrame::ExtraBarCount - 1; ++index)
+    {
+        SCOPED_TRACE(index);
+        platform::DockedToolBar* bar = frame_->GetExtraBar(index);
+        const wxAuiPaneInfo& pane = docking.GetPane(bar);
+        const int command = frame_->GetToolBarCommand(index);
+        wxCommandEvent click(wxEVT_MENU, command);
+        EXPECT_TRUE(checked(command));
+
+        frame_->ProcessWindowEvent(click);
+        EXPECT_FALSE(pane.IsShown());
+        EXPECT_FALSE(wxGetTopLevelParent(bar)->IsShown() && bar->IsShown());
+        EXPECT_FALSE(checked(command));
+
+        frame_->ProcessWindowEvent(click);
+        EXPECT_TRUE(pane.IsShown());
+        EXPECT_TRUE(bar->IsShownOnScreen());
+        EXPECT_TRUE(checked(command));
+        EXPECT_EQ(pane.IsFloating(), index == 4);
+    }
 }
 
 TEST_F(MainFrameTest, TheReducedEditionsBarIsWhereItWasLeftToo)
