@@ -3,6 +3,7 @@
 #include "app/LayoutGlobals.h"
 #include "app/TrackDoc.h"
 #include "platform/core/Host.h"
+#include "platform/core/Strings.h"
 #include "trains/Train.h"
 
 #include <charconv>
@@ -17,6 +18,38 @@ constexpr std::int16_t RunAheadStepSeconds = 10;
 // A day of steps brings the clock round to any time of day.
 constexpr int MostRunAheadSteps = 24 * 60 * 60 / RunAheadStepSeconds + 1;
 constexpr const char* FastForwardCaption = "Fast Forward";
+constexpr const char* SimulatedTimeLabel = "Simulated time ";
+
+// While a run ahead lasts the view's fast-forward flag is set, the clock
+// steps ten seconds at a time, and the run is one long step of the view: the
+// view's ticks that arrive while the run lets the windows repaint leave the
+// simulation to it. All of it ends with the run, and the progress window
+// goes.
+class RunAhead
+{
+public:
+    RunAhead(platform::Host& host, bool& fastForwarding, int& stepDepth)
+        : host_(host), fastForwarding_(fastForwarding), stepDepth_(stepDepth)
+    {
+        fastForwarding_ = true;
+        ClockStepSeconds = RunAheadStepSeconds;
+        ++stepDepth_;
+    }
+    ~RunAhead()
+    {
+        --stepDepth_;
+        ClockStepSeconds = 1;
+        fastForwarding_ = false;
+        host_.HideProgress();
+    }
+    RunAhead(const RunAhead&) = delete;
+    RunAhead& operator=(const RunAhead&) = delete;
+
+private:
+    platform::Host& host_;
+    bool& fastForwarding_;
+    int& stepDepth_;
+};
 
 struct TimeOfDay
 {
@@ -80,22 +113,37 @@ void CTrackView::RunAheadTo(int hour, int minute)
 {
     if (document_ == nullptr)
         return;
-    fastForwarding_ = true;
-    ClockStepSeconds = RunAheadStepSeconds;
-    for (int step = 0; fastForwarding_ && step < MostRunAheadSteps; ++step)
+    platform::Host& host = platform::CurrentHost();
     {
-        std::uint8_t clockHour = 0;
-        std::uint8_t clockMinute = 0;
-        document_->GetClock(clockHour, clockMinute);
-        if (clockHour == hour && clockMinute == minute)
-            break;
-        document_->AdvanceSimulation(this, 1.0f, false);
-        // A step stands for ten seconds: the exhaust it made has blown away
-        // by the next, and the chimneys smoke afresh once the run-ahead ends.
-        smokePuffs_.Clear();
+        const RunAhead run(host, fastForwarding_, stepDepth_);
+        // The person may end the run: Cancel clears the flag, and the run
+        // stops before its next step, where every step left the layout
+        // whole.
+        host.ShowCancellableProgress(FastForwardCaption, [this] { fastForwarding_ = false; });
+        host.AddProgressLine(platform::Format("Running ahead to %02d:%02d", hour, minute));
+        std::string reached;
+        for (int step = 0; fastForwarding_ && step < MostRunAheadSteps; ++step)
+        {
+            std::uint8_t clockHour = 0;
+            std::uint8_t clockMinute = 0;
+            document_->GetClock(clockHour, clockMinute);
+            if (clockHour == hour && clockMinute == minute)
+                break;
+            document_->AdvanceSimulation(this, 1.0f, false);
+            // A step stands for ten seconds: the exhaust it made has blown
+            // away by the next, and the chimneys smoke afresh once the
+            // run-ahead ends.
+            smokePuffs_.Clear();
+            if (document_->GetClockText() != reached)
+            {
+                // A line of its own the first time, in its own place after.
+                host.AddProgressLine(std::string(reached.empty() ? "" : "\r") + SimulatedTimeLabel +
+                                     document_->GetClockText());
+                reached = document_->GetClockText();
+            }
+            host.LetEventsThrough();
+        }
     }
-    fastForwarding_ = false;
-    ClockStepSeconds = 1;
     if (followedTrain_ != nullptr)
         followedTrain_->CentreView(this);
     OnPause();

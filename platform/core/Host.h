@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -59,6 +60,18 @@ public:
     virtual void ShowProgress(const std::string& title) = 0;
     virtual void AddProgressLine(const std::string& line) = 0;
     virtual void HideProgress() = 0;
+    // The progress window of a long task the person may end: its Cancel
+    // button, or Escape, calls `cancel`, and no other window of the program
+    // takes clicks or keys until HideProgress. A host without a screen shows
+    // it as ShowProgress does.
+    virtual void ShowCancellableProgress(const std::string& title, std::function<void()> /*cancel*/)
+    {
+        ShowProgress(title);
+    }
+    // A long task on the program's thread lets through what waits: the
+    // windows repaint and the person's clicks and keys reach them (Cancel
+    // among them). A host without a screen has nothing to let through.
+    virtual void LetEventsThrough() {}
 
     virtual std::optional<std::string> ChooseOpenFile(const FileDialogRequest& request) = 0;
     virtual std::optional<std::string> ChooseSaveFile(const FileDialogRequest& request) = 0;

@@ -3,10 +3,12 @@
 #include "platform/gui/ScreenFit.h"
 #include "platform/gui/WxText.h"
 
+#include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
 #include <string_view>
+#include <utility>
 
 namespace platform
 {
@@ -36,15 +38,27 @@ ProgressWindow::ProgressWindow(wxWindow* parent)
 {
     control_ = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                               wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP);
+    cancelButton_ = new wxButton(this, wxID_CANCEL, "Cancel");
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(control_, 1, wxEXPAND);
+    sizer->Add(cancelButton_, 0, wxALIGN_RIGHT | wxALL, 6);
     SetSizer(sizer);
+    cancelButton_->Bind(wxEVT_BUTTON,
+                        [this](wxCommandEvent&)
+                        {
+                            if (cancel_)
+                                cancel_();
+                        });
+    Bind(wxEVT_CHAR_HOOK, &ProgressWindow::OnKey, this);
 }
 
-void ProgressWindow::Start(const std::string& title)
+void ProgressWindow::Start(const std::string& title, std::function<void()> cancel)
 {
     SetTitle(ToWx(title));
     text_.clear();
+    cancel_ = std::move(cancel);
+    cancelButton_->Show(static_cast<bool>(cancel_));
+    Layout();
     ShowText();
     if (const wxWindow* parent = GetParent())
     {
@@ -63,6 +77,24 @@ void ProgressWindow::Start(const std::string& title)
     FitToDisplay(*this);
     Show();
     Raise();
+    if (cancel_)
+        cancelButton_->SetFocus();
+}
+
+void ProgressWindow::Stop()
+{
+    cancel_ = nullptr;
+    Hide();
+}
+
+void ProgressWindow::OnKey(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() == WXK_ESCAPE && cancel_)
+    {
+        cancel_();
+        return;
+    }
+    event.Skip();
 }
 
 void ProgressWindow::AddLine(const std::string& line)

@@ -2,8 +2,11 @@
 
 #include <wx/frame.h>
 
+#include <functional>
 #include <string>
 
+class wxButton;
+class wxKeyEvent;
 class wxTextCtrl;
 
 namespace platform
@@ -21,8 +24,11 @@ public:
 
     explicit ProgressWindow(wxWindow* parent);
 
-    // Shows the window over its parent with the title and no text.
-    void Start(const std::string& title);
+    // Shows the window over its parent with the title and no text. With a
+    // `cancel`, the window has a Cancel button, and it and Escape call it.
+    void Start(const std::string& title, std::function<void()> cancel = {});
+    // Hides the window; its Cancel goes with it.
+    void Stop();
     // A text that begins with a carriage return replaces the last line;
     // any other text is added as lines of its own, each line break in it
     // counting. The whole text is trimmed of white space at both ends.
@@ -33,8 +39,11 @@ public:
 
 private:
     void ShowText();
+    void OnKey(wxKeyEvent& event);
 
     wxTextCtrl* control_;
+    wxButton* cancelButton_;
+    std::function<void()> cancel_;
     std::string text_;
 };
 

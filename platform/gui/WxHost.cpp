@@ -173,10 +173,23 @@ void WxHost::AddProgressLine(const std::string& line)
 
 void WxHost::HideProgress()
 {
+    disabler_.reset();
     if (progress_)
     {
-        progress_->Hide();
+        progress_->Stop();
     }
+}
+
+void WxHost::ShowCancellableProgress(const std::string& title, std::function<void()> cancel)
+{
+    ProgressWindow& window = Progress();
+    window.Start(title, std::move(cancel));
+    disabler_ = std::make_unique<wxWindowDisabler>(&window);
+}
+
+void WxHost::LetEventsThrough()
+{
+    wxYieldIfNeeded();
 }
 
 std::optional<std::string> WxHost::ChooseOpenFile(const FileDialogRequest& request)

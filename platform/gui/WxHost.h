@@ -5,6 +5,10 @@
 #include <wx/frame.h>
 #include <wx/weakref.h>
 
+#include <memory>
+
+class wxWindowDisabler;
+
 namespace platform
 {
 
@@ -33,6 +37,8 @@ public:
     void ShowProgress(const std::string& title) override;
     void AddProgressLine(const std::string& line) override;
     void HideProgress() override;
+    void ShowCancellableProgress(const std::string& title, std::function<void()> cancel) override;
+    void LetEventsThrough() override;
     std::optional<std::string> ChooseOpenFile(const FileDialogRequest& request) override;
     std::optional<std::string> ChooseSaveFile(const FileDialogRequest& request) override;
     std::optional<std::string> ChooseFolder(const std::string& title,
@@ -52,6 +58,9 @@ private:
 
     wxWeakRef<wxFrame> mainFrame_;
     wxWeakRef<ProgressWindow> progress_;
+    // While a progress window with Cancel shows, the program's other
+    // windows take no clicks or keys.
+    std::unique_ptr<wxWindowDisabler> disabler_;
     wxWeakRef<HelpWindow> help_;
 };
 

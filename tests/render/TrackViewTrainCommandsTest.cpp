@@ -296,6 +296,62 @@ TEST_F(TrackViewTrainCommandsTest, FastForwardRunsTheClockAheadTenSecondsAStepTh
     }
 }
 
+// The run shows the time it has reached and lets the windows have their
+// events after every step; Cancel there ends it before the next step, with
+// every second up to it run, and the layout runs on from where it stopped.
+TEST_F(TrackViewTrainCommandsTest, FastForwardShowsTheTimeReachedAndCancelEndsItAtTheNextStep)
+{
+    auto script = std::make_unique<RecordingScript>("Layout");
+    const RecordingScript& runs = *script;
+    document_->SetDocumentScript(std::move(script));
+    document_->SetClock(12, 0, false);
+    view_.SetFollowedTrain(train_);
+    view_.RunSimulation();
+    document_->AddView(&view_);
+    int arrivals = 0;
+    host_.OnEventsLetThrough(
+        [&]
+        {
+            EXPECT_TRUE(view_.IsInStep()) << "the view's ticks leave the simulation to the run";
+            EXPECT_TRUE(host_.ProgressShown());
+            if (++arrivals == 45)
+            {
+                EXPECT_TRUE(host_.CancelProgress());
+            }
+        });
+    host_.QueueText("23:00");
+
+    view_.FastForward();
+    host_.OnEventsLetThrough(nullptr);
+
+    EXPECT_EQ(arrivals, 45) << "no step after Cancel";
+    std::uint8_t hour = 0;
+    std::uint8_t minute = 0;
+    std::uint8_t second = 0;
+    document_->GetClockHMS(hour, minute, second);
+    EXPECT_EQ((hour * 60 + minute) * 60 + second, (12 * 60 + 7) * 60 + 30);
+    EXPECT_EQ(runs.GetTimerEvents(), 45 * 10);
+    EXPECT_EQ(host_.ProgressTitle(), "Fast Forward");
+    const std::vector<std::string> lines = host_.ProgressLines();
+    ASSERT_EQ(lines.size(), 1u + 8u) << "a line for each minute reached";
+    EXPECT_EQ(lines.front(), "Running ahead to 23:00");
+    EXPECT_EQ(lines[1], "Simulated time 12:00");
+    EXPECT_EQ(lines.back(), "\rSimulated time 12:07");
+    EXPECT_FALSE(host_.ProgressShown());
+    EXPECT_FALSE(host_.CancelProgress()) << "the Cancel went with the window";
+    EXPECT_FALSE(view_.IsFastForwarding());
+    EXPECT_FALSE(view_.IsInStep());
+    EXPECT_EQ(ClockStepSeconds, 1);
+    EXPECT_TRUE(view_.IsPaused());
+
+    view_.RunSimulation();
+    document_->AdvanceSimulation(&view_, 1.0f, false);
+    document_->RemoveView(&view_);
+    document_->GetClockHMS(hour, minute, second);
+    EXPECT_EQ((hour * 60 + minute) * 60 + second, (12 * 60 + 7) * 60 + 31);
+    EXPECT_EQ(runs.GetTimerEvents(), 45 * 10 + 1);
+}
+
 TEST_F(TrackViewTrainCommandsTest, FastForwardOffersCancelWhichLeavesTheClockAndTheRunAsTheyWere)
 {
     document_->SetClock(12, 0, false);

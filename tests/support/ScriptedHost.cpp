@@ -297,6 +297,44 @@ void ScriptedHost::HideProgress()
 {
     std::lock_guard lock(mutex_);
     progressShown_ = false;
+    progressCancel_ = nullptr;
+}
+
+void ScriptedHost::ShowCancellableProgress(const std::string& title, std::function<void()> cancel)
+{
+    ShowProgress(title);
+    std::lock_guard lock(mutex_);
+    progressCancel_ = std::move(cancel);
+}
+
+bool ScriptedHost::CancelProgress()
+{
+    std::function<void()> cancel;
+    {
+        std::lock_guard lock(mutex_);
+        cancel = progressCancel_;
+    }
+    if (!cancel)
+        return false;
+    cancel();
+    return true;
+}
+
+void ScriptedHost::OnEventsLetThrough(std::function<void()> arrival)
+{
+    std::lock_guard lock(mutex_);
+    eventArrival_ = std::move(arrival);
+}
+
+void ScriptedHost::LetEventsThrough()
+{
+    std::function<void()> arrival;
+    {
+        std::lock_guard lock(mutex_);
+        arrival = eventArrival_;
+    }
+    if (arrival)
+        arrival();
 }
 
 std::optional<std::string> ScriptedHost::Pick(PickerKind kind, PickerQueue& queue, FileDialogRequest request)

@@ -3,6 +3,7 @@
 #include "platform/core/Host.h"
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -79,6 +80,12 @@ public:
     std::string ProgressTitle() const;
     std::vector<std::string> ProgressLines() const;
     bool ProgressShown() const;
+    // Presses the Cancel of the progress window shown with one: false when
+    // none shows.
+    bool CancelProgress();
+    // Runs `arrival` each time a long task lets events through, as the
+    // person's clicks would arrive then.
+    void OnEventsLetThrough(std::function<void()> arrival);
     std::vector<RecordedPicker> Pickers() const;
     std::vector<std::string> HelpTopics() const;
     int Beeps() const;
@@ -95,6 +102,8 @@ public:
     void ShowProgress(const std::string& title) override;
     void AddProgressLine(const std::string& line) override;
     void HideProgress() override;
+    void ShowCancellableProgress(const std::string& title, std::function<void()> cancel) override;
+    void LetEventsThrough() override;
     std::optional<std::string> ChooseOpenFile(const FileDialogRequest& request) override;
     std::optional<std::string> ChooseSaveFile(const FileDialogRequest& request) override;
     std::optional<std::string> ChooseFolder(const std::string& title,
@@ -134,6 +143,8 @@ private:
     std::string progressTitle_;
     std::vector<std::string> progressLines_;
     bool progressShown_ = false;
+    std::function<void()> progressCancel_;
+    std::function<void()> eventArrival_;
     std::vector<RecordedPicker> pickers_;
     std::vector<std::string> helpTopics_;
     int beeps_ = 0;
