@@ -7,9 +7,11 @@
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/gui/GuiTesting.h"
+#include "tests/support/gui/WindowOnDisplay.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/button.h>
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
@@ -111,6 +113,52 @@ TEST(WxHost, WindowsMadeBeforeTheFrameGoWithIt)
     frame->Destroy();
     PumpEvents();
     EXPECT_EQ(progressWindows(), 0) << "the frame takes its progress window with it";
+}
+
+// A long task's progress window with Cancel: the button and Escape call the
+// cancel, no other window of the program takes clicks or keys meanwhile, and
+// what waits gets through while the task lets it.
+TEST(WxHost, CancellableProgressAnswersCancelAndEscapeAndHoldsTheOtherWindows)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Main");
+    frame->Show();
+    WxHost host;
+    host.SetMainFrame(frame);
+    int cancels = 0;
+    host.ShowCancellableProgress("Fast Forward", [&cancels] { ++cancels; });
+    auto* window = ShownWindowOf<ProgressWindow>();
+    ASSERT_NE(window, nullptr);
+    auto* cancel = dynamic_cast<wxButton*>(window->FindWindow(wxID_CANCEL));
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_TRUE(cancel->IsShown());
+    EXPECT_EQ(cancel->GetLabel(), "Cancel");
+    EXPECT_FALSE(frame->IsEnabled());
+    EXPECT_TRUE(window->IsEnabled());
+
+    wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+    click.SetEventObject(cancel);
+    cancel->ProcessWindowEvent(click);
+    EXPECT_EQ(cancels, 1);
+    wxKeyEvent escape(wxEVT_CHAR_HOOK);
+    escape.m_keyCode = WXK_ESCAPE;
+    window->ProcessWindowEvent(escape);
+    EXPECT_EQ(cancels, 2);
+    bool arrived = false;
+    frame->CallAfter([&arrived] { arrived = true; });
+    host.LetEventsThrough();
+    EXPECT_TRUE(arrived);
+
+    host.HideProgress();
+    EXPECT_TRUE(frame->IsEnabled());
+    EXPECT_FALSE(window->IsShown());
+    window->ProcessWindowEvent(escape);
+    EXPECT_EQ(cancels, 2) << "the Cancel went with the window";
+    // A task that cannot be ended shows no Cancel.
+    host.ShowProgress("Loading the library");
+    EXPECT_FALSE(cancel->IsShown());
+    host.HideProgress();
+    frame->Destroy();
+    PumpEvents();
 }
 
 TEST(WxHost, ClipboardKeepsWindows1252Text)
