@@ -40,6 +40,19 @@ protected:
     void ClickOnTrain() { view_.SetClickPosition(Base, Base + 140.0f); }
     void ClickOffTrack() { view_.SetClickPosition(Base + 300.0f, Base + 140.0f); }
 
+    // The simulation runs from 12:00, the view following the train; the
+    // layout's script counts the simulated seconds.
+    const RecordingScript& RunFollowingTheTrainFromNoon()
+    {
+        auto script = std::make_unique<RecordingScript>("Layout");
+        const RecordingScript& runs = *script;
+        document_->SetDocumentScript(std::move(script));
+        document_->SetClock(12, 0, false);
+        view_.SetFollowedTrain(train_);
+        view_.RunSimulation();
+        return runs;
+    }
+
     platform::gfx::RecordingDeviceFactory factory_;
     CTrackView view_{document_.get(), &factory_};
     std::vector<cNode*> line_;
@@ -253,12 +266,7 @@ TEST_F(TrackViewTrainCommandsTest, UnitJoinsTheVehiclesAndSplitsThemAgain)
 
 TEST_F(TrackViewTrainCommandsTest, FastForwardRunsTheClockAheadTenSecondsAStepThenPauses)
 {
-    auto script = std::make_unique<RecordingScript>("Layout");
-    const RecordingScript& runs = *script;
-    document_->SetDocumentScript(std::move(script));
-    document_->SetClock(12, 0, false);
-    view_.SetFollowedTrain(train_);
-    view_.RunSimulation();
+    const RecordingScript& runs = RunFollowingTheTrainFromNoon();
     host_.QueueText("12:30");
     document_->AddView(&view_);
 
@@ -301,12 +309,7 @@ TEST_F(TrackViewTrainCommandsTest, FastForwardRunsTheClockAheadTenSecondsAStepTh
 // every second up to it run, and the layout runs on from where it stopped.
 TEST_F(TrackViewTrainCommandsTest, FastForwardShowsTheTimeReachedAndCancelEndsItAtTheNextStep)
 {
-    auto script = std::make_unique<RecordingScript>("Layout");
-    const RecordingScript& runs = *script;
-    document_->SetDocumentScript(std::move(script));
-    document_->SetClock(12, 0, false);
-    view_.SetFollowedTrain(train_);
-    view_.RunSimulation();
+    const RecordingScript& runs = RunFollowingTheTrainFromNoon();
     document_->AddView(&view_);
     int arrivals = 0;
     host_.OnEventsLetThrough(
