@@ -28,7 +28,8 @@ bool Within(int value, int least, int most)
 // A size the place leaves to the bar (-1) or one a display can hold.
 bool CanHold(const wxSize& size)
 {
-    return (size.x == -1 || Within(size.x, 0, WidestDisplay)) && (size.y == -1 || Within(size.y, 0, WidestDisplay));
+    return (size.x == -1 || Within(size.x, 0, WidestDisplay)) &&
+           (size.y == -1 || Within(size.y, 0, WidestDisplay));
 }
 
 // A kept place as the docking manager makes one: on an edge (floating, near
