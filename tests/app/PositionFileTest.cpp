@@ -60,6 +60,23 @@ struct PositionBytes
     }
 };
 
+// The opening fields of a position file, as they are stored.
+struct PositionOpening
+{
+    std::string layoutTitle;
+    std::string positionTitle;
+    std::string reserved;
+    std::int32_t build = 0;
+    std::uint16_t version = 0;
+    std::string bodyTitle;
+
+    explicit PositionOpening(const std::string& path)
+    {
+        platform::Archive in = platform::Archive::LoadFromFile(path);
+        in >> layoutTitle >> positionTitle >> reserved >> build >> version >> bodyTitle;
+    }
+};
+
 class PositionFileTest : public TrackNetworkFixture
 {
 protected:
@@ -254,20 +271,13 @@ TEST_F(PositionFileTest, FileOpensWithTheTitlesOfLayoutAndPosition)
     const std::string path = (folder_.Path() / "untitled.trkp").string();
     ASSERT_TRUE(Document().SavePosition(path, ""));
 
-    platform::Archive in = platform::Archive::LoadFromFile(path);
-    std::string layoutTitle;
-    std::string positionTitle;
-    std::string reserved;
-    std::int32_t build = 0;
-    std::uint16_t version = 0;
-    std::string bodyTitle;
-    in >> layoutTitle >> positionTitle >> reserved >> build >> version >> bodyTitle;
-    EXPECT_EQ(layoutTitle, "Untitled");
-    EXPECT_EQ(positionTitle, "");
-    EXPECT_EQ(reserved, "");
-    EXPECT_EQ(build, 500);
-    EXPECT_EQ(version, 132);
-    EXPECT_EQ(bodyTitle, "Untitled");
+    const PositionOpening opening(path);
+    EXPECT_EQ(opening.layoutTitle, "Untitled");
+    EXPECT_EQ(opening.positionTitle, "");
+    EXPECT_EQ(opening.reserved, "");
+    EXPECT_EQ(opening.build, 500);
+    EXPECT_EQ(opening.version, 132);
+    EXPECT_EQ(opening.bodyTitle, "Untitled");
 }
 
 TEST_F(PositionFileTest, RefusedFileChangesNothing)
@@ -555,16 +565,9 @@ TEST_F(PositionFileTest, TheLayoutTitleIsWrittenInWindows1252WhereverItCanBeSpel
         const std::string position = PositionFilePath("morning", layout);
         ASSERT_TRUE(Document().SavePosition(position, "Morning"));
 
-        platform::Archive in = platform::Archive::LoadFromFile(position);
-        std::string layoutTitle;
-        std::string positionTitle;
-        std::string reserved;
-        std::int32_t build = 0;
-        std::uint16_t version = 0;
-        std::string bodyTitle;
-        in >> layoutTitle >> positionTitle >> reserved >> build >> version >> bodyTitle;
-        EXPECT_EQ(layoutTitle, c.stored);
-        EXPECT_EQ(bodyTitle, c.stored);
+        const PositionOpening opening(position);
+        EXPECT_EQ(opening.layoutTitle, c.stored);
+        EXPECT_EQ(opening.bodyTitle, c.stored);
         host_.Clear();
         EXPECT_TRUE(Document().LoadPosition(position));
         EXPECT_TRUE(host_.Messages().empty());
