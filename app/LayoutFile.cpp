@@ -265,10 +265,9 @@ bool LayoutFileSections::Run(bool autosave)
 
 void LayoutFileSections::Begin()
 {
-    const std::string name = platform::FileNameOf(path_);
-    if (name.find(".auto") == std::string::npos)
+    if (path_.find(".auto") == std::string::npos)
     {
-        host_.ShowProgress("Load layout: " + platform::FileNameInText(name));
+        host_.ShowProgress("Load layout: " + platform::FileNameInText(path_));
     }
     host_.AddProgressLine("Loading:\r\n  " + platform::FileNameInText(path_));
     // The worker reads the network the file is made from or read into.

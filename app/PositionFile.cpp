@@ -37,13 +37,26 @@ struct PositionFileHeader
     std::string reserved;
 };
 
-// The layout's title as a position file holds it: UTF-8, or Windows-1252
-// in a file written before titles were kept in UTF-8.
+// The layout's title from what a position file holds: Windows-1252, or
+// UTF-8 for a title Windows-1252 cannot spell.
+std::string LayoutTitleFromFile(const std::string& stored)
+{
+    return platform::IsValidUtf8(stored) ? stored : platform::Cp1252ToUtf8(stored);
+}
+
+// Windows-1252, which every build reads, wherever it spells the title and
+// reads back as it; UTF-8 only where it cannot.
+std::string LayoutTitleForFile(const std::string& title)
+{
+    std::string spelled = platform::Utf8ToCp1252(title);
+    return LayoutTitleFromFile(spelled) == title ? spelled : title;
+}
+
 std::string ReadLayoutTitle(platform::Archive& archive)
 {
-    std::string title;
-    archive >> title;
-    return platform::IsValidUtf8(title) ? title : platform::Cp1252ToUtf8(title);
+    std::string stored;
+    archive >> stored;
+    return LayoutTitleFromFile(stored);
 }
 
 PositionFileHeader ReadHeader(platform::Archive& archive)
@@ -157,7 +170,8 @@ void PositionFileBody::Store()
     {
         const SuspendedWhile suspended(doc_);
         LayoutFileVersion = CurrentLayoutFileVersion;
-        archive_ << ProgramBuild << CurrentLayoutFileVersion << DocumentTitle(doc_.pathName_) << doc_.readme_;
+        archive_ << ProgramBuild << CurrentLayoutFileVersion << LayoutTitleForFile(DocumentTitle(doc_.pathName_))
+                 << doc_.readme_;
         archive_ << static_cast<std::int32_t>(doc_.daylightStart_)
                  << static_cast<std::int32_t>(doc_.daylightEnd_);
         StorePositions();
@@ -401,7 +415,7 @@ bool cTrackDoc::SavePosition(const std::string& path, const std::string& title)
     std::string error;
     const auto write = [&](platform::Archive& archive)
     {
-        archive << DocumentTitle(pathName_) << title << std::string();
+        archive << LayoutTitleForFile(DocumentTitle(pathName_)) << title << std::string();
         SerializePosition(archive);
     };
     if (platform::ReplaceWithArchive(path, write, error))

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <unordered_set>
 
 const platform::RuntimeClass CVRNMap::Class("CVRNMap", 1,
                                             []() -> platform::Serializable* { return new CVRNMap(0); });
@@ -46,7 +47,8 @@ template <typename T, typename... Args> std::unique_ptr<T> MakeOrReport(int line
 }
 
 // Whether the map section of the layout file holds the cell: it is not
-// empty, and during "Save Area..." its centre lies inside SaveAreaBounds.
+// empty, and during "Save Area..." its centre or one of its nodes lies
+// inside SaveAreaBounds, so that every node of the area comes back.
 // The cell at (0, 0) is stored like any other: the section's records end
 // at a marker of their own, never at a cell, so what stands there is kept.
 bool IsStoredCell(const cCell& cell, std::uint16_t x, std::uint16_t y)
@@ -55,8 +57,23 @@ bool IsStoredCell(const cCell& cell, std::uint16_t x, std::uint16_t y)
     {
         return false;
     }
+    if (!SaveAreaOnly)
+    {
+        return true;
+    }
     const MapRect bounds{SaveAreaBounds[0], SaveAreaBounds[1], SaveAreaBounds[2], SaveAreaBounds[3]};
-    return !SaveAreaOnly || bounds.Contains(CellCentre(x), CellCentre(y));
+    if (bounds.Contains(CellCentre(x), CellCentre(y)))
+    {
+        return true;
+    }
+    for (const cNode* node = cell.GetFirstNode(); node != nullptr; node = node->GetNextInCell())
+    {
+        if (bounds.Contains(node->GetX(), node->GetY()))
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 template <typename Use> void ForEachEnd(const cLink& link, Use&& use)
@@ -845,6 +862,7 @@ void CVRNMap::SaveWalk::StoreCells(platform::Archive& archive, cTrackDoc* docume
     ShowStatus("Storing Map");
     archive << ArchiveVersion;
     links_.clear();
+    std::unordered_set<const cNode*> storedNodes;
     // The cell, its first node (a cell is small: most hold one node or
     // none), that node's connections and their links each lie apart from
     // the ones before them: they are fetched some cells ahead, each once
@@ -893,9 +911,23 @@ void CVRNMap::SaveWalk::StoreCells(platform::Archive& archive, cTrackDoc* docume
         if (const cNode* first = cell->GetFirstNode())
         {
             first->AppendLinksToStore(links_);
+            if (SaveAreaOnly)
+            {
+                for (const cNode* node = first; node != nullptr; node = node->GetNextInCell())
+                {
+                    storedNodes.insert(node);
+                }
+            }
         }
     }
     archive << std::int32_t{0};
+    // A link of the area whose end node stays behind would come back to a
+    // node made up where that one stood, bent by its lie: it stays behind
+    // too.
+    if (SaveAreaOnly)
+    {
+        std::erase_if(links_, [&storedNodes](const cLink* link) { return !storedNodes.contains(link->GetEndNode()); });
+    }
 }
 
 void CVRNMap::SaveWalk::StoreLinks(platform::Archive& archive) const

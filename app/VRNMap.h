@@ -317,9 +317,11 @@ public:
         // links that StoreLinks writes.
         void StoreCells(platform::Archive& archive, cTrackDoc* document);
         // The links of the node chain of every cell the cell map section
-        // stored (not empty, during "Save Area..." only inside
-        // SaveAreaBounds), each link once as its marker byte and record, by
-        // the node where it starts. The layout reader reads them one by one.
+        // stored (not empty, during "Save Area..." only the cells with their
+        // centre or a node inside SaveAreaBounds, and only links whose end
+        // node is stored too), each link once as its marker byte and record,
+        // by the node where it starts. The layout reader reads them one by
+        // one.
         void StoreLinks(platform::Archive& archive) const;
         // The tree list of every cell that has one.
         void StoreTrees(platform::Archive& archive) const;

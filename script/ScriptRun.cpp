@@ -4,8 +4,6 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Strings.h"
 
-#include <algorithm>
-
 namespace
 {
 
@@ -65,7 +63,7 @@ ScriptModalPause::~ScriptModalPause()
         ActiveRun->Exclude(Now() - start_);
 }
 
-ScriptRun::ScriptRun() : start_(Now()), lastCheck_(start_) {}
+ScriptRun::ScriptRun() : start_(Now()) {}
 
 ScriptRun* ScriptRun::Active()
 {
@@ -121,21 +119,14 @@ bool ScriptRun::CountBytes(std::size_t bytes)
 
 bool ScriptRun::CheckTime()
 {
-    const std::int64_t now = Now();
-    const std::int64_t frequency = platform::CurrentClock().HighResolutionFrequency();
-    const std::int64_t elapsed = (now - start_) * 1000 / frequency;
-    // The work between two readings of the clock may be long (statements on
-    // long texts, in a slow build): the longest so far is the budget's
-    // margin, so that the run ends at the last reading before its budget
-    // does rather than at the first one after it.
-    longestGap_ = std::max(longestGap_, now - lastCheck_);
-    lastCheck_ = now;
-    const std::int64_t margin = longestGap_ * 1000 / frequency;
+    // A run that ends within its budget is never stopped, however long the
+    // work between two readings; one past it ends at the first reading
+    // after.
+    const std::int64_t elapsed =
+        (Now() - start_) * 1000 / platform::CurrentClock().HighResolutionFrequency();
     const auto budget = static_cast<long long>(Limits().milliseconds);
     if (elapsed > budget)
         Stop(platform::Format("**Script stopped: it ran for more than %lld ms.", budget));
-    else if (elapsed + margin > budget)
-        Stop(platform::Format("**Script stopped: it would run for more than %lld ms.", budget));
     return !stopped_;
 }
 

@@ -42,20 +42,13 @@ public:
     bool CountBytes(std::size_t bytes);
     void LeaveCall() { --depth_; }
     // Time spent in a modal box does not count.
-    void Exclude(std::int64_t counts)
-    {
-        start_ += counts;
-        lastCheck_ += counts;
-    }
+    void Exclude(std::int64_t counts) { start_ += counts; }
 
 private:
     bool CheckTime();
     void Stop(std::string_view reason);
 
     std::int64_t start_;
-    // Clock counts at the last reading, and the longest time between two.
-    std::int64_t lastCheck_;
-    std::int64_t longestGap_ = 0;
     std::int64_t passes_ = 0;
     std::uint32_t statements_ = 0;
     std::size_t bytesSinceClockCheck_ = 0;
@@ -92,7 +85,4 @@ public:
 
 private:
     std::int64_t start_;
-    // Clock counts at the last reading, and the longest time between two.
-    std::int64_t lastCheck_;
-    std::int64_t longestGap_ = 0;
 };

@@ -266,11 +266,15 @@ void cSignal::WriteSignalXml(std::string& output, const cSignal* base)
     }
     else
     {
+        // A type the library lacks keeps its name, as the layout file does.
+        // The reader starts from a default signal, so one with neither the
+        // default type nor a type's name says so.
         if (defaultType_)
             line("deftype", "1");
-        // A type the library lacks keeps its name, as the layout file does.
         else if (!GetSignalTypeName().empty())
             line("type", EscapeXml(GetSignalTypeName()));
+        else
+            line("deftype", "0");
         line("control", FlagText(controlled_));
         line("section", FlagText(section_));
         if (!id_.empty())

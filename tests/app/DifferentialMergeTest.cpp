@@ -481,29 +481,44 @@ TEST_F(DifferentialMergeTest, MergedDifferentialTurnsTheReferenceIntoTheChangedL
     EXPECT_EQ(LabelAt(100, 100), "New & shiny");
 }
 
-TEST_F(DifferentialMergeTest, ASignalTypeTheLibraryLacksTravelsByName)
+TEST_F(DifferentialMergeTest, AMergedSignalTravelsOnAsItStands)
 {
-    // The file puts a signal of a type the library lacks on a new node; the
-    // layout keeps the type's name, and so does a differential saved from it.
-    const std::string reference = StoreLayout(*NewDocument(), "a.trk3");
-    ASSERT_TRUE(doc_->LoadFromFile(reference));
-    ASSERT_TRUE(MergeDifferential(
-        *doc_, (std::filesystem::path(VIREON_TEST_DATA) / "reproducers" /
-                "differential_merge-signal-type-the-library-lacks-dropped-by-save-differential.trkd")
-                   .string()));
-    const std::string differential = (folder_.Path() / "b.trkd").string();
-    ASSERT_TRUE(SaveDifferential(*doc_, reference, differential));
+    // Each file puts a signal on a new node: one of a type the library
+    // lacks, and one with neither the default type nor a type's name. A
+    // differential saved after the merge gives whoever merges it the same
+    // signal.
+    const struct
+    {
+        const char* file;
+        const char* typeName;
+    } cases[] = {
+        {"differential_merge-signal-type-the-library-lacks-dropped-by-save-differential.trkd", "Colleague Home"},
+        {"differential_merge-signal-with-neither-type-nor-default-arrives-as-default-signal.trkd", ""},
+    };
+    const auto signalAt = [](cTrackDoc& document) -> const cSignal*
+    {
+        const cNode* node = document.FindNearestNode(20200.0f, 20000.0f, 0.01f);
+        return node != nullptr ? dynamic_cast<const cSignal*>(node->GetFirstFeature()) : nullptr;
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        const std::string reference = StoreLayout(*NewDocument(), "a.trk3");
+        ASSERT_TRUE(doc_->LoadFromFile(reference));
+        ASSERT_TRUE(MergeDifferential(
+            *doc_, (std::filesystem::path(VIREON_TEST_DATA) / "reproducers" / c.file).string()));
+        const std::string differential = (folder_.Path() / "b.trkd").string();
+        ASSERT_TRUE(SaveDifferential(*doc_, reference, differential));
 
-    auto merged = NewDocument();
-    ASSERT_TRUE(merged->LoadFromFile(reference));
-    ASSERT_TRUE(MergeDifferential(*merged, differential));
+        auto merged = NewDocument();
+        ASSERT_TRUE(merged->LoadFromFile(reference));
+        ASSERT_TRUE(MergeDifferential(*merged, differential));
 
-    const cNode* node = merged->FindNearestNode(20200.0f, 20000.0f, 0.01f);
-    ASSERT_NE(node, nullptr);
-    const auto* signal = dynamic_cast<const cSignal*>(node->GetFirstFeature());
-    ASSERT_NE(signal, nullptr);
-    EXPECT_FALSE(signal->UsesDefaultType());
-    EXPECT_EQ(signal->GetSignalTypeName(), "Colleague Home");
+        const cSignal* signal = signalAt(*merged);
+        ASSERT_NE(signal, nullptr);
+        EXPECT_FALSE(signal->UsesDefaultType());
+        EXPECT_EQ(signal->GetSignalTypeName(), c.typeName);
+    }
 }
 
 TEST_F(DifferentialMergeTest, ALinkWhoseNodeMovedArrivesWithItsSettings)

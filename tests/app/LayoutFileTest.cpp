@@ -565,6 +565,29 @@ TEST_F(LayoutFileTest, ReportsTheTreesOfEveryStoreAndLoad)
     EXPECT_TRUE(StatusShown("3 trees"));
 }
 
+// The progress window names the file by its path; an autosave is read
+// without it.
+TEST_F(LayoutFileTest, TheProgressWindowIsTitledWithThePathOfTheFileLoaded)
+{
+    const struct
+    {
+        const char* name;
+        bool titled;
+    } cases[] = {{"Line.trk3", true}, {"Line.trk3.auto", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder_.Write(c.name, LayoutBytes().Bytes()).string();
+        host_.Clear();
+
+        ASSERT_TRUE(doc_->LoadFromFile(path));
+
+        EXPECT_EQ(host_.ProgressTitle(), c.titled ? "Load layout: " + path : "");
+        const std::vector<std::string> lines = host_.ProgressLines();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "Loading:\r\n  " + path), lines.end());
+    }
+}
+
 TEST_F(LayoutFileTest, FixedObjectsAreStoredWithoutTrains)
 {
     const std::string bytes = LayoutBytes().Bytes();

@@ -104,6 +104,64 @@ TEST_F(PartialSavesTest, AreaIsWrittenWithWhatLiesInsideIt)
     EXPECT_EQ(InitialSaveAreaFields(std::nullopt).xMax, 1100.0f);
 }
 
+TEST_F(PartialSavesTest, EveryLinkOfTheAreaComesBackWithItsOwnNodesAndShape)
+{
+    // A straight with a junction on a larger layout, the area drawn round
+    // the whole piece: the diverging link's end node lies inside it, in a
+    // cell whose centre does not.
+    const SaveAreaFields area{19952.4f, 19976.4f, 20041.1f, 20002.6f};
+    const auto inside = [&area](const cNode& node)
+    {
+        return area.xMin <= node.GetX() && node.GetX() <= area.xMax && area.yMin <= node.GetY() &&
+               node.GetY() <= area.yMax;
+    };
+    const auto linkShapes = [&inside](cTrackDoc& document)
+    {
+        std::vector<std::string> shapes;
+        document.GetMap().ForEachCell(
+            [&](cCell& cell, std::uint16_t, std::uint16_t)
+            {
+                for (cNode* node = cell.GetFirstNode(); node != nullptr; node = node->GetNextInCell())
+                {
+                    for (int end = 0; end < cNode::EndCount; ++end)
+                    {
+                        for (int slot = 0; slot < cNode::SlotCount; ++slot)
+                        {
+                            const cLink* link = node->GetLink(end, slot);
+                            if (link == nullptr || !link->StartsAt(node))
+                                continue;
+                            const cNode& a = *link->GetStartNode();
+                            const cNode& b = *link->GetEndNode();
+                            shapes.push_back(platform::Format(
+                                "%.2f %.2f heading %.3f to %.2f %.2f heading %.3f length %.2f%s", a.GetX(),
+                                a.GetY(), a.GetHeading(), b.GetX(), b.GetY(), b.GetHeading(),
+                                double{link->GetLength()}, inside(a) && inside(b) ? "" : " (outside)"));
+                        }
+                    }
+                }
+                return true;
+            });
+        std::sort(shapes.begin(), shapes.end());
+        shapes.erase(std::unique(shapes.begin(), shapes.end()), shapes.end());
+        return shapes;
+    };
+    ASSERT_TRUE(doc_->LoadFromFile(
+        (std::filesystem::path(VIREON_TEST_DATA) / "reproducers" / "save_area-source-layout-with-a-junction.trk3")
+            .string()));
+    std::vector<std::string> piece = linkShapes(*doc_);
+    std::erase_if(piece, [](const std::string& shape) { return shape.ends_with("(outside)"); });
+    ASSERT_EQ(piece.size(), 3u);
+    const std::string target = Target("piece.trk3");
+    host_.QueueSaveFile(target);
+
+    ASSERT_TRUE(doc_->SaveArea(area));
+
+    EXPECT_EQ(linkShapes(*Read(target)), piece);
+    std::unique_ptr<cTrackDoc> merged = cTrackDoc::MakeTemporary();
+    ASSERT_TRUE(merged->MergeFile(target));
+    EXPECT_EQ(linkShapes(*merged), piece);
+}
+
 TEST_F(PartialSavesTest, PartialSavesKeepTheAutosaveOfTheLayoutBeingEdited)
 {
     const std::string autosave = folder_.Write("layout.trk3.auto", "autosaved").string();

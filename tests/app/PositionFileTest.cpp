@@ -60,6 +60,23 @@ struct PositionBytes
     }
 };
 
+// The opening fields of a position file, as they are stored.
+struct PositionOpening
+{
+    std::string layoutTitle;
+    std::string positionTitle;
+    std::string reserved;
+    std::int32_t build = 0;
+    std::uint16_t version = 0;
+    std::string bodyTitle;
+
+    explicit PositionOpening(const std::string& path)
+    {
+        platform::Archive in = platform::Archive::LoadFromFile(path);
+        in >> layoutTitle >> positionTitle >> reserved >> build >> version >> bodyTitle;
+    }
+};
+
 class PositionFileTest : public TrackNetworkFixture
 {
 protected:
@@ -131,6 +148,52 @@ TEST_F(PositionFileTest, RunningStateComesBackOntoItsLayout)
         EXPECT_NE(std::find(requests.begin(), requests.end(), request), requests.end()) << request;
     EXPECT_FALSE(Document().IsSuspended());
     EXPECT_TRUE(Document().IsModified());
+    Document().RemoveView(&view);
+}
+
+// An active feature that records how the load brings it up to date.
+class ConnectRecordingFeature final : public cFeature
+{
+public:
+    explicit ConnectRecordingFeature(cTrackDoc* document) : cFeature(document)
+    {
+        document->AddActiveFeature(this);
+    }
+    int Connect() override
+    {
+        calls.push_back("Connect");
+        return 0;
+    }
+    void PeriodicUpdate(LayoutView* view) override
+    {
+        calls.push_back(view != nullptr ? "PeriodicUpdate with a view" : "PeriodicUpdate");
+    }
+
+    std::vector<std::string> calls;
+};
+
+// Once the file is read, every active feature connects to the track and
+// takes its once-a-second update, and each view follows again the train it
+// followed when the file was saved.
+TEST_F(PositionFileTest, LoadedPositionConnectsTheFeaturesAndFollowsTheRunningTrainAgain)
+{
+    const Junction junction = LayJunction();
+    PutTrainOn(junction.toeLink, false);
+    PutTrainOn(junction.straightLink, true)->MarkFollowedFlag(true);
+    const std::string path = (folder_.Path() / "following.trkp").string();
+    ASSERT_TRUE(Document().SavePosition(path, "Following"));
+    ConnectRecordingFeature feature(&Document());
+    RecordingView view;
+    Document().AddView(&view);
+
+    ASSERT_TRUE(Document().LoadPosition(path));
+
+    EXPECT_EQ(feature.calls, (std::vector<std::string>{"Connect", "PeriodicUpdate"}));
+    const std::vector<std::unique_ptr<CTrain>>& trains = Document().GetTrainList();
+    ASSERT_EQ(trains.size(), 2u);
+    EXPECT_FALSE(trains[0]->IsRunning());
+    EXPECT_TRUE(trains[1]->IsRunning());
+    EXPECT_EQ(view.GetFollowedTrain(), trains[1].get());
     Document().RemoveView(&view);
 }
 
@@ -208,20 +271,13 @@ TEST_F(PositionFileTest, FileOpensWithTheTitlesOfLayoutAndPosition)
     const std::string path = (folder_.Path() / "untitled.trkp").string();
     ASSERT_TRUE(Document().SavePosition(path, ""));
 
-    platform::Archive in = platform::Archive::LoadFromFile(path);
-    std::string layoutTitle;
-    std::string positionTitle;
-    std::string reserved;
-    std::int32_t build = 0;
-    std::uint16_t version = 0;
-    std::string bodyTitle;
-    in >> layoutTitle >> positionTitle >> reserved >> build >> version >> bodyTitle;
-    EXPECT_EQ(layoutTitle, "Untitled");
-    EXPECT_EQ(positionTitle, "");
-    EXPECT_EQ(reserved, "");
-    EXPECT_EQ(build, 500);
-    EXPECT_EQ(version, 132);
-    EXPECT_EQ(bodyTitle, "Untitled");
+    const PositionOpening opening(path);
+    EXPECT_EQ(opening.layoutTitle, "Untitled");
+    EXPECT_EQ(opening.positionTitle, "");
+    EXPECT_EQ(opening.reserved, "");
+    EXPECT_EQ(opening.build, 500);
+    EXPECT_EQ(opening.version, 132);
+    EXPECT_EQ(opening.bodyTitle, "Untitled");
 }
 
 TEST_F(PositionFileTest, RefusedFileChangesNothing)
@@ -482,6 +538,40 @@ TEST_F(PositionFileTest, LayoutsWhoseNamesWindows1252LacksKeepTheirPositionsApar
     host_.Clear();
     EXPECT_TRUE(Document().LoadPosition(oldPosition));
     EXPECT_TRUE(host_.Messages().empty());
+}
+
+// Every build reads the title in Windows-1252; UTF-8 is kept for the titles
+// it cannot spell, and for those whose Windows-1252 would read back as other
+// letters.
+TEST_F(PositionFileTest, TheLayoutTitleIsWrittenInWindows1252WhereverItCanBeSpelled)
+{
+    const struct
+    {
+        const char* name;
+        std::string stored;
+    } cases[] = {
+        {"Caf\u00E9.trk3", "Caf\xE9.trk3"},
+        {"Plain.trk3", "Plain.trk3"},
+        {"\u6771\u4EAC.trk3", "\u6771\u4EAC.trk3"},
+        {"\u00C3\u00A9.trk3", "\u00C3\u00A9.trk3"},
+    };
+    const std::filesystem::path folder = folder_.Path() / "layouts";
+    std::filesystem::create_directories(folder);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string layout = (folder / c.name).string();
+        ASSERT_TRUE(Document().SaveLayout(layout));
+        const std::string position = PositionFilePath("morning", layout);
+        ASSERT_TRUE(Document().SavePosition(position, "Morning"));
+
+        const PositionOpening opening(position);
+        EXPECT_EQ(opening.layoutTitle, c.stored);
+        EXPECT_EQ(opening.bodyTitle, c.stored);
+        host_.Clear();
+        EXPECT_TRUE(Document().LoadPosition(position));
+        EXPECT_TRUE(host_.Messages().empty());
+    }
 }
 
 } // namespace

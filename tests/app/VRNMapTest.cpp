@@ -595,12 +595,13 @@ TEST_F(MapSectionTest, StoringSkipsEmptyCellsAndTreeOnlyCellsButNotCellZero)
 
 using MapLinkPassTest = NetworkFixture;
 
-TEST_F(MapLinkPassTest, OnlyTheLinksOfStoredCellsAreStored)
+TEST_F(MapLinkPassTest, OnlyTheLinksWithBothNodesStoredAreStored)
 {
     cLink* stored = Lay(AddNode(Base, Base, 0.0), AddNode(Base, Base + 60.0f, 0.0));
-    // Outside the area saved: a link starting there would come back with a
-    // made-up node in place of its own.
+    // Outside the area saved, and leaving it: either link would come back
+    // with a made-up node in place of its own.
     Lay(AddNode(Base + 500.0f, Base, 0.0), AddNode(Base + 500.0f, Base + 60.0f, 0.0));
+    Lay(AddNode(Base, Base - 60.0f, 0.0), AddNode(Base, Base - 300.0f, 0.0));
     const bool wasAreaOnly = SaveAreaOnly;
     SaveAreaOnly = true;
     std::copy_n(std::array<float, 4>{Base - 100.0f, Base + 100.0f, Base - 100.0f, Base + 100.0f}.begin(), 4,

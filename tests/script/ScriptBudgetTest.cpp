@@ -92,12 +92,12 @@ TEST(ScriptBudgetTest, InStrWithoutSoughtTextFindsItAtTheStart)
 }
 
 // Each statement on 8 MiB texts takes longer than many short ones: the run
-// reads the clock by the bytes handled, and ends at the last reading before
-// its 2 s budget does, however slow the build. Every reading of the clock
-// moves it on as long as the work between two readings takes.
-TEST(ScriptBudgetTest, LoopsOverLongTextsStopWithinTheBudget)
+// reads the clock by the bytes handled, and is stopped at the first reading
+// past its 2 s budget, however long the work between two readings. Every
+// reading of the clock moves it on as long as that work takes.
+TEST(ScriptBudgetTest, LoopsOverLongTextsStopAtTheFirstReadingPastTheBudget)
 {
-    for (const std::int64_t step : {250, 300, 700})
+    for (const std::int64_t step : {250, 300, 700, 1500})
     {
         SCOPED_TRACE(step);
         ScopedRunLimits limits({.loopPasses = 1'000'000, .milliseconds = 2000, .callDepth = 32});
@@ -114,13 +114,47 @@ TEST(ScriptBudgetTest, LoopsOverLongTextsStopWithinTheBudget)
         // The reading after the last one the run made.
         const std::int64_t ended = clock.HighResolutionCounter() - step;
         platform::SetCurrentClock(nullptr);
-        EXPECT_LE(ended - started, 2000);
-        EXPECT_GT(ended - started, 2000 - 2 * step);
+        EXPECT_GT(ended - started, 2000);
+        EXPECT_LE(ended - started, 2000 + step);
         // Read every 256 statements only, the clock let some 2 000 statements
         // on 8 MiB texts run, minutes of work.
         EXPECT_LT(double(std::clock() - processorStarted) / CLOCKS_PER_SEC, 20.0);
-        EXPECT_EQ(output.Text().find("**Script stopped: it would run for more than 2000 ms.\r\n"), 0u)
-            << output.Text();
+        EXPECT_EQ(output.Text().find("**Script stopped: it ran for more than 2000 ms.\r\n"), 0u) << output.Text();
+    }
+}
+
+// However long the work between two readings of the clock, a run is let go
+// on while its time is within the budget, and stopped at the first reading
+// past it. Each call hands the run more text than it handles between two
+// readings; every reading moves the clock on by the step.
+TEST(ScriptBudgetTest, ARunWithinItsBudgetIsNeverStopped)
+{
+    const struct
+    {
+        std::int64_t step;
+        int readingsLetGo;
+    } cases[] = {
+        {1500, 1}, // one reading after more than half the budget
+        {1000, 2}, // the second right at the budget
+        {667, 2},  // the third 1 ms past it
+        {2001, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.step);
+        ScopedRunLimits limits({.loopPasses = 1'000'000, .milliseconds = 2000, .callDepth = 32});
+        SteppingClock clock{c.step, 1000};
+        platform::SetCurrentClock(&clock);
+        ScriptOutputCapture output;
+        int readingsLetGo = 0;
+        {
+            ScriptRun run;
+            while (readingsLetGo < 10 && run.CountBytes(std::size_t{64} << 20))
+                ++readingsLetGo;
+        }
+        platform::SetCurrentClock(nullptr);
+        EXPECT_EQ(readingsLetGo, c.readingsLetGo);
+        EXPECT_EQ(output.Text(), "**Script stopped: it ran for more than 2000 ms.\r\n");
     }
 }
 
