@@ -20,7 +20,6 @@
 #include <wx/menu.h>
 #include <wx/weakref.h>
 
-#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>

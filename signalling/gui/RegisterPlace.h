@@ -27,9 +27,8 @@ inline constexpr int RegisterPointReach = 20;
 
 // The place for the register standing at `window`: the nearest on the display
 // clear of the bars, of the whole levers and instruments (from the points
-// where they are clicked and the tops of the faces down to the foot of the
+// where they are clicked and the instruments' faces down to the foot of the
 // view, where the view shows the rest of them); where there is no such
-// place, clear of the points and the instruments' faces, else of the points
-// at least. A register too tall for a place is made lower, down to
+// place, clear of the points and the faces, else of the points at least. A register too tall for a place is made lower, down to
 // `leastHeight`. None where the display has no place even for that.
 std::optional<wxRect> PlaceRegister(const wxRect& window, int leastHeight, const RegisterSurroundings& around);
