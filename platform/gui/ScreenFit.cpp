@@ -24,14 +24,6 @@ namespace
 // Beside the title the window manager puts its buttons and margins.
 constexpr int CaptionButtonsRoom = 120;
 
-wxRect WorkArea(const wxWindow& window)
-{
-    int index = wxDisplay::GetFromWindow(&window);
-    if (index == wxNOT_FOUND)
-        index = 0;
-    return wxDisplay(static_cast<unsigned>(index)).GetClientArea();
-}
-
 int TitleWidth(const wxTopLevelWindow& window)
 {
     if (!window.HasFlag(wxCAPTION) || window.GetTitle().empty())
@@ -246,18 +238,25 @@ void CoverLeast(wxTopLevelWindow& window, const wxRect& covered, const wxRect& k
 bool KeepClearOfAll(wxTopLevelWindow& window, const std::vector<wxRect>& covered, int leastHeight)
 {
     FitToDisplay(window);
-    const wxRect rect = window.GetRect();
+    const std::optional<wxRect> place = NearestClearPlace(window.GetRect(), WorkArea(window), covered, leastHeight);
+    if (place && *place != window.GetRect())
+        window.SetSize(*place);
+    return place.has_value();
+}
+
+std::optional<wxRect> NearestClearPlace(const wxRect& window, const wxRect& area, const std::vector<wxRect>& covered,
+                                        int leastHeight)
+{
     const auto coversAny = [&covered](const wxRect& place)
     { return std::any_of(covered.begin(), covered.end(), [&place](const wxRect& r) { return place.Intersects(r); }); };
-    if (!coversAny(rect))
-        return true;
-    const wxRect area = WorkArea(window);
+    if (area.Contains(window) && !coversAny(window))
+        return window;
     // The clear place nearest the window lies against the display's edges
     // or against the edges of what it keeps clear of.
     const auto nearestClear = [&](const wxSize& size) -> std::optional<wxRect>
     {
-        std::vector<int> xs = {rect.x, area.x, area.GetRight() + 1 - size.x};
-        std::vector<int> ys = {rect.y, area.y, area.GetBottom() + 1 - size.y};
+        std::vector<int> xs = {window.x, area.x, area.GetRight() + 1 - size.x};
+        std::vector<int> ys = {window.y, area.y, area.GetBottom() + 1 - size.y};
         for (const wxRect& r : covered)
         {
             xs.insert(xs.end(), {r.x - size.x, r.GetRight() + 1});
@@ -272,8 +271,8 @@ bool KeepClearOfAll(wxTopLevelWindow& window, const std::vector<wxRect>& covered
                 const wxRect place(Inside(wxRect(wxPoint(x, y), size), area), size);
                 if (!area.Contains(place) || coversAny(place))
                     continue;
-                const long dx = place.x - rect.x;
-                const long dy = place.y - rect.y;
+                const long dx = place.x - window.x;
+                const long dy = place.y - window.y;
                 if (!best || dx * dx + dy * dy < bestDistance)
                 {
                     best = place;
@@ -286,17 +285,22 @@ bool KeepClearOfAll(wxTopLevelWindow& window, const std::vector<wxRect>& covered
     // Lowered step by step where it is too tall for any clear place, down
     // to the least height itself.
     constexpr int HeightStep = 10;
-    const int lowest = leastHeight > 0 ? std::min(leastHeight, rect.height) : rect.height;
-    for (wxSize size = rect.GetSize();; size.y = std::max(size.y - HeightStep, lowest))
+    const int lowest = leastHeight > 0 ? std::min(leastHeight, window.height) : window.height;
+    for (wxSize size = window.GetSize();; size.y = std::max(size.y - HeightStep, lowest))
     {
-        if (const std::optional<wxRect> place = nearestClear(size))
-        {
-            window.SetSize(*place);
-            return true;
-        }
+        if (std::optional<wxRect> place = nearestClear(size))
+            return place;
         if (size.y == lowest)
-            return false;
+            return std::nullopt;
     }
+}
+
+wxRect WorkArea(const wxWindow& window)
+{
+    int index = wxDisplay::GetFromWindow(&window);
+    if (index == wxNOT_FOUND)
+        index = 0;
+    return wxDisplay(static_cast<unsigned>(index)).GetClientArea();
 }
 
 void PlaceAgainWhenFramed(wxTopLevelWindow& window, std::function<void()> place)

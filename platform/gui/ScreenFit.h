@@ -1,9 +1,11 @@
 #pragma once
 
+#include <wx/gdicmn.h>
+
 #include <functional>
+#include <optional>
 #include <vector>
 
-class wxRect;
 class wxTopLevelWindow;
 class wxWindow;
 
@@ -50,6 +52,17 @@ void CoverLeast(wxTopLevelWindow& window, const wxRect& covered, const wxRect& k
 // failing that, it stays. Answers whether it now covers none of them. Call
 // it once the window shows.
 bool KeepClearOfAll(wxTopLevelWindow& window, const std::vector<wxRect>& covered, int leastHeight = 0);
+
+// The place nearest `window` wholly inside `area` that covers none of
+// `covered`. Where `area` has no such place for the window's size, the
+// window is made as much lower as it needs, down to `leastHeight` when one
+// is given. None where even that finds no place.
+std::optional<wxRect> NearestClearPlace(const wxRect& window, const wxRect& area, const std::vector<wxRect>& covered,
+                                        int leastHeight = 0);
+
+// The work area of the display the window stands on: the display less the
+// desktop's own panels.
+wxRect WorkArea(const wxWindow& window);
 
 // Calls `place` again the first time a size change takes the window off its
 // display's work area: a window manager adds its caption and borders to a

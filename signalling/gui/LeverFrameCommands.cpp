@@ -12,6 +12,7 @@
 #include "signalling/gui/EditLeverFrameDialog.h"
 #include "signalling/gui/LeverFrameDialog.h"
 #include "signalling/gui/OperateFrame.h"
+#include "signalling/gui/RegisterPlace.h"
 #include "terrain/SceneryItem.h"
 
 #include <wx/choicdlg.h>
@@ -19,9 +20,9 @@
 #include <wx/menu.h>
 #include <wx/weakref.h>
 
-#include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace
@@ -32,46 +33,22 @@ namespace
 // the levers and instruments the view shows in the box.
 struct OperatingPlace
 {
-    // Where a click still reaches a lever or instrument from its point.
-    static constexpr int PointReach = 20;
-
     void KeepClear()
     {
         if (window == nullptr || view == nullptr)
             return;
-        // Levers and instruments stand up from the floor and the shelf: the
-        // view below each point shows the rest of them. Where the window
-        // finds no room clear of all that, it keeps off the points and the
-        // instruments' faces, else off the points at least.
-        const wxRect bars = platform::StripAbove(*view);
-        std::vector<wxRect> wholeLevers{bars};
-        std::vector<wxRect> faces{bars};
-        std::vector<wxRect> points{bars};
-        const int viewFoot = view->GetScreenRect().GetBottom();
-        const auto around = [this](const std::array<int, 2>& point)
-        { return wxRect(view->ClientToScreen(wxPoint(point[0], point[1])), wxSize(1, 1)).Inflate(PointReach); };
-        const auto down = [viewFoot](const wxRect& near)
-        { return wxRect(near.GetTopLeft(), wxPoint(near.GetRight(), std::max(viewFoot, near.GetBottom()))); };
+        RegisterSurroundings around;
+        around.bars = platform::StripAbove(*view);
+        around.view = view->GetScreenRect();
         for (const std::array<int, 2>& point : clickPoints)
-        {
-            const wxRect near = around(point);
-            wholeLevers.push_back(down(near));
-            faces.push_back(near);
-            points.push_back(near);
-        }
+            around.clickPoints.push_back(view->ClientToScreen(wxPoint(point[0], point[1])));
         for (const std::array<int, 2>& point : faceTops)
-        {
-            const wxRect near = around(point);
-            wholeLevers.push_back(down(near));
-            faces.push_back(near);
-        }
-        // Lowered where that keeps it off them, no lower than it opens to
-        // as it takes the focus.
-        for (const std::vector<wxRect>* clearOf : {&wholeLevers, &faces, &points})
-        {
-            if (platform::KeepClearOfAll(*window, *clearOf, dOperateFrame::FocusedHeight))
-                return;
-        }
+            around.faceTops.push_back(view->ClientToScreen(wxPoint(point[0], point[1])));
+        platform::FitToDisplay(*window);
+        around.area = platform::WorkArea(*window);
+        const std::optional<wxRect> place = PlaceRegister(window->GetRect(), window->LeastHeight(), around);
+        if (place && *place != window->GetRect())
+            window->SetSize(*place);
     }
 
     wxWeakRef<dOperateFrame> window;

@@ -38,6 +38,11 @@ constexpr int TimeColumns = cTrainRegister::Columns - 2;
 constexpr int ScrollBarRoom = RegisterWidth - 2 * NameColumnWidth - TimeColumns * TimeColumnWidth;
 // Room either side of a cell's text.
 constexpr int CellTextMargin = 4;
+// The rows each grid shows as the window opens, and at the least.
+constexpr int OpenedRows = 4;
+constexpr int LeastRows = 2;
+// Round the buttons and the strip of levers.
+constexpr int Border = 6;
 
 // A time column shows "00:00" whole in the grid's font, which on most
 // desktops is wider than the 35 pixels the register was drawn for.
@@ -48,6 +53,12 @@ int TimeColumnWidthFor(const wxGrid& grid)
     const wxFont font = grid.GetDefaultCellFont();
     grid.GetTextExtent("00:00", &width, &height, nullptr, nullptr, &font);
     return std::max(TimeColumnWidth, width + 2 * CellTextMargin);
+}
+
+// The height of a grid showing its headings and that many rows.
+int RowsHeight(const wxGrid& grid, int rows)
+{
+    return grid.GetColLabelSize() + rows * grid.GetDefaultRowSize();
 }
 
 wxGrid* MakeRegisterGrid(wxWindow* parent)
@@ -66,7 +77,10 @@ wxGrid* MakeRegisterGrid(wxWindow* parent)
     }
     grid->SetColSize(cTrainRegister::Line, NameColumnWidth);
     grid->SetColSize(cTrainRegister::Train, NameColumnWidth);
-    grid->SetInitialSize(wxSize(2 * NameColumnWidth + TimeColumns * timeWidth + ScrollBarRoom, 220));
+    // Tall enough for the headings and the first rows, more as the window
+    // grows.
+    const int width = 2 * NameColumnWidth + TimeColumns * timeWidth + ScrollBarRoom;
+    grid->SetInitialSize(wxSize(width, RowsHeight(*grid, OpenedRows)));
     return grid;
 }
 
@@ -103,36 +117,45 @@ dOperateFrame::dOperateFrame(wxWindow* parent, cLeverFrame& frame, LayoutView* v
 
     strip_ = new cLeverStrip(panel, frame, CanvasOf(view));
 
+    // The register is narrow enough to stand beside the levers the view
+    // shows: the down line over the up line, the tool bar beside them.
     auto* registers = new wxBoxSizer(wxHORIZONTAL);
+    registers->Add(tools_, 0, wxLEFT | wxRIGHT, 4);
+    auto* lines = new wxBoxSizer(wxVERTICAL);
     const std::array<const char*, 2> titles{"Up", "Down"};
-    // The down line on the left, the up line on the right, the tool bar
-    // between them.
     for (int grid : {1, 0})
     {
-        if (grid == 0)
-            registers->Add(tools_, 0, wxEXPAND | wxTOP, 20);
         grids_[grid] = MakeRegisterGrid(panel);
-        auto* column = new wxBoxSizer(wxVERTICAL);
-        column->Add(new wxStaticText(panel, wxID_ANY, titles[grid]), 0, wxBOTTOM, 2);
-        column->Add(grids_[grid], 1, wxEXPAND);
-        registers->Add(column, 1, wxEXPAND | wxALL, 4);
+        lines->Add(new wxStaticText(panel, wxID_ANY, titles[grid]), 0, wxBOTTOM, 2);
+        lines->Add(grids_[grid], 1, wxEXPAND | wxBOTTOM, 4);
         grids_[grid]->Bind(wxEVT_GRID_CELL_LEFT_CLICK, [this, grid](wxGridEvent& event) { OnCellClick(event, grid); });
         grids_[grid]->Bind(wxEVT_GRID_CELL_LEFT_DCLICK,
                            [this, grid](wxGridEvent& event) { OnCellDoubleClick(event, grid); });
         grids_[grid]->Bind(wxEVT_GRID_CELL_RIGHT_CLICK,
                            [this, grid](wxGridEvent& event) { OnCellRightClick(event, grid); });
     }
+    registers->Add(lines, 1, wxEXPAND | wxRIGHT, 4);
 
-    auto* layout = new wxBoxSizer(wxVERTICAL);
-    layout->Add(buttons, 0, wxALL, 6);
-    layout->Add(strip_, 0, wxEXPAND | wxLEFT | wxRIGHT, 6);
-    layout->Add(registers, 1, wxEXPAND);
-    panel->SetSizer(layout);
+    layout_ = new wxBoxSizer(wxVERTICAL);
+    layout_->Add(buttons, 0, wxALL, Border);
+    layout_->Add(registers, 1, wxEXPAND);
+    // The levers and instruments come last: a window too low for them
+    // keeps its tool bar and register whole, and the levers are worked in
+    // the view.
+    layout_->Add(strip_, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, Border);
+    panel->SetSizer(layout_);
     auto* frameSizer = new wxBoxSizer(wxVERTICAL);
     frameSizer->Add(panel, 1, wxEXPAND);
     SetSizerAndFit(frameSizer);
+    // Opened with room for a few rows, the grids may be made lower later.
+    for (wxGrid* grid : grids_)
+        grid->SetMinSize(wxSize(grid->GetMinSize().x, RowsHeight(*grid, LeastRows)));
     // It folds down to its caption.
     SetMinSize(wxSize(GetSize().x, WindowShrink::FoldedHeight));
+    panel->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        ShowStripWhereItFits();
+        event.Skip();
+    });
 
     Bind(wxEVT_CLOSE_WINDOW, &dOperateFrame::OnClose, this);
     // The window's own focus, not that of its controls.
@@ -179,6 +202,32 @@ void dOperateFrame::SetHeight(int height)
     Refresh();
 }
 
+int dOperateFrame::StripHeight() const
+{
+    return strip_->GetMinSize().y + Border;
+}
+
+int dOperateFrame::LeastHeight() const
+{
+    const int decoration = GetSize().y - GetClientSize().y;
+    const int shown = layout_->CalcMin().y;
+    return decoration + shown - (strip_->IsShown() ? StripHeight() : 0);
+}
+
+int dOperateFrame::OpenedHeight() const
+{
+    return std::max(FocusedHeight, LeastHeight());
+}
+
+void dOperateFrame::ShowStripWhereItFits()
+{
+    const int room = GetClientSize().y;
+    const int needed = layout_->CalcMin().y + (strip_->IsShown() ? 0 : StripHeight());
+    const bool fits = room >= needed;
+    if (strip_->IsShown() != fits)
+        strip_->Show(fits);
+}
+
 void dOperateFrame::AutoShrink(bool leaving)
 {
     if (!detached_)
@@ -188,7 +237,7 @@ void dOperateFrame::AutoShrink(bool leaving)
 void dOperateFrame::OnFocus(wxFocusEvent& event, bool gained)
 {
     if (!detached_ && event.GetEventObject() == this)
-        SetHeight(gained ? shrink_.Open(GetSize().y, FocusedHeight) : shrink_.Fold(GetSize().y));
+        SetHeight(gained ? shrink_.Open(GetSize().y, OpenedHeight()) : shrink_.Fold(GetSize().y));
     event.Skip();
 }
 
@@ -200,7 +249,7 @@ void dOperateFrame::OnActivate(wxActivateEvent& event)
     if (event.GetActive() && !detached_)
     {
         AutoShrink(false);
-        SetHeight(shrink_.Open(GetSize().y, FocusedHeight));
+        SetHeight(shrink_.Open(GetSize().y, OpenedHeight()));
     }
     event.Skip();
 }

@@ -13,6 +13,7 @@ class LayoutView;
 class wxButton;
 class wxGrid;
 class wxGridEvent;
+class wxSizer;
 class wxToolBar;
 
 // The window a signalman works a lever frame from: its levers and block
@@ -30,7 +31,8 @@ public:
     static constexpr int IdViewMode3 = 33286;
     static constexpr int IdNewEntry = 33299;
     static constexpr int IdLabelTips = 33302;
-    // The height the window opens to as it takes the focus.
+    // The height the window opens to as it takes the focus, unless it needs
+    // more to show its tool bar and register (OpenedHeight).
     static constexpr int FocusedHeight = 250;
 
     dOperateFrame(wxWindow* parent, cLeverFrame& frame, LayoutView* view);
@@ -51,12 +53,23 @@ public:
     wxToolBar* GetTools() const { return tools_; }
     // A click on a tool of the tool bar.
     void OnTool(int id);
+    // The least height of the window, its caption and borders included,
+    // that shows its buttons, its whole tool bar and the register's
+    // headings with their first rows; the strip of levers shows only in a
+    // taller window.
+    int LeastHeight() const;
+    // The height the window opens to as it takes the focus.
+    int OpenedHeight() const;
 
 private:
     void OnClose(wxCloseEvent& event);
     void OnFocus(wxFocusEvent& event, bool gained);
     void OnActivate(wxActivateEvent& event);
     void SetHeight(int height);
+    // The height the strip of levers takes, its border included.
+    int StripHeight() const;
+    // Shows the strip of levers where the window has room for it whole.
+    void ShowStripWhereItFits();
     void OnCellClick(wxGridEvent& event, int grid);
     void OnCellDoubleClick(wxGridEvent& event, int grid);
     void OnCellRightClick(wxGridEvent& event, int grid);
@@ -69,6 +82,7 @@ private:
     LayoutView* view_;
     cLeverStrip* strip_;
     wxToolBar* tools_;
+    wxSizer* layout_;
     std::array<wxGrid*, 2> grids_{};
     bool detached_ = false;
     WindowShrink shrink_;

@@ -98,7 +98,9 @@ TEST_F(OperateFrameTest, TheWindowShowsTheFrameAndItsRegister)
         for (int column = 0; column < cTrainRegister::Columns; ++column)
         {
             if (column != cTrainRegister::Train && column != cTrainRegister::Line)
+            {
                 EXPECT_GT(register_.GetColSize(column), width) << "column " << column;
+            }
         }
     }
 }
@@ -200,6 +202,46 @@ TEST_F(OperateFrameTest, TheWindowOpensOnTheDisplayClearOfTheMenuBar)
     const wxRect placed = window->GetScreenRect();
     EXPECT_TRUE(display.Contains(placed));
     EXPECT_FALSE(placed.Intersects(menuBar));
+}
+
+// Made as low as it may be, the window still shows its whole tool bar, with
+// "Sign on" first and nothing left to an overflow menu, and the headings and
+// first rows of both registers; the strip of levers shows again where the
+// window has room for it.
+TEST_F(OperateFrameTest, TheLowestWindowShowsItsWholeToolBarAndTheFirstRows)
+{
+    frame_->OpenOperating(&view_);
+    dOperateFrame* window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    platform::PumpEvents();
+    const wxSize opened = window->GetSize();
+    EXPECT_TRUE(window->GetStrip()->IsShown());
+    ASSERT_LT(window->LeastHeight(), opened.y);
+    EXPECT_GE(window->OpenedHeight(), window->LeastHeight());
+
+    window->SetSize(opened.x, window->LeastHeight());
+    ASSERT_TRUE(platform::WaitFor([&] { return !window->GetStrip()->IsShown(); }));
+    window->Layout();
+    platform::PumpEvents();
+    const wxRect client(window->GetClientAreaOrigin(), window->GetClientSize());
+    const auto inWindow = [window](const wxWindow& control)
+    { return wxRect(window->ScreenToClient(control.GetScreenPosition()), control.GetSize()); };
+
+    wxToolBar* tools = window->GetTools();
+    EXPECT_EQ(tools->GetToolPos(dOperateFrame::IdSignOn), 0);
+    EXPECT_EQ(tools->GetToolShortHelp(dOperateFrame::IdSignOn), "Sign on");
+    EXPECT_GE(tools->GetSize().y, tools->GetBestSize().y) << "tools left to the overflow menu";
+    EXPECT_TRUE(wxRect(client.GetSize()).Contains(inWindow(*tools)));
+    for (int grid : {0, 1})
+    {
+        const wxGrid& register_ = *window->GetGrid(grid);
+        EXPECT_TRUE(wxRect(client.GetSize()).Contains(inWindow(register_))) << "grid " << grid;
+        EXPECT_GE(register_.GetClientSize().y, register_.GetColLabelSize() + 2 * register_.GetDefaultRowSize())
+            << "grid " << grid;
+    }
+
+    window->SetSize(opened);
+    EXPECT_TRUE(platform::WaitFor([&] { return window->GetStrip()->IsShown(); }));
 }
 
 // Folded to its caption, the window opens again when a click on the caption
