@@ -21,7 +21,8 @@ constexpr int NarrowColumnWidth = 35;
 constexpr int TypeColumn = 3;
 // Room either side of a cell's text.
 constexpr int CellTextMargin = 4;
-constexpr int InitialWidth = 640;
+// Room for the eight columns with a type name of the starter stock's length.
+constexpr int InitialWidth = 720;
 constexpr int InitialHeight = 240;
 const wxColour FollowedBackground(200, 200, 0);
 const wxColour HeldText(200, 0, 0);
