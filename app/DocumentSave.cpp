@@ -189,6 +189,9 @@ bool cTrackDoc::OpenLayout(const std::string& path, AfterFailedOpen after)
         return false;
     }
 
+    // A load that stops part way leaves the status bar at what it was
+    // reading; the message pane goes back to its idle text.
+    const auto showIdle = [] { platform::CurrentHost().SetStatusText(0, "Ready"); };
     bool opened = false;
     try
     {
@@ -196,6 +199,7 @@ bool cTrackDoc::OpenLayout(const std::string& path, AfterFailedOpen after)
     }
     catch (const platform::ArchiveError& failure)
     {
+        showIdle();
         report(std::string("The file is not a layout or is damaged, so ") +
                (programEnds ? "Vireon ends." : "a new layout has been started.") + "\n\n" +
                platform::FileNameInText(failure.what()));
@@ -205,6 +209,7 @@ bool cTrackDoc::OpenLayout(const std::string& path, AfterFailedOpen after)
     }
     if (!opened)
     {
+        showIdle();
         // A differential file leaves the layout as it was; a refused layout
         // leaves a new one, which must not be saved over any file.
         if (!IsDifferentialFilePath(path))

@@ -176,9 +176,14 @@ void CTrackView::UncoupleInFront()
     CTrain* train = GetTrainOnClickedNode();
     if (train == nullptr)
         return;
+    // Counted as the division counts them: a vehicle coupled for good to the
+    // one behind it (a loco to its tender) is one with it.
     int ahead = 0;
     for (const CTrain* vehicle = train->GetPrevVehicle(); vehicle; vehicle = vehicle->GetPrevVehicle())
-        ++ahead;
+    {
+        if (!vehicle->IsAttachedToNext())
+            ++ahead;
+    }
     if (ahead > 0)
         train->GetHead()->Uncouple(this, ahead, false, false);
     Redraw();

@@ -689,6 +689,21 @@ TEST_F(LayoutFileTest, BuildNoProgramHasReadsAsDamagedNotAsNewer)
     }
 }
 
+// A layout that breaks off part way leaves the status bar's message pane
+// at its idle text, not at the part it was reading.
+TEST_F(LayoutFileTest, AnOpenThatFailsPartWayLeavesTheStatusBarIdle)
+{
+    const std::string whole = LayoutBytes().Bytes();
+    const std::string cut = folder_.Write("cut.trk3", whole.substr(0, whole.size() * 3 / 4)).string();
+    host_.Clear();
+
+    EXPECT_FALSE(doc_->OpenLayout(cut));
+
+    const std::vector<std::string> texts = host_.StatusTexts(0);
+    ASSERT_GE(texts.size(), 2u) << "the load reported its progress before it broke off";
+    EXPECT_EQ(texts.back(), "Ready") << ::testing::PrintToString(texts);
+}
+
 TEST_F(LayoutFileTest, MergeOfNewerBuildLeavesTheLayout)
 {
     const LayoutBytes file;

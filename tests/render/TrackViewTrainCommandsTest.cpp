@@ -165,6 +165,33 @@ TEST_F(TrackViewTrainCommandsTest, TheVehicleUnderTheClickDecidesTheTrain)
     }
 }
 
+// Uncouple (in front) divides the train just in front of the vehicle on the
+// clicked node, also behind a loco and its tender, which count as one.
+TEST_F(TrackViewTrainCommandsTest, UncoupleInFrontDividesInFrontOfTheClickedVehicleBehindATender)
+{
+    Document().DeleteAllTrains();
+    const std::vector<cNode*> line = StraightLine(16, 8.0f);
+    CTrain* loco = Train({"Loco", "Wagon", "Wagon", "Wagon"}, line[8], line[9], 0.0f);
+    loco->SetAttachedToNext(true);
+    loco->GetNextVehicle()->SetAttachedToPrevious(true);
+    CTrain* last = loco->GetNextVehicle()->GetNextVehicle()->GetNextVehicle();
+    const cNode* under = nullptr;
+    for (const cNode* node : line)
+    {
+        view_.SetClickPosition(node->GetX(), node->GetY());
+        if (view_.GetTrainOnClickedNode() == last)
+            under = node;
+    }
+    ASSERT_NE(under, nullptr) << "a node under the last vehicle";
+    view_.SetClickPosition(under->GetX(), under->GetY());
+
+    view_.UncoupleInFront();
+
+    EXPECT_EQ(last->GetPrevVehicle(), nullptr);
+    EXPECT_EQ(loco->CountConsistVehicles(), 3);
+    ASSERT_EQ(Document().GetTrainList().size(), 2u);
+}
+
 TEST_F(TrackViewTrainCommandsTest, DeleteTrainClosesItsCabAndStopsFollowingIt)
 {
     ClickOnTrain();

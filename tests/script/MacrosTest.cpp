@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -108,6 +110,32 @@ TEST_F(MacrosTest, RunningMacros)
     EXPECT_EQ(output_.Text(), "tidyonce");
     document_->LoadScriptFile("\\doc\\Init()");
     EXPECT_EQ(output_.Text(), "tidyonce");
+}
+
+// The examples the guide names lie where Run Script's box opens and where
+// the Macros menu looks, in the program folder, and do what the guide says.
+TEST_F(MacrosTest, TheShippedExamplesRunAsTheGuideSays)
+{
+    const std::filesystem::path program = VIREON_PROGRAM_FOLDER;
+    document_->SetClock(9, 5, false);
+    document_->LoadScriptFile((program / "scripts" / "Clock.txt").string());
+    EXPECT_EQ(output_.Text(), "The clock reads 09:05:00\r\n");
+
+    // The layout script counts halts; run once it shows nothing.
+    std::ifstream in(program / "scripts" / "Halts.txt");
+    const std::string halts{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(halts.empty());
+    ClearScriptOutput();
+    document_->LoadScriptFile((program / "scripts" / "Halts.txt").string());
+    cScript layout("Document");
+    layout.Load(halts);
+    layout.OnStop(nullptr, "");
+    layout.OnStop(nullptr, "");
+    EXPECT_EQ(output_.Text(), "Halts so far: 1\r\nHalts so far: 2\r\n");
+
+    ASSERT_EQ(Refill(program / "Macros"), std::vector<std::string>{"33321 file Clear Output"});
+    document_->LoadScriptFile(MacroPaths()[0]);
+    EXPECT_EQ(output_.Text(), "Output cleared\r\n");
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "trains/Train.h"
 
 #include <wx/grid.h>
+#include <wx/headerctrl.h>
+#include <wx/renderer.h>
 
 #include <algorithm>
 #include <unordered_set>
@@ -19,10 +21,25 @@ constexpr int NarrowColumnWidth = 35;
 constexpr int TypeColumn = 3;
 // Room either side of a cell's text.
 constexpr int CellTextMargin = 4;
-constexpr int InitialWidth = 640;
+// Room for the eight columns with a type name of the starter stock's length.
+constexpr int InitialWidth = 720;
 constexpr int InitialHeight = 240;
 const wxColour FollowedBackground(200, 200, 0);
 const wxColour HeldText(200, 0, 0);
+
+// The width a heading needs in its native header: its text, the button's
+// padding either side (the toolkit draws the header as a button, about half
+// a line of padding each side) and room for the sort arrow a click on it
+// shows.
+int HeadingWidth(wxGrid& grid, int column)
+{
+    wxHeaderCtrl* header = grid.GetGridColHeader();
+    if (header == nullptr)
+        return 0;
+    const int padding = std::max(wxRendererNative::Get().GetHeaderButtonMargin(header), header->GetCharHeight() / 2);
+    const int arrow = header->GetCharHeight();
+    return header->GetTextExtent(grid.GetColLabelValue(column)).x + 2 * padding + arrow;
+}
 
 bool IsOnLayout(cTrackDoc& document, const CTrain* wanted)
 {
@@ -53,12 +70,16 @@ dTrainRoster::dTrainRoster(CTrackView& view)
     const bool metric = document == nullptr || document->IsMetric() != 0;
     const char* headers[RosterRow::Columns] = {"No.", "Route", metric ? "kph" : "Mph", "Type", "Dir",
                                                "Location", "Notes", "Status"};
+    grid_->UseNativeColHeader();
     for (int column = 0; column < RosterRow::Columns; ++column)
     {
         grid_->SetColLabelValue(column, headers[column]);
-        grid_->SetColSize(column, column == 2 || column == 4 ? NarrowColumnWidth : grid_->GetDefaultColSize());
+        // The narrow columns are 35 pixels wide, or what their heading needs
+        // in a wider font.
+        grid_->SetColSize(column, column == 2 || column == 4
+                                      ? std::max(NarrowColumnWidth, HeadingWidth(*grid_, column))
+                                      : grid_->GetDefaultColSize());
     }
-    grid_->UseNativeColHeader();
     grid_->Bind(wxEVT_GRID_COL_SORT,
                 [this](wxGridEvent& event)
                 {

@@ -195,3 +195,33 @@ TEST_F(NodePropertySheetTest, TheSwitchPageWithLongRouteListsFitsItsSheet)
         });
     EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
 }
+
+// A plain node's sheet has the Node page alone; its last row, Lock, shows
+// whole, as it does beside a switch page.
+TEST_F(NodePropertySheetTest, TheNodePageShowsEveryRowOnAPlainNodeAndOnPoints)
+{
+    for (cNode* node : {toe_, points_})
+    {
+        std::vector<int> cut;
+        EditNode(*node,
+                 [&cut](platform::PropertySheet& sheet)
+                 {
+                     wxWindow& page = *sheet.Page(sheet.PageCount() - 1);
+                     sheet.GetBookCtrl()->SetSelection(sheet.PageCount() - 1);
+                     platform::PumpEvents();
+                     const wxRect shown(sheet.ScreenToClient(page.GetScreenPosition()), page.GetClientSize());
+                     const wxRect client(wxPoint(0, 0), sheet.GetClientSize());
+                     for (const int id :
+                          {dNode::IdWireHeight, dNode::IdElevation, dNode::IdDistanceFromZero, dNode::IdLock})
+                     {
+                         const wxWindow& control = *page.FindWindow(id);
+                         const wxRect onSheet(sheet.ScreenToClient(control.GetScreenPosition()),
+                                              control.GetSize());
+                         if (!client.Contains(onSheet) || !shown.Contains(onSheet))
+                             cut.push_back(id);
+                     }
+                     return wxID_CANCEL;
+                 });
+        EXPECT_TRUE(cut.empty()) << (node == toe_ ? "plain node " : "points ") << ::testing::PrintToString(cut);
+    }
+}

@@ -14,7 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <wx/grid.h>
+#include <wx/headerctrl.h>
+#include <wx/renderer.h>
 #include <wx/textctrl.h>
 
 namespace
@@ -179,6 +183,33 @@ TEST_F(TrainWindowCommandsTest, TheFollowedTrainsRowsAreMarkedWholeAndTheTypesSh
     const wxFont font = grid.GetDefaultCellFont();
     grid.GetTextExtent(longType, &width, &height, nullptr, nullptr, &font);
     EXPECT_GT(grid.GetColSize(3), width);
+}
+
+// The narrow columns' headings ("kph" or "Mph", "Dir") show whole in the
+// native header, with its margins.
+TEST_F(TrainWindowCommandsTest, EveryRosterHeadingShowsWhole)
+{
+    for (const bool metric : {true, false})
+    {
+        Document().SetMetric(metric ? 1 : 0);
+        RunViewCommand(TrainWindowCommand::ShowTrainRoster, view_, nullptr);
+        auto* roster = dynamic_cast<dTrainRoster*>(view_.GetTrainRoster());
+        ASSERT_NE(roster, nullptr);
+        wxGrid& grid = roster->GetGrid();
+        wxHeaderCtrl* header = grid.GetGridColHeader();
+        ASSERT_NE(header, nullptr);
+        // The toolkit draws each heading as a button with padding either
+        // side: about half a line of it.
+        const int padding =
+            std::max(wxRendererNative::Get().GetHeaderButtonMargin(header), header->GetCharHeight() / 2);
+        for (int column = 0; column < grid.GetNumberCols(); ++column)
+        {
+            const wxString heading = grid.GetColLabelValue(column);
+            EXPECT_GE(grid.GetColSize(column), header->GetTextExtent(heading).x + 2 * padding) << heading;
+        }
+        RunViewCommand(TrainWindowCommand::ShowTrainRoster, view_, nullptr);
+        ASSERT_EQ(view_.GetTrainRoster(), nullptr);
+    }
 }
 
 } // namespace

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <wx/anybutton.h>
+#include <wx/checkbox.h>
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
 #include <wx/aui/auibar.h>
 #include <wx/dcscreen.h>
 #include <wx/dialog.h>
@@ -96,6 +99,31 @@ void ExpectWhollyOnDisplay(wxTopLevelWindow& window)
         EXPECT_FALSE(place.IsEmpty()) << button->GetLabel();
         EXPECT_TRUE(client.Contains(place))
             << "\"" << button->GetLabel() << "\" at " << Text(place) << " in " << Text(client);
+    }
+}
+
+void ExpectCaptionsWhole(const wxWindow& window)
+{
+    for (const wxWindow* child : window.GetChildren())
+    {
+        if (child->IsTopLevel() || !child->IsShown())
+            continue;
+        const wxString label = child->GetLabel();
+        int needed = 0;
+        // A button's best size keeps to the toolkit's least button width and
+        // padding, which a narrow button gives up: its text must fit.
+        if (dynamic_cast<const wxAnyButton*>(child) != nullptr)
+            needed = child->GetTextExtent(label).x;
+        else if (dynamic_cast<const wxStaticText*>(child) != nullptr ||
+                 dynamic_cast<const wxCheckBox*>(child) != nullptr ||
+                 dynamic_cast<const wxRadioButton*>(child) != nullptr)
+            needed = child->GetBestSize().x;
+        if (!label.empty())
+        {
+            EXPECT_GE(child->GetSize().x, needed)
+                << "\"" << label << "\" shows cut in " << Text(InTopLevel(*child));
+        }
+        ExpectCaptionsWhole(*child);
     }
 }
 

@@ -33,6 +33,11 @@ void SyncWithDisplayServer();
 // inside it. Failures name the window by its title.
 void ExpectWhollyOnDisplay(wxTopLevelWindow& window);
 
+// Every caption a person can see in the window (labels, buttons, check and
+// radio boxes) is as wide as its text needs: none shows cut. Failures name
+// the caption.
+void ExpectCaptionsWhole(const wxWindow& window);
+
 // A driver for the modal dialogs that checks each with ExpectWhollyOnDisplay,
 // adds its title to `titles` and cancels it.
 ModalDriver CheckOnDisplayAndCancel(std::vector<std::string>& titles);

@@ -5,6 +5,7 @@
 #include "tests/support/ProgramUnderTest.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/gui/GuiTesting.h"
+#include "tests/support/gui/WindowOnDisplay.h"
 #include "tests/trains/TrainTrackFixture.h"
 #include "trains/gui/UncoupleDialog.h"
 
@@ -77,6 +78,15 @@ TEST_F(DriveTrainDialogTest, OpensWithASliderForEachControlOfTheStock)
     EXPECT_EQ(dialog.GetSlider(0)->GetValue(), 40);
     EXPECT_EQ(dialog.GetSlider(1)->GetValue(), 10);
     EXPECT_EQ(dialog.GetSlider(2), nullptr);
+}
+
+// Buttons and labels ("Unc.", "Grade", "Limit" and the controls' names)
+// show whole in the font the desktop gives.
+TEST_F(DriveTrainDialogTest, EveryCaptionShowsWhole)
+{
+    dDriveTrain& dialog = Open(train_);
+    platform::PumpEvents();
+    platform::ExpectCaptionsWhole(dialog);
 }
 
 TEST_F(DriveTrainDialogTest, TheTrainReadsTheSlidersAndFillsTheReadouts)

@@ -3,6 +3,7 @@
 #include "tests/support/ProgramUnderTest.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/gui/GuiTesting.h"
+#include "tests/support/gui/WindowOnDisplay.h"
 #include "tests/trains/TrainTrackFixture.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,15 @@ TEST_F(EditTrainDialogTest, AOneVehicleTrainShowsOneTileThatCannotGo)
     dialog.DeleteSelectedVehicle();
     EXPECT_EQ(train->GetNextVehicle(), nullptr);
     EXPECT_EQ(Document().GetTrainList().size(), 1u);
+}
+
+// Its labels ("Route", "Length", "Type", "p", "w", "g"), buttons and the
+// Show Roster box show whole in the font the desktop gives.
+TEST_F(EditTrainDialogTest, EveryCaptionShowsWhole)
+{
+    CDEditTrain& dialog = Open(Train({"Loco", "Wagon"}, line_[1], line_[2], 40.0f));
+    platform::PumpEvents();
+    platform::ExpectCaptionsWhole(dialog);
 }
 
 TEST_F(EditTrainDialogTest, DeletingATileTakesThatVehicleOffTheLayout)

@@ -1,0 +1,6 @@
+// Listed under Tools > Macros: empties the Script output window.
+Init()
+{
+    debug.clear();
+    debug.printL("Output cleared");
+}
