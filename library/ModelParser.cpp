@@ -811,12 +811,19 @@ public:
 
     Outcome Dispatch(ModelParseState& state, const char*& cursor) const
     {
+        bool outsideTags = false;
         for (const KeywordRow* row : buckets_[static_cast<unsigned char>(*cursor)])
         {
             if (!MatchesKeyword(cursor, state.end, row->keyword))
                 continue;
             if ((row->flags & Geometry) != 0 && !state.geometry)
                 continue;
+            // A word inside a tag is the tag's own, as the fill reader
+            // takes a label tag whole: <number ...> sets no number, though
+            // a model read without its geometry passes over it byte by byte.
+            if (!outsideTags && state.ScanLineBefore(cursor).inTag)
+                return Outcome::NotMatched;
+            outsideTags = true;
             const char* keyword = cursor;
             const char* position = (row->flags & StayOnKeyword) != 0 ? cursor : cursor + row->keyword.size();
             const Outcome outcome = row->handler(state, position, keyword);
@@ -876,15 +883,20 @@ ModelParseState::LineBefore ModelParseState::ScanLineBefore(const char* position
     if (scannedTo_ == nullptr || position < scannedTo_)
     {
         scannedTo_ = textStart;
-        line_ = {textStart, false};
+        line_ = {textStart, false, false};
     }
     for (; scannedTo_ < position; ++scannedTo_)
     {
         const char c = *scannedTo_;
         if (IsLineEnd(c))
-            line_ = {scannedTo_ + 1, false};
+            line_ = {scannedTo_ + 1, false, false};
         else if (c == '#' || (c == '/' && scannedTo_ + 1 < position && scannedTo_[1] == '/'))
             line_.commentMark = true;
+        else if (c == '<' && scannedTo_ + 1 < end && model_text::FoldLower(scannedTo_[1]) >= 'a' &&
+                 model_text::FoldLower(scannedTo_[1]) <= 'z')
+            line_.inTag = true;
+        else if (c == '>')
+            line_.inTag = false;
     }
     return line_;
 }
