@@ -28,18 +28,13 @@ struct ModelParseState
     std::string colours;
     bool track2 = false;
 
-    // Where the line of a position starts, whether a comment mark stands on
-    // it before the position and whether the position lies inside a tag: a
-    // "<" and a letter, not yet closed by ">" on the line, such as a fill's
-    // label tag <number ...> ("<" and a digit is an angle, "<." a generated
-    // line).
-    // Positions asked about only move forward, so the text is scanned once
-    // however long its lines are.
+    // Where the line of a position starts and whether a comment mark stands
+    // on it before the position. Positions asked about only move forward, so
+    // the text is scanned once however long its lines are.
     struct LineBefore
     {
         const char* lineStart;
         bool commentMark;
-        bool inTag;
     };
     LineBefore ScanLineBefore(const char* position);
 
@@ -49,5 +44,5 @@ struct ModelParseState
 
 private:
     const char* scannedTo_ = nullptr;
-    LineBefore line_{nullptr, false, false};
+    LineBefore line_{nullptr, false};
 };

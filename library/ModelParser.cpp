@@ -811,19 +811,12 @@ public:
 
     Outcome Dispatch(ModelParseState& state, const char*& cursor) const
     {
-        bool outsideTags = false;
         for (const KeywordRow* row : buckets_[static_cast<unsigned char>(*cursor)])
         {
             if (!MatchesKeyword(cursor, state.end, row->keyword))
                 continue;
             if ((row->flags & Geometry) != 0 && !state.geometry)
                 continue;
-            // A word inside a tag is the tag's own, as the fill reader
-            // takes a label tag whole: <number ...> sets no number, though
-            // a model read without its geometry passes over it byte by byte.
-            if (!outsideTags && state.ScanLineBefore(cursor).inTag)
-                return Outcome::NotMatched;
-            outsideTags = true;
             const char* keyword = cursor;
             const char* position = (row->flags & StayOnKeyword) != 0 ? cursor : cursor + row->keyword.size();
             const Outcome outcome = row->handler(state, position, keyword);
@@ -861,6 +854,20 @@ const DialectTables& TablesFor(ModelDialect dialect)
     return dialect == ModelDialect::Vireon ? vireon : editor;
 }
 
+// Past the byte at the cursor, at which no keyword was read. Where neither
+// table matched, a tag ("<" and a letter, such as a fill's label tag
+// <number ...>) is passed over whole, to its ">" or the line end: its words
+// are the tag's own, as the fill reader takes them, and no keywords, though
+// a model read without its geometry scans its fills byte by byte.
+void PassOverUnmatched(const char*& cursor, const char* end, bool neitherTable)
+{
+    const bool tag = neitherTable && *cursor == '<' && cursor + 1 < end &&
+                     model_text::FoldLower(cursor[1]) >= 'a' && model_text::FoldLower(cursor[1]) <= 'z';
+    ++cursor;
+    while (tag && !AtTextEnd(cursor, end) && *cursor != '>' && !IsLineEnd(*cursor))
+        ++cursor;
+}
+
 } // namespace
 
 bool ModelParseState::FloatMode() const
@@ -883,20 +890,15 @@ ModelParseState::LineBefore ModelParseState::ScanLineBefore(const char* position
     if (scannedTo_ == nullptr || position < scannedTo_)
     {
         scannedTo_ = textStart;
-        line_ = {textStart, false, false};
+        line_ = {textStart, false};
     }
     for (; scannedTo_ < position; ++scannedTo_)
     {
         const char c = *scannedTo_;
         if (IsLineEnd(c))
-            line_ = {scannedTo_ + 1, false, false};
+            line_ = {scannedTo_ + 1, false};
         else if (c == '#' || (c == '/' && scannedTo_ + 1 < position && scannedTo_[1] == '/'))
             line_.commentMark = true;
-        else if (c == '<' && scannedTo_ + 1 < end && model_text::FoldLower(scannedTo_[1]) >= 'a' &&
-                 model_text::FoldLower(scannedTo_[1]) <= 'z')
-            line_.inTag = true;
-        else if (c == '>')
-            line_.inTag = false;
     }
     return line_;
 }
@@ -944,7 +946,8 @@ void cModelReader::ParseModel(cLibraryEntry& entry, const char*& cursor, const c
             ++cursor;
         if (AtTextEnd(cursor, end))
             break;
-        if (tables.a.Dispatch(state, cursor) == Outcome::EndOfModel)
+        const Outcome first = tables.a.Dispatch(state, cursor);
+        if (first == Outcome::EndOfModel)
             return;
         if (cursor >= end)
             break;
@@ -952,7 +955,7 @@ void cModelReader::ParseModel(cLibraryEntry& entry, const char*& cursor, const c
         if (outcome == Outcome::EndOfModel)
             return;
         if (outcome == Outcome::NotMatched)
-            ++cursor;
+            PassOverUnmatched(cursor, end, first == Outcome::NotMatched);
     }
     entry.SetCredit(credit_);
 }
