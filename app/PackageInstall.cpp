@@ -542,7 +542,7 @@ void AddToLibraryIndex(const std::string& folder, const std::filesystem::path& f
     const std::string path = StoredPathText(file);
     for (const std::string& name : ModelNames(file))
     {
-        const std::string line = name + '\t' + path;
+        const std::string line = IndexFileLine({name, false}, path);
         if (std::find(lines.begin(), lines.end(), line) == lines.end())
             entries += line + '\n';
     }

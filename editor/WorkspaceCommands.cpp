@@ -276,9 +276,9 @@ std::filesystem::path cWorkspaceCommands::NewModel(TreeItem& categoryRoot, int c
     if (IsIndexed(category))
     {
         std::vector<std::string> lines;
-        lines.push_back(name + "\t" + path);
+        lines.push_back(IndexFileLine({name, false}, path));
         for (const std::string& component : components)
-            lines.push_back(component + "\t" + path);
+            lines.push_back(IndexFileLine({component, false}, path));
         const std::filesystem::path index = IndexFileOf(category);
         const bool top = folder.Parent() == nullptr;
         if (!DropIndexLinesOf(index, path, error) ||

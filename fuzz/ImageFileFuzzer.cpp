@@ -13,15 +13,6 @@
 #include <cstdlib>
 #include <optional>
 
-namespace
-{
-
-// The most pixels a byte of any picture file holds: a byte of deflated data
-// inflates to 1032 bytes of a PNG of one-bit pixels.
-constexpr std::uint64_t MostPixelsPerFileByte = 1032 * 8;
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::filesystem::path input = ScratchFolder("image-file-fuzzer") / "input";
@@ -33,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     using platform::gfx::MaxImagePixels;
     using platform::gfx::MaxImageSide;
+    using platform::gfx::MostPixelsPerFileByte;
     if (picture->width <= 0 || picture->height <= 0 || picture->width > MaxImageSide ||
         picture->height > MaxImageSide ||
         static_cast<long long>(picture->width) * picture->height > MaxImagePixels ||

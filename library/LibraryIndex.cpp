@@ -136,6 +136,12 @@ std::vector<IndexedModelName> IndexedModelNames(std::string_view modelText)
     return names;
 }
 
+std::string IndexFileLine(const IndexedModelName& model, std::string_view storedPath)
+{
+    const char* mark = model.hidden ? "#" : !model.name.empty() && model.name.front() == '#' ? " " : "";
+    return mark + model.name + "\t" + std::string(storedPath);
+}
+
 namespace
 {
 
@@ -182,10 +188,7 @@ private:
         for (const IndexedModelName& model : IndexedModelNames(std::string_view(text, size)))
         {
             add_(node, model.name, storedPath, model.hidden);
-            // A leading "#" marks a hidden model; a shown name that begins
-            // with "#" gets a blank before it, which reading trims.
-            const char* mark = model.hidden ? "#" : model.name.front() == '#' ? " " : "";
-            out_ += mark + model.name + "\t" + WithoutDrive(storedPath) + "\n";
+            out_ += IndexFileLine(model, WithoutDrive(storedPath)) + "\n";
         }
         UnmapFileView(mapping, size);
     }

@@ -108,6 +108,11 @@ struct IndexedModelName
 // The models a scan of the library finds in one file's text, in the order
 // they stand.
 std::vector<IndexedModelName> IndexedModelNames(std::string_view modelText);
+// A model's line of an index file, without its line break: the name, a tab
+// and the stored path of its file. A leading "#" marks a hidden model; a
+// shown name that begins with "#" gets a blank before it, which reading
+// trims. Every writer of index lines writes them so.
+std::string IndexFileLine(const IndexedModelName& model, std::string_view storedPath);
 
 extern cLibraryIndex StockIndex;
 extern cLibraryIndex SceneryIndex;

@@ -854,6 +854,20 @@ const DialectTables& TablesFor(ModelDialect dialect)
     return dialect == ModelDialect::Vireon ? vireon : editor;
 }
 
+// Past the byte at the cursor, at which no keyword was read. Where neither
+// table matched, a tag ("<" and a letter, such as a fill's label tag
+// <number ...>) is passed over whole, to its ">" or the line end: its words
+// are the tag's own, as the fill reader takes them, and no keywords, though
+// a model read without its geometry scans its fills byte by byte.
+void PassOverUnmatched(const char*& cursor, const char* end, bool neitherTable)
+{
+    const bool tag = neitherTable && *cursor == '<' && cursor + 1 < end &&
+                     model_text::FoldLower(cursor[1]) >= 'a' && model_text::FoldLower(cursor[1]) <= 'z';
+    ++cursor;
+    while (tag && !AtTextEnd(cursor, end) && *cursor != '>' && !IsLineEnd(*cursor))
+        ++cursor;
+}
+
 } // namespace
 
 bool ModelParseState::FloatMode() const
@@ -932,7 +946,8 @@ void cModelReader::ParseModel(cLibraryEntry& entry, const char*& cursor, const c
             ++cursor;
         if (AtTextEnd(cursor, end))
             break;
-        if (tables.a.Dispatch(state, cursor) == Outcome::EndOfModel)
+        const Outcome first = tables.a.Dispatch(state, cursor);
+        if (first == Outcome::EndOfModel)
             return;
         if (cursor >= end)
             break;
@@ -940,7 +955,7 @@ void cModelReader::ParseModel(cLibraryEntry& entry, const char*& cursor, const c
         if (outcome == Outcome::EndOfModel)
             return;
         if (outcome == Outcome::NotMatched)
-            ++cursor;
+            PassOverUnmatched(cursor, end, first == Outcome::NotMatched);
     }
     entry.SetCredit(credit_);
 }

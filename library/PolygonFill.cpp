@@ -358,6 +358,10 @@ std::unique_ptr<cModelPart> ReadFill(const char*& cursor, const char* end, const
         return part;
 
     ReadCorners(cursor, end, settings, *part);
+    // A whole number first after the corners begins the colour however its
+    // three numbers are parted, blanks too, as the model compiler reads it:
+    // the editor's preview draws what the program's view draws.
+    const char* colourFirst = cursor;
 
     NumericColourScan numericColour(end);
     while (!AtTextEnd(cursor, end))
@@ -410,7 +414,7 @@ std::unique_ptr<cModelPart> ReadFill(const char*& cursor, const char* end, const
         {
             ReadNamedColour(cursor, end, settings.colours, *part);
         }
-        else if (numericColour.AtNumericColour(cursor))
+        else if ((cursor == colourFirst && IsDigitByte(*cursor)) || numericColour.AtNumericColour(cursor))
         {
             ReadNumericColour(cursor, end, *part);
         }

@@ -27,6 +27,13 @@ inline constexpr int MaxImageSide = 16384;
 // The most pixels a picture may have (256 MiB of pixels): a scanned map is
 // far smaller, and a header claiming more is not decoded.
 inline constexpr long long MaxImagePixels = 64ll << 20;
+// Deflate gives at most 258 bytes for a code of one bit and a distance of
+// one more.
+inline constexpr std::uint64_t MostInflatedPerDeflatedByte = 1032;
+// The most pixels a byte of a picture file holds: eight, of one bit each, in
+// each byte a byte of deflated PNG data inflates to. A picture claiming more
+// for its file is refused before it is decoded, whatever its kind.
+inline constexpr std::uint64_t MostPixelsPerFileByte = 8 * MostInflatedPerDeflatedByte;
 
 // JPEG, PNG, TGA or GIF (its first frame), recognised by content. Nothing
 // when the file is missing, of another kind, damaged or too large; the size

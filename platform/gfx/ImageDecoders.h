@@ -21,9 +21,11 @@ bool DecodePng(std::span<const std::uint8_t> bytes, Image& image);
 // Whether a file is long enough for the pixels its header claims, at the
 // least they can be packed into: the decoders make up what a file cut short
 // lacks, many millions of pixels from a header alone. A JPEG needs a bit for
-// every block of its Huffman-coded data, a PNG a byte of deflated data for
-// 1032 of its pixels' bytes, a GIF's first frame a code for 4096 of the
-// screen's pixels.
+// every block of its Huffman-coded data, and a byte of arithmetic-coded data
+// for MostPixelsPerFileByte pixels; a PNG a byte of deflated data for 1032
+// of its pixels' bytes, a GIF's first frame a code for 4096 of the screen's
+// pixels. JPEG and PNG are read at their first header, as the decoders read
+// them; a second header refuses the file.
 bool TgaHoldsItsPixels(std::span<const std::uint8_t> bytes);
 bool JpegHoldsItsPixels(std::span<const std::uint8_t> bytes);
 bool PngHoldsItsPixels(std::span<const std::uint8_t> bytes);

@@ -108,7 +108,9 @@ bool JpegHoldsItsPixels(std::span<const std::uint8_t> bytes)
         const std::size_t length = BigEndianWord(bytes, at);
         if (IsFrameMarker(marker))
         {
-            if (!ReadFrame(bytes, at + 2, length - 2, marker, frame))
+            // The decoder takes the first frame and refuses the file at a
+            // second one, after it has decoded the first's pixels.
+            if (framed || !ReadFrame(bytes, at + 2, length - 2, marker, frame))
                 return false;
             framed = true;
         }
@@ -120,8 +122,11 @@ bool JpegHoldsItsPixels(std::span<const std::uint8_t> bytes)
         return false;
     // A Huffman code is a bit at the least, and every block of a component
     // has one for its average at the least. Arithmetic coding packs a plain
-    // picture into less than that, but into nothing only when there is none.
-    return frame.arithmetic ? data > 0 : Blocks(frame) <= data * 8;
+    // picture into less than that, but into no fewer bytes than any picture
+    // file may have for its pixels.
+    if (frame.arithmetic)
+        return std::uint64_t{frame.width} * frame.height <= data * MostPixelsPerFileByte;
+    return Blocks(frame) <= data * 8;
 }
 
 } // namespace platform::gfx

@@ -8,9 +8,6 @@ namespace
 
 constexpr std::size_t SignatureBytes = 8;
 constexpr std::size_t ChunkFrameBytes = 12; // length, type and checksum
-// Deflate gives at most 258 bytes for a code of one bit and a distance of
-// one more.
-constexpr std::uint64_t MostInflatedPerDeflatedByte = 1032;
 
 std::uint32_t BigEndianLong(std::span<const std::uint8_t> bytes, std::size_t at)
 {
@@ -44,6 +41,7 @@ unsigned PngChannels(std::uint8_t colourType)
 bool PngHoldsItsPixels(std::span<const std::uint8_t> bytes)
 {
     std::size_t at = SignatureBytes;
+    bool headed = false;
     std::uint64_t pixelBytes = 0;
     std::uint64_t data = 0;
     while (at <= bytes.size() && bytes.size() - at >= ChunkFrameBytes)
@@ -51,8 +49,13 @@ bool PngHoldsItsPixels(std::span<const std::uint8_t> bytes)
         const std::uint32_t length = BigEndianLong(bytes, at);
         if (length > bytes.size() - at - ChunkFrameBytes)
             break;
-        if (IsChunk(bytes, at, "IHDR") && length >= 13)
+        if (IsChunk(bytes, at, "IHDR"))
         {
+            // The decoder takes the first header and refuses the file at a
+            // second one, after it has decoded the first's pixels.
+            if (headed || length != 13)
+                return false;
+            headed = true;
             const std::uint32_t width = BigEndianLong(bytes, at + 8);
             const std::uint32_t height = BigEndianLong(bytes, at + 12);
             if (!WithinImageLimits(width, height))

@@ -149,6 +149,33 @@ TEST_F(PackageInstallTest, ModelsOfAListedFolderGoIntoItsBlock)
                                "\nEnd NODE\n");
 }
 
+// A "#" before a name in the index marks a hidden model: a model whose own
+// name begins with "#" is written so that it reads back shown, by its name.
+TEST_F(PackageInstallTest, AModelNamedWithALeadingHashIsListedShownAfterARestart)
+{
+    WriteProgramFile("Stock Index", "NODE\n" + Stored("Stock/Locos") + "\nEnd NODE\n");
+    const std::string model = ReadWholeFile(std::filesystem::path(VIREON_TEST_DATA) / "reproducers" /
+                                            "library_index-package-install-lists-model-named-hash-5-tank-as-"
+                                            "hidden-5-tank.stk");
+    const std::filesystem::path tank = WriteProgramFile("Stock/Locos/Tank.stk", model);
+
+    AddToLibraryIndex("stock\\locos", tank);
+
+    StockIndex.Load();
+    const cLibraryEntry* entry = StockIndex.FindModel("#5 Tank");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->GetName(), "#5 Tank");
+    EXPECT_EQ(entry->hidden, 0);
+    EXPECT_EQ(entry->GetPath(), Stored("Stock/Locos/Tank.stk"));
+    EXPECT_EQ(StockIndex.FindModel("5 Tank"), nullptr);
+    // Entered once, as a scan of the library enters it.
+    const std::string index = IndexText();
+    EXPECT_EQ(index, "NODE\n" + Stored("Stock/Locos") + "\n #5 Tank\t" + Stored("Stock/Locos/Tank.stk") +
+                         "\nEnd NODE\n");
+    AddToLibraryIndex("stock\\locos", tank);
+    EXPECT_EQ(IndexText(), index);
+}
+
 TEST_F(PackageInstallTest, NothingIsWrittenThroughALinkOutOfTheLibrary)
 {
     const std::filesystem::path outside = elsewhere_.Path() / "outside";

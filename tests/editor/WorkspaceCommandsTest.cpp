@@ -117,6 +117,28 @@ TEST_F(WorkspaceCommandsTest, NewInTheLibraryFolderItselfListsTheModelAtTheTop)
     EXPECT_EQ(StockIndex.FindModel("Top")->GetPath(), path);
 }
 
+// A "#" before a name in the index marks a hidden model: a model whose own
+// name begins with "#" is written so that it reads back shown, by its name.
+TEST_F(WorkspaceCommandsTest, AModelNamedWithALeadingHashIsListedShownAfterARestart)
+{
+    ASSERT_FALSE(
+        commands_.NewModel(*tree_, StockCategory, *Find(*tree_, "Loco"), "#5 Tank", "#6 Tender\n").empty());
+
+    StockIndex.Load();
+    for (const char* name : {"#5 Tank", "#6 Tender"})
+    {
+        SCOPED_TRACE(name);
+        const cLibraryEntry* entry = StockIndex.FindModel(name);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->GetName(), name);
+        EXPECT_EQ(entry->hidden, 0);
+        EXPECT_EQ(entry->GetPath(), Stored("Stock/Locos") + "\\#5 Tank.stk");
+    }
+    EXPECT_EQ(Items(*BuildIndexTree("Stock", StockIndex)),
+              (std::vector<std::string>{"\\Coaches", " Coach", " Coach Brake", "\\Locos", " #5 Tank",
+                                        " #6 Tender", " Loco"}));
+}
+
 TEST_F(WorkspaceCommandsTest, DeleteTakesEveryModelOfTheFileOutOfTreeAndIndex)
 {
     host_.ExpectMessage("Delete: " + Stored("Stock/Coaches/coach.stk") + "?", MessageAnswer::Yes);

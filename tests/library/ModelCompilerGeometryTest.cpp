@@ -1,11 +1,15 @@
 #include "library/ModelCompiler.h"
 
+#include "library/LibraryEntry.h"
+#include "library/ModelParser.h"
+
 #include "tests/library/ModelCompilerFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -174,6 +178,46 @@ TEST_F(ModelCompilerGeometryTest, StripsMakeATriangleForEveryPointAfterTheSecond
         EXPECT_EQ(group.vertices[i].position, expected[i]) << i;
     EXPECT_EQ(group.vertices[0].word6, 0xFF0A141Eu);
     EXPECT_EQ(cache.main.placements.size(), 1u);
+}
+
+// The program draws a fill from its compiled model, the editor's preview
+// from the fill as either program's reader reads it: both take its colour
+// alike, however its three numbers are parted.
+TEST_F(ModelCompilerGeometryTest, ThePreviewsReaderTakesAFillsColourAsTheCompilerDoes)
+{
+    for (const char* colour : {"200 40 40", "200,40,40", "200.40.40", "200/40/40", "200\t40 40"})
+    {
+        SCOPED_TRACE(colour);
+        const std::string text =
+            "name T\nfill -120 0 90 -120 650 90 -120 650 210 -120 0 210 " + std::string(colour) + " =\n";
+        const cCachedGroup compiled = OnlyGroup(Compile(text));
+        ASSERT_FALSE(compiled.vertices.empty());
+        EXPECT_EQ(compiled.vertices[0].word6, 0xFFC82828u);
+        for (const ModelDialect dialect : {ModelDialect::Vireon, ModelDialect::Modelsmithy})
+        {
+            cLibraryEntry entry;
+            entry.ReadModelText(text, dialect);
+            ASSERT_NE(entry.GetFirstPart(), nullptr);
+            EXPECT_EQ(entry.GetFirstPart()->colour, (std::array<std::uint8_t, 4>{200, 40, 40, 0}));
+        }
+    }
+    // The wagon whose first side is written with blanks, the others with
+    // commas: the preview draws it as the wagon of commas alone.
+    const std::string blanks =
+        ReadWholeFile(std::filesystem::path(VIREON_TEST_DATA) / "reproducers" /
+                      "modelsmithy_preview-blank-separated-fill-colour-drawn-black.stk");
+    std::string commas = blanks;
+    commas.replace(commas.find("200 40 40"), 9, "200,40,40");
+    const auto colours = [](const std::string& text)
+    {
+        cLibraryEntry wagon;
+        wagon.ReadModelText(text, ModelDialect::Modelsmithy);
+        std::vector<std::array<std::uint8_t, 4>> colours;
+        for (const cModelPart* part = wagon.GetFirstPart(); part != nullptr; part = part->next)
+            colours.push_back(part->colour);
+        return colours;
+    };
+    EXPECT_EQ(colours(blanks), colours(commas));
 }
 
 TEST_F(ModelCompilerGeometryTest, AStripTurnsToTheSkinAtItsFirstTextureCoordinates)

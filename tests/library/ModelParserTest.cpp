@@ -9,6 +9,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -480,6 +483,45 @@ TEST(ModelParserTest, TheEditorsReaderDiffers)
     EXPECT_EQ(control.linkSectionTo, 20);
     EXPECT_FLOAT_EQ(control.angle, 5.0f);
     EXPECT_EQ(control.name, "Lever");
+}
+
+// A plate's label tag <number ...> names what the plate shows, the
+// vehicle's number; the word in it is no "number" line, whether the model is
+// read whole or only its header is, when its fills are passed over byte by
+// byte. The model reads its number as it does without the tags.
+TEST(ModelParserTest, WordsInsideAFillsLabelTagAreNoKeywords)
+{
+    std::ifstream file(std::filesystem::path(VIREON_TEST_DATA) / "reproducers" /
+                           "stock_header-number-word-inside-a-plate-tag-taken-as-the-vehicle-number.stk",
+                       std::ios::binary);
+    const std::string plated{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    ASSERT_NE(plated.find("= <number x"), std::string::npos);
+    const auto withoutTags = [](std::string text)
+    {
+        for (std::size_t at = text.find(" <"); at != std::string::npos; at = text.find(" <"))
+            text.erase(at, text.find('>', at) + 1 - at);
+        return text;
+    };
+    const std::string numberLast =
+        "name Plates First\nfill 0 0 0 1 0 0 1 0 1 0 0 1 0 0 0 = <number x 9 0.5>\n"
+        "fill 0 0 0 1 0 0 1 0 1 0 0 1 0 0 0 <custom unitnumber 5>\n"
+        "number 12-20 ABC %d\n[end]\n";
+    for (const std::string& text : {plated, numberLast})
+    {
+        for (const bool geometry : {false, true})
+        {
+            SCOPED_TRACE(text.substr(0, text.find('\n')) + (geometry ? ", whole" : ", header"));
+            const Parsed withTags = Parse(text, geometry);
+            const Parsed plain = Parse(withoutTags(text), geometry);
+            EXPECT_EQ(withTags.entry->numberText, plain.entry->numberText);
+            EXPECT_EQ(withTags.entry->numberRange, plain.entry->numberRange);
+            EXPECT_EQ(withTags.entry->GetParam(10, 0.0f), 0.0f) << "no unit number either";
+        }
+    }
+    EXPECT_EQ(Parse(plated, false).entry->numberRange, (std::array<int, 2>{4711, 0}));
+    const Parsed last = Parse(numberLast, false);
+    EXPECT_EQ(last.entry->numberText, "ABC %d");
+    EXPECT_EQ(last.entry->numberRange, (std::array<int, 2>{12, 20}));
 }
 
 TEST(ModelParserTest, TheEntrysOwnParseUsesTheProgramsReader)

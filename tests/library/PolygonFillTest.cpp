@@ -197,6 +197,10 @@ TEST(PolygonFillTest, QuotedTexturesAndColours)
         {"255.128.0", {255, 128, 0, 0}},
         {"255,128,0", {255, 128, 0, 0}},
         {"255/128/0", {255, 128, 0, 0}},
+        // A whole number first after the corners begins the colour, as the
+        // model compiler reads it, blanks between its numbers or not.
+        {"255 128 0", {255, 128, 0, 0}},
+        {"255 128,0 =", {255, 128, 0, 0}},
         {".brown", {128, 64, 0, 0}},
         {".Sky", {10, 20, 30, 0}},
         // Letters of an unknown name are not read as attributes.

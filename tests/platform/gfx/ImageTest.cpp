@@ -242,6 +242,21 @@ std::string GreyPng(int width, int height, int rows)
     return "\x89PNG\r\n\x1A\n" + chunk("IHDR", header) + chunk("IDAT", packed) + chunk("IEND", "");
 }
 
+// The JPEG with a second frame header of 8 x 8 before its end, as the
+// reproducers' map_picture-jpeg-with-a-second-small-frame-header-generator.py
+// writes it.
+std::string WithSecondSmallFrame(std::string jpeg)
+{
+    jpeg.insert(jpeg.size() - 2,
+                "\xFF\xC0" + Word(11) + '\x08' + Word(8) + Word(8) + std::string("\x01\x01\x11\x00", 4));
+    return jpeg;
+}
+
+std::string Reproducer(const char* name)
+{
+    return ReadWholeFile(std::filesystem::path(VIREON_TEST_DATA) / "reproducers" / name);
+}
+
 } // namespace
 
 // Checked against what their files can hold before room is made for their
@@ -256,17 +271,31 @@ TEST(ImageTest, PicturesWhoseFilesCannotHoldTheirPixelsAreRefused)
         bool decodes;
     } cases[] = {
         {"gif: one pixel on an 8192 x 8192 screen",
-         ReadWholeFile(std::filesystem::path(VIREON_TEST_DATA) / "reproducers" /
-                       "map_picture-35-byte-gif-one-pixel-frame-decoded-to-64-Mpixels.gif"),
-         false},
+         Reproducer("map_picture-35-byte-gif-one-pixel-frame-decoded-to-64-Mpixels.gif"), false},
         {"gif: an 8192 x 8192 screen and no frame", OnePixelGif(8192, 8192, false), false},
         {"gif: one pixel on a screen of one", OnePixelGif(1, 1, true), true},
-        {"gif: one pixel on a screen of 2048, within what two codes can give", OnePixelGif(2048, 1, true), true},
+        {"gif: one pixel on a screen of 2048, within what two codes can give", OnePixelGif(2048, 1, true),
+         true},
         {"jpeg: 8192 x 8192 and no data", ProgressiveJpeg(8192, 8192, 0, 1, false), false},
-        {"jpeg: 8192 x 8192, a bit for every other block", ProgressiveJpeg(8192, 8192, 65536, 1, false), false},
+        {"jpeg: 8192 x 8192, a bit for every other block", ProgressiveJpeg(8192, 8192, 65536, 1, false),
+         false},
         {"jpeg: 256 x 256, a bit for every block", ProgressiveJpeg(256, 256, 128, 1, false), true},
         {"jpeg: arithmetic coded, 8192 x 8192 and no data", ProgressiveJpeg(8192, 8192, 0, 1, true), false},
+        {"jpeg: arithmetic coded, 8192 x 8192 in one byte",
+         Reproducer("map_picture-97-byte-arithmetic-jpeg-decoded-to-8192x8192.jpg"), false},
+        {"jpeg: arithmetic coded, 91 x 91 in one byte", ProgressiveJpeg(91, 91, 1, 1, true), false},
+        {"jpeg: arithmetic coded, 90 x 90 in one byte", ProgressiveJpeg(90, 90, 1, 1, true), true},
+        // The decoders read the first header, the one that counts.
+        {"jpeg: 8192 x 8192 in one byte, then a second frame of 8 x 8",
+         Reproducer("map_picture-154-byte-jpeg-with-a-second-8x8-frame-header-decoded-at-8192x8192.jpg"),
+         false},
+        {"jpeg: progressive 8192 x 8192 of 100 scans, then a second frame of 8 x 8",
+         WithSecondSmallFrame(ProgressiveJpeg(8192, 8192, 1, 99, false)), false},
+        {"jpeg: 256 x 256, a bit for every block, then a second frame",
+         WithSecondSmallFrame(ProgressiveJpeg(256, 256, 128, 1, false)), false},
         {"png: 8192 x 8192 of one row", GreyPng(8192, 8192, 1), false},
+        {"png: 8192 x 8192 of one row, then a second header of 1 x 1",
+         Reproducer("map_picture-134-byte-png-with-a-second-1x1-header-decoded-at-8192x8192.png"), false},
         {"png: 256 x 256 of every row", GreyPng(256, 256, 256), true},
     };
     TemporaryFolder folder;
@@ -274,6 +303,14 @@ TEST(ImageTest, PicturesWhoseFilesCannotHoldTheirPixelsAreRefused)
     {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(DecodeImageFile(folder.Write("picture", c.file)).has_value(), c.decodes);
+        // Refused by the check, not by the decoder after it has made the
+        // pixels.
+        const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(c.file.data()),
+                                                  c.file.size());
+        const bool held = IsJpeg(bytes)  ? JpegHoldsItsPixels(bytes)
+                          : IsPng(bytes) ? PngHoldsItsPixels(bytes)
+                                         : GifHoldsItsPixels(bytes);
+        EXPECT_EQ(held, c.decodes);
     }
 }
 
