@@ -25,7 +25,7 @@ protected:
     ScriptObjectValuesTest()
     {
         folder_.Write("Stock/loco.stk",
-                      "name Loco\nmax 50 mph\nte 200 kn\npower 1000 kw\nweight 80 tonnes\nlength 20 m\n");
+                      "name Loco\nmax 50 mph\nte 200 kn\npower 1000 kw\nweight 80 tonnes\nmetric\nlength 2000\n");
         StockIndex.Load();
         Load("train tr;\ntrain other;\ntrain rear;\nlink lk;\nnode nd;\nsignal sg;\nTerrainPoint pt;\npanel pn;", "");
     }

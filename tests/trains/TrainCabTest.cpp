@@ -157,15 +157,22 @@ TEST_F(TrainCabTest, ControlsSetElsewhereMoveTheSliders)
 TEST_F(TrainCabTest, TheBrakeHandleSoundsAsItPassesTheLapPosition)
 {
     folder_.Write("Stock/sounding.stk", "name Sounding\nmetric\nlength 2000\nweight 80 tonnes\npower 1500 kw\n"
-                                        "max 60 mph\nloco\ncab\n<sound>\n<brakes release=\"hiss\" apply=\"squeak\"/>\n"
-                                        "</sound>\n");
-    StockIndex.Load();
+                                        "max 60 mph\n<sound>\n<brakes release=\"hiss\" apply=\"squeak\"/>\n</sound>\n"
+                                        "loco\ncab\n");
+    StockIndex.Rebuild();
     const auto line = StraightLine(2, 100.0f);
     train_ = Train({"Sounding"}, line[0], line[1], 40.0f);
+    ASSERT_NE(train_->GetLibraryEntry(), nullptr);
+    ASSERT_NE(train_->GetLibraryEntry()->GetSoundSection(), nullptr);
+    // Heard from beside the train.
+    const float x = line[0]->GetX();
+    const float y = line[0]->GetY() + 40.0f;
+    train_->SetBogiePoint(0, x, y + 7.0f, 0.0f);
+    train_->SetBogiePoint(1, x, y - 7.0f, 0.0f);
     RecordingSoundSlots device;
     RecordingView view;
     view.SetSoundSlots(&device);
-    view.SetCameraEye({line[0]->GetX(), 2.0f, line[0]->GetY() + 40.0f});
+    view.SetCameraEye({x + 5.0f, 2.0f, y});
     Document().AddView(&view);
     train_->OpenCab(nullptr);
 

@@ -2,6 +2,7 @@
 
 #include "app/Cell.h"
 #include "app/DisplayRanges.h"
+#include "app/LayoutGlobals.h"
 #include "render/RenderObject.h"
 #include "render/TreeBillboards.h"
 #include "terrain/SceneryItem.h"
@@ -261,7 +262,13 @@ TEST_F(TreeBlockTest, TreesOfAMergedOlderLayoutJoinTheBlockBuiltThere)
     ASSERT_EQ(BlockAt(originX, originY)->GetTreeCount(), 0);
 
     TemporaryFolder folder;
-    ASSERT_TRUE(document.MergeFile(folder.Write("older.trk3", file.Bytes()).string()));
+    ProgramBuild = file.build;
+    const bool merged = document.MergeFile(folder.Write("older.trk3", file.Bytes()).string());
+    // What the read of an older file leaves for the tests after this one.
+    ProgramBuild = 0;
+    LayoutFileVersion = CurrentLayoutFileVersion;
+    ResetDisplayRanges();
+    ASSERT_TRUE(merged) << ::testing::PrintToString(host.Messages());
 
     EXPECT_EQ(BlockAt(originX, originY), nullptr) << "built again, with the merged tree";
     EXPECT_NE(BlockAt(originX + 250.0f, originY), nullptr);
