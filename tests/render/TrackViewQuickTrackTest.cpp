@@ -138,6 +138,24 @@ TEST_F(TrackViewQuickTrackTest, TrackAlreadyBesideTheLineEndsTheWalk)
     EXPECT_EQ(view_.GetLastClickedPoint(), (std::array<float, 2>{line[2]->GetX(), line[2]->GetY()}));
 }
 
+TEST_F(TrackViewQuickTrackTest, ALineEndWithNoRoomForTheLinkEndsTheWalk)
+{
+    const auto line = StraightLine(4, 50.0f);
+    // On the right beside the first node, a line end whose four links all
+    // leave northwards: the parallel link would need a fifth.
+    cNode* full = AddNode(Base + Spacing, Base);
+    for (const float dx : {-1.5f, -0.5f, 0.5f, 1.5f})
+        Lay(full, AddNode(Base + Spacing + dx, Base + 20.0f));
+    ASSERT_NE(full->GetLink(0, 3), nullptr);
+
+    QuickTrackAt(line[0]);
+
+    EXPECT_EQ(Status(), std::vector<std::string>{"QT S1a"});
+    EXPECT_EQ(host_.Messages(), std::vector<std::string>{"Error - too many links on node"});
+    EXPECT_EQ(Beside(line, Spacing)[1], nullptr);
+    EXPECT_EQ(Beside(line, Spacing)[2], nullptr) << "the line does not go on past the refused link";
+}
+
 TEST_F(TrackViewQuickTrackTest, AParallelLineEndingBesideTheNodeIsContinuedTheOtherWay)
 {
     const auto line = StraightLine(4, 100.0f);
