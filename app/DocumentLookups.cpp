@@ -26,8 +26,6 @@ constexpr float BlockSearchDistance = 99999.0f;
 // A node this close to a point stands at that point.
 constexpr float NodeSnapDistance = 2.0f;
 constexpr float ForcedNodeDistance = 0.05f;
-// The shortest link laid unless forced.
-constexpr float ShortestLink = 2.0f;
 
 // The offsets of the eight cells around a point, in the order scenery is
 // looked for there.

@@ -273,6 +273,8 @@ public:
 
     // Placement.
     //
+    // The shortest link laid unless forced.
+    static constexpr float ShortestLink = 2.0f;
     // Lays one link from the start point to the end point and answers its
     // length, or 0.0 when nothing was laid (shorter than 2.0 unless forced,
     // no cell there, or both ends on one node). Unless forced, an end within

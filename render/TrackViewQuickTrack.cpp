@@ -152,9 +152,12 @@ void CTrackView::OnQuickTrack()
         const PlanPoint to = Beside(current->GetX(), current->GetY(), along, offset);
         if (document_->FindNearestNode(to.x, to.y, QuickTrackNodeReach) != nullptr)
             break;
-        // A node that cannot take the link ends the parallel track there.
+        // A link too short to lay is passed over and the line goes on from
+        // its end; one that a node has no room for ends the line there.
+        const bool tooShort = Distance(from, to) < cTrackDoc::ShortestLink;
         if (document_->LayLink(from.x, from.y, previousHeight, to.x, to.y, current->GetHeight(),
-                               trackLayingSettings_, false) <= 0.0f)
+                               trackLayingSettings_, false) <= 0.0f &&
+            !tooShort)
             break;
         from = to;
         if (current->IsJunction())

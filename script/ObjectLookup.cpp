@@ -75,6 +75,7 @@ std::uint64_t LookupObject(cScript& script, std::string_view lookup, const std::
                             FirstSignalAt(NodeNear(*document, WholeNumber(arguments, 0), WholeNumber(arguments, 1))));
     if (lookup == "si")
         return objects.IdOf(Kind::Signal, document->FindSignalByName(Text(arguments, 0)));
+    // Evaluated as a signal's position is.
     if (lookup == "n")
         return objects.IdOf(Kind::Node, NodeNear(*document, Number(arguments, 0), Number(arguments, 1)));
     if (lookup == "nc")
@@ -86,6 +87,7 @@ std::uint64_t LookupObject(cScript& script, std::string_view lookup, const std::
         return objects.IdOf(Kind::Node, NodeAtMarker(*document, script, lookup == "nm" ? 1 : 2));
     if (lookup == "p")
         return objects.IdOf(Kind::Panel, PanelNamed(*document, Text(arguments, 0)));
+    // Evaluated as a signal's position is, the height too.
     if (lookup == "fl")
         return objects.IdOf(Kind::Link, document->FindLinkNearWithHeight(static_cast<float>(Number(arguments, 0)),
                                                                          static_cast<float>(Number(arguments, 1)),

@@ -253,6 +253,9 @@ std::string ValueSubstitution::StringFunction(std::string_view name, std::string
     if (const std::size_t comma = text.rfind(','); comma != std::string_view::npos)
     {
         afterComma = text.substr(comma + 1);
+        // The count is evaluated, as a Divide's count and a signal's position
+        // are, so that arithmetic in it gives its result rather than the
+        // number it starts with.
         count = EvaluateIntText(std::string(afterComma), afterComma.find('"') != std::string_view::npos);
         text = text.substr(0, comma);
     }

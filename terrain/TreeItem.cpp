@@ -48,6 +48,10 @@ std::unique_ptr<cTreeItem> cTreeItem::MakeFromScenery(const cSceneryItem& item)
     auto tree = std::make_unique<cTreeItem>(item.GetTypeId());
     tree->SetPosition(item.GetX(), item.GetY(), item.GetZ());
     tree->SetSize(item.GetP1(), item.GetP2());
+    // The far trees there are drawn from what their block took when it was
+    // built; a tree that arrives later (a merged layout's) must be in it.
+    if (cTrackDoc* document = item.GetDocument())
+        document->InvalidateTreeBlock(item.GetX(), item.GetY());
     return tree;
 }
 

@@ -21,7 +21,7 @@ double ElectricTraction(const TrainMotion& train, VehicleDynamics& head, Vehicle
 {
     const StockDynamics& stock = *vehicle.stock;
     const ElectricMeters meters =
-        UpdateElectricMeters(stock, train, vehicle.Param(VehicleParam::Revolutions), dt);
+        UpdateElectricMeters(head.stock, train, vehicle.Param(VehicleParam::Revolutions), dt);
     vehicle.Param(VehicleParam::Revolutions) = meters.notch;
     vehicle.Param(VehicleParam::Ammeter) = meters.ammeter;
 

@@ -164,7 +164,7 @@ double KeepPlausibleEffort(double effort)
     return effort > -100.0 && effort < 99999.0 ? effort : 0.0;
 }
 
-ElectricMeters UpdateElectricMeters(const StockDynamics& stock, const TrainMotion& train, float notch,
+ElectricMeters UpdateElectricMeters(const StockDynamics* headStock, const TrainMotion& train, float notch,
                                     float dt)
 {
     const int power = train.Control(CabControl::Power);
@@ -173,7 +173,7 @@ ElectricMeters UpdateElectricMeters(const StockDynamics& stock, const TrainMotio
     const float speedPercent =
         train.maxSpeed != 0.0f ? std::fabs(train.speed) * 100.0f / train.maxSpeed : 0.0f;
     meters.ammeter = std::clamp(meters.notch * 10.0f / (speedPercent + 0.001f), 0.0f, 100.0f);
-    if (stock.masterController)
+    if (headStock != nullptr && headStock->masterController)
     {
         const int position = SelectorPosition(train.Control(CabControl::Direction));
         if (position == SelectorOff || position == SelectorNeutral)

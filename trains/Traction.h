@@ -69,7 +69,9 @@ struct ElectricMeters
     float ammeter = 0.0f;
 };
 
-ElectricMeters UpdateElectricMeters(const StockDynamics& stock, const TrainMotion& train, float notch,
+// The meters read the train's controls, so the leading vehicle's direction
+// selector decides: off or neutral there reads nothing on every vehicle.
+ElectricMeters UpdateElectricMeters(const StockDynamics* headStock, const TrainMotion& train, float notch,
                                     float dt);
 
 struct SteamBoiler

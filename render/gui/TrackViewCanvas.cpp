@@ -366,8 +366,9 @@ void TrackViewCanvas::OnKeyDown(wxKeyEvent& event)
     if (CTrain* train = view_.GetFollowedTrain();
         train != nullptr && cabKey != 0 && !event.ControlDown() && !event.AltDown())
         train->CabKeyboard(cabKey);
+    leftControl_.Follow(event);
     int flags = 0;
-    const int key = ViewKeyCode(event, flags);
+    const int key = ViewKeyCode(event, leftControl_, flags);
     const bool letter = key >= 'A' && key <= 'Z';
     // Alt with a letter opens a menu; the view never sees it.
     if (key == 0 || (letter && event.AltDown()))
@@ -384,8 +385,9 @@ void TrackViewCanvas::OnKeyDown(wxKeyEvent& event)
 
 void TrackViewCanvas::OnKeyUp(wxKeyEvent& event)
 {
+    leftControl_.Follow(event);
     int flags = 0;
-    view_.OnKeyUp(ViewKeyCode(event, flags));
+    view_.OnKeyUp(ViewKeyCode(event, leftControl_, flags));
     event.Skip();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/gfx/Surface.h"
 #include "render/ViewWindow.h"
+#include "render/gui/ViewKeyCodes.h"
 
 #include <wx/glcanvas.h>
 #include <wx/timer.h>
@@ -77,6 +78,7 @@ private:
     void PassSizeToView();
 
     CTrackView& view_;
+    LeftControlKey leftControl_;
     wxTimer timer_;
     std::function<void()> afterTick_;
     bool activated_ = false;

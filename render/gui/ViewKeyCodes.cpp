@@ -4,9 +4,31 @@
 
 #include <wx/event.h>
 
-int ViewKeyCode(const wxKeyEvent& event, int& flags)
+namespace
 {
-    flags = (event.ShiftDown() ? vk::ShiftHeldFlag : 0) | (event.ControlDown() ? vk::ControlHeldFlag : 0);
+
+// The key symbol of the left Ctrl key, as the toolkit's raw key code gives it.
+constexpr wxUint32 LeftControlSymbol = 0xffe3;
+
+} // namespace
+
+void LeftControlKey::Follow(const wxKeyEvent& event)
+{
+    if (event.GetKeyCode() == WXK_CONTROL)
+    {
+        if (event.GetRawKeyCode() == LeftControlSymbol)
+            held_ = event.GetEventType() == wxEVT_KEY_DOWN;
+    }
+    else if (!event.ControlDown())
+    {
+        // Let go while another window had the keyboard.
+        held_ = false;
+    }
+}
+
+int ViewKeyCode(const wxKeyEvent& event, const LeftControlKey& leftControl, int& flags)
+{
+    flags = (event.ShiftDown() ? vk::ShiftHeldFlag : 0) | (leftControl.Held() ? vk::ControlHeldFlag : 0);
     const int key = event.GetKeyCode();
     switch (key)
     {

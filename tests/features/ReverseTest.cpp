@@ -7,7 +7,9 @@
 #include "platform/core/Archive.h"
 #include "tests/features/ArrivingTrain.h"
 #include "tests/network/NetworkFixture.h"
+#include "tests/support/RecordingView.h"
 #include "tests/support/RecordingScript.h"
+#include "tests/trains/StandIns.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +102,21 @@ TEST_F(ReverseTest, MatchingTrainWaitsAndTurnsRound)
         EXPECT_EQ(script->GetFunctionRuns().back().train, last);
         EXPECT_EQ(script->GetFunctionRuns().back().location, "Terminus");
     }
+}
+
+TEST_F(ReverseTest, TrainDrivenFromItsCabIsToldToReverseAndLeftToItsDriver)
+{
+    CTrain* train = PlaceTrain(Document(), Base, Base, "Local", 3);
+    train->SetCabDialog(OpenCab());
+    RecordingView view;
+
+    reverser_->OnTrain(train, 1, 1, &view);
+
+    EXPECT_EQ(view.GetCabInstruction(), "Reverse");
+    EXPECT_EQ(train->GetHead(), train);
+    EXPECT_EQ(train->GetStateCode(), CTrain::StateRunning);
+    EXPECT_EQ(train->GetLocation(), "Terminus");
+    train->SetCabDialog(nullptr);
 }
 
 TEST_F(ReverseTest, HeadwayKeepsDeparturesApart)

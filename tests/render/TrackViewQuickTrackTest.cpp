@@ -104,6 +104,58 @@ TEST_F(TrackViewQuickTrackTest, AtAJunctionTheLinkBesideItIsLaidAndTheWalkStops)
     EXPECT_EQ(left[4], nullptr);
 }
 
+TEST_F(TrackViewQuickTrackTest, ALinkTooShortToLayIsPassedOverAndTheLineGoesOn)
+{
+    // The first node is 1.5 m from the next: the link beside them is too
+    // short to lay.
+    std::vector<cNode*> line{AddNode(Base, Base), AddNode(Base, Base + 1.5f), AddNode(Base, Base + 50.0f),
+                             AddNode(Base, Base + 100.0f)};
+    for (std::size_t i = 1; i < line.size(); ++i)
+        Lay(line[i - 1], line[i]);
+
+    QuickTrackAt(line[0]);
+
+    const std::vector<cNode*> left = Beside(line, -Spacing);
+    EXPECT_EQ(left[0], nullptr);
+    ASSERT_NE(left[1], nullptr);
+    EXPECT_TRUE(Joined(left[1], left[2]));
+    EXPECT_TRUE(Joined(left[2], left[3]));
+}
+
+TEST_F(TrackViewQuickTrackTest, TrackAlreadyBesideTheLineEndsTheWalk)
+{
+    const auto line = StraightLine(4, 50.0f);
+    cNode* standing = AddNode(line[2]->GetX() - Spacing + 1.0f, line[2]->GetY());
+
+    QuickTrackAt(line[0]);
+
+    const std::vector<cNode*> left = Beside(line, -Spacing);
+    EXPECT_TRUE(Joined(left[0], left[1]));
+    EXPECT_FALSE(Joined(left[1], standing));
+    EXPECT_EQ(standing->GetLink(0, 0), nullptr);
+    EXPECT_EQ(standing->GetLink(1, 0), nullptr);
+    EXPECT_EQ(left[3], nullptr);
+    EXPECT_EQ(view_.GetLastClickedPoint(), (std::array<float, 2>{line[2]->GetX(), line[2]->GetY()}));
+}
+
+TEST_F(TrackViewQuickTrackTest, ALineEndWithNoRoomForTheLinkEndsTheWalk)
+{
+    const auto line = StraightLine(4, 50.0f);
+    // On the right beside the first node, a line end whose four links all
+    // leave northwards: the parallel link would need a fifth.
+    cNode* full = AddNode(Base + Spacing, Base);
+    for (const float dx : {-1.5f, -0.5f, 0.5f, 1.5f})
+        Lay(full, AddNode(Base + Spacing + dx, Base + 20.0f));
+    ASSERT_NE(full->GetLink(0, 3), nullptr);
+
+    QuickTrackAt(line[0]);
+
+    EXPECT_EQ(Status(), std::vector<std::string>{"QT S1a"});
+    EXPECT_EQ(host_.Messages(), std::vector<std::string>{"Error - too many links on node"});
+    EXPECT_EQ(Beside(line, Spacing)[1], nullptr);
+    EXPECT_EQ(Beside(line, Spacing)[2], nullptr) << "the line does not go on past the refused link";
+}
+
 TEST_F(TrackViewQuickTrackTest, AParallelLineEndingBesideTheNodeIsContinuedTheOtherWay)
 {
     const auto line = StraightLine(4, 100.0f);

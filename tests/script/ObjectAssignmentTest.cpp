@@ -36,15 +36,17 @@ TEST_F(ObjectAssignmentTest, NodesByPositionToolAndReference)
     View().SetCurrentNode(Line(2));
     View().SetMarker(1, Base + 301.0f, Base + 1.0f);
     View().SetMarker(2, Base + 150.0f, Base);
-    Run("node a;\nnode b;\nnode c;\nnode d;\nnode e;\nnode f;",
+    // Arithmetic in the position is worked out.
+    Run("node a;\nnode b;\nnode c;\nnode d;\nnode e;\nnode f;\nnode g;\nint x;",
         "a = Document.GetNode(1101, 1000.5);\nb = Document.GetCurrentNode();\nc = Document.GetMarker1();\n"
-        "d = Document.GetMarker2();\ne = a;\nf = 5;");
+        "d = Document.GetMarker2();\ne = a;\nf = 5;\nx = 1000;\ng = Document.GetNode(x + 200, 999 + 1);");
     EXPECT_EQ(Held<cNode>("a", Kind::Node), Line(1));
     EXPECT_EQ(Held<cNode>("b", Kind::Node), Line(2));
     EXPECT_EQ(Held<cNode>("c", Kind::Node), Line(3));
     // No node within 2.0 of the second marker.
     EXPECT_EQ(Held<cNode>("d", Kind::Node), nullptr);
     EXPECT_EQ(Held<cNode>("e", Kind::Node), Line(1));
+    EXPECT_EQ(Held<cNode>("g", Kind::Node), Line(2));
     EXPECT_EQ(Output(), "Invalid use of Node.\r\n");
 }
 
@@ -60,8 +62,10 @@ TEST_F(ObjectAssignmentTest, NodeLookupsWithoutAViewSayNothingIsThere)
 TEST_F(ObjectAssignmentTest, Links)
 {
     cSignal* signal = AddSignal(Line(1));
-    Load("link a;\nlink b;\nlink c;\nlink d;\nnode n;\nsignal s;",
-         "a = n.GetLink(0, 0);\nb = s.GetRearLink();\nc = s.GetAdvanceLink();\nd = a;\n");
+    // The position of a link looked up by place is worked out too.
+    Load("link a;\nlink b;\nlink c;\nlink d;\nlink e;\nnode n;\nsignal s;\nint x;",
+         "a = n.GetLink(0, 0);\nb = s.GetRearLink();\nc = s.GetAdvanceLink();\nd = a;\nx = 1000;\n"
+         "e = Document.FindLink(x + 250, 1000, 1 - 1);\n");
     Bind("n", Kind::Node, Line(0));
     Bind("s", Kind::Signal, signal);
     Bind("d", Kind::Link, LineLink(2));
@@ -72,6 +76,7 @@ TEST_F(ObjectAssignmentTest, Links)
     EXPECT_NE(Held<cLink>("b", Kind::Link), Held<cLink>("c", Kind::Link));
     // A link variable is not copied from another and keeps its link.
     EXPECT_EQ(Held<cLink>("d", Kind::Link), LineLink(2));
+    EXPECT_EQ(Held<cLink>("e", Kind::Link), LineLink(2));
     EXPECT_EQ(Output(), "Invalid link assignment.\r\n");
 }
 

@@ -57,6 +57,7 @@ TEST_F(ValueSubstitutionTest, ValuesAreNeverScannedForTokens)
 TEST_F(ValueSubstitutionTest, StringFunctions)
 {
     Cell(7).text = "hello";
+    Cell(5).integer = 1;
     const struct
     {
         const char* expression;
@@ -67,6 +68,8 @@ TEST_F(ValueSubstitutionTest, StringFunctions)
         {"InStr(s,\"z\")", "-1"},    {"InStr(s,\"l\")", "2"},
         {"Left(s,99)", "\"hello\""}, {"Right(s,-2)", "\"\""},
         {"Mid(s,9)", "\"\""},        {"Len(\"a,b\")", "1"},
+        // The count is an expression.
+        {"Left(s,2+1)", "\"hel\""},  {"Mid(s,a*2)", "\"llo\""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Substitute(c.expression), c.expected) << c.expression;

@@ -172,6 +172,53 @@ TEST(ConsistDynamicsTest, TractionByStockAndAws)
     EXPECT_EQ(head.Param(VehicleParam::SlipRatio), 0.0f);
 }
 
+TEST(ConsistDynamicsTest, LeadingSelectorDecidesTheMetersOfEveryElectricVehicle)
+{
+    TrainMotion train; // selector at 66: neutral
+    train.speed = 10.0f;
+    train.maxSpeed = 40.0f;
+    train.controls[CabControl::Power] = 100;
+    StockDynamics plain = ElectricStock(2000);
+    StockDynamics fitted = ElectricStock(2000);
+    fitted.masterController = true;
+
+    // A vehicle's own selector still decides its effort; only the meters
+    // follow the leading one.
+    struct Case
+    {
+        const StockDynamics* head;
+        const StockDynamics* trailing;
+        bool metersRead;
+        bool pulls;
+    };
+    const Case cases[] = {
+        {&plain, &fitted, true, false},
+        {&fitted, &plain, false, true},
+        {&fitted, &fitted, false, false},
+        {nullptr, &fitted, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "head fitted " << (c.head == &fitted) << ", trailing fitted "
+                                        << (c.trailing == &fitted));
+        VehicleDynamics head = c.head != nullptr ? Released(*c.head) : VehicleDynamics{};
+        VehicleDynamics trailing = Released(*c.trailing);
+        trailing.Param(VehicleParam::Revolutions) = 40.0f;
+        const double effort = ComputeTraction(train, head, trailing, 0.5f);
+        EXPECT_EQ(trailing.Param(VehicleParam::Revolutions) > 0.0f, c.metersRead);
+        EXPECT_EQ(trailing.Param(VehicleParam::Ammeter) > 0.0f, c.metersRead);
+        EXPECT_EQ(effort > 0.0, c.pulls);
+    }
+
+    // Forward on the leading selector: a trailing vehicle without one reads.
+    train.controls[CabControl::Direction] = 100;
+    VehicleDynamics head = Released(fitted);
+    VehicleDynamics trailing = Released(plain);
+    trailing.Param(VehicleParam::Revolutions) = 40.0f;
+    ComputeTraction(train, head, trailing, 0.5f);
+    EXPECT_FLOAT_EQ(trailing.Param(VehicleParam::Revolutions), 55.0f);
+}
+
 TEST(ConsistDynamicsTest, BrakeForces)
 {
     TrainMotion train;

@@ -159,18 +159,18 @@ TEST(TractionTest, ImplausibleDieselEffortCountsAsNone)
 TEST(TractionTest, ElectricMetersFollowThePowerControl)
 {
     StockDynamics stock = ElectricStock(1000);
-    ElectricMeters meters = UpdateElectricMeters(stock, Moving(20.0f, 60), 40.0f, 0.5f);
+    ElectricMeters meters = UpdateElectricMeters(&stock, Moving(20.0f, 60), 40.0f, 0.5f);
     EXPECT_FLOAT_EQ(meters.notch, 45.0f);
     EXPECT_NEAR(meters.ammeter, 450.0f / 50.001f, 1e-4);
-    EXPECT_FLOAT_EQ(UpdateElectricMeters(stock, Moving(0.0f, 60), 40.0f, 0.5f).ammeter, 100.0f);
+    EXPECT_FLOAT_EQ(UpdateElectricMeters(&stock, Moving(0.0f, 60), 40.0f, 0.5f).ammeter, 100.0f);
 
     // A train of no maximum speed still gives a reading.
     TrainMotion unlimited = Moving(5.0f, 60);
     unlimited.maxSpeed = 0.0f;
-    EXPECT_FLOAT_EQ(UpdateElectricMeters(stock, unlimited, 40.0f, 0.5f).ammeter, 100.0f);
+    EXPECT_FLOAT_EQ(UpdateElectricMeters(&stock, unlimited, 40.0f, 0.5f).ammeter, 100.0f);
 
     stock.masterController = true; // in neutral at 66
-    meters = UpdateElectricMeters(stock, Moving(20.0f, 60), 40.0f, 0.5f);
+    meters = UpdateElectricMeters(&stock, Moving(20.0f, 60), 40.0f, 0.5f);
     EXPECT_EQ(meters.notch, 0.0f);
     EXPECT_EQ(meters.ammeter, 0.0f);
 }

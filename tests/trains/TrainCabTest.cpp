@@ -3,6 +3,8 @@
 #include "app/VRNMap.h"
 #include "signalling/PointIndicator.h"
 #include "signalling/Signal.h"
+#include "tests/support/RecordingSoundSlots.h"
+#include "tests/support/RecordingView.h"
 #include "trains/CabKeys.h"
 #include "trains/CabWindow.h"
 
@@ -150,6 +152,55 @@ TEST_F(TrainCabTest, ControlsSetElsewhereMoveTheSliders)
     EXPECT_EQ(log_.built[CabControl::Power], 10);
     // Setting the sliders only: the stock's sliders stay as they are.
     EXPECT_EQ(log_.builtFor, nullptr);
+}
+
+TEST_F(TrainCabTest, TheBrakeHandleSoundsAsItPassesTheLapPosition)
+{
+    folder_.Write("Stock/sounding.stk", "name Sounding\nmetric\nlength 2000\nweight 80 tonnes\npower 1500 kw\n"
+                                        "max 60 mph\n<sound>\n<brakes release=\"hiss\" apply=\"squeak\"/>\n</sound>\n"
+                                        "loco\ncab\n");
+    StockIndex.Rebuild();
+    const auto line = StraightLine(2, 100.0f);
+    train_ = Train({"Sounding"}, line[0], line[1], 40.0f);
+    ASSERT_NE(train_->GetLibraryEntry(), nullptr);
+    ASSERT_NE(train_->GetLibraryEntry()->GetSoundSection(), nullptr);
+    // Heard from beside the train.
+    const float x = line[0]->GetX();
+    const float y = line[0]->GetY() + 40.0f;
+    train_->SetBogiePoint(0, x, y + 7.0f, 0.0f);
+    train_->SetBogiePoint(1, x, y - 7.0f, 0.0f);
+    RecordingSoundSlots device;
+    RecordingView view;
+    view.SetSoundSlots(&device);
+    view.SetCameraEye({x + 5.0f, 2.0f, y});
+    Document().AddView(&view);
+    train_->OpenCab(nullptr);
+
+    struct Case
+    {
+        int before;
+        int after;
+        float brakePipe;
+        int releases;
+        int applications;
+    };
+    const Case cases[] = {
+        {10, 9, 0.0f, 1, 0},  {9, 8, 0.0f, 0, 0},   {9, 10, 30.0f, 0, 0},
+        {10, 11, 30.0f, 0, 1}, {10, 11, 20.0f, 0, 0}, {11, 12, 30.0f, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.before << " to " << c.after << ", pipe " << c.brakePipe);
+        train_->SetControl(CabControl::Brake, c.before);
+        log_.sliders[1] = {true, c.after, 100};
+        train_->SetParam(VehicleParam::BrakePipe, c.brakePipe);
+        device.ClearPlayed();
+        Tick();
+        EXPECT_EQ(train_->GetControl(CabControl::Brake), c.after);
+        EXPECT_EQ(device.PlayCount("hiss.wav"), c.releases);
+        EXPECT_EQ(device.PlayCount("squeak.wav"), c.applications);
+    }
+    Document().RemoveView(&view);
 }
 
 TEST_F(TrainCabTest, KeyXCancelsTheAwsWarning)

@@ -2,13 +2,16 @@
 
 #include "app/Cell.h"
 #include "app/DisplayRanges.h"
+#include "app/LayoutGlobals.h"
 #include "render/RenderObject.h"
 #include "render/TreeBillboards.h"
 #include "terrain/SceneryItem.h"
 #include "terrain/TreeBlockList.h"
 #include "terrain/TreeItem.h"
 #include "terrain/draw/TreeBlockDrawing.h"
+#include "tests/app/LayoutBytes.h"
 #include "tests/render/HeadlessTrackView.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <algorithm>
 #include <memory>
@@ -240,6 +243,38 @@ TEST_F(TreeBlockTest, PlacingATreeDropsOnlyTheBlockThatHoldsIt)
 
     document.ClearTreeBlocks();
     EXPECT_EQ(Blocks().Count(), 0u);
+}
+
+TEST_F(TreeBlockTest, TreesOfAMergedOlderLayoutJoinTheBlockBuiltThere)
+{
+    // A layout of the time when trees were scenery items: its tree comes as
+    // an item record with the tree flag.
+    LayoutBytes file;
+    file.version = LayoutVersion::OverlayPlan;
+    file.trees.clear();
+    const LayoutBytes::LooseItem& tree = file.looseItems[1];
+    const float originX = cTreeBlock::OriginOf(tree.x);
+    const float originY = cTreeBlock::OriginOf(tree.y);
+    LookNorthFrom(tree.x, tree.y - 300.0f);
+    Blocks().EnsureAt(originX, originY);
+    Blocks().EnsureAt(originX + 250.0f, originY);
+    BlockAt(originX, originY)->CollectTrees(document);
+    ASSERT_EQ(BlockAt(originX, originY)->GetTreeCount(), 0);
+
+    TemporaryFolder folder;
+    ProgramBuild = file.build;
+    const bool merged = document.MergeFile(folder.Write("older.trk3", file.Bytes()).string());
+    // What the read of an older file leaves for the tests after this one.
+    ProgramBuild = 0;
+    LayoutFileVersion = CurrentLayoutFileVersion;
+    ResetDisplayRanges();
+    ASSERT_TRUE(merged) << ::testing::PrintToString(host.Messages());
+
+    EXPECT_EQ(BlockAt(originX, originY), nullptr) << "built again, with the merged tree";
+    EXPECT_NE(BlockAt(originX + 250.0f, originY), nullptr);
+    cTreeBlock rebuilt(originX, originY);
+    rebuilt.CollectTrees(document);
+    EXPECT_EQ(rebuilt.GetTreeCount(), 1);
 }
 
 TEST_F(TreeBlockTest, BlocksWithinABlockOfTheCameraAreLeftToTheNearTrees)
