@@ -98,7 +98,9 @@ TEST_F(OperateFrameTest, TheWindowShowsTheFrameAndItsRegister)
         for (int column = 0; column < cTrainRegister::Columns; ++column)
         {
             if (column != cTrainRegister::Train && column != cTrainRegister::Line)
+            {
                 EXPECT_GT(register_.GetColSize(column), width) << "column " << column;
+            }
         }
     }
 }
