@@ -165,7 +165,12 @@ protected:
         view.SetCamera(X + 30.0f, 2.0f, Y, -100.0f, 0.0f, 0.0f);
         view.GetDevice()->UpdateProjection();
     }
-    ~TrainDrawingViewTest() override { UnloadLibrary(); }
+    ~TrainDrawingViewTest() override
+    {
+        // The vehicles go before the models they were made from.
+        document.OnNewDocument();
+        UnloadLibrary();
+    }
 
     CTrain* Vehicle(const std::string& text)
     {
