@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,7 @@ TEST(TrackTypeTest, TypeFileGivesPolygonsComponentsAndTrackValues)
     const std::unique_ptr<cTrackType> read =
         ReadType("name  Wood.3D \r\n"
                  "description Timber sleepers\n"
+                 "credit  Drawn by the works\tteam\r\n"
                  "metric\n"
                  "gauge 143\n"
                  "include 150 0 20 lamp post # a comment\n"
@@ -46,6 +48,7 @@ TEST(TrackTypeTest, TypeFileGivesPolygonsComponentsAndTrackValues)
     const cTrackType& type = *read;
     EXPECT_EQ(type.GetName(), "Wood.3D");
     EXPECT_EQ(type.GetDescription(), "Timber sleepers");
+    EXPECT_EQ(type.GetCredit(), "Drawn by the works") << "up to the first control byte";
     EXPECT_EQ(type.Length(), 1.0f);
     EXPECT_FLOAT_EQ(type.GetGauge(), 1.43f);
     const std::vector<const cModelPart*> parts = PartsOf(type);
@@ -99,6 +102,36 @@ TEST(TrackTypeTest, PolygonLinesKeepOrDropByTheirAngle)
             EXPECT_EQ(parts[0]->Corner(2)[0], 0.0f);
         }
     }
+}
+
+// The polygon reader stores v as 1 - v; a track type's polygons turn the
+// first pair back, so it reads as written, and leave the other pairs turned.
+TEST(TrackTypeTest, APolygonsFirstTexturePairKeepsItsVAsWritten)
+{
+    struct Case
+    {
+        std::string text;
+        std::array<float, 8> coordinates;
+    };
+    const std::vector<Case> cases = {
+        {"fill 1 2 3 4 5 6 7 8 9 10 11 12 @ 0.5 0.25 1 0.75 1 1 0 0\n", {0.5f, 0.25f, 1, 0.25f, 1, 0, 0, 1}},
+        {"sleeper 1 2 3 4 5 6 7 8 9 10 11 12 @ 0 0.1 1 0.1 1 0.9 0 0.9\n",
+         {0, 0.1f, 1, 0.9f, 1, 0.1f, 0, 0.1f}},
+        // track2: one pair only.
+        {"track2\nrail 1 2 3 4 5 6 @ 0.5 0.25\n", {0.5f, 0.25f, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        const std::unique_ptr<cTrackType> type = ReadType(c.text);
+        const std::vector<const cModelPart*> parts = PartsOf(*type);
+        ASSERT_EQ(parts.size(), 1u);
+        ASSERT_TRUE(parts[0]->textureCoordinates);
+        for (std::size_t i = 0; i < 8; ++i)
+            EXPECT_FLOAT_EQ((*parts[0]->textureCoordinates)[i], c.coordinates[i]) << i;
+    }
+    // Without coordinates there is nothing to turn.
+    EXPECT_FALSE(PartsOf(*ReadType("fill 1 2 3 4 5 6 7 8 9 10 11 12\n"))[0]->textureCoordinates);
 }
 
 TEST(TrackTypeTest, SceneryModelsAreKeptOnceFoundAndAskedAgainWhileMissing)

@@ -217,6 +217,21 @@ TEST_F(CachedModelTest, ALabelGroupTakesItsTextAndLoadsNoTexture)
     EXPECT_EQ(Cache().CountLoaded(), 0);
 }
 
+// A sub-object with a plate of its own keeps its text; one without carries
+// the head's, for its boards.
+TEST_F(CachedModelTest, ASubObjectsOwnPlateKeepsItsTextAndOneWithoutTakesTheHeads)
+{
+    const SectionSpec head{{{"<number 1 2 64.2/9.9.9:0>", 1, false, true}}, {}};
+    const std::unique_ptr<xCachedModel> model =
+        Load(Compile(head, {{"plate", {{{"<route 1 2 64.2/9.9.9:0>", 1, false, true}}, {}}},
+                            {"board", {{{"board.bmp"}}, {}}}}));
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model->FindSubObject("plate"), nullptr);
+    ASSERT_NE(model->FindSubObject("board"), nullptr);
+    EXPECT_EQ(model->FindSubObject("plate")->GetLabelText(), "<route 1 2 64.2/9.9.9:0>");
+    EXPECT_EQ(model->FindSubObject("board")->GetLabelText(), "<number 1 2 64.2/9.9.9:0>");
+}
+
 TEST_F(CachedModelTest, RefusedBuffersFailTheLoadAndLeaveNoObjectsBehind)
 {
     Device().refuseBuffers = true;

@@ -306,7 +306,9 @@ TEST_F(ScenePassesTest, ALargeLayoutDrawsTheNodesTheRuleGivesNodeByNode)
             const auto visible = [&](const cNode* n)
             { return view.IsVisibleWithin(n->GetX(), n->GetY(), n->GetHeight(), Range); };
             if (visible(link->GetStartNode()) || visible(link->GetEndNode()) || IsLinkInView(*link, view))
+            {
                 EXPECT_TRUE(Passes().GetLinks().Contains(link));
+            }
         }
         EXPECT_GT(drawn, 0);
         EXPECT_LT(drawn, Side * Side) << "every node drawn tells nothing";

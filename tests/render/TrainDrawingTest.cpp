@@ -2,17 +2,25 @@
 
 #include "app/Cell.h"
 #include "app/TrackDoc.h"
+#include "common/TextureRegistry.h"
+#include "library/LibraryEntry.h"
 #include "library/LibraryIndex.h"
 #include "network/Link.h"
 #include "network/Node.h"
 #include "network/TrackLayingSettings.h"
+#include "render/TextureCache.h"
 #include "tests/library/LibraryFixture.h"
+#include "tests/render/HeadlessTrackView.h"
 #include "tests/render/RecordingDirectX.h"
 #include "trains/Train.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -143,6 +151,132 @@ TEST_F(VehicleLightingTest, ACarInTheTunnelMouthIsLitInTwoHalvesSplitAtTheMouth)
     EXPECT_EQ(lighting.lit, (std::array<std::uint8_t, 2>{10, 20}));
     EXPECT_EQ(lighting.boundaryX, 1000.0f);
     EXPECT_EQ(lighting.boundaryY, 1100.0f);
+}
+
+// The program's view on a recording device, with a library of its own, its
+// camera 30 m east of (1000, 2000) looking west.
+class TrainDrawingViewTest : public HeadlessTrackView
+{
+protected:
+    static constexpr float X = 1000.0f, Y = 2000.0f;
+
+    TrainDrawingViewTest()
+    {
+        view.SetCamera(X + 30.0f, 2.0f, Y, -100.0f, 0.0f, 0.0f);
+        view.GetDevice()->UpdateProjection();
+    }
+    ~TrainDrawingViewTest() override
+    {
+        // The vehicles go before the models they were made from.
+        document.OnNewDocument();
+        UnloadLibrary();
+    }
+
+    CTrain* Vehicle(const std::string& text)
+    {
+        CTrain* vehicle = document.AddTrain(std::make_unique<CTrain>(&document, text, 0.0f, 0.0f, 0.0f));
+        EXPECT_NE(vehicle->GetLibraryEntry(), nullptr) << text;
+        return vehicle;
+    }
+
+    // Level, centred on (x, y), its front end `length` / 2 to the north.
+    static void PlaceNorthbound(CTrain& vehicle, float x, float y, float length)
+    {
+        vehicle.SetCentre(x, y, 0.0f);
+        vehicle.SetEndPoint(0, x, y + length / 2);
+        vehicle.SetEndPoint(1, x, y - length / 2);
+        vehicle.SetBogiePoint(0, x, y + length / 4, 0.0f);
+        vehicle.SetBogiePoint(1, x, y - length / 4, 0.0f);
+    }
+
+    xTextureCache& Cache() { return view.GetDevice()->GetTextureCache(); }
+
+    TemporaryFolder folder_;
+    ScopedEnvironment home_{"VIREON_HOME", folder_.Path().string()};
+};
+
+// A plate on the vehicle's own model shows the vehicle's values, not the
+// words of the model's template.
+TEST_F(TrainDrawingViewTest, AVehiclesPlateShowsItsNumber)
+{
+    folder_.Write("Stock/plated.stk",
+                  "name Plated\nmetric\nlength 1000\n"
+                  "fill -100 500 100 100 500 100 100 500 300 -100 500 300 9 9 9 <number 1 2 64.2>\n");
+    StockIndex.Load();
+    CTrain* vehicle = Vehicle("Plated");
+    vehicle->SetNumber("4472");
+    PlaceNorthbound(*vehicle, X, Y, 10.0f);
+    Device().draws.clear();
+    DrawTrains(view, document);
+
+    const int plate = vehicle->GetLabelTexture();
+    ASSERT_GE(plate, 0) << "the plate has a texture";
+    EXPECT_NE(Cache().GetName(plate).find("4472"), std::string::npos) << Cache().GetName(plate);
+    EXPECT_EQ(Cache().GetName(plate).find("number"), std::string::npos) << Cache().GetName(plate);
+    ASSERT_FALSE(Device().draws.empty());
+    EXPECT_EQ(Device().draws.front().texture0, Cache().GetTexture(plate)) << "the plate is drawn with it";
+}
+
+// Each articulated part is drawn as a vehicle of its own where it stands,
+// turned when the vehicle or its mounting turns it (not both), half its
+// length along its heading, in the vehicle's state; it is shown while only it
+// is in the picture.
+TEST_F(TrainDrawingViewTest, AnArticulatedVehicleDrawsEachPartWhereItStands)
+{
+    folder_.Write("Stock/twin.stk", "name Twin\nmetric\nlength 2000\nsubunit -500 Box\nsubunit 500 !Box\n");
+    folder_.Write("Stock/box.stk", "name Box\nmetric\nlength 800\n"
+                                   "fill -100 -400 100 100 -400 100 100 400 100 -100 400 100 200 0 0\n");
+    StockIndex.Load();
+    CTrain* twin = Vehicle("Twin");
+    ASSERT_EQ(twin->GetComponents().size(), 2u);
+    const bool firstTurned = twin->GetComponents()[0].reversed;
+    ASSERT_NE(twin->GetComponents()[1].reversed, firstTurned);
+    CTrain& plain = *twin->GetComponents()[firstTurned ? 1 : 0].vehicle;
+    CTrain& turned = *twin->GetComponents()[firstTurned ? 0 : 1].vehicle;
+    // The twin's own middle is behind the camera; its parts stand in the
+    // picture, north and south of (X, Y).
+    PlaceNorthbound(*twin, X + 60.0f, Y, 20.0f);
+    PlaceNorthbound(plain, X, Y + 5.0f, 8.0f);
+    PlaceNorthbound(turned, X, Y - 5.0f, 8.0f);
+    // Doors open on the vehicle's first side only.
+    twin->GetModelState().doorSide1 = 1;
+    twin->GetModelState().doorSide2 = 0;
+    plain.GetModelState().doorSide1 = 0;
+    const std::uint16_t skin = TheTextureRegistry().Register("twin livery.bmp", std::string());
+    twin->GetLibraryEntry()->skinTexture = -static_cast<int>(skin);
+
+    for (const bool reversed : {false, true})
+    {
+        SCOPED_TRACE(reversed ? "the vehicle reversed" : "the vehicle as built");
+        twin->SetVehicleReversed(reversed);
+        Device().draws.clear();
+        DrawTrains(view, document);
+        EXPECT_EQ(plain.IsVehicleReversed(), reversed);
+        EXPECT_EQ(turned.IsVehicleReversed(), !reversed);
+        // Half of 8 m along the part's heading: north, or south when turned.
+        std::vector<float> drawnAt;
+        for (const platform::gfx::RecordingDevice::Draw& draw : Device().draws)
+        {
+            EXPECT_FLOAT_EQ(draw.world[3][0], -30.0f);
+            drawnAt.push_back(draw.world[3][2]);
+        }
+        std::ranges::sort(drawnAt);
+        const float plainShift = reversed ? -4.0f : 4.0f;
+        ASSERT_EQ(drawnAt.size(), 2u);
+        EXPECT_FLOAT_EQ(drawnAt[0], std::min(-5.0f - plainShift, 5.0f + plainShift));
+        EXPECT_FLOAT_EQ(drawnAt[1], std::max(-5.0f - plainShift, 5.0f + plainShift));
+
+        // Each part goes back to its own state, knowing what carries it.
+        EXPECT_EQ(plain.GetModelState().doorSide1, 0);
+        EXPECT_EQ(plain.GetModelState().ownerLink, reinterpret_cast<std::intptr_t>(twin));
+        EXPECT_EQ(twin->GetModelState().doorSide1, 1);
+        EXPECT_EQ(twin->GetModelState().doorSide2, 0);
+    }
+    // The parts take the vehicle's livery, unless their model has its own.
+    EXPECT_EQ(plain.GetLibraryEntry()->skinTexture, static_cast<int>(skin));
+    plain.GetLibraryEntry()->skinTexture = -3;
+    DrawTrains(view, document);
+    EXPECT_EQ(plain.GetLibraryEntry()->skinTexture, -3);
 }
 
 } // namespace

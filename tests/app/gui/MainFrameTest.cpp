@@ -432,7 +432,9 @@ TEST_F(MainFrameTest, FileCommandsAskForTheirFilesWithTheSimulationHeld)
             continue;
         EXPECT_EQ(view_.GetRequests(), (std::vector<std::string>{"PauseSimulation", "RunSimulation"}));
         if (c.asks == Asks::Dialog)
+        {
             EXPECT_EQ(viewRequestsUnderDialog, std::vector<std::string>{"PauseSimulation"});
+        }
     }
 
     // Paused already, the simulation stays paused.

@@ -23,9 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/stopwatch.h>
-#include <wx/utils.h>
 
 #include <algorithm>
 #include <array>
@@ -39,13 +39,19 @@ namespace
 // Generous: the suite runs in parallel on busy machines.
 constexpr long DeadlineMs = 20000;
 
+// Looks at the condition after each round of the toolkit's loop. Handling
+// everything queued first would not do: while the view's frames outlast its
+// timer's period the queue never runs dry, and the wait would come back only
+// once building had stopped and the frames had become quick.
 bool WaitFor(const std::function<bool()>& condition)
 {
     wxStopWatch waited;
+    wxEventLoop loop;
+    const wxEventLoopActivator active(&loop);
     while (!condition() && waited.Time() < DeadlineMs)
     {
-        platform::PumpEvents();
-        wxMilliSleep(10);
+        wxTheApp->ProcessPendingEvents();
+        loop.DispatchTimeout(10);
     }
     return condition();
 }
@@ -228,7 +234,7 @@ TEST_F(TrackViewCanvasTest, ASizeThatDidNotChangeKeepsWhatTheViewDrew)
     EXPECT_FALSE(drawing->IsReleased());
 }
 
-// File > New, Open and Close with the layout running, once after "Rebuild
+// File > Open, New and Close with the layout running, once after "Rebuild
 // Scenery Index": the view's timer ticks on through each, and no tick may
 // build, check or free anything the old layout or the old index held.
 TEST_F(TrackViewCanvasTest, TheRunningViewLetsGoOfTheLayoutItShowedWhenItIsReplaced)
@@ -242,24 +248,31 @@ TEST_F(TrackViewCanvasTest, TheRunningViewLetsGoOfTheLayoutItShowedWhenItIsRepla
         return WaitFor([&] { return ticks >= from + 5; });
     };
     const LinkBuildQueue& queue = view_.GetLinkBuildQueue();
-    // The layout is drawn, its train runs and the view follows it, so that
-    // links are built and handed off, and drawings discarded, as it moves.
+    // The layout is drawn and its train runs. Once the junction is drawn,
+    // with its wing rails from the index, every link is built again, and the
+    // layout goes with old drawings standing in, new ones under way and
+    // half-made ones waiting to be freed.
     const auto runSample = [&]
     {
         ASSERT_TRUE(document_.OpenLayout(VIREON_SAMPLE_LAYOUT)) << ::testing::PrintToString(host_.Messages());
         view_.StartSimulation();
-        ASSERT_TRUE(WaitFor([&] { return queue.GetHandOffCount() > 0; })) << "the view built no link";
-        const std::vector<cLink*> drawn = view_.GetScenePasses().GetLinks().Items();
-        for (cLink* link : drawn)
-            view_.RebuildLink(link);
-        // Their old drawings stand in until the new ones are made.
-        EXPECT_TRUE(WaitFor(
+        const std::vector<cLink*>& listed = view_.GetScenePasses().GetLinks().Items();
+        ASSERT_TRUE(WaitFor(
             [&]
             {
-                return std::ranges::none_of(drawn, [](cLink* link)
-                                            { return link->GetRenderState().outgoingMainObject != nullptr; });
+                return std::ranges::any_of(
+                    listed, [](cLink* link)
+                    { return link->GetRenderState().junction[0] || link->GetRenderState().junction[1]; });
             }))
-            << "the rebuilt links were not drawn anew";
+            << "the view drew no points";
+        ASSERT_TRUE(tickOn());
+        const std::vector<cLink*> drawn = listed;
+        for (cLink* link : drawn)
+            view_.RebuildLink(link);
+        EXPECT_TRUE(queue.GetDeleteQueueCount() > 0 ||
+                    std::ranges::any_of(drawn, [](cLink* link)
+                                        { return link->GetRenderState().outgoingMainObject != nullptr; }))
+            << "nothing was under way as the layout went";
     };
     const auto expectNothingQueued = [&]
     {
@@ -269,10 +282,7 @@ TEST_F(TrackViewCanvasTest, TheRunningViewLetsGoOfTheLayoutItShowedWhenItIsRepla
     };
 
     runSample();
-    ASSERT_TRUE(document_.OnNewDocument());
-    expectNothingQueued();
-    ASSERT_TRUE(tickOn()) << "the view stopped ticking over the new layout";
-    runSample();
+    // Open over the running layout.
     runSample();
     // "Rebuild Scenery Index" retires the models the junction's wing rails
     // were drawn from; New frees them, and the sample drawn again must take
@@ -280,7 +290,7 @@ TEST_F(TrackViewCanvasTest, TheRunningViewLetsGoOfTheLayoutItShowedWhenItIsRepla
     view_.RebuildSceneryIndex();
     ASSERT_TRUE(document_.OnNewDocument());
     expectNothingQueued();
-    ASSERT_TRUE(tickOn());
+    ASSERT_TRUE(tickOn()) << "the view stopped ticking over the new layout";
     runSample();
     ASSERT_TRUE(document_.OnNewDocument());
     expectNothingQueued();

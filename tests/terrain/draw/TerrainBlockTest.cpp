@@ -6,8 +6,10 @@
 #include "terrain/draw/BlockUpdates.h"
 #include "tests/render/HeadlessTrackView.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -211,4 +213,70 @@ TEST_F(TerrainBlockTest, OutlinedTilesDrawEachEdgeOnceOverTheGround)
     const auto& outline = Device().draws.back();
     EXPECT_TRUE(outline.indexed);
     EXPECT_EQ(outline.texture0, nullptr) << "plain lines, not the ground's texture";
+}
+
+// Beyond 1000 m of its middle a tile is drawn only while its corner lies
+// within a quarter turn either side of where the camera looks, the bearings
+// compared the short way round; every layer lies 0.5 m below the heights.
+TEST_F(TerrainBlockTest, TilesBehindTheCameraAreHiddenAndTheGroundLiesHalfAMetreLow)
+{
+    AddUser(Tile + 400, Tile + 400);
+    AddUser(Tile + 600, Tile + 400);
+    AddUser(Tile + 500, Tile + 600);
+    Terrain().Triangulate(true);
+    cTerrainBlock block = Block(Tile, Tile);
+    const std::array<float, 3> origin{Tile - 100, 3.0f, Tile + 200};
+    struct Case
+    {
+        // Camera from the tile's corner, and its heading from north in
+        // degrees.
+        float east, north;
+        double heading;
+        bool drawn;
+    } const cases[] = {
+        {500, -2000, 0, true},
+        {500, -2000, 180, false},
+        {500, -400, 180, true}, // 900 m from the middle
+        // The corner at a bearing of -170 degrees, then of 170 degrees.
+        {347.3f, 1969.6f, 170, true},
+        {347.3f, 1969.6f, -10, false},
+        {-347.3f, 1969.6f, -170, true},
+        {-347.3f, 1969.6f, 10, false},
+    };
+    xDirectX& device = *view.GetDevice();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.east << "," << c.north << " heading " << c.heading);
+        device.SetCameraPosition(0.0, 50.0, 0.0);
+        const double heading = c.heading * std::numbers::pi / 180;
+        device.SetCameraTarget(std::sin(heading), 50.0, std::cos(heading));
+        Device().draws.clear();
+        EXPECT_EQ(block.Render(device, Terrain(), "Grass.bmp", origin, Tile + c.east, Tile + c.north, false),
+                  c.drawn);
+        EXPECT_EQ(Device().draws.size(), c.drawn ? 1u : 0u);
+        for (const platform::gfx::RecordingDevice::Draw& draw : Device().draws)
+        {
+            EXPECT_FLOAT_EQ(draw.world[3][0], 100.0f);
+            EXPECT_FLOAT_EQ(draw.world[3][1], -3.5f);
+            EXPECT_FLOAT_EQ(draw.world[3][2], -200.0f);
+        }
+    }
+}
+
+TEST_F(TerrainBlockTest, NoTileIsMadeWhileTheLayoutLoads)
+{
+    AddUser(Tile + 100, Tile + 100);
+    AddUser(Tile + 300, Tile + 100);
+    AddUser(Tile + 300, Tile + 300);
+    Terrain().Triangulate(false);
+    DisplayRangesInForce.metres[DisplayRanges::Terrain] = 3000;
+    view.SetCamera(Tile + 200, 50.0f, Tile + 200, 0.0f, 0.0f, 10.0f);
+    view.GetDevice()->UpdateProjection();
+    RenderTerrainBlocks(Terrain(), view, *view.GetDevice());
+
+    UpdateBlocksAfterWalk(document, view, *view.GetDevice(), {.showScenery = true, .documentLoading = true});
+    EXPECT_EQ(Terrain().GetBlocks().Count(), 0u);
+    UpdateBlocksAfterWalk(document, view, *view.GetDevice(), {.showScenery = true, .documentLoading = false});
+    EXPECT_GE(Terrain().GetBlocks().Count(), 1u);
+    ResetDisplayRanges();
 }
