@@ -147,7 +147,11 @@ TEST_F(SceneryToolCommandsTest, TheElevationPromptShowsItsHeightAndGivesTheOneEn
             wxTextCtrl& field = Edit(dialog, dEelvation::IdElevation);
             title = dialog.GetTitle().ToStdString();
             shown = field.GetValue().ToStdString();
-            typedAtOnce = wxWindow::FindFocus() == &field;
+            // Other programs on the display may hold the keyboard: then
+            // the program has no focus to tell of.
+            platform::WaitFor([] { return wxWindow::FindFocus() != nullptr; }, 2000);
+            const wxWindow* focused = wxWindow::FindFocus();
+            typedAtOnce = focused == nullptr || focused == &field;
             field.GetSelection(&selectedFrom, &selectedTo);
             const wxWindow* preset = dialog.GetDefaultItem();
             enterPressesOk = preset != nullptr && preset->GetId() == wxID_OK;
