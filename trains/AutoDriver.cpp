@@ -40,13 +40,21 @@ double OverspeedPipeLevel(const AutoDriverInputs& in)
     return 100.0 - std::min((in.speed - in.cap) * 100.0, 100.0);
 }
 
+// The driver's hand moves the controls by a whole step each view tick; a
+// longer tick moves them as far as its view ticks would.
+int ViewTicks(const AutoDriverInputs& in)
+{
+    return ViewTicksIn(in.dt);
+}
+
 void DriveSteam(const StockDynamics& stock, Controls& c, const AutoDriverInputs& in)
 {
     const double v = in.speed;
     const int maxCutOff = TruncatedInt(stock.maxCutOff);
+    const int ticks = ViewTicks(in);
     if (v > in.cap)
     {
-        c.power = c.power <= 5 ? 0 : c.power - 5;
+        c.power = c.power <= 5 * ticks ? 0 : c.power - 5 * ticks;
         if (v > in.cap * 1.03)
             c.power = 0;
         const double level = OverspeedPipeLevel(in);
@@ -64,20 +72,25 @@ void DriveSteam(const StockDynamics& stock, Controls& c, const AutoDriverInputs&
     int target = 80 - std::max(0, speedShare);
     target = TruncatedInt(target * std::min(static_cast<double>(in.maxSpeed) - v, 1.0));
     target = std::clamp(std::min(target, maxCutOff), 0, 100);
-    c.cutOff = StepTowards(c.cutOff, target, 1);
+    c.cutOff = StepTowards(c.cutOff, target, ticks);
 
     if (v < in.cap - 0.3 || in.cap < 0.5f)
     {
         if (in.slipRatio < 0.95f)
-            c.power = std::min(c.power + 1, 100);
+            c.power = std::min(c.power + ticks, 100);
+        else if (c.power <= 5)
+            c.power = std::min(c.power + ticks, 6);
         else
-            c.power += c.power <= 5 ? 1 : -1;
+            c.power = std::max(c.power - ticks, 5);
     }
-    else if ((in.cap - v) * 50.0 < c.power)
+    else if (const double eased = (in.cap - v) * 50.0; eased < c.power)
     {
-        c.power -= 1;
+        // A step each view tick while the power exceeds what the margin
+        // below the cap allows.
+        const int steps = std::clamp(c.power - TruncatedInt(std::floor(eased)), 1, ticks);
+        c.power -= steps;
         if (c.cutOff < maxCutOff)
-            c.cutOff += 1;
+            c.cutOff = std::min(c.cutOff + steps, maxCutOff);
     }
     if (v < 0.0)
         c.brake = 75;
@@ -86,14 +99,17 @@ void DriveSteam(const StockDynamics& stock, Controls& c, const AutoDriverInputs&
 void DriveOther(const StockDynamics& stock, Controls& c, const AutoDriverInputs& in)
 {
     const double v = in.speed;
+    const int ticks = ViewTicks(in);
     if (v >= in.cap)
     {
         c.power = 0;
         const double level = OverspeedPipeLevel(in);
         if (in.brakePipe > level)
         {
+            // Halfway to the demand each view tick.
             const int demand = TruncatedInt(std::clamp((in.brakePipe - level) * 5.0 + 20.0, 0.0, 100.0));
-            c.brake = (c.brake + demand) / 2;
+            for (int tick = 0; tick < ticks && c.brake != (c.brake + demand) / 2; ++tick)
+                c.brake = (c.brake + demand) / 2;
         }
         else if (in.brakePipe >= level - 5.0)
         {
@@ -124,9 +140,9 @@ void DriveOther(const StockDynamics& stock, Controls& c, const AutoDriverInputs&
         rise = ceiling - 1;
     }
     if (ceiling < c.power)
-        c.power -= 1;
+        c.power = std::max(c.power - ticks, ceiling);
     else if (c.power <= rise && rise > 0)
-        c.power += 1;
+        c.power = std::min(c.power + ticks, rise + 1);
     c.power = std::min(c.power, 100);
 
     // A graduated valve laps once every reservoir is charged and releases
@@ -206,7 +222,9 @@ void ChangeGear(const StockDynamics& stock, Controls& c, float& dwell, const Aut
     }
     if (dwell > 0.0f)
     {
-        c.power /= 2;
+        // Halved each view tick of the dwell.
+        const int ticks = std::min(ViewTicks(in), static_cast<int>(std::ceil(dwell / ViewTickSeconds)));
+        c.power = ticks < 31 ? c.power >> std::max(ticks, 1) : 0;
         dwell -= in.dt;
         if (dwell < 0.0f || dwell > 10.0f)
             dwell = 0.0f;
