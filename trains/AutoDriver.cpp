@@ -15,6 +15,8 @@ struct Controls
     int cutOff = 0;
     int independentBrake = 0;
     int gearLever = 0;
+
+    bool operator==(const Controls&) const = default;
 };
 
 std::uint8_t ToByte(int value)
@@ -40,21 +42,13 @@ double OverspeedPipeLevel(const AutoDriverInputs& in)
     return 100.0 - std::min((in.speed - in.cap) * 100.0, 100.0);
 }
 
-// The driver's hand moves the controls by a whole step each view tick; a
-// longer tick moves them as far as its view ticks would.
-int ViewTicks(const AutoDriverInputs& in)
-{
-    return ViewTicksIn(in.dt);
-}
-
 void DriveSteam(const StockDynamics& stock, Controls& c, const AutoDriverInputs& in)
 {
     const double v = in.speed;
     const int maxCutOff = TruncatedInt(stock.maxCutOff);
-    const int ticks = ViewTicks(in);
     if (v > in.cap)
     {
-        c.power = c.power <= 5 * ticks ? 0 : c.power - 5 * ticks;
+        c.power = c.power <= 5 ? 0 : c.power - 5;
         if (v > in.cap * 1.03)
             c.power = 0;
         const double level = OverspeedPipeLevel(in);
@@ -72,25 +66,20 @@ void DriveSteam(const StockDynamics& stock, Controls& c, const AutoDriverInputs&
     int target = 80 - std::max(0, speedShare);
     target = TruncatedInt(target * std::min(static_cast<double>(in.maxSpeed) - v, 1.0));
     target = std::clamp(std::min(target, maxCutOff), 0, 100);
-    c.cutOff = StepTowards(c.cutOff, target, ticks);
+    c.cutOff = StepTowards(c.cutOff, target, 1);
 
     if (v < in.cap - 0.3 || in.cap < 0.5f)
     {
         if (in.slipRatio < 0.95f)
-            c.power = std::min(c.power + ticks, 100);
-        else if (c.power <= 5)
-            c.power = std::min(c.power + ticks, 6);
+            c.power = std::min(c.power + 1, 100);
         else
-            c.power = std::max(c.power - ticks, 5);
+            c.power += c.power <= 5 ? 1 : -1;
     }
-    else if (const double eased = (in.cap - v) * 50.0; eased < c.power)
+    else if ((in.cap - v) * 50.0 < c.power)
     {
-        // A step each view tick while the power exceeds what the margin
-        // below the cap allows.
-        const int steps = std::clamp(c.power - TruncatedInt(std::floor(eased)), 1, ticks);
-        c.power -= steps;
+        c.power -= 1;
         if (c.cutOff < maxCutOff)
-            c.cutOff = std::min(c.cutOff + steps, maxCutOff);
+            c.cutOff += 1;
     }
     if (v < 0.0)
         c.brake = 75;
@@ -99,17 +88,14 @@ void DriveSteam(const StockDynamics& stock, Controls& c, const AutoDriverInputs&
 void DriveOther(const StockDynamics& stock, Controls& c, const AutoDriverInputs& in)
 {
     const double v = in.speed;
-    const int ticks = ViewTicks(in);
     if (v >= in.cap)
     {
         c.power = 0;
         const double level = OverspeedPipeLevel(in);
         if (in.brakePipe > level)
         {
-            // Halfway to the demand each view tick.
             const int demand = TruncatedInt(std::clamp((in.brakePipe - level) * 5.0 + 20.0, 0.0, 100.0));
-            for (int tick = 0; tick < ticks && c.brake != (c.brake + demand) / 2; ++tick)
-                c.brake = (c.brake + demand) / 2;
+            c.brake = (c.brake + demand) / 2;
         }
         else if (in.brakePipe >= level - 5.0)
         {
@@ -140,9 +126,9 @@ void DriveOther(const StockDynamics& stock, Controls& c, const AutoDriverInputs&
         rise = ceiling - 1;
     }
     if (ceiling < c.power)
-        c.power = std::max(c.power - ticks, ceiling);
+        c.power -= 1;
     else if (c.power <= rise && rise > 0)
-        c.power = std::min(c.power + ticks, rise + 1);
+        c.power += 1;
     c.power = std::min(c.power, 100);
 
     // A graduated valve laps once every reservoir is charged and releases
@@ -223,7 +209,7 @@ void ChangeGear(const StockDynamics& stock, Controls& c, float& dwell, const Aut
     if (dwell > 0.0f)
     {
         // Halved each view tick of the dwell.
-        const int ticks = std::min(ViewTicks(in), static_cast<int>(std::ceil(dwell / ViewTickSeconds)));
+        const int ticks = std::min(ViewTicksIn(in.dt), static_cast<int>(std::ceil(dwell / ViewTickSeconds)));
         c.power = ticks < 31 ? c.power >> std::max(ticks, 1) : 0;
         dwell -= in.dt;
         if (dwell < 0.0f || dwell > 10.0f)
@@ -267,11 +253,21 @@ AutoDriverState DriveAutomatically(const StockDynamics& stock, AutoDriverState s
     c.independentBrake = bytes[CabControl::IndependentBrake];
     c.gearLever = bytes[CabControl::GearLever];
 
+    // The driver's hand moves a step each view tick: a longer tick takes
+    // the steps of every view tick in it, the train's state as it was. The
+    // brake is decided afresh each view tick.
     const bool steam = stock.traction == TractionKind::Steam;
-    if (steam)
-        DriveSteam(stock, c, in);
-    else
-        DriveOther(stock, c, in);
+    for (int tick = ViewTicksIn(in.dt); tick > 0; --tick)
+    {
+        c.brake = 0;
+        const Controls before = c;
+        if (steam)
+            DriveSteam(stock, c, in);
+        else
+            DriveOther(stock, c, in);
+        if (c == before)
+            break;
+    }
 
     if (stock.traction == TractionKind::DieselMechanical)
         ChangeGear(stock, c, state.gearDwell, in);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace
@@ -19,14 +20,18 @@ VehicleDynamics Released(const StockDynamics& stock)
     return vehicle;
 }
 
-TEST(ConsistDynamicsTest, MasslessTrainGainsOneMetrePerSecondATick)
+// 1 m/s each view tick whatever the forces: a run-ahead second holds forty.
+TEST(ConsistDynamicsTest, MasslessTrainGainsOneMetrePerSecondAViewTick)
 {
-    TrainMotion train;
-    train.speed = 3.0f;
-    VehicleDynamics head;
-    IntegrateSpeed(train, head, {0.1f, 10}, {500.0, 20.0, 900.0, -40.0});
-    EXPECT_FLOAT_EQ(train.speed, 4.0f);
-    EXPECT_FLOAT_EQ(head.Param(VehicleParam::SpeedCopy), 3.0f);
+    for (const auto [dt, gained] : {std::pair{ViewTickSeconds, 1.0f}, std::pair{1.0f, 40.0f}})
+    {
+        TrainMotion train;
+        train.speed = 3.0f;
+        VehicleDynamics head;
+        IntegrateSpeed(train, head, {dt, 10}, {500.0, 20.0, 900.0, -40.0});
+        EXPECT_FLOAT_EQ(train.speed, 3.0f + gained);
+        EXPECT_FLOAT_EQ(head.Param(VehicleParam::SpeedCopy), 3.0f);
+    }
 }
 
 TEST(ConsistDynamicsTest, RetardingForcesStopTheTrainButNeverReverseIt)
