@@ -20,6 +20,7 @@
 #include "app/Cell.h"
 #include "app/DisplayRanges.h"
 #include "app/LayoutGlobals.h"
+#include "app/ProgramIdentity.h"
 #include "app/TrackDoc.h"
 #include "app/VRNMap.h"
 #include "bench/InterleavedRuns.h"
@@ -36,6 +37,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -85,7 +87,8 @@ void PrepareLibrary()
     std::ofstream(folder / "Stock/engine.stk")
         << "name Engine\nmetric\nlength 2000\nwheelbase 1400\nweight 80 tonnes\n"
            "power 2500 kw\nte 250\nmax 70 mph\nloco\ncab\nsubunit 1200 Boiler\n"
-           "<steam>\nDriverDia 150\nNumCylinder 2\nchimney 0 1600 400\n</steam>\n";
+           "<steam>\nDriverDia 150\nNumCylinder 2\nCylDia 46\nCylStroke 66\nMaxCoff 75\npressure 1720000\n"
+           "BoilerVolume 180\ngratearea 41\nchimney 0 1600 400\n</steam>\n";
     std::ofstream(folder / "Stock/boiler.stk") << "name Boiler\nmetric\nlength 800\nwheelbase 400\n";
     ::setenv("VIREON_HOME", folder.c_str(), 1);
     StockIndex.Load();
@@ -167,6 +170,14 @@ struct Fleet
         view.ClearRequests();
     }
 
+    float Fastest() const
+    {
+        float fastest = 0.0f;
+        for (const auto& train : document->GetTrainList())
+            fastest = std::max(fastest, train->GetSpeed());
+        return fastest;
+    }
+
     int CountMoving() const
     {
         int moving = 0;
@@ -197,6 +208,7 @@ void CountTrains(benchmark::State& state, const Fleet& fleet)
     const int moving = fleet.CountMoving();
     state.counters["moving_trains"] = moving;
     state.counters["standing_trains"] = static_cast<double>(fleet.document->GetTrainList().size()) - moving;
+    state.counters["fastest_m_per_s"] = fleet.Fastest();
 }
 
 void TickTrains(benchmark::State& state)
@@ -279,6 +291,8 @@ BENCHMARK(TickTrainsAfterFrame)
 int main(int argc, char** argv)
 {
     platform::SetCurrentHost(&platform::QuietHost());
+    // The library is looked for where VIREON_HOME says.
+    AnnounceProgramIdentity();
     DisplayRangesInForce.metres[DisplayRanges::Steam] = 1000000000;
     RateReporter reporter("vehicle_ticks_per_second");
     const int exitCode = RunInterleaved(argc, argv, reporter);

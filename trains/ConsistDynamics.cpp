@@ -175,11 +175,13 @@ void IntegrateSpeed(TrainMotion& train, VehicleDynamics& head, TickStep step, co
     if (std::isnan(train.speed))
         train.speed = 0.0f;
     head.Param(VehicleParam::SpeedCopy) = train.speed;
-    // A consist of no mass has nothing to divide by; it gathers speed at a
-    // steady rate instead, 1 m/s each view tick.
+    // A consist of no mass (its stock missing) has nothing to divide by; it
+    // gathers speed at a steady rate instead, 1 m/s each view tick, up to
+    // the train's maximum speed.
     if (train.totalMass == 0)
     {
-        train.speed += static_cast<float>(ViewTicksIn(step.dt));
+        const float gained = train.speed + static_cast<float>(ViewTicksIn(step.dt));
+        train.speed = train.maxSpeed > 0.0f ? std::max(std::min(gained, train.maxSpeed), train.speed) : gained;
         return;
     }
     const double mass = train.totalMass;
