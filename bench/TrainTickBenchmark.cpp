@@ -1,9 +1,14 @@
 // The whole tick of running trains: driver and look-ahead, dynamics,
 // movement and placement, body lean, exhaust and the component parts each
 // vehicle carries, for 100 and for 1 000 trains of 10 steam engines, each
-// running round a ring of its own in a generated layout and all within the
-// view's smoke range. The cost of a vehicle-tick should be the same at
-// either size (within 1.2 times) and below 2 microseconds.
+// running round a closed ring of its own in a generated layout and all
+// within the view's smoke range. The cost of a vehicle-tick should be the
+// same at either size (within 1.2 times) and below 2 microseconds. Trains
+// held at a stand are timed apart ("standing"), and each figure says how
+// many of its trains moved and stood when it ended.
+//
+// Running ahead (Train > Fast Forward) is timed on the same fleets: an hour
+// of simulated time in the run-ahead's ten-second steps.
 //
 // Ticked back to back, the small fleet's state stays in the processor's
 // caches from one tick to the next while the large one's cannot; in the
@@ -14,6 +19,8 @@
 
 #include "app/Cell.h"
 #include "app/DisplayRanges.h"
+#include "app/LayoutGlobals.h"
+#include "app/ProgramIdentity.h"
 #include "app/TrackDoc.h"
 #include "app/VRNMap.h"
 #include "bench/InterleavedRuns.h"
@@ -30,6 +37,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +54,12 @@ namespace
 {
 
 constexpr int SmallFleet = 100;
+constexpr int Moving = 1;
+constexpr int Standing = 0;
+constexpr int RunAheadStepSeconds = 10;
+constexpr int SecondsPerHour = 3600;
+// Below this a train counts as standing.
+constexpr float StandingSpeed = 0.1f;
 constexpr int LargeFleet = 1000;
 constexpr int VehiclesPerTrain = 10;
 constexpr int RingNodes = 16;
@@ -73,7 +87,8 @@ void PrepareLibrary()
     std::ofstream(folder / "Stock/engine.stk")
         << "name Engine\nmetric\nlength 2000\nwheelbase 1400\nweight 80 tonnes\n"
            "power 2500 kw\nte 250\nmax 70 mph\nloco\ncab\nsubunit 1200 Boiler\n"
-           "<steam>\nDriverDia 150\nNumCylinder 2\nchimney 0 1600 400\n</steam>\n";
+           "<steam>\nDriverDia 150\nNumCylinder 2\nCylDia 46\nCylStroke 66\nMaxCoff 75\npressure 1720000\n"
+           "BoilerVolume 180\ngratearea 41\nchimney 0 1600 400\n</steam>\n";
     std::ofstream(folder / "Stock/boiler.stk") << "name Boiler\nmetric\nlength 800\nwheelbase 400\n";
     ::setenv("VIREON_HOME", folder.c_str(), 1);
     StockIndex.Load();
@@ -81,7 +96,7 @@ void PrepareLibrary()
 
 struct Fleet
 {
-    explicit Fleet(int trains)
+    Fleet(int trains, bool moving)
     {
         PrepareLibrary();
         const int perRow = static_cast<int>(std::ceil(std::sqrt(trains)));
@@ -96,7 +111,9 @@ struct Fleet
                 const double a = 2.0 * std::numbers::pi * i / RingNodes;
                 auto* node = new cNode(document.get(), cx + RingRadius * static_cast<float>(std::sin(a)),
                                        cy + RingRadius * static_cast<float>(std::cos(a)));
-                node->SetHeading(a + std::numbers::pi / 2.0);
+                // A heading stays within one turn, or the ring's links
+                // would not join up past the top of the circle.
+                node->SetHeading(std::fmod(a + std::numbers::pi / 2.0, 2.0 * std::numbers::pi));
                 document->GetCell(node->GetX(), node->GetY(), true)->AddNode(node);
                 ring.push_back(node);
             }
@@ -118,6 +135,8 @@ struct Fleet
             head->SetMaxSpeed(25.0f);
             head->PutOnTrack(ring[9]->GetX(), ring[9]->GetY(), 10.0f);
             head->SetRunning();
+            if (!moving)
+                head->SetStateCode(HeldState);
         }
         for (int tick = 0; tick < WarmUpTicks; ++tick)
             Tick();
@@ -134,30 +153,100 @@ struct Fleet
         view.ClearRequests();
     }
 
+    // An hour as Train > Fast Forward runs it: ten-second steps, each of
+    // ten one-second ticks.
+    void RunAheadAnHour()
+    {
+        view.SetFastForwarding(true);
+        ClockStepSeconds = RunAheadStepSeconds;
+        for (int step = 0; step < SecondsPerHour / RunAheadStepSeconds; ++step)
+        {
+            document->AdvanceSimulation(&view, 1.0f, false);
+            view.GetSmokePuffList()->Clear();
+        }
+        ClockStepSeconds = 1;
+        view.SetFastForwarding(false);
+        view.ClearRunbyOffers();
+        view.ClearRequests();
+    }
+
+    float Fastest() const
+    {
+        float fastest = 0.0f;
+        for (const auto& train : document->GetTrainList())
+            fastest = std::max(fastest, train->GetSpeed());
+        return fastest;
+    }
+
+    int CountMoving() const
+    {
+        int moving = 0;
+        for (const auto& train : document->GetTrainList())
+            moving += train->GetSpeed() >= StandingSpeed ? 1 : 0;
+        return moving;
+    }
+
+    // A halted train: held at a stand, its driver's hands still move.
+    static constexpr std::int16_t HeldState = 5;
+
     std::unique_ptr<cTrackDoc> document = cTrackDoc::MakeTemporary();
     RecordingView view;
 };
 
-Fleet& FleetOf(int trains)
+Fleet& FleetOf(int trains, bool moving)
 {
-    static std::map<int, std::unique_ptr<Fleet>> fleets;
-    std::unique_ptr<Fleet>& fleet = fleets[trains];
+    static std::map<std::pair<int, bool>, std::unique_ptr<Fleet>> fleets;
+    std::unique_ptr<Fleet>& fleet = fleets[{trains, moving}];
     if (!fleet)
-        fleet = std::make_unique<Fleet>(trains);
+        fleet = std::make_unique<Fleet>(trains, moving);
     return *fleet;
+}
+
+// How many of the fleet's trains moved and stood when the timing ended.
+void CountTrains(benchmark::State& state, const Fleet& fleet)
+{
+    const int moving = fleet.CountMoving();
+    state.counters["moving_trains"] = moving;
+    state.counters["standing_trains"] = static_cast<double>(fleet.document->GetTrainList().size()) - moving;
+    state.counters["fastest_m_per_s"] = fleet.Fastest();
 }
 
 void TickTrains(benchmark::State& state)
 {
-    Fleet& fleet = FleetOf(static_cast<int>(state.range(0)));
+    Fleet& fleet = FleetOf(static_cast<int>(state.range(0)), state.range(1) == Moving);
     for (auto _ : state)
         fleet.Tick();
     state.counters["vehicle_ticks_per_second"] =
         benchmark::Counter(static_cast<double>(state.iterations() * state.range(0) * VehiclesPerTrain),
                            benchmark::Counter::kIsRate);
+    CountTrains(state, fleet);
 }
 
-BENCHMARK(TickTrains)->Arg(SmallFleet)->Arg(LargeFleet)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TickTrains)
+    ->ArgNames({"trains", "moving"})
+    ->Args({SmallFleet, Moving})
+    ->Args({LargeFleet, Moving})
+    ->Args({SmallFleet, Standing})
+    ->Args({LargeFleet, Standing})
+    ->Unit(benchmark::kMicrosecond);
+
+void RunAheadAnHour(benchmark::State& state)
+{
+    Fleet& fleet = FleetOf(static_cast<int>(state.range(0)), true);
+    for (auto _ : state)
+        fleet.RunAheadAnHour();
+    state.counters["vehicle_ticks_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * state.range(0) * VehiclesPerTrain * SecondsPerHour),
+                           benchmark::Counter::kIsRate);
+    CountTrains(state, fleet);
+}
+
+BENCHMARK(RunAheadAnHour)
+    ->ArgName("trains")
+    ->Arg(SmallFleet)
+    ->Arg(LargeFleet)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // Reads a block several times larger than the cache a core shares with
 // its neighbours, so that what the last tick left there is gone. Only
@@ -175,7 +264,7 @@ void EmptyCaches()
 
 void TickTrainsAfterFrame(benchmark::State& state)
 {
-    Fleet& fleet = FleetOf(static_cast<int>(state.range(0)));
+    Fleet& fleet = FleetOf(static_cast<int>(state.range(0)), true);
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -186,6 +275,7 @@ void TickTrainsAfterFrame(benchmark::State& state)
     state.counters["vehicle_ticks_per_second"] =
         benchmark::Counter(static_cast<double>(state.iterations() * state.range(0) * VehiclesPerTrain),
                            benchmark::Counter::kIsRate);
+    CountTrains(state, fleet);
 }
 
 // A fixed count of ticks: emptying the caches takes longer than a tick.
@@ -201,12 +291,14 @@ BENCHMARK(TickTrainsAfterFrame)
 int main(int argc, char** argv)
 {
     platform::SetCurrentHost(&platform::QuietHost());
+    // The library is looked for where VIREON_HOME says.
+    AnnounceProgramIdentity();
     DisplayRangesInForce.metres[DisplayRanges::Steam] = 1000000000;
     RateReporter reporter("vehicle_ticks_per_second");
     const int exitCode = RunInterleaved(argc, argv, reporter);
     const double work = static_cast<double>(LargeFleet) / SmallFleet;
-    const std::string small = "TickTrains/" + std::to_string(SmallFleet);
-    const std::string large = "TickTrains/" + std::to_string(LargeFleet);
+    const std::string small = "TickTrains/trains:" + std::to_string(SmallFleet) + "/moving:1";
+    const std::string large = "TickTrains/trains:" + std::to_string(LargeFleet) + "/moving:1";
     if (reporter.PrintRatio(small, large, work))
         std::printf("  (back to back: the small fleet stays in the caches)\n");
     const std::string smallAfterFrame = "TickTrainsAfterFrame/" + std::to_string(SmallFleet);

@@ -15,6 +15,8 @@ struct Controls
     int cutOff = 0;
     int independentBrake = 0;
     int gearLever = 0;
+
+    bool operator==(const Controls&) const = default;
 };
 
 std::uint8_t ToByte(int value)
@@ -206,7 +208,9 @@ void ChangeGear(const StockDynamics& stock, Controls& c, float& dwell, const Aut
     }
     if (dwell > 0.0f)
     {
-        c.power /= 2;
+        // Halved each view tick of the dwell.
+        const int ticks = std::min(ViewTicksIn(in.dt), static_cast<int>(std::ceil(dwell / ViewTickSeconds)));
+        c.power = ticks < 31 ? c.power >> std::max(ticks, 1) : 0;
         dwell -= in.dt;
         if (dwell < 0.0f || dwell > 10.0f)
             dwell = 0.0f;
@@ -249,11 +253,21 @@ AutoDriverState DriveAutomatically(const StockDynamics& stock, AutoDriverState s
     c.independentBrake = bytes[CabControl::IndependentBrake];
     c.gearLever = bytes[CabControl::GearLever];
 
+    // The driver's hand moves a step each view tick: a longer tick takes
+    // the steps of every view tick in it, the train's state as it was. The
+    // brake is decided afresh each view tick.
     const bool steam = stock.traction == TractionKind::Steam;
-    if (steam)
-        DriveSteam(stock, c, in);
-    else
-        DriveOther(stock, c, in);
+    for (int tick = ViewTicksIn(in.dt); tick > 0; --tick)
+    {
+        c.brake = 0;
+        const Controls before = c;
+        if (steam)
+            DriveSteam(stock, c, in);
+        else
+            DriveOther(stock, c, in);
+        if (c == before)
+            break;
+    }
 
     if (stock.traction == TractionKind::DieselMechanical)
         ChangeGear(stock, c, state.gearDwell, in);

@@ -12,18 +12,25 @@ constexpr int ReleaseBelow = 10;
 constexpr int LapBelow = 20;
 constexpr int EmergencyAbove = 90;
 
-// The head's loco brake moves in steps towards what the pipe and the
-// independent brake allow; the other vehicles' follow their pipe.
+// The head's loco brake moves in steps of 5 each view tick towards what the
+// pipe and the independent brake allow; the other vehicles' follow their
+// pipe.
 float LocoBrakeLevel(const BrakeState& brake, const BrakeValveInputs& in)
 {
     if (!in.isHead)
         return brake.pipe;
     const float target = static_cast<float>(std::min(TruncatedInt(brake.pipe), 100 - in.independentBrake));
     float level = brake.locoBrake;
-    if (level > target)
-        level -= 5.0f;
-    if (level < target)
-        level += 5.0f;
+    for (int tick = ViewTicksIn(in.step.dt); tick > 0; --tick)
+    {
+        if (level > target)
+            level -= 5.0f;
+        if (level < target)
+            level += 5.0f;
+        // Risen to the target, or stepping about it: more ticks change nothing.
+        if (level >= target && level - 5.0f < target)
+            break;
+    }
     return level;
 }
 
@@ -86,7 +93,7 @@ BrakeState UpdateGraduatedBrake(BrakeState brake, const BrakeValveInputs& in)
     if (lever < ReleaseBelow)
         pipe += 25.0 * k * std::ceil(in.brakeFactor);
     else if (lever > EmergencyAbove)
-        pipe -= 25.0; // at once, whatever the tick
+        pipe -= 25.0 * ViewTicksIn(in.step.dt); // each view tick, whatever the brake factor
     else if (lever >= LapBelow)
         pipe -= k * in.brakeFactor * (lever - 15) / 5.0;
     brake.pipe = std::clamp(static_cast<float>(pipe), 0.0f, FullPipe);

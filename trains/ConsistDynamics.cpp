@@ -42,11 +42,12 @@ double SteamTraction(const TrainMotion& train, VehicleDynamics& vehicle)
     return drive.effort;
 }
 
-double DieselMechanicalTraction(const TrainMotion& train, VehicleDynamics& head, VehicleDynamics& vehicle)
+double DieselMechanicalTraction(const TrainMotion& train, VehicleDynamics& head, VehicleDynamics& vehicle,
+                                float dt)
 {
     const StockDynamics& stock = *vehicle.stock;
     const DieselMechanicalResult drive =
-        DieselMechanicalEffort(stock, train, vehicle.Param(VehicleParam::Revolutions));
+        DieselMechanicalEffort(stock, train, vehicle.Param(VehicleParam::Revolutions), dt);
     vehicle.Param(VehicleParam::Revolutions) = drive.revolutions;
     const double effort = KeepPlausibleEffort(LimitByAdhesion(head, vehicle, drive.effort));
     return ApplyDirectionSelector(stock, train.Control(CabControl::Direction), effort);
@@ -123,7 +124,7 @@ double ComputeTraction(const TrainMotion& train, VehicleDynamics& head, VehicleD
         effort = SteamTraction(train, vehicle);
         break;
     case TractionKind::DieselMechanical:
-        effort = DieselMechanicalTraction(train, head, vehicle);
+        effort = DieselMechanicalTraction(train, head, vehicle, dt);
         break;
     case TractionKind::Electric:
         effort = ElectricTraction(train, head, vehicle, dt);
@@ -174,11 +175,13 @@ void IntegrateSpeed(TrainMotion& train, VehicleDynamics& head, TickStep step, co
     if (std::isnan(train.speed))
         train.speed = 0.0f;
     head.Param(VehicleParam::SpeedCopy) = train.speed;
-    // A consist of no mass has nothing to divide by; it creeps on at a
-    // steady rate instead.
+    // A consist of no mass (its stock missing) has nothing to divide by; it
+    // gathers speed at a steady rate instead, 1 m/s each view tick, up to
+    // the train's maximum speed.
     if (train.totalMass == 0)
     {
-        train.speed += 1.0f;
+        const float gained = train.speed + static_cast<float>(ViewTicksIn(step.dt));
+        train.speed = train.maxSpeed > 0.0f ? std::max(std::min(gained, train.maxSpeed), train.speed) : gained;
         return;
     }
     const double mass = train.totalMass;

@@ -283,7 +283,7 @@ int CTrain::UpdateTargets(float dt)
             return TrainListChanged;
         gapAhead_ = gap;
         if (IsRoadVehicle())
-            gap = SteerToOvertake(gap);
+            gap = SteerToOvertake(gap, dt);
         if (gap < NothingAhead)
         {
             gap = std::max(gap, 0.0f);

@@ -105,18 +105,20 @@ bool CTrain::IsLaneFree(const cLink& link) const
     return true;
 }
 
-float CTrain::SteerToOvertake(float gap)
+float CTrain::SteerToOvertake(float gap, float dt)
 {
+    // The vehicle moves across by a step each view tick.
+    const float across = LaneStep * static_cast<float>(ViewTicksIn(dt));
     if (CanOvertake())
     {
-        lateralOffset_ = std::min(lateralOffset_ + LaneStep, LaneWidth);
+        lateralOffset_ = std::min(lateralOffset_ + across, LaneWidth);
         // Out in the other lane nothing ahead holds the vehicle up.
         if (lateralOffset_ >= LaneWidth)
             return NoTrainAlongside;
     }
     else if (lateralOffset_ > 0.0f)
     {
-        lateralOffset_ = std::max(lateralOffset_ - LaneStep, 0.0f);
+        lateralOffset_ = std::max(lateralOffset_ - across, 0.0f);
     }
     return gap;
 }

@@ -122,7 +122,7 @@ SteamEffortResult SteamEffort(const StockDynamics& stock, const TrainMotion& tra
 }
 
 DieselMechanicalResult DieselMechanicalEffort(const StockDynamics& stock, const TrainMotion& train,
-                                              float revolutions)
+                                              float revolutions, float dt)
 {
     const double power = train.Control(CabControl::Power);
     const double v = train.speed;
@@ -145,7 +145,10 @@ DieselMechanicalResult DieselMechanicalEffort(const StockDynamics& stock, const 
     const double percent = stock.maxRpm != 0.0f ? rpm * 100.0 / stock.maxRpm : 0.0;
 
     DieselMechanicalResult result;
-    result.revolutions = static_cast<float>((1.0 - smoothing) * revolutions + smoothing * percent);
+    // The engine's speed closes on the lever's by a share each view tick.
+    const int ticks = ViewTicksIn(dt);
+    const double share = ticks == 1 ? smoothing : 1.0 - std::pow(1.0 - smoothing, ticks);
+    result.revolutions = static_cast<float>((1.0 - share) * revolutions + share * percent);
 
     double torque = stock.powerKw * power / 100.0;
     if (rpm > 10.0)

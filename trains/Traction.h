@@ -55,9 +55,10 @@ struct DieselMechanicalResult
 };
 
 // The gear follows from the gear lever; in a gear of ratio 0 the engine
-// idles and gives no effort.
+// idles and gives no effort. The revolutions close on the gear's over a
+// tick of `dt`.
 DieselMechanicalResult DieselMechanicalEffort(const StockDynamics& stock, const TrainMotion& train,
-                                              float revolutions);
+                                              float revolutions, float dt = ViewTickSeconds);
 
 // Whether a diesel-mechanical effort is a usable figure.
 double KeepPlausibleEffort(double effort);

@@ -422,8 +422,11 @@ void CTrain::SetStock(const std::string& name)
     if (!stock_)
         stock_ = StockIndex.FindModel("default");
     // The figures the dynamics read come from the new stock from the next
-    // tick on, and its own sounds take over the slots.
-    previousStockDynamics_ = std::move(stockDynamics_);
+    // tick on, and its own sounds take over the slots. Figures set aside by
+    // an earlier change in this tick stay where they are while no newer ones
+    // were read since: the tick may still be reading them.
+    if (stockDynamics_)
+        previousStockDynamics_ = std::move(stockDynamics_);
     if (stock_ != previous)
         ReleaseVehicleSound(nullptr);
 
@@ -860,7 +863,8 @@ bool CTrain::IsWaitingForDeparture() const
 void CTrain::AddTarget(float speed, float x, float y, const std::string& name)
 {
     // Slot by slot: a free slot ahead of a duplicate takes the target.
-    auto& targets = GetHead()->targets_;
+    CTrain* head = GetHead();
+    auto& targets = head->targets_;
     for (int slot = 1; slot < SpeedTargetCount; ++slot)
     {
         SpeedTarget& target = targets[slot];
@@ -872,6 +876,20 @@ void CTrain::AddTarget(float speed, float x, float y, const std::string& name)
             return;
         }
     }
+    // A full table keeps the nearest targets: the farthest one gives up its
+    // slot to a nearer newcomer, so a near stop or limit is never lost to a
+    // far one.
+    const auto away = [head](const SpeedTarget& target)
+    { return PlanDistance(head->centreX_, head->centreY_, target.x, target.y); };
+    SpeedTarget* farthest = &targets[1];
+    for (int slot = 2; slot < SpeedTargetCount; ++slot)
+    {
+        if (away(targets[slot]) > away(*farthest))
+            farthest = &targets[slot];
+    }
+    const SpeedTarget arriving{speed, x, y, 0.0f, name};
+    if (away(arriving) < away(*farthest))
+        *farthest = arriving;
 }
 
 void CTrain::ClearTargetAt(float x, float y)

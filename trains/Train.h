@@ -878,7 +878,8 @@ private:
     bool IsLaneFree(const cLink& link) const;
     // The lateral offset moves a step out or back; answers the gap the
     // driver keeps to.
-    float SteerToOvertake(float gap);
+    float SteerToOvertake(float gap, float dt);
+    bool IsCruising() const;
     static bool IsSet(PlanPoint point) { return point.x != 0.0f || point.y != 0.0f; }
     // The far node of (end, slot) at `node`, and there the exit this train
     // takes; (0, 0) where the known track ends.

@@ -62,7 +62,7 @@ int CTrain::MoveVehicles(LayoutView* view, float dt, float forcedSpeed, cFeature
                           (dynamics_.parameters[VehicleParam::Reservoir] < SpinHoldingReservoir ||
                            motion_.speed < SpinStandingSpeed);
         if (!held)
-            runningDistance_ += stock->driverDiameter * WheelTurnPerSlip;
+            runningDistance_ += stock->driverDiameter * WheelTurnPerSlip * static_cast<float>(ViewTicksIn(dt));
     }
     else
         runningDistance_ += IsVehicleReversed() ? -step : step;

@@ -29,6 +29,15 @@ constexpr float DroppedTargetRange = 100.0f;
 constexpr int FeatureRouteState = 30;
 constexpr double KilometresPerHourPerMetrePerSecond = 3.6;
 constexpr double MetresPerSecondPerMph = 0.44704;
+constexpr int PermittedSpeedParam = 12;
+constexpr float FullPipe = 105.0f;
+constexpr float FullReservoir = 100.0f;
+// Within this of the speed the driver holds a train cruises.
+constexpr float CruisingMargin = 0.5f;
+// The longest tick a train at work on its controls takes in one: four view
+// ticks. Running ahead in such ticks leaves trains within a few metres of
+// where the view's ticks do; whole seconds leave them tens of metres away.
+constexpr float LongestWorkingTick = 4.0f * ViewTickSeconds;
 
 float TickDistance(float ax, float ay, float bx, float by)
 {
@@ -75,8 +84,34 @@ const StockDynamics* CTrain::GetStockDynamics()
     return stockDynamics_.get();
 }
 
-int CTrain::TrainTick(LayoutView* view, CVRNMap&, float dt)
+// Cruising: running with the brakes off and charged, at about the speed the
+// driver holds, with nothing ahead that has lowered it. Then nothing changes
+// within a second that a long tick would step past.
+bool CTrain::IsCruising() const
 {
+    const float pipe = dynamics_.parameters[VehicleParam::BrakePipe];
+    const float reservoir = dynamics_.parameters[VehicleParam::Reservoir];
+    const float cap = dynamics_.parameters[PermittedSpeedParam];
+    const float open = speedLimit_ != 0.0f ? std::min(motion_.maxSpeed, speedLimit_) : motion_.maxSpeed;
+    return stateCode_ == StateRunning && !HasCabDialog() && cap >= open && motion_.controls[CabControl::Brake] == 0 &&
+           pipe >= FullPipe && reservoir >= FullReservoir && std::fabs(motion_.speed - cap) < CruisingMargin;
+}
+
+int CTrain::TrainTick(LayoutView* view, CVRNMap& map, float dt)
+{
+    // A tick longer than the view's (running ahead) is run as the view's
+    // would run it where the driver has work to do: in short ticks, so that
+    // the train brakes, stops and pulls away where it does while watched.
+    // A cruising or halted train takes the whole tick at once.
+    if (dt > LongestWorkingTick && stateCode_ == StateRunning && !IsCruising())
+    {
+        const int parts = static_cast<int>(std::ceil(dt / LongestWorkingTick));
+        const float part = dt / static_cast<float>(parts);
+        int result = 0;
+        for (int i = 0; i < parts && result != TrainListChanged; ++i)
+            result = TrainTick(view, map, part);
+        return result;
+    }
     ++ticks_;
     if (tickResult_ != 0)
         return tickResult_;
@@ -207,21 +242,28 @@ int CTrain::DriverStep(LayoutView* view, float dt)
     std::uint8_t& selector = controls[CabControl::Direction];
     if (stateCode_ != StateRunning)
     {
-        // A halted train's driver sets the selector for what comes next and
-        // holds the train on the brake.
+        // A halted train's driver sets the selector for what comes next,
+        // a notch each view tick, and holds the train on the brake.
         int value = selector;
-        if (stateCode_ > 15 && value > 66)
-            value -= 5;
-        if (stateCode_ < 10 && value < 100)
-            value += 10;
-        if (stateCode_ < 30 && value < 60)
+        for (int tick = ViewTicksIn(dt); tick > 0; --tick)
         {
-            value += 10;
-            SetEngineOff(0);
+            const int before = value;
+            if (stateCode_ > 15 && value > 66)
+                value -= 5;
+            if (stateCode_ < 10 && value < 100)
+                value += 10;
+            if (stateCode_ < 30 && value < 60)
+            {
+                value += 10;
+                SetEngineOff(0);
+            }
+            if (stateCode_ > 45 && GetEngineOff() != 0 && pantographDelay_ <= 0.0f && value > 0)
+                value = std::max(value - 10, 0);
+            value = std::min(value, 100);
+            if (value == before)
+                break;
         }
-        if (stateCode_ > 45 && GetEngineOff() != 0 && pantographDelay_ <= 0.0f && value > 0)
-            value = std::max(value - 10, 0);
-        selector = static_cast<std::uint8_t>(std::min(value, 100));
+        selector = static_cast<std::uint8_t>(value);
         controls[CabControl::Power] = 0;
         const float pipe = dynamics_.parameters[VehicleParam::BrakePipe];
         controls[CabControl::Brake] = 20;
@@ -250,7 +292,7 @@ int CTrain::DriverStep(LayoutView* view, float dt)
         PlayTrainSound(sound, TrainSoundKind::BrakeApply, false);
     brakeApplySounded_ = applying;
     if (controls[CabControl::Power] > 0 && selector < 100)
-        selector = static_cast<std::uint8_t>(std::min(selector + 10, 100));
+        selector = static_cast<std::uint8_t>(std::min(selector + 10 * ViewTicksIn(dt), 100));
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -90,6 +91,20 @@ struct TrainMotion
     }
     int Control(int n) const { return controls[static_cast<std::size_t>(n)]; }
 };
+
+// The view's tick. The driver's hands, the loco brake and the other steps
+// that move by a fixed amount each tick move by that amount each 25 ms: a
+// longer tick (the run-ahead's second) takes each step once for every view
+// tick it stands for, so the train runs as it does while watched.
+constexpr float ViewTickSeconds = 0.025f;
+
+// The view ticks a tick of `dt` seconds stands for, whole and at least one.
+inline int ViewTicksIn(float dt)
+{
+    if (!(dt > ViewTickSeconds))
+        return 1;
+    return static_cast<int>(std::lround(std::min(dt, 3600.0f) / ViewTickSeconds));
+}
 
 // The length of one tick and the simulation's step multiplier, which scales
 // the speed change and the rates of the brake controls.

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -189,6 +190,95 @@ TEST_F(RunningAheadTest, EverythingStandsWhereRunningAtOneSecondAStepLeavesIt)
         // Something happened on the way that a step could miss.
         ASSERT_FALSE(stepping.looks.empty());
         EXPECT_NE(stepping.looks.front(), stepping.looks.back());
+    }
+}
+
+// The view's own tick, at which a user watches the trains run.
+constexpr float ViewTick = 0.025f;
+
+struct TrainPlace
+{
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+std::vector<TrainPlace> TrainPlaces(cTrackDoc& document)
+{
+    std::vector<TrainPlace> places;
+    for (const auto& train : document.GetTrainList())
+    {
+        float z = 0.0f;
+        TrainPlace place;
+        train->GetCentre(place.x, place.y, z);
+        places.push_back(place);
+    }
+    return places;
+}
+
+// Running ahead to a time leaves every train where watching it run at the
+// view's tick leaves it, within a few metres: compared after every minute,
+// through starts, calls, stops and laps.
+TEST_F(RunningAheadTest, EveryTrainStandsWhereRunningAtTheViewsTickLeavesIt)
+{
+    constexpr float Tolerance = 5.0f;
+    const std::string stopLayout = (std::filesystem::path(VIREON_TEST_DATA) / "reproducers" /
+                                    "user-loop-train-runs-past-stop-and-signal.trk3")
+                                       .string();
+    struct Case
+    {
+        const char* name;
+        std::string layout;
+        int minutes;
+    };
+    const Case cases[] = {
+        {"timetabled train on the sample layout", VIREON_SAMPLE_LAYOUT, 12},
+        {"train with a stop on its loop", stopLayout, 6},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto run = [&](bool ahead)
+        {
+            platform::ProgramRandom().Seed(7);
+            std::unique_ptr<cTrackDoc> document = cTrackDoc::MakeTemporary();
+            EXPECT_TRUE(document->OpenLayout(c.layout));
+            RecordingView view;
+            document->AddView(&view);
+            view.SetFastForwarding(ahead);
+            ClockStepSeconds = ahead ? RunAheadStepSeconds : 1;
+            std::vector<std::vector<TrainPlace>> minutes;
+            for (int minute = 0; minute < c.minutes; ++minute)
+            {
+                if (ahead)
+                {
+                    for (int step = 0; step < 60 / RunAheadStepSeconds; ++step)
+                        document->AdvanceSimulation(&view, 1.0f, false);
+                }
+                else
+                {
+                    for (int tick = 0; tick < static_cast<int>(60.0f / ViewTick); ++tick)
+                        document->AdvanceSimulation(&view, ViewTick, false);
+                }
+                minutes.push_back(TrainPlaces(*document));
+            }
+            ClockStepSeconds = 1;
+            view.SetFastForwarding(false);
+            document->RemoveView(&view);
+            return minutes;
+        };
+        const auto watched = run(false);
+        const auto ahead = run(true);
+        ASSERT_EQ(ahead.size(), watched.size());
+        for (std::size_t minute = 0; minute < watched.size(); ++minute)
+        {
+            ASSERT_EQ(ahead[minute].size(), watched[minute].size());
+            for (std::size_t train = 0; train < watched[minute].size(); ++train)
+            {
+                const float apart = std::hypot(ahead[minute][train].x - watched[minute][train].x,
+                                               ahead[minute][train].y - watched[minute][train].y);
+                EXPECT_LT(apart, Tolerance) << "minute " << minute + 1 << ", train " << train;
+            }
+        }
     }
 }
 

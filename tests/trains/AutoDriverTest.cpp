@@ -17,7 +17,7 @@ AutoDriverInputs Running(float speed, float cap)
     in.maxSpeed = 40.0f;
     in.reservoir = 100.0f;
     in.brakePipe = 105.0f;
-    in.dt = 0.1f;
+    in.dt = ViewTickSeconds;
     return in;
 }
 
@@ -194,12 +194,12 @@ TEST(AutoDriverTest, DieselMechanicalCoastsInItsCoastingGear)
 {
     StockDynamics stock = DieselMechanicalStock();
     stock.coastInGear = 2.0f;
-    const AutoDriverState state = UntilLeverRests(stock, WithPower(0), Running(6.0f, 3.0f), 200);
+    const AutoDriverState state = UntilLeverRests(stock, WithPower(0), Running(6.0f, 3.0f), 1000);
     EXPECT_EQ(state.controls[CabControl::GearLever], 66);
     EXPECT_EQ(state.controls[CabControl::Power], 0);
 
     // Slow, it coasts in neutral.
-    const AutoDriverState slow = UntilLeverRests(stock, state, Running(4.0f, 3.0f), 200);
+    const AutoDriverState slow = UntilLeverRests(stock, state, Running(4.0f, 3.0f), 1000);
     EXPECT_EQ(slow.controls[CabControl::GearLever], 0);
 }
 
@@ -212,7 +212,7 @@ TEST(AutoDriverTest, DieselMechanicalChangesGearForTheEngineSpeed)
     in.revolutions = 30.0f;
     AutoDriverState state = DriveAutomatically(stock, WithPower(60), in);
     EXPECT_EQ(state.controls[CabControl::GearLever], 5);
-    EXPECT_FLOAT_EQ(state.gearDwell, 0.5f - 0.1f);
+    EXPECT_FLOAT_EQ(state.gearDwell, 0.5f - ViewTickSeconds);
     EXPECT_EQ(state.controls[CabControl::Power], 30); // halved during the change
 
     // At 8 m/s gear 1 turns 1440 rpm, within the band; a lever in its gear stays.
@@ -229,7 +229,7 @@ TEST(AutoDriverTest, DieselMechanicalChangesGearForTheEngineSpeed)
     in = Running(16.0f, 20.0f);
     in.revolutions = 95.0f;
     state.controls[CabControl::GearLever] = 66;
-    state = UntilLeverRests(stock, state, in, 200);
+    state = UntilLeverRests(stock, state, in, 1000);
     EXPECT_EQ(state.controls[CabControl::GearLever], 100);
 
     // Within the band the lever stays on its gear.
@@ -237,6 +237,43 @@ TEST(AutoDriverTest, DieselMechanicalChangesGearForTheEngineSpeed)
     state = WithPower(60);
     state.controls[CabControl::GearLever] = 66;
     EXPECT_EQ(DriveAutomatically(stock, state, in).controls[CabControl::GearLever], 66);
+}
+
+// The driver's hand moves a step each view tick: a tick of a second (running
+// ahead) moves the controls as far as the forty view ticks in it would,
+// and no further than they would.
+TEST(AutoDriverTest, ALongTickMovesTheControlsAsItsViewTicksWould)
+{
+    struct Case
+    {
+        const char* what;
+        StockDynamics stock;
+        AutoDriverInputs in;
+        int power;
+    };
+    AutoDriverInputs slipping = Running(5.0f, 20.0f);
+    slipping.slipRatio = 1.2f;
+    const Case cases[] = {
+        {"electric power climbs", ElectricStock(), Running(1.0f, 20.0f), 10},
+        {"electric power eases to its ceiling", ElectricStock(), Running(19.8f, 20.0f), 90},
+        {"steam regulator opens", SteamStock(), Running(1.0f, 20.0f), 10},
+        {"steam regulator eases off a slip", SteamStock(), slipping, 60},
+        {"steam regulator shuts over the cap", SteamStock(), Running(20.5f, 20.0f), 90},
+        {"steam regulator eases below the cap", SteamStock(), Running(19.9f, 20.0f), 60},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        AutoDriverState stepped = WithPower(c.power);
+        for (int tick = 0; tick < 40; ++tick)
+            stepped = DriveAutomatically(c.stock, stepped, c.in);
+        AutoDriverInputs second = c.in;
+        second.dt = 40 * ViewTickSeconds;
+        const AutoDriverState once = DriveAutomatically(c.stock, WithPower(c.power), second);
+        EXPECT_EQ(once.controls[CabControl::Power], stepped.controls[CabControl::Power]);
+        EXPECT_EQ(once.controls[CabControl::Brake], stepped.controls[CabControl::Brake]);
+        EXPECT_EQ(once.controls[CabControl::CutOff], stepped.controls[CabControl::CutOff]);
+    }
 }
 
 TEST(AutoDriverTest, RunAutoDriverReadsAndWritesTheTrain)
@@ -254,17 +291,17 @@ TEST(AutoDriverTest, RunAutoDriverReadsAndWritesTheTrain)
     train.speed = 10.0f;
     train.maxSpeed = 40.0f;
     train.controls[CabControl::Power] = 40;
-    RunAutoDriver(train, consist, 9.5f, 0.1f);
+    RunAutoDriver(train, consist, 9.5f, ViewTickSeconds);
     EXPECT_EQ(train.controls[CabControl::Power], 0);
     EXPECT_EQ(train.controls[CabControl::Brake], 50);
     EXPECT_EQ(train.controls[CabControl::IndependentBrake], 0);
 
     vehicles[1].Param(VehicleParam::Reservoir) = 95.0f;
     stock.graduatedBrake = true;
-    RunAutoDriver(train, consist, 20.0f, 0.1f);
+    RunAutoDriver(train, consist, 20.0f, ViewTickSeconds);
     EXPECT_EQ(train.controls[CabControl::Brake], 0);
     vehicles[1].Param(VehicleParam::Reservoir) = 100.0f;
-    RunAutoDriver(train, consist, 20.0f, 0.1f);
+    RunAutoDriver(train, consist, 20.0f, ViewTickSeconds);
     EXPECT_EQ(train.controls[CabControl::Brake], 20);
 }
 

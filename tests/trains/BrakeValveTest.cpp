@@ -33,9 +33,9 @@ TEST(BrakeValveTest, GraduatedValveWorksByLeverBand)
         {19, 0, 10, 50.0f, 50.0f}, // lap
         {20, 0, 1, 49.9f, 49.5f},  // lightest application
         {90, 0, 1, 48.5f, 49.5f},  // heaviest application
-        {91, 0, 1, 25.0f, 49.5f},  // emergency: at once
-        {91, 0, 10, 25.0f, 45.0f}, // emergency does not scale with the step
-        {15, 7, 1, 25.0f, 49.5f},  // an unacknowledged AWS warning
+        {91, 0, 1, 0.0f, 49.5f},   // emergency: 25 each of the tick's four view ticks
+        {91, 0, 10, 0.0f, 45.0f},  // emergency does not scale with the multiplier
+        {15, 7, 1, 0.0f, 49.5f},   // an unacknowledged AWS warning
         {15, 6, 1, 50.0f, 50.0f},
     };
     for (const ValveCase& c : cases)
@@ -83,14 +83,18 @@ TEST(BrakeValveTest, BrakeFactorScalesTheRates)
                 1e-4);
 }
 
+// Steps of 5 each view tick: the 0.1 s tick holds four.
 TEST(BrakeValveTest, HeadLocoBrakeStepsTowardsItsLevelOthersFollowThePipe)
 {
     BrakeValveInputs in = Lever(15);
     in.isHead = true;
+    EXPECT_FLOAT_EQ(UpdateGraduatedBrake({105.0f, 100.0f, 80.0f}, in).locoBrake, 100.0f);
+    in.step.dt = ViewTickSeconds;
     EXPECT_FLOAT_EQ(UpdateGraduatedBrake({105.0f, 100.0f, 80.0f}, in).locoBrake, 85.0f);
+    in.step.dt = 0.1f;
     in.independentBrake = 60; // allows no more than 40
-    EXPECT_FLOAT_EQ(UpdateGraduatedBrake({105.0f, 100.0f, 80.0f}, in).locoBrake, 75.0f);
-    EXPECT_FLOAT_EQ(UpdateSelfLappingBrake({30.0f, 100.0f, 80.0f}, in).locoBrake, 75.0f);
+    EXPECT_FLOAT_EQ(UpdateGraduatedBrake({105.0f, 100.0f, 80.0f}, in).locoBrake, 60.0f);
+    EXPECT_FLOAT_EQ(UpdateSelfLappingBrake({30.0f, 100.0f, 80.0f}, in).locoBrake, 60.0f);
 
     in.isHead = false;
     EXPECT_FLOAT_EQ(UpdateGraduatedBrake({64.0f, 100.0f, 80.0f}, in).locoBrake, 64.0f);

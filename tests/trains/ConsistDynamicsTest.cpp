@@ -19,14 +19,36 @@ VehicleDynamics Released(const StockDynamics& stock)
     return vehicle;
 }
 
-TEST(ConsistDynamicsTest, MasslessTrainGainsOneMetrePerSecondATick)
+// 1 m/s each view tick whatever the forces (a run-ahead second holds
+// forty), never past the train's maximum speed: on a closed ring such a
+// train would otherwise gather speed for ever.
+TEST(ConsistDynamicsTest, MasslessTrainGainsOneMetrePerSecondAViewTickUpToItsMaximum)
 {
-    TrainMotion train;
-    train.speed = 3.0f;
-    VehicleDynamics head;
-    IntegrateSpeed(train, head, {0.1f, 10}, {500.0, 20.0, 900.0, -40.0});
-    EXPECT_FLOAT_EQ(train.speed, 4.0f);
-    EXPECT_FLOAT_EQ(head.Param(VehicleParam::SpeedCopy), 3.0f);
+    struct Case
+    {
+        float dt;
+        float maxSpeed;
+        float speed;
+        float after;
+    };
+    const Case cases[] = {
+        {ViewTickSeconds, 60.0f, 3.0f, 4.0f},
+        {1.0f, 60.0f, 3.0f, 43.0f},
+        {1.0f, 25.0f, 3.0f, 25.0f},
+        {ViewTickSeconds, 25.0f, 25.0f, 25.0f},
+        {ViewTickSeconds, 25.0f, 30.0f, 30.0f}, // already faster: kept, not cut
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.dt << " s, max " << c.maxSpeed << ", from " << c.speed);
+        TrainMotion train;
+        train.speed = c.speed;
+        train.maxSpeed = c.maxSpeed;
+        VehicleDynamics head;
+        IntegrateSpeed(train, head, {c.dt, 10}, {500.0, 20.0, 900.0, -40.0});
+        EXPECT_FLOAT_EQ(train.speed, c.after);
+        EXPECT_FLOAT_EQ(head.Param(VehicleParam::SpeedCopy), c.speed);
+    }
 }
 
 TEST(ConsistDynamicsTest, RetardingForcesStopTheTrainButNeverReverseIt)

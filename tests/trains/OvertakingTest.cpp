@@ -52,7 +52,7 @@ protected:
     void Drive(CTrain* car, int ticks)
     {
         for (int tick = 0; tick < ticks; ++tick)
-            car->UpdateTargets(0.04f);
+            car->UpdateTargets(ViewTickSeconds);
     }
 };
 

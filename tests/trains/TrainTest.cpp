@@ -142,6 +142,34 @@ TEST(TrainTest, AddTargetSkipsDuplicatesAndDropsWhenFull)
     EXPECT_EQ(head.GetSpeedTarget(1).name, "reused");
 }
 
+// Passing a clear signal hands the train the next section's targets too: a
+// full table gives up its farthest target for a nearer stop or limit, and a
+// farther one finds no slot.
+TEST(TrainTest, AFullTargetTableKeepsTheNearestTargets)
+{
+    CTrain head;
+    const auto vehicles = AppendVehicles(head, 1);
+    CTrain& rear = *vehicles[1];
+    head.SetCentre(1000.0f, 1000.0f, 0.0f);
+
+    rear.AddTarget(20.0f, 1000.0f, 1300.0f, "limit 300 m");
+    rear.AddTarget(15.0f, 1000.0f, 1400.0f, "limit 400 m");
+    rear.AddTarget(0.0f, 1000.0f, 1100.0f, "stop 100 m");
+    rear.AddTarget(10.0f, 1000.0f, 1200.0f, "limit 200 m");
+    rear.AddTarget(0.0f, 1000.0f, 1050.0f, "stop 50 m");
+    rear.AddTarget(5.0f, 1000.0f, 1500.0f, "limit 500 m");
+    rear.AddTarget(0.0f, 1000.0f, 1000.3f, "stop at the head");
+
+    const char* kept[] = {"stop at the head", "stop 50 m", "stop 100 m", "limit 200 m"};
+    for (int slot = 1; slot < CTrain::SpeedTargetCount; ++slot)
+    {
+        SCOPED_TRACE(slot);
+        EXPECT_EQ(head.GetSpeedTarget(slot).name, kept[slot - 1]);
+        EXPECT_EQ(head.GetSpeedTarget(slot).distance, 0.0f) << "a newcomer is measured afresh";
+    }
+    EXPECT_LT(head.GetSpeedTarget(0).speed, 0.0f) << "the look-ahead's own slot is never given away";
+}
+
 TEST(TrainTest, ClearingSignalStopFreesLookAheadTarget)
 {
     CTrain head;
