@@ -148,8 +148,11 @@ DrivingAdvicePanel GiveDrivingAdvice(CTrain& vehicle, cTrackDoc& document, Layou
     }
 
     if (speed != 0.0f)
+    {
         state.rightAwayArmed = false;
-    else
+        state.standingStopReported = false;
+    }
+    else if (!state.standingStopReported)
     {
         for (int i = 1; i < CTrain::SpeedTargetCount; ++i)
         {
@@ -169,6 +172,7 @@ DrivingAdvicePanel GiveDrivingAdvice(CTrain& vehicle, cTrackDoc& document, Layou
             report.Add(prefix + "</td><td>Stopped at " + platform::Format("%.1lf metres", double(distance)) +
                            "</td></tr>",
                        score, MaxStopScore);
+            state.standingStopReported = true;
         }
     }
     if (head.GetStateCode() != 0)

@@ -22,9 +22,10 @@ struct DrivingAdvicePanel
 };
 
 // Advises the driver of the vehicle, which the view follows with its cab
-// open: overspeed, the next restriction, "Right away!"; scores stops, and
-// reports overspeed, slipping, an AWS warning not cancelled and moving
-// without permission to the drive report. A stop at a reverser, divider or
+// open: overspeed, the next restriction, "Right away!"; scores a stop once
+// each time the train comes to a stand near its target, and reports
+// overspeed, slipping, an AWS warning not cancelled and moving without
+// permission to the drive report. A stop at a reverser, divider or
 // combiner target does that feature's work on the train.
 DrivingAdvicePanel GiveDrivingAdvice(CTrain& vehicle, cTrackDoc& document, LayoutView* view,
                                      DriveReport& report);

@@ -102,6 +102,8 @@ void CTrain::OpenCab(LayoutView* view)
     if (!driven->cabDialog_)
         return;
     driven->cabDialog_->BuildCabSliders(GetHead()->motion_.controls, driven);
+    // Filled now, not at the next tick, which a paused layout never makes.
+    driven->cabDialog_->ShowReadouts(GetCabReadouts());
     if (view != nullptr)
         driven->StartDriveReport(*view);
 }

@@ -29,4 +29,7 @@ struct VehicleDrawState
     bool slippingReported = false;
     bool awsFailureReported = false;
     bool rightAwayArmed = false;
+    // A stop was scored while the train stands: the stop is made once
+    // however often the look-ahead finds its target again.
+    bool standingStopReported = false;
 };

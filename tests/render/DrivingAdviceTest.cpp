@@ -1,19 +1,36 @@
 #include "render/DrivingAdvice.h"
 
+#include "app/ApplicationVersion.h"
+#include "app/LayoutGlobals.h"
 #include "app/TrackDoc.h"
+#include "library/LibraryLists.h"
 #include "platform/core/Strings.h"
 #include "render/DriveReport.h"
 #include "tests/support/RecordingView.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/ScriptedHost.h"
+#include "tests/support/UnloadLibrary.h"
+#include "tests/trains/StandIns.h"
+#include "trains/CabWindow.h"
 #include "trains/Train.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace
 {
+
+int CountOf(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
 
 class DrivingAdviceTest : public ::testing::Test
 {
@@ -80,6 +97,10 @@ TEST_F(DrivingAdviceTest, StandingAtAStopScoresByHowCloseTheTrainStopped)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.distance);
+        // Each stop is a new arrival.
+        train_.SetSpeed(1.0f);
+        Advise();
+        train_.SetSpeed(0.0f);
         DriveReport report;
         train_.AddTarget(0.0f, 0.0f, c.distance, "Stop");
         GiveDrivingAdvice(train_, *document_, nullptr, report);
@@ -92,6 +113,33 @@ TEST_F(DrivingAdviceTest, StandingAtAStopScoresByHowCloseTheTrainStopped)
         GiveDrivingAdvice(train_, *document_, nullptr, again);
         EXPECT_EQ(again.GetPossible(), 0.0);
     }
+}
+
+// The look-ahead finds a stop just ahead of a train standing short of it and
+// sets its target again on every tick.
+TEST_F(DrivingAdviceTest, AStopIsScoredOnceWhileTheTrainStandsThoughItsTargetComesBack)
+{
+    const auto standTicks = [this](int ticks)
+    {
+        for (int tick = 0; tick < ticks; ++tick)
+        {
+            train_.AddTarget(0.0f, 0.0f, 1.3f, "Stop");
+            Advise();
+        }
+    };
+    const auto stops = [this] { return CountOf(report_.GetRows(), "Stopped at 1.3 metres"); };
+    train_.SetSpeed(0.0f);
+    standTicks(50);
+    EXPECT_EQ(stops(), 1);
+    EXPECT_EQ(report_.GetPossible(), 10.0);
+
+    // Drawn up and halted again: a new stop.
+    train_.SetSpeed(0.5f);
+    Advise();
+    train_.SetSpeed(0.0f);
+    standTicks(50);
+    EXPECT_EQ(stops(), 2);
+    EXPECT_EQ(report_.GetPossible(), 20.0);
 }
 
 TEST_F(DrivingAdviceTest, TheLocationIsEscapedWhereItBecomesHtml)
@@ -137,6 +185,70 @@ TEST_F(DrivingAdviceTest, RightAwayOnceAHeldTrainIsReleasedAndMovingWithoutPermi
     // Reported once: 10 of the 15 points go.
     EXPECT_NEAR(report_.GetScore(), 5.0, 1e-6);
     EXPECT_NE(report_.GetRows().find("Moving before given permission"), std::string::npos);
+}
+
+// The sample layout from the program folder, whose train a cab can be
+// opened on.
+class SampleLayoutDrivingAdviceTest : public ::testing::Test
+{
+protected:
+    SampleLayoutDrivingAdviceTest()
+    {
+        // The layout carries this build's number.
+        ReadProgramVersion();
+        LoadLibraryLists();
+        ResetMovementReport();
+        SetCabWindowMaker([](CTrain&, LayoutView*) { return std::make_unique<StandInCab>(); });
+    }
+    ~SampleLayoutDrivingAdviceTest() override
+    {
+        SetCabWindowMaker({});
+        document_.reset();
+        UnloadLibrary();
+        ProgramBuild = 0;
+    }
+
+    ScopedEnvironment home_{"VIREON_HOME", VIREON_PROGRAM_FOLDER};
+    platform::ScriptedHost host_;
+    std::unique_ptr<cTrackDoc> document_ = cTrackDoc::MakeTemporary();
+};
+
+// The user's run: the cab opened on the sample layout's train, driven to
+// the station and brought to a stand short of its stop, then left standing
+// for a minute while the look-ahead keeps finding the stop ahead.
+TEST_F(SampleLayoutDrivingAdviceTest, DrivenToAStandShortOfTheStationsStopTheStopIsReportedOnce)
+{
+    constexpr float BrakingDistance = 30.0f;
+    constexpr int MinuteOfTicks = 1200;
+    ASSERT_TRUE(document_->OpenLayout(VIREON_SAMPLE_LAYOUT)) << ::testing::PrintToString(host_.Messages());
+    document_->GetTrainList().front()->OpenCab(nullptr);
+    DriveReport report;
+    bool braking = false;
+    int standing = 0;
+    for (int tick = 0; tick < 20000 && standing < MinuteOfTicks; ++tick)
+    {
+        CTrain& train = *document_->GetTrainList().front();
+        float x = 0.0f;
+        float y = 0.0f;
+        float z = 0.0f;
+        train.GetCentre(x, y, z);
+        for (int i = 1; i < CTrain::SpeedTargetCount; ++i)
+        {
+            const CTrain::SpeedTarget& target = train.GetSpeedTarget(i);
+            braking = braking ||
+                      (target.name == "Stop" && std::hypot(target.x - x, target.y - y) < BrakingDistance);
+        }
+        train.SetControl(CabControl::Power, braking ? 0 : 40);
+        train.SetControl(CabControl::Brake, braking ? 100 : 0);
+        document_->AdvanceSimulation(nullptr, 0.05f, false);
+        CTrain& advised = *document_->GetTrainList().front();
+        GiveDrivingAdvice(advised, *document_, nullptr, report);
+        if (braking && advised.GetSpeed() == 0.0f)
+            ++standing;
+    }
+    ASSERT_EQ(standing, MinuteOfTicks);
+    EXPECT_EQ(CountOf(report.GetRows(), "Stopped at"), 1) << report.GetRows();
+    EXPECT_EQ(report.GetPossible(), 10.0);
 }
 
 } // namespace

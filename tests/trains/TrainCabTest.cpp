@@ -88,6 +88,7 @@ TEST_F(TrainCabTest, AskingTwiceOpensAndClosesTheCab)
     EXPECT_EQ(log_.builds, 1);
     EXPECT_EQ(log_.builtFor, train_);
     EXPECT_EQ(log_.built[CabControl::Power], 30);
+    EXPECT_EQ(log_.readouts, train_->GetCabReadouts()) << "filled as it opens, before any tick";
 
     train_->OpenCab(nullptr);
     EXPECT_FALSE(train_->HasCabDialog());

@@ -108,6 +108,25 @@ TEST_F(DriveTrainDialogTest, TheTrainReadsTheSlidersAndFillsTheReadouts)
     EXPECT_EQ(dialog.GetSlider(1)->GetValue(), 60);
 }
 
+// Opened while the layout is paused, when no tick comes to fill them.
+TEST_F(DriveTrainDialogTest, TheReadoutsShowTheTrainAsSoonAsTheWindowOpens)
+{
+    train_->SetMaxSpeed(20.0f);
+    train_->SetSpeedLimit(10.0f);
+    train_->SetGradient(-125);
+    train_->SetParam(VehicleParam::Reservoir, 71.6f);
+    train_->SetParam(VehicleParam::BrakePipe, 50.2f);
+    dDriveTrain& dialog = Open(train_);
+    EXPECT_EQ(Text(dialog, dDriveTrain::IdSpeed), "0");
+    EXPECT_EQ(Text(dialog, dDriveTrain::IdMaxSpeed), "44");
+    EXPECT_EQ(Text(dialog, dDriveTrain::IdLimit), "22");
+    EXPECT_EQ(Text(dialog, dDriveTrain::IdGrade), "-80");
+    EXPECT_EQ(Text(dialog, dDriveTrain::IdBrakePressure1), "71");
+    EXPECT_EQ(Text(dialog, dDriveTrain::IdBrakePressure2), "50");
+    EXPECT_EQ(Text(dialog, dDriveTrain::IdLoad), std::to_string(train_->GetCabReadouts().load));
+    EXPECT_NE(Text(dialog, dDriveTrain::IdLoad), "0");
+}
+
 TEST_F(DriveTrainDialogTest, AStockWithASmallCabOpensItSmallAtTheLeftEdge)
 {
     cLibraryEntry* stock = train_->GetLibraryEntry();
