@@ -86,16 +86,17 @@ TEST_F(TrainTickTest, ChangedStockPullsAsTheNewStockFromTheNextTick)
     EXPECT_NEAR(changed->GetSpeed(), shunter->GetSpeed(), 0.05f * shunter->GetSpeed());
 }
 
-// A wagon's script that changes the loco's stock twice while the step works
-// out the forces: the step goes on reading the figures it started with, and
-// the loco pulls as the last stock from the next tick.
+// A wagon's script that changes the leading loco's stock twice while the
+// step works out the forces: the loco behind it still reads the leader's
+// figures the step started with, and the leader pulls as the last stock from
+// the next tick.
 TEST_F(TrainTickTest, StockChangedTwiceWithinOneTickLeavesTheFiguresTheTickReads)
 {
     folder_.Write("Stock/shunter.stk", "name Shunter\nmetric\nlength 2000\nwheelbase 1400\nweight 80 tonnes\n"
                                        "power 150 kw\nte 30\nbrakerate 2\nmax 60 mph\nloco\ncab\n");
     StockIndex.Rebuild();
     const auto line = StraightLine(20, 100.0f);
-    CTrain* train = Train({"Loco", "Wagon", "Wagon"}, line[1], line[2], 40.0f);
+    CTrain* train = Train({"Shunter", "Wagon", "Shunter"}, line[1], line[2], 40.0f);
     train->SetMaxSpeed(25.0f);
     train->SetRunning();
     Tick(train, 1);
