@@ -70,7 +70,8 @@ public:
     }
     // A long task on the program's thread lets through what waits: the
     // windows repaint and the person's clicks and keys reach them (Cancel
-    // among them). A host without a screen has nothing to let through.
+    // among them), a few times a second however often it is called. A host
+    // without a screen has nothing to let through.
     virtual void LetEventsThrough() {}
 
     virtual std::optional<std::string> ChooseOpenFile(const FileDialogRequest& request) = 0;

@@ -189,7 +189,15 @@ void WxHost::ShowCancellableProgress(const std::string& title, std::function<voi
 
 void WxHost::LetEventsThrough()
 {
+    // A few times a second is enough for the windows to repaint and Cancel
+    // to answer; letting them through after every short step of a task
+    // would spend its time drawing the view again and again.
+    constexpr std::chrono::milliseconds Interval(200);
+    const auto now = std::chrono::steady_clock::now();
+    if (now - eventsLetThrough_ < Interval)
+        return;
     wxYieldIfNeeded();
+    eventsLetThrough_ = std::chrono::steady_clock::now();
 }
 
 std::optional<std::string> WxHost::ChooseOpenFile(const FileDialogRequest& request)

@@ -5,6 +5,7 @@
 #include <wx/frame.h>
 #include <wx/weakref.h>
 
+#include <chrono>
 #include <memory>
 
 class wxWindowDisabler;
@@ -61,6 +62,8 @@ private:
     // While a progress window with Cancel shows, the program's other
     // windows take no clicks or keys.
     std::unique_ptr<wxWindowDisabler> disabler_;
+    // When a long task last let the events through.
+    std::chrono::steady_clock::time_point eventsLetThrough_{};
     wxWeakRef<HelpWindow> help_;
 };
 
