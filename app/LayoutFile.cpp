@@ -658,6 +658,12 @@ void LayoutFileSections::LoadTrees()
         }
         cTreeItem*& last = lastOfCell[cell];
         cTreeItem* loaded = tree.get();
+        // A merged tree may fall in a tree block already built for the
+        // layout open; that block is built again with it.
+        if (MergingLayout)
+        {
+            doc_.InvalidateTreeBlock(tree->GetX(), tree->GetY());
+        }
         if (last)
         {
             last->LinkAfter(tree.release());

@@ -245,36 +245,53 @@ TEST_F(TreeBlockTest, PlacingATreeDropsOnlyTheBlockThatHoldsIt)
     EXPECT_EQ(Blocks().Count(), 0u);
 }
 
-TEST_F(TreeBlockTest, TreesOfAMergedOlderLayoutJoinTheBlockBuiltThere)
+TEST_F(TreeBlockTest, TreesOfAMergedLayoutJoinTheBlockBuiltThere)
 {
-    // A layout of the time when trees were scenery items: its tree comes as
-    // an item record with the tree flag.
-    LayoutBytes file;
-    file.version = LayoutVersion::OverlayPlan;
-    file.trees.clear();
-    const LayoutBytes::LooseItem& tree = file.looseItems[1];
-    const float originX = cTreeBlock::OriginOf(tree.x);
-    const float originY = cTreeBlock::OriginOf(tree.y);
-    LookNorthFrom(tree.x, tree.y - 300.0f);
-    Blocks().EnsureAt(originX, originY);
-    Blocks().EnsureAt(originX + 250.0f, originY);
-    BlockAt(originX, originY)->CollectTrees(document);
-    ASSERT_EQ(BlockAt(originX, originY)->GetTreeCount(), 0);
+    struct Case
+    {
+        const char* form;
+        int version;
+    };
+    // Today's tree section, and a layout of the time when trees were scenery
+    // items, whose tree comes as an item record with the tree flag.
+    for (const Case& form : {Case{"tree section", CurrentLayoutFileVersion},
+                             Case{"tree as a scenery item", LayoutVersion::OverlayPlan}})
+    {
+        SCOPED_TRACE(form.form);
+        LayoutBytes file;
+        file.version = form.version;
+        float treeX = file.trees[0].x;
+        float treeY = file.trees[0].y;
+        if (form.version < LayoutVersion::TreeSection)
+        {
+            file.trees.clear();
+            treeX = file.looseItems[1].x;
+            treeY = file.looseItems[1].y;
+        }
+        const float originX = cTreeBlock::OriginOf(treeX);
+        const float originY = cTreeBlock::OriginOf(treeY);
+        LookNorthFrom(treeX, treeY - 300.0f);
+        Blocks().Clear();
+        Blocks().EnsureAt(originX, originY);
+        Blocks().EnsureAt(originX + 250.0f, originY);
+        BlockAt(originX, originY)->CollectTrees(document);
+        const int before = BlockAt(originX, originY)->GetTreeCount();
 
-    TemporaryFolder folder;
-    ProgramBuild = file.build;
-    const bool merged = document.MergeFile(folder.Write("older.trk3", file.Bytes()).string());
-    // What the read of an older file leaves for the tests after this one.
-    ProgramBuild = 0;
-    LayoutFileVersion = CurrentLayoutFileVersion;
-    ResetDisplayRanges();
-    ASSERT_TRUE(merged) << ::testing::PrintToString(host.Messages());
+        TemporaryFolder folder;
+        ProgramBuild = file.build;
+        const bool merged = document.MergeFile(folder.Write("merged.trk3", file.Bytes()).string());
+        // What the read of an older file leaves for the tests after this one.
+        ProgramBuild = 0;
+        LayoutFileVersion = CurrentLayoutFileVersion;
+        ResetDisplayRanges();
+        ASSERT_TRUE(merged) << ::testing::PrintToString(host.Messages());
 
-    EXPECT_EQ(BlockAt(originX, originY), nullptr) << "built again, with the merged tree";
-    EXPECT_NE(BlockAt(originX + 250.0f, originY), nullptr);
-    cTreeBlock rebuilt(originX, originY);
-    rebuilt.CollectTrees(document);
-    EXPECT_EQ(rebuilt.GetTreeCount(), 1);
+        EXPECT_EQ(BlockAt(originX, originY), nullptr) << "built again, with the merged trees";
+        EXPECT_NE(BlockAt(originX + 250.0f, originY), nullptr);
+        cTreeBlock rebuilt(originX, originY);
+        rebuilt.CollectTrees(document);
+        EXPECT_GT(rebuilt.GetTreeCount(), before);
+    }
 }
 
 TEST_F(TreeBlockTest, BlocksWithinABlockOfTheCameraAreLeftToTheNearTrees)
