@@ -62,9 +62,11 @@ void cTrackDoc::RunSimulationTick(LayoutView* view, float dt, bool followedOnly)
         stageStart = now;
     };
     accumulatedTime_ += dt;
-    // A whole second counts as soon as it is there: the clock then turns with
-    // the first one-second tick, and trains run as many seconds as it shows.
-    while (accumulatedTime_ >= 1.0f)
+    // A second counts once more than a whole second has gathered: its work
+    // then comes after the trains have run that second, at whatever length
+    // of tick, so a one-second tick running ahead turns the clock where the
+    // view's short ticks do, and trains leave at their times alike.
+    while (accumulatedTime_ > 1.0f)
     {
         accumulatedTime_ -= 1.0f;
         AdvanceClock(1);

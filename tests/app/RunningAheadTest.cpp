@@ -229,9 +229,13 @@ TEST_F(RunningAheadTest, EveryTrainStandsWhereRunningAtTheViewsTickLeavesIt)
         const char* name;
         std::string layout;
         int minutes;
+        // The timetable every train's route is given; none when empty.
+        const char* timetable = "";
     };
     const Case cases[] = {
-        {"timetabled train on the sample layout", VIREON_SAMPLE_LAYOUT, 12},
+        {"train calling at the sample layout's stop", VIREON_SAMPLE_LAYOUT, 12},
+        {"train keeping a timetable on the sample layout", VIREON_SAMPLE_LAYOUT, 12,
+         "Ashcombe 12:02, 12:05, 12:07, 12:09\r\n"},
         {"train with a stop on its loop", stopLayout, 6},
     };
     for (const Case& c : cases)
@@ -242,6 +246,11 @@ TEST_F(RunningAheadTest, EveryTrainStandsWhereRunningAtTheViewsTickLeavesIt)
             platform::ProgramRandom().Seed(7);
             std::unique_ptr<cTrackDoc> document = cTrackDoc::MakeTemporary();
             EXPECT_TRUE(document->OpenLayout(c.layout));
+            if (*c.timetable != '\0')
+            {
+                for (const auto& train : document->GetTrainList())
+                    document->GetTimetable()->EntryFor(train->GetRoute()).SetText(c.timetable);
+            }
             RecordingView view;
             document->AddView(&view);
             view.SetFastForwarding(ahead);

@@ -88,8 +88,13 @@ TEST_F(SimulationStepTest, WholeSecondsCountOnceAccumulated)
         float left;
     };
     const Case cases[] = {
-        {{2.5f}, "12:00:02", 0.5f},         {{1.0f}, "12:00:01", 0.0f},
-        {{1.0f, 0.25f}, "12:00:01", 0.25f}, {{0.5f, 0.5f, 0.5f}, "12:00:01", 0.5f},
+        {{2.5f}, "12:00:02", 0.5f},
+        // A whole second waits for more time: it counts once the trains have
+        // run it.
+        {{1.0f}, "12:00:00", 1.0f},
+        {{1.0f, 1.0f}, "12:00:01", 1.0f},
+        {{1.0f, 0.25f}, "12:00:01", 0.25f},
+        {{0.5f, 0.5f, 0.5f}, "12:00:01", 0.5f},
         {{nan, 1.5f}, "12:00:01", 0.5f},
     };
     for (const Case& c : cases)

@@ -305,8 +305,11 @@ TEST_F(TrackViewTrainCommandsTest, FastForwardRunsTheClockAheadTenSecondsAStepTh
     std::uint8_t second = 0;
     document_->GetClockHMS(hour, minute, second);
     EXPECT_EQ(hour * 60 + minute, 12 * 60 + 30);
-    EXPECT_EQ(second, 0);
-    EXPECT_EQ(runs.GetTimerEvents(), 30 * 60) << "every simulated second runs, ten to a step";
+    // The first second counts once the trains have run it, so the first
+    // step shows nine and the run ends in the step that reaches 12:30.
+    EXPECT_EQ(second, 9);
+    const int secondsRun = 30 * 60 + 9;
+    EXPECT_EQ(runs.GetTimerEvents(), secondsRun) << "every simulated second runs, ten to a step";
     // The clock pane follows the minutes only.
     const std::vector<std::string> clock = host_.StatusTexts(StatusPane::IndexOf(StatusPane::ClockId));
     ASSERT_EQ(clock.size(), 30u);
@@ -327,7 +330,7 @@ TEST_F(TrackViewTrainCommandsTest, FastForwardRunsTheClockAheadTenSecondsAStepTh
         host_.QueueText(text);
         view_.FastForward();
         EXPECT_EQ(host_.LastMessage().text, "Give the time as hh:mm, from 00:00 to 23:59.");
-        EXPECT_EQ(runs.GetTimerEvents(), 30 * 60);
+        EXPECT_EQ(runs.GetTimerEvents(), secondsRun);
     }
 }
 
@@ -359,8 +362,9 @@ TEST_F(TrackViewTrainCommandsTest, FastForwardShowsTheTimeReachedAndCancelEndsIt
     std::uint8_t minute = 0;
     std::uint8_t second = 0;
     document_->GetClockHMS(hour, minute, second);
-    EXPECT_EQ((hour * 60 + minute) * 60 + second, (12 * 60 + 7) * 60 + 30);
-    EXPECT_EQ(runs.GetTimerEvents(), 45 * 10);
+    // The last second run waits in the accumulated time for more to come.
+    EXPECT_EQ((hour * 60 + minute) * 60 + second, (12 * 60 + 7) * 60 + 29);
+    EXPECT_EQ(runs.GetTimerEvents(), 45 * 10 - 1);
     EXPECT_EQ(host_.ProgressTitle(), "Fast Forward");
     const std::vector<std::string> lines = host_.ProgressLines();
     ASSERT_EQ(lines.size(), 1u + 8u) << "a line for each minute reached";
@@ -378,8 +382,8 @@ TEST_F(TrackViewTrainCommandsTest, FastForwardShowsTheTimeReachedAndCancelEndsIt
     document_->AdvanceSimulation(&view_, 1.0f, false);
     document_->RemoveView(&view_);
     document_->GetClockHMS(hour, minute, second);
-    EXPECT_EQ((hour * 60 + minute) * 60 + second, (12 * 60 + 7) * 60 + 31);
-    EXPECT_EQ(runs.GetTimerEvents(), 45 * 10 + 1);
+    EXPECT_EQ((hour * 60 + minute) * 60 + second, (12 * 60 + 7) * 60 + 30);
+    EXPECT_EQ(runs.GetTimerEvents(), 45 * 10);
 }
 
 TEST_F(TrackViewTrainCommandsTest, FastForwardOffersCancelWhichLeavesTheClockAndTheRunAsTheyWere)
