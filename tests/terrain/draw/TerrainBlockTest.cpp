@@ -28,6 +28,20 @@ protected:
 
     cTerrainBlock Block(float originX, float originY) { return cTerrainBlock(Terrain(), originX, originY, 10.0f); }
 
+    // One triangle of ground, 200 m across, drawn once from 50 m above its
+    // middle with the terrain's range at 3 km.
+    void DrawATriangleOfGroundFromAbove()
+    {
+        AddUser(Tile + 100, Tile + 100);
+        AddUser(Tile + 300, Tile + 100);
+        AddUser(Tile + 300, Tile + 300);
+        Terrain().Triangulate(false);
+        DisplayRangesInForce.metres[DisplayRanges::Terrain] = 3000;
+        view.SetCamera(Tile + 200, 50.0f, Tile + 200, 0.0f, 0.0f, 10.0f);
+        view.GetDevice()->UpdateProjection();
+        RenderTerrainBlocks(Terrain(), view, *view.GetDevice());
+    }
+
     // The plan positions of a tile's vertices.
     static std::vector<std::pair<float, float>> Corners(const cTerrainBlock& block)
     {
@@ -130,14 +144,7 @@ TEST_F(TerrainBlockTest, TextureScaleAndFolding)
 TEST_F(TerrainBlockTest, AGroundTextureInAFolderBuildsItsTiles)
 {
     document.SetGrassTextureName("textures/Grass.bmp");
-    AddUser(Tile + 100, Tile + 100);
-    AddUser(Tile + 300, Tile + 100);
-    AddUser(Tile + 300, Tile + 300);
-    Terrain().Triangulate(false);
-    DisplayRangesInForce.metres[DisplayRanges::Terrain] = 3000;
-    view.SetCamera(Tile + 200, 50.0f, Tile + 200, 0.0f, 0.0f, 10.0f);
-    view.GetDevice()->UpdateProjection();
-    RenderTerrainBlocks(Terrain(), view, *view.GetDevice());
+    DrawATriangleOfGroundFromAbove();
     UpdateTerrainBlocks(Terrain(), view, *view.GetDevice());
     EXPECT_GE(Terrain().GetBlocks().Count(), 1u);
     const cTerrainBlock block = Block(Tile, Tile);
@@ -265,14 +272,7 @@ TEST_F(TerrainBlockTest, TilesBehindTheCameraAreHiddenAndTheGroundLiesHalfAMetre
 
 TEST_F(TerrainBlockTest, NoTileIsMadeWhileTheLayoutLoads)
 {
-    AddUser(Tile + 100, Tile + 100);
-    AddUser(Tile + 300, Tile + 100);
-    AddUser(Tile + 300, Tile + 300);
-    Terrain().Triangulate(false);
-    DisplayRangesInForce.metres[DisplayRanges::Terrain] = 3000;
-    view.SetCamera(Tile + 200, 50.0f, Tile + 200, 0.0f, 0.0f, 10.0f);
-    view.GetDevice()->UpdateProjection();
-    RenderTerrainBlocks(Terrain(), view, *view.GetDevice());
+    DrawATriangleOfGroundFromAbove();
 
     UpdateBlocksAfterWalk(document, view, *view.GetDevice(), {.showScenery = true, .documentLoading = true});
     EXPECT_EQ(Terrain().GetBlocks().Count(), 0u);
