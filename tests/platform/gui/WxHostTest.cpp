@@ -146,6 +146,20 @@ TEST(WxHost, CancellableProgressAnswersCancelAndEscapeAndHoldsTheOtherWindows)
     bool arrived = false;
     frame->CallAfter([&arrived] { arrived = true; });
     host.LetEventsThrough();
+    const wxLongLong letThrough = wxGetLocalTimeMillis();
+    EXPECT_TRUE(arrived);
+    // A task calling again at once spends no time on the windows; what
+    // waits gets through a few times a second.
+    arrived = false;
+    frame->CallAfter([&arrived] { arrived = true; });
+    host.LetEventsThrough();
+    if (wxGetLocalTimeMillis() - letThrough < 100)
+    {
+        EXPECT_FALSE(arrived) << "let through again right after";
+    }
+    const wxLongLong deadline = wxGetLocalTimeMillis() + 10000;
+    while (!arrived && wxGetLocalTimeMillis() < deadline)
+        host.LetEventsThrough();
     EXPECT_TRUE(arrived);
 
     host.HideProgress();
