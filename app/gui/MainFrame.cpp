@@ -146,8 +146,15 @@ CMainFrame::CMainFrame(cTrackDoc& document)
     platform::RestoreToolBarPlaces(*aui_);
     ArrangeToolBars();
     UpdateTitle();
-    // A halted train changes which of the bars' buttons apply.
-    SetTrainHaltHandler([this] { ArrangeToolBars(); });
+    // A halted train changes which of the bars' buttons apply. Running ahead
+    // the bars wait for the run's end: laying them out draws the whole window
+    // again at once, which a run ahead would pay at every halt of every train.
+    SetTrainHaltHandler(
+        [this]
+        {
+            if (view_ == nullptr || !view_->IsFastForwarding())
+                ArrangeToolBars();
+        });
 }
 
 void CMainFrame::CreateStatusPanes()

@@ -16,6 +16,8 @@
 #include <wx/textdlg.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+
 namespace platform
 {
 
@@ -191,13 +193,17 @@ void WxHost::LetEventsThrough()
 {
     // A few times a second is enough for the windows to repaint and Cancel
     // to answer; letting them through after every short step of a task
-    // would spend its time drawing the view again and again.
-    constexpr std::chrono::milliseconds Interval(200);
-    const auto now = std::chrono::steady_clock::now();
-    if (now - eventsLetThrough_ < Interval)
+    // would spend its time drawing the view again and again. Where drawing
+    // is slow (a display without graphics hardware) the windows wait longer,
+    // so that they take no more than a fifth of the task's time.
+    constexpr std::chrono::milliseconds LeastInterval(200);
+    constexpr int TaskShare = 4;
+    const auto start = std::chrono::steady_clock::now();
+    if (start < nextEventsLetThrough_)
         return;
     wxYieldIfNeeded();
-    eventsLetThrough_ = std::chrono::steady_clock::now();
+    const auto end = std::chrono::steady_clock::now();
+    nextEventsLetThrough_ = end + std::max<std::chrono::steady_clock::duration>(LeastInterval, TaskShare * (end - start));
 }
 
 std::optional<std::string> WxHost::ChooseOpenFile(const FileDialogRequest& request)

@@ -62,8 +62,8 @@ private:
     // While a progress window with Cancel shows, the program's other
     // windows take no clicks or keys.
     std::unique_ptr<wxWindowDisabler> disabler_;
-    // When a long task last let the events through.
-    std::chrono::steady_clock::time_point eventsLetThrough_{};
+    // When a long task may next let the events through.
+    std::chrono::steady_clock::time_point nextEventsLetThrough_{};
     wxWeakRef<HelpWindow> help_;
 };
 

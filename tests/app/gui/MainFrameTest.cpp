@@ -323,6 +323,13 @@ TEST_F(MainFrameTest, AHaltedTrainGivesTheButtonsTheirCommandsStates)
     CTrain train(&document_, "Engine", 0.0f, 0.0f, 0.0f);
     train.Halt(30);
     EXPECT_TRUE(terrain->GetToolEnabled(BarCommand::GenerateTerrain));
+
+    // Running ahead, halts leave the bars to the run's end.
+    terrain->EnableTool(BarCommand::GenerateTerrain, false);
+    view_.SetFastForwarding(true);
+    train.Halt(30);
+    view_.SetFastForwarding(false);
+    EXPECT_FALSE(terrain->GetToolEnabled(BarCommand::GenerateTerrain));
 }
 
 TEST_F(MainFrameTest, MovesReachTheView)
