@@ -48,8 +48,10 @@ void CTrain::EmitVehicleSmoke(LayoutView& view, SmokePuffs& puffs, int power, fl
     const float range = static_cast<float>(DisplayRangesInForce.metres[DisplayRanges::Steam]);
     // An engine that makes no smoke, out of sight included, notes where it
     // is, so that its next puffs start at its chimney and not strung out
-    // from wherever it last puffed.
-    if (std::hypot(centre.x - eye[0], centre.y - eye[2]) > range || smokeFlag_ == 0 || power == 0)
+    // from wherever it last puffed. Running ahead nothing is drawn between
+    // steps, and the run's puffs would only be made to be thrown away.
+    if (view.IsFastForwarding() || std::hypot(centre.x - eye[0], centre.y - eye[2]) > range ||
+        smokeFlag_ == 0 || power == 0)
     {
         smokePrevious_ = centre;
         return;

@@ -203,7 +203,8 @@ void WxHost::LetEventsThrough()
         return;
     wxYieldIfNeeded();
     const auto end = std::chrono::steady_clock::now();
-    nextEventsLetThrough_ = end + std::max<std::chrono::steady_clock::duration>(LeastInterval, TaskShare * (end - start));
+    nextEventsLetThrough_ =
+        end + std::max<std::chrono::steady_clock::duration>(LeastInterval, TaskShare * (end - start));
 }
 
 std::optional<std::string> WxHost::ChooseOpenFile(const FileDialogRequest& request)

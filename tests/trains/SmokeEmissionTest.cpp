@@ -75,28 +75,38 @@ TEST_F(SmokeEmissionTest, PuffsFollowPowerBeatsAndSlip)
     }
 }
 
+// Out of sight, or while the layout runs ahead, an engine makes no puffs;
+// when it makes them again they start at its chimney.
 TEST_F(SmokeEmissionTest, AnEngineComingBackIntoSightPuffsAtItsChimneyOnly)
 {
-    const auto line = StraightLine(5, 100.0f);
-    CTrain* train = Train({"Tank"}, line[0], line[1], 50.0f);
-    train->SetControl(CabControl::Power, 50);
-    // It runs 100 m out of sight of a camera far off, and comes back in
-    // sight with two beats to puff.
-    view_.SetCameraEye({Base + 10000.0f, 0.0f, Base});
-    train->SetSpeed(10.0f);
-    train->MoveVehicles(nullptr, 10.0f, -1.0f, nullptr);
-    train->PlaceVehicles(nullptr, 10.0f, false);
-    train->EmitSmoke(&view_, 100.0f, 10.0f);
-    ASSERT_TRUE(view_.GetSmokePuffList()->Items().empty());
-    view_.SetCameraEye({Base, 0.0f, Base});
-    train->EmitSmoke(&view_, 2.5f, 0.1f);
+    for (const bool ahead : {false, true})
+    {
+        SCOPED_TRACE(ahead ? "running ahead" : "out of sight");
+        const auto line = StraightLine(5, 100.0f);
+        CTrain* train = Train({"Tank"}, line[0], line[1], 50.0f);
+        train->SetControl(CabControl::Power, 50);
+        // It runs 100 m unseen, and then has two beats to puff.
+        view_.GetSmokePuffList()->Clear();
+        view_.SetFastForwarding(ahead);
+        const float lineX = line[0]->GetX();
+        const float unseenX = ahead ? lineX : lineX + 10000.0f;
+        view_.SetCameraEye({unseenX, 0.0f, Base});
+        train->SetSpeed(10.0f);
+        train->MoveVehicles(nullptr, 10.0f, -1.0f, nullptr);
+        train->PlaceVehicles(nullptr, 10.0f, false);
+        train->EmitSmoke(&view_, 100.0f, 10.0f);
+        ASSERT_TRUE(view_.GetSmokePuffList()->Items().empty());
+        view_.SetFastForwarding(false);
+        view_.SetCameraEye({lineX, 0.0f, Base});
+        train->EmitSmoke(&view_, 2.5f, 0.1f);
 
-    float x = 0, y = 0;
-    train->GetMidPoint(x, y);
-    const auto& puffs = view_.GetSmokePuffList()->Items();
-    ASSERT_EQ(puffs.size(), 2u);
-    for (const auto& puff : puffs)
-        EXPECT_NEAR(puff->y, y + 3.0f, 0.01f);
+        float x = 0, y = 0;
+        train->GetMidPoint(x, y);
+        const auto& puffs = view_.GetSmokePuffList()->Items();
+        ASSERT_EQ(puffs.size(), 2u);
+        for (const auto& puff : puffs)
+            EXPECT_NEAR(puff->y, y + 3.0f, 0.01f);
+    }
 }
 
 } // namespace
