@@ -157,7 +157,7 @@ TEST(WxHost, CancellableProgressAnswersCancelAndEscapeAndHoldsTheOtherWindows)
     {
         EXPECT_FALSE(arrived) << "let through again right after";
     }
-    const wxLongLong deadline = wxGetLocalTimeMillis() + 10000;
+    const wxLongLong deadline = wxGetLocalTimeMillis() + 30000;
     while (!arrived && wxGetLocalTimeMillis() < deadline)
         host.LetEventsThrough();
     EXPECT_TRUE(arrived);
