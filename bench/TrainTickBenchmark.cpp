@@ -160,10 +160,7 @@ struct Fleet
         view.SetFastForwarding(true);
         ClockStepSeconds = RunAheadStepSeconds;
         for (int step = 0; step < SecondsPerHour / RunAheadStepSeconds; ++step)
-        {
             document->AdvanceSimulation(&view, 1.0f, false);
-            view.GetSmokePuffList()->Clear();
-        }
         ClockStepSeconds = 1;
         view.SetFastForwarding(false);
         view.ClearRunbyOffers();

@@ -290,12 +290,6 @@ void cLibraryEntry::Unload()
     loaded_ = 0;
 }
 
-void cLibraryEntry::ClearModel()
-{
-    Unload();
-    ReleaseObject();
-}
-
 void cLibraryEntry::DiscardCompiledModel()
 {
     failedCompilation_.reset();

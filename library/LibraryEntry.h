@@ -133,9 +133,6 @@ public:
     // Lets go of everything loading made; the next loaded read reads again.
     // Name, path, hidden mark and render object stay.
     void Unload();
-    // As Unload, and the drawing goes too: the model is read and drawn anew
-    // when next used ("Reload Definitions").
-    void ClearModel();
     // Deletes the model's compiled cache file and lets go of the drawing made
     // from it, so that the model is compiled again when next drawn.
     void DiscardCompiledModel();

@@ -3,6 +3,7 @@
 #include "app/DisplayRanges.h"
 #include "app/TrackDoc.h"
 #include "common/ProgramLog.h"
+#include "library/LibraryIndex.h"
 #include "platform/gfx/gl/GlDevice.h"
 #include "render/D3DLabelList.h"
 #include "render/Device.h"
@@ -35,6 +36,10 @@ CTrackView::~CTrackView()
     // The worker walks the render objects: it must be gone before any of
     // them is deleted.
     StopWorker();
+    // The library's drawings of its models go while the device they were
+    // made on is still there.
+    StockIndex.ReleaseObjects();
+    SceneryIndex.ReleaseObjects();
     ReleaseAll();
     // The device detaches whatever render objects are still listed.
     device_.reset();

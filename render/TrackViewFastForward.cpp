@@ -121,6 +121,9 @@ void CTrackView::RunAheadTo(int hour, int minute)
         // whole.
         host.ShowCancellableProgress(FastForwardCaption, [this] { fastForwarding_ = false; });
         host.AddProgressLine(platform::Format("Running ahead to %02d:%02d", hour, minute));
+        // The exhaust of before the run has blown away by its first step;
+        // the engines make none while it lasts and smoke afresh after.
+        smokePuffs_.Clear();
         std::string reached;
         for (int step = 0; fastForwarding_ && step < MostRunAheadSteps; ++step)
         {
@@ -130,10 +133,6 @@ void CTrackView::RunAheadTo(int hour, int minute)
             if (clockHour == hour && clockMinute == minute)
                 break;
             document_->AdvanceSimulation(this, 1.0f, false);
-            // A step stands for ten seconds: the exhaust it made has blown
-            // away by the next, and the chimneys smoke afresh once the
-            // run-ahead ends.
-            smokePuffs_.Clear();
             if (document_->GetClockText() != reached)
             {
                 // A line of its own the first time, in its own place after.

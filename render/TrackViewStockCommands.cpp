@@ -72,8 +72,8 @@ void CTrackView::RecompileCurrentTrain()
 void CTrackView::ReloadDefinitions()
 {
     StopWorker();
-    for (const std::unique_ptr<cLibraryEntry>& entry : StockIndex.GetEntries())
-        entry->ClearModel();
+    StockIndex.UnloadAll();
+    StockIndex.ReleaseObjects();
     if (document_ != nullptr)
         document_->ReloadTrainDefinitions();
     platform::CurrentHost().Beep();

@@ -6,7 +6,6 @@
 namespace
 {
 
-constexpr float FullPipe = 105.0f;
 constexpr float PipeCeiling = 120.0f;
 constexpr int ReleaseBelow = 10;
 constexpr int LapBelow = 20;
@@ -96,7 +95,7 @@ BrakeState UpdateGraduatedBrake(BrakeState brake, const BrakeValveInputs& in)
         pipe -= 25.0 * ViewTicksIn(in.step.dt); // each view tick, whatever the brake factor
     else if (lever >= LapBelow)
         pipe -= k * in.brakeFactor * (lever - 15) / 5.0;
-    brake.pipe = std::clamp(static_cast<float>(pipe), 0.0f, FullPipe);
+    brake.pipe = std::clamp(static_cast<float>(pipe), 0.0f, FullBrakePipe);
 
     brake.reservoir = FollowPipe(brake, in, k);
     return brake;
@@ -114,7 +113,7 @@ BrakeState UpdateSelfLappingBrake(BrakeState brake, const BrakeValveInputs& in)
         pipe += rate;
     if (target < held)
         pipe -= rate;
-    brake.pipe = std::clamp(static_cast<float>(pipe), 0.0f, FullPipe);
+    brake.pipe = std::clamp(static_cast<float>(pipe), 0.0f, FullBrakePipe);
 
     brake.reservoir = FollowPipe(brake, in, k);
     brake.locoBrake = std::clamp(LocoBrakeLevel(brake, in), 0.0f, 100.0f);

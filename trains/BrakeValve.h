@@ -2,6 +2,9 @@
 
 #include "trains/VehicleDynamics.h"
 
+// A brake pipe at its working pressure: every brake of the train off.
+inline constexpr float FullBrakePipe = 105.0f;
+
 // The brake pipe, auxiliary reservoir and loco brake of one vehicle.
 struct BrakeState
 {

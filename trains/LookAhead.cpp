@@ -30,7 +30,6 @@ constexpr float TouchingDistance = 0.1f;
 constexpr int AwsAcknowledgeCount = 2;
 constexpr int AwsLamp = 7;
 constexpr std::uint8_t LampOn = 100;
-constexpr int PermittedSpeedParam = 12;
 constexpr int TimetableLookupMinutes = 100;
 constexpr float CrossingReach = 250.0f;
 constexpr float FoulingMargin = 8.0f;
@@ -296,7 +295,7 @@ int CTrain::UpdateTargets(float dt)
         }
     }
 
-    dynamics_.parameters[PermittedSpeedParam] = cap;
+    dynamics_.parameters[VehicleParam::PermittedSpeed] = cap;
     thread_local std::vector<VehicleDynamics*> vehicles;
     vehicles.clear();
     for (CTrain* vehicle = this; vehicle; vehicle = vehicle->next_)

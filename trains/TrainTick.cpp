@@ -10,6 +10,7 @@
 #include "platform/core/Strings.h"
 #include "script/LayoutScript.h"
 #include "signalling/Signal.h"
+#include "trains/BrakeValve.h"
 #include "trains/CabWindow.h"
 #include "trains/ConsistDynamics.h"
 #include "trains/EditTrainWindow.h"
@@ -29,8 +30,6 @@ constexpr float DroppedTargetRange = 100.0f;
 constexpr int FeatureRouteState = 30;
 constexpr double KilometresPerHourPerMetrePerSecond = 3.6;
 constexpr double MetresPerSecondPerMph = 0.44704;
-constexpr int PermittedSpeedParam = 12;
-constexpr float FullPipe = 105.0f;
 constexpr float FullReservoir = 100.0f;
 // Within this of the speed the driver holds a train cruises.
 constexpr float CruisingMargin = 0.5f;
@@ -91,10 +90,11 @@ bool CTrain::IsCruising() const
 {
     const float pipe = dynamics_.parameters[VehicleParam::BrakePipe];
     const float reservoir = dynamics_.parameters[VehicleParam::Reservoir];
-    const float cap = dynamics_.parameters[PermittedSpeedParam];
+    const float cap = dynamics_.parameters[VehicleParam::PermittedSpeed];
     const float open = speedLimit_ != 0.0f ? std::min(motion_.maxSpeed, speedLimit_) : motion_.maxSpeed;
-    return stateCode_ == StateRunning && !HasCabDialog() && cap >= open && motion_.controls[CabControl::Brake] == 0 &&
-           pipe >= FullPipe && reservoir >= FullReservoir && std::fabs(motion_.speed - cap) < CruisingMargin;
+    return stateCode_ == StateRunning && !HasCabDialog() && cap >= open &&
+           motion_.controls[CabControl::Brake] == 0 && pipe >= FullBrakePipe && reservoir >= FullReservoir &&
+           std::fabs(motion_.speed - cap) < CruisingMargin;
 }
 
 int CTrain::TrainTick(LayoutView* view, CVRNMap& map, float dt)

@@ -30,6 +30,8 @@ constexpr int BoilerPressure = 8;
 // Steam: expansion loss of the last effort; diesel-mechanical: gear dwell.
 constexpr int ExpansionLoss = 9;
 constexpr int GearDwell = 9;
+// The speed the look-ahead lets the train run at now.
+constexpr int PermittedSpeed = 12;
 constexpr int AwsIndicator = 20;
 constexpr int Ammeter = 21;
 constexpr int AwsCount = 22;

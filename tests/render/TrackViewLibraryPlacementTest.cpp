@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <deque>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -342,6 +344,54 @@ TEST_F(TrackViewLibraryPlacementTest, RebuildingAnIndexClosesItsWindowAndScenery
     EXPECT_TRUE(stock_.dismissed);
     EXPECT_EQ(view.GetLibraryWindow(LibraryKind::Stock), nullptr);
     EXPECT_EQ(host.Beeps(), 2);
+}
+
+// Reload Definitions reads every stock model again when next used; a view
+// that goes lets go of the library's drawings of its models.
+TEST_F(TrackViewLibraryPlacementTest, ReloadingAndClosingTheViewLetTheLibrarysModelsGo)
+{
+    struct Drawing final : cModelObject
+    {
+        explicit Drawing(bool& gone) : gone(gone) {}
+        ~Drawing() override { gone = true; }
+        bool IsReleased() const override { return false; }
+        bool HasBoundingBox() const override { return false; }
+        bool ComputeBoundingBox() override { return false; }
+        void CopyBoundingBox(const cModelObject&) override {}
+        bool& gone;
+    };
+    struct Maker final : cModelObjectMaker
+    {
+        std::unique_ptr<cModelObject> MakeFromCache(const cModelCache&, const std::filesystem::path&) override
+        {
+            return std::make_unique<Drawing>(gone.emplace_back(false));
+        }
+        std::deque<bool> gone;
+    };
+    Maker maker;
+    cLibraryEntry* loco = StockIndex.FindModel("Loco");
+    cLibraryEntry* hut = SceneryIndex.FindModel("Hut");
+    ASSERT_NE(loco, nullptr);
+    ASSERT_NE(hut, nullptr);
+    for (cLibraryEntry* entry : {loco, hut})
+    {
+        entry->CompileModelCache();
+        ASSERT_NE(entry->GetObject(maker), nullptr);
+    }
+    loco->LoadModelFile();
+    ASSERT_TRUE(loco->IsLoaded());
+
+    view.ReloadDefinitions();
+    EXPECT_FALSE(loco->IsLoaded());
+    EXPECT_TRUE(maker.gone[0]) << "the stock model is drawn anew";
+    EXPECT_FALSE(maker.gone[1]) << "scenery is left as it is";
+
+    ASSERT_NE(loco->GetObject(maker), nullptr);
+    {
+        CTrackView closing(&document, &factory);
+    }
+    EXPECT_TRUE(maker.gone[1]);
+    EXPECT_TRUE(maker.gone[2]);
 }
 
 TEST_F(TrackViewLibraryPlacementTest, AFollowedTrainThatLeavesTheLayoutIsFollowedNoMore)
