@@ -406,13 +406,7 @@ std::vector<std::string> CTrackView::ListCellLabels() const
     std::vector<std::string> labels;
     if (document_ == nullptr)
         return labels;
-    document_->GetMap().ForEachCell(
-        [&labels](cCell& cell, std::uint16_t, std::uint16_t)
-        {
-            if (cell.HasLabel())
-                labels.push_back(cell.GetLabel());
-            return true;
-        });
+    document_->GetMap().FillLabelBox(labels);
     for (cFeature* feature : document_->GetActiveFeatureList())
     {
         if (const auto* frame = dynamic_cast<const cLeverFrame*>(feature))
