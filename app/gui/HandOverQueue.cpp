@@ -1,13 +1,20 @@
 #include "app/gui/HandOverQueue.h"
 
 #include "platform/core/Host.h"
+#include "platform/gui/LongTask.h"
 #include "platform/gui/ModalRunner.h"
 
 namespace
 {
 
-// How often a waiting file looks again whether the boxes have closed.
+// How often a waiting file looks again whether the boxes have closed and
+// the long task has ended.
 constexpr int RetryMs = 100;
+
+bool MustWait()
+{
+    return platform::ModalDialogOpen() || platform::LongTaskRunning();
+}
 
 } // namespace
 
@@ -27,7 +34,7 @@ void HandOverQueue::OpenWaiting()
 {
     // The boxes of an opening run loops of their own, in which the timer
     // fires again.
-    if (opening_ || platform::ModalDialogOpen())
+    if (opening_ || MustWait())
         return;
     while (!waiting_.empty())
     {
@@ -37,7 +44,7 @@ void HandOverQueue::OpenWaiting()
         platform::ShowMessage("open");
         open_(path);
         opening_ = false;
-        if (platform::ModalDialogOpen())
+        if (MustWait())
             return;
     }
     retry_.Stop();

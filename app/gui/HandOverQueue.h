@@ -7,9 +7,11 @@
 #include <string>
 
 // Files handed over by later starts wait here until no modal box of the
-// program is open, then open one after the other, each announced with an
-// "open" box. Opening a file may ask "Save changes?": asked over a box
-// already open, the person would answer the wrong one.
+// program is open and no long task runs, then open one after the other, each
+// announced with an "open" box. Opening a file may ask "Save changes?": asked
+// over a box already open, the person would answer the wrong one. A long task
+// (a run ahead) lets the queue's timer fire between its steps: a layout
+// opened there would replace the one the task is working on.
 class HandOverQueue
 {
 public:
@@ -18,8 +20,8 @@ public:
     HandOverQueue& operator=(const HandOverQueue&) = delete;
 
     void Add(const std::string& path);
-    // Opens the first waiting file unless a modal box is open; the queue
-    // tries again on its own until every file is open.
+    // Opens the first waiting file unless a modal box is open or a long
+    // task runs; the queue tries again on its own until every file is open.
     void OpenWaiting();
 
 private:

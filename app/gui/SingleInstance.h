@@ -27,7 +27,8 @@ public:
     bool HandOver(const std::string& fileName);
 
     // The first program listens for later starts; each file handed over is
-    // given to `open` once no modal box is open (see HandOverQueue).
+    // given to `open` once no modal box is open and no long task runs (see
+    // HandOverQueue).
     void Listen(std::function<void(const std::string& path)> open);
 
 private:

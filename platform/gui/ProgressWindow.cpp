@@ -50,6 +50,7 @@ ProgressWindow::ProgressWindow(wxWindow* parent)
                                 cancel_();
                         });
     Bind(wxEVT_CHAR_HOOK, &ProgressWindow::OnKey, this);
+    Bind(wxEVT_CLOSE_WINDOW, &ProgressWindow::OnClose, this);
 }
 
 void ProgressWindow::Start(const std::string& title, std::function<void()> cancel)
@@ -95,6 +96,23 @@ void ProgressWindow::OnKey(wxKeyEvent& event)
         return;
     }
     event.Skip();
+}
+
+void ProgressWindow::OnClose(wxCloseEvent& event)
+{
+    if (!cancel_)
+    {
+        event.Skip();
+        return;
+    }
+    // Closing is Cancel. Gone, the window would take Cancel and Escape with
+    // it while the task runs on with the program's other windows held: it
+    // stays until the task stops it.
+    cancel_();
+    if (event.CanVeto())
+        event.Veto();
+    else
+        event.Skip();
 }
 
 void ProgressWindow::AddLine(const std::string& line)

@@ -6,6 +6,7 @@
 #include <string>
 
 class wxButton;
+class wxCloseEvent;
 class wxKeyEvent;
 class wxTextCtrl;
 
@@ -25,7 +26,8 @@ public:
     explicit ProgressWindow(wxWindow* parent);
 
     // Shows the window over its parent with the title and no text. With a
-    // `cancel`, the window has a Cancel button, and it and Escape call it.
+    // `cancel`, the window has a Cancel button, and it, Escape and closing
+    // the window call it; the window then stays until the task stops it.
     void Start(const std::string& title, std::function<void()> cancel = {});
     // Hides the window; its Cancel goes with it.
     void Stop();
@@ -40,6 +42,7 @@ public:
 private:
     void ShowText();
     void OnKey(wxKeyEvent& event);
+    void OnClose(wxCloseEvent& event);
 
     wxTextCtrl* control_;
     wxButton* cancelButton_;

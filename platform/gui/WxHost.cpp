@@ -1,8 +1,10 @@
 #include "platform/gui/WxHost.h"
 
+#include "platform/core/Clock.h"
 #include "platform/core/Paths.h"
 #include "platform/gui/FileDialogText.h"
 #include "platform/gui/HelpWindow.h"
+#include "platform/gui/LongTask.h"
 #include "platform/gui/ModalRunner.h"
 #include "platform/gui/ProgressWindow.h"
 #include "platform/gui/ScreenFit.h"
@@ -109,6 +111,14 @@ template <typename Window> void DropOrphan(wxWeakRef<Window>& window, wxWindow* 
 
 } // namespace
 
+struct WxHost::CancellableTask
+{
+    explicit CancellableTask(wxWindow* progress) : otherWindows(progress) {}
+
+    LongTask running;
+    wxWindowDisabler otherWindows;
+};
+
 WxHost::WxHost() = default;
 
 WxHost::~WxHost()
@@ -175,7 +185,7 @@ void WxHost::AddProgressLine(const std::string& line)
 
 void WxHost::HideProgress()
 {
-    disabler_.reset();
+    task_.reset();
     if (progress_)
     {
         progress_->Stop();
@@ -186,7 +196,8 @@ void WxHost::ShowCancellableProgress(const std::string& title, std::function<voi
 {
     ProgressWindow& window = Progress();
     window.Start(title, std::move(cancel));
-    disabler_ = std::make_unique<wxWindowDisabler>(&window);
+    if (!task_)
+        task_ = std::make_unique<CancellableTask>(&window);
 }
 
 void WxHost::LetEventsThrough()
@@ -196,15 +207,16 @@ void WxHost::LetEventsThrough()
     // would spend its time drawing the view again and again. Where drawing
     // is slow (a display without graphics hardware) the windows wait longer,
     // so that they take no more than a fifth of the task's time.
-    constexpr std::chrono::milliseconds LeastInterval(200);
-    constexpr int TaskShare = 4;
-    const auto start = std::chrono::steady_clock::now();
-    if (start < nextEventsLetThrough_)
+    constexpr std::int64_t LeastIntervalMs = 200;
+    constexpr std::int64_t TaskShare = 4;
+    const Clock& clock = CurrentClock();
+    const std::int64_t start = clock.HighResolutionCounter();
+    if (nextEventsLetThrough_ && start < *nextEventsLetThrough_)
         return;
     wxYieldIfNeeded();
-    const auto end = std::chrono::steady_clock::now();
-    nextEventsLetThrough_ =
-        end + std::max<std::chrono::steady_clock::duration>(LeastInterval, TaskShare * (end - start));
+    const std::int64_t end = clock.HighResolutionCounter();
+    const std::int64_t leastInterval = LeastIntervalMs * clock.HighResolutionFrequency() / 1000;
+    nextEventsLetThrough_ = end + std::max(leastInterval, TaskShare * (end - start));
 }
 
 std::optional<std::string> WxHost::ChooseOpenFile(const FileDialogRequest& request)

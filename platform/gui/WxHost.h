@@ -5,10 +5,9 @@
 #include <wx/frame.h>
 #include <wx/weakref.h>
 
-#include <chrono>
+#include <cstdint>
 #include <memory>
-
-class wxWindowDisabler;
+#include <optional>
 
 namespace platform
 {
@@ -55,15 +54,18 @@ public:
     void EndWaitCursor() override;
 
 private:
+    struct CancellableTask;
+
     ProgressWindow& Progress();
 
     wxWeakRef<wxFrame> mainFrame_;
     wxWeakRef<ProgressWindow> progress_;
-    // While a progress window with Cancel shows, the program's other
-    // windows take no clicks or keys.
-    std::unique_ptr<wxWindowDisabler> disabler_;
-    // When a long task may next let the events through.
-    std::chrono::steady_clock::time_point nextEventsLetThrough_{};
+    // While a progress window with Cancel shows, a long task runs and the
+    // program's other windows take no clicks or keys.
+    std::unique_ptr<CancellableTask> task_;
+    // When a long task may next let the events through, in counts of the
+    // current clock's high-resolution counter; none before the first time.
+    std::optional<std::int64_t> nextEventsLetThrough_;
     wxWeakRef<HelpWindow> help_;
 };
 

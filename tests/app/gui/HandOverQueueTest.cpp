@@ -1,5 +1,6 @@
 #include "app/gui/HandOverQueue.h"
 
+#include "platform/gui/WxHost.h"
 #include "tests/support/ScriptedHost.h"
 #include "tests/support/gui/GuiTesting.h"
 
@@ -72,6 +73,30 @@ TEST(HandOverQueueTest, HandedOverFilesWaitUntilNoBoxIsOpen)
     EXPECT_EQ(openedWhileABoxWasUp, (std::vector<std::string>{"nothing", "/layouts/first.trk3"}));
     EXPECT_EQ(opened, (std::vector<std::string>{"/layouts/first.trk3", "/layouts/second.trk3"}));
     EXPECT_EQ(host.Messages(), (std::vector<std::string>{"open", "open"}));
+}
+
+// A run ahead lets the toolkit's events through between its steps, and the
+// queue's timer fires in them. A file handed over meanwhile waits for the
+// run's end: opened then, it would replace the layout between two steps,
+// and its own progress window would take the run's Cancel away.
+TEST(HandOverQueueTest, AFileHandedOverDuringALongTaskOpensWhenTheTaskHasEnded)
+{
+    platform::ScriptedHost messages;
+    platform::WxHost screen;
+    std::vector<std::string> opened;
+    HandOverQueue handOver([&](const std::string& path) { opened.push_back(path); });
+
+    screen.ShowCancellableProgress("Fast Forward", [] {});
+    handOver.Add("/layouts/handed.trk3");
+    // As the queue's timer does when the task lets the events through.
+    handOver.OpenWaiting();
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(messages.Messages().empty());
+    screen.HideProgress();
+
+    ASSERT_TRUE(WaitForQueue([&] { return opened.size() == 1; }));
+    EXPECT_EQ(opened, (std::vector<std::string>{"/layouts/handed.trk3"}));
+    EXPECT_EQ(messages.Messages(), (std::vector<std::string>{"open"}));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/gui/WxHost.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Strings.h"
 #include "platform/gui/FileDialogText.h"
 #include "platform/gui/ProgressWindow.h"
@@ -115,10 +116,10 @@ TEST(WxHost, WindowsMadeBeforeTheFrameGoWithIt)
     EXPECT_EQ(progressWindows(), 0) << "the frame takes its progress window with it";
 }
 
-// A long task's progress window with Cancel: the button and Escape call the
-// cancel, no other window of the program takes clicks or keys meanwhile, and
-// what waits gets through while the task lets it.
-TEST(WxHost, CancellableProgressAnswersCancelAndEscapeAndHoldsTheOtherWindows)
+// A long task's progress window with Cancel: the button, Escape and closing
+// the window call the cancel, no other window of the program takes clicks
+// or keys meanwhile, and what waits gets through while the task lets it.
+TEST(WxHost, CancellableProgressAnswersCancelEscapeAndCloseAndHoldsTheOtherWindows)
 {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "Main");
     frame->Show();
@@ -143,36 +144,77 @@ TEST(WxHost, CancellableProgressAnswersCancelAndEscapeAndHoldsTheOtherWindows)
     escape.m_keyCode = WXK_ESCAPE;
     window->ProcessWindowEvent(escape);
     EXPECT_EQ(cancels, 2);
+    // The window manager's close: the window stays, with its Cancel, until
+    // the task has stopped.
+    EXPECT_FALSE(window->Close());
+    PumpEvents();
+    EXPECT_EQ(cancels, 3);
+    ASSERT_EQ(ShownWindowOf<ProgressWindow>(), window);
+    window->ProcessWindowEvent(escape);
+    EXPECT_EQ(cancels, 4);
+    EXPECT_FALSE(frame->IsEnabled());
     bool arrived = false;
     frame->CallAfter([&arrived] { arrived = true; });
     host.LetEventsThrough();
-    const wxLongLong letThrough = wxGetLocalTimeMillis();
-    EXPECT_TRUE(arrived);
-    // A task calling again at once spends no time on the windows; what
-    // waits gets through a few times a second.
-    arrived = false;
-    frame->CallAfter([&arrived] { arrived = true; });
-    host.LetEventsThrough();
-    if (wxGetLocalTimeMillis() - letThrough < 100)
-    {
-        EXPECT_FALSE(arrived) << "let through again right after";
-    }
-    const wxLongLong deadline = wxGetLocalTimeMillis() + 30000;
-    while (!arrived && wxGetLocalTimeMillis() < deadline)
-        host.LetEventsThrough();
     EXPECT_TRUE(arrived);
 
     host.HideProgress();
     EXPECT_TRUE(frame->IsEnabled());
     EXPECT_FALSE(window->IsShown());
     window->ProcessWindowEvent(escape);
-    EXPECT_EQ(cancels, 2) << "the Cancel went with the window";
+    EXPECT_EQ(cancels, 4) << "the Cancel went with the window";
     // A task that cannot be ended shows no Cancel.
     host.ShowProgress("Loading the library");
     EXPECT_FALSE(cancel->IsShown());
     host.HideProgress();
     frame->Destroy();
     PumpEvents();
+}
+
+// A task calls as often as it likes: what waits gets through at most every
+// 200 ms, and where letting it through took long (slow drawing), only after
+// four times that, so that the windows take no more than a fifth of the
+// task's time.
+TEST(WxHost, ALongTaskLetsEventsThroughAFewTimesASecondAndLessWhereDrawingIsSlow)
+{
+    struct ManualTime
+    {
+        ManualTime() { SetCurrentClock(&clock); }
+        ~ManualTime() { SetCurrentClock(nullptr); }
+        ManualClock clock;
+    } time;
+    WxHost host;
+    std::uint32_t drawingMs = 0;
+    // Whether an event posted now gets through, the clock having moved on
+    // by `elapsedMs` since the last call; the event takes `drawingMs`.
+    bool arrived = true;
+    const auto letThroughAfter = [&](std::uint32_t elapsedMs)
+    {
+        if (arrived)
+        {
+            arrived = false;
+            wxTheApp->CallAfter(
+                [&]
+                {
+                    arrived = true;
+                    time.clock.AdvanceMilliseconds(drawingMs);
+                });
+        }
+        time.clock.AdvanceMilliseconds(elapsedMs);
+        host.LetEventsThrough();
+        return arrived;
+    };
+
+    EXPECT_TRUE(letThroughAfter(0)) << "the first call";
+    EXPECT_FALSE(letThroughAfter(0));
+    EXPECT_FALSE(letThroughAfter(199));
+    drawingMs = 100;
+    EXPECT_TRUE(letThroughAfter(1));
+    EXPECT_FALSE(letThroughAfter(399));
+    drawingMs = 0;
+    EXPECT_TRUE(letThroughAfter(1));
+    EXPECT_FALSE(letThroughAfter(199));
+    EXPECT_TRUE(letThroughAfter(1));
 }
 
 TEST(WxHost, ClipboardKeepsWindows1252Text)

@@ -138,6 +138,7 @@ TEST_F(SceneryToolCommandsTest, CreateFenceMakesItsWindowOnceAndTheWindowGivesTh
 TEST_F(SceneryToolCommandsTest, TheElevationPromptShowsItsHeightAndGivesTheOneEntered)
 {
     std::string title, shown;
+    bool focusGiven = false;
     bool typedAtOnce = false;
     long selectedFrom = -1, selectedTo = -1;
     bool enterPressesOk = false;
@@ -149,9 +150,8 @@ TEST_F(SceneryToolCommandsTest, TheElevationPromptShowsItsHeightAndGivesTheOneEn
             shown = field.GetValue().ToStdString();
             // Other programs on the display may hold the keyboard: then
             // the program has no focus to tell of.
-            platform::WaitFor([] { return wxWindow::FindFocus() != nullptr; }, 2000);
-            const wxWindow* focused = wxWindow::FindFocus();
-            typedAtOnce = focused == nullptr || focused == &field;
+            focusGiven = platform::WaitFor([] { return wxWindow::FindFocus() != nullptr; }, 2000);
+            typedAtOnce = wxWindow::FindFocus() == &field;
             field.GetSelection(&selectedFrom, &selectedTo);
             const wxWindow* preset = dialog.GetDefaultItem();
             enterPressesOk = preset != nullptr && preset->GetId() == wxID_OK;
@@ -161,13 +161,16 @@ TEST_F(SceneryToolCommandsTest, TheElevationPromptShowsItsHeightAndGivesTheOneEn
     EXPECT_EQ(AskElevation(nullptr, 4.5f), -7.25f);
     EXPECT_EQ(title, "Enter elevation (metres)");
     EXPECT_EQ(shown, "4.5");
-    EXPECT_TRUE(typedAtOnce) << "the field has the keys";
     EXPECT_EQ(selectedFrom, 0);
     EXPECT_EQ(selectedTo, 3) << "typing replaces the height shown";
     EXPECT_TRUE(enterPressesOk);
 
     const platform::ScopedModalDriver cancel([](wxDialog&) { return wxID_CANCEL; });
     EXPECT_FALSE(AskElevation(nullptr, 4.5f));
+
+    if (!focusGiven)
+        GTEST_SKIP() << "the display gave the program no keyboard focus: where the keys go is not known";
+    EXPECT_TRUE(typedAtOnce) << "the field has the keys";
 }
 
 } // namespace
