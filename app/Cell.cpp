@@ -146,8 +146,9 @@ void cCell::Serialize(platform::Archive& archive, cTrackDoc* document)
     std::optional<std::string> label;
     if ((flags & LabelFollows) != 0)
     {
-        label.emplace();
-        archive >> *label;
+        std::string text;
+        archive >> text;
+        label = LabelText(text);
     }
     std::unique_ptr<cSceneryItem> scenery;
     if ((flags & SceneryFollows) != 0)
@@ -358,6 +359,11 @@ void cCell::DeleteNode(cTrackDoc& document, cNode* node)
     }
     node->Detach();
     document.KeepDeletedNode(node);
+}
+
+std::string cCell::LabelText(std::string_view text)
+{
+    return std::string(text.substr(0, text.find('\0')));
 }
 
 const std::string& cCell::GetLabel() const

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform
 {
@@ -85,6 +86,9 @@ public:
     // that is not in this cell's chain.
     void DeleteNode(cTrackDoc& document, cNode* node);
 
+    // A label's text as it arrives from a file: the part before its first
+    // 0 byte, which is all a label shows and all a differential carries.
+    static std::string LabelText(std::string_view text);
     bool HasLabel() const { return label_.has_value(); }
     // Empty when the cell has no label.
     const std::string& GetLabel() const;

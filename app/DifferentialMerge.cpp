@@ -471,7 +471,7 @@ void DifferenceMerge::MergeLabel(const cXmlNode& element)
     {
         return;
     }
-    const std::string text = Text(element, "text");
+    const std::string text = cCell::LabelText(Text(element, "text"));
     // An empty text stands for a label the changed layout no longer has.
     cCell* cell =
         document_.GetCellByIndex(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y), !text.empty());

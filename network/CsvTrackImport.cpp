@@ -168,7 +168,7 @@ std::optional<CsvTrackImport> CsvTrackImport::Plan(std::string_view text, std::s
         segment.endY = static_cast<float>(endY);
         segment.heading = heading;
         segment.trackType = Text(line, 5);
-        segment.label = Text(line, 7, true);
+        segment.label = cCell::LabelText(Text(line, 7, true));
         plan.segments_.push_back(std::move(segment));
         x = endX;
         y = endY;

@@ -1,6 +1,7 @@
 #include "script/ExpressionEvaluator.h"
 
 #include "platform/core/Strings.h"
+#include "script/ScriptRun.h"
 
 #include <algorithm>
 #include <array>
@@ -46,6 +47,16 @@ public:
 private:
     std::array<bool, 256> in_{};
 };
+
+// Each rewrite moves the rest of the text, so a pass over a long text of
+// many operators takes far longer than the statements between two readings
+// of the clock: the run counts the bytes of every rewrite, and a run stopped
+// ends the pass. Outside a run there is no budget to count against.
+bool CountRewrite(const std::string& text)
+{
+    ScriptRun* run = ScriptRun::Active();
+    return run == nullptr || run->CountBytes(text.size());
+}
 
 constexpr CharacterSet IntegerArithmetic("*/+<>%");
 constexpr CharacterSet FloatArithmetic("*/+<>");
@@ -193,6 +204,8 @@ void Subtract(std::string& text, std::string (*format)(double))
             from = at + 1;
             continue;
         }
+        if (!CountRewrite(text))
+            return;
         const Operation operation = OperandsAround(text, at, 1);
         text.replace(operation.start, operation.end - operation.start,
                      format(operation.left - operation.right));
@@ -243,6 +256,8 @@ void Arithmetic(std::string& text, const CharacterSet& operators, std::string (*
 {
     for (std::size_t at = operators.FindIn(text); at != std::string::npos; at = operators.FindIn(text))
     {
+        if (!CountRewrite(text))
+            return;
         const Operation o = OperandsAround(text, at, 1);
         text.replace(o.start, o.end - o.start, format(Apply(text[at], o.left, o.right)));
     }
@@ -317,6 +332,8 @@ void Compare(std::string& text, std::string_view op, bool equal)
 {
     for (std::size_t at = text.find(op); at != std::string::npos; at = text.find(op))
     {
+        if (!CountRewrite(text))
+            return;
         if (CompareStrings(text, at, equal))
             continue;
         const Operation operation = OperandsAround(text, at, 2);
@@ -329,6 +346,8 @@ template <typename Test> void ReplaceBinary(std::string& text, std::string_view 
 {
     for (std::size_t at = text.find(op); at != std::string::npos; at = text.find(op))
     {
+        if (!CountRewrite(text))
+            return;
         const Operation operation = OperandsAround(text, at, op.size());
         text.replace(operation.start, operation.end - operation.start, test(operation, at) ? "1" : "0");
     }
@@ -387,6 +406,8 @@ int EvaluateIntText(std::string text, bool quoted)
     {
         if (at + 1 < text.size() && text[at + 1] == '=')
             continue;
+        if (!CountRewrite(text))
+            break;
         const std::size_t end = RightOperandEnd(text, at + 1);
         text.replace(at, end - at, ReadInt(text, at + 1, end) == 0 ? "1" : "0");
     }
@@ -455,6 +476,8 @@ double EvaluateFloatText(std::string text)
                 from = at + 1;
                 continue;
             }
+            if (!CountRewrite(text))
+                break;
             const std::size_t begin = at + function.name.size();
             const std::size_t end = RightOperandEnd(text, begin);
             text.replace(at, end - at, FormatDefaultFloat(function.apply(ReadNumber(text, begin, end))));

@@ -8,7 +8,9 @@
 // its operands by the result written back as text; the order of the passes is
 // the precedence, and within the arithmetic pass "*", "/", "+", "<", ">" (and
 // "%" for integers) bind equally from left to right. Text that is not a number
-// reads as 0; no input stops them or makes them loop.
+// reads as 0; no input makes them loop. Within a script run, each step of a
+// pass counts against the run's budget, and a stopped run leaves the rest of
+// the expression unworked.
 
 // `quoted` says the expression as written held a string literal: then only
 // the comparisons and logic run.

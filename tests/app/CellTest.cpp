@@ -296,6 +296,21 @@ TEST_F(CellTest, OlderRecordsAndFlaggedRecordsAreRead)
     }
 }
 
+// A label shows its text up to a 0 byte, and a differential carries no
+// more: the cell holds no more than that.
+TEST_F(CellTest, ALoadedLabelEndsAtItsFirstZeroByte)
+{
+    platform::Archive bytes = platform::Archive::StoreToMemory();
+    bytes << cCell::LabelFollows << std::string("Goods\0Yard", 10);
+    cCell& cell = NewCell();
+    Load(cell, bytes.Bytes());
+
+    EXPECT_EQ(cell.GetLabel(), "Goods");
+    cCell& goods = NewCell();
+    goods.SetLabel("Goods");
+    EXPECT_EQ(Store(cell), Store(goods));
+}
+
 TEST_F(CellTest, TreeTypeItemsLeaveTheLoadedSceneryChainForTheTreeList)
 {
     platform::Archive bytes = platform::Archive::StoreToMemory();

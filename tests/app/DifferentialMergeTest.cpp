@@ -521,6 +521,42 @@ TEST_F(DifferentialMergeTest, AMergedSignalTravelsOnAsItStands)
     }
 }
 
+TEST_F(DifferentialMergeTest, AMergedLabelEndsAtItsFirstZeroByteAndTravelsOnSo)
+{
+    // A text of one 0 byte makes no label: a differential saved after the
+    // merge could not carry it.
+    using namespace std::string_literals;
+    const struct
+    {
+        std::string file;
+        const char* label;
+    } cases[] = {
+        {(std::filesystem::path(VIREON_TEST_DATA) / "reproducers" /
+          "differential_merge-label-text-of-a-nul-byte-kept-but-dropped-by-save-differential.trkd")
+             .string(),
+         "(none)"},
+        {WriteArchive("a-nul-b.trkd", "<VireonDiff><Label x=\"2000\" y=\"2000\"><text>A\0B</text></Label>"
+                                      "</VireonDiff>"s),
+         "A"},
+    };
+    const std::string reference = StoreLayout(*NewDocument(), "a.trk3");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        doc_ = NewDocument();
+        ASSERT_TRUE(doc_->LoadFromFile(reference));
+        ASSERT_TRUE(MergeDifferential(*doc_, c.file));
+        EXPECT_EQ(LabelAt(2000, 2000), c.label);
+        const std::string differential = (folder_.Path() / "b.trkd").string();
+        ASSERT_TRUE(SaveDifferential(*doc_, reference, differential));
+
+        doc_ = NewDocument();
+        ASSERT_TRUE(doc_->LoadFromFile(reference));
+        ASSERT_TRUE(MergeDifferential(*doc_, differential));
+        EXPECT_EQ(LabelAt(2000, 2000), c.label);
+    }
+}
+
 TEST_F(DifferentialMergeTest, ALinkWhoseNodeMovedArrivesWithItsSettings)
 {
     // Moved half a unit, the node is the same node changed, but the far

@@ -128,7 +128,10 @@ TEST_F(CsvTrackImportTest, TrackTypeAppliesFromTheSecondLinkOn)
 
 TEST_F(CsvTrackImportTest, LabelGoesToTheCellAtTheSegmentStart)
 {
-    Import("s,1000,1000,0,0\nh\ns,0,50,0\ns,0,50,0,0,,,Yard,\n");
+    // A label is read up to a 0 byte: one that begins with it is none.
+    using namespace std::string_literals;
+    Import("s,1000,1000,0,0\nh\ns,0,50,0,0,,,\0Halt,\ns,0,50,0,0,,,Yard\0 2,\n"s);
+    EXPECT_FALSE(Document().GetCell(1000.0f, 1000.0f, false)->HasLabel());
     EXPECT_EQ(Document().GetCell(1000.0f, 1050.0f, false)->GetLabel(), "Yard");
 }
 

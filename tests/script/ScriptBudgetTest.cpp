@@ -37,6 +37,9 @@ TEST(ScriptBudgetTest, HostileTimerEventsAreStoppedWithinTheBudget)
         {"script-hang-huge-string-doubling.txt", 60000, "**Script stopped: a text grew past 16777216 bytes."},
         {"script-endless-loop-costs-2s-every-tick.txt", 500, "**Script stopped:"},
         {"script_load-hang-string-grows-between-clock-checks.txt", 500, "**Script stopped:"},
+        // One comparison that works a long text as arithmetic.
+        {"script-comparing-a-900KB-text-with-a-number-runs-20s-per-timer-event.txt", 500,
+         "**Script stopped: it ran for more than 500 ms."},
     };
     for (const auto& c : cases)
     {
