@@ -209,3 +209,22 @@ void cTrackDoc::GetClockHMS(std::uint8_t& hour, std::uint8_t& minute, std::uint8
     minute = minute_;
     second = second_;
 }
+
+// A second counts once more than a whole one has gathered: the time gathered
+// has to pass 1.0, not only reach it. Either tick is within a rounding of the
+// plain difference.
+float cTrackDoc::TimeToWholeSecond() const
+{
+    float dt = std::max(0.0f, 1.0f - accumulatedTime_);
+    while (dt > 0.0f && accumulatedTime_ + dt > 1.0f)
+        dt = std::nextafter(dt, 0.0f);
+    return dt;
+}
+
+float cTrackDoc::TimeToNextSecond() const
+{
+    float dt = std::max(0.0f, std::nextafter(1.0f, 2.0f) - accumulatedTime_);
+    while (accumulatedTime_ + dt <= 1.0f)
+        dt = std::nextafter(dt, 2.0f);
+    return dt;
+}

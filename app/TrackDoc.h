@@ -586,6 +586,10 @@ public:
     void GetClock(std::uint8_t& hour, std::uint8_t& minute) const;
     void GetClockHMS(std::uint8_t& hour, std::uint8_t& minute, std::uint8_t& second) const;
     float GetAccumulatedTime() const { return accumulatedTime_; }
+    // The longest tick after which the clock's next second has gathered
+    // whole but does not count yet, and the shortest after which it counts.
+    float TimeToWholeSecond() const;
+    float TimeToNextSecond() const;
     // Routes are released when the countdown, counted down once a clock
     // second, runs out.
     void StartRouteReleaseCountdown(int seconds);

@@ -6,6 +6,7 @@
 #include "platform/core/Strings.h"
 #include "trains/Train.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <string>
@@ -14,17 +15,18 @@
 namespace
 {
 
-constexpr std::int16_t RunAheadStepSeconds = 10;
+constexpr int RunAheadStepSeconds = 10;
+constexpr int SecondsADay = 24 * 60 * 60;
 // A day of steps brings the clock round to any time of day.
-constexpr int MostRunAheadSteps = 24 * 60 * 60 / RunAheadStepSeconds + 1;
+constexpr int MostRunAheadSteps = SecondsADay / RunAheadStepSeconds + 1;
 constexpr const char* FastForwardCaption = "Fast Forward";
 constexpr const char* SimulatedTimeLabel = "Simulated time ";
 
 // While a run ahead lasts the view's fast-forward flag is set, the clock
-// steps ten seconds at a time, and the run is one long step of the view: the
-// view's ticks that arrive while the run lets the windows repaint leave the
-// simulation to it. All of it ends with the run, and the progress window
-// goes.
+// steps up to ten seconds at a time, and the run is one long step of the
+// view: the view's ticks that arrive while the run lets the windows repaint
+// leave the simulation to it. All of it ends with the run, and the progress
+// window goes.
 class RunAhead
 {
 public:
@@ -32,7 +34,6 @@ public:
         : host_(host), fastForwarding_(fastForwarding), stepDepth_(stepDepth)
     {
         fastForwarding_ = true;
-        ClockStepSeconds = RunAheadStepSeconds;
         ++stepDepth_;
     }
     ~RunAhead()
@@ -86,6 +87,20 @@ std::optional<TimeOfDay> ParseTimeOfDay(std::string_view text)
     return TimeOfDay{*hour, *minute};
 }
 
+// The seconds from the document's clock to `hour`:`minute`:00, over midnight
+// where that comes first; none while the clock shows that minute already.
+int SecondsUntil(const cTrackDoc& document, int hour, int minute)
+{
+    std::uint8_t clockHour = 0;
+    std::uint8_t clockMinute = 0;
+    std::uint8_t clockSecond = 0;
+    document.GetClockHMS(clockHour, clockMinute, clockSecond);
+    if (clockHour == hour && clockMinute == minute)
+        return 0;
+    const int now = (clockHour * 60 + clockMinute) * 60 + clockSecond;
+    return (((hour * 60 + minute) * 60 - now) % SecondsADay + SecondsADay) % SecondsADay;
+}
+
 } // namespace
 
 void CTrackView::FastForward()
@@ -124,15 +139,35 @@ void CTrackView::RunAheadTo(int hour, int minute)
         // The exhaust of before the run has blown away by its first step;
         // the engines make none while it lasts and smoke afresh after.
         smokePuffs_.Clear();
+        // The run first takes the trains to where the clock's next second
+        // has gathered whole. From there each one-second tick turns the clock
+        // once, the trains having run that second, and its work comes where
+        // it does at the view's ticks: trains leave at their times alike.
+        const float toWholeSecond = document_->TimeToWholeSecond();
+        if (SecondsUntil(*document_, hour, minute) > 0 && toWholeSecond > 0.0f)
+        {
+            ClockStepSeconds = 1;
+            document_->AdvanceSimulation(this, toWholeSecond, false);
+        }
         std::string reached;
         for (int step = 0; fastForwarding_ && step < MostRunAheadSteps; ++step)
         {
-            std::uint8_t clockHour = 0;
-            std::uint8_t clockMinute = 0;
-            document_->GetClock(clockHour, clockMinute);
-            if (clockHour == hour && clockMinute == minute)
+            const int left = SecondsUntil(*document_, hour, minute);
+            if (left == 0)
                 break;
-            document_->AdvanceSimulation(this, 1.0f, false);
+            // The minute's own second counts as soon as the trains have run
+            // up to it, and the run ends with the clock on the minute and the
+            // trains where the view's ticks leave them as it turns.
+            if (left > 1)
+            {
+                ClockStepSeconds = static_cast<std::int16_t>(std::min(left - 1, RunAheadStepSeconds));
+                document_->AdvanceSimulation(this, 1.0f, false);
+            }
+            else
+            {
+                ClockStepSeconds = 1;
+                document_->AdvanceSimulation(this, document_->TimeToNextSecond(), false);
+            }
             if (document_->GetClockText() != reached)
             {
                 // A line of its own the first time, in its own place after.
@@ -143,6 +178,10 @@ void CTrackView::RunAheadTo(int hour, int minute)
             host.LetEventsThrough();
         }
     }
+    // Running ahead, the clock pane and the daylight followed the minutes
+    // only; they show the time the run reached.
+    document_->ShowClock();
+    UpdateDaylight(0);
     if (followedTrain_ != nullptr)
         followedTrain_->CentreView(this);
     OnPause();

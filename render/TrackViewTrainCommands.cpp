@@ -267,7 +267,10 @@ void CTrackView::StepOnce()
 {
     if (document_ != nullptr && paused_)
     {
-        document_->AdvanceSimulation(this, 1.0f, false);
+        // One second a press, and the clock turns at every press: a layout
+        // that has gathered nothing towards its next second yet (a new one)
+        // would gather exactly one, which counts only with the next press.
+        document_->AdvanceSimulation(this, std::max(1.0f, document_->TimeToNextSecond()), false);
         Redraw();
     }
 }

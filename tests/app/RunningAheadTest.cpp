@@ -11,12 +11,12 @@
 #include "tests/support/RecordingView.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScriptedHost.h"
+#include "tests/support/TrainPlaces.h"
 #include "tests/support/UnloadLibrary.h"
 #include "trains/Train.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -193,34 +193,11 @@ TEST_F(RunningAheadTest, EverythingStandsWhereRunningAtOneSecondAStepLeavesIt)
     }
 }
 
-// The view's own tick, at which a user watches the trains run.
-constexpr float ViewTick = 0.025f;
-
-struct TrainPlace
-{
-    float x = 0.0f;
-    float y = 0.0f;
-};
-
-std::vector<TrainPlace> TrainPlaces(cTrackDoc& document)
-{
-    std::vector<TrainPlace> places;
-    for (const auto& train : document.GetTrainList())
-    {
-        float z = 0.0f;
-        TrainPlace place;
-        train->GetCentre(place.x, place.y, z);
-        places.push_back(place);
-    }
-    return places;
-}
-
 // Running ahead to a time leaves every train where watching it run at the
 // view's tick leaves it, within a few metres: compared after every minute,
 // through starts, calls, stops and laps.
 TEST_F(RunningAheadTest, EveryTrainStandsWhereRunningAtTheViewsTickLeavesIt)
 {
-    constexpr float Tolerance = 5.0f;
     const std::string stopLayout = (std::filesystem::path(VIREON_TEST_DATA) / "reproducers" /
                                     "user-loop-train-runs-past-stop-and-signal.trk3")
                                        .string();
@@ -283,9 +260,8 @@ TEST_F(RunningAheadTest, EveryTrainStandsWhereRunningAtTheViewsTickLeavesIt)
             ASSERT_EQ(ahead[minute].size(), watched[minute].size());
             for (std::size_t train = 0; train < watched[minute].size(); ++train)
             {
-                const float apart = std::hypot(ahead[minute][train].x - watched[minute][train].x,
-                                               ahead[minute][train].y - watched[minute][train].y);
-                EXPECT_LT(apart, Tolerance) << "minute " << minute + 1 << ", train " << train;
+                EXPECT_LT(Apart(ahead[minute][train], watched[minute][train]), RunAheadTolerance)
+                    << "minute " << minute + 1 << ", train " << train;
             }
         }
     }

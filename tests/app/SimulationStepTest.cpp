@@ -107,6 +107,47 @@ TEST_F(SimulationStepTest, WholeSecondsCountOnceAccumulated)
     }
 }
 
+// Whatever has gathered, a tick of the time to a whole second leaves the
+// next second gathered whole and not counted, and a tick of the time to the
+// next second turns the clock once and leaves next to nothing gathered.
+TEST_F(SimulationStepTest, TicksToAWholeSecondAndToTheNextOneEndEitherSideOfTheSecond)
+{
+    struct Case
+    {
+        std::vector<float> ticks;
+        const char* clock;
+        const char* next;
+    };
+    const Case cases[] = {
+        {{}, "12:00:00", "12:00:01"},     {{1e-9f}, "12:00:00", "12:00:01"},
+        {{0.3f}, "12:00:00", "12:00:01"}, {{0.9999999f}, "12:00:00", "12:00:01"},
+        {{1.0f}, "12:00:00", "12:00:01"}, {{1.0f, 1.0f}, "12:00:01", "12:00:02"},
+    };
+    const auto gather = [this](const Case& c)
+    {
+        doc_->InitNewLayout();
+        for (float dt : c.ticks)
+            doc_->AdvanceSimulation(&view_, dt, false);
+    };
+    for (const Case& c : cases)
+    {
+        gather(c);
+        SCOPED_TRACE(testing::Message() << "gathered " << doc_->GetAccumulatedTime() << " at " << ClockHMS());
+        ASSERT_EQ(ClockHMS(), c.clock);
+
+        doc_->AdvanceSimulation(&view_, doc_->TimeToWholeSecond(), false);
+        EXPECT_EQ(ClockHMS(), c.clock);
+        EXPECT_LE(doc_->GetAccumulatedTime(), 1.0f);
+        EXPECT_GT(doc_->GetAccumulatedTime(), 1.0f - 1e-6f);
+
+        gather(c);
+        doc_->AdvanceSimulation(&view_, doc_->TimeToNextSecond(), false);
+        EXPECT_EQ(ClockHMS(), c.next);
+        EXPECT_GT(doc_->GetAccumulatedTime(), 0.0f);
+        EXPECT_LT(doc_->GetAccumulatedTime(), 1e-6f);
+    }
+}
+
 TEST_F(SimulationStepTest, ClockCarriesSecondsMinutesAndWrapsAtMidnight)
 {
     struct Case

@@ -291,32 +291,37 @@ TEST_F(TrackViewTrainCommandsTest, UnitJoinsTheVehiclesAndSplitsThemAgain)
     EXPECT_TRUE(train_->IsAttachedToNext());
 }
 
-TEST_F(TrackViewTrainCommandsTest, FastForwardRunsTheClockAheadTenSecondsAStepThenPauses)
+TEST_F(TrackViewTrainCommandsTest, FastForwardRunsTheClockAheadToTheMinuteThenPauses)
 {
     const RecordingScript& runs = RunFollowingTheTrainFromNoon();
     host_.QueueText("12:30");
     document_->AddView(&view_);
 
     view_.FastForward();
-    document_->RemoveView(&view_);
 
     std::uint8_t hour = 0;
     std::uint8_t minute = 0;
     std::uint8_t second = 0;
     document_->GetClockHMS(hour, minute, second);
-    EXPECT_EQ(hour * 60 + minute, 12 * 60 + 30);
-    // The first second counts once the trains have run it, so the first
-    // step shows nine and the run ends in the step that reaches 12:30.
-    EXPECT_EQ(second, 9);
-    const int secondsRun = 30 * 60 + 9;
-    EXPECT_EQ(runs.GetTimerEvents(), secondsRun) << "every simulated second runs, ten to a step";
-    // The clock pane follows the minutes only.
+    EXPECT_EQ((hour * 60 + minute) * 60 + second, (12 * 60 + 30) * 60);
+    const int secondsRun = 30 * 60;
+    EXPECT_EQ(runs.GetTimerEvents(), secondsRun) << "every simulated second runs";
+    // The clock pane follows the minutes, and the run's end.
     const std::vector<std::string> clock = host_.StatusTexts(StatusPane::IndexOf(StatusPane::ClockId));
-    ASSERT_EQ(clock.size(), 30u);
+    ASSERT_EQ(clock.size(), 31u);
+    EXPECT_EQ(clock[29], "12:30:00");
     EXPECT_EQ(clock.back(), "12:30:00");
     EXPECT_FALSE(view_.IsFastForwarding());
     EXPECT_EQ(ClockStepSeconds, 1);
     EXPECT_TRUE(view_.IsPaused());
+
+    // The minute the clock shows, which the prompt offers, is reached: the
+    // run takes no step, where the next such minute is a day away.
+    view_.StepOnce();
+    host_.QueueText("12:30");
+    view_.FastForward();
+    document_->RemoveView(&view_);
+    EXPECT_EQ(runs.GetTimerEvents(), secondsRun + 1);
 
     // A time that is no time of day runs nothing; a number too large for an
     // int never wraps round to one that is.
@@ -330,13 +335,14 @@ TEST_F(TrackViewTrainCommandsTest, FastForwardRunsTheClockAheadTenSecondsAStepTh
         host_.QueueText(text);
         view_.FastForward();
         EXPECT_EQ(host_.LastMessage().text, "Give the time as hh:mm, from 00:00 to 23:59.");
-        EXPECT_EQ(runs.GetTimerEvents(), secondsRun);
+        EXPECT_EQ(runs.GetTimerEvents(), secondsRun + 1);
     }
 }
 
 // The run shows the time it has reached and lets the windows have their
 // events after every step; Cancel there ends it before the next step, with
-// every second up to it run, and the layout runs on from where it stopped.
+// every second up to it run and the clock pane showing it, and the layout
+// runs on from where it stopped.
 TEST_F(TrackViewTrainCommandsTest, FastForwardShowsTheTimeReachedAndCancelEndsItAtTheNextStep)
 {
     const RecordingScript& runs = RunFollowingTheTrainFromNoon();
@@ -363,8 +369,9 @@ TEST_F(TrackViewTrainCommandsTest, FastForwardShowsTheTimeReachedAndCancelEndsIt
     std::uint8_t second = 0;
     document_->GetClockHMS(hour, minute, second);
     // The last second run waits in the accumulated time for more to come.
-    EXPECT_EQ((hour * 60 + minute) * 60 + second, (12 * 60 + 7) * 60 + 29);
-    EXPECT_EQ(runs.GetTimerEvents(), 45 * 10 - 1);
+    EXPECT_EQ((hour * 60 + minute) * 60 + second, (12 * 60 + 7) * 60 + 30);
+    EXPECT_EQ(runs.GetTimerEvents(), 45 * 10);
+    EXPECT_EQ(host_.StatusTexts(StatusPane::IndexOf(StatusPane::ClockId)).back(), "12:07:30");
     EXPECT_EQ(host_.ProgressTitle(), "Fast Forward");
     const std::vector<std::string> lines = host_.ProgressLines();
     ASSERT_EQ(lines.size(), 1u + 8u) << "a line for each minute reached";
@@ -382,8 +389,36 @@ TEST_F(TrackViewTrainCommandsTest, FastForwardShowsTheTimeReachedAndCancelEndsIt
     document_->AdvanceSimulation(&view_, 1.0f, false);
     document_->RemoveView(&view_);
     document_->GetClockHMS(hour, minute, second);
-    EXPECT_EQ((hour * 60 + minute) * 60 + second, (12 * 60 + 7) * 60 + 30);
-    EXPECT_EQ(runs.GetTimerEvents(), 45 * 10);
+    EXPECT_EQ((hour * 60 + minute) * 60 + second, (12 * 60 + 7) * 60 + 31);
+    EXPECT_EQ(runs.GetTimerEvents(), 45 * 10 + 1);
+}
+
+// Step turns the clock one second at every press: on a layout that has not
+// run yet as on one paused in the middle of a second.
+TEST_F(TrackViewTrainCommandsTest, StepTurnsTheClockAtEveryPress)
+{
+    document_->AddView(&view_);
+    view_.OnPause();
+    const auto clock = [this]
+    {
+        std::uint8_t hour = 0, minute = 0, second = 0;
+        document_->GetClockHMS(hour, minute, second);
+        return platform::Format("%02d:%02d:%02d", hour, minute, second);
+    };
+    std::vector<std::string> afterEachPress;
+    for (int press = 0; press < 3; ++press)
+    {
+        // Half a second at the view's ticks between the last two.
+        if (press == 2)
+            document_->AdvanceSimulation(&view_, 0.5f, false);
+        view_.StepOnce();
+        afterEachPress.push_back(clock());
+    }
+    document_->RemoveView(&view_);
+
+    const std::vector<std::string> turned{"12:00:01", "12:00:02", "12:00:03"};
+    EXPECT_EQ(afterEachPress, turned);
+    EXPECT_EQ(host_.StatusTexts(StatusPane::IndexOf(StatusPane::ClockId)), turned);
 }
 
 TEST_F(TrackViewTrainCommandsTest, FastForwardOffersCancelWhichLeavesTheClockAndTheRunAsTheyWere)

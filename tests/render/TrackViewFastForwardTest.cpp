@@ -1,0 +1,141 @@
+#include "app/ApplicationVersion.h"
+#include "app/LayoutGlobals.h"
+#include "app/StatusPanes.h"
+#include "library/LibraryLists.h"
+#include "platform/core/Random.h"
+#include "platform/core/Strings.h"
+#include "tests/render/HeadlessTrackView.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TrainPlaces.h"
+#include "tests/support/UnloadLibrary.h"
+
+namespace
+{
+
+struct ClockReading
+{
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    bool operator==(const ClockReading&) const = default;
+};
+
+void PrintTo(const ClockReading& clock, std::ostream* out)
+{
+    *out << platform::Format("%02d:%02d:%02d", clock.hour, clock.minute, clock.second);
+}
+
+class TrackViewFastForwardTest : public HeadlessTrackView
+{
+protected:
+    TrackViewFastForwardTest()
+    {
+        ReadProgramVersion();
+        LoadLibraryLists();
+    }
+    ~TrackViewFastForwardTest() override
+    {
+        view.StopWorker();
+        document.OnNewDocument();
+        UnloadLibrary();
+        ProgramBuild = 0;
+    }
+
+    ClockReading Clock() const
+    {
+        std::uint8_t hour = 0, minute = 0, second = 0;
+        document.GetClockHMS(hour, minute, second);
+        return {hour, minute, second};
+    }
+    std::string ClockPane() const
+    {
+        const std::vector<std::string> texts = host.StatusTexts(StatusPane::IndexOf(StatusPane::ClockId));
+        return texts.empty() ? std::string() : texts.back();
+    }
+    // The view's ticks until the clock reads `until`, and `beyond` more.
+    void WatchUntil(const ClockReading& until, int beyond = 0)
+    {
+        for (int tick = 0; tick < 24 * 60 * 60 * 40 && Clock() != until; ++tick)
+            document.AdvanceSimulation(&view, ViewTick, false);
+        ASSERT_EQ(Clock(), until);
+        for (int tick = 0; tick < beyond; ++tick)
+            document.AdvanceSimulation(&view, ViewTick, false);
+    }
+
+    ScopedEnvironment home_{"VIREON_HOME", VIREON_PROGRAM_FOLDER};
+};
+
+// Fast Forward ends on the minute asked for, from whatever second it starts
+// at: the clock and its pane read hh:mm:00, the trains stand where watching
+// them run until the clock turns to that minute leaves them, and a Step goes
+// on from there.
+TEST_F(TrackViewFastForwardTest, TheRunEndsOnTheAskedMinuteWhereWatchingItRunEnds)
+{
+    struct Case
+    {
+        const char* name;
+        ClockReading set;
+        // Where the run starts: the view's ticks from `set` until the clock
+        // reads `start`, and `beyond` ticks more, into the next second.
+        ClockReading start;
+        int beyond;
+        ClockReading asked;
+    };
+    const Case cases[] = {
+        {"a layout just opened", {12, 0, 0}, {12, 0, 0}, 0, {12, 3, 0}},
+        {"paused in the middle of a second", {12, 0, 0}, {12, 0, 2}, 17, {12, 3, 0}},
+        {"paused at the last second of a minute", {12, 0, 0}, {12, 0, 59}, 39, {12, 2, 0}},
+        {"over midnight", {23, 59, 0}, {23, 59, 30}, 5, {0, 1, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto start = [&]
+        {
+            platform::ProgramRandom().Seed(7);
+            ASSERT_TRUE(document.OpenLayout(VIREON_SAMPLE_LAYOUT))
+                << ::testing::PrintToString(host.Messages());
+            ASSERT_FALSE(document.GetTrainList().empty());
+            document.SetClock(c.set.hour, c.set.minute, false);
+            WatchUntil(c.start, c.beyond);
+        };
+
+        start();
+        WatchUntil(c.asked);
+        const std::vector<TrainPlace> watched = TrainPlaces(document);
+        // Every train runs on: a second's run more or less would carry it
+        // past the tolerance.
+        for (const auto& train : document.GetTrainList())
+            EXPECT_GT(train->GetSpeed() * 1.0f, RunAheadTolerance);
+
+        start();
+        view.RunAheadTo(c.asked.hour, c.asked.minute);
+        EXPECT_EQ(Clock(), c.asked);
+        EXPECT_EQ(ClockPane(), platform::Format("%02d:%02d:00", c.asked.hour, c.asked.minute));
+        const std::vector<TrainPlace> ahead = TrainPlaces(document);
+        ASSERT_EQ(ahead.size(), watched.size());
+        for (std::size_t train = 0; train < watched.size(); ++train)
+            EXPECT_LT(Apart(ahead[train], watched[train]), RunAheadTolerance) << "train " << train;
+
+        view.StepOnce();
+        const ClockReading next{c.asked.hour, c.asked.minute, 1};
+        EXPECT_EQ(Clock(), next);
+        EXPECT_EQ(ClockPane(), platform::Format("%02d:%02d:01", c.asked.hour, c.asked.minute));
+    }
+}
+
+// Running ahead the sun stays where it stood; the run's end lights the layout
+// for the time it reached.
+TEST_F(TrackViewFastForwardTest, TheRunLightsTheLayoutForTheTimeItReached)
+{
+    document.SetClock(12, 0, false);
+    const platform::gfx::Vector3 noon = view.GetDevice()->GetSunDirection();
+
+    view.RunAheadTo(18, 0);
+    const platform::gfx::Vector3 reached = view.GetDevice()->GetSunDirection();
+    EXPECT_NE(reached, noon);
+    document.SetClock(18, 0, false);
+    EXPECT_EQ(reached, view.GetDevice()->GetSunDirection());
+}
+
+} // namespace
