@@ -34,6 +34,11 @@ inline constexpr std::uint64_t MostInflatedPerDeflatedByte = 1032;
 // each byte a byte of deflated PNG data inflates to. A picture claiming more
 // for its file is refused before it is decoded, whatever its kind.
 inline constexpr std::uint64_t MostPixelsPerFileByte = 8 * MostInflatedPerDeflatedByte;
+// A picture of at most this many pixels (4 MiB of them) costs little to
+// decode whatever its file holds. Arithmetic coding packs a picture of one
+// colour, of any size, into a few bytes: only a larger one is held to
+// MostPixelsPerFileByte.
+inline constexpr std::uint64_t SmallPicturePixels = 1 << 20;
 
 // JPEG, PNG, TGA or GIF (its first frame), recognised by content. Nothing
 // when the file is missing, of another kind, damaged or too large; the size

@@ -21,11 +21,12 @@ bool DecodePng(std::span<const std::uint8_t> bytes, Image& image);
 // Whether a file is long enough for the pixels its header claims, at the
 // least they can be packed into: the decoders make up what a file cut short
 // lacks, many millions of pixels from a header alone. A JPEG needs a bit for
-// every block of its Huffman-coded data, and a byte of arithmetic-coded data
-// for MostPixelsPerFileByte pixels; a PNG a byte of deflated data for 1032
-// of its pixels' bytes, a GIF's first frame a code for 4096 of the screen's
-// pixels. JPEG and PNG are read at their first header, as the decoders read
-// them; a second header refuses the file.
+// every block of its Huffman-coded data, and its arithmetic-coded data what
+// ArithmeticDataGives asks; a PNG a byte of deflated data for 1032 of its
+// pixels' bytes, a GIF's first frame a code for 4096 of the screen's pixels.
+// JPEG and PNG are read at their first header, as the decoders read them; a
+// second header refuses the file. A JPEG's markers are found as its decoder
+// finds them, past stray bytes between its segments.
 bool TgaHoldsItsPixels(std::span<const std::uint8_t> bytes);
 bool JpegHoldsItsPixels(std::span<const std::uint8_t> bytes);
 bool PngHoldsItsPixels(std::span<const std::uint8_t> bytes);
@@ -40,6 +41,22 @@ inline unsigned LittleEndianWord(std::span<const std::uint8_t> bytes, std::size_
 inline unsigned BigEndianWord(std::span<const std::uint8_t> bytes, std::size_t at)
 {
     return unsigned{bytes[at]} << 8 | bytes[at + 1];
+}
+
+// The pixels a JPEG scan of `scanBlocks` of the picture's `pictureBlocks`
+// 8 x 8 blocks goes over: every one for a scan of all the components.
+inline std::uint64_t ScanPixels(std::uint64_t pixels, std::uint64_t scanBlocks, std::uint64_t pictureBlocks)
+{
+    return pictureBlocks == 0 ? 0 : pixels * scanBlocks / pictureBlocks;
+}
+
+// Whether `data` bytes of arithmetic-coded data may give `passed` pixels of
+// a picture of `pixels`: the picture's own as they are made, and those its
+// scans go over, each scan going over the picture again. A small picture is
+// decoded whatever its data.
+inline bool ArithmeticDataGives(std::uint64_t pixels, std::uint64_t passed, std::uint64_t data)
+{
+    return pixels <= SmallPicturePixels || passed <= data * MostPixelsPerFileByte;
 }
 
 // Whether a picture of that size may be decoded.

@@ -1,9 +1,12 @@
 #include "platform/gfx/ImageDecoders.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 
 #include <jpeglib.h>
+// After the library's header, which it needs.
+#include <jerror.h>
 
 namespace platform::gfx
 {
@@ -17,27 +20,106 @@ namespace
 // would keep the decoder busy for minutes.
 constexpr int MostScans = 100;
 
-// The library reports an error by calling error_exit, which must not return:
-// it jumps back to the decoder's entry, which frees what the library holds.
-struct ErrorTrap
+// What the library has read and decoded so far, watched as it goes. It
+// reports an error by calling error_exit, which must not return: it jumps
+// back to the decoder's entry, which frees what the library holds.
+//
+// An arithmetic-coded picture is held to what the bytes the library reads
+// can give (ArithmeticDataGives), checked as each scan ends: the check
+// before decoding counts every byte of a scan's data, and the library passes
+// over those the scan does not need, as it does stray bytes before a marker.
+struct DecodeWatch
 {
-    jpeg_error_mgr manager;
+    jpeg_error_mgr manager; // first: the library hands it to the callbacks
     std::jmp_buf jump;
+    jpeg_progress_mgr progress;
+    const std::uint8_t* file = nullptr;
+    std::size_t fileSize = 0;
+    int scan = 0;              // the scan being read
+    std::uint64_t scanned = 0; // pixels the scans begun go over
+    std::uint64_t data = 0;    // bytes of the scans read
+    std::size_t at = 0;        // where the library was
+    std::uint64_t skipped = 0; // stray bytes passed over
+    std::uint64_t skippedThen = 0;
 };
+
+DecodeWatch& WatchOf(j_common_ptr info)
+{
+    return *reinterpret_cast<DecodeWatch*>(info->err);
+}
 
 [[noreturn]] void LeaveOnError(j_common_ptr info)
 {
-    std::longjmp(reinterpret_cast<ErrorTrap*>(info->err)->jump, 1);
+    std::longjmp(WatchOf(info).jump, 1);
 }
 
-// Warnings (a file cut short, stray bytes) would go to stderr.
-void KeepQuiet(j_common_ptr) {}
-
-// Called as the library reads the scans in.
-void RefuseEndlessScans(j_common_ptr info)
+// Warnings (a file cut short, stray bytes) would go to stderr; the stray
+// bytes are counted.
+void CountStrayBytes(j_common_ptr info, int level)
 {
-    if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > MostScans)
-        LeaveOnError(info);
+    if (level < 0 && info->err->msg_code == JWRN_EXTRANEOUS_DATA)
+        WatchOf(info).skipped += static_cast<unsigned>(info->err->msg_parm.i[0]);
+}
+
+std::uint64_t PixelsOf(const jpeg_decompress_struct& info)
+{
+    return std::uint64_t{info.image_width} * info.image_height;
+}
+
+std::uint64_t BlocksOf(const jpeg_component_info& component)
+{
+    return std::uint64_t{component.width_in_blocks} * component.height_in_blocks;
+}
+
+// The pixels the scan being read goes over.
+std::uint64_t PixelsOfScan(const jpeg_decompress_struct& info)
+{
+    std::uint64_t scanBlocks = 0;
+    for (int c = 0; c < info.comps_in_scan; ++c)
+        scanBlocks += BlocksOf(*info.cur_comp_info[c]);
+    std::uint64_t pictureBlocks = 0;
+    for (int c = 0; c < info.num_components; ++c)
+        pictureBlocks += BlocksOf(info.comp_info[c]);
+    return ScanPixels(PixelsOf(info), scanBlocks, pictureBlocks);
+}
+
+// Whether the scans' data read so far gives the pixels `passed`.
+bool DataGives(const jpeg_decompress_struct& info, const DecodeWatch& watch, std::uint64_t passed)
+{
+    return !info.arith_code || ArithmeticDataGives(PixelsOf(info), passed, watch.data);
+}
+
+// Where the library is in the file: at its end once it reads an end of its
+// own making, as it does past the end of a file cut short.
+std::size_t Position(const jpeg_decompress_struct& info, const DecodeWatch& watch)
+{
+    const std::size_t left = info.src->bytes_in_buffer;
+    return info.src->next_input_byte + left == watch.file + watch.fileSize ? watch.fileSize - left
+                                                                           : watch.fileSize;
+}
+
+// Called as the library reads the scans in, and as it gives out rows.
+void WatchScans(j_common_ptr common)
+{
+    const auto& info = *reinterpret_cast<j_decompress_ptr>(common);
+    DecodeWatch& watch = WatchOf(common);
+    const std::size_t at = Position(info, watch);
+    if (info.input_scan_number == watch.scan)
+    {
+        const std::uint64_t read = at - watch.at;
+        const std::uint64_t stray = watch.skipped - watch.skippedThen;
+        watch.data += read > stray ? read - stray : 0;
+    }
+    else
+    {
+        // The scans before this one are read.
+        if (info.input_scan_number > MostScans || !DataGives(info, watch, watch.scanned))
+            LeaveOnError(common);
+        watch.scan = info.input_scan_number;
+        watch.scanned += PixelsOfScan(info);
+    }
+    watch.at = at;
+    watch.skippedThen = watch.skipped;
 }
 
 std::uint32_t Opaque(std::uint32_t red, std::uint32_t green, std::uint32_t blue)
@@ -55,7 +137,8 @@ std::uint32_t FromInvertedCmyk(const JSAMPLE* p)
 // Called between the jump's setting and any jump back: it holds nothing that
 // needs a destructor, and the library frees its own memory (the row
 // included) when the decompressor is destroyed.
-bool Decode(jpeg_decompress_struct& info, std::span<const std::uint8_t> bytes, Image& image)
+bool Decode(jpeg_decompress_struct& info, const DecodeWatch& watch, std::span<const std::uint8_t> bytes,
+            Image& image)
 {
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK ||
@@ -64,6 +147,9 @@ bool Decode(jpeg_decompress_struct& info, std::span<const std::uint8_t> bytes, I
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_start_decompress(&info);
+    // A file of several scans is read whole by now, before a pixel is made.
+    if (jpeg_has_multiple_scans(&info) && !DataGives(info, watch, std::max(PixelsOf(info), watch.scanned)))
+        return false;
     const int width = static_cast<int>(info.output_width);
     image = Image(width, static_cast<int>(info.output_height));
     JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
@@ -90,21 +176,22 @@ bool IsJpeg(std::span<const std::uint8_t> bytes)
 bool DecodeJpeg(std::span<const std::uint8_t> bytes, Image& image)
 {
     jpeg_decompress_struct info{};
-    ErrorTrap trap{};
-    info.err = jpeg_std_error(&trap.manager);
-    trap.manager.error_exit = LeaveOnError;
-    trap.manager.output_message = KeepQuiet;
-    jpeg_progress_mgr progress{};
-    progress.progress_monitor = RefuseEndlessScans;
-    if (setjmp(trap.jump))
+    DecodeWatch watch{};
+    info.err = jpeg_std_error(&watch.manager);
+    watch.manager.error_exit = LeaveOnError;
+    watch.manager.emit_message = CountStrayBytes;
+    watch.progress.progress_monitor = WatchScans;
+    watch.file = bytes.data();
+    watch.fileSize = bytes.size();
+    if (setjmp(watch.jump))
     {
         jpeg_destroy_decompress(&info);
         return false;
     }
     jpeg_create_decompress(&info);
     // Creating the decompressor clears all but its error handler.
-    info.progress = &progress;
-    const bool decoded = Decode(info, bytes, image);
+    info.progress = &watch.progress;
+    const bool decoded = Decode(info, watch, bytes, image);
     jpeg_destroy_decompress(&info);
     return decoded;
 }

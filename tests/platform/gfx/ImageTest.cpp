@@ -12,6 +12,9 @@
 
 #include <zlib.h>
 
+#include <cstdio>
+#include <jpeglib.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <span>
@@ -257,52 +260,136 @@ std::string Reproducer(const char* name)
     return ReadWholeFile(std::filesystem::path(VIREON_TEST_DATA) / "reproducers" / name);
 }
 
+// An arithmetic-coded progressive JPEG of 2048 x 2048 and one scan in 16
+// restart intervals, each of `bytes` zeros.
+std::string InRestartIntervals(std::size_t bytes)
+{
+    constexpr int intervals = 16;
+    std::string jpeg = ProgressiveJpeg(2048, 2048, 0, 0, true);
+    jpeg.insert(jpeg.find("\xFF\xDA"), "\xFF\xDD" + Word(4) + Word(2048 / 8 * 2048 / 8 / intervals));
+    std::string data(bytes, '\0');
+    for (int n = 1; n < intervals; ++n)
+        data += '\xFF' + (char(0xD0 + (n - 1) % 8) + std::string(bytes, '\0'));
+    jpeg.insert(jpeg.size() - 2, data);
+    return jpeg;
+}
+
+// A picture of width x height written by the JPEG library, arithmetic coded
+// and progressive: of one colour, or of a map's ground that changes at every
+// pixel.
+std::string ArithmeticJpeg(int width, int height, bool oneColour)
+{
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* written = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &written, &size);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    info.arith_code = TRUE;
+    jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<JSAMPLE> row(std::size_t(width) * 3, 200);
+    unsigned noise = 1;
+    while (info.next_scanline < info.image_height)
+    {
+        for (JSAMPLE& sample : row)
+        {
+            noise = noise * 1103515245u + 12345u;
+            sample = static_cast<JSAMPLE>(oneColour ? 200 : 180 + (noise >> 16) % 40);
+        }
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::string jpeg(reinterpret_cast<const char*>(written), size);
+    std::free(written);
+    return jpeg;
+}
+
 } // namespace
 
 // Checked against what their files can hold before room is made for their
 // pixels: a decoder makes up what a file lacks, 64 million pixels from a few
-// bytes.
+// bytes. An arithmetic-coded JPEG is checked again as it is decoded, against
+// the bytes the decoder reads.
 TEST(ImageTest, PicturesWhoseFilesCannotHoldTheirPixelsAreRefused)
 {
+    enum Outcome
+    {
+        Decoded,
+        RefusedBeforeDecoding,
+        RefusedWhileDecoding,
+    };
     const struct
     {
         const char* what;
         std::string file;
-        bool decodes;
+        Outcome outcome;
     } cases[] = {
         {"gif: one pixel on an 8192 x 8192 screen",
-         Reproducer("map_picture-35-byte-gif-one-pixel-frame-decoded-to-64-Mpixels.gif"), false},
-        {"gif: an 8192 x 8192 screen and no frame", OnePixelGif(8192, 8192, false), false},
-        {"gif: one pixel on a screen of one", OnePixelGif(1, 1, true), true},
+         Reproducer("map_picture-35-byte-gif-one-pixel-frame-decoded-to-64-Mpixels.gif"),
+         RefusedBeforeDecoding},
+        {"gif: an 8192 x 8192 screen and no frame", OnePixelGif(8192, 8192, false), RefusedBeforeDecoding},
+        {"gif: one pixel on a screen of one", OnePixelGif(1, 1, true), Decoded},
         {"gif: one pixel on a screen of 2048, within what two codes can give", OnePixelGif(2048, 1, true),
-         true},
-        {"jpeg: 8192 x 8192 and no data", ProgressiveJpeg(8192, 8192, 0, 1, false), false},
+         Decoded},
+        {"jpeg: 8192 x 8192 and no data", ProgressiveJpeg(8192, 8192, 0, 1, false), RefusedBeforeDecoding},
         {"jpeg: 8192 x 8192, a bit for every other block", ProgressiveJpeg(8192, 8192, 65536, 1, false),
-         false},
-        {"jpeg: 256 x 256, a bit for every block", ProgressiveJpeg(256, 256, 128, 1, false), true},
-        {"jpeg: arithmetic coded, 8192 x 8192 and no data", ProgressiveJpeg(8192, 8192, 0, 1, true), false},
+         RefusedBeforeDecoding},
+        {"jpeg: 256 x 256, a bit for every block", ProgressiveJpeg(256, 256, 128, 1, false), Decoded},
+        {"jpeg: two stray bytes between its segments, which the decoder passes over",
+         Reproducer("map_picture-jpeg-with-2-stray-bytes-between-header-segments-refused.jpg"), Decoded},
+        {"jpeg: arithmetic coded, 8192 x 8192 and no data", ProgressiveJpeg(8192, 8192, 0, 1, true),
+         RefusedBeforeDecoding},
         {"jpeg: arithmetic coded, 8192 x 8192 in one byte",
-         Reproducer("map_picture-97-byte-arithmetic-jpeg-decoded-to-8192x8192.jpg"), false},
-        {"jpeg: arithmetic coded, 91 x 91 in one byte", ProgressiveJpeg(91, 91, 1, 1, true), false},
-        {"jpeg: arithmetic coded, 90 x 90 in one byte", ProgressiveJpeg(90, 90, 1, 1, true), true},
+         Reproducer("map_picture-97-byte-arithmetic-jpeg-decoded-to-8192x8192.jpg"), RefusedBeforeDecoding},
+        {"jpeg: arithmetic coded, 1024 x 1024 and no data, small enough to cost little",
+         ProgressiveJpeg(1024, 1024, 0, 1, true), Decoded},
+        {"jpeg: arithmetic coded, 512 x 512 of one colour in 11 bytes",
+         Reproducer("map_picture-216-byte-arithmetic-jpeg-of-one-colour-512x512-refused.jpg"), Decoded},
+        {"jpeg: arithmetic coded, 2048 x 2048 of one colour", ArithmeticJpeg(2048, 2048, true),
+         RefusedBeforeDecoding},
+        {"jpeg: arithmetic coded, 1100 x 1000 of a changing ground", ArithmeticJpeg(1100, 1000, false),
+         Decoded},
+        // Two scans of 2048 x 2048 need 1 017 bytes; the decoder reads few of
+        // these zeros.
+        {"jpeg: arithmetic coded, 2048 x 2048 of two scans, a byte short",
+         ProgressiveJpeg(2048, 2048, 1016, 1, true), RefusedBeforeDecoding},
+        {"jpeg: arithmetic coded, 2048 x 2048 of two scans, most of the bytes passed over",
+         ProgressiveJpeg(2048, 2048, 1017, 1, true), RefusedWhileDecoding},
+        {"jpeg: arithmetic coded, 2048 x 2048 of one scan, most of the bytes passed over",
+         ProgressiveJpeg(2048, 2048, 509, 0, true), RefusedWhileDecoding},
+        {"jpeg: arithmetic coded, 2048 x 2048 in restart intervals, most of each passed over",
+         InRestartIntervals(40), RefusedWhileDecoding},
+        {"jpeg: arithmetic coded, 8192 x 8192 of 99 scans in 10 KB, most of it passed over",
+         Reproducer("map_picture-10KB-arithmetic-progressive-jpeg-of-99-scans-decodes-for-seconds.jpg"),
+         RefusedBeforeDecoding},
         // The decoders read the first header, the one that counts.
         {"jpeg: 8192 x 8192 in one byte, then a second frame of 8 x 8",
          Reproducer("map_picture-154-byte-jpeg-with-a-second-8x8-frame-header-decoded-at-8192x8192.jpg"),
-         false},
+         RefusedBeforeDecoding},
         {"jpeg: progressive 8192 x 8192 of 100 scans, then a second frame of 8 x 8",
-         WithSecondSmallFrame(ProgressiveJpeg(8192, 8192, 1, 99, false)), false},
+         WithSecondSmallFrame(ProgressiveJpeg(8192, 8192, 1, 99, false)), RefusedBeforeDecoding},
         {"jpeg: 256 x 256, a bit for every block, then a second frame",
-         WithSecondSmallFrame(ProgressiveJpeg(256, 256, 128, 1, false)), false},
-        {"png: 8192 x 8192 of one row", GreyPng(8192, 8192, 1), false},
+         WithSecondSmallFrame(ProgressiveJpeg(256, 256, 128, 1, false)), RefusedBeforeDecoding},
+        {"png: 8192 x 8192 of one row", GreyPng(8192, 8192, 1), RefusedBeforeDecoding},
         {"png: 8192 x 8192 of one row, then a second header of 1 x 1",
-         Reproducer("map_picture-134-byte-png-with-a-second-1x1-header-decoded-at-8192x8192.png"), false},
-        {"png: 256 x 256 of every row", GreyPng(256, 256, 256), true},
+         Reproducer("map_picture-134-byte-png-with-a-second-1x1-header-decoded-at-8192x8192.png"),
+         RefusedBeforeDecoding},
+        {"png: 256 x 256 of every row", GreyPng(256, 256, 256), Decoded},
     };
     TemporaryFolder folder;
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(DecodeImageFile(folder.Write("picture", c.file)).has_value(), c.decodes);
+        EXPECT_EQ(DecodeImageFile(folder.Write("picture", c.file)).has_value(), c.outcome == Decoded);
         // Refused by the check, not by the decoder after it has made the
         // pixels.
         const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(c.file.data()),
@@ -310,7 +397,7 @@ TEST(ImageTest, PicturesWhoseFilesCannotHoldTheirPixelsAreRefused)
         const bool held = IsJpeg(bytes)  ? JpegHoldsItsPixels(bytes)
                           : IsPng(bytes) ? PngHoldsItsPixels(bytes)
                                          : GifHoldsItsPixels(bytes);
-        EXPECT_EQ(held, c.decodes);
+        EXPECT_EQ(held, c.outcome != RefusedBeforeDecoding);
     }
 }
 
