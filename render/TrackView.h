@@ -224,6 +224,9 @@ public:
     void OnContextMenu(int x, int y);
     void OnKeyDown(int key, int repeat, int flags);
     void OnKeyUp(int key);
+    // The window lost the keyboard: the Shift and Ctrl keys held are let go
+    // elsewhere.
+    void OnKeyboardLost();
     void OnVScroll(int code);
     void OnHScroll(int code);
     // Tab: the view fills the screen; Tab again or Escape gives it its

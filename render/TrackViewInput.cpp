@@ -524,6 +524,12 @@ void CTrackView::OnKeyUp(int key)
     steeringActive_ = false;
 }
 
+void CTrackView::OnKeyboardLost()
+{
+    ctrlHeld_ = false;
+    shiftHeld_ = false;
+}
+
 void CTrackView::OnVScroll(int code)
 {
     float y = focus_[1];
