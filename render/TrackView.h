@@ -664,6 +664,9 @@ private:
     void ApplyCameraKey(int key, int repeat);
     void ToggleCabView();
     void PlaceCameraForMode();
+    // The plan views look down on the focus point: moved, it takes their
+    // camera with it at once, paused or running.
+    void BringCameraOverFocus();
     void ShowCompass();
     void DeleteGroundAndSky();
     void RefreshGroundPlane(xObject*& plane, float tile, float repeats, float normalY, const char* file,
