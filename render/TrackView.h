@@ -224,6 +224,9 @@ public:
     void OnContextMenu(int x, int y);
     void OnKeyDown(int key, int repeat, int flags);
     void OnKeyUp(int key);
+    // The window lost the keyboard: the Shift and Ctrl keys held are let go
+    // elsewhere.
+    void OnKeyboardLost();
     void OnVScroll(int code);
     void OnHScroll(int code);
     // Tab: the view fills the screen; Tab again or Escape gives it its
@@ -661,6 +664,9 @@ private:
     void ApplyCameraKey(int key, int repeat);
     void ToggleCabView();
     void PlaceCameraForMode();
+    // The plan views look down on the focus point: moved, it takes their
+    // camera with it at once, paused or running.
+    void BringCameraOverFocus();
     void ShowCompass();
     void DeleteGroundAndSky();
     void RefreshGroundPlane(xObject*& plane, float tile, float repeats, float normalY, const char* file,

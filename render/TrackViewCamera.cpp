@@ -214,6 +214,14 @@ void CTrackView::PlaceCameraForMode()
     SetCamera(focus_[0], focus_[2] + camera_.distance, focus_[1], 0.0f, -100.0f, 0.0f);
 }
 
+void CTrackView::BringCameraOverFocus()
+{
+    if (!camera_.IsPlanMode())
+        return;
+    pointerLabels_.clear();
+    PlaceCameraForMode();
+}
+
 void CTrackView::SetCamera(float x, float height, float y, float dx, float dheight, float dy)
 {
     if (!device_)

@@ -387,13 +387,6 @@ void CTrackView::OnKeyDown(int key, int repeat, int flags)
             float x = 0, y = 0;
             document_->GetReferencePoint(x, y);
             SetViewCentre(x, y, 0.0f);
-            // Looking down on the plan, the camera comes over the home point
-            // at once, as it follows the focus when steered.
-            if (camera_.IsPlanMode())
-            {
-                SetCamera(focus_[0], focus_[2] + camera_.distance, focus_[1], 0.0f, -100.0f, 0.0f);
-                pointerLabels_.clear();
-            }
         }
         break;
     case '1':
@@ -524,6 +517,12 @@ void CTrackView::OnKeyUp(int key)
     steeringActive_ = false;
 }
 
+void CTrackView::OnKeyboardLost()
+{
+    ctrlHeld_ = false;
+    shiftHeld_ = false;
+}
+
 void CTrackView::OnVScroll(int code)
 {
     float y = focus_[1];
@@ -542,6 +541,7 @@ void CTrackView::OnHScroll(int code)
         return;
     focus_[0] += Moves[code][0];
     focus_[1] += Moves[code][1];
+    BringCameraOverFocus();
     Redraw();
 }
 

@@ -25,6 +25,7 @@ int CTrackView::Redraw()
 void CTrackView::SetViewCentre(float x, float y, float height)
 {
     focus_ = {x, y, height};
+    BringCameraOverFocus();
     Invalidate();
     previousFocus_ = {x, y};
     if (reportWindow_)

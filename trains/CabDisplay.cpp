@@ -119,7 +119,7 @@ CabReadings ReadCabReadings(CTrain& vehicle, cTrackDoc& document)
     CabReadings readings;
     readings.metric = document.IsMetric() != 0;
     readings.route = vehicle.GetRoute();
-    readings.speed = vehicle.GetSpeed();
+    readings.speed = vehicle.GetShownSpeed();
     readings.maxSpeed = vehicle.GetMaxSpeed();
     readings.speedLimit = vehicle.GetSpeedLimit();
     if (const cLink* link = vehicle.GetOccupiedLink())

@@ -789,6 +789,12 @@ float CTrain::GetSpeed() const
     return GetHead()->motion_.speed;
 }
 
+float CTrain::GetShownSpeed() const
+{
+    const CTrain* head = GetHead();
+    return head->stateCode_ == StateStabled ? 0.0f : head->motion_.speed;
+}
+
 float CTrain::GetMaxSpeed() const
 {
     return GetHead()->motion_.maxSpeed;

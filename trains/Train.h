@@ -436,6 +436,10 @@ public:
     void SetSpeed(float metresPerSecond) { motion_.speed = metresPerSecond; }
     // The head's.
     float GetSpeed() const;
+    // The head's speed as the train's windows and head-up display give it.
+    // A stabled train stands, whatever speed it had when it was taken out of
+    // service (the roster stables a train routed "~" as it runs).
+    float GetShownSpeed() const;
     float GetMaxSpeed() const;
     float GetSpeedLimit() const;
     // This vehicle and every following one.

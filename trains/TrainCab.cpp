@@ -126,7 +126,7 @@ CabReadouts CTrain::GetCabReadouts() const
     const bool metric = document_ == nullptr || document_->IsMetric() != 0;
     const CTrain* head = GetHead();
     CabReadouts readouts;
-    readouts.speed = platform::Format("%.0f", DisplayUnits::Speed(head->motion_.speed, metric));
+    readouts.speed = platform::Format("%.0f", DisplayUnits::Speed(GetShownSpeed(), metric));
     readouts.load =
         static_cast<int>(DisplayUnits::Weight(head->motion_.totalMass / KilogramsPerTonne, metric));
     readouts.maxSpeed = static_cast<int>(DisplayUnits::Speed(head->motion_.maxSpeed, metric));

@@ -63,7 +63,7 @@ EditTrainReadouts CTrain::GetEditReadouts() const
     EditTrainReadouts readouts;
     readouts.aws = head->IsSignalStopPoint();
     readouts.type = stockName_;
-    readouts.speed = platform::Format("%.0f", DisplayUnits::Speed(head->motion_.speed, metric));
+    readouts.speed = platform::Format("%.0f", DisplayUnits::Speed(GetShownSpeed(), metric));
     const float limit = head->speedLimit_;
     readouts.limit = limit > 0.0f ? platform::Format("%.0f", DisplayUnits::Speed(limit, metric)) : std::string("---");
     const int power = head->totalPower_;

@@ -117,6 +117,7 @@ TrackViewCanvas::TrackViewCanvas(wxWindow* parent, CTrackView& view)
     Bind(wxEVT_SHOW, &TrackViewCanvas::OnShow, this);
     Bind(wxEVT_KEY_DOWN, &TrackViewCanvas::OnKeyDown, this);
     Bind(wxEVT_KEY_UP, &TrackViewCanvas::OnKeyUp, this);
+    Bind(wxEVT_KILL_FOCUS, &TrackViewCanvas::OnKillFocus, this);
     Bind(wxEVT_LEFT_DOWN, &TrackViewCanvas::OnLeftDown, this);
     Bind(wxEVT_LEFT_UP, &TrackViewCanvas::OnLeftUp, this);
     Bind(wxEVT_LEFT_DCLICK, &TrackViewCanvas::OnLeftDoubleClick, this);
@@ -388,6 +389,15 @@ void TrackViewCanvas::OnKeyUp(wxKeyEvent& event)
     leftControl_.Follow(event);
     int flags = 0;
     view_.OnKeyUp(ViewKeyCode(event, leftControl_, flags));
+    event.Skip();
+}
+
+void TrackViewCanvas::OnKillFocus(wxFocusEvent& event)
+{
+    // A key held now is let go in another window, where the view never
+    // hears of it.
+    leftControl_.LetGo();
+    view_.OnKeyboardLost();
     event.Skip();
 }
 

@@ -10,6 +10,8 @@ class LeftControlKey
 public:
     // Every key-down and key-up event the view hears, before it is read.
     void Follow(const wxKeyEvent& event);
+    // The view lost the keyboard, and with it the key's release.
+    void LetGo() { held_ = false; }
     bool Held() const { return held_; }
 
 private:

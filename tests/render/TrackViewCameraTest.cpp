@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -64,6 +65,48 @@ TEST_F(TrackViewCameraTest, HomeBringsThePlanCameraOverTheHomePoint)
     EXPECT_FLOAT_EQ(eye[0], 20300.0f);
     EXPECT_FLOAT_EQ(eye[2], 19900.0f);
     EXPECT_FLOAT_EQ(eye[1], 200.0f) << "at the same distance";
+}
+
+// Paused, nothing else places the camera: a command that moves the focus
+// must take the plan camera with it, or the view shows the old place until a
+// camera key is pressed.
+TEST_F(TrackViewCameraTest, PausedThePlanCameraFollowsEveryCommandThatMovesTheFocus)
+{
+    view.PauseSimulation();
+    view.SetClickPosition(20100.0f, 20200.0f);
+    view.SetMarker(2, 20400.0f, 19800.0f);
+    struct Case
+    {
+        const char* command;
+        std::function<void()> run;
+        float x, y;
+    } const cases[] = {
+        {"Centre", [this] { view.CentreOnClick(); }, 20100.0f, 20200.0f},
+        {"Goto Marker 2", [this] { view.GotoMarker(2); }, 20400.0f, 19800.0f},
+        {"vertical bar", [this] { view.OnVScroll(0); }, 20000.0f, 20010.0f},
+        {"horizontal bar", [this] { view.OnHScroll(2); }, 19990.0f, 20020.0f},
+    };
+    for (const int planKey : {'5', '6'})
+    {
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.command);
+            view.SetViewCentre(20000.0f, 20000.0f, 0.0f);
+            view.OnKeyDown(planKey, 1, 0);
+            const int invalidated = window.invalidates;
+            c.run();
+            const std::array<float, 3> eye = view.GetCamera().eye;
+            EXPECT_FLOAT_EQ(eye[0], c.x);
+            EXPECT_FLOAT_EQ(eye[2], c.y);
+            EXPECT_GT(window.invalidates, invalidated);
+        }
+    }
+
+    // A camera that does not look down on the focus stays where it is.
+    view.OnKeyDown('4', 1, 0);
+    const std::array<float, 3> runby = view.GetCamera().eye;
+    view.GotoMarker(2);
+    EXPECT_EQ(view.GetCamera().eye, runby);
 }
 
 TEST_F(TrackViewCameraTest, TheFirstDeviceLooksStraightDownOnTheFocusWithATargetOneMetreNorth)

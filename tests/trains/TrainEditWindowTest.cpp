@@ -1,6 +1,9 @@
 #include "app/ProgramSettings.h"
 #include "tests/trains/TrainTrackFixture.h"
+#include "trains/CabDisplay.h"
+#include "trains/CabWindow.h"
 #include "trains/EditTrainWindow.h"
+#include "trains/TrainRoster.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +78,7 @@ TEST_F(TrainEditWindowTest, ReadoutsAreInTheLayoutsUnits)
     {
         SCOPED_TRACE(c.grade);
         CTrain vehicle(c.document, "Loco", 0.0f, 0.0f, 0.0f);
+        vehicle.SetRunning();
         vehicle.SetSpeed(10.0f);
         vehicle.SetGradient(c.gradient);
         const EditTrainReadouts readouts = vehicle.GetEditReadouts();
@@ -83,6 +87,34 @@ TEST_F(TrainEditWindowTest, ReadoutsAreInTheLayoutsUnits)
         EXPECT_EQ(readouts.limit, "---");
         EXPECT_EQ(readouts.type, "Loco");
     }
+}
+
+// Started, an unpowered wagon routed "~" rolls off at the start speed and
+// the roster, open beside it, stables it as it rolls: from then on its tick
+// does nothing and it stands for good.
+TEST_F(TrainEditWindowTest, AStabledTrainStandsAndEveryReadoutGivesItNoSpeed)
+{
+    CTrain* wagon = Train({"Wagon"}, line_[1], line_[2], 40.0f);
+    wagon->SetRoute("~");
+    wagon->OpenEditDialog();
+    ASSERT_NE(window_, nullptr);
+    wagon->StartNow();
+    wagon->TrainTick(nullptr, Document().GetMap(), 0.05f);
+    wagon->TrainTick(nullptr, Document().GetMap(), 0.05f);
+    ASSERT_EQ(window_->readouts.speed, "2") << "rolling at the start speed, in miles per hour";
+    MakeRosterRow(*wagon, false);
+    ASSERT_EQ(wagon->GetStateCode(), CTrain::StateStabled);
+
+    float x = 0.0f, y = 0.0f;
+    wagon->GetMidPoint(x, y);
+    wagon->TrainTick(nullptr, Document().GetMap(), 0.05f);
+    float stoodX = 0.0f, stoodY = 0.0f;
+    wagon->GetMidPoint(stoodX, stoodY);
+    EXPECT_EQ(stoodX, x);
+    EXPECT_EQ(stoodY, y);
+    EXPECT_EQ(window_->readouts.speed, "0");
+    EXPECT_EQ(wagon->GetCabReadouts().speed, "0");
+    EXPECT_EQ(CabDisplayLines(ReadCabReadings(*wagon, Document()))[1].substr(0, 8), "0.0 mph ");
 }
 
 TEST_F(TrainEditWindowTest, TheWindowShowsWhetherASignalSetTheStopPoint)

@@ -207,6 +207,47 @@ TEST_F(TrackViewCanvasTest, MenuShortcutsGetPastTheView)
         EXPECT_EQ(KeepsKey(*canvas_, c.key, c.control, c.alt), c.kept) << c.key << " " << c.control << c.alt;
 }
 
+wxKeyEvent KeyEvent(wxEventType type, int keyCode, wxUint32 rawCode, bool control, bool shift)
+{
+    wxKeyEvent event(type);
+    event.m_keyCode = keyCode;
+    event.m_rawCode = rawCode;
+    event.SetControlDown(control);
+    event.SetShiftDown(shift);
+    return event;
+}
+
+// Shift and the left Ctrl are held in the view, the keyboard goes to another
+// window, and there they are let go: the view never hears their release.
+TEST_F(TrackViewCanvasTest, KeysLetGoWhileAnotherWindowHasTheKeyboardAreHeldNoMore)
+{
+    ASSERT_TRUE(WaitFor([this] { return view_.GetDevice() != nullptr; }));
+    constexpr wxUint32 LeftControl = 0xffe3, RightControl = 0xffe4, LeftShift = 0xffe1;
+    const auto send = [this](wxEvent&& event)
+    {
+        event.SetEventObject(canvas_);
+        canvas_->ProcessWindowEvent(event);
+    };
+    send(KeyEvent(wxEVT_KEY_DOWN, WXK_CONTROL, LeftControl, true, false));
+    send(KeyEvent(wxEVT_KEY_DOWN, WXK_SHIFT, LeftShift, true, true));
+    send(wxFocusEvent(wxEVT_KILL_FOCUS));
+
+    // Back in the view, the wheel zooms rather than tilting as with Shift.
+    const float distance = view_.GetCamera().distance;
+    const double pitch = view_.GetCamera().pitch;
+    wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+    wheel.m_wheelRotation = 120;
+    send(std::move(wheel));
+    EXPECT_FLOAT_EQ(view_.GetCamera().distance, distance + 4.0f);
+    EXPECT_DOUBLE_EQ(view_.GetCamera().pitch, pitch);
+
+    // The right Ctrl with a number key is no left Ctrl: the key chooses a
+    // camera instead of giving a cab control to the pointer.
+    send(KeyEvent(wxEVT_KEY_DOWN, WXK_CONTROL, RightControl, true, false));
+    send(KeyEvent(wxEVT_KEY_DOWN, '2', '2', true, false));
+    EXPECT_EQ(view_.GetCabViewMode(), ViewCamera::Chase);
+}
+
 // The frame lays itself out again now and then (a tool bar shown, a menu
 // closed), and the toolkit then reports the view's size though it did not
 // change: resetting the device for it would throw away the drawing of every

@@ -159,7 +159,9 @@ TEST_F(EditTrainDialogTest, AReversedTrainsWindowGoesWithItsNewHead)
     ASSERT_NE(head, train);
     EXPECT_EQ(&dialog.GetTrain(), head);
     EXPECT_EQ(dialog.CountVehicles(), 2);
-    // The new head's tick fills the window: 10 m/s on a layout in miles.
+    // The new head's tick fills the window: running at 10 m/s on a layout in
+    // miles.
+    head->SetRunning();
     head->SetSpeed(10.0f);
     head->TrainTick(nullptr, Document().GetMap(), 0.05f);
     EXPECT_EQ(TextOf(dialog, CDEditTrain::IdSpeed), "22");
