@@ -141,6 +141,10 @@ public:
     // document.
     void SetDocument(cTrackDoc* document);
     cTrackDoc* GetDocument() const { return document_; }
+    // The document has taken the vehicle off the layout (a sink, a deletion)
+    // and only keeps it for those that still point at it.
+    void MarkTakenOff() { takenOff_ = true; }
+    bool IsTakenOff() const { return takenOff_; }
     LayoutScript* GetScript() const { return script_.get(); }
     void SetScript(std::unique_ptr<LayoutScript> script);
 
@@ -990,6 +994,7 @@ private:
     int DiagramLineIndex(const std::string& text);
 
     cTrackDoc* document_ = nullptr;
+    bool takenOff_ = false;
     CTrain* next_ = nullptr;
     CTrain* prev_ = nullptr;
     int attachedToPrevious_ = 0;

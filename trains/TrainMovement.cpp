@@ -146,6 +146,8 @@ int CTrain::MoveVehicles(LayoutView* view, float dt, float forcedSpeed, cFeature
     if (here)
     {
         result = TellFeatures(view, *here);
+        if (IsTakenOff())
+            return result;
         // The setting tools follow the train, not each of its vehicles.
         if (view && !prev_ && step != 0.0f)
             view->OnTrainStep(*here, side_, slot_, step);
@@ -284,7 +286,11 @@ int CTrain::TellFeatures(LayoutView* view, cNode& node)
     {
         if (flags_ & QueryPending)
             feature->ContextAction(this, view, 0, 0);
-        if (feature->OnTrain(this, 1, upDown, view) == 0)
+        const int answer = feature->OnTrain(this, 1, upDown, view);
+        // A train taken off here meets none of the features after.
+        if (IsTakenOff())
+            return 0;
+        if (answer == 0)
             continue;
         ClearTargetAt(here.x, here.y);
         // The feature took the train over; the list may have changed.

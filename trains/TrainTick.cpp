@@ -108,7 +108,7 @@ int CTrain::TrainTick(LayoutView* view, CVRNMap& map, float dt)
         const int parts = static_cast<int>(std::ceil(dt / LongestWorkingTick));
         const float part = dt / static_cast<float>(parts);
         int result = 0;
-        for (int i = 0; i < parts && result != TrainListChanged; ++i)
+        for (int i = 0; i < parts && result != TrainListChanged && !IsTakenOff(); ++i)
             result = TrainTick(view, map, part);
         return result;
     }
@@ -180,6 +180,10 @@ int CTrain::TrainTick(LayoutView* view, CVRNMap& map, float dt)
     }
 
     const int result = MoveVehicles(view, dt, -1.0f, nullptr);
+    // A sink took the train off on the way: what is left of the tick would
+    // put it back on the links beyond.
+    if (IsTakenOff())
+        return result;
     if (stateCode_ != StateStabled)
     {
         PlaceVehicles(view, dt, false);
