@@ -884,6 +884,11 @@ private:
     // driver keeps to.
     float SteerToOvertake(float gap, float dt);
     bool IsCruising() const;
+    // One tick of `dt` seconds taken in one.
+    int TickOnce(LayoutView* view, float dt);
+    // The time the train takes at its speed to come just past the far node
+    // of its link; infinite while it stands or backs.
+    float SecondsToPassNextNode() const;
     static bool IsSet(PlanPoint point) { return point.x != 0.0f || point.y != 0.0f; }
     // The far node of (end, slot) at `node`, and there the exit this train
     // takes; (0, 0) where the known track ends.
