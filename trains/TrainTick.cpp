@@ -111,7 +111,7 @@ int CTrain::TrainTick(LayoutView* view, CVRNMap&, float dt)
         return TickOnce(view, dt);
     int result = 0;
     float left = dt;
-    while (left > 0.0f && stateCode_ == StateRunning && IsCruising())
+    while (left > 0.0f && IsCruising())
     {
         // Never shorter than the view's own tick, which passes a node at most.
         const float part = std::min(left, std::max(SecondsToPassNextNode(), ViewTickSeconds));
