@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 std::uint32_t TrainMovementCounts = 0;
 SimulationStepTimings LastSimulationStepTimings;
@@ -25,6 +26,24 @@ namespace
 bool IsRunningAhead(const LayoutView* view)
 {
     return view && view->IsFastForwarding();
+}
+
+// Whether `vehicle` runs in the train led by `head`.
+bool RunsIn(const CTrain* head, const CTrain* vehicle)
+{
+    for (const CTrain* in = head; in; in = in->GetNextVehicle())
+    {
+        if (in == vehicle)
+            return true;
+    }
+    return false;
+}
+
+// A train has moved when it holds a head that moved: reversing hands the
+// head's place in the list to another vehicle, and coupling joins two heads.
+bool HasMoved(const CTrain* head, const std::vector<const CTrain*>& moved)
+{
+    return std::any_of(moved.begin(), moved.end(), [head](const CTrain* done) { return RunsIn(head, done); });
 }
 
 } // namespace
@@ -89,13 +108,30 @@ void cTrackDoc::RunSimulationTick(LayoutView* view, float dt, bool followedOnly)
 
     endStage();
     const std::int64_t movementStart = clock.HighResolutionCounter();
-    for (std::size_t index = 0; index < trains_.size(); ++index)
+    // Each train moves once a tick, in list order, also when a train taken
+    // off or coupled on the way closes up the list under the walk: the walk
+    // then looks again from the start for the trains still to move. At the
+    // view's tick a changed list ends the walk, and the trains after move on
+    // at the next one; running ahead that would cost them a whole second.
+    const bool runningAhead = IsRunningAhead(view);
+    std::vector<const CTrain*> moved;
+    bool closedUp = false;
+    for (std::size_t index = 0; index < trains_.size();)
     {
-        CTrain& train = *trains_[index];
-        if (followedOnly && !train.IsRunning())
+        CTrain* train = trains_[index].get();
+        ++index;
+        if (closedUp && HasMoved(train, moved))
             continue;
-        if (train.TrainTick(view, map_, dt) == CTrain::TrainListChanged)
+        moved.push_back(train);
+        if (followedOnly && !train->IsRunning())
+            continue;
+        if (train->TrainTick(view, map_, dt) == CTrain::TrainListChanged && !runningAhead)
             break;
+        if (index > trains_.size() || !RunsIn(trains_[index - 1].get(), train))
+        {
+            closedUp = true;
+            index = 0;
+        }
     }
     TrainMovementCounts = static_cast<std::uint32_t>(clock.HighResolutionCounter() - movementStart);
     endStage();

@@ -314,6 +314,7 @@ void cTrackDoc::KeepRemovedTrain(std::unique_ptr<CTrain> train)
     train->ReleaseSounds(nullptr);
     for (CTrain* vehicle = train.get(); vehicle; vehicle = vehicle->GetNextVehicle())
     {
+        vehicle->MarkTakenOff();
         TheScriptObjects().Forget(vehicle);
         vehicle->CloseScriptEditor();
         vehicle->CloseEditDialog();

@@ -1,7 +1,6 @@
 #include "trains/AutoDriver.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 namespace
@@ -166,7 +165,9 @@ int GearForSpeed(const StockDynamics& stock, int gears, double down, double up, 
     return inBand >= 0 ? inBand : nearest >= 0 ? nearest : current;
 }
 
-void ChangeGear(const StockDynamics& stock, Controls& c, float& dwell, const AutoDriverInputs& in)
+// One view tick of `tickLength` seconds at the gear lever.
+void ChangeGear(const StockDynamics& stock, Controls& c, float& dwell, const AutoDriverInputs& in,
+                float tickLength)
 {
     c.gearLever = std::min(c.gearLever, 100);
     // With fewer than two gears there is nothing to change to.
@@ -208,13 +209,13 @@ void ChangeGear(const StockDynamics& stock, Controls& c, float& dwell, const Aut
     }
     if (dwell > 0.0f)
     {
-        // Halved each view tick of the dwell.
-        const int ticks = std::min(ViewTicksIn(in.dt), static_cast<int>(std::ceil(dwell / ViewTickSeconds)));
-        c.power = ticks < 31 ? c.power >> std::max(ticks, 1) : 0;
-        dwell -= in.dt;
-        if (dwell < 0.0f || dwell > 10.0f)
-            dwell = 0.0f;
+        c.power /= 2;
+        dwell -= tickLength;
     }
+    // The stock file's dwell is any number: one outside 0 to 10 s, or none
+    // at all, ends at once.
+    if (!(dwell >= 0.0f && dwell <= 10.0f))
+        dwell = 0.0f;
 }
 
 } // namespace
@@ -257,21 +258,24 @@ AutoDriverState DriveAutomatically(const StockDynamics& stock, AutoDriverState s
     // the steps of every view tick in it, the train's state as it was. The
     // brake is decided afresh each view tick.
     const bool steam = stock.traction == TractionKind::Steam;
-    for (int tick = ViewTicksIn(in.dt); tick > 0; --tick)
+    const bool geared = stock.traction == TractionKind::DieselMechanical;
+    const int ticks = ViewTicksIn(in.dt);
+    const float tickLength = in.dt / static_cast<float>(ticks);
+    for (int tick = ticks; tick > 0; --tick)
     {
         c.brake = 0;
         const Controls before = c;
+        const float dwellBefore = state.gearDwell;
         if (steam)
             DriveSteam(stock, c, in);
         else
             DriveOther(stock, c, in);
-        if (c == before)
+        if (geared)
+            ChangeGear(stock, c, state.gearDwell, in, tickLength);
+        if (c == before && state.gearDwell == dwellBefore)
             break;
     }
-
-    if (stock.traction == TractionKind::DieselMechanical)
-        ChangeGear(stock, c, state.gearDwell, in);
-    else
+    if (!geared)
         c.gearLever = 0;
 
     if (!steam)

@@ -141,6 +141,10 @@ public:
     // document.
     void SetDocument(cTrackDoc* document);
     cTrackDoc* GetDocument() const { return document_; }
+    // The document has taken the vehicle off the layout (a sink, a deletion)
+    // and only keeps it for those that still point at it.
+    void MarkTakenOff() { takenOff_ = true; }
+    bool IsTakenOff() const { return takenOff_; }
     LayoutScript* GetScript() const { return script_.get(); }
     void SetScript(std::unique_ptr<LayoutScript> script);
 
@@ -884,6 +888,11 @@ private:
     // driver keeps to.
     float SteerToOvertake(float gap, float dt);
     bool IsCruising() const;
+    // One tick of `dt` seconds taken in one.
+    int TickOnce(LayoutView* view, float dt);
+    // The time the train takes at its speed to come just past the far node
+    // of its link; infinite while it stands or backs.
+    float SecondsToPassNextNode() const;
     static bool IsSet(PlanPoint point) { return point.x != 0.0f || point.y != 0.0f; }
     // The far node of (end, slot) at `node`, and there the exit this train
     // takes; (0, 0) where the known track ends.
@@ -994,6 +1003,7 @@ private:
     int DiagramLineIndex(const std::string& text);
 
     cTrackDoc* document_ = nullptr;
+    bool takenOff_ = false;
     CTrain* next_ = nullptr;
     CTrain* prev_ = nullptr;
     int attachedToPrevious_ = 0;

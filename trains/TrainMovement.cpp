@@ -10,6 +10,7 @@
 #include "platform/core/Strings.h"
 #include "platform/sound/SoundSlots.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -23,6 +24,7 @@ constexpr float SpinStandingSpeed = 0.1f;
 constexpr float NoVehicleAhead = 300.0f;
 constexpr float TouchingDistance = 0.1f;
 constexpr float CouplingSpeed = 1.0f;
+constexpr float NodePassingMargin = 0.01f;
 constexpr int LastEntry = CTrain::PathHistoryLength - 1;
 
 float Distance(float ax, float ay, float bx, float by)
@@ -146,6 +148,8 @@ int CTrain::MoveVehicles(LayoutView* view, float dt, float forcedSpeed, cFeature
     if (here)
     {
         result = TellFeatures(view, *here);
+        if (IsTakenOff())
+            return result;
         // The setting tools follow the train, not each of its vehicles.
         if (view && !prev_ && step != 0.0f)
             view->OnTrainStep(*here, side_, slot_, step);
@@ -155,6 +159,17 @@ int CTrain::MoveVehicles(LayoutView* view, float dt, float forcedSpeed, cFeature
     RedrawView(view, 0);
     EmitSmoke(view, step, dt);
     return result;
+}
+
+float CTrain::SecondsToPassNextNode() const
+{
+    const cNode* node = FindNodeNear(nodeX_, nodeY_);
+    if (!node || !(motion_.speed > 0.0f))
+        return std::numeric_limits<float>::infinity();
+    float length = 0.0f;
+    node->GetLinkLength(static_cast<std::uint8_t>(side_), slot_, length);
+    // The movement passes the node once the train stands beyond it.
+    return (std::max(length - distance_, 0.0f) + NodePassingMargin) / motion_.speed;
 }
 
 void CTrain::RedrawView(LayoutView* view, int suppress)
@@ -284,7 +299,11 @@ int CTrain::TellFeatures(LayoutView* view, cNode& node)
     {
         if (flags_ & QueryPending)
             feature->ContextAction(this, view, 0, 0);
-        if (feature->OnTrain(this, 1, upDown, view) == 0)
+        const int answer = feature->OnTrain(this, 1, upDown, view);
+        // A train taken off here meets none of the features after.
+        if (IsTakenOff())
+            return 0;
+        if (answer == 0)
             continue;
         ClearTargetAt(here.x, here.y);
         // The feature took the train over; the list may have changed.

@@ -97,21 +97,40 @@ bool CTrain::IsCruising() const
            std::fabs(motion_.speed - cap) < CruisingMargin;
 }
 
-int CTrain::TrainTick(LayoutView* view, CVRNMap& map, float dt)
+// A tick longer than the view's (running ahead) is run as the view's would
+// run it where the driver has work to do: in short ticks, so that the train
+// brakes, stops and pulls away where it does while watched. A cruising train
+// takes the tick in one stretch up to each node it comes to, and there meets
+// what stands at the node as it does while watched: carried past, it would
+// pass one node a tick, falling further behind its own place on links
+// shorter than a tick's run until signals no longer reach it. A halted train
+// takes the whole tick at once.
+int CTrain::TrainTick(LayoutView* view, CVRNMap&, float dt)
 {
-    // A tick longer than the view's (running ahead) is run as the view's
-    // would run it where the driver has work to do: in short ticks, so that
-    // the train brakes, stops and pulls away where it does while watched.
-    // A cruising or halted train takes the whole tick at once.
-    if (dt > LongestWorkingTick && stateCode_ == StateRunning && !IsCruising())
+    if (!(dt > LongestWorkingTick && stateCode_ == StateRunning))
+        return TickOnce(view, dt);
+    int result = 0;
+    float left = dt;
+    while (left > 0.0f && IsCruising())
     {
-        const int parts = static_cast<int>(std::ceil(dt / LongestWorkingTick));
-        const float part = dt / static_cast<float>(parts);
-        int result = 0;
-        for (int i = 0; i < parts && result != TrainListChanged; ++i)
-            result = TrainTick(view, map, part);
-        return result;
+        // Never shorter than the view's own tick, which passes a node at most.
+        const float part = std::min(left, std::max(SecondsToPassNextNode(), ViewTickSeconds));
+        result = TickOnce(view, part);
+        left -= part;
+        if (result == TrainListChanged || IsTakenOff())
+            return result;
     }
+    if (!(left > LongestWorkingTick && stateCode_ == StateRunning))
+        return left > 0.0f ? TickOnce(view, left) : result;
+    const int parts = static_cast<int>(std::ceil(left / LongestWorkingTick));
+    const float part = left / static_cast<float>(parts);
+    for (int i = 0; i < parts && result != TrainListChanged && !IsTakenOff(); ++i)
+        result = TickOnce(view, part);
+    return result;
+}
+
+int CTrain::TickOnce(LayoutView* view, float dt)
+{
     ++ticks_;
     if (tickResult_ != 0)
         return tickResult_;
@@ -180,6 +199,10 @@ int CTrain::TrainTick(LayoutView* view, CVRNMap& map, float dt)
     }
 
     const int result = MoveVehicles(view, dt, -1.0f, nullptr);
+    // A sink took the train off on the way: what is left of the tick would
+    // put it back on the links beyond.
+    if (IsTakenOff())
+        return result;
     if (stateCode_ != StateStabled)
     {
         PlaceVehicles(view, dt, false);

@@ -193,27 +193,92 @@ TEST_F(RunningAheadTest, EverythingStandsWhereRunningAtOneSecondAStepLeavesIt)
     }
 }
 
+// An express at line speed, 90 mph, on a straight of links a good deal
+// shorter than a second's run, with a signal at danger ahead at the node
+// given. Told of the signal as its stop point, it runs on at speed until the
+// signal's braking curve comes down to it and brakes to a stand short of it;
+// not told, it meets the signal at speed and is held there.
+std::function<void(cTrackDoc&)> ExpressAtLineSpeed(int signalAt, bool toldOfTheSignal)
+{
+    return [signalAt, toldOfTheSignal](cTrackDoc& document)
+    {
+        constexpr float Base = 1000.0f;
+        constexpr float LinkLength = 25.0f;
+        constexpr int Links = 320;
+        std::vector<cNode*> line;
+        for (int i = 0; i <= Links; ++i)
+        {
+            auto* node = new cNode(&document, Base, Base + LinkLength * static_cast<float>(i));
+            node->SetHeading(0.0);
+            document.GetCell(node->GetX(), node->GetY(), true)->AddNode(node);
+            if (i > 0)
+                new cLink(&document, TrackLayingSettings{}, line.back(), node);
+            line.push_back(node);
+        }
+        CTrain* express = document.AddTrain(
+            std::make_unique<CTrain>(&document, "Tallow Pacific", line[2]->GetX(), line[2]->GetY(), 0.0f));
+        auto* tender = new CTrain(&document, "Tallow Pacific Tender", line[2]->GetX(), line[2]->GetY(), 0.0f);
+        express->SetNextVehicle(tender);
+        tender->SetPrevVehicle(express);
+        express->UpdateConsistTotals();
+        ASSERT_TRUE(express->PutOnTrack(line[3]->GetX(), line[3]->GetY(), 10.0f));
+        int side = 0;
+        int slot = 0;
+        express->GetNodeSlots(side, slot);
+        const cNode* signalNode = line[static_cast<std::size_t>(signalAt)];
+        auto* signal = new cSignal(&document, signalNode->GetX(), signalNode->GetY());
+        signal->SetUpDn(side);
+        signal->SetControlled(true);
+        ASSERT_TRUE(signal->IsOn());
+
+        constexpr float LineSpeed = 90.0f * 0.44704f;
+        express->SetMaxSpeed(LineSpeed);
+        express->SetRunning();
+        express->SetSpeed(LineSpeed);
+        for (CTrain* vehicle = express; vehicle; vehicle = vehicle->GetNextVehicle())
+        {
+            vehicle->SetParam(VehicleParam::BrakePipe, 105.0f);
+            vehicle->SetParam(VehicleParam::Reservoir, 100.0f);
+        }
+        if (toldOfTheSignal)
+            express->SetSignalStop(1, signalNode->GetX(), signalNode->GetY());
+    };
+}
+
 // Running ahead to a time leaves every train where watching it run at the
 // view's tick leaves it, within a few metres: compared after every minute,
-// through starts, calls, stops and laps.
+// through starts, calls, stops and laps, and for an express at line speed.
 TEST_F(RunningAheadTest, EveryTrainStandsWhereRunningAtTheViewsTickLeavesIt)
 {
     const std::string stopLayout = (std::filesystem::path(VIREON_TEST_DATA) / "reproducers" /
                                     "user-loop-train-runs-past-stop-and-signal.trk3")
                                        .string();
+    // Opens the layout; every train's route is given the timetable, when one
+    // is given.
+    const auto open = [](const std::string& path, const char* timetable = "")
+    {
+        return [path, timetable](cTrackDoc& document)
+        {
+            ASSERT_TRUE(document.OpenLayout(path));
+            if (*timetable == '\0')
+                return;
+            for (const auto& train : document.GetTrainList())
+                document.GetTimetable()->EntryFor(train->GetRoute()).SetText(timetable);
+        };
+    };
     struct Case
     {
         const char* name;
-        std::string layout;
+        std::function<void(cTrackDoc&)> build;
         int minutes;
-        // The timetable every train's route is given; none when empty.
-        const char* timetable = "";
     };
     const Case cases[] = {
-        {"train calling at the sample layout's stop", VIREON_SAMPLE_LAYOUT, 12},
-        {"train keeping a timetable on the sample layout", VIREON_SAMPLE_LAYOUT, 12,
-         "Ashcombe 12:02, 12:05, 12:07, 12:09\r\n"},
-        {"train with a stop on its loop", stopLayout, 6},
+        {"train calling at the sample layout's stop", open(VIREON_SAMPLE_LAYOUT), 12},
+        {"train keeping a timetable on the sample layout",
+         open(VIREON_SAMPLE_LAYOUT, "Ashcombe 12:02, 12:05, 12:07, 12:09\r\n"), 12},
+        {"train with a stop on its loop", open(stopLayout), 6},
+        {"express braking from line speed for a signal at danger", ExpressAtLineSpeed(280, true), 8},
+        {"express meeting a signal at danger at line speed", ExpressAtLineSpeed(40, false), 2},
     };
     for (const Case& c : cases)
     {
@@ -222,12 +287,7 @@ TEST_F(RunningAheadTest, EveryTrainStandsWhereRunningAtTheViewsTickLeavesIt)
         {
             platform::ProgramRandom().Seed(7);
             std::unique_ptr<cTrackDoc> document = cTrackDoc::MakeTemporary();
-            EXPECT_TRUE(document->OpenLayout(c.layout));
-            if (*c.timetable != '\0')
-            {
-                for (const auto& train : document->GetTrainList())
-                    document->GetTimetable()->EntryFor(train->GetRoute()).SetText(c.timetable);
-            }
+            c.build(*document);
             RecordingView view;
             document->AddView(&view);
             view.SetFastForwarding(ahead);

@@ -366,6 +366,15 @@ TEST_F(SimulationStepTest, ChangedTrainListEndsTheMovementForTheTick)
     changer.SetTickResult(0);
     doc_->AdvanceSimulation(&view_, 0.1f, false);
     EXPECT_EQ(last.GetTicks(), 1);
+
+    // Running ahead a tick is a whole second, which the trains after would
+    // lose: they take it all the same, once.
+    changer.SetTickResult(CTrain::TrainListChanged);
+    view_.SetFastForwarding(true);
+    doc_->AdvanceSimulation(&view_, 1.0f, false);
+    view_.SetFastForwarding(false);
+    EXPECT_EQ(first.GetTicks(), 3);
+    EXPECT_EQ(last.GetTicks(), 2);
 }
 
 TEST_F(SimulationStepTest, TrainMovementIsTimedForTheProfilingDisplay)

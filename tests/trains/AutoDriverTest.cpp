@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace
@@ -253,6 +254,11 @@ TEST(AutoDriverTest, ALongTickMovesTheControlsAsItsViewTicksWould)
     };
     AutoDriverInputs slipping = Running(5.0f, 20.0f);
     slipping.slipRatio = 1.2f;
+    // Gear 1 is the one for 5 m/s: the lever walks from neutral to 33.
+    AutoDriverInputs lowRevolutions = Running(5.0f, 20.0f);
+    lowRevolutions.revolutions = 30.0f;
+    StockDynamics quickChange = DieselMechanicalStock();
+    quickChange.changeDwell = 0.0f;
     const Case cases[] = {
         {"electric power climbs", ElectricStock(), Running(1.0f, 20.0f), 10},
         {"electric power eases to its ceiling", ElectricStock(), Running(19.8f, 20.0f), 90},
@@ -260,6 +266,8 @@ TEST(AutoDriverTest, ALongTickMovesTheControlsAsItsViewTicksWould)
         {"steam regulator eases off a slip", SteamStock(), slipping, 60},
         {"steam regulator shuts over the cap", SteamStock(), Running(20.5f, 20.0f), 90},
         {"steam regulator eases below the cap", SteamStock(), Running(19.9f, 20.0f), 60},
+        {"gear lever walks to its gear", quickChange, lowRevolutions, 60},
+        {"gear lever rests out each change's dwell", DieselMechanicalStock(), lowRevolutions, 60},
     };
     for (const Case& c : cases)
     {
@@ -273,6 +281,27 @@ TEST(AutoDriverTest, ALongTickMovesTheControlsAsItsViewTicksWould)
         EXPECT_EQ(once.controls[CabControl::Power], stepped.controls[CabControl::Power]);
         EXPECT_EQ(once.controls[CabControl::Brake], stepped.controls[CabControl::Brake]);
         EXPECT_EQ(once.controls[CabControl::CutOff], stepped.controls[CabControl::CutOff]);
+        EXPECT_EQ(once.controls[CabControl::GearLever], stepped.controls[CabControl::GearLever]);
+        EXPECT_NEAR(once.gearDwell, stepped.gearDwell, 1e-5f);
+    }
+}
+
+// The stock file's change dwell may be any number: one that no lever could
+// rest out ends as the lever moves, and the lever goes on to its gear.
+TEST(AutoDriverTest, AChangeDwellOutsideItsRangeEndsAtOnce)
+{
+    AutoDriverInputs second = Running(5.0f, 20.0f);
+    second.revolutions = 30.0f;
+    second.dt = 40 * ViewTickSeconds;
+    for (const float dwell : {1e30f, std::numeric_limits<float>::infinity(), -1.0f,
+                              std::numeric_limits<float>::quiet_NaN()})
+    {
+        SCOPED_TRACE(dwell);
+        StockDynamics stock = DieselMechanicalStock();
+        stock.changeDwell = dwell;
+        const AutoDriverState state = DriveAutomatically(stock, WithPower(60), second);
+        EXPECT_EQ(state.controls[CabControl::GearLever], 33);
+        EXPECT_EQ(state.gearDwell, 0.0f);
     }
 }
 

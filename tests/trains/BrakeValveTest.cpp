@@ -5,12 +5,12 @@
 namespace
 {
 
-BrakeValveInputs Lever(int lever, int awsCount = 0, int multiplier = 1)
+BrakeValveInputs Lever(int lever, int awsCount = 0, int multiplier = 1, float dt = 0.1f)
 {
     BrakeValveInputs in;
     in.lever = lever;
     in.awsCount = awsCount;
-    in.step = {0.1f, multiplier};
+    in.step = {dt, multiplier};
     return in;
 }
 
@@ -21,11 +21,14 @@ struct ValveCase
     int multiplier;
     float pipe;
     float reservoir;
+    float dt = 0.1f;
 };
 
 TEST(BrakeValveTest, GraduatedValveWorksByLeverBand)
 {
-    // From pipe and reservoir at 50, one tick of 0.1 s.
+    // From pipe and reservoir at 50, one tick of 0.1 s unless given. An
+    // emergency empties the pipe by 25 each view tick, so those rows take
+    // one: four would empty it whatever the rate.
     const ValveCase cases[] = {
         {0, 0, 1, 52.5f, 50.0f},   // release
         {9, 0, 10, 75.0f, 55.0f},  // release, ten times as fast; the reservoir recharges
@@ -33,20 +36,22 @@ TEST(BrakeValveTest, GraduatedValveWorksByLeverBand)
         {19, 0, 10, 50.0f, 50.0f}, // lap
         {20, 0, 1, 49.9f, 49.5f},  // lightest application
         {90, 0, 1, 48.5f, 49.5f},  // heaviest application
-        {91, 0, 1, 0.0f, 49.5f},   // emergency: 25 each of the tick's four view ticks
-        {91, 0, 10, 0.0f, 45.0f},  // emergency does not scale with the multiplier
-        {15, 7, 1, 0.0f, 49.5f},   // an unacknowledged AWS warning
+        {91, 0, 1, 25.0f, 49.875f, ViewTickSeconds}, // emergency
+        {91, 0, 10, 25.0f, 48.75f, ViewTickSeconds}, // emergency does not scale with the multiplier
+        {15, 7, 1, 25.0f, 49.875f, ViewTickSeconds}, // an unacknowledged AWS warning
         {15, 6, 1, 50.0f, 50.0f},
     };
     for (const ValveCase& c : cases)
     {
-        SCOPED_TRACE(testing::Message()
-                     << "lever " << c.lever << " aws " << c.awsCount << " x" << c.multiplier);
+        SCOPED_TRACE(testing::Message() << "lever " << c.lever << " aws " << c.awsCount << " x" << c.multiplier
+                                        << " for " << c.dt << " s");
         const BrakeState brake =
-            UpdateGraduatedBrake({50.0f, 50.0f, 100.0f}, Lever(c.lever, c.awsCount, c.multiplier));
+            UpdateGraduatedBrake({50.0f, 50.0f, 100.0f}, Lever(c.lever, c.awsCount, c.multiplier, c.dt));
         EXPECT_NEAR(brake.pipe, c.pipe, 1e-4);
         EXPECT_NEAR(brake.reservoir, c.reservoir, 1e-4);
     }
+    // From a full pipe, a tick of four view ticks takes 25 four times.
+    EXPECT_NEAR(UpdateGraduatedBrake({105.0f, 100.0f, 100.0f}, Lever(91)).pipe, 5.0f, 1e-4);
 }
 
 TEST(BrakeValveTest, PipeStaysWithinItsRange)

@@ -4,6 +4,7 @@
 
 #include "app/DisplayRanges.h"
 #include "app/LayoutGlobals.h"
+#include "features/Sink.h"
 #include "platform/core/Archive.h"
 #include "trains/CabWindow.h"
 
@@ -41,6 +42,7 @@ protected:
     TrainLeavingTheLayoutTest() { ProgramBuild = 500; }
     ~TrainLeavingTheLayoutTest() override
     {
+        ClockStepSeconds = 1;
         ProgramBuild = 0;
         LayoutFileVersion = CurrentLayoutFileVersion;
         ResetDisplayRanges();
@@ -134,6 +136,75 @@ TEST_F(TrainLeavingTheLayoutTest, EveryVehicleOfAMovingTrainStandsOnItsLinkAfter
         ASSERT_TRUE(Document().LoadPosition(path));
         onTheirLinks(Document());
         Document().RemoveView(&view);
+    }
+}
+
+// A train gathering speed runs into a sink on a line of short links, while
+// a second train, listed after it, runs on a line of its own: watched at the
+// view's tick and running ahead in whole seconds, the sink leaves its line
+// clear, and the other train runs exactly as it does when the sink lets the
+// first one by.
+TEST_F(TrainLeavingTheLayoutTest, ATrainTakenOffBySinkLeavesItsLinksClearAndTheOthersTheirTicks)
+{
+    constexpr float ViewTick = 0.025f;
+    constexpr int RunAheadStepSeconds = 10;
+    for (const bool ahead : {false, true})
+    {
+        SCOPED_TRACE(ahead ? "running ahead" : "at the view's tick");
+        const auto run = [&](bool sinkTakesIt)
+        {
+            document_ = cTrackDoc::MakeTemporary();
+            const auto line = StraightLine(30, 10.0f);
+            CTrain* leaving = Train({"Loco", "Wagon", "Wagon"}, line[8], line[9], 5.0f);
+            leaving->SetMaxSpeed(20.0f);
+            leaving->SetRunning();
+            int side = 0;
+            int slot = 0;
+            leaving->GetNodeSlots(side, slot);
+            auto* sink = new cSink(&Document(), line[14]->GetX(), line[14]->GetY());
+            line[14]->AddFeature(sink);
+            sink->SetUpDn(sinkTakesIt ? side : 1 - side);
+            const auto other = StraightLine(40, 30.0f);
+            CTrain* behind = Train({"Loco", "Wagon"}, other[1], other[2], 10.0f);
+            behind->SetMaxSpeed(20.0f);
+            behind->SetRunning();
+
+            RecordingView view;
+            view.SetFastForwarding(ahead);
+            ClockStepSeconds = ahead ? RunAheadStepSeconds : 1;
+            Document().AddView(&view);
+            for (int step = 0; step < 3; ++step)
+            {
+                if (ahead)
+                    Document().AdvanceSimulation(&view, 1.0f, false);
+                else
+                {
+                    for (int tick = 0; tick < static_cast<int>(RunAheadStepSeconds / ViewTick); ++tick)
+                        Document().AdvanceSimulation(&view, ViewTick, false);
+                }
+            }
+            Document().RemoveView(&view);
+            ClockStepSeconds = 1;
+
+            EXPECT_EQ(Document().GetTrainList().size(), sinkTakesIt ? 1u : 2u);
+            if (sinkTakesIt)
+            {
+                for (std::size_t i = 1; i < line.size(); ++i)
+                {
+                    const cLink* link = line[i - 1]->LinkToward(line[i]->GetX(), line[i]->GetY());
+                    EXPECT_TRUE(link && link->GetOccupants().empty()) << "link " << i;
+                }
+            }
+            // How far north it has run: each run lays its lines further east.
+            float x = 0.0f;
+            float y = 0.0f;
+            float z = 0.0f;
+            behind->GetCentre(x, y, z);
+            return y;
+        };
+        const float passedBy = run(false);
+        const float taken = run(true);
+        EXPECT_EQ(taken, passedBy) << "the train behind lost a tick";
     }
 }
 

@@ -89,26 +89,37 @@ TEST_F(TrainTickTest, ChangedStockPullsAsTheNewStockFromTheNextTick)
 // A wagon's script that changes the leading loco's stock twice while the
 // step works out the forces: the loco behind it still reads the leader's
 // figures the step started with, and the leader pulls as the last stock from
-// the next tick.
+// the next tick, so the train runs as one whose leader was changed straight
+// to that stock. The figures set aside by the first change must outlive the
+// second: were they freed, only the address sanitizer would tell, as a
+// plain build still finds them in the freed memory.
 TEST_F(TrainTickTest, StockChangedTwiceWithinOneTickLeavesTheFiguresTheTickReads)
 {
     folder_.Write("Stock/shunter.stk", "name Shunter\nmetric\nlength 2000\nwheelbase 1400\nweight 80 tonnes\n"
                                        "power 150 kw\nte 30\nbrakerate 2\nmax 60 mph\nloco\ncab\n");
     StockIndex.Rebuild();
-    const auto line = StraightLine(20, 100.0f);
-    CTrain* train = Train({"Shunter", "Wagon", "Shunter"}, line[1], line[2], 40.0f);
-    train->SetMaxSpeed(25.0f);
-    train->SetRunning();
-    Tick(train, 1);
-    train->GetNextVehicle()->SetScript(LoadedScript("Init()\n{\nint changes;\ntrain Lead;\n}\n"
-                                                    "DragForce()\n{\nif(changes == 0)\n{\n"
-                                                    "changes = 1;\nLead.SetType(\"Loco\");\n"
-                                                    "Lead.SetType(\"Shunter\");\n}\nreturn -1;\n}\n"));
+    const auto changedBy = [this](const std::string& changes)
+    {
+        const auto line = StraightLine(20, 100.0f);
+        CTrain* train = Train({"Shunter", "Wagon", "Shunter"}, line[1], line[2], 40.0f);
+        train->SetMaxSpeed(25.0f);
+        train->SetRunning();
+        Tick(train, 1);
+        train->GetNextVehicle()->SetScript(LoadedScript("Init()\n{\nint changes;\ntrain Lead;\n}\n"
+                                                        "DragForce()\n{\nif(changes == 0)\n{\n"
+                                                        "changes = 1;\n" +
+                                                        changes + "}\nreturn -1;\n}\n"));
+        return train;
+    };
+    CTrain* twice = changedBy("Lead.SetType(\"Loco\");\nLead.SetType(\"Shunter\");\n");
+    CTrain* once = changedBy("Lead.SetType(\"Shunter\");\n");
 
-    Tick(train, 400);
+    Tick(twice, 400);
+    Tick(once, 400);
 
-    EXPECT_EQ(train->GetType(), "Shunter");
-    EXPECT_GT(train->GetSpeed(), 1.0f);
+    EXPECT_EQ(twice->GetType(), "Shunter");
+    EXPECT_GT(twice->GetSpeed(), 1.0f);
+    EXPECT_EQ(twice->GetSpeed(), once->GetSpeed());
 }
 
 TEST_F(TrainTickTest, OnlyARunningTrainMoves)
