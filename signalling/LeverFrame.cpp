@@ -328,9 +328,15 @@ bool cLeverFrame::AcceptOffer(int grid, int row)
     return true;
 }
 
+CTrain* cLeverFrame::TrainToInstruct(const std::string& route) const
+{
+    // Every vehicle without a route of its own would answer to an empty one.
+    return document_ != nullptr && !route.empty() ? document_->FindTrainByRoute(route) : nullptr;
+}
+
 void cLeverFrame::InstructPassAtDanger(const std::string& route)
 {
-    CTrain* train = document_ != nullptr ? document_->FindTrainByRoute(route) : nullptr;
+    CTrain* train = TrainToInstruct(route);
     if (train == nullptr)
         return;
     float x = 0.0f;
@@ -350,7 +356,7 @@ void cLeverFrame::InstructPassAtDanger(const std::string& route)
 
 void cLeverFrame::InstructReverse(const std::string& route)
 {
-    CTrain* train = document_ != nullptr ? document_->FindTrainByRoute(route) : nullptr;
+    CTrain* train = TrainToInstruct(route);
     if (train == nullptr)
         return;
     if (train->IsStopped())

@@ -194,7 +194,8 @@ public:
     bool AcceptOffer(int grid, int row);
     // Instructions to the train whose route is `route`: to pass the signal
     // it stands at while at danger, and to reverse (only when it stands).
-    // Nothing for a train, stop target or signal that is not there.
+    // Nothing for a train, stop target or signal that is not there, nor for
+    // an empty route: a row that names no train instructs none.
     void InstructPassAtDanger(const std::string& route);
     void InstructReverse(const std::string& route);
     // "hh:mm" of the layout's clock.
@@ -255,6 +256,8 @@ private:
     // ends at the calling signal; -1 and empty when none does.
     std::pair<int, std::string> SectionAtSignal(const cSignal& calling) const;
     void RecordStandingTrains();
+    // The train a register row's route names; none for an empty one.
+    CTrain* TrainToInstruct(const std::string& route) const;
     // The pull ("NR") or put-back ("RN") sound of a lever.
     void PlayLeverSound(bool pulled);
     LayoutView* View() const;

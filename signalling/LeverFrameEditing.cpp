@@ -1,5 +1,6 @@
 #include "signalling/LeverFrame.h"
 
+#include "app/LayoutView.h"
 #include "app/TrackDoc.h"
 #include "platform/core/Strings.h"
 #include "signalling/Panel.h"
@@ -58,6 +59,9 @@ void cLeverFrame::ApplyLockingEdits(const std::string& panelName, bool notBlockP
     if (document_ != nullptr)
         document_->SetModifiedFlag();
     RefreshWindow();
+    // A spare lever named as a facing point lock is drawn in its own colour.
+    if (LayoutView* view = View())
+        view->Repaint();
 }
 
 std::vector<cLeverFrame::BlockRow> cLeverFrame::GetBlockTable() const

@@ -19,7 +19,8 @@ public:
 
     // The register or the working state changed: show them again.
     virtual void Refresh() = 0;
-    // A bell rang: the window comes back to full size in front.
+    // A bell rang: the window comes back to full size, leaving the keys
+    // where they are.
     virtual void CallAttention() = 0;
     // The pointer moved over the view (`leaving`) or over the window: a
     // window left alone long enough folds to its caption, one the pointer

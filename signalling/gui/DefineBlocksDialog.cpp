@@ -63,6 +63,17 @@ dDefineBlocks::dDefineBlocks(wxWindow* parent, const cLeverFrame& frame, LayoutV
     layout->Add(buttons, 0, wxEXPAND | wxALL, 8);
     SetSizerAndFit(layout);
 
+    // A click on a section's "Snd" cell gives it its instrument or takes it
+    // away at once, as a tick box does.
+    grid_->Bind(wxEVT_GRID_CELL_LEFT_CLICK,
+                [this](wxGridEvent& event)
+                {
+                    if (event.GetCol() == BlockColumn::Sound)
+                        grid_->SetCellValue(event.GetRow(), BlockColumn::Sound,
+                                            grid_->GetCellValue(event.GetRow(), BlockColumn::Sound) == "1" ? "" : "1");
+                    else
+                        event.Skip();
+                });
     add->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { AddRow(); });
     markers->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { FromMarkers(); });
 }

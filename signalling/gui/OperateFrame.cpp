@@ -20,6 +20,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/toolbar.h>
+#include <wx/toplevel.h>
 
 #include <algorithm>
 
@@ -158,10 +159,9 @@ dOperateFrame::dOperateFrame(wxWindow* parent, cLeverFrame& frame, LayoutView* v
     });
 
     Bind(wxEVT_CLOSE_WINDOW, &dOperateFrame::OnClose, this);
-    // The window's own focus, not that of its controls.
-    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) { OnFocus(event, true); });
-    Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) { OnFocus(event, false); });
     Bind(wxEVT_ACTIVATE, &dOperateFrame::OnActivate, this);
+    for (int id : {IdPassAtDanger, IdReverse})
+        Bind(wxEVT_MENU, [this](wxCommandEvent& event) { OnInstruction(event.GetId()); }, id);
     panel->Bind(wxEVT_ENTER_WINDOW, [this](wxMouseEvent& event) {
         AutoShrink(false);
         event.Skip();
@@ -192,6 +192,25 @@ void dOperateFrame::OnTool(int id)
         return;
     }
     ShowFrame();
+    // The signalman goes on working in the view.
+    if (id != IdLabelTips)
+        GiveKeysToView();
+}
+
+void dOperateFrame::GiveKeysToView()
+{
+    wxWindow* view = CanvasOf(view_) != nullptr ? CanvasOf(view_) : GetParent();
+    if (detached_ || view == nullptr)
+        return;
+    // Keys go to the active window: the view's own window must become it.
+    if (auto* main = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(view)); main != nullptr && !main->IsActive())
+        main->Raise();
+    view->SetFocus();
+}
+
+bool dOperateFrame::IsUnderPointer() const
+{
+    return GetScreenRect().Contains(wxGetMousePosition());
 }
 
 void dOperateFrame::SetHeight(int height)
@@ -234,22 +253,30 @@ void dOperateFrame::AutoShrink(bool leaving)
         SetHeight(shrink_.NewHeight(leaving, GetSize().y));
 }
 
-void dOperateFrame::OnFocus(wxFocusEvent& event, bool gained)
-{
-    if (!detached_ && event.GetEventObject() == this)
-        SetHeight(gained ? shrink_.Open(GetSize().y, OpenedHeight()) : shrink_.Fold(GetSize().y));
-    event.Skip();
-}
-
-// A click on the caption of the folded window makes it the active one; the
-// caption is the window manager's, so the pointer never enters the window
-// on the way. It opens as with the focus, the pointer counting as at it.
+// The window opens as it takes the keys and folds as it loses them. A click
+// on the caption of the folded window makes it the active one; the caption
+// is the window manager's, so the pointer never enters the window on the
+// way: the pointer counts as at it. The window's own boxes take the keys for
+// a while and give them back. Handing the keys back to the view after a
+// click would fold the window under the pointer that clicked it: it stays
+// open then, as while the pointer is at it, and folds once the pointer has
+// been away from it long enough.
 void dOperateFrame::OnActivate(wxActivateEvent& event)
 {
-    if (event.GetActive() && !detached_)
+    if (!detached_)
     {
-        AutoShrink(false);
-        SetHeight(shrink_.Open(GetSize().y, OpenedHeight()));
+        if (event.GetActive())
+        {
+            AutoShrink(false);
+            SetHeight(shrink_.Open(GetSize().y, OpenedHeight()));
+        }
+        else if (!platform::ModalDialogOpen())
+        {
+            if (IsUnderPointer())
+                AutoShrink(false);
+            else
+                SetHeight(shrink_.Fold(GetSize().y));
+        }
     }
     event.Skip();
 }
@@ -305,12 +332,13 @@ void dOperateFrame::ShowLocked(int x, int y, const std::string& title, const std
     platform::ShowBalloonTip(*over, at.x, at.y, title, expression, LockedTipMilliseconds);
 }
 
+// Bells ring while the signalman works in the view: the window, which floats
+// over the view, opens without taking the keys from it.
 void dOperateFrame::CallAttention()
 {
     AutoShrink(false);
     if (IsIconized())
         Iconize(false);
-    Raise();
 }
 
 void dOperateFrame::OnClose(wxCloseEvent&)
@@ -333,34 +361,47 @@ void dOperateFrame::OnCellClick(wxGridEvent& event, int grid)
         book->SelectRow(grid, event.GetRow());
     grids_[grid]->SelectRow(event.GetRow());
     grids_[1 - grid]->ClearSelection();
+    GiveKeysToView();
 }
 
 void dOperateFrame::OnCellDoubleClick(wxGridEvent& event, int grid)
 {
     const cTrainRegister* book = frame_.GetRegister();
-    if (book == nullptr || event.GetCol() != cTrainRegister::AcceptedTime ||
-        !book->Cell(grid, event.GetRow(), cTrainRegister::AcceptedTime).empty())
-        return;
-    const std::string train = book->Cell(grid, event.GetRow(), cTrainRegister::Train);
-    if (platform::ShowMessage("Accept: " + train, platform::MessageButtons::YesNoCancel,
-                              platform::MessageIcon::Question) == platform::MessageAnswer::Yes)
-        frame_.AcceptOffer(grid, event.GetRow());
+    if (book != nullptr && event.GetCol() == cTrainRegister::AcceptedTime &&
+        book->Cell(grid, event.GetRow(), cTrainRegister::AcceptedTime).empty())
+    {
+        const std::string train = book->Cell(grid, event.GetRow(), cTrainRegister::Train);
+        if (platform::ShowMessage("Accept: " + train, platform::MessageButtons::YesNoCancel,
+                                  platform::MessageIcon::Question) == platform::MessageAnswer::Yes)
+            frame_.AcceptOffer(grid, event.GetRow());
+    }
+    GiveKeysToView();
+}
+
+std::unique_ptr<wxMenu> dOperateFrame::RowMenu(int grid, int row)
+{
+    const cTrainRegister* book = frame_.GetRegister();
+    selectedTrain_ = book != nullptr ? book->Cell(grid, row, cTrainRegister::Train) : std::string();
+    auto menu = std::make_unique<wxMenu>();
+    menu->Append(IdPassAtDanger, "Instruct train to pass signal at danger");
+    menu->Append(IdReverse, "Instruct train to reverse");
+    return menu;
 }
 
 void dOperateFrame::OnCellRightClick(wxGridEvent& event, int grid)
 {
-    const cTrainRegister* book = frame_.GetRegister();
-    if (book == nullptr)
+    if (frame_.GetRegister() == nullptr)
         return;
-    const std::string train = book->Cell(grid, event.GetRow(), cTrainRegister::Train);
-    wxMenu menu;
-    const int passId = wxWindow::NewControlId();
-    const int reverseId = wxWindow::NewControlId();
-    menu.Append(passId, "Instruct train to pass signal at danger");
-    menu.Append(reverseId, "Instruct train to reverse");
-    menu.Bind(wxEVT_MENU, [this, train](wxCommandEvent&) { frame_.InstructPassAtDanger(train); }, passId);
-    menu.Bind(wxEVT_MENU, [this, train](wxCommandEvent&) { frame_.InstructReverse(train); }, reverseId);
-    grids_[grid]->PopupMenu(&menu, event.GetPosition());
+    const std::unique_ptr<wxMenu> menu = RowMenu(grid, event.GetRow());
+    grids_[grid]->PopupMenu(menu.get(), event.GetPosition());
+}
+
+void dOperateFrame::OnInstruction(int id)
+{
+    if (id == IdPassAtDanger)
+        frame_.InstructPassAtDanger(selectedTrain_);
+    else
+        frame_.InstructReverse(selectedTrain_);
 }
 
 void dOperateFrame::OnLoadScript()

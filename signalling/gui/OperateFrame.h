@@ -5,6 +5,7 @@
 #include <wx/frame.h>
 
 #include <array>
+#include <memory>
 #include <string>
 
 class cLeverFrame;
@@ -13,6 +14,7 @@ class LayoutView;
 class wxButton;
 class wxGrid;
 class wxGridEvent;
+class wxMenu;
 class wxSizer;
 class wxToolBar;
 
@@ -31,6 +33,11 @@ public:
     static constexpr int IdViewMode3 = 33286;
     static constexpr int IdNewEntry = 33299;
     static constexpr int IdLabelTips = 33302;
+    // The menu of a register row: instructions to its train. Menu ids stay
+    // below 32767, so they keep their numbers less this shift.
+    static constexpr int MenuIdShift = 30000;
+    static constexpr int IdPassAtDanger = 33291 - MenuIdShift;
+    static constexpr int IdReverse = 33292 - MenuIdShift;
     // The height the window opens to as it takes the focus, unless it needs
     // more to show its tool bar and register (OpenedHeight).
     static constexpr int FocusedHeight = 250;
@@ -40,7 +47,7 @@ public:
     // Shows the frame's levers, state and register again.
     void ShowFrame();
     void ShowLocked(int x, int y, const std::string& title, const std::string& expression);
-    // A bell rang: the window opens again in front.
+    // A bell rang: the window opens again, in front of the view.
     void CallAttention();
     // Folds the window when the pointer has left it for long enough
     // (`leaving`), or opens it again.
@@ -53,6 +60,9 @@ public:
     wxToolBar* GetTools() const { return tools_; }
     // A click on a tool of the tool bar.
     void OnTool(int id);
+    // The menu a right click on a row of a register opens: its commands
+    // instruct the row's train.
+    std::unique_ptr<wxMenu> RowMenu(int grid, int row);
     // The least height of the window, its caption and borders included,
     // that shows its buttons, its whole tool bar and the register's
     // headings with their first rows; the strip of levers shows only in a
@@ -63,8 +73,11 @@ public:
 
 private:
     void OnClose(wxCloseEvent& event);
-    void OnFocus(wxFocusEvent& event, bool gained);
     void OnActivate(wxActivateEvent& event);
+    // The keys go back to the view, whose keys run the layout and move the
+    // camera, once a command or a click of the window is done.
+    void GiveKeysToView();
+    bool IsUnderPointer() const;
     void SetHeight(int height);
     // The height the strip of levers takes, its border included.
     int StripHeight() const;
@@ -73,6 +86,7 @@ private:
     void OnCellClick(wxGridEvent& event, int grid);
     void OnCellDoubleClick(wxGridEvent& event, int grid);
     void OnCellRightClick(wxGridEvent& event, int grid);
+    void OnInstruction(int id);
     void OnNewEntry();
     // Loads the frame's script, whose lever event runs as levers act.
     void OnLoadScript();
@@ -84,6 +98,8 @@ private:
     wxToolBar* tools_;
     wxSizer* layout_;
     std::array<wxGrid*, 2> grids_{};
+    // The train of the row whose menu was opened last.
+    std::string selectedTrain_;
     bool detached_ = false;
     WindowShrink shrink_;
 };

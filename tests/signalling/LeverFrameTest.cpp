@@ -291,14 +291,17 @@ TEST_F(LeverFrameTest, TheLockingEditorShowsLeversInUseAndWritesEveryRow)
     EXPECT_EQ(table[1].name, "FPL");
     EXPECT_EQ(table[2].reverseToNormal, "");
 
-    table[2] = {"Spare", "jct", "1", "!1"};
+    table[2] = {"FPL 3", "jct", "1", "!1"};
+    view_.ClearRequests();
     frame.ApplyLockingEdits("No such panel", true, table);
 
     EXPECT_EQ(frame.GetPanel(), Document().GetFirstPanel());
     EXPECT_TRUE(frame.IsNotBlockPost());
-    EXPECT_EQ(frame.GetLevers()[2].name, "Spare");
+    EXPECT_EQ(frame.GetLevers()[2].name, "FPL 3");
     EXPECT_EQ(frame.GetLevers()[2].lockingReverseToNormal, "!1");
     EXPECT_EQ(frame.GetLevers()[0].signal, signal);
+    // The renamed spare lever is drawn again as a facing point lock.
+    EXPECT_EQ(view_.GetRequests(), std::vector<std::string>{"Repaint"});
 }
 
 TEST_F(LeverFrameTest, TheBlockTableIsReadBackRowByRow)

@@ -96,12 +96,20 @@ TEST_F(LeverFrameDialogsTest, BlockSectionsAreAddedTakenFromTheMarkersAndReadBac
     grid.SetCellValue(1, 0, "1");
     grid.SetGridCursor(2, 4);
     dialog.FromMarkers();
+    // One click on a "Snd" cell takes the instrument away; elsewhere a click
+    // changes nothing.
+    for (int column : {1, 4})
+    {
+        wxGridEvent click(grid.GetId(), wxEVT_GRID_CELL_LEFT_CLICK, &grid, 1, column);
+        grid.HandleWindowEvent(click);
+    }
 
     const std::vector<cLeverFrame::BlockRow> rows = dialog.ReadRows();
 
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(grid.GetCellValue(2, 0), "3");
     EXPECT_EQ(rows[0].name, "Up");
+    EXPECT_FALSE(rows[1].instrument);
     EXPECT_TRUE(rows[2].instrument);
     EXPECT_EQ(rows[2].from, "1234,100");
     EXPECT_EQ(rows[2].to, "10,20");

@@ -1,7 +1,9 @@
 #include "signalling/gui/OperateFrame.h"
 
 #include "app/TrackDoc.h"
+#include "app/gui/MainFrame.h"
 #include "platform/core/Clock.h"
+#include "platform/core/SettingsStore.h"
 #include "platform/gui/ScreenFit.h"
 #include "signalling/LeverFrame.h"
 #include "signalling/LeverFrameWindow.h"
@@ -9,9 +11,11 @@
 #include "signalling/gui/EditLeverFrameDialog.h"
 #include "signalling/gui/LeverFrameCommands.h"
 #include "signalling/gui/LeverStrip.h"
+#include "tests/signalling/LeverFrameFixture.h"
 #include "tests/support/RecordingView.h"
 #include "tests/support/ScriptedHost.h"
 #include "tests/support/gui/GuiTesting.h"
+#include "tests/support/gui/WindowOnDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +24,16 @@
 #include <wx/frame.h>
 #include <wx/grid.h>
 #include <wx/menu.h>
+#include <wx/panel.h>
 #include <wx/stopwatch.h>
 #include <wx/toolbar.h>
 #include <wx/toplevel.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace
@@ -40,6 +48,47 @@ dOperateFrame* OpenWindow()
     }
     return nullptr;
 }
+
+// A click on a button of the window's tool bar, as the toolkit hands it on.
+void ClickTool(dOperateFrame& window, int id)
+{
+    wxToolBar* tools = window.GetTools();
+    wxCommandEvent clicked(wxEVT_TOOL, id);
+    clicked.SetEventObject(tools);
+    tools->HandleWindowEvent(clicked);
+}
+
+// A click of that kind on a cell of a register, as the grid hands it on.
+void ClickCell(dOperateFrame& window, wxEventType kind, int grid, int row, int column)
+{
+    wxGrid& register_ = *window.GetGrid(grid);
+    wxGridEvent click(register_.GetId(), kind, &register_, row, column);
+    register_.HandleWindowEvent(click);
+}
+
+// The window loses the keys to another, or gains them.
+void Activate(dOperateFrame& window, bool active)
+{
+    wxActivateEvent changed(wxEVT_ACTIVATE, active, window.GetId());
+    changed.SetEventObject(&window);
+    window.HandleWindowEvent(changed);
+}
+
+// The top-level window whose control has the keys; none while another
+// program on the display has them.
+wxWindow* WindowWithKeys()
+{
+    wxWindow* focused = wxWindow::FindFocus();
+    return focused != nullptr ? wxGetTopLevelParent(focused) : nullptr;
+}
+
+// The program's clock, moved on by the test.
+struct ManualTime
+{
+    ManualTime() { platform::SetCurrentClock(&clock); }
+    ~ManualTime() { platform::SetCurrentClock(nullptr); }
+    platform::ManualClock clock;
+};
 
 class OperateFrameTest : public ::testing::Test
 {
@@ -117,9 +166,7 @@ TEST_F(OperateFrameTest, SigningOnAndPullingALeverFromTheWindow)
     const int order[] = {33281, 33287, 33285, 33286, 33299, 33302};
     for (int position = 0; position < 6; ++position)
         EXPECT_EQ(tools->GetToolByPos(position)->GetId(), order[position]);
-    wxCommandEvent clicked(wxEVT_TOOL, dOperateFrame::IdSignOn);
-    clicked.SetEventObject(tools);
-    tools->HandleWindowEvent(clicked);
+    ClickTool(*window, dOperateFrame::IdSignOn);
     EXPECT_TRUE(frame_->IsWorking());
     EXPECT_TRUE(tools->GetToolState(dOperateFrame::IdSignOn));
     EXPECT_EQ(tools->GetToolShortHelp(dOperateFrame::IdSignOn), "Sign off");
@@ -248,12 +295,7 @@ TEST_F(OperateFrameTest, TheLowestWindowShowsItsWholeToolBarAndTheFirstRows)
 // makes it the active window, to the height it had and at least 250.
 TEST_F(OperateFrameTest, ActivatingTheFoldedWindowOpensItAgain)
 {
-    struct ManualTime
-    {
-        ManualTime() { platform::SetCurrentClock(&clock); }
-        ~ManualTime() { platform::SetCurrentClock(nullptr); }
-        platform::ManualClock clock;
-    } time;
+    ManualTime time;
     platform::ManualClock& clock = time.clock;
     frame_->OpenOperating(&view_);
     dOperateFrame* window = OpenWindow();
@@ -265,9 +307,7 @@ TEST_F(OperateFrameTest, ActivatingTheFoldedWindowOpensItAgain)
     window->AutoShrink(true);
     EXPECT_TRUE(platform::WaitFor([&] { return window->GetSize().y == WindowShrink::FoldedHeight; }));
 
-    wxActivateEvent activated(wxEVT_ACTIVATE, true, window->GetId());
-    activated.SetEventObject(window);
-    window->HandleWindowEvent(activated);
+    Activate(*window, true);
     EXPECT_TRUE(platform::WaitFor([&] { return window->GetSize().y == opened; })) << window->GetSize().y;
     // The pointer was at the window: moving over the view folds it only
     // after six seconds more.
@@ -275,6 +315,103 @@ TEST_F(OperateFrameTest, ActivatingTheFoldedWindowOpensItAgain)
     window->AutoShrink(true);
     platform::PumpEvents();
     EXPECT_EQ(window->GetSize().y, opened);
+}
+
+// The window folds as it loses the keys, unless the pointer that just clicked
+// it is still over it: it folds then once the pointer has been away from it
+// for six seconds. A box of its own that takes the keys for a while folds
+// nothing.
+TEST_F(OperateFrameTest, LosingTheKeysFoldsTheWindowUnlessThePointerIsOverIt)
+{
+    ManualTime time;
+    frame_->OpenOperating(&view_);
+    dOperateFrame* window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    platform::PumpEvents();
+    const int opened = window->GetSize().y;
+    ASSERT_GT(opened, WindowShrink::FoldedHeight);
+    const auto folded = [window] { return window->GetSize().y == WindowShrink::FoldedHeight; };
+    const auto underPointer = [window] { return window->GetScreenRect().Contains(wxGetMousePosition()); };
+    const wxPoint pointer = wxGetMousePosition();
+    const auto moveAwayFromPointer = [&]
+    {
+        window->Move(pointer.x > wxGetDisplaySize().x / 2 ? 0 : pointer.x + 50, 0);
+        return platform::WaitFor([&] { return !underPointer(); }, 5000);
+    };
+
+    if (!moveAwayFromPointer())
+        GTEST_SKIP() << "the pointer follows the window";
+    Activate(*window, false);
+    EXPECT_TRUE(platform::WaitFor(folded));
+    Activate(*window, true);
+    EXPECT_TRUE(platform::WaitFor([&] { return window->GetSize().y == opened; }));
+
+    // Another program may move the pointer meanwhile. Read at once: the
+    // display may give the window under the pointer the keys again.
+    window->Move(pointer - wxPoint(20, 20));
+    if (!platform::WaitFor(underPointer, 5000))
+        GTEST_SKIP() << "the pointer left the window";
+    Activate(*window, false);
+    EXPECT_EQ(window->GetSize().y, opened) << "folded under the pointer";
+    time.clock.AdvanceMilliseconds(5000);
+    window->AutoShrink(true);
+    EXPECT_EQ(window->GetSize().y, opened);
+    time.clock.AdvanceMilliseconds(1000);
+    window->AutoShrink(true);
+    EXPECT_TRUE(platform::WaitFor(folded));
+
+    Activate(*window, true);
+    ASSERT_TRUE(moveAwayFromPointer());
+    int meanwhile = 0;
+    {
+        const platform::ScopedModalDriver entry(
+            [&](wxDialog&)
+            {
+                Activate(*window, false);
+                meanwhile = window->GetSize().y;
+                return wxID_CANCEL;
+            });
+        ClickTool(*window, dOperateFrame::IdNewEntry);
+    }
+    EXPECT_EQ(meanwhile, opened);
+}
+
+// A double click on the empty "Acc." cell of an offer asks whether to accept
+// it, and only Yes writes the time there; another cell, or one that holds a
+// time already, asks nothing.
+TEST_F(OperateFrameTest, ADoubleClickOnAnOffersAccCellAsksToAcceptIt)
+{
+    frame_->OpenOperating(&view_);
+    dOperateFrame* window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    cTrainRegister& book = *frame_->GetRegister();
+    book.SetCell(0, book.AppendRow(0, "1A01"), cTrainRegister::OfferedTime, "11:58");
+    frame_->RefreshWindow();
+
+    struct DoubleClick
+    {
+        int column;
+        std::optional<platform::MessageAnswer> answer;
+        const char* accepted;
+    };
+    const DoubleClick clicks[] = {
+        {cTrainRegister::AcceptedTime, platform::MessageAnswer::No, ""},
+        {cTrainRegister::AcceptedTime, platform::MessageAnswer::Cancel, ""},
+        {cTrainRegister::OfferedTime, std::nullopt, ""},
+        {cTrainRegister::AcceptedTime, platform::MessageAnswer::Yes, "12:00"},
+        {cTrainRegister::AcceptedTime, std::nullopt, "12:00"},
+    };
+    for (const DoubleClick& click : clicks)
+    {
+        host_.Clear();
+        if (click.answer)
+            host_.ExpectMessage(*click.answer);
+        ClickCell(*window, wxEVT_GRID_CELL_LEFT_DCLICK, 0, 0, click.column);
+        EXPECT_EQ(host_.Messages(),
+                  click.answer ? std::vector<std::string>{"Accept: 1A01"} : std::vector<std::string>{})
+            << "column " << click.column;
+        EXPECT_EQ(window->GetGrid(0)->GetCellValue(0, cTrainRegister::AcceptedTime), click.accepted);
+    }
 }
 
 TEST_F(OperateFrameTest, ClosingTheWindowLeavesTheFrame)
@@ -347,6 +484,254 @@ TEST_F(OperateFrameTest, TheLockingEditorIsMadeOnceAndLeftOpenBesideTheView)
     ASSERT_EQ(editors(), std::vector<dEditLeverFrame*>{editor});
     EXPECT_TRUE(editor->IsShown());
     EXPECT_EQ(editor->GetGrid()->GetNumberRows(), 5);
+}
+
+// The program's main window round a view, and a frame worked from it. The
+// register is a window of its own: once a command of the signalman's or his
+// click in the register is done, it hands the keys back to the view, whose
+// keys (F5, F9, F10, the camera's) work the layout.
+class RegisterKeysTest : public ::testing::Test
+{
+protected:
+    RegisterKeysTest()
+    {
+        platform::ProgramSettingsStore() = platform::SettingsStore();
+        main_ = new CMainFrame(document_);
+        document_.AddView(&view_);
+        main_->SetView(new wxPanel(main_), &view_);
+        main_->Show();
+        frame_ = new cLeverFrame(&document_, 100.0f, 100.0f);
+        frame_->SetName("Crewe North");
+        frame_->OpenOperating(&view_);
+        register_ = OpenWindow();
+    }
+    ~RegisterKeysTest() override
+    {
+        document_.RemoveView(&view_);
+        main_->Destroy();
+        platform::PumpEvents();
+        SetLeverFrameWindowMaker({});
+        SetLockingEditorMaker({});
+        platform::ProgramSettingsStore() = platform::SettingsStore();
+    }
+
+    // The window takes the keys, as a click on it gives them; false when the
+    // display gives it none. Other programs' windows may take them
+    // meanwhile: it asks again now and then.
+    static bool TakesTheKeys(wxTopLevelWindow& window)
+    {
+        int polls = 0;
+        return platform::WaitFor(
+            [&]
+            {
+                if (WindowWithKeys() == &window)
+                    return true;
+                if (polls++ % 20 == 0)
+                    window.Raise();
+                return false;
+            },
+            5000);
+    }
+
+    // Where the keys went after the register had them: "the view", "the
+    // register" or "elsewhere".
+    std::string WhereTheKeysWent()
+    {
+        platform::WaitFor([this] { return WindowWithKeys() == main_; });
+        const wxWindow* keys = WindowWithKeys();
+        return keys == main_ ? "the view" : keys == register_ ? "the register" : "elsewhere";
+    }
+
+    bool Requested(const std::string& request) const
+    {
+        return std::ranges::count(view_.GetRequests(), request) > 0;
+    }
+
+    platform::ScriptedHost host_;
+    cTrackDoc document_;
+    RecordingView view_;
+    CMainFrame* main_ = nullptr;
+    cLeverFrame* frame_ = nullptr;
+    dOperateFrame* register_ = nullptr;
+};
+
+TEST_F(RegisterKeysTest, AfterSigningOnF9PausesTheLayoutAtOnce)
+{
+    ASSERT_NE(register_, nullptr);
+    if (!TakesTheKeys(*register_))
+        GTEST_SKIP() << "the display gave the register no keys";
+    ClickTool(*register_, dOperateFrame::IdSignOn);
+    const std::string keys = WhereTheKeysWent();
+    if (keys == "elsewhere")
+        GTEST_SKIP() << "another program took the keys";
+    ASSERT_EQ(keys, "the view");
+
+    view_.ClearRequests();
+    wxUIActionSimulator().Char(WXK_F9);
+    const bool paused = platform::WaitFor([this] { return Requested("PauseSimulation"); });
+    if (!paused && WindowWithKeys() != main_)
+        GTEST_SKIP() << "another program took the keys";
+    EXPECT_TRUE(paused);
+    EXPECT_TRUE(frame_->IsWorking());
+    EXPECT_EQ(register_->GetGrid(1)->GetCellValue(0, cTrainRegister::Line), "Sign on");
+    EXPECT_EQ(register_->GetGrid(1)->GetCellValue(0, cTrainRegister::AskedLineClearTime), "12:00");
+}
+
+TEST_F(RegisterKeysTest, TheKeysGoBackToTheViewAfterEachCommandAndClick)
+{
+    ASSERT_NE(register_, nullptr);
+    frame_->AddRegisterEntry(true, "1A01");
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"View 2", [this] { ClickTool(*register_, dOperateFrame::IdViewMode2); }},
+        {"New register entry",
+         [this]
+         {
+             const platform::ScopedModalDriver cancel([](wxDialog&) { return wxID_CANCEL; });
+             ClickTool(*register_, dOperateFrame::IdNewEntry);
+         }},
+        {"a click on a row",
+         [this] { ClickCell(*register_, wxEVT_GRID_CELL_LEFT_CLICK, 0, 0, cTrainRegister::Train); }},
+        {"a double click on an offer's Acc.",
+         [this]
+         {
+             host_.ExpectMessage("Accept: 1A01", platform::MessageAnswer::No);
+             ClickCell(*register_, wxEVT_GRID_CELL_LEFT_DCLICK, 0, 0, cTrainRegister::AcceptedTime);
+         }},
+    };
+    for (const Step& step : steps)
+    {
+        if (!TakesTheKeys(*register_))
+            GTEST_SKIP() << "the display gave the register no keys";
+        step.act();
+        const std::string keys = WhereTheKeysWent();
+        if (keys == "elsewhere")
+            GTEST_SKIP() << "another program took the keys";
+        EXPECT_EQ(keys, "the view") << step.what;
+    }
+}
+
+// Bells ring while the signalman works in the view: the folded register
+// opens and the keys stay with the view.
+TEST_F(RegisterKeysTest, ABellOpensTheRegisterAndLeavesTheKeysWithTheView)
+{
+    ASSERT_NE(register_, nullptr);
+    ManualTime time;
+    frame_->SetBlockCount(1);
+    // The pointer leaves the register for the view.
+    register_->AutoShrink(false);
+    time.clock.AdvanceMilliseconds(6000);
+    register_->AutoShrink(true);
+    ASSERT_TRUE(platform::WaitFor([this] { return register_->GetSize().y == WindowShrink::FoldedHeight; }));
+    if (!TakesTheKeys(*main_))
+        GTEST_SKIP() << "the display gave the view no keys";
+
+    frame_->RingBlockBell(1, "1");
+    platform::SyncWithDisplayServer();
+    platform::SyncWithDisplayServer();
+    EXPECT_GT(register_->GetSize().y, WindowShrink::FoldedHeight);
+    const wxWindow* keys = WindowWithKeys();
+    if (keys == nullptr)
+        GTEST_SKIP() << "another program took the keys";
+    EXPECT_EQ(keys, main_) << "the register took them";
+}
+
+// A line with a signal at its end, the register open over a window of the
+// program, and a train standing short of the signal, which is the train's
+// stop target.
+class RegisterInstructionsTest : public LeverFrameFixture
+{
+protected:
+    RegisterInstructionsTest() : line_(Line(Base, Base, 3))
+    {
+        AppendLeverFrameCommands(menu_, *owner_, Document(), [this] { return &view_; });
+        signal_ = ControlledSignalAt(line_[2]);
+        train_ = PutTrainOn(line_[0]->LinkToward(line_[1]->GetX(), line_[1]->GetY()), false);
+        train_->SetRoute("1A01");
+        train_->SetTargetPoint(line_[2]->GetX(), line_[2]->GetY());
+        frame_ = &AddFrame(1);
+        frame_->OpenOperating(&view_);
+        window_ = OpenWindow();
+        frame_->AddRegisterEntry(true, "1A01");
+        frame_->SignOnOrOff();
+    }
+    ~RegisterInstructionsTest() override
+    {
+        owner_->Destroy();
+        platform::PumpEvents();
+        SetLeverFrameWindowMaker({});
+        SetLockingEditorMaker({});
+    }
+
+    // The command of the menu of the register's row, as the menu hands it
+    // on: the menu opens over the register.
+    void Instruct(int grid, int row, int command)
+    {
+        const std::unique_ptr<wxMenu> menu = window_->RowMenu(grid, row);
+        ASSERT_NE(menu->FindItem(command), nullptr);
+        wxCommandEvent chosen(wxEVT_MENU, command);
+        chosen.SetEventObject(menu.get());
+        window_->GetGrid(grid)->ProcessWindowEvent(chosen);
+    }
+
+    wxFrame* owner_ = new wxFrame(nullptr, wxID_ANY, "Vireon");
+    wxMenu menu_;
+    std::vector<cNode*> line_;
+    cSignal* signal_ = nullptr;
+    CTrain* train_ = nullptr;
+    cLeverFrame* frame_ = nullptr;
+    dOperateFrame* window_ = nullptr;
+};
+
+TEST_F(RegisterInstructionsTest, TheRowsTrainIsToldToPassTheSignalAtItsStopTarget)
+{
+    ASSERT_NE(window_, nullptr);
+    const std::unique_ptr<wxMenu> menu = window_->RowMenu(0, 0);
+    EXPECT_EQ(menu->GetLabelText(dOperateFrame::IdPassAtDanger), "Instruct train to pass signal at danger");
+    EXPECT_EQ(menu->GetLabelText(dOperateFrame::IdReverse), "Instruct train to reverse");
+
+    // The sign-on row names no train: a vehicle whose route was cleared,
+    // standing at the signal, is not told.
+    CTrain* wagon = PutTrainOn(line_[1]->LinkToward(line_[2]->GetX(), line_[2]->GetY()), false);
+    wagon->SetRoute("");
+    wagon->SetTargetPoint(line_[2]->GetX(), line_[2]->GetY());
+    Instruct(1, 0, dOperateFrame::IdPassAtDanger);
+    EXPECT_EQ(wagon->GetAuthorisedSignal(), nullptr);
+
+    Instruct(0, 0, dOperateFrame::IdPassAtDanger);
+    EXPECT_EQ(train_->GetAuthorisedSignal(), signal_);
+
+    // No signal at the stop target: nothing.
+    train_->ClearPassAuthority();
+    train_->SetTargetPoint(line_[1]->GetX(), line_[1]->GetY());
+    Instruct(0, 0, dOperateFrame::IdPassAtDanger);
+    EXPECT_EQ(train_->GetAuthorisedSignal(), nullptr);
+    EXPECT_TRUE(host_.Messages().empty());
+}
+
+TEST_F(RegisterInstructionsTest, TheRowsTrainIsToldToReverseOnlyWhileItStands)
+{
+    ASSERT_NE(window_, nullptr);
+    train_->SetSpeed(5.0f);
+    Instruct(0, 0, dOperateFrame::IdReverse);
+    EXPECT_EQ(host_.Messages(), std::vector<std::string>{"Train is not stationary"});
+    EXPECT_FALSE(train_->IsReverseRequested());
+
+    host_.Clear();
+    train_->SetSpeed(0.0f);
+    Instruct(0, 0, dOperateFrame::IdReverse);
+    EXPECT_TRUE(train_->IsReverseRequested());
+
+    // The sign-on row names no train.
+    CTrain* wagon = PutTrainOn(line_[1]->LinkToward(line_[2]->GetX(), line_[2]->GetY()), false);
+    wagon->SetRoute("");
+    Instruct(1, 0, dOperateFrame::IdReverse);
+    EXPECT_FALSE(wagon->IsReverseRequested());
+    EXPECT_TRUE(host_.Messages().empty());
 }
 
 } // namespace
