@@ -5,13 +5,18 @@
 #include "platform/gui/DockedToolBar.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/gui/GuiTesting.h"
+#include "tests/support/gui/WindowManagerDisplay.h"
+#include "tests/support/gui/WindowOnDisplay.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/aui/floatpane.h>
+#include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/uiaction.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -52,17 +57,18 @@ TEST(BarDockingTest, ABarDroppedNearAnEdgeInsideTheFrameDocksOnTheNearestEdge)
         EXPECT_EQ(DockingEdgeAt(client, pointer), edge) << pointer.x << ", " << pointer.y;
 }
 
-// The manager as a drag reaches it: the pointer stands where the test puts it.
+// The manager as a drag reaches it: the pointer stands where the test puts
+// it, or where it really is while the test puts it nowhere.
 class PointedManager final : public BarDockingManager
 {
 public:
     using BarDockingManager::BarDockingManager;
     using BarDockingManager::ProcessDockResult;
 
-    wxPoint pointer;
+    std::optional<wxPoint> pointer;
 
 protected:
-    wxPoint PointerInFrame() const override { return pointer; }
+    wxPoint PointerInFrame() const override { return pointer.value_or(BarDockingManager::PointerInFrame()); }
 };
 
 class BarDockingFrameTest : public ::testing::Test
@@ -151,6 +157,109 @@ TEST_F(BarDockingFrameTest, AFloatingBarsWindowWaitsForItsFrameAndStaysAboveIt)
     Pane().Show();
     manager_.Update();
     EXPECT_TRUE(floating->IsShown());
+}
+
+// Where the window manager stacks the window of that title: 0 at the
+// bottom; -1 while it does not manage it.
+int StackingPlace(const std::string& title)
+{
+    const std::vector<std::string> titles = platform::StackedWindowTitles();
+    const auto found = std::find(titles.begin(), titles.end(), title);
+    return found == titles.end() ? -1 : static_cast<int>(found - titles.begin());
+}
+
+// At start the bars come back before the frame shows, and the frame lays
+// them out again at every size it takes on the way to the screen (as the
+// program's frame does). Under a window manager the bar's window then
+// stands in front of the frame, and a click in the frame leaves it there.
+TEST_F(BarDockingFrameTest, ARestoredFloatingBarStandsInFrontOfItsFrameUnderAWindowManager)
+{
+    if (!platform::OnWindowManagersDisplay())
+        return platform::RunOnWindowManagersDisplay();
+    frame_->Bind(wxEVT_SIZE,
+                 [this](wxSizeEvent& event)
+                 {
+                     event.Skip();
+                     manager_.Update();
+                 });
+    Pane().Float().FloatingPosition(200, 200);
+    manager_.Update();
+    frame_->Show();
+
+    ASSERT_TRUE(platform::WaitFor([] { return StackingPlace("Bars") >= 0 && StackingPlace("Tools") >= 0; }))
+        << "the window manager never took both windows";
+    platform::SyncWithDisplayServer();
+    EXPECT_GT(StackingPlace("Tools"), StackingPlace("Bars"));
+
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(frame_->ClientToScreen(wxPoint(400, 400)));
+    mouse.MouseClick();
+    ASSERT_TRUE(platform::WaitFor([] { return platform::ActiveWindowTitle() == "Bars"; }));
+    platform::SyncWithDisplayServer();
+    EXPECT_GT(StackingPlace("Tools"), StackingPlace("Bars"));
+}
+
+// A bar dragged by its caption, as the window manager moves it, in strides
+// too long for the toolkit to take as a drag, and dropped with the pointer
+// `dropX` pixels inside the frame's left edge, half way down, held `grip`
+// pixels inside its window's left edge. Answers whether the window followed
+// the pointer.
+bool DragBarFast(wxAuiPaneInfo& pane, wxWindow& frame, int dropX, int grip)
+{
+    wxWindow* floating = pane.frame;
+    const wxPoint start = floating->GetPosition();
+    const wxPoint caption(start.x + grip, (start.y + floating->ClientToScreen(wxPoint(0, 0)).y) / 2);
+    const wxPoint target = frame.ClientToScreen(wxPoint(dropX, frame.GetClientSize().y / 2));
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(caption);
+    mouse.MouseDown();
+    constexpr int Strides = 5;
+    for (int stride = 1; stride <= Strides; ++stride)
+    {
+        const wxPoint before = floating->GetPosition();
+        mouse.MouseMove(caption + (target - caption) * stride / Strides);
+        platform::WaitFor([&] { return floating->GetPosition() != before; }, 5000);
+    }
+    const bool followed = floating->GetPosition() != start;
+    mouse.MouseUp();
+    return followed;
+}
+
+TEST_F(BarDockingFrameTest, ABarDroppedFastWithinTheEdgeBandDocksAndElsewhereFloatsOnTheDisplay)
+{
+    if (!platform::OnWindowManagersDisplay())
+        return platform::RunOnWindowManagersDisplay();
+    frame_->Maximize();
+    frame_->Show();
+    // Floated from the top edge into the middle of the display, in a window
+    // of its own that the window manager has taken.
+    const auto floatBar = [this]
+    {
+        Pane().Dock().Top();
+        manager_.Update();
+        platform::WaitFor([] { return StackingPlace("Tools") < 0; });
+        Pane().Float().FloatingPosition(500, 300).FloatingSize(260, 60);
+        manager_.Update();
+        const bool taken = platform::WaitFor([] { return StackingPlace("Tools") >= 0; });
+        platform::SyncWithDisplayServer();
+        return taken && Pane().frame != nullptr;
+    };
+    ASSERT_TRUE(platform::WaitFor([this] { return frame_->IsMaximized(); }));
+
+    // Dropped beyond the band, held far inside the bar: the bar would stand
+    // partly off the display's left edge.
+    ASSERT_TRUE(floatBar());
+    ASSERT_TRUE(DragBarFast(Pane(), *frame_, 60, 120));
+    ASSERT_TRUE(platform::WaitFor([this] { return Pane().frame != nullptr && Pane().frame->GetPosition().x >= 0; }))
+        << "left floating at x = " << (Pane().frame != nullptr ? Pane().frame->GetPosition().x : 0);
+    EXPECT_TRUE(Pane().IsFloating());
+    EXPECT_TRUE(wxDisplay(0u).GetClientArea().Contains(Pane().frame->GetRect()));
+
+    // Dropped 8 pixels inside the left edge: it docks there.
+    ASSERT_TRUE(floatBar());
+    ASSERT_TRUE(DragBarFast(Pane(), *frame_, 8, 30));
+    ASSERT_TRUE(platform::WaitFor([this] { return Pane().IsDocked(); })) << "still floating";
+    EXPECT_EQ(Pane().dock_direction, wxAUI_DOCK_LEFT);
 }
 
 std::string ReadFixture(const std::string& name)
