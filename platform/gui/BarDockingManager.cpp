@@ -3,6 +3,7 @@
 #include "platform/gui/ScreenFit.h"
 
 #include <wx/aui/floatpane.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -31,7 +32,7 @@ public:
         : wxAuiFloatingFrame(frame, manager, pane), bar_(pane.window)
     {
         Bind(wxEVT_MOVE, &FloatingBarFrame::OnMoved, this);
-        Bind(wxEVT_IDLE, &FloatingBarFrame::OnIdleWhileDragged, this);
+        dropWatch_.Bind(wxEVT_TIMER, &FloatingBarFrame::OnDropWatch, this);
     }
 
     bool Show(bool show = true) override
@@ -77,9 +78,9 @@ private:
         if (!wxGetMouseState().LeftIsDown() || before.IsEmpty() || before.GetSize() != now.GetSize() ||
             !IsOwnPane())
             return;
-        if (!dragged_)
+        if (!dropWatch_.IsRunning())
         {
-            dragged_ = true;
+            dropWatch_.Start(DropWatchMs);
             OnMoveStart();
         }
         const wxPoint step = now.GetPosition() - before.GetPosition();
@@ -88,22 +89,22 @@ private:
         OnMoving(now, towards);
     }
 
-    void OnIdleWhileDragged(wxIdleEvent& event)
+    // The window manager moves the window while it holds the pointer: no
+    // event tells the window that the button went up, and while the
+    // program is busy no idle time may come either. The button is looked
+    // at until it is.
+    void OnDropWatch(wxTimerEvent&)
     {
-        event.Skip();
-        if (!dragged_)
-            return;
         if (wxGetMouseState().LeftIsDown())
-        {
-            event.RequestMore();
             return;
-        }
-        dragged_ = false;
+        dropWatch_.Stop();
         OnMoveFinished();
     }
 
+    static constexpr int DropWatchMs = 30;
+
     wxWindow* bar_;
-    bool dragged_ = false;
+    wxTimer dropWatch_;
     wxRect lastRect_;
 };
 

@@ -199,67 +199,70 @@ TEST_F(BarDockingFrameTest, ARestoredFloatingBarStandsInFrontOfItsFrameUnderAWin
     EXPECT_GT(StackingPlace("Tools"), StackingPlace("Bars"));
 }
 
-// A bar dragged by its caption, as the window manager moves it, in strides
-// too long for the toolkit to take as a drag, and dropped with the pointer
-// `dropX` pixels inside the frame's left edge, half way down, held `grip`
-// pixels inside its window's left edge. Answers whether the window followed
-// the pointer.
-bool DragBarFast(wxAuiPaneInfo& pane, wxWindow& frame, int dropX, int grip)
+// A bar floated in the middle of the maximised frame, in a window of its
+// own that the window manager has taken, and dragged by its caption as the
+// window manager moves it: in strides too long for the toolkit to take as a
+// drag, dropped with the pointer `dropX` pixels inside the frame's left
+// edge, half way down, held `grip` pixels inside the bar's window.
+class BarDraggedFastTest : public BarDockingFrameTest
 {
-    wxWindow* floating = pane.frame;
-    const wxPoint start = floating->GetPosition();
-    const wxPoint caption(start.x + grip, (start.y + floating->ClientToScreen(wxPoint(0, 0)).y) / 2);
-    const wxPoint target = frame.ClientToScreen(wxPoint(dropX, frame.GetClientSize().y / 2));
-    wxUIActionSimulator mouse;
-    mouse.MouseMove(caption);
-    mouse.MouseDown();
-    constexpr int Strides = 5;
-    for (int stride = 1; stride <= Strides; ++stride)
+protected:
+    // Whether the bar's window followed the pointer.
+    bool FloatAndDragFast(int dropX, int grip)
     {
-        const wxPoint before = floating->GetPosition();
-        mouse.MouseMove(caption + (target - caption) * stride / Strides);
-        platform::WaitFor([&] { return floating->GetPosition() != before; }, 5000);
+        frame_->Maximize();
+        frame_->Show();
+        Pane().Float().FloatingPosition(500, 300).FloatingSize(260, 60);
+        manager_.Update();
+        if (!platform::WaitFor([this] { return frame_->IsMaximized() && platform::FramedWindowTitled("Tools"); }))
+            return false;
+        platform::SyncWithDisplayServer();
+        const wxPoint start = platform::FramedWindowTitled("Tools")->frame.GetPosition();
+        const wxPoint caption(start.x + grip, (start.y + platform::FramedWindowTitled("Tools")->client.y) / 2);
+        const wxPoint target = frame_->ClientToScreen(wxPoint(dropX, frame_->GetClientSize().y / 2));
+        const auto barAt = [] { return platform::FramedWindowTitled("Tools").value_or(platform::FramedWindow{}).frame; };
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(caption);
+        mouse.MouseDown();
+        constexpr int Strides = 5;
+        for (int stride = 1; stride <= Strides; ++stride)
+        {
+            const wxRect before = barAt();
+            mouse.MouseMove(caption + (target - caption) * stride / Strides);
+            platform::WaitFor([&] { return barAt() != before; }, 5000);
+        }
+        const bool followed = barAt().GetPosition() != start;
+        mouse.MouseUp();
+        return followed;
     }
-    const bool followed = floating->GetPosition() != start;
-    mouse.MouseUp();
-    return followed;
-}
+};
 
-TEST_F(BarDockingFrameTest, ABarDroppedFastWithinTheEdgeBandDocksAndElsewhereFloatsOnTheDisplay)
+TEST_F(BarDraggedFastTest, DroppedWithinTheEdgeBandItDocksThere)
 {
     if (!platform::OnWindowManagersDisplay())
         return platform::RunOnWindowManagersDisplay();
-    frame_->Maximize();
-    frame_->Show();
-    // Floated from the top edge into the middle of the display, in a window
-    // of its own that the window manager has taken.
-    const auto floatBar = [this]
-    {
-        Pane().Dock().Top();
-        manager_.Update();
-        platform::WaitFor([] { return StackingPlace("Tools") < 0; });
-        Pane().Float().FloatingPosition(500, 300).FloatingSize(260, 60);
-        manager_.Update();
-        const bool taken = platform::WaitFor([] { return StackingPlace("Tools") >= 0; });
-        platform::SyncWithDisplayServer();
-        return taken && Pane().frame != nullptr;
-    };
-    ASSERT_TRUE(platform::WaitFor([this] { return frame_->IsMaximized(); }));
-
-    // Dropped beyond the band, held far inside the bar: the bar would stand
-    // partly off the display's left edge.
-    ASSERT_TRUE(floatBar());
-    ASSERT_TRUE(DragBarFast(Pane(), *frame_, 60, 120));
-    ASSERT_TRUE(platform::WaitFor([this] { return Pane().frame != nullptr && Pane().frame->GetPosition().x >= 0; }))
-        << "left floating at x = " << (Pane().frame != nullptr ? Pane().frame->GetPosition().x : 0);
-    EXPECT_TRUE(Pane().IsFloating());
-    EXPECT_TRUE(wxDisplay(0u).GetClientArea().Contains(Pane().frame->GetRect()));
-
-    // Dropped 8 pixels inside the left edge: it docks there.
-    ASSERT_TRUE(floatBar());
-    ASSERT_TRUE(DragBarFast(Pane(), *frame_, 8, 30));
+    ASSERT_TRUE(FloatAndDragFast(8, 30));
     ASSERT_TRUE(platform::WaitFor([this] { return Pane().IsDocked(); })) << "still floating";
     EXPECT_EQ(Pane().dock_direction, wxAUI_DOCK_LEFT);
+}
+
+// Held far inside the bar, dropped beyond the band: the bar's window would
+// stand partly off the display's left edge.
+TEST_F(BarDraggedFastTest, LeftFloatingItLiesWhollyOnTheDisplay)
+{
+    if (!platform::OnWindowManagersDisplay())
+        return platform::RunOnWindowManagersDisplay();
+    ASSERT_TRUE(FloatAndDragFast(60, 120));
+    const wxRect display = wxDisplay(0u).GetGeometry();
+    wxRect bar;
+    EXPECT_TRUE(platform::WaitFor(
+        [&]
+        {
+            bar = platform::FramedWindowTitled("Tools").value_or(platform::FramedWindow{}).frame;
+            return display.Contains(bar);
+        }))
+        << "left floating at (" << bar.x << ", " << bar.y << ")";
+    EXPECT_TRUE(Pane().IsFloating());
 }
 
 std::string ReadFixture(const std::string& name)

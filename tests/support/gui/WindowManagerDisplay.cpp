@@ -188,7 +188,8 @@ std::optional<std::string> StartServer(Child& server, const std::string& program
     return ":" + number.substr(0, number.find('\n'));
 }
 
-std::vector<Window> WindowList(Display* display, const char* property)
+// The 32-bit items of a property of the window, as Xlib hands them: longs.
+std::vector<unsigned long> PropertyItems(Display* display, Window window, const char* property, Atom kind)
 {
     const Atom atom = XInternAtom(display, property, False);
     Atom type = None;
@@ -196,17 +197,24 @@ std::vector<Window> WindowList(Display* display, const char* property)
     unsigned long count = 0;
     unsigned long left = 0;
     unsigned char* data = nullptr;
-    std::vector<Window> windows;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), atom, 0, 4096, False, XA_WINDOW, &type,
-                           &format, &count, &left, &data) == Success &&
-        type == XA_WINDOW && format == 32)
+    std::vector<unsigned long> items;
+    if (XGetWindowProperty(display, window, atom, 0, 4096, False, kind, &type, &format, &count, &left,
+                           &data) == Success &&
+        type == kind && format == 32)
     {
-        const auto* ids = reinterpret_cast<const unsigned long*>(data);
-        windows.assign(ids, ids + count);
+        const auto* values = reinterpret_cast<const unsigned long*>(data);
+        items.assign(values, values + count);
     }
     if (data != nullptr)
         XFree(data);
-    return windows;
+    return items;
+}
+
+std::vector<Window> WindowList(Display* display, const char* property)
+{
+    const std::vector<unsigned long> ids =
+        PropertyItems(display, DefaultRootWindow(display), property, XA_WINDOW);
+    return {ids.begin(), ids.end()};
 }
 
 // A window manager that follows the desktop conventions names a window of
@@ -298,6 +306,41 @@ std::vector<std::string> StackedWindowTitles()
     for (const Window window : WindowList(display, "_NET_CLIENT_LIST_STACKING"))
         titles.push_back(TitleOf(display, window));
     return titles;
+}
+
+std::optional<FramedWindow> FramedWindowTitled(const std::string& title)
+{
+    Display* display = wxGetX11Display();
+    XSync(display, False);
+    for (const Window window : WindowList(display, "_NET_CLIENT_LIST"))
+    {
+        if (TitleOf(display, window) != title)
+            continue;
+        const auto previous = XSetErrorHandler(IgnoreError);
+        XWindowAttributes attributes{};
+        int x = 0;
+        int y = 0;
+        Window child = None;
+        const bool found =
+            XGetWindowAttributes(display, window, &attributes) != 0 &&
+            XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child) != 0;
+        const std::vector<unsigned long> extents =
+            PropertyItems(display, window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+        XSync(display, False);
+        XSetErrorHandler(previous);
+        if (!found)
+            return std::nullopt;
+        FramedWindow framed{{x, y, attributes.width, attributes.height}, {}};
+        framed.frame = framed.client;
+        if (extents.size() == 4)
+        {
+            const auto side = [&extents](int index) { return static_cast<int>(extents[index]); };
+            framed.frame = wxRect(x - side(0), y - side(2), attributes.width + side(0) + side(1),
+                                  attributes.height + side(2) + side(3));
+        }
+        return framed;
+    }
+    return std::nullopt;
 }
 
 std::string ActiveWindowTitle()

@@ -2,6 +2,7 @@
 
 #include <wx/gdicmn.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,5 +31,16 @@ std::vector<std::string> StackedWindowTitles();
 // On the window manager's display: the title of the window it made active,
 // empty for none.
 std::string ActiveWindowTitle();
+
+// On the window manager's display: where the window of that title stands on
+// the screen as the server has it (the toolkit may tell a place asked for
+// and not yet taken), with the caption and borders the window manager put
+// around it. None while no such window is managed.
+struct FramedWindow
+{
+    wxRect client;
+    wxRect frame;
+};
+std::optional<FramedWindow> FramedWindowTitled(const std::string& title);
 
 } // namespace platform
