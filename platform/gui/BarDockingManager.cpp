@@ -54,6 +54,10 @@ protected:
         // Left floating, it stays where the person can take it again.
         if (IsOwnPane() && !IsBeingDeleted())
             MoveOntoWorkArea(*this);
+        // Docked from the timer, it would wait for the next event to be
+        // drawn in its new place.
+        else
+            bar_->Refresh();
     }
 
 private:

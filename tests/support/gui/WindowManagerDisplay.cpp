@@ -1,5 +1,7 @@
 #include "tests/support/gui/WindowManagerDisplay.h"
 
+#include "tests/support/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/utils.h>
@@ -14,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +24,7 @@
 #include <optional>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 extern char** environ;
 
@@ -73,19 +77,21 @@ private:
     std::vector<char*> pointers_;
 };
 
-// Our environment with DISPLAY and the marker set to `display`.
-Strings EnvironmentOn(const std::string& display, bool marked)
+// Our environment with these variables set as given.
+Strings EnvironmentWith(const std::vector<std::pair<std::string, std::string>>& settings)
 {
     std::vector<std::string> variables;
     for (char** variable = environ; *variable != nullptr; ++variable)
     {
         const std::string text = *variable;
-        if (text.rfind("DISPLAY=", 0) != 0 && text.rfind(std::string(DisplayVariable) + "=", 0) != 0)
+        const bool replaced =
+            std::any_of(settings.begin(), settings.end(),
+                        [&text](const auto& setting) { return text.rfind(setting.first + "=", 0) == 0; });
+        if (!replaced)
             variables.push_back(text);
     }
-    variables.push_back("DISPLAY=" + display);
-    if (marked)
-        variables.push_back(std::string(DisplayVariable) + "=" + display);
+    for (const auto& [name, value] : settings)
+        variables.push_back(name + "=" + value);
     return Strings(std::move(variables));
 }
 
@@ -271,9 +277,16 @@ void RunOnWindowManagersDisplay(wxSize screen)
     if (!display)
         GTEST_SKIP() << "Xvfb did not start";
 
+    // Its log and session files go to a folder of the test's, not the home.
+    const TemporaryFolder managersFiles;
+    const std::string files = managersFiles.Path().string();
     Child manager;
     const auto deadline = Clock::now() + StartDeadline;
-    bool runs = manager.Start(*openbox, Strings({*openbox}), EnvironmentOn(*display, false));
+    bool runs = manager.Start(*openbox, Strings({*openbox}),
+                              EnvironmentWith({{"DISPLAY", *display},
+                                               {"XDG_CACHE_HOME", files},
+                                               {"XDG_CONFIG_HOME", files},
+                                               {"XDG_DATA_HOME", files}}));
     while (runs && !WindowManagerRuns(*display))
     {
         if (manager.Ended() || Clock::now() >= deadline)
@@ -289,7 +302,7 @@ void RunOnWindowManagersDisplay(wxSize screen)
     Child run;
     ASSERT_TRUE(run.Start(
         self, Strings({self, std::string("--gtest_filter=") + test.test_suite_name() + "." + test.name()}),
-        EnvironmentOn(*display, true), -1, false));
+        EnvironmentWith({{"DISPLAY", *display}, {DisplayVariable, *display}}), -1, false));
     const auto ends = Clock::now() + ChildDeadline;
     std::optional<int> status;
     while (!(status = run.Ended()) && Clock::now() < ends)
