@@ -19,8 +19,10 @@ std::optional<int> DockingEdgeAt(const wxSize& client, const wxPoint& pointer);
 // (which a maximised frame has no room for).
 //
 // A floating bar's window stays above its frame. Its window is shown only
-// once the frame is: shown before it, as when the bars come back floating at
-// start, a window manager would not keep it above the frame.
+// once the frame is on the screen: mapped before it, as when the bars come
+// back floating at start, a window manager would not keep it above the
+// frame. A bar dropped however fast it was dragged docks or floats as its
+// drop point says, and one left floating lies wholly on the display.
 class BarDockingManager : public wxAuiManager
 {
 public:
@@ -28,14 +30,27 @@ public:
     // toolkit's manager reaches outside it.
     static constexpr int DockingReach = 40;
 
-    explicit BarDockingManager(wxWindow* frame = nullptr) : wxAuiManager(frame) {}
+    // The frame is managed from its making on, or from SetManagedWindow
+    // before it is first shown.
+    explicit BarDockingManager(wxWindow* frame = nullptr);
 
     wxAuiFloatingFrame* CreateFloatingFrame(wxWindow* parent, const wxAuiPaneInfo& pane) override;
+
+    // Whether the frame has been shown on the screen. Until the window
+    // manager has told the frame its borders, the frame reads as shown
+    // already, but has not been put on the screen: a floating bar's window
+    // put there first would stay below it.
+    bool FrameOnScreen() const { return frameOnScreen_; }
 
 protected:
     bool ProcessDockResult(wxAuiPaneInfo& target, const wxAuiPaneInfo& proposed) override;
     // Where the pointer is in the frame's client area.
     virtual wxPoint PointerInFrame() const;
+
+private:
+    void OnFrameShown(wxShowEvent& event);
+
+    bool frameOnScreen_ = false;
 };
 
 } // namespace platform

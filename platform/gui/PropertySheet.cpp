@@ -1,6 +1,9 @@
 #include "platform/gui/PropertySheet.h"
 
+#include "platform/gui/ScreenFit.h"
 #include "platform/gui/WxText.h"
+
+#include <wx/sizer.h>
 
 namespace platform
 {
@@ -15,6 +18,7 @@ PropertySheet::PropertySheet(wxWindow* parent, const std::string& caption)
 {
     CreateButtons(wxOK | wxCANCEL);
     GetBookCtrl()->Bind(wxEVT_BOOKCTRL_PAGE_CHANGING, &PropertySheet::OnPageChanging, this);
+    Bind(wxEVT_SHOW, &PropertySheet::OnShown, this);
     LayoutDialog();
 }
 
@@ -83,6 +87,27 @@ bool PropertySheet::TransferDataFromWindow()
         }
     }
     return true;
+}
+
+void PropertySheet::OnShown(wxShowEvent& event)
+{
+    event.Skip();
+    if (event.IsShown())
+        FitPages();
+}
+
+void PropertySheet::FitPages()
+{
+    const wxSize client = GetClientSize();
+    wxSize fitted = client;
+    fitted.IncTo(GetSizer()->GetMinSize());
+    fitted.DecTo(WorkArea(*this).GetSize() - (GetSize() - client));
+    if (fitted != client)
+    {
+        SetClientSize(fitted);
+        MoveOntoWorkArea(*this);
+    }
+    Layout();
 }
 
 void PropertySheet::OnPageChanging(wxBookCtrlEvent& event)

@@ -49,6 +49,11 @@ public:
     bool TransferDataFromWindow() override;
 
 private:
+    // Pages are added before the sheet opens, and a window manager takes its
+    // frame out of the size the sheet was given before it shows: as it
+    // shows, the sheet makes room for its pages again.
+    void OnShown(wxShowEvent& event);
+    void FitPages();
     void OnPageChanging(wxBookCtrlEvent& event);
 };
 

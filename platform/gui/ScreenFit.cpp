@@ -303,6 +303,14 @@ wxRect WorkArea(const wxWindow& window)
     return wxDisplay(static_cast<unsigned>(index)).GetClientArea();
 }
 
+void MoveOntoWorkArea(wxTopLevelWindow& window)
+{
+    const wxRect area = WorkArea(window);
+    const wxRect rect = window.GetRect();
+    if (!area.Contains(rect))
+        window.Move(Inside(rect, area));
+}
+
 void PlaceAgainWhenFramed(wxTopLevelWindow& window, std::function<void()> place)
 {
     // The frame comes once: later sizes are the window's own or the user's.

@@ -64,6 +64,10 @@ std::optional<wxRect> NearestClearPlace(const wxRect& window, const wxRect& area
 // desktop's own panels.
 wxRect WorkArea(const wxWindow& window);
 
+// Moves the window, at the size it has, wholly inside that work area where
+// it lies partly off it.
+void MoveOntoWorkArea(wxTopLevelWindow& window);
+
 // Calls `place` again the first time a size change takes the window off its
 // display's work area: a window manager adds its caption and borders to a
 // window only once it shows it, which may push the window's foot off the

@@ -5,13 +5,18 @@
 #include "platform/gui/DockedToolBar.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/gui/GuiTesting.h"
+#include "tests/support/gui/WindowManagerDisplay.h"
+#include "tests/support/gui/WindowOnDisplay.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/aui/floatpane.h>
+#include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/uiaction.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -52,17 +57,18 @@ TEST(BarDockingTest, ABarDroppedNearAnEdgeInsideTheFrameDocksOnTheNearestEdge)
         EXPECT_EQ(DockingEdgeAt(client, pointer), edge) << pointer.x << ", " << pointer.y;
 }
 
-// The manager as a drag reaches it: the pointer stands where the test puts it.
+// The manager as a drag reaches it: the pointer stands where the test puts
+// it, or where it really is while the test puts it nowhere.
 class PointedManager final : public BarDockingManager
 {
 public:
     using BarDockingManager::BarDockingManager;
     using BarDockingManager::ProcessDockResult;
 
-    wxPoint pointer;
+    std::optional<wxPoint> pointer;
 
 protected:
-    wxPoint PointerInFrame() const override { return pointer; }
+    wxPoint PointerInFrame() const override { return pointer.value_or(BarDockingManager::PointerInFrame()); }
 };
 
 class BarDockingFrameTest : public ::testing::Test
@@ -151,6 +157,112 @@ TEST_F(BarDockingFrameTest, AFloatingBarsWindowWaitsForItsFrameAndStaysAboveIt)
     Pane().Show();
     manager_.Update();
     EXPECT_TRUE(floating->IsShown());
+}
+
+// Where the window manager stacks the window of that title: 0 at the
+// bottom; -1 while it does not manage it.
+int StackingPlace(const std::string& title)
+{
+    const std::vector<std::string> titles = platform::StackedWindowTitles();
+    const auto found = std::find(titles.begin(), titles.end(), title);
+    return found == titles.end() ? -1 : static_cast<int>(found - titles.begin());
+}
+
+// At start the bars come back before the frame shows, and the frame lays
+// them out again at every size it takes on the way to the screen (as the
+// program's frame does). Under a window manager the bar's window then
+// stands in front of the frame, and a click in the frame leaves it there.
+TEST_F(BarDockingFrameTest, ARestoredFloatingBarStandsInFrontOfItsFrameUnderAWindowManager)
+{
+    if (!platform::OnWindowManagersDisplay())
+        return platform::RunOnWindowManagersDisplay();
+    frame_->Bind(wxEVT_SIZE,
+                 [this](wxSizeEvent& event)
+                 {
+                     event.Skip();
+                     manager_.Update();
+                 });
+    Pane().Float().FloatingPosition(200, 200);
+    manager_.Update();
+    frame_->Show();
+
+    ASSERT_TRUE(platform::WaitFor([] { return StackingPlace("Bars") >= 0 && StackingPlace("Tools") >= 0; }))
+        << "the window manager never took both windows";
+    platform::SyncWithDisplayServer();
+    EXPECT_GT(StackingPlace("Tools"), StackingPlace("Bars"));
+
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(frame_->ClientToScreen(wxPoint(400, 400)));
+    mouse.MouseClick();
+    ASSERT_TRUE(platform::WaitFor([] { return platform::ActiveWindowTitle() == "Bars"; }));
+    platform::SyncWithDisplayServer();
+    EXPECT_GT(StackingPlace("Tools"), StackingPlace("Bars"));
+}
+
+// A bar floated in the middle of the maximised frame, in a window of its
+// own that the window manager has taken, and dragged by its caption as the
+// window manager moves it: in strides too long for the toolkit to take as a
+// drag, dropped with the pointer `dropX` pixels inside the frame's left
+// edge, half way down, held `grip` pixels inside the bar's window.
+class BarDraggedFastTest : public BarDockingFrameTest
+{
+protected:
+    // Whether the bar's window followed the pointer.
+    bool FloatAndDragFast(int dropX, int grip)
+    {
+        frame_->Maximize();
+        frame_->Show();
+        Pane().Float().FloatingPosition(500, 300).FloatingSize(260, 60);
+        manager_.Update();
+        if (!platform::WaitFor([this] { return frame_->IsMaximized() && platform::FramedWindowTitled("Tools"); }))
+            return false;
+        platform::SyncWithDisplayServer();
+        const wxPoint start = platform::FramedWindowTitled("Tools")->frame.GetPosition();
+        const wxPoint caption(start.x + grip, (start.y + platform::FramedWindowTitled("Tools")->client.y) / 2);
+        const wxPoint target = frame_->ClientToScreen(wxPoint(dropX, frame_->GetClientSize().y / 2));
+        const auto barAt = [] { return platform::FramedWindowTitled("Tools").value_or(platform::FramedWindow{}).frame; };
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(caption);
+        mouse.MouseDown();
+        constexpr int Strides = 5;
+        for (int stride = 1; stride <= Strides; ++stride)
+        {
+            const wxRect before = barAt();
+            mouse.MouseMove(caption + (target - caption) * stride / Strides);
+            platform::WaitFor([&] { return barAt() != before; }, 5000);
+        }
+        const bool followed = barAt().GetPosition() != start;
+        mouse.MouseUp();
+        return followed;
+    }
+};
+
+TEST_F(BarDraggedFastTest, DroppedWithinTheEdgeBandItDocksThere)
+{
+    if (!platform::OnWindowManagersDisplay())
+        return platform::RunOnWindowManagersDisplay();
+    ASSERT_TRUE(FloatAndDragFast(8, 30));
+    ASSERT_TRUE(platform::WaitFor([this] { return Pane().IsDocked(); })) << "still floating";
+    EXPECT_EQ(Pane().dock_direction, wxAUI_DOCK_LEFT);
+}
+
+// Held far inside the bar, dropped beyond the band: the bar's window would
+// stand partly off the display's left edge.
+TEST_F(BarDraggedFastTest, LeftFloatingItLiesWhollyOnTheDisplay)
+{
+    if (!platform::OnWindowManagersDisplay())
+        return platform::RunOnWindowManagersDisplay();
+    ASSERT_TRUE(FloatAndDragFast(60, 120));
+    const wxRect display = wxDisplay(0u).GetGeometry();
+    wxRect bar;
+    EXPECT_TRUE(platform::WaitFor(
+        [&]
+        {
+            bar = platform::FramedWindowTitled("Tools").value_or(platform::FramedWindow{}).frame;
+            return display.Contains(bar);
+        }))
+        << "left floating at (" << bar.x << ", " << bar.y << ")";
+    EXPECT_TRUE(Pane().IsFloating());
 }
 
 std::string ReadFixture(const std::string& name)

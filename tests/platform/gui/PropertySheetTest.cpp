@@ -2,12 +2,16 @@
 #include "platform/gui/ModalRunner.h"
 #include "tests/support/ScriptedHost.h"
 #include "tests/support/gui/GuiTesting.h"
+#include "tests/support/gui/WindowManagerDisplay.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/checkbox.h>
 #include <wx/display.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
+
+#include <algorithm>
 
 namespace platform
 {
@@ -129,6 +133,56 @@ TEST(PropertySheet, APageTallerThanTheDisplayKeepsItsWidth)
     EXPECT_LE(shown.x, field.x);
     EXPECT_GE(shown.GetRight(), field.GetRight()) << "the field is " << field.width << " wide, its page shows "
                                                   << shown.GetRight() - field.x + 1 << " of it";
+}
+
+// The pages are added before the sheet opens; a window manager then frames
+// it, and the frame's caption and borders must not come out of the room the
+// pages need: the last row shows whole, above the buttons.
+TEST(PropertySheet, OpensWithRoomForItsPagesInTheWindowManagersFrame)
+{
+    if (!OnWindowManagersDisplay())
+        return RunOnWindowManagersDisplay();
+    PropertySheet sheet(nullptr, "Edit Node");
+    auto* page = new PropertyPage(sheet.PageParent(), "Node");
+    auto* rows = new wxBoxSizer(wxVERTICAL);
+    for (int row = 0; row < 3; ++row)
+        rows->Add(new wxTextCtrl(page, wxID_ANY), 0, wxALL, 8);
+    auto* lock = new wxCheckBox(page, wxID_ANY, "Lock");
+    rows->Add(lock, 0, wxALL, 8);
+    page->SetSizerAndFit(rows);
+    sheet.AddPage(page);
+    wxRect shownLock;
+    wxRect shownPage;
+    wxRect ok;
+    const auto lockWhole = [&]
+    {
+        shownLock = lock->GetScreenRect();
+        shownPage = page->GetScreenRect();
+        ok = sheet.FindWindow(wxID_OK)->GetScreenRect();
+        return shownLock.height >= lock->GetBestSize().y && shownPage.Contains(shownLock) &&
+               shownLock.GetBottom() < ok.GetTop();
+    };
+    bool framed = false;
+    ScopedModalDriver driver(
+        [&](wxDialog& dialog)
+        {
+            framed = WaitFor(
+                []
+                {
+                    const std::vector<std::string> titles = StackedWindowTitles();
+                    return std::find(titles.begin(), titles.end(), "Edit Node") != titles.end();
+                });
+            SyncWithDisplayServer();
+            WaitFor(lockWhole);
+            return PressButton(dialog, wxID_CANCEL);
+        });
+
+    RunModal(sheet);
+    ASSERT_TRUE(framed) << "the window manager never took the sheet";
+    EXPECT_GE(shownLock.height, lock->GetBestSize().y) << "\"Lock\" shows as a sliver";
+    EXPECT_TRUE(shownPage.Contains(shownLock))
+        << "\"Lock\" ends at " << shownLock.GetBottom() << ", its page at " << shownPage.GetBottom();
+    EXPECT_LT(shownLock.GetBottom(), ok.GetTop());
 }
 
 } // namespace

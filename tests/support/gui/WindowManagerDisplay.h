@@ -1,0 +1,46 @@
+#pragma once
+
+#include <wx/gdicmn.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform
+{
+
+// Tests of what only a window manager does (the stacking of windows, the
+// frames it adds to them, moving a window by its caption) run on an X
+// server of their own with a window manager (openbox) on it. The toolkit
+// opens one display for the whole process, so such a test runs itself
+// again in a child process on that server:
+//
+//     if (!OnWindowManagersDisplay())
+//         return RunOnWindowManagersDisplay();
+//     ... the test itself ...
+//
+// The child's failures fail the test. Where no server or window manager can
+// be started, the test is skipped, saying why.
+bool OnWindowManagersDisplay();
+void RunOnWindowManagersDisplay(wxSize screen = wxSize(1280, 800));
+
+// On the window manager's display: the titles of the windows it manages,
+// from the bottom of its stacking order to the top.
+std::vector<std::string> StackedWindowTitles();
+
+// On the window manager's display: the title of the window it made active,
+// empty for none.
+std::string ActiveWindowTitle();
+
+// On the window manager's display: where the window of that title stands on
+// the screen as the server has it (the toolkit may tell a place asked for
+// and not yet taken), with the caption and borders the window manager put
+// around it. None while no such window is managed.
+struct FramedWindow
+{
+    wxRect client;
+    wxRect frame;
+};
+std::optional<FramedWindow> FramedWindowTitled(const std::string& title);
+
+} // namespace platform
