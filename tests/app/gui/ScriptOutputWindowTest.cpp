@@ -2,6 +2,7 @@
 
 #include "app/ScriptOutput.h"
 #include "tests/support/gui/GuiTesting.h"
+#include "tests/support/gui/PrivateDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -112,14 +113,13 @@ TEST_F(ScriptOutputWindowTest, NewLinesLeaveTheWindowWhereThePersonPutIt)
 // keyboard from the window being typed in.
 TEST_F(ScriptOutputWindowTest, NewLinesLeaveTheKeyboardWhereItIs)
 {
+    if (!platform::OnPrivateDisplay())
+        return platform::RunOnPrivateDisplay(platform::PrivateDisplay::Bare);
     auto* typing = new wxTextCtrl(main_, wxID_ANY);
     main_->Show();
     main_->Raise();
     typing->SetFocus();
-    // Another program on the display may hold the keyboard: then there is
-    // no focus of ours to keep.
-    if (!platform::WaitFor([typing] { return wxWindow::FindFocus() == typing; }, 2000))
-        GTEST_SKIP() << "the test window never had the keyboard";
+    ASSERT_TRUE(platform::WaitFor([typing] { return wxWindow::FindFocus() == typing; }));
 
     InstallScriptOutputWindow(*main_);
     ClearScriptOutput();
@@ -128,12 +128,8 @@ TEST_F(ScriptOutputWindowTest, NewLinesLeaveTheKeyboardWhereItIs)
         AppendScriptOutput(line);
         platform::PumpEvents();
     }
-    // Other programs on the display may take the keyboard meanwhile: then
-    // the program has no focus to tell of. Any window of ours that has it
-    // must be the one the person typed in.
-    platform::WaitFor([] { return wxWindow::FindFocus() != nullptr; }, 2000);
-    const wxWindow* focused = wxWindow::FindFocus();
-    EXPECT_TRUE(focused == nullptr || focused == typing);
+    platform::PumpEvents();
+    EXPECT_EQ(wxWindow::FindFocus(), typing);
     EXPECT_EQ(OutputText()->GetValue(), "first\nsecond\nthird\n");
 }
 

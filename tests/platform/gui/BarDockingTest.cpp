@@ -5,7 +5,7 @@
 #include "platform/gui/DockedToolBar.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/gui/GuiTesting.h"
-#include "tests/support/gui/WindowManagerDisplay.h"
+#include "tests/support/gui/PrivateDisplay.h"
 #include "tests/support/gui/WindowOnDisplay.h"
 
 #include <gtest/gtest.h>
@@ -174,8 +174,8 @@ int StackingPlace(const std::string& title)
 // stands in front of the frame, and a click in the frame leaves it there.
 TEST_F(BarDockingFrameTest, ARestoredFloatingBarStandsInFrontOfItsFrameUnderAWindowManager)
 {
-    if (!platform::OnWindowManagersDisplay())
-        return platform::RunOnWindowManagersDisplay();
+    if (!platform::OnPrivateDisplay())
+        return platform::RunOnPrivateDisplay(platform::PrivateDisplay::WithWindowManager);
     frame_->Bind(wxEVT_SIZE,
                  [this](wxSizeEvent& event)
                  {
@@ -239,8 +239,8 @@ protected:
 
 TEST_F(BarDraggedFastTest, DroppedWithinTheEdgeBandItDocksThere)
 {
-    if (!platform::OnWindowManagersDisplay())
-        return platform::RunOnWindowManagersDisplay();
+    if (!platform::OnPrivateDisplay())
+        return platform::RunOnPrivateDisplay(platform::PrivateDisplay::WithWindowManager);
     ASSERT_TRUE(FloatAndDragFast(8, 30));
     ASSERT_TRUE(platform::WaitFor([this] { return Pane().IsDocked(); })) << "still floating";
     EXPECT_EQ(Pane().dock_direction, wxAUI_DOCK_LEFT);
@@ -250,8 +250,8 @@ TEST_F(BarDraggedFastTest, DroppedWithinTheEdgeBandItDocksThere)
 // stand partly off the display's left edge.
 TEST_F(BarDraggedFastTest, LeftFloatingItLiesWhollyOnTheDisplay)
 {
-    if (!platform::OnWindowManagersDisplay())
-        return platform::RunOnWindowManagersDisplay();
+    if (!platform::OnPrivateDisplay())
+        return platform::RunOnPrivateDisplay(platform::PrivateDisplay::WithWindowManager);
     ASSERT_TRUE(FloatAndDragFast(60, 120));
     const wxRect display = wxDisplay(0u).GetGeometry();
     wxRect bar;

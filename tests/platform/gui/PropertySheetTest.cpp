@@ -2,7 +2,7 @@
 #include "platform/gui/ModalRunner.h"
 #include "tests/support/ScriptedHost.h"
 #include "tests/support/gui/GuiTesting.h"
-#include "tests/support/gui/WindowManagerDisplay.h"
+#include "tests/support/gui/PrivateDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -140,8 +140,8 @@ TEST(PropertySheet, APageTallerThanTheDisplayKeepsItsWidth)
 // pages need: the last row shows whole, above the buttons.
 TEST(PropertySheet, OpensWithRoomForItsPagesInTheWindowManagersFrame)
 {
-    if (!OnWindowManagersDisplay())
-        return RunOnWindowManagersDisplay();
+    if (!OnPrivateDisplay())
+        return RunOnPrivateDisplay(PrivateDisplay::WithWindowManager);
     PropertySheet sheet(nullptr, "Edit Node");
     auto* page = new PropertyPage(sheet.PageParent(), "Node");
     auto* rows = new wxBoxSizer(wxVERTICAL);

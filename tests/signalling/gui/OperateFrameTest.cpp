@@ -15,6 +15,7 @@
 #include "tests/support/RecordingView.h"
 #include "tests/support/ScriptedHost.h"
 #include "tests/support/gui/GuiTesting.h"
+#include "tests/support/gui/PrivateDisplay.h"
 #include "tests/support/gui/WindowOnDisplay.h"
 
 #include <gtest/gtest.h>
@@ -323,6 +324,8 @@ TEST_F(OperateFrameTest, ActivatingTheFoldedWindowOpensItAgain)
 // nothing.
 TEST_F(OperateFrameTest, LosingTheKeysFoldsTheWindowUnlessThePointerIsOverIt)
 {
+    if (!platform::OnPrivateDisplay())
+        return platform::RunOnPrivateDisplay(platform::PrivateDisplay::Bare);
     ManualTime time;
     frame_->OpenOperating(&view_);
     dOperateFrame* window = OpenWindow();
@@ -339,18 +342,16 @@ TEST_F(OperateFrameTest, LosingTheKeysFoldsTheWindowUnlessThePointerIsOverIt)
         return platform::WaitFor([&] { return !underPointer(); }, 5000);
     };
 
-    if (!moveAwayFromPointer())
-        GTEST_SKIP() << "the pointer follows the window";
+    ASSERT_TRUE(moveAwayFromPointer());
     Activate(*window, false);
     EXPECT_TRUE(platform::WaitFor(folded));
     Activate(*window, true);
     EXPECT_TRUE(platform::WaitFor([&] { return window->GetSize().y == opened; }));
 
-    // Another program may move the pointer meanwhile. Read at once: the
-    // display may give the window under the pointer the keys again.
+    // Read at once: the display may give the window under the pointer the
+    // keys again.
     window->Move(pointer - wxPoint(20, 20));
-    if (!platform::WaitFor(underPointer, 5000))
-        GTEST_SKIP() << "the pointer left the window";
+    ASSERT_TRUE(platform::WaitFor(underPointer, 5000));
     Activate(*window, false);
     EXPECT_EQ(window->GetSize().y, opened) << "folded under the pointer";
     time.clock.AdvanceMilliseconds(5000);
@@ -516,21 +517,11 @@ protected:
     }
 
     // The window takes the keys, as a click on it gives them; false when the
-    // display gives it none. Other programs' windows may take them
-    // meanwhile: it asks again now and then.
+    // display gives it none.
     static bool TakesTheKeys(wxTopLevelWindow& window)
     {
-        int polls = 0;
-        return platform::WaitFor(
-            [&]
-            {
-                if (WindowWithKeys() == &window)
-                    return true;
-                if (polls++ % 20 == 0)
-                    window.Raise();
-                return false;
-            },
-            5000);
+        window.Raise();
+        return platform::WaitFor([&] { return WindowWithKeys() == &window; });
     }
 
     // Where the keys went after the register had them: "the view", "the
@@ -557,21 +548,16 @@ protected:
 
 TEST_F(RegisterKeysTest, AfterSigningOnF9PausesTheLayoutAtOnce)
 {
+    if (!platform::OnPrivateDisplay())
+        return platform::RunOnPrivateDisplay(platform::PrivateDisplay::Bare);
     ASSERT_NE(register_, nullptr);
-    if (!TakesTheKeys(*register_))
-        GTEST_SKIP() << "the display gave the register no keys";
+    ASSERT_TRUE(TakesTheKeys(*register_));
     ClickTool(*register_, dOperateFrame::IdSignOn);
-    const std::string keys = WhereTheKeysWent();
-    if (keys == "elsewhere")
-        GTEST_SKIP() << "another program took the keys";
-    ASSERT_EQ(keys, "the view");
+    ASSERT_EQ(WhereTheKeysWent(), "the view");
 
     view_.ClearRequests();
     wxUIActionSimulator().Char(WXK_F9);
-    const bool paused = platform::WaitFor([this] { return Requested("PauseSimulation"); });
-    if (!paused && WindowWithKeys() != main_)
-        GTEST_SKIP() << "another program took the keys";
-    EXPECT_TRUE(paused);
+    EXPECT_TRUE(platform::WaitFor([this] { return Requested("PauseSimulation"); }));
     EXPECT_TRUE(frame_->IsWorking());
     EXPECT_EQ(register_->GetGrid(1)->GetCellValue(0, cTrainRegister::Line), "Sign on");
     EXPECT_EQ(register_->GetGrid(1)->GetCellValue(0, cTrainRegister::AskedLineClearTime), "12:00");
@@ -579,6 +565,8 @@ TEST_F(RegisterKeysTest, AfterSigningOnF9PausesTheLayoutAtOnce)
 
 TEST_F(RegisterKeysTest, TheKeysGoBackToTheViewAfterEachCommandAndClick)
 {
+    if (!platform::OnPrivateDisplay())
+        return platform::RunOnPrivateDisplay(platform::PrivateDisplay::Bare);
     ASSERT_NE(register_, nullptr);
     frame_->AddRegisterEntry(true, "1A01");
     struct Step
@@ -605,13 +593,9 @@ TEST_F(RegisterKeysTest, TheKeysGoBackToTheViewAfterEachCommandAndClick)
     };
     for (const Step& step : steps)
     {
-        if (!TakesTheKeys(*register_))
-            GTEST_SKIP() << "the display gave the register no keys";
+        ASSERT_TRUE(TakesTheKeys(*register_)) << step.what;
         step.act();
-        const std::string keys = WhereTheKeysWent();
-        if (keys == "elsewhere")
-            GTEST_SKIP() << "another program took the keys";
-        EXPECT_EQ(keys, "the view") << step.what;
+        EXPECT_EQ(WhereTheKeysWent(), "the view") << step.what;
     }
 }
 
@@ -619,6 +603,8 @@ TEST_F(RegisterKeysTest, TheKeysGoBackToTheViewAfterEachCommandAndClick)
 // opens and the keys stay with the view.
 TEST_F(RegisterKeysTest, ABellOpensTheRegisterAndLeavesTheKeysWithTheView)
 {
+    if (!platform::OnPrivateDisplay())
+        return platform::RunOnPrivateDisplay(platform::PrivateDisplay::Bare);
     ASSERT_NE(register_, nullptr);
     ManualTime time;
     frame_->SetBlockCount(1);
@@ -627,17 +613,13 @@ TEST_F(RegisterKeysTest, ABellOpensTheRegisterAndLeavesTheKeysWithTheView)
     time.clock.AdvanceMilliseconds(6000);
     register_->AutoShrink(true);
     ASSERT_TRUE(platform::WaitFor([this] { return register_->GetSize().y == WindowShrink::FoldedHeight; }));
-    if (!TakesTheKeys(*main_))
-        GTEST_SKIP() << "the display gave the view no keys";
+    ASSERT_TRUE(TakesTheKeys(*main_));
 
     frame_->RingBlockBell(1, "1");
     platform::SyncWithDisplayServer();
     platform::SyncWithDisplayServer();
     EXPECT_GT(register_->GetSize().y, WindowShrink::FoldedHeight);
-    const wxWindow* keys = WindowWithKeys();
-    if (keys == nullptr)
-        GTEST_SKIP() << "another program took the keys";
-    EXPECT_EQ(keys, main_) << "the register took them";
+    EXPECT_EQ(WindowWithKeys(), main_) << "the register took them";
 }
 
 // A line with a signal at its end, the register open over a window of the

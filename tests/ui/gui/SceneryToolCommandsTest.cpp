@@ -9,6 +9,7 @@
 #include "terrain/gui/SprayGunDialog.h"
 #include "tests/support/ScriptedHost.h"
 #include "tests/support/gui/GuiTesting.h"
+#include "tests/support/gui/PrivateDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -137,8 +138,9 @@ TEST_F(SceneryToolCommandsTest, CreateFenceMakesItsWindowOnceAndTheWindowGivesTh
 
 TEST_F(SceneryToolCommandsTest, TheElevationPromptShowsItsHeightAndGivesTheOneEntered)
 {
+    if (!platform::OnPrivateDisplay())
+        return platform::RunOnPrivateDisplay(platform::PrivateDisplay::Bare);
     std::string title, shown;
-    bool focusGiven = false;
     bool typedAtOnce = false;
     long selectedFrom = -1, selectedTo = -1;
     bool enterPressesOk = false;
@@ -148,10 +150,7 @@ TEST_F(SceneryToolCommandsTest, TheElevationPromptShowsItsHeightAndGivesTheOneEn
             wxTextCtrl& field = Edit(dialog, dEelvation::IdElevation);
             title = dialog.GetTitle().ToStdString();
             shown = field.GetValue().ToStdString();
-            // Other programs on the display may hold the keyboard: then
-            // the program has no focus to tell of.
-            focusGiven = platform::WaitFor([] { return wxWindow::FindFocus() != nullptr; }, 2000);
-            typedAtOnce = wxWindow::FindFocus() == &field;
+            typedAtOnce = platform::WaitFor([&field] { return wxWindow::FindFocus() == &field; });
             field.GetSelection(&selectedFrom, &selectedTo);
             const wxWindow* preset = dialog.GetDefaultItem();
             enterPressesOk = preset != nullptr && preset->GetId() == wxID_OK;
@@ -168,8 +167,6 @@ TEST_F(SceneryToolCommandsTest, TheElevationPromptShowsItsHeightAndGivesTheOneEn
     const platform::ScopedModalDriver cancel([](wxDialog&) { return wxID_CANCEL; });
     EXPECT_FALSE(AskElevation(nullptr, 4.5f));
 
-    if (!focusGiven)
-        GTEST_SKIP() << "the display gave the program no keyboard focus: where the keys go is not known";
     EXPECT_TRUE(typedAtOnce) << "the field has the keys";
 }
 

@@ -1,4 +1,4 @@
-#include "tests/support/gui/WindowManagerDisplay.h"
+#include "tests/support/gui/PrivateDisplay.h"
 
 #include "tests/support/TemporaryFolder.h"
 
@@ -34,9 +34,8 @@ namespace platform
 namespace
 {
 
-// Names the display a parent test made for its child, with the window
-// manager on it.
-constexpr const char* DisplayVariable = "VIREON_WINDOW_MANAGER_DISPLAY";
+// Names the display a parent test made for its child.
+constexpr const char* DisplayVariable = "VIREON_PRIVATE_DISPLAY";
 
 // Generous: the suite runs in parallel on busy machines, and a server that
 // starts slowly is no fault of the test.
@@ -258,18 +257,19 @@ std::string TitleOf(Display* display, Window window)
 
 } // namespace
 
-bool OnWindowManagersDisplay()
+bool OnPrivateDisplay()
 {
     const char* made = std::getenv(DisplayVariable);
     const char* display = std::getenv("DISPLAY");
     return made != nullptr && display != nullptr && std::strcmp(made, display) == 0;
 }
 
-void RunOnWindowManagersDisplay(wxSize screen)
+void RunOnPrivateDisplay(PrivateDisplay kind, wxSize screen)
 {
+    const bool withManager = kind == PrivateDisplay::WithWindowManager;
     const std::optional<std::string> xvfb = FindOnPath("Xvfb");
     const std::optional<std::string> openbox = FindOnPath("openbox");
-    if (!xvfb || !openbox)
+    if (!xvfb || (withManager && !openbox))
         GTEST_SKIP() << "Xvfb and openbox are needed (scripts/setup installs them)";
 
     Child server;
@@ -281,21 +281,24 @@ void RunOnWindowManagersDisplay(wxSize screen)
     const TemporaryFolder managersFiles;
     const std::string files = managersFiles.Path().string();
     Child manager;
-    const auto deadline = Clock::now() + StartDeadline;
-    bool runs = manager.Start(*openbox, Strings({*openbox}),
-                              EnvironmentWith({{"DISPLAY", *display},
-                                               {"XDG_CACHE_HOME", files},
-                                               {"XDG_CONFIG_HOME", files},
-                                               {"XDG_DATA_HOME", files}}));
-    while (runs && !WindowManagerRuns(*display))
+    if (withManager)
     {
-        if (manager.Ended() || Clock::now() >= deadline)
-            runs = false;
-        else
-            std::this_thread::sleep_for(PollPause);
+        const auto deadline = Clock::now() + StartDeadline;
+        bool runs = manager.Start(*openbox, Strings({*openbox}),
+                                  EnvironmentWith({{"DISPLAY", *display},
+                                                   {"XDG_CACHE_HOME", files},
+                                                   {"XDG_CONFIG_HOME", files},
+                                                   {"XDG_DATA_HOME", files}}));
+        while (runs && !WindowManagerRuns(*display))
+        {
+            if (manager.Ended() || Clock::now() >= deadline)
+                runs = false;
+            else
+                std::this_thread::sleep_for(PollPause);
+        }
+        if (!runs)
+            GTEST_SKIP() << "openbox did not start on " << *display;
     }
-    if (!runs)
-        GTEST_SKIP() << "openbox did not start on " << *display;
 
     const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
@@ -308,7 +311,8 @@ void RunOnWindowManagersDisplay(wxSize screen)
     while (!(status = run.Ended()) && Clock::now() < ends)
         std::this_thread::sleep_for(PollPause);
     ASSERT_TRUE(status.has_value()) << "the test did not end on " << *display;
-    EXPECT_EQ(*status, 0) << "the test failed on " << *display << ", under openbox (its output is above)";
+    EXPECT_EQ(*status, 0) << "the test failed on " << *display << (withManager ? ", under openbox" : "")
+                          << " (its output is above)";
 }
 
 std::vector<std::string> StackedWindowTitles()

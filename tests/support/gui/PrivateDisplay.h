@@ -9,20 +9,29 @@
 namespace platform
 {
 
-// Tests of what only a window manager does (the stacking of windows, the
-// frames it adds to them, moving a window by its caption) run on an X
-// server of their own with a window manager (openbox) on it. The toolkit
-// opens one display for the whole process, so such a test runs itself
-// again in a child process on that server:
+// Some tests need an X server of their own:
+// - tests of what only a window manager does (the stacking of windows, the
+//   frames it adds to them, moving a window by its caption) run with a
+//   window manager (openbox) on it;
+// - tests of where the keys go run on a bare one: on the display the whole
+//   suite shares, the windows of the other test programs take the keyboard
+//   at any moment.
+// The toolkit opens one display for the whole process, so such a test runs
+// itself again in a child process on that server:
 //
-//     if (!OnWindowManagersDisplay())
-//         return RunOnWindowManagersDisplay();
+//     if (!OnPrivateDisplay())
+//         return RunOnPrivateDisplay(PrivateDisplay::WithWindowManager);
 //     ... the test itself ...
 //
 // The child's failures fail the test. Where no server or window manager can
 // be started, the test is skipped, saying why.
-bool OnWindowManagersDisplay();
-void RunOnWindowManagersDisplay(wxSize screen = wxSize(1280, 800));
+enum class PrivateDisplay
+{
+    Bare,
+    WithWindowManager,
+};
+bool OnPrivateDisplay();
+void RunOnPrivateDisplay(PrivateDisplay kind, wxSize screen = wxSize(1280, 800));
 
 // On the window manager's display: the titles of the windows it manages,
 // from the bottom of its stacking order to the top.
