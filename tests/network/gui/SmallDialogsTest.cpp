@@ -10,6 +10,7 @@
 #include "tests/support/RecordingView.h"
 #include "tests/support/ScriptedHost.h"
 #include "tests/support/gui/GuiTesting.h"
+#include "tests/support/gui/PrivateDisplay.h"
 #include "trains/Train.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,8 @@ TEST_F(SmallDialogsTest, EditTextSizesExcludeEachOtherAndAreOfferedOnlyWhenAsked
 
 TEST_F(SmallDialogsTest, EditLabelSetsTextAndAnEmptyTextRemovesTheLabel)
 {
+    if (!platform::OnPrivateDisplay())
+        return platform::RunOnPrivateDisplay(platform::PrivateDisplay::Bare);
     cCell* cell = document_->GetCell(1000.0f, 1000.0f, true);
     cell->SetLabel("Old");
     std::string shown;
@@ -82,11 +85,8 @@ TEST_F(SmallDialogsTest, EditLabelSetsTextAndAnEmptyTextRemovesTheLabel)
             [&](wxDialog& running)
             {
                 shown = TextField(running, dEditText::IdText).GetValue().utf8_string();
-                // Other programs on the display may hold the keyboard: then
-                // the program has no focus to tell of.
-                platform::WaitFor([] { return wxWindow::FindFocus() != nullptr; }, 2000);
-                const wxWindow* focused = wxWindow::FindFocus();
-                typedAtOnce = focused == nullptr || focused == &TextField(running, dEditText::IdText);
+                const wxWindow* text = &TextField(running, dEditText::IdText);
+                typedAtOnce = platform::WaitFor([text] { return wxWindow::FindFocus() == text; });
                 TextField(running, dEditText::IdText).SetValue("New");
                 return platform::PressButton(running, wxID_OK);
             });
