@@ -49,13 +49,18 @@ void CTrain::UpdateBodyLean(float dt)
         if (IsVehicleReversed())
             turn = -turn;
         turn = std::clamp(turn * 2.0 / dt, -MaxTurn, MaxTurn);
-        target = static_cast<float>((turn + 9.0 * target) / 10.0);
-        velocity = 0.98f * velocity + 0.02f * (target - lean);
-        lean += velocity;
-        if (next_ != nullptr)
-            velocity = Coupled(velocity, *this, *next_);
-        if (prev_ != nullptr)
-            velocity = Coupled(velocity, *this, *prev_);
+        // The body answers the turn once in each view tick, so that it
+        // sways alike whatever the length of the tick.
+        for (int tick = ViewTicksIn(dt); tick > 0; --tick)
+        {
+            target = static_cast<float>((turn + 9.0 * target) / 10.0);
+            velocity = 0.98f * velocity + 0.02f * (target - lean);
+            lean += velocity;
+            if (next_ != nullptr)
+                velocity = Coupled(velocity, *this, *next_);
+            if (prev_ != nullptr)
+                velocity = Coupled(velocity, *this, *prev_);
+        }
     }
     leanHeading_ = heading;
 }
