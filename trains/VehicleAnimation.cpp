@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace
 {
@@ -36,7 +37,8 @@ void MovePantograph(std::uint8_t& position, bool wanted)
 
 // Pantographs, doors and parameter 3 move by a step in each view tick: a
 // longer tick (running ahead) takes the view ticks it stands for one by one,
-// delays included, so that they end where the view's ticks leave them.
+// delays included, so that they end where the view's ticks leave them. A
+// view tick that changes nothing ends the tick: the rest would not either.
 
 void CTrain::UpdatePantographs(float dt, int stateCode)
 {
@@ -49,8 +51,16 @@ void CTrain::UpdatePantographs(float dt, int stateCode)
                                 ? static_cast<int>(vehicle->stock_->GetParam(PantographControlKey, 0.0f))
                                 : BothRaised;
         auto& wanted = vehicle->pantographWanted_;
+        float& decaying = vehicle->dynamics_.parameters[VehicleParam::Decaying];
+        const auto now = [vehicle, &decaying]
+        {
+            return std::tuple(vehicle->modelState_.level1, vehicle->modelState_.level2, decaying,
+                              vehicle->pantographWanted_, vehicle->pantographManual_,
+                              vehicle->pantographLowered_, vehicle->pantographDelay_);
+        };
         for (int n = 0; n < ticks; ++n)
         {
+            const auto before = now();
             if (vehicle->pantographDelay_ > 0.0f)
             {
                 vehicle->pantographDelay_ -= tick;
@@ -59,7 +69,6 @@ void CTrain::UpdatePantographs(float dt, int stateCode)
             {
                 MovePantograph(vehicle->modelState_.level1, wanted[0] != 0);
                 MovePantograph(vehicle->modelState_.level2, wanted[1] != 0);
-                float& decaying = vehicle->dynamics_.parameters[VehicleParam::Decaying];
                 decaying = decaying > DecayedBelow ? decaying - tick / ParameterDecay : 0.0f;
             }
 
@@ -97,6 +106,8 @@ void CTrain::UpdatePantographs(float dt, int stateCode)
             {
                 wanted[0] = 0;
             }
+            if (now() == before)
+                break;
         }
     }
 }
@@ -108,8 +119,11 @@ void CTrain::UpdateDoors(float dt, int stateCode)
     for (CTrain* vehicle = this; vehicle; vehicle = vehicle->next_)
     {
         float& position = vehicle->doorPosition_;
+        const auto now = [vehicle]
+        { return std::tuple(vehicle->doorPosition_, vehicle->doorSide_, vehicle->doorDelay_); };
         for (int n = 0; n < ticks; ++n)
         {
+            const auto before = now();
             if (vehicle->doorDelay_ > 0.0f)
             {
                 vehicle->doorDelay_ -= tick;
@@ -129,6 +143,8 @@ void CTrain::UpdateDoors(float dt, int stateCode)
             }
             if (stateCode >= 0 && stateCode <= 9)
                 vehicle->doorSide_ = {0, 0};
+            if (now() == before)
+                break;
         }
     }
 }
