@@ -261,11 +261,29 @@ void cRoundHouse::CheckDepartures()
     }
 }
 
-float cRoundHouse::TravelStep(float elapsedSeconds) const
+float cRoundHouse::TravelSpeed() const
 {
     const float along = std::abs(travelOffset_);
     const float factor = std::clamp(along * (roadLength_ - along) / 50.0f, 1.0f, 4.0f);
-    return elapsedSeconds * DriveSpeed * factor;
+    return DriveSpeed * factor;
+}
+
+bool cRoundHouse::DriveInRoad(CTrain& train, float distance, float sense, float& seconds)
+{
+    bool arrived = false;
+    while (!arrived && seconds > 0.0f)
+    {
+        float slice = std::min(seconds, ViewTickSeconds);
+        seconds -= slice;
+        float step = 0.0f;
+        arrived = TravelWithin(distance, TravelSpeed(), slice, step);
+        seconds += slice;
+        distance -= step;
+        travelOffset_ += sense * step;
+        MoveTrainAlong(train, heading_ + angle_, -sense * step);
+    }
+    PlaceTrainInRoad(currentRoad_);
+    return arrived;
 }
 
 void cRoundHouse::PlaceTrainInRoad(int road)
@@ -297,40 +315,50 @@ cRoundHouse::State cRoundHouse::ChooseLeavingTurn(CTrain& train) const
 
 void cRoundHouse::Tick(LayoutView* view, float elapsedSeconds)
 {
-    CheckDepartures();
-    if (currentRoad_ >= 0 && !roads_[currentRoad_])
+    // A state that ends within the tick hands the rest of it to the next,
+    // with the departure check between as at every tick.
+    bool moved = false;
+    float seconds = elapsedSeconds;
+    do
     {
-        state_ = Idle;
-        currentRoad_ = -1;
-    }
-    const float turn = elapsedSeconds * TurnSpeed;
-    CTrain* train = GetRoadTrain(currentRoad_);
-    // A state that moves a train cannot go on without it.
-    const bool moving =
-        state_ != Idle && state_ != Spare && state_ != TurningHome && state_ != LettingTrainClear;
-    if (moving && !train)
-    {
-        state_ = Idle;
-        currentRoad_ = -1;
-        return;
-    }
+        CheckDepartures();
+        if (currentRoad_ >= 0 && !roads_[currentRoad_])
+        {
+            state_ = Idle;
+            currentRoad_ = -1;
+        }
+        if (state_ == Idle || state_ == Spare)
+            break;
+        CTrain* train = GetRoadTrain(currentRoad_);
+        // A state that moves a train cannot go on without it.
+        if (!train && state_ != TurningHome && state_ != LettingTrainClear)
+        {
+            state_ = Idle;
+            currentRoad_ = -1;
+            break;
+        }
+        moved = Advance(train, seconds) || moved;
+    } while (seconds > 0.0f);
+    if (moved && view)
+        view->Repaint();
+}
 
+bool cRoundHouse::Advance(CTrain* train, float& seconds)
+{
     switch (state_)
     {
-    case Idle:
-    case Spare:
-        return;
     case TurningHome:
-        if (TurnTowards(angle_, 0.0f, turn))
+        if (TurnWithin(angle_, 0.0f, TurnSpeed, seconds))
             state_ = Idle;
-        break;
+        return true;
     case DrivingOnTable:
     {
-        const float step = elapsedSeconds * DriveSpeed;
+        float step = 0.0f;
+        const bool arrived = TravelWithin(travelOffset_, DriveSpeed, seconds, step);
         travelOffset_ -= step;
         MoveTrainAlong(*train, heading_, step);
         PlaceTrainInRoad(currentRoad_);
-        if (step > travelOffset_)
+        if (arrived)
         {
             travelOffset_ = 0.0f;
             timer_ = PauseSeconds;
@@ -338,44 +366,36 @@ void cRoundHouse::Tick(LayoutView* view, float elapsedSeconds)
             train->SetPantographs(0, 0.0f, 0);
             state_ = PausingOnTable;
         }
-        break;
+        return true;
     }
     case PausingOnTable:
-        timer_ -= elapsedSeconds;
-        if (timer_ < 0.0f)
+        if (WaitWithin(timer_, seconds))
         {
             state_ = TurningToRoad;
             angle_ = 0.0f;
         }
-        return;
+        return false;
     case TurningToRoad:
     {
         const float target = (currentRoad_ * spacing_ + alpha_) * DegreesToRadians;
-        const bool reached = std::abs(target - angle_) <= turn;
-        TurnTowards(angle_, target, turn);
+        const bool reached = TurnWithin(angle_, target, TurnSpeed, seconds);
         PlaceTrainInRoad(currentRoad_);
         if (reached)
         {
-            angle_ = target;
             train->SetPantographs(1, 0.0f, 0);
             timer_ = PauseSeconds;
             state_ = PausingAtRoad;
         }
-        break;
+        return true;
     }
     case PausingAtRoad:
-        timer_ -= elapsedSeconds;
-        if (timer_ < 0.0f)
+        if (WaitWithin(timer_, seconds))
             state_ = DrivingIntoRoad;
-        return;
+        return false;
     case DrivingIntoRoad:
     {
-        const float step = TravelStep(elapsedSeconds);
-        travelOffset_ -= step;
         train->SetLocation(platform::Format("%s %d", label_.c_str(), currentRoad_ + 1));
-        MoveTrainAlong(*train, heading_ + angle_, step);
-        PlaceTrainInRoad(currentRoad_);
-        if (travelOffset_ <= -roadLength_)
+        if (DriveInRoad(*train, travelOffset_ + roadLength_, -1.0f, seconds))
         {
             train->SetPantographs(0, 0.0f, 0);
             train->UnregisterFromTrack();
@@ -391,7 +411,7 @@ void cRoundHouse::Tick(LayoutView* view, float elapsedSeconds)
             timer_ = ParkedTimer;
             state_ = Idle;
         }
-        break;
+        return true;
     }
     case TurningToLeaver:
     {
@@ -402,70 +422,69 @@ void cRoundHouse::Tick(LayoutView* view, float elapsedSeconds)
         const float dx = centreX - x_;
         const float dy = centreY - y_;
         travelOffset_ = -std::hypot(dx, dy);
-        if (TurnTowards(angle_, std::atan2(dx, dy) - heading_, turn))
+        if (TurnWithin(angle_, std::atan2(dx, dy) - heading_, TurnSpeed, seconds))
         {
             timer_ = PauseSeconds;
             state_ = DrivingOutOfRoad;
         }
-        break;
+        return true;
     }
     case DrivingOutOfRoad:
     {
-        const float step = TravelStep(elapsedSeconds);
-        travelOffset_ += step;
-        MoveTrainAlong(*train, heading_ + angle_, -step);
-        PlaceTrainInRoad(currentRoad_);
-        if (travelOffset_ > -step)
+        if (DriveInRoad(*train, -travelOffset_, 1.0f, seconds))
         {
             state_ = ChooseLeavingTurn(*train);
             travelOffset_ = 0.0f;
             timer_ = PauseSeconds;
             train->SetPantographs(0, 0.0f, 0);
         }
-        break;
+        return true;
     }
     case TurningHalfRound:
-        timer_ -= elapsedSeconds;
-        if (timer_ >= 0.0f)
-            return;
-        angle_ += angle_ < 0.0f ? -turn : turn;
+    {
+        if (!WaitWithin(timer_, seconds))
+            return false;
+        // Away from 0, whichever way the table stands.
+        const bool turned = TurnWithin(angle_, angle_ < 0.0f ? -Pi : Pi, TurnSpeed, seconds);
         PlaceTrainInRoad(currentRoad_);
-        if (angle_ <= -Pi + turn || angle_ >= Pi - turn)
+        if (turned)
         {
             angle_ = Pi;
             state_ = HandingBack;
         }
-        break;
+        return true;
+    }
     case TurningBackToReverse:
-        timer_ -= elapsedSeconds;
-        if (timer_ >= 0.0f)
-            return;
-        TurnTowards(angle_, 0.0f, turn);
+    {
+        if (!WaitWithin(timer_, seconds))
+            return false;
+        const bool home = TurnWithin(angle_, 0.0f, TurnSpeed, seconds);
         PlaceTrainInRoad(currentRoad_);
-        if (std::abs(angle_) <= turn)
+        if (home)
         {
-            angle_ = 0.0f;
             train->Reverse();
             roads_[currentRoad_] = train->GetHead();
             state_ = HandingBack;
         }
-        break;
+        return true;
+    }
     case LettingTrainClear:
+        // Counted in ticks, each with the exit free.
         if (IsExitFree())
             timer_ -= 1.0f;
         if (timer_ < 1.0f)
             state_ = Idle;
-        return;
+        seconds = 0.0f;
+        return false;
     case HandingBack:
         HandBack();
-        break;
+        return true;
     default:
         state_ = Idle;
         currentRoad_ = -1;
-        return;
+        seconds = 0.0f;
+        return false;
     }
-    if (view)
-        view->Repaint();
 }
 
 void cRoundHouse::HandBack()

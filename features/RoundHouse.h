@@ -123,8 +123,19 @@ private:
     // the train.
     bool IsWayOutOpen(CTrain& train) const;
     void CheckDepartures();
-    // Metres this frame while driving into or out of a road.
-    float TravelStep(float elapsedSeconds) const;
+    // Metres a second while driving into or out of a road: slow at the
+    // table and at the road's end, faster between.
+    float TravelSpeed() const;
+    // Drives the served train along its road towards a point `distance`
+    // metres away, its travel offset changing by `sense` (-1 into the road,
+    // 1 out); the speed is taken afresh each view tick as it changes along
+    // the road. Answers whether the train gets there.
+    bool DriveInRoad(CTrain& train, float distance, float sense, float& seconds);
+    // Runs the current state within the `seconds` left of the tick, leaving
+    // in them what a state that ended did not need; answers whether the
+    // table or the train moved. `train` is the served road's, none only
+    // while the table turns home or the exit clears.
+    bool Advance(CTrain* train, float& seconds);
     // The state after a leaving train has reached the table: turned back to
     // reverse it, or half round.
     State ChooseLeavingTurn(CTrain& train) const;

@@ -4,6 +4,7 @@
 #include "network/Node.h"
 #include "trains/Train.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -97,6 +98,45 @@ bool TurnTowards(float& angle, float target, float step)
     }
     angle += angle < target ? step : -step;
     return false;
+}
+
+bool TravelWithin(float distance, float speed, float& seconds, float& step)
+{
+    const float needed = distance > 0.0f ? distance / speed : 0.0f;
+    if (needed > seconds)
+    {
+        step = seconds * speed;
+        seconds = 0.0f;
+        return false;
+    }
+    step = std::max(distance, 0.0f);
+    seconds -= needed;
+    return true;
+}
+
+bool TurnWithin(float& angle, float target, float rate, float& seconds)
+{
+    const float needed = std::abs(target - angle) / rate;
+    if (!TurnTowards(angle, target, seconds * rate))
+    {
+        seconds = 0.0f;
+        return false;
+    }
+    seconds = std::max(seconds - needed, 0.0f);
+    return true;
+}
+
+bool WaitWithin(float& timer, float& seconds)
+{
+    timer -= seconds;
+    if (timer >= 0.0f)
+    {
+        seconds = 0.0f;
+        return false;
+    }
+    // A timer that ran out on an earlier tick leaves the whole tick.
+    seconds = std::min(seconds, -timer);
+    return true;
 }
 
 void LeaveNodeLinks(CTrain& vehicle, cNode* node)

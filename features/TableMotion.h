@@ -21,6 +21,23 @@ void MoveTrainAlong(CTrain& head, double angle, float step);
 // Answers whether the target has been reached.
 bool TurnTowards(float& angle, float target, float step);
 
+// Each stage of a table's work (a drive, a pause, a turn) runs within the
+// `seconds` left of the tick and takes only the time it needs: a stage that
+// ends answers true and leaves the rest of the tick in `seconds` for the
+// next stage, so that a long tick (running ahead) moves the table and its
+// train as the view's short ticks do. A stage that goes on takes the whole
+// tick and leaves `seconds` at 0.
+
+// A train travels towards a point `distance` metres ahead at `speed`
+// metres a second; `step` is how far it goes.
+bool TravelWithin(float distance, float speed, float& seconds, float& step);
+
+// Turns `angle` towards `target` at `rate` radians a second.
+bool TurnWithin(float& angle, float target, float rate, float& seconds);
+
+// Runs `timer` (seconds) down until it falls below 0.
+bool WaitWithin(float& timer, float& seconds);
+
 // Takes the vehicle off the track and out of the occupants of every link at
 // both ends of `node`, where a train handed back stands.
 void LeaveNodeLinks(CTrain& vehicle, cNode* node);

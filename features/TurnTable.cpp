@@ -8,6 +8,7 @@
 #include "network/Node.h"
 #include "trains/Train.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -77,55 +78,58 @@ void cTurnTable::OnLookAhead(float x, float y, CTrain* train, int upDown, const 
 
 void cTurnTable::Tick(LayoutView* view, float elapsedSeconds)
 {
-    if (!train_)
-        return;
-    const float turn = elapsedSeconds * TurnSpeed;
-    switch (state_)
+    constexpr float Pi = std::numbers::pi_v<float>;
+    // A stage that ends within the tick hands the rest of it to the next.
+    bool moved = false;
+    for (float seconds = elapsedSeconds; train_ && seconds > 0.0f;)
     {
-    case DrivingOn:
-    {
-        const float step = elapsedSeconds * DriveSpeed;
-        travelOffset_ -= step;
-        MoveTrainAlong(*train_, heading_, step);
-        PlaceTrainOnTable();
-        if (step > travelOffset_)
+        switch (state_)
         {
-            travelOffset_ = 0.0f;
-            state_ = Pausing;
-            timer_ = PauseSeconds;
+        case DrivingOn:
+        {
+            float step = 0.0f;
+            const bool arrived = TravelWithin(travelOffset_, DriveSpeed, seconds, step);
+            travelOffset_ -= step;
+            MoveTrainAlong(*train_, heading_, step);
+            PlaceTrainOnTable();
+            moved = true;
+            if (arrived)
+            {
+                travelOffset_ = 0.0f;
+                state_ = Pausing;
+                timer_ = PauseSeconds;
+            }
+            break;
         }
-        break;
+        case Pausing:
+            if (WaitWithin(timer_, seconds))
+                state_ = angle_ > Pi / 2.0f ? TurningToWhole : TurningToHalf;
+            break;
+        case TurningToHalf:
+        case TurningToWhole:
+        {
+            // Always round the same way: a table already past its end is there.
+            const float end = std::max(state_ == TurningToHalf ? Pi : 2.0f * Pi, angle_);
+            const bool turned = TurnWithin(angle_, end, TurnSpeed, seconds);
+            PlaceTrainOnTable();
+            moved = true;
+            if (turned)
+            {
+                angle_ = state_ == TurningToHalf ? Pi : 0.0f;
+                state_ = HandingBack;
+            }
+            break;
+        }
+        case HandingBack:
+            HandBack();
+            moved = true;
+            break;
+        default:
+            seconds = 0.0f;
+            break;
+        }
     }
-    case Pausing:
-        timer_ -= elapsedSeconds;
-        if (timer_ < 0.0f)
-            state_ = angle_ > std::numbers::pi_v<float> / 2.0f ? TurningToWhole : TurningToHalf;
-        return;
-    case TurningToHalf:
-        angle_ += turn;
-        PlaceTrainOnTable();
-        if (angle_ >= std::numbers::pi_v<float>)
-        {
-            angle_ = std::numbers::pi_v<float>;
-            state_ = HandingBack;
-        }
-        break;
-    case TurningToWhole:
-        angle_ += turn;
-        PlaceTrainOnTable();
-        if (angle_ >= 2.0f * std::numbers::pi_v<float>)
-        {
-            angle_ = 0.0f;
-            state_ = HandingBack;
-        }
-        break;
-    case HandingBack:
-        HandBack();
-        break;
-    default:
-        return;
-    }
-    if (view)
+    if (moved && view)
         view->Repaint();
 }
 

@@ -1,6 +1,7 @@
 #include "trains/Train.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -49,13 +50,22 @@ void CTrain::UpdateBodyLean(float dt)
         if (IsVehicleReversed())
             turn = -turn;
         turn = std::clamp(turn * 2.0 / dt, -MaxTurn, MaxTurn);
-        target = static_cast<float>((turn + 9.0 * target) / 10.0);
-        velocity = 0.98f * velocity + 0.02f * (target - lean);
-        lean += velocity;
-        if (next_ != nullptr)
-            velocity = Coupled(velocity, *this, *next_);
-        if (prev_ != nullptr)
-            velocity = Coupled(velocity, *this, *prev_);
+        // The body answers the turn once in each view tick, so that it
+        // sways alike whatever the length of the tick; once at rest in the
+        // turn it stays so.
+        for (int tick = ViewTicksIn(dt); tick > 0; --tick)
+        {
+            const std::array<float, 3> before{lean, target, velocity};
+            target = static_cast<float>((turn + 9.0 * target) / 10.0);
+            velocity = 0.98f * velocity + 0.02f * (target - lean);
+            lean += velocity;
+            if (next_ != nullptr)
+                velocity = Coupled(velocity, *this, *next_);
+            if (prev_ != nullptr)
+                velocity = Coupled(velocity, *this, *prev_);
+            if (before == std::array<float, 3>{lean, target, velocity})
+                break;
+        }
     }
     leanHeading_ = heading;
 }

@@ -557,7 +557,7 @@ void TrainSound::PlaceSlots(const TrainSoundInputs& in, SoundSlots& device)
 
 void TrainSound::Play(TrainSoundKind kind, bool loop, TrainSoundInputs& in, SoundSlots& device)
 {
-    if (in.roadVehicle || !in.soundOn || !device.SoundEnabled() || !Audible(in))
+    if (in.runningAhead || in.roadVehicle || !in.soundOn || !device.SoundEnabled() || !Audible(in))
         return;
     const cXmlNode* section = in.section;
     const auto value = [section](std::string_view name)
@@ -628,6 +628,8 @@ void TrainSound::StopHorn(SoundSlots* device)
 
 void TrainSound::SoundHorn(TrainSoundInputs& in, SoundSlots* device)
 {
+    if (in.runningAhead)
+        return;
     if (device)
         Play(TrainSoundKind::Horn, false, in, *device);
     else

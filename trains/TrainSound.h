@@ -55,6 +55,9 @@ struct TrainSoundInputs
     // The view rides in this vehicle's cab / follows this train.
     bool inCab = false;
     bool followed = false;
+    // The view runs the simulation ahead: what happens meanwhile is not
+    // heard, then or afterwards.
+    bool runningAhead = false;
     // Percent of darkness under the vehicle: tunnels are above 25.
     int darkness = 0;
 };
@@ -97,9 +100,11 @@ public:
 
     // One tick of this vehicle's sound. Without a device nothing happens.
     void Update(float dt, TrainSoundInputs& in, platform::sound::SoundSlots* device);
-    // Plays a one-shot (or looping) sound of the vehicle.
+    // Plays a one-shot (or looping) sound of the vehicle; nothing while the
+    // view runs ahead.
     void Play(TrainSoundKind kind, bool loop, TrainSoundInputs& in, platform::sound::SoundSlots& device);
-    // Without a device the horn sounds on the next update.
+    // Without a device the horn sounds on the next update. Asked for while
+    // the view runs ahead, it never sounds.
     void SoundHorn(TrainSoundInputs& in, platform::sound::SoundSlots* device);
     bool IsHornRequested() const { return hornRequest_; }
     // The horn started and has not been stopped since.

@@ -68,6 +68,7 @@ TrainSoundInputs CTrain::SoundInputs(LayoutView* view)
         CTrain* followed = view->GetFollowedTrain();
         in.followed = followed != nullptr && followed->GetHead() == head;
         in.inCab = followed == this && view->IsCabCamera();
+        in.runningAhead = view->IsFastForwarding();
     }
     return in;
 }

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace
 {
@@ -36,9 +37,15 @@ protected:
     CTrain* ParkedIn(int road, std::initializer_list<const char*> stocks, const std::string& route,
                      float distance = 15.0f)
     {
-        const double direction = house_->GetRoadDirection(road);
-        const float midX = centre_->GetX() + static_cast<float>(std::sin(direction)) * distance;
-        const float midY = centre_->GetY() + static_cast<float>(std::cos(direction)) * distance;
+        return ParkedIn(*house_, *centre_, road, stocks, route, distance);
+    }
+
+    CTrain* ParkedIn(const cRoundHouse& house, const cNode& centre, int road,
+                     std::initializer_list<const char*> stocks, const std::string& route, float distance)
+    {
+        const double direction = house.GetRoadDirection(road);
+        const float midX = centre.GetX() + static_cast<float>(std::sin(direction)) * distance;
+        const float midY = centre.GetY() + static_cast<float>(std::cos(direction)) * distance;
         CTrain* train = Consist(stocks, midX, midY, 1, route);
         train->SetEndPoint(0, midX, midY);
         train->SetEndPoint(1, midX, midY);
@@ -202,6 +209,47 @@ TEST_F(RoundHouseTest, ASteamLocomotiveLeavesFunnelFirstUnlessItsRouteIsAnExcept
         EXPECT_EQ(FramesUntil([this] { Step(); }, [this] { return house_->GetState() == cRoundHouse::Idle; }),
                   30);
         Document().DeleteAllTrains();
+    }
+}
+
+TEST_F(RoundHouseTest, SecondLongTicksBringATrainOutAsTheViewsTicksDo)
+{
+    // A second roundhouse for the run ahead, on a line of its own.
+    const std::vector<cNode*> aheadLine = Line(Base + 1000.0f, Base + 100.0f, 3);
+    auto* ahead = new cRoundHouse(&Document());
+    ahead->SetPosition(aheadLine[0]->GetX(), aheadLine[0]->GetY());
+    aheadLine[0]->AddFeature(ahead);
+
+    // The table's angle and the train's travel offset at every whole second
+    // until the train is handed back, out of the road and turned back round.
+    struct Second
+    {
+        float angle;
+        float offset;
+    };
+    const auto leave = [this](cRoundHouse& house, const cNode& centre, float tick)
+    {
+        CTrain* train = ParkedIn(house, centre, 3, {"Loco", "Tender"}, "local", 15.0f);
+        house.Connect();
+        train->SetStateCode(0);
+        std::vector<Second> seconds;
+        while (house.GetState() != cRoundHouse::LettingTrainClear && seconds.size() < 200)
+        {
+            for (auto n = std::lround(1.0f / tick); n > 0; --n)
+                house.Tick(&view_, tick);
+            seconds.push_back({house.GetAngle(), house.GetTravelOffset()});
+        }
+        EXPECT_EQ(train->GetHead()->GetStateCode(), 15) << "handed back";
+        return seconds;
+    };
+    const std::vector<Second> watched = leave(*house_, *centre_, ViewTickSeconds);
+    const std::vector<Second> runAhead = leave(*ahead, *aheadLine[0], 1.0f);
+    ASSERT_EQ(runAhead.size(), watched.size()) << "handed back in the same second";
+    for (std::size_t second = 0; second < watched.size(); ++second)
+    {
+        SCOPED_TRACE(second + 1);
+        EXPECT_NEAR(runAhead[second].angle, watched[second].angle, 0.01f);
+        EXPECT_NEAR(runAhead[second].offset, watched[second].offset, 0.01f);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace
 {
@@ -71,6 +72,48 @@ TEST_F(TurnTableTest, TheTrainIsDrivenToTheMiddleTurnedHalfRoundAndHandedBack)
     EXPECT_EQ(table_->GetTravelOffset(), 0.0f);
     EXPECT_GT(RunUntilIdle(), 0);
     EXPECT_EQ(table_->GetAngle(), 0.0f) << "on round in the same sense, back to 0";
+}
+
+TEST_F(TurnTableTest, SecondLongTicksTurnTheTrainAsTheViewsTicksDo)
+{
+    // A second table for the run ahead, on a line of its own.
+    const float aheadX = Base + 1000.0f;
+    auto* ahead = new cTurnTable(&Document());
+    ahead->SetPosition(aheadX, Base);
+    Line(aheadX, Base, 2)[0]->AddFeature(ahead);
+
+    // The table's angle and the train's travel offset at every whole second
+    // until the train is handed back.
+    struct Second
+    {
+        float angle;
+        float offset;
+    };
+    const auto turn = [this](cTurnTable& table, float x, float tick)
+    {
+        CTrain* train = Consist({"Loco", "Coach"}, x, Base, 1);
+        EXPECT_EQ(table.OnTrain(train, 1, 1, &view_), 1);
+        std::vector<Second> seconds;
+        while (table.GetTrain() && seconds.size() < 200)
+        {
+            for (auto n = std::lround(1.0f / tick); n > 0; --n)
+                table.Tick(&view_, tick);
+            seconds.push_back({table.GetAngle(), table.GetTravelOffset()});
+        }
+        EXPECT_EQ(train->GetStateCode(), 10) << "handed back";
+        return seconds;
+    };
+    const std::vector<Second> watched = turn(*table_, Base, ViewTickSeconds);
+    const std::vector<Second> runAhead = turn(*ahead, aheadX, 1.0f);
+    // 30 s driving on, 5 s at rest, 31.4 s turning.
+    EXPECT_EQ(watched.size(), 67u);
+    ASSERT_EQ(runAhead.size(), watched.size()) << "handed back in the same second";
+    for (std::size_t second = 0; second < watched.size(); ++second)
+    {
+        SCOPED_TRACE(second + 1);
+        EXPECT_NEAR(runAhead[second].angle, watched[second].angle, 0.01f);
+        EXPECT_NEAR(runAhead[second].offset, watched[second].offset, 0.01f);
+    }
 }
 
 TEST_F(TurnTableTest, TrainsTheTableIsNotForPassWithOnlyTheirLocationTold)

@@ -78,10 +78,10 @@ TEST(BodyLeanTest, ANeighboursSwayPullsTheBodyTheWayTheNeighbourFaces)
         rear->SetVehicleReversed(reversed);
         Lay(*front, 0.0f);
         Lay(*rear, 0.0f);
-        rear->UpdateBodyLean(0.1f);
+        rear->UpdateBodyLean(ViewTickSeconds);
         rear->GetModelState().tiltAngle = rear->GetModelState().angle2 = rear->GetModelState().angle3 = 0.0f;
         front->GetModelState().angle3 = 0.4f;
-        rear->UpdateBodyLean(0.1f);
+        rear->UpdateBodyLean(ViewTickSeconds);
         EXPECT_FLOAT_EQ(rear->GetModelState().angle3, reversed ? -0.1f : 0.1f);
     }
 }

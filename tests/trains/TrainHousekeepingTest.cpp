@@ -305,4 +305,28 @@ TEST_F(TrainHousekeepingTest, TheGuardWhistlesAsTheDoorsCloseAtTheEndOfTheWait)
     Document().RemoveView(&view);
 }
 
+TEST_F(TrainHousekeepingTest, AWaitEndingWhileTheViewRunsAheadIsNotHeardThenOrAfterwards)
+{
+    for (const bool runningAhead : {false, true})
+    {
+        SCOPED_TRACE(runningAhead ? "running ahead" : "watched");
+        RecordingSoundSlots sounds;
+        RecordingView view;
+        view.SetSoundSlots(&sounds);
+        view.SetFastForwarding(runningAhead);
+        Document().AddView(&view);
+        CTrain* train = AddTrain("Express");
+        train->SetDoors(1, 0, 0.0f);
+        train->SetStateCode(4);
+
+        // At 2 the doors close with the guard's whistle and the driver
+        // sounds the horn.
+        train->SecondTick(runningAhead);
+        train->SecondTick(runningAhead);
+        EXPECT_EQ(sounds.PlayCount("gwhistle.wav"), runningAhead ? 0 : 1);
+        EXPECT_EQ(train->IsHornPending(), !runningAhead);
+        Document().RemoveView(&view);
+    }
+}
+
 } // namespace

@@ -314,6 +314,28 @@ TEST_F(TrainSoundTest, StoppingTheHornCutsItShortAndDropsARequest)
     EXPECT_EQ(device_.PlayCount("horn.wav"), 1) << "the request was dropped";
 }
 
+TEST_F(TrainSoundTest, NothingIsHeardWhileTheViewRunsAheadNorLeftToSoundAfterwards)
+{
+    platform::ScriptedHost host;
+    UseSection("<sound><doorsopen>slide</doorsopen><doorsclose>slam</doorsclose>"
+               "<brakes release=\"hiss\" apply=\"squeak\"/></sound>");
+    in_.runningAhead = true;
+    in_.followed = true;
+    in_.awsAcknowledge = true;
+    for (int kind = 0; kind <= static_cast<int>(TrainSoundKind::Couple); ++kind)
+        sound_.Play(static_cast<TrainSoundKind>(kind), false, in_, device_);
+    sound_.SoundHorn(in_, &device_);
+    sound_.SoundHorn(in_, nullptr);
+    EXPECT_FALSE(sound_.IsHornRequested());
+    sound_.AwsIndication(true, in_, &device_);
+    EXPECT_TRUE(device_.GetPlayed().empty());
+    EXPECT_EQ(params_[22], 1.0f) << "the warning still counts up for the driver to cancel";
+
+    in_.runningAhead = false;
+    Update();
+    EXPECT_EQ(device_.PlayCount("horn.wav"), 0);
+}
+
 TEST_F(TrainSoundTest, AwsCautionLoopsUntilAcknowledgedWhereTheStockAsksForIt)
 {
     platform::ScriptedHost host;
