@@ -9,6 +9,7 @@
 #include "network/Node.h"
 #include "platform/core/Random.h"
 #include "platform/core/Strings.h"
+#include "trains/VehicleDynamics.h"
 #include "signalling/Signal.h"
 #include "trains/Train.h"
 #include "trains/TrainConditions.h"
@@ -469,9 +470,10 @@ bool cRoundHouse::Advance(CTrain* train, float& seconds)
         return true;
     }
     case LettingTrainClear:
-        // Counted in ticks, each with the exit free.
+        // Counted in view ticks, each with the exit free; a longer tick
+        // counts every view tick it stands for.
         if (IsExitFree())
-            timer_ -= 1.0f;
+            timer_ -= static_cast<float>(ViewTicksIn(seconds));
         if (timer_ < 1.0f)
             state_ = Idle;
         seconds = 0.0f;

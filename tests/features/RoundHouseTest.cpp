@@ -207,7 +207,8 @@ TEST_F(RoundHouseTest, ASteamLocomotiveLeavesFunnelFirstUnlessItsRouteIsAnExcept
         EXPECT_EQ(house_->GetState(), cRoundHouse::LettingTrainClear) << "the train stands on the way out";
         train->GetHead()->UnregisterFromTrack();
         EXPECT_EQ(FramesUntil([this] { Step(); }, [this] { return house_->GetState() == cRoundHouse::Idle; }),
-                  30);
+                  30 / ViewTicksIn(Frame))
+            << "30 view ticks with the exit free";
         Document().DeleteAllTrains();
     }
 }
@@ -240,6 +241,11 @@ TEST_F(RoundHouseTest, SecondLongTicksBringATrainOutAsTheViewsTicksDo)
             seconds.push_back({house.GetAngle(), house.GetTravelOffset()});
         }
         EXPECT_EQ(train->GetHead()->GetStateCode(), 15) << "handed back";
+        // Gone from the way out, the train frees the house within a second.
+        train->GetHead()->UnregisterFromTrack();
+        for (auto n = std::lround(1.0f / tick); n > 0; --n)
+            house.Tick(&view_, tick);
+        EXPECT_EQ(house.GetState(), cRoundHouse::Idle) << "free for the next train";
         return seconds;
     };
     const std::vector<Second> watched = leave(*house_, *centre_, ViewTickSeconds);
