@@ -393,7 +393,9 @@ void dOperateFrame::OnCellRightClick(wxGridEvent& event, int grid)
     if (frame_.GetRegister() == nullptr)
         return;
     const std::unique_ptr<wxMenu> menu = RowMenu(grid, event.GetRow());
-    grids_[grid]->PopupMenu(menu.get(), event.GetPosition());
+    // At the grid's left edge, level with the pointer.
+    wxGrid& clicked = *grids_[grid];
+    clicked.PopupMenu(menu.get(), wxPoint(0, clicked.ScreenToClient(wxGetMousePosition()).y));
 }
 
 void dOperateFrame::OnInstruction(int id)
