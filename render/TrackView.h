@@ -126,6 +126,7 @@ public:
     bool IsPaused() const override { return paused_; }
     bool IsSimulationRunning() const override { return !paused_; }
     bool IsFastForwarding() const override { return fastForwarding_; }
+    void EndRunAhead() override { fastForwarding_ = false; }
     void SetFastForwarding(bool on) { fastForwarding_ = on; }
     // "1x", "2x", "5x".
     void SetSpeedFactor(int factor) { speedFactor_ = factor; }
