@@ -203,6 +203,9 @@ public:
     void SetCabViewMode(int mode) { camera_.mode = static_cast<std::uint8_t>(mode); }
     void GetCameraPosition(float& x, float& height, float& y) const;
     void GetCameraTarget(float& x, float& height, float& y) const;
+    // The plan views look straight down: nothing on the ground lies behind
+    // their camera, however far from it.
+    bool LooksStraightDown() const;
     void GetCameraDistance(float& distance) const { distance = camera_.distance; }
     // The render origin all positions handed to the device are taken from.
     const std::array<float, 3>& GetRenderOrigin() const override { return renderOrigin_; }
