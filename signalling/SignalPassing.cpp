@@ -134,10 +134,11 @@ int cSignal::OnTrain(CTrain* train, int arriving, int upDown, LayoutView* view)
         {
             train->Halt(CabHoldState);
             train->SetStoppedSignalPos(x_, y_);
-            // The driver is told at once, and a run ahead ends with this
-            // tick: driven on regardless, the train would pass signal after
-            // signal at danger, each a box, faster than anyone could stop it.
-            if (view != nullptr && view->IsFastForwarding())
+            // Arriving, the driver is told at once, and a run ahead ends with
+            // this tick: driven on regardless, the train would pass signal
+            // after signal at danger, each a box, faster than anyone could
+            // stop it.
+            if (arriving != 0 && view != nullptr && view->IsFastForwarding())
                 view->EndRunAhead();
             return 1;
         }

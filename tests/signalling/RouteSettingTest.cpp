@@ -665,6 +665,10 @@ TEST_F(SignalPassingTest, ADriverStoppedAtDangerEndsARunAhead)
         RecordingView view;
         view.SetFastForwarding(true);
 
+        // Asked again while it stands there, the signal holds the train and
+        // tells no one.
+        EXPECT_EQ(signal->OnTrain(train, 0, 0, &view), c.cab && !c.clear ? 1 : 0);
+        EXPECT_TRUE(view.IsFastForwarding());
         EXPECT_EQ(signal->OnTrain(train, 1, 0, &view), c.cab && !c.clear ? 1 : 0);
         EXPECT_EQ(view.IsFastForwarding(), !c.runEnds);
         train->SetCabDialog(nullptr);
