@@ -54,6 +54,9 @@ public:
     virtual void RunSimulation() = 0;
     // Running the simulation ahead to a chosen time.
     virtual bool IsFastForwarding() const = 0;
+    // Ends a run ahead once the tick under way is done, as its Cancel does:
+    // something in that tick needs the person back at the controls.
+    virtual void EndRunAhead() = 0;
     // "Enable Pop-up alert boxes": alert features ask whether to jump to the
     // train instead of beeping.
     virtual bool IsAlertPopupsEnabled() const = 0;

@@ -66,6 +66,7 @@ void SignalPass::Render(CTrackView& view, const std::vector<cFeature*>& activeFe
     double toX = 0, toHeight = 0, toZ = 0;
     device->GetCameraTarget(toX, toHeight, toZ);
     context.viewDirection = std::atan2(toX - fromX, toZ - fromZ);
+    context.looksStraightDown = view.LooksStraightDown();
     context.viewDistance = DisplayRangesInForce.metres[DisplayRanges::Signals];
     context.cacheAwsRamps = Diagnostics::CacheAwsRamps;
     context.worldToScreen = [&view](double x, double y, double height, float& screenX, float& screenY)

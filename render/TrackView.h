@@ -126,6 +126,7 @@ public:
     bool IsPaused() const override { return paused_; }
     bool IsSimulationRunning() const override { return !paused_; }
     bool IsFastForwarding() const override { return fastForwarding_; }
+    void EndRunAhead() override { fastForwarding_ = false; }
     void SetFastForwarding(bool on) { fastForwarding_ = on; }
     // "1x", "2x", "5x".
     void SetSpeedFactor(int factor) { speedFactor_ = factor; }
@@ -202,6 +203,9 @@ public:
     void SetCabViewMode(int mode) { camera_.mode = static_cast<std::uint8_t>(mode); }
     void GetCameraPosition(float& x, float& height, float& y) const;
     void GetCameraTarget(float& x, float& height, float& y) const;
+    // The plan views look straight down: nothing on the ground lies behind
+    // their camera, however far from it.
+    bool LooksStraightDown() const;
     void GetCameraDistance(float& distance) const { distance = camera_.distance; }
     // The render origin all positions handed to the device are taken from.
     const std::array<float, 3>& GetRenderOrigin() const override { return renderOrigin_; }

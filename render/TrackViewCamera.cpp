@@ -317,6 +317,11 @@ void CTrackView::GetCameraTarget(float& x, float& height, float& y) const
     y = camera_.look[2];
 }
 
+bool CTrackView::LooksStraightDown() const
+{
+    return camera_.look[0] == 0.0f && camera_.look[2] == 0.0f && camera_.look[1] < 0.0f;
+}
+
 int CTrackView::ScreenToGround(int screenX, int screenY, float& x, float& y, float& height)
 {
     if (!device_)

@@ -380,7 +380,7 @@ void RenderTrain(CTrackView& view, CTrain& first, bool isPart)
         }
         const Attitude attitude = VehicleAttitude(*vehicle);
         bool visible = view.GetFollowedTrain() == vehicle && vehicle->GetPrevVehicle() == nullptr;
-        if (distance > FarRange)
+        if (distance > FarRange && !view.LooksStraightDown())
         {
             double tx = 0, ty = 0, tz = 0;
             device->GetCameraTarget(tx, ty, tz);

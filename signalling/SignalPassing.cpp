@@ -134,6 +134,12 @@ int cSignal::OnTrain(CTrain* train, int arriving, int upDown, LayoutView* view)
         {
             train->Halt(CabHoldState);
             train->SetStoppedSignalPos(x_, y_);
+            // Arriving, the driver is told at once, and a run ahead ends with
+            // this tick: driven on regardless, the train would pass signal
+            // after signal at danger, each a box, faster than anyone could
+            // stop it.
+            if (arriving != 0 && view != nullptr && view->IsFastForwarding())
+                view->EndRunAhead();
             return 1;
         }
         train->Halt(FirstHoldState + platform::ProgramRandom().Next() % HoldStates);

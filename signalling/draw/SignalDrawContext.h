@@ -25,6 +25,8 @@ struct SignalDrawContext
     // Bearing the camera looks along in the plan, as atan2 of the first and
     // third components of its target vector.
     double viewDirection = 0.0;
+    // The camera looks straight down, and has no signal behind it.
+    bool looksStraightDown = false;
     // Signals farther than this from the camera target are not drawn.
     double viewDistance = 0.0;
     // The screen point of a world point (x, height, y); false when it is off

@@ -80,7 +80,7 @@ void cSignal::Render(const SignalDrawContext& context)
     float screenY = 0.0f;
     if (!context.worldToScreen || !context.worldToScreen(x_, y_, height_, screenX, screenY))
         return;
-    if (distance > NearDistance)
+    if (distance > NearDistance && !context.looksStraightDown)
     {
         double off = std::atan2(dx, dy) - context.viewDirection;
         if (off > std::numbers::pi)

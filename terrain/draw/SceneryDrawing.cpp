@@ -75,6 +75,8 @@ void AddPositionCross(CTrackView& view, const cSceneryItem& item)
 // Whether an item farther than its model reaches lies behind the camera.
 bool IsBehindCamera(const cSceneryItem& item, const CTrackView& view, const xDirectX& device, double radius)
 {
+    if (view.LooksStraightDown())
+        return false;
     const auto& origin = view.GetRenderOrigin();
     const double dx = item.GetX() - origin[0];
     const double dy = item.GetY() - origin[2];

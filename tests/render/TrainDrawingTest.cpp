@@ -279,4 +279,23 @@ TEST_F(TrainDrawingViewTest, AnArticulatedVehicleDrawsEachPartWhereItStands)
     EXPECT_EQ(plain.GetLibraryEntry()->skinTexture, -3);
 }
 
+// A vehicle far behind the camera is not drawn; looking straight down, the
+// zoomed-out plan view has nothing behind it and draws the vehicle.
+TEST_F(TrainDrawingViewTest, OnlyAViewLookingAcrossTheGroundHasVehiclesBehindIt)
+{
+    folder_.Write("Stock/box.stk", "name Box\nmetric\nlength 800\n"
+                                   "fill -100 -400 100 100 -400 100 100 400 100 -100 400 100 200 0 0\n");
+    StockIndex.Load();
+    PlaceNorthbound(*Vehicle("Box"), X + 630.0f, Y, 8.0f);
+    Device().draws.clear();
+    DrawTrains(view, document);
+    EXPECT_TRUE(Device().draws.empty()) << "600 m behind a camera looking west";
+
+    view.SetViewCentre(X + 30.0f, Y, 0.0f);
+    view.SetCameraMode('5', 0, 0);
+    view.GetDevice()->SetOrthoProjection(2000.0);
+    DrawTrains(view, document);
+    EXPECT_FALSE(Device().draws.empty()) << "600 m east of the middle of the plan";
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include "tests/network/TrackNetworkFixture.h"
 #include "tests/support/RecordingView.h"
 #include "tests/support/ScriptedHost.h"
+#include "tests/trains/StandIns.h"
 
 #include <cmath>
 #include <cstdio>
@@ -635,6 +636,43 @@ TEST_F(SignalPassingTest, PassingASignalEndsAnotherSignalsPermissionAndTheWaitin
     EXPECT_EQ(train->GetAuthorisedSignal(), nullptr);
     EXPECT_EQ(train->GetStatusText(), "");
     EXPECT_EQ(train->GetFlags() & CTrain::PassAtDanger, 0);
+}
+
+// A driver in the cab stopped at danger is wanted back at the controls: a
+// run ahead ends. A train the layout drives is only held there.
+TEST_F(SignalPassingTest, ADriverStoppedAtDangerEndsARunAhead)
+{
+    struct Case
+    {
+        const char* name;
+        bool cab;
+        bool clear;
+        bool runEnds;
+    };
+    const Case cases[] = {
+        {"driven at danger", true, false, true},
+        {"driven past a clear signal", true, true, false},
+        {"not driven, at danger", false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<cNode*> line = Line(Base + 100.0f * static_cast<float>(&c - cases), Base, 3);
+        cSignal* signal = SignalAt(line[1], false);
+        signal->SetOn(!c.clear);
+        CTrain* train = TrainAt(line[1], 0.0f);
+        train->SetCabDialog(c.cab ? OpenCab() : nullptr);
+        RecordingView view;
+        view.SetFastForwarding(true);
+
+        // Asked again while it stands there, the signal holds the train and
+        // tells no one.
+        EXPECT_EQ(signal->OnTrain(train, 0, 0, &view), c.cab && !c.clear ? 1 : 0);
+        EXPECT_TRUE(view.IsFastForwarding());
+        EXPECT_EQ(signal->OnTrain(train, 1, 0, &view), c.cab && !c.clear ? 1 : 0);
+        EXPECT_EQ(view.IsFastForwarding(), !c.runEnds);
+        train->SetCabDialog(nullptr);
+    }
 }
 
 TEST_F(SignalPassingTest, ARefusedRouteTellsTheTrainWhyUntilItPassesASignal)

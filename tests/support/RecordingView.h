@@ -40,6 +40,7 @@ public:
     void RunSimulation() override { requests_.push_back("RunSimulation"); }
     bool IsFastForwarding() const override { return fastForwarding_; }
     void SetFastForwarding(bool fastForwarding) { fastForwarding_ = fastForwarding; }
+    void EndRunAhead() override { fastForwarding_ = false; }
     bool IsAlertPopupsEnabled() const override { return alertPopups_; }
     void SetAlertPopupsEnabled(bool enabled) { alertPopups_ = enabled; }
 

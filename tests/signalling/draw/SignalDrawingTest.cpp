@@ -72,12 +72,15 @@ TEST_F(SignalDrawingTest, HiddenFarBehindAndOffScreenSignalsAreNotDrawn)
         bool hidden;
         bool onScreen;
         bool drawn;
+        bool straightDown = false;
     };
     const Case cases[] = {
         {0.0f, 400.0f, false, true, true},
         // Behind the camera: near signals are drawn, far ones are not.
         {0.0f, -400.0f, false, true, true},
         {0.0f, -600.0f, false, true, false},
+        // A camera looking straight down has none behind it.
+        {0.0f, -600.0f, false, true, true, true},
         {600.0f, 0.1f, false, true, true},
         {0.0f, 1200.0f, false, true, false},
         {0.0f, 100.0f, true, true, false},
@@ -85,11 +88,13 @@ TEST_F(SignalDrawingTest, HiddenFarBehindAndOffScreenSignalsAreNotDrawn)
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y << (c.hidden ? " hidden" : "")
-                                        << (c.onScreen ? "" : " off screen"));
+        SCOPED_TRACE(testing::Message()
+                     << c.x << ", " << c.y << (c.hidden ? " hidden" : "") << (c.onScreen ? "" : " off screen")
+                     << (c.straightDown ? " looking down" : ""));
         cSignal* signal = AddSignal(Base + c.x, Base + c.y);
         signal->SetHidden(c.hidden);
         SignalDrawContext context = context_;
+        context.looksStraightDown = c.straightDown;
         if (!c.onScreen)
             context.worldToScreen = [](double, double, double, float&, float&) { return false; };
         signal->Render(context);

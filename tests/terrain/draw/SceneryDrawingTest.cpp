@@ -162,6 +162,23 @@ TEST_F(SceneryDrawingTest, FarItemsBehindTheCameraAreCulledAndNearOnesAreNot)
     }
 }
 
+// Looking straight down, the plan view has nothing behind it: zoomed out,
+// the items on every side of the middle of the picture are drawn.
+TEST_F(SceneryDrawingTest, ThePlanViewDrawsFarItemsOnEverySide)
+{
+    view.SetViewCentre(Base, Base, 0.0f);
+    view.SetCameraMode('5', 0, 0);
+    view.GetDevice()->SetOrthoProjection(1000.0);
+    for (const auto& [east, north] : {std::pair{0.0f, -150.0f}, {-149.0f, -20.0f}, {0.0f, 150.0f}})
+    {
+        SCOPED_TRACE(testing::Message() << east << ", " << north);
+        const std::unique_ptr<cSceneryItem> item = Item(east, north);
+        Device().draws.clear();
+        RenderSceneryItem(*item, view, *view.GetDevice(), true, false);
+        EXPECT_FALSE(Device().draws.empty());
+    }
+}
+
 TEST_F(SceneryDrawingTest, MarkersShowTheItemsCrossAndModelNameAndTreesOnlyBeep)
 {
     view.Options().showSceneryMarkers = 1;

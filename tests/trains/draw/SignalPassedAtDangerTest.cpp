@@ -1,10 +1,16 @@
 #include "tests/render/HeadlessTrackView.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/UnloadLibrary.h"
 #include "tests/trains/StandIns.h"
 
+#include "app/ApplicationVersion.h"
 #include "app/Cell.h"
+#include "library/LibraryLists.h"
 #include "network/Link.h"
 #include "network/Node.h"
+#include "signalling/Signal.h"
 #include "trains/Train.h"
+#include "trains/VehicleDynamics.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +117,80 @@ TEST_F(SignalPassedAtDangerTest, TheViewsTimerWaitsOutTheBox)
     EXPECT_GT(train->GetTrackDistance(), distanceWhileOpen);
     EXPECT_EQ(host.Messages().size(), 1u);
     train->SetCabDialog(nullptr);
+}
+
+// The starter library's Pacific and tender on a straight line north, its
+// cab open with the regulator wide and the brake off, and two controlled
+// signals ahead that no one clears.
+class DrivingPastSignalsAtDangerTest : public HeadlessTrackView
+{
+protected:
+    DrivingPastSignalsAtDangerTest()
+    {
+        ReadProgramVersion();
+        LoadLibraryLists();
+        constexpr float Base = 1000.0f;
+        constexpr float LinkLength = 50.0f;
+        std::vector<cNode*> line;
+        for (int i = 0; i <= 40; ++i)
+        {
+            auto* node = new cNode(&document, Base, Base + LinkLength * static_cast<float>(i));
+            node->SetHeading(0.0);
+            document.GetCell(node->GetX(), node->GetY(), true)->AddNode(node);
+            if (i > 0)
+                new cLink(&document, TrackLayingSettings{}, line.back(), node);
+            line.push_back(node);
+        }
+        train = document.AddTrain(
+            std::make_unique<CTrain>(&document, "Tallow Pacific", line[2]->GetX(), line[2]->GetY(), 0.0f));
+        auto* tender = new CTrain(&document, "Tallow Pacific Tender", line[2]->GetX(), line[2]->GetY(), 0.0f);
+        train->SetNextVehicle(tender);
+        tender->SetPrevVehicle(train);
+        train->UpdateConsistTotals();
+        EXPECT_TRUE(train->PutOnTrack(line[3]->GetX(), line[3]->GetY(), 10.0f));
+        int side = 0;
+        int slot = 0;
+        train->GetNodeSlots(side, slot);
+        for (const std::size_t at : {6u, 20u})
+        {
+            auto* signal = new cSignal(&document, line[at]->GetX(), line[at]->GetY());
+            signal->SetUpDn(side);
+            signal->SetControlled(true);
+            EXPECT_TRUE(signal->IsOn());
+        }
+        train->SetRunning();
+        train->SetCabDialog(OpenCab());
+        train->SetCabLever(CabControl::Power, 100);
+        train->SetCabLever(CabControl::Brake, 0);
+        train->SetSpeed(5.0f);
+        document.SetClock(12, 0, false);
+    }
+    ~DrivingPastSignalsAtDangerTest() override
+    {
+        train->SetCabDialog(nullptr);
+        document.OnNewDocument();
+        UnloadLibrary();
+        ProgramBuild = 0;
+    }
+
+    ScopedEnvironment home_{"VIREON_HOME", VIREON_PROGRAM_FOLDER};
+    CTrain* train = nullptr;
+};
+
+// Running ahead, the first signal the driver passes at danger ends the run
+// with its box: the person is back at the controls, the layout paused where
+// the train was stopped, and no second box comes.
+TEST_F(DrivingPastSignalsAtDangerTest, RunningAheadEndsAtTheFirstBox)
+{
+    view.RunAheadTo(12, 30);
+
+    EXPECT_EQ(host.Messages(), std::vector<std::string>{"Signal Passed At Danger"});
+    EXPECT_FALSE(view.IsFastForwarding());
+    EXPECT_TRUE(view.IsPaused());
+    std::uint8_t hour = 0, minute = 0, second = 0;
+    document.GetClockHMS(hour, minute, second);
+    EXPECT_EQ(hour, 12);
+    EXPECT_LT(minute, 2) << "the run went on past the signal";
 }
 
 } // namespace
