@@ -396,6 +396,8 @@ TEST_F(OperateFrameTest, LosingTheKeysFoldsTheWindowUnlessThePointerIsOverIt)
     time.clock.AdvanceMilliseconds(5000);
     window->AutoShrink(true);
     EXPECT_EQ(window->GetSize().y, opened);
+    // The pointer has gone over the view meanwhile.
+    ASSERT_TRUE(moveAwayFromPointer());
     time.clock.AdvanceMilliseconds(1000);
     window->AutoShrink(true);
     EXPECT_TRUE(platform::WaitFor(folded));
