@@ -31,10 +31,13 @@ void AddDeltaPathRow(wxDialog& dialog, wxFlexGridSizer& rows, const wxString& la
     rows.Add(new wxButton(&dialog, browseId, "Browse"));
 }
 
+// Enter in a path's field presses the action's button.
 wxSizer* DeltaButtons(wxDialog& dialog, const wxString& action)
 {
     auto* buttons = new wxStdDialogButtonSizer;
-    buttons->AddButton(new wxButton(&dialog, wxID_OK, action));
+    auto* act = new wxButton(&dialog, wxID_OK, action);
+    act->SetDefault();
+    buttons->AddButton(act);
     buttons->AddButton(new wxButton(&dialog, wxID_CANCEL, "Cancel"));
     buttons->Realize();
     return buttons;

@@ -33,7 +33,10 @@ dSavePosition::dSavePosition(wxWindow* parent) : ExchangeDialog(parent, wxID_ANY
     fields->AddSpacer(0);
 
     auto* buttons = new wxStdDialogButtonSizer;
-    buttons->AddButton(new wxButton(this, wxID_OK, "Save"));
+    // Enter in either field saves.
+    auto* save = new wxButton(this, wxID_OK, "Save");
+    save->SetDefault();
+    buttons->AddButton(save);
     buttons->AddButton(new wxButton(this, wxID_CANCEL, "Cancel"));
     buttons->Realize();
 

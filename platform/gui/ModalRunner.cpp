@@ -64,6 +64,7 @@ int RunModal(wxDialog& dialog)
     if (!drawnByToolkit)
     {
         FitToDisplay(dialog);
+        KeepPlaceWhenMapped(dialog);
     }
     if (!InstalledDriver())
     {

@@ -152,13 +152,13 @@ void FitToDisplay(wxTopLevelWindow& window)
     window.SetSize(wxRect(Inside(wxRect(place, size), area), size));
 }
 
-void ShowFitted(wxTopLevelWindow& window)
+void KeepPlaceWhenMapped(wxTopLevelWindow& window)
 {
-    FitToDisplay(window);
     const wxPoint place = window.GetPosition();
     // The window manager places the window before it hands it the focus: a
-    // move reported before then is the manager's, and is undone. A manager
-    // that leaves the window where it was asked to reports no move.
+    // move reported before then is the manager's, and is undone, the window
+    // kept on the display as large as it has become meanwhile. A manager that
+    // leaves the window where it was asked to reports no move.
     auto placing = std::make_shared<bool>(true);
     window.Bind(wxEVT_MOVE,
                 [&window, place, placing](wxMoveEvent& event)
@@ -167,7 +167,9 @@ void ShowFitted(wxTopLevelWindow& window)
                     if (!std::exchange(*placing, false))
                         return;
                     if (window.GetPosition() != place)
-                        window.CallAfter([&window, place] { window.Move(place); });
+                        window.CallAfter(
+                            [&window, place]
+                            { window.Move(Inside(wxRect(place, window.GetSize()), WorkArea(window))); });
                 });
     window.Bind(wxEVT_ACTIVATE,
                 [placing](wxActivateEvent& event)
@@ -175,6 +177,12 @@ void ShowFitted(wxTopLevelWindow& window)
                     event.Skip();
                     *placing = false;
                 });
+}
+
+void ShowFitted(wxTopLevelWindow& window)
+{
+    FitToDisplay(window);
+    KeepPlaceWhenMapped(window);
     window.Show();
 }
 

@@ -19,10 +19,14 @@ namespace platform
 // Call it where the window is about to be shown.
 void FitToDisplay(wxTopLevelWindow& window);
 
-// FitToDisplay, then shows the window there. A window manager may place a
-// window of its own accord as it maps it (a window opened again after one
-// of its kind closed lands in the corner), so the place is asked for again
-// once the window shows.
+// A window manager may place a window of its own accord as it maps it (a
+// window opened after another of the program's closed lands in the corner,
+// over the menus): the place the window has now is asked for again once it
+// shows. Call it just before the window shows.
+void KeepPlaceWhenMapped(wxTopLevelWindow& window);
+
+// FitToDisplay, then shows the window there, its place kept from the window
+// manager (KeepPlaceWhenMapped).
 void ShowFitted(wxTopLevelWindow& window);
 
 // FitToDisplay, then, when the window covers `covered` (a rectangle of the

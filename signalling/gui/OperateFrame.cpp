@@ -28,6 +28,8 @@ namespace
 {
 
 constexpr int RegisterWidth = 440;
+// How often the folded window looks whether the pointer is over it.
+constexpr int PointerWatchMilliseconds = 100;
 // A locked lever's balloon shows this long unless a click closes it first.
 constexpr int LockedTipMilliseconds = 2500;
 
@@ -166,6 +168,11 @@ dOperateFrame::dOperateFrame(wxWindow* parent, cLeverFrame& frame, LayoutView* v
         AutoShrink(false);
         event.Skip();
     });
+    pointerWatch_.SetOwner(this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        if (IsUnderPointer())
+            AutoShrink(false);
+    });
 }
 
 void dOperateFrame::OnTool(int id)
@@ -215,10 +222,21 @@ bool dOperateFrame::IsUnderPointer() const
 
 void dOperateFrame::SetHeight(int height)
 {
-    if (height == GetSize().y)
-        return;
-    SetSize(GetSize().x, height);
-    Refresh();
+    if (height != GetSize().y)
+    {
+        SetSize(GetSize().x, height);
+        Refresh();
+    }
+    FollowPointerWhileFolded(height);
+}
+
+void dOperateFrame::FollowPointerWhileFolded(int height)
+{
+    const bool folded = !detached_ && height <= WindowShrink::FoldedHeight;
+    if (folded && !pointerWatch_.IsRunning())
+        pointerWatch_.Start(PointerWatchMilliseconds);
+    else if (!folded && pointerWatch_.IsRunning())
+        pointerWatch_.Stop();
 }
 
 int dOperateFrame::StripHeight() const
@@ -284,6 +302,7 @@ void dOperateFrame::OnActivate(wxActivateEvent& event)
 void dOperateFrame::Detach()
 {
     detached_ = true;
+    pointerWatch_.Stop();
     strip_->Detach();
     Hide();
 }

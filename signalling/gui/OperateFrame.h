@@ -3,6 +3,7 @@
 #include "signalling/WindowShrink.h"
 
 #include <wx/frame.h>
+#include <wx/timer.h>
 
 #include <array>
 #include <memory>
@@ -78,6 +79,10 @@ private:
     // camera, once a command or a click of the window is done.
     void GiveKeysToView();
     bool IsUnderPointer() const;
+    // Folded (to `height`), the window opens again as the pointer comes over
+    // it, its caption and borders included: they are the window manager's,
+    // so the window hears of the pointer there only by looking where it is.
+    void FollowPointerWhileFolded(int height);
     void SetHeight(int height);
     // The height the strip of levers takes, its border included.
     int StripHeight() const;
@@ -102,4 +107,5 @@ private:
     std::string selectedTrain_;
     bool detached_ = false;
     WindowShrink shrink_;
+    wxTimer pointerWatch_;
 };

@@ -8,10 +8,12 @@
 #include "tests/support/ScriptedHost.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/gui/GuiTesting.h"
+#include "tests/support/gui/PrivateDisplay.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <filesystem>
 
@@ -38,6 +40,17 @@ protected:
     std::unique_ptr<cTrackDoc> document_ = cTrackDoc::MakeTemporary();
 };
 
+// A differential file that adds a node at (1200, 1300).
+std::string WriteDifferential(const std::filesystem::path& folder)
+{
+    const std::string differential = (folder / "change.trkd").string();
+    platform::ZipWriter zip(differential);
+    zip.AddBytes("change.trkd.xml",
+                 "<VireonDiff>\n<Node x=\"1200.00\" y=\"1300.00\" z=\"2.00\">\n</Node>\n</VireonDiff>\n", 0);
+    zip.Close();
+    return differential;
+}
+
 TEST_F(DifferentialDialogsTest, SaveOffersTheLastReferenceAndWritesAgainstTheOneChosen)
 {
     auto* node = new cNode(document_.get(), 1000.0f, 1000.0f);
@@ -47,12 +60,14 @@ TEST_F(DifferentialDialogsTest, SaveOffersTheLastReferenceAndWritesAgainstTheOne
     const std::string differential = (folder_.Path() / "change.trkd").string();
 
     std::string offered = "(not shown)";
+    int enterPresses = wxID_NONE;
     const auto run = [&](int button)
     {
         const platform::ScopedModalDriver driver(
-            [&offered, button](wxDialog& running)
+            [&offered, &enterPresses, button](wxDialog& running)
             {
                 offered = DeltaPathField(running, dSaveDelta::IdReference).GetValue().utf8_string();
+                enterPresses = running.GetDefaultItem() != nullptr ? running.GetDefaultItem()->GetId() : wxID_NONE;
                 platform::PressButton(running, dSaveDelta::IdBrowseReference);
                 platform::PressButton(running, dSaveDelta::IdBrowseDifferential);
                 return platform::PressButton(running, button);
@@ -73,6 +88,7 @@ TEST_F(DifferentialDialogsTest, SaveOffersTheLastReferenceAndWritesAgainstTheOne
     run(wxID_OK);
     EXPECT_EQ(document_->GetReferenceLayoutPath(), reference);
     EXPECT_TRUE(std::filesystem::exists(differential));
+    EXPECT_EQ(enterPresses, wxID_OK) << "Enter does not press Save";
     const std::vector<platform::RecordedPicker> pickers = host_.Pickers();
     ASSERT_EQ(pickers.size(), 2u);
     EXPECT_EQ(pickers[0].kind, platform::PickerKind::OpenFile);
@@ -93,14 +109,7 @@ TEST_F(DifferentialDialogsTest, SaveOffersTheLastReferenceAndWritesAgainstTheOne
 
 TEST_F(DifferentialDialogsTest, LoadMergesTheFileChosenAndCancelNothing)
 {
-    const std::string differential = (folder_.Path() / "change.trkd").string();
-    {
-        platform::ZipWriter zip(differential);
-        zip.AddBytes("change.trkd.xml",
-                     "<VireonDiff>\n<Node x=\"1200.00\" y=\"1300.00\" z=\"2.00\">\n</Node>\n</VireonDiff>\n",
-                     0);
-        zip.Close();
-    }
+    const std::string differential = WriteDifferential(folder_.Path());
     const auto run = [this](int button)
     {
         const platform::ScopedModalDriver driver(
@@ -124,6 +133,34 @@ TEST_F(DifferentialDialogsTest, LoadMergesTheFileChosenAndCancelNothing)
     ASSERT_EQ(pickers.size(), 1u);
     EXPECT_EQ(pickers[0].request.title, "Merge Differential");
     EXPECT_EQ(pickers[0].request.defaultExtension, "trkd");
+}
+
+// Enter in the field presses "Load": the file typed there is merged and the
+// box closes.
+TEST_F(DifferentialDialogsTest, EnterInTheFieldLoadsTheFileTyped)
+{
+    if (!platform::OnPrivateDisplay())
+        return platform::RunOnPrivateDisplay(platform::PrivateDisplay::Bare);
+    const std::string differential = WriteDifferential(folder_.Path());
+    bool typed = false;
+    bool closed = false;
+    {
+        const platform::ScopedModalDriver driver(
+            [&](wxDialog& running)
+            {
+                wxTextCtrl& field = DeltaPathField(running, dLoadDelta::IdDifferential);
+                field.SetValue(wxString::FromUTF8(differential));
+                field.SetFocus();
+                typed = platform::WaitFor([&field] { return wxWindow::FindFocus() == &field; });
+                wxUIActionSimulator().Char(WXK_RETURN);
+                closed = platform::WaitFor([&running] { return !running.IsModal(); });
+                return wxID_CANCEL;
+            });
+        document_->OnMergeDifferential();
+    }
+    ASSERT_TRUE(typed) << "the field never had the keys";
+    EXPECT_TRUE(closed) << "Enter left the box open";
+    EXPECT_NE(document_->FindNearestNode(1200.0f, 1300.0f, 0.5f), nullptr);
 }
 
 } // namespace

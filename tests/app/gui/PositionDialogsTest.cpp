@@ -39,9 +39,11 @@ TEST_F(PositionDialogsTest, SaveDialogTakesTheBrowsedFileAndTheTitle)
     const std::string chosen = (folder_.Path() / "evening.trkp").string();
     host_.QueueSaveFile(chosen);
     dSavePosition dialog(nullptr);
+    int enterPresses = wxID_NONE;
     const platform::ScopedModalDriver driver(
-        [](wxDialog& running)
+        [&enterPresses](wxDialog& running)
         {
+            enterPresses = running.GetDefaultItem() != nullptr ? running.GetDefaultItem()->GetId() : wxID_NONE;
             platform::PressButton(running, dSavePosition::IdBrowse);
             EditField(running, dSavePosition::IdTitle).SetValue("Evening rush");
             return platform::PressButton(running, wxID_OK);
@@ -57,6 +59,7 @@ TEST_F(PositionDialogsTest, SaveDialogTakesTheBrowsedFileAndTheTitle)
     EXPECT_NE(request.filter.find("*.trkp"), std::string::npos);
     EXPECT_EQ(dialog.GetFileName(), chosen);
     EXPECT_EQ(dialog.GetPositionTitle(), "Evening rush");
+    EXPECT_EQ(enterPresses, wxID_OK) << "Enter does not press Save";
 }
 
 TEST_F(PositionDialogsTest, SaveDialogRefusesAnEmptyFileNameAndStaysOpen)

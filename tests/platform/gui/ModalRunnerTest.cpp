@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/frame.h>
 #include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
 
 namespace platform
 {
@@ -49,6 +52,48 @@ TEST(ModalRunner, ButtonsRunTheirHandlersAndDisabledOnesCannotBePressed)
     EXPECT_EQ(disabledPress, wxID_NONE);
     EXPECT_EQ(dialog.Text(SampleDialog::IdName).GetValue(), "Changed");
     EXPECT_EQ(dialog.name, "Bridge");
+}
+
+// A window manager may drop a dialog it maps in the corner of the screen,
+// over the program's menus, whatever place the dialog asked for (as openbox
+// does with the first one after another window closed): the dialog goes back
+// over the middle of the window it belongs to.
+TEST(ModalRunner, ADialogTakesItsPlaceOverItsParentBackFromTheWindowManager)
+{
+    auto* parent = new wxFrame(nullptr, wxID_ANY, "Program", wxPoint(100, 100), wxSize(800, 600));
+    parent->Show();
+    ASSERT_TRUE(WaitFor([parent] { return parent->GetScreenRect().width >= 800; }));
+    const wxPoint middle = parent->GetScreenRect().GetPosition() + parent->GetSize() / 2;
+    bool overMiddle = false;
+    wxRect where;
+    {
+        wxDialog dialog(parent, wxID_ANY, "Height");
+        auto* column = new wxBoxSizer(wxVERTICAL);
+        column->Add(new wxTextCtrl(&dialog, wxID_ANY), 0, wxEXPAND | wxALL, 8);
+        dialog.SetSizerAndFit(column);
+        // What the manager does as the dialog shows, as the dialog hears of it.
+        dialog.Bind(wxEVT_SHOW,
+                    [&dialog](wxShowEvent& event)
+                    {
+                        event.Skip();
+                        if (!event.IsShown())
+                            return;
+                        dialog.Move(0, 0);
+                        wxMoveEvent moved(dialog.GetPosition(), dialog.GetId());
+                        moved.SetEventObject(&dialog);
+                        dialog.ProcessWindowEvent(moved);
+                    });
+        const ScopedModalDriver driver(
+            [&](wxDialog& shown)
+            {
+                overMiddle = WaitFor([&] { return (where = shown.GetScreenRect()).Contains(middle); });
+                return wxID_CANCEL;
+            });
+        RunModal(dialog);
+    }
+    EXPECT_TRUE(overMiddle) << "at " << where.x << ", " << where.y;
+    parent->Destroy();
+    PumpEvents();
 }
 
 TEST(ModalRunner, AnswersMessageBoxesOfTheHost)

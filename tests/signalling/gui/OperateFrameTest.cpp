@@ -318,6 +318,45 @@ TEST_F(OperateFrameTest, ActivatingTheFoldedWindowOpensItAgain)
     EXPECT_EQ(window->GetSize().y, opened);
 }
 
+// Folded to its caption, the window opens again as the pointer comes to rest
+// over that caption, which the window manager draws and the window never
+// hears of; it stays folded while the pointer is elsewhere.
+TEST_F(OperateFrameTest, TheFoldedWindowOpensAsThePointerComesOverItsCaption)
+{
+    if (!platform::OnPrivateDisplay())
+        return platform::RunOnPrivateDisplay(platform::PrivateDisplay::WithWindowManager);
+    ManualTime time;
+    frame_->OpenOperating(&view_);
+    dOperateFrame* window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    const std::string title = "Crewe North - Register";
+    const auto framed = [&title]
+    { return platform::FramedWindowTitled(title).value_or(platform::FramedWindow{}); };
+    ASSERT_TRUE(platform::WaitFor([&] { return framed().frame.height > WindowShrink::OpenHeight; }))
+        << "the window manager never took the window";
+    const wxRect display = wxDisplay(0u).GetGeometry();
+    const wxRect opened = framed().frame;
+    // The corner of the display furthest from the window.
+    const wxPoint away(opened.GetRight() < display.width / 2 ? display.GetRight() - 5 : 5,
+                       opened.GetBottom() < display.height / 2 ? display.GetBottom() - 5 : 5);
+    ASSERT_FALSE(opened.Contains(away));
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(away);
+    ASSERT_TRUE(platform::WaitFor([&] { return wxGetMousePosition() == away; }));
+
+    time.clock.AdvanceMilliseconds(6000);
+    window->AutoShrink(true);
+    ASSERT_TRUE(platform::WaitFor([&] { return framed().frame.height <= WindowShrink::FoldedHeight; }))
+        << framed().frame.height;
+    const auto reopened = [window] { return window->GetSize().y >= WindowShrink::OpenHeight; };
+    EXPECT_FALSE(platform::WaitFor(reopened, 1000)) << "opened with the pointer away";
+
+    const platform::FramedWindow folded = framed();
+    ASSERT_LT(folded.frame.y, folded.client.y) << "no caption";
+    mouse.MouseMove(wxPoint(folded.frame.x + folded.frame.width / 2, (folded.frame.y + folded.client.y) / 2));
+    EXPECT_TRUE(platform::WaitFor(reopened)) << window->GetSize().y;
+}
+
 // The window folds as it loses the keys, unless the pointer that just clicked
 // it is still over it: it folds then once the pointer has been away from it
 // for six seconds. A box of its own that takes the keys for a while folds
@@ -357,6 +396,8 @@ TEST_F(OperateFrameTest, LosingTheKeysFoldsTheWindowUnlessThePointerIsOverIt)
     time.clock.AdvanceMilliseconds(5000);
     window->AutoShrink(true);
     EXPECT_EQ(window->GetSize().y, opened);
+    // The pointer has gone over the view meanwhile.
+    ASSERT_TRUE(moveAwayFromPointer());
     time.clock.AdvanceMilliseconds(1000);
     window->AutoShrink(true);
     EXPECT_TRUE(platform::WaitFor(folded));
