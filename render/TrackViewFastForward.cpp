@@ -109,19 +109,20 @@ void CTrackView::FastForward()
         return;
     platform::Host& host = platform::CurrentHost();
     // The field starts at the simulated time, from which the run goes ahead.
-    const std::optional<std::string> answer =
-        host.AskText("Run ahead to the time (hh:mm):", FastForwardCaption, platform::MessageButtons::OkCancel,
-                     document_->GetClockText());
-    if (!answer)
-        return;
-    const std::optional<TimeOfDay> time = ParseTimeOfDay(*answer);
-    if (!time)
+    // A time that cannot be read is said so and offered again to correct.
+    std::string typed = document_->GetClockText();
+    for (;;)
     {
+        const std::optional<std::string> answer = host.AskText(
+            "Run ahead to the time (hh:mm):", FastForwardCaption, platform::MessageButtons::OkCancel, typed);
+        if (!answer)
+            return;
+        if (const std::optional<TimeOfDay> time = ParseTimeOfDay(*answer))
+            return RunAheadTo(time->hour, time->minute);
         host.ShowMessage("Give the time as hh:mm, from 00:00 to 23:59.", FastForwardCaption,
                          platform::MessageButtons::Ok, platform::MessageIcon::Warning);
-        return;
+        typed = *answer;
     }
-    RunAheadTo(time->hour, time->minute);
 }
 
 void CTrackView::RunAheadTo(int hour, int minute)

@@ -323,8 +323,9 @@ TEST_F(TrackViewTrainCommandsTest, FastForwardRunsTheClockAheadToTheMinuteThenPa
     document_->RemoveView(&view_);
     EXPECT_EQ(runs.GetTimerEvents(), secondsRun + 1);
 
-    // A time that is no time of day runs nothing; a number too large for an
-    // int never wraps round to one that is.
+    // A time that is no time of day runs nothing and is offered again to
+    // correct; a number too large for an int never wraps round to one that
+    // is.
     const std::string beyondInt = ReadWholeFile(std::filesystem::path(VIREON_TEST_DATA) / "reproducers" /
                                                 "fast_forward-time-prompt-hour-past-int-range-accepted.txt");
     for (const std::string& text : {std::string("25:00"), std::string("12:60"), std::string("-1:30"),
@@ -333,8 +334,10 @@ TEST_F(TrackViewTrainCommandsTest, FastForwardRunsTheClockAheadToTheMinuteThenPa
     {
         SCOPED_TRACE(text);
         host_.QueueText(text);
+        host_.QueueText(std::nullopt);
         view_.FastForward();
         EXPECT_EQ(host_.LastMessage().text, "Give the time as hh:mm, from 00:00 to 23:59.");
+        EXPECT_EQ(host_.TextPromptInitials().back(), text) << "offered again as typed";
         EXPECT_EQ(runs.GetTimerEvents(), secondsRun + 1);
     }
 }
