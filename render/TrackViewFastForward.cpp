@@ -135,7 +135,7 @@ void CTrackView::RunAheadTo(int hour, int minute)
         // The person may end the run: Cancel clears the flag, and the run
         // stops before its next step, where every step left the layout
         // whole.
-        host.ShowCancellableProgress(FastForwardCaption, [this] { fastForwarding_ = false; });
+        host.ShowCancellableProgress(FastForwardCaption, [this] { EndRunAhead(); });
         host.AddProgressLine(platform::Format("Running ahead to %02d:%02d", hour, minute));
         // The exhaust of before the run has blown away by its first step;
         // the engines make none while it lasts and smoke afresh after.
