@@ -888,6 +888,9 @@ private:
     // driver keeps to.
     float SteerToOvertake(float gap, float dt);
     bool IsCruising() const;
+    // Running, or driven from its cab in any state: the person's train runs
+    // on its forces also while it waits.
+    bool IsAtWork() const;
     // One tick of `dt` seconds taken in one.
     int TickOnce(LayoutView* view, float dt);
     // The time the train takes at its speed to come just past the far node

@@ -33,9 +33,12 @@ constexpr double MetresPerSecondPerMph = 0.44704;
 constexpr float FullReservoir = 100.0f;
 // Within this of the speed the driver holds a train cruises.
 constexpr float CruisingMargin = 0.5f;
-// The longest tick a train at work on its controls takes in one: four view
-// ticks. Running ahead in such ticks leaves trains within a few metres of
-// where the view's ticks do; whole seconds leave them tens of metres away.
+// The longest tick a train at work takes in one: four view ticks. Running
+// ahead in such ticks leaves trains within a few metres of where the view's
+// ticks do; whole seconds leave them tens of metres away. A train driven from
+// its cab is cut into the view's own ticks: held at a signal at danger with
+// the regulator open, it creeps on by each tick's run before the signal stops
+// it again, the faster the longer the tick, until it gets away.
 constexpr float LongestWorkingTick = 4.0f * ViewTickSeconds;
 
 float TickDistance(float ax, float ay, float bx, float by)
@@ -97,6 +100,11 @@ bool CTrain::IsCruising() const
            std::fabs(motion_.speed - cap) < CruisingMargin;
 }
 
+bool CTrain::IsAtWork() const
+{
+    return stateCode_ == StateRunning || HasCabDialog();
+}
+
 // A tick longer than the view's (running ahead) is run as the view's would
 // run it where the driver has work to do: in short ticks, so that the train
 // brakes, stops and pulls away where it does while watched. A cruising train
@@ -107,7 +115,7 @@ bool CTrain::IsCruising() const
 // takes the whole tick at once.
 int CTrain::TrainTick(LayoutView* view, CVRNMap&, float dt)
 {
-    if (!(dt > LongestWorkingTick && stateCode_ == StateRunning))
+    if (!(dt > LongestWorkingTick && IsAtWork()))
         return TickOnce(view, dt);
     int result = 0;
     float left = dt;
@@ -120,9 +128,10 @@ int CTrain::TrainTick(LayoutView* view, CVRNMap&, float dt)
         if (result == TrainListChanged || IsTakenOff())
             return result;
     }
-    if (!(left > LongestWorkingTick && stateCode_ == StateRunning))
+    if (!(left > LongestWorkingTick && IsAtWork()))
         return left > 0.0f ? TickOnce(view, left) : result;
-    const int parts = static_cast<int>(std::ceil(left / LongestWorkingTick));
+    const float longest = HasCabDialog() ? ViewTickSeconds : LongestWorkingTick;
+    const int parts = static_cast<int>(std::ceil(left / longest));
     const float part = left / static_cast<float>(parts);
     for (int i = 0; i < parts && result != TrainListChanged && !IsTakenOff(); ++i)
         result = TickOnce(view, part);
