@@ -631,8 +631,8 @@ public:
     // Fills the open cab window's read-outs.
     void UpdateCabDialog();
     // Takes the open cab window's sliders into the controls, with the
-    // sounds of the brake being released or applied.
-    void ReadCabWindow(CabWindow& window);
+    // sounds of the brake being released or applied when they are heard.
+    void ReadCabWindow(CabWindow& window, bool heard);
     // The driver reports the train ready to start: the signal ahead (the next
     // one known, else the first found on the track ahead) is asked for a
     // route.
@@ -666,6 +666,9 @@ public:
     // Every tick while the window is open: its fields go into the train,
     // and it shows the train again.
     void ReadEditWindow();
+    // On the head: the open Edit Train and cab windows show the train's
+    // figures as it stands, where no tick filled them (a run ahead).
+    void ShowInWindows();
     // This vehicle and every following one.
     void SetShownInRoster(bool shown);
     // The vehicle `index` places behind this one (1 the next) leaves the

@@ -41,6 +41,11 @@ constexpr float CruisingMargin = 0.5f;
 // it again, the faster the longer the tick, until it gets away.
 constexpr float LongestWorkingTick = 4.0f * ViewTickSeconds;
 
+bool IsRunningAhead(const LayoutView* view)
+{
+    return view != nullptr && view->IsFastForwarding();
+}
+
 float TickDistance(float ax, float ay, float bx, float by)
 {
     return std::hypot(ax - bx, ay - by);
@@ -143,21 +148,21 @@ int CTrain::TickOnce(LayoutView* view, float dt)
     ++ticks_;
     if (tickResult_ != 0)
         return tickResult_;
+    const bool runningAhead = IsRunningAhead(view);
     if (CabWindow* window = FindOpenCab())
     {
         // A driver in the cab takes a stabled train into service.
         if (stateCode_ == StateStabled)
             stateCode_ = StateRunning;
-        ReadCabWindow(*window);
-        UpdateCabDialog();
+        ReadCabWindow(*window, !runningAhead);
     }
-    if (editDialog_ && !(view != nullptr && view->IsFastForwarding()))
+    if (editDialog_ && !runningAhead)
         ReadEditWindow();
     UpdatePantographs(dt, stateCode_);
     UpdateDoors(dt, stateCode_);
     if (stateCode_ == StateStabled)
         return 0;
-    if (view != nullptr && !view->IsFastForwarding())
+    if (view != nullptr && !runningAhead)
         UpdateEngineSound(dt, view, view->GetSoundSlots());
 
     UpdateSignalRequests();
@@ -165,7 +170,7 @@ int CTrain::TickOnce(LayoutView* view, float dt)
         UpdateConsistTotals();
 
     const bool cab = HasCabDialog();
-    if ((flags_ & FollowedByView) != 0 && stateCode_ == StateRunning && (view == nullptr || !view->IsFastForwarding()))
+    if ((flags_ & FollowedByView) != 0 && stateCode_ == StateRunning && !runningAhead)
         ShowSpeedReadout();
     if (stateCode_ != StateRunning && !cab)
     {
@@ -212,6 +217,10 @@ int CTrain::TickOnce(LayoutView* view, float dt)
     // put it back on the links beyond.
     if (IsTakenOff())
         return result;
+    // The cab shows where the tick left the train; running ahead, where the
+    // run leaves it.
+    if (!runningAhead)
+        UpdateCabDialog();
     if (stateCode_ != StateStabled)
     {
         PlaceVehicles(view, dt, false);
@@ -314,13 +323,16 @@ int CTrain::DriverStep(LayoutView* view, float dt)
         UpdateEngineSound(dt, view, sound);
         return r;
     }
+    // Running ahead nothing is heard; an application begun on the way is
+    // over by the run's end.
+    const bool heard = !IsRunningAhead(view);
     const float pipe = dynamics_.parameters[VehicleParam::BrakePipe];
-    if (controls[CabControl::Brake] < 10 && previousBrake >= 10 && pipe < 75.0f)
+    if (heard && controls[CabControl::Brake] < 10 && previousBrake >= 10 && pipe < 75.0f)
         PlayTrainSound(sound, TrainSoundKind::BrakeRelease, false);
     // Once as the pipe falls below the reservoir: played again every tick
     // the sound would never get past its start.
     const bool applying = pipe < dynamics_.parameters[VehicleParam::Reservoir];
-    if (applying && !brakeApplySounded_)
+    if (heard && applying && !brakeApplySounded_)
         PlayTrainSound(sound, TrainSoundKind::BrakeApply, false);
     brakeApplySounded_ = applying;
     if (controls[CabControl::Power] > 0 && selector < 100)

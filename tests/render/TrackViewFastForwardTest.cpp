@@ -8,6 +8,8 @@
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TrainPlaces.h"
 #include "tests/support/UnloadLibrary.h"
+#include "trains/CabWindow.h"
+#include "trains/EditTrainWindow.h"
 
 namespace
 {
@@ -122,6 +124,75 @@ TEST_F(TrackViewFastForwardTest, TheRunEndsOnTheAskedMinuteWhereWatchingItRunEnd
         EXPECT_EQ(Clock(), next);
         EXPECT_EQ(ClockPane(), platform::Format("%02d:%02d:01", c.asked.hour, c.asked.minute));
     }
+}
+
+// What a train's open windows were last given to show.
+struct ShownInWindows
+{
+    EditTrainReadouts edit;
+    CabReadouts cab;
+};
+
+class ShowingEditWindow final : public EditTrainWindow
+{
+public:
+    explicit ShowingEditWindow(ShownInWindows& shown) : shown_(shown) {}
+    void ShowFields(const EditTrainFields& fields) override { fields_ = fields; }
+    void ShowRoute(const std::string& route) override { fields_.route = route; }
+    EditTrainFields ReadFields() override { return fields_; }
+    void ShowReadouts(const EditTrainReadouts& readouts) override { shown_.edit = readouts; }
+    void SetTrain(CTrain&) override {}
+    void BringForward() override {}
+
+private:
+    ShownInWindows& shown_;
+    EditTrainFields fields_;
+};
+
+// The cab of a driver who keeps the regulator open and the brake off.
+class ShowingCab final : public CabWindow
+{
+public:
+    explicit ShowingCab(ShownInWindows& shown) : shown_(shown) {}
+    void BuildCabSliders(const CabControls&, CTrain*) override {}
+    void ReadCabControls(CabControls& controls) override
+    {
+        controls[CabControl::Power] = 100;
+        controls[CabControl::Brake] = 0;
+    }
+    void SetSliderPercent(int, int) override {}
+    void SetSliderFraction(int, double) override {}
+    void ShowReadouts(const CabReadouts& readouts) override { shown_.cab = readouts; }
+    void SetTrain(CTrain&) override {}
+
+private:
+    ShownInWindows& shown_;
+};
+
+// The train's Edit Train and cab windows are left as they are while the run
+// lasts, and show where it ended as it ends.
+TEST_F(TrackViewFastForwardTest, TheRunsEndShowsTheTrainInItsWindows)
+{
+    ShownInWindows shown;
+    SetEditTrainWindowMaker([&shown](CTrain&) { return std::make_unique<ShowingEditWindow>(shown); });
+    SetCabWindowMaker([&shown](CTrain&, LayoutView*) { return std::make_unique<ShowingCab>(shown); });
+    ASSERT_TRUE(document.OpenLayout(VIREON_SAMPLE_LAYOUT)) << ::testing::PrintToString(host.Messages());
+    document.SetClock(12, 0, false);
+    CTrain* train = document.GetTrainList().front().get();
+    train->OpenEditDialog();
+    train->OpenCab(&view);
+    const ShownInWindows before = shown;
+
+    view.RunAheadTo(12, 2);
+    SetEditTrainWindowMaker({});
+    SetCabWindowMaker({});
+    EXPECT_NE(train->GetSpeed(), 0.0f);
+    EXPECT_NE(shown.cab.speed, before.cab.speed);
+    EXPECT_EQ(shown.cab, train->GetCabReadouts());
+    EXPECT_NE(shown.edit.speed, before.edit.speed);
+    EXPECT_EQ(shown.edit, train->GetEditReadouts());
+    train->CloseEditDialog();
+    train->CloseCabDialog();
 }
 
 // Running ahead the sun stays where it stood; the run's end lights the layout
