@@ -57,6 +57,13 @@ int RouteDepth(const cSignal& signal)
     return signal.IsFourAspect() ? 3 : 2;
 }
 
+// A train on its way to the signal it is to stop at asks further ahead at a
+// semaphore.
+int ApproachRouteDepth(const cSignal& signal)
+{
+    return signal.IsFourAspect() ? 3 : signal.IsSemaphore() ? 4 : 2;
+}
+
 // The force handlers of the vehicles' own scripts, asked with the head.
 class ScriptForceHandlers final : public VehicleForceHandlers
 {
@@ -377,6 +384,10 @@ void CTrain::UpdateSignalRequests()
                 platform::CurrentHost().Beep();
                 LogDiagnostic(platform::Format("Train %s lost its stop point", route_.c_str()));
             }
+        }
+        else if (cSignal* signal = FindSignalNear(targetPoint_.x, targetPoint_.y))
+        {
+            signal->RequestRoute(route_, this, ApproachRouteDepth(*signal));
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "app/StatusPanes.h"
 #include "app/VRNMap.h"
 #include "network/Link.h"
+#include "signalling/Signal.h"
 
 #include <gtest/gtest.h>
 
@@ -296,6 +297,50 @@ TEST_F(TrainTickTest, DrivingOnSightFromTheCabStopsAtTheFirstFacingSignalInSight
         }
         train->SetCabDialog(nullptr);
     }
+}
+
+// A train on its way to the signal it is to stop at asks that signal for a
+// route at every tick, not only once a second; a train all but standing, not
+// yet held, does not ask. A stop point whose node went with an edit is
+// forgotten, and the followed train's driver hears of it.
+TEST_F(TrainTickTest, ATrainOnItsWayAsksTheSignalItIsToStopAtForARoute)
+{
+    for (const float speed : {5.0f, 0.3f})
+    {
+        SCOPED_TRACE(speed);
+        const auto line = StraightLine(6, 100.0f);
+        CTrain* train = Train({"Loco"}, line[0], line[1], 40.0f);
+        train->SetRunning();
+        train->SetRoute("Down");
+        train->SetSpeed(speed);
+        // A route runs from the signal to the next one.
+        cSignal* signal = nullptr;
+        for (const int at : {5, 3})
+        {
+            signal = new cSignal(&Document(), line[at]->GetX(), line[at]->GetY());
+            signal->SetUpDn(train->GetUpDown());
+            signal->SetControlled(true);
+        }
+        train->SetTargetPoint(line[3]->GetX(), line[3]->GetY());
+
+        Tick(train, 1, ViewTickSeconds);
+        EXPECT_EQ(signal->GetRouteName(), speed > 0.5f ? "Down" : "");
+    }
+
+    const auto line = StraightLine(4, 100.0f);
+    CTrain* train = Train({"Loco"}, line[0], line[1], 40.0f);
+    train->SetRunning();
+    train->SetSpeed(5.0f);
+    train->MarkFollowedFlag(true);
+    train->SetSignalStop(1, line[3]->GetX() + 500.0f, line[3]->GetY());
+    Tick(train, 1, ViewTickSeconds);
+    float x = 1.0f;
+    float y = 1.0f;
+    train->GetTargetPoint(x, y);
+    EXPECT_EQ(x, 0.0f);
+    EXPECT_EQ(y, 0.0f);
+    EXPECT_EQ(train->GetSpeedTarget(0).speed, -1.0f);
+    EXPECT_EQ(host_.Beeps(), 1);
 }
 
 TEST_F(TrainTickTest, AVehicleStandsOnTheLinkUnderItsBogiesUntilItLeavesTheTrack)
