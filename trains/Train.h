@@ -783,8 +783,9 @@ public:
     // and, driving on sight or shunting, the scan ahead; the program's
     // driver then runs at it. TrainListChanged when the train coupled.
     int UpdateTargets(float dt);
-    // Asks the signal the train stands at for a route.
-    void UpdateSignalRequests();
+    // Keeps the view following the train it marks followed, and asks the
+    // signal the train stands at, or is on its way to, for a route.
+    void UpdateSignalRequests(LayoutView* view);
     // The body leans into the turn the vehicle made since the last tick,
     // swaying with its neighbours.
     void UpdateBodyLean(float dt);

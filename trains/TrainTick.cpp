@@ -172,7 +172,7 @@ int CTrain::TickOnce(LayoutView* view, float dt)
     if (view != nullptr && !runningAhead)
         UpdateEngineSound(dt, view, view->GetSoundSlots());
 
-    UpdateSignalRequests();
+    UpdateSignalRequests(view);
     if (motion_.totalMass == 0)
         UpdateConsistTotals();
 
@@ -347,8 +347,20 @@ int CTrain::DriverStep(LayoutView* view, float dt)
     return 0;
 }
 
-void CTrain::UpdateSignalRequests()
+void CTrain::UpdateSignalRequests(LayoutView* view)
 {
+    // The view and the train it follows agree: a view following nothing
+    // takes up a train marked followed, a train whose view follows another
+    // is followed no more, and a view that follows the train through
+    // another of its vehicles follows its head.
+    if ((flags_ & FollowedByView) != 0 && view != nullptr)
+    {
+        const CTrain* followed = view->GetFollowedTrain();
+        if (followed == nullptr || (followed != this && followed->GetHead() == this))
+            view->SetFollowedTrain(this);
+        else if (followed->GetHead() != this)
+            SetFlag(FollowedByView, false);
+    }
     if (motion_.speed < StandingSpeed && pendingFeature_ && HasCabDialog() && document_)
     {
         cFeature* feature = pendingFeature_;

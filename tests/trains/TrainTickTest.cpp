@@ -1,6 +1,7 @@
 #include "tests/trains/TrainTrackFixture.h"
 
 #include "tests/script/ScriptTestSupport.h"
+#include "tests/support/RecordingView.h"
 #include "tests/trains/StandIns.h"
 
 #include "app/ProgramSettings.h"
@@ -341,6 +342,39 @@ TEST_F(TrainTickTest, ATrainOnItsWayAsksTheSignalItIsToStopAtForARoute)
     EXPECT_EQ(y, 0.0f);
     EXPECT_EQ(train->GetSpeedTarget(0).speed, -1.0f);
     EXPECT_EQ(host_.Beeps(), 1);
+}
+
+// A train marked followed and the view agree at every tick on which train
+// the view follows.
+TEST_F(TrainTickTest, TheViewFollowsTheTrainMarkedFollowed)
+{
+    const auto line = StraightLine(6, 100.0f);
+    CTrain* train = Train({"Loco", "Wagon"}, line[1], line[2], 40.0f);
+    CTrain* other = Train({"Loco"}, line[3], line[4], 40.0f);
+    train->SetRunning();
+    struct Case
+    {
+        const char* name;
+        CTrain* followed;
+        CTrain* followedAfter;
+        bool markedAfter;
+    };
+    const Case cases[] = {
+        {"following nothing", nullptr, train, true},
+        {"following the train's wagon", train->GetNextVehicle(), train, true},
+        {"following another train", other, other, false},
+        {"following the train", train, train, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RecordingView view;
+        view.SetFollowedTrain(c.followed);
+        train->MarkFollowedFlag(true);
+        train->TrainTick(&view, Document().GetMap(), ViewTickSeconds);
+        EXPECT_EQ(view.GetFollowedTrain(), c.followedAfter);
+        EXPECT_EQ(train->IsRunning(), c.markedAfter);
+    }
 }
 
 TEST_F(TrainTickTest, AVehicleStandsOnTheLinkUnderItsBogiesUntilItLeavesTheTrack)
