@@ -821,8 +821,9 @@ public:
     // set the train's controls.
     void RunSetControlsScripts();
 
-    // Until trains move, these count the steps each train was given, and a
-    // tick answers what it was told to.
+    // For the document step's tests: the seconds and the ticks taken in one
+    // that the step gave the train, and a tick that answers what it was told
+    // to, as one whose train list changed under it does.
     int GetSecondTicks() const { return secondTicks_; }
     bool GetLastFastForward() const { return lastFastForward_; }
     int GetTicks() const { return ticks_; }
