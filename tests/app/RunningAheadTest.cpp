@@ -13,7 +13,7 @@
 #include "tests/support/ScriptedHost.h"
 #include "tests/support/TrainPlaces.h"
 #include "tests/support/UnloadLibrary.h"
-#include "trains/CabWindow.h"
+#include "tests/trains/StandIns.h"
 #include "trains/Train.h"
 
 #include <gtest/gtest.h>
@@ -253,22 +253,6 @@ ExpressOnAStraight LayExpressOnAStraight(cTrackDoc& document)
     straight.express = express;
     return straight;
 }
-
-// The cab of a driver who keeps the regulator open and the brake off.
-class FullPowerCab final : public CabWindow
-{
-public:
-    void BuildCabSliders(const CabControls&, CTrain*) override {}
-    void ReadCabControls(CabControls& controls) override
-    {
-        controls[CabControl::Power] = 100;
-        controls[CabControl::Brake] = 0;
-    }
-    void SetSliderPercent(int, int) override {}
-    void SetSliderFraction(int, double) override {}
-    void ShowReadouts(const CabReadouts&) override {}
-    void SetTrain(CTrain&) override {}
-};
 
 // How the express comes to a signal at danger.
 enum class Meeting

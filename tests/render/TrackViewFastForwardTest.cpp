@@ -8,7 +8,7 @@
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TrainPlaces.h"
 #include "tests/support/UnloadLibrary.h"
-#include "trains/CabWindow.h"
+#include "tests/trains/StandIns.h"
 #include "trains/EditTrainWindow.h"
 
 namespace
@@ -126,71 +126,61 @@ TEST_F(TrackViewFastForwardTest, TheRunEndsOnTheAskedMinuteWhereWatchingItRunEnd
     }
 }
 
-// What a train's open windows were last given to show.
-struct ShownInWindows
-{
-    EditTrainReadouts edit;
-    CabReadouts cab;
-};
-
+// An Edit Train window that keeps the read-outs it was last given.
 class ShowingEditWindow final : public EditTrainWindow
 {
 public:
-    explicit ShowingEditWindow(ShownInWindows& shown) : shown_(shown) {}
     void ShowFields(const EditTrainFields& fields) override { fields_ = fields; }
     void ShowRoute(const std::string& route) override { fields_.route = route; }
     EditTrainFields ReadFields() override { return fields_; }
-    void ShowReadouts(const EditTrainReadouts& readouts) override { shown_.edit = readouts; }
+    void ShowReadouts(const EditTrainReadouts& readouts) override { shown = readouts; }
     void SetTrain(CTrain&) override {}
     void BringForward() override {}
 
+    EditTrainReadouts shown;
+
 private:
-    ShownInWindows& shown_;
     EditTrainFields fields_;
-};
-
-// The cab of a driver who keeps the regulator open and the brake off.
-class ShowingCab final : public CabWindow
-{
-public:
-    explicit ShowingCab(ShownInWindows& shown) : shown_(shown) {}
-    void BuildCabSliders(const CabControls&, CTrain*) override {}
-    void ReadCabControls(CabControls& controls) override
-    {
-        controls[CabControl::Power] = 100;
-        controls[CabControl::Brake] = 0;
-    }
-    void SetSliderPercent(int, int) override {}
-    void SetSliderFraction(int, double) override {}
-    void ShowReadouts(const CabReadouts& readouts) override { shown_.cab = readouts; }
-    void SetTrain(CTrain&) override {}
-
-private:
-    ShownInWindows& shown_;
 };
 
 // The train's Edit Train and cab windows are left as they are while the run
 // lasts, and show where it ended as it ends.
 TEST_F(TrackViewFastForwardTest, TheRunsEndShowsTheTrainInItsWindows)
 {
-    ShownInWindows shown;
-    SetEditTrainWindowMaker([&shown](CTrain&) { return std::make_unique<ShowingEditWindow>(shown); });
-    SetCabWindowMaker([&shown](CTrain&, LayoutView*) { return std::make_unique<ShowingCab>(shown); });
+    ShowingEditWindow* edit = nullptr;
+    FullPowerCab* cab = nullptr;
+    SetEditTrainWindowMaker(
+        [&edit](CTrain&)
+        {
+            auto window = std::make_unique<ShowingEditWindow>();
+            edit = window.get();
+            return window;
+        });
+    SetCabWindowMaker(
+        [&cab](CTrain&, LayoutView*)
+        {
+            auto window = std::make_unique<FullPowerCab>();
+            cab = window.get();
+            return window;
+        });
     ASSERT_TRUE(document.OpenLayout(VIREON_SAMPLE_LAYOUT)) << ::testing::PrintToString(host.Messages());
     document.SetClock(12, 0, false);
     CTrain* train = document.GetTrainList().front().get();
     train->OpenEditDialog();
     train->OpenCab(&view);
-    const ShownInWindows before = shown;
-
-    view.RunAheadTo(12, 2);
     SetEditTrainWindowMaker({});
     SetCabWindowMaker({});
+    ASSERT_NE(edit, nullptr);
+    ASSERT_NE(cab, nullptr);
+    const EditTrainReadouts editBefore = edit->shown;
+    const CabReadouts cabBefore = cab->shown;
+
+    view.RunAheadTo(12, 2);
     EXPECT_NE(train->GetSpeed(), 0.0f);
-    EXPECT_NE(shown.cab.speed, before.cab.speed);
-    EXPECT_EQ(shown.cab, train->GetCabReadouts());
-    EXPECT_NE(shown.edit.speed, before.edit.speed);
-    EXPECT_EQ(shown.edit, train->GetEditReadouts());
+    EXPECT_NE(cab->shown.speed, cabBefore.speed);
+    EXPECT_EQ(cab->shown, train->GetCabReadouts());
+    EXPECT_NE(edit->shown.speed, editBefore.speed);
+    EXPECT_EQ(edit->shown, train->GetEditReadouts());
     train->CloseEditDialog();
     train->CloseCabDialog();
 }
