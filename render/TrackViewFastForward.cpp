@@ -180,9 +180,12 @@ void CTrackView::RunAheadTo(int hour, int minute)
         }
     }
     // Running ahead, the clock pane and the daylight followed the minutes
-    // only; they show the time the run reached.
+    // only, and the train windows were left as the run found them; they
+    // show where the run ended.
     document_->ShowClock();
     UpdateDaylight(0);
+    for (const auto& train : document_->GetTrainList())
+        train->ShowInWindows();
     if (followedTrain_ != nullptr)
         followedTrain_->CentreView(this);
     OnPause();

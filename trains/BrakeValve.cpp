@@ -101,21 +101,28 @@ BrakeState UpdateGraduatedBrake(BrakeState brake, const BrakeValveInputs& in)
     return brake;
 }
 
+// The valve laps as the pipe reaches the lever's level, and the reservoir
+// follows the pipe, each view tick: a longer tick taken in one step would
+// carry the pipe past the level by the rest of the tick, and hunting about
+// it, brake harder than the lever asks.
 BrakeState UpdateSelfLappingBrake(BrakeState brake, const BrakeValveInputs& in)
 {
     const int target = in.awsCount >= AwsPenaltyCount ? 0 : 105 - in.lever;
-    const double k = RateScale(in);
+    const int ticks = ViewTicksIn(in.step.dt);
+    const double k = RateScale(in) / ticks;
     const double rate = std::ceil(in.brakeFactor) * 10.0 * k;
 
-    const int held = TruncatedInt(brake.pipe);
-    double pipe = brake.pipe;
-    if (held < target)
-        pipe += rate;
-    if (target < held)
-        pipe -= rate;
-    brake.pipe = std::clamp(static_cast<float>(pipe), 0.0f, FullBrakePipe);
-
-    brake.reservoir = FollowPipe(brake, in, k);
+    for (int tick = 0; tick < ticks; ++tick)
+    {
+        const int held = TruncatedInt(brake.pipe);
+        double pipe = brake.pipe;
+        if (held < target)
+            pipe += rate;
+        if (target < held)
+            pipe -= rate;
+        brake.pipe = std::clamp(static_cast<float>(pipe), 0.0f, FullBrakePipe);
+        brake.reservoir = FollowPipe(brake, in, k);
+    }
     brake.locoBrake = std::clamp(LocoBrakeLevel(brake, in), 0.0f, 100.0f);
     return brake;
 }

@@ -631,8 +631,8 @@ public:
     // Fills the open cab window's read-outs.
     void UpdateCabDialog();
     // Takes the open cab window's sliders into the controls, with the
-    // sounds of the brake being released or applied.
-    void ReadCabWindow(CabWindow& window);
+    // sounds of the brake being released or applied when they are heard.
+    void ReadCabWindow(CabWindow& window, bool heard);
     // The driver reports the train ready to start: the signal ahead (the next
     // one known, else the first found on the track ahead) is asked for a
     // route.
@@ -666,6 +666,9 @@ public:
     // Every tick while the window is open: its fields go into the train,
     // and it shows the train again.
     void ReadEditWindow();
+    // On the head: the open Edit Train and cab windows show the train's
+    // figures as it stands, where no tick filled them (a run ahead).
+    void ShowInWindows();
     // This vehicle and every following one.
     void SetShownInRoster(bool shown);
     // The vehicle `index` places behind this one (1 the next) leaves the
@@ -780,8 +783,9 @@ public:
     // and, driving on sight or shunting, the scan ahead; the program's
     // driver then runs at it. TrainListChanged when the train coupled.
     int UpdateTargets(float dt);
-    // Asks the signal the train stands at for a route.
-    void UpdateSignalRequests();
+    // Keeps the view following the train it marks followed, and asks the
+    // signal the train stands at, or is on its way to, for a route.
+    void UpdateSignalRequests(LayoutView* view);
     // The body leans into the turn the vehicle made since the last tick,
     // swaying with its neighbours.
     void UpdateBodyLean(float dt);
@@ -817,8 +821,9 @@ public:
     // set the train's controls.
     void RunSetControlsScripts();
 
-    // Until trains move, these count the steps each train was given, and a
-    // tick answers what it was told to.
+    // For the document step's tests: the seconds and the ticks taken in one
+    // that the step gave the train, and a tick that answers what it was told
+    // to, as one whose train list changed under it does.
     int GetSecondTicks() const { return secondTicks_; }
     bool GetLastFastForward() const { return lastFastForward_; }
     int GetTicks() const { return ticks_; }
@@ -888,6 +893,9 @@ private:
     // driver keeps to.
     float SteerToOvertake(float gap, float dt);
     bool IsCruising() const;
+    // Running, or driven from its cab in any state: the person's train runs
+    // on its forces also while it waits.
+    bool IsAtWork() const;
     // One tick of `dt` seconds taken in one.
     int TickOnce(LayoutView* view, float dt);
     // The time the train takes at its speed to come just past the far node

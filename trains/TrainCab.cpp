@@ -152,7 +152,7 @@ void CTrain::UpdateCabDialog()
         window->ShowReadouts(GetCabReadouts());
 }
 
-void CTrain::ReadCabWindow(CabWindow& window)
+void CTrain::ReadCabWindow(CabWindow& window, bool heard)
 {
     CTrain* head = GetHead();
     CabControls& controls = head->motion_.controls;
@@ -161,6 +161,8 @@ void CTrain::ReadCabWindow(CabWindow& window)
     if (head->IsRunning())
         PublishedCabTrace = ReadCabTrace(*this);
     const int brake = controls[CabControl::Brake];
+    if (!heard)
+        return;
     if (brake < BrakeSoundSetting && previousBrake >= BrakeSoundSetting)
         head->PlayTrainSound(nullptr, TrainSoundKind::BrakeRelease, false);
     if (brake > BrakeSoundSetting && previousBrake <= BrakeSoundSetting &&

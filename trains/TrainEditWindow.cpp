@@ -90,6 +90,12 @@ void CTrain::UpdateEditReadouts(EditTrainWindow* window)
         window->ShowReadouts(GetEditReadouts());
 }
 
+void CTrain::ShowInWindows()
+{
+    UpdateEditReadouts(nullptr);
+    UpdateCabDialog();
+}
+
 void CTrain::ReadEditWindow()
 {
     if (!editDialog_)

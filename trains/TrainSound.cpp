@@ -296,9 +296,9 @@ void TrainSound::RunStream(int index, const cXmlNode& node, float dt, TrainSound
             s.set = mode->GetValue("set");
             s.count = FileCount(*mode);
         }
-        if (rack != (Param(in, 12) != 0.0f))
+        if (rack != onRack_)
         {
-            SetParam(in, 12, rack ? 1.0f : 0.0f);
+            onRack_ = rack;
             states_[static_cast<std::size_t>(2 * index)] = NoFile;
             states_[static_cast<std::size_t>(2 * index + 1)] = NoFile;
             if (rack && rackNode)

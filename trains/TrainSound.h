@@ -87,8 +87,10 @@ enum class TrainSoundKind
 // of the camera are heard.
 //
 // Train parameters used: 1, 2 brake values, 5 rack mode, 6 wheel slip,
-// 7 engine revolutions; kept here: 12 last rack mode, 13 last master
-// controller position, 14 smoothed power, 15 start-up timer, 22 AWS timer.
+// 7 engine revolutions; kept here: 13 last master controller position,
+// 14 smoothed power, 15 start-up timer, 22 AWS timer. The last rack mode is
+// kept in the sound itself: parameter 12 holds the permitted speed, which
+// the program's driver sets every tick.
 class TrainSound
 {
 public:
@@ -151,6 +153,8 @@ private:
     bool secondRequest_ = false;
     float sinceBeat_ = 0.0f;
     float previousSpeed_ = 0.0f;
+    // The rack mode the running sound's files were chosen for.
+    bool onRack_ = false;
     // Stream 0's files and mix, which the tunnel echoes repeat.
     std::string stream0Set_;
     bool stream0TwoChannel_ = false;

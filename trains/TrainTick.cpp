@@ -33,10 +33,18 @@ constexpr double MetresPerSecondPerMph = 0.44704;
 constexpr float FullReservoir = 100.0f;
 // Within this of the speed the driver holds a train cruises.
 constexpr float CruisingMargin = 0.5f;
-// The longest tick a train at work on its controls takes in one: four view
-// ticks. Running ahead in such ticks leaves trains within a few metres of
-// where the view's ticks do; whole seconds leave them tens of metres away.
+// The longest tick a train at work takes in one: four view ticks. Running
+// ahead in such ticks leaves trains within a few metres of where the view's
+// ticks do; whole seconds leave them tens of metres away. A train driven from
+// its cab is cut into the view's own ticks: held at a signal at danger with
+// the regulator open, it creeps on by each tick's run before the signal stops
+// it again, the faster the longer the tick, until it gets away.
 constexpr float LongestWorkingTick = 4.0f * ViewTickSeconds;
+
+bool IsRunningAhead(const LayoutView* view)
+{
+    return view != nullptr && view->IsFastForwarding();
+}
 
 float TickDistance(float ax, float ay, float bx, float by)
 {
@@ -47,6 +55,13 @@ float TickDistance(float ax, float ay, float bx, float by)
 int RouteDepth(const cSignal& signal)
 {
     return signal.IsFourAspect() ? 3 : 2;
+}
+
+// A train on its way to the signal it is to stop at asks further ahead at a
+// semaphore.
+int ApproachRouteDepth(const cSignal& signal)
+{
+    return signal.IsFourAspect() ? 3 : signal.IsSemaphore() ? 4 : 2;
 }
 
 // The force handlers of the vehicles' own scripts, asked with the head.
@@ -97,6 +112,11 @@ bool CTrain::IsCruising() const
            std::fabs(motion_.speed - cap) < CruisingMargin;
 }
 
+bool CTrain::IsAtWork() const
+{
+    return stateCode_ == StateRunning || HasCabDialog();
+}
+
 // A tick longer than the view's (running ahead) is run as the view's would
 // run it where the driver has work to do: in short ticks, so that the train
 // brakes, stops and pulls away where it does while watched. A cruising train
@@ -107,7 +127,7 @@ bool CTrain::IsCruising() const
 // takes the whole tick at once.
 int CTrain::TrainTick(LayoutView* view, CVRNMap&, float dt)
 {
-    if (!(dt > LongestWorkingTick && stateCode_ == StateRunning))
+    if (!(dt > LongestWorkingTick && IsAtWork()))
         return TickOnce(view, dt);
     int result = 0;
     float left = dt;
@@ -120,9 +140,10 @@ int CTrain::TrainTick(LayoutView* view, CVRNMap&, float dt)
         if (result == TrainListChanged || IsTakenOff())
             return result;
     }
-    if (!(left > LongestWorkingTick && stateCode_ == StateRunning))
+    if (!(left > LongestWorkingTick && IsAtWork()))
         return left > 0.0f ? TickOnce(view, left) : result;
-    const int parts = static_cast<int>(std::ceil(left / LongestWorkingTick));
+    const float longest = HasCabDialog() ? ViewTickSeconds : LongestWorkingTick;
+    const int parts = static_cast<int>(std::ceil(left / longest));
     const float part = left / static_cast<float>(parts);
     for (int i = 0; i < parts && result != TrainListChanged && !IsTakenOff(); ++i)
         result = TickOnce(view, part);
@@ -134,29 +155,29 @@ int CTrain::TickOnce(LayoutView* view, float dt)
     ++ticks_;
     if (tickResult_ != 0)
         return tickResult_;
+    const bool runningAhead = IsRunningAhead(view);
     if (CabWindow* window = FindOpenCab())
     {
         // A driver in the cab takes a stabled train into service.
         if (stateCode_ == StateStabled)
             stateCode_ = StateRunning;
-        ReadCabWindow(*window);
-        UpdateCabDialog();
+        ReadCabWindow(*window, !runningAhead);
     }
-    if (editDialog_ && !(view != nullptr && view->IsFastForwarding()))
+    if (editDialog_ && !runningAhead)
         ReadEditWindow();
     UpdatePantographs(dt, stateCode_);
     UpdateDoors(dt, stateCode_);
     if (stateCode_ == StateStabled)
         return 0;
-    if (view != nullptr && !view->IsFastForwarding())
+    if (view != nullptr && !runningAhead)
         UpdateEngineSound(dt, view, view->GetSoundSlots());
 
-    UpdateSignalRequests();
+    UpdateSignalRequests(view);
     if (motion_.totalMass == 0)
         UpdateConsistTotals();
 
     const bool cab = HasCabDialog();
-    if ((flags_ & FollowedByView) != 0 && stateCode_ == StateRunning && (view == nullptr || !view->IsFastForwarding()))
+    if ((flags_ & FollowedByView) != 0 && stateCode_ == StateRunning && !runningAhead)
         ShowSpeedReadout();
     if (stateCode_ != StateRunning && !cab)
     {
@@ -203,6 +224,10 @@ int CTrain::TickOnce(LayoutView* view, float dt)
     // put it back on the links beyond.
     if (IsTakenOff())
         return result;
+    // The cab shows where the tick left the train; running ahead, where the
+    // run leaves it.
+    if (!runningAhead)
+        UpdateCabDialog();
     if (stateCode_ != StateStabled)
     {
         PlaceVehicles(view, dt, false);
@@ -305,13 +330,16 @@ int CTrain::DriverStep(LayoutView* view, float dt)
         UpdateEngineSound(dt, view, sound);
         return r;
     }
+    // Running ahead nothing is heard; an application begun on the way is
+    // over by the run's end.
+    const bool heard = !IsRunningAhead(view);
     const float pipe = dynamics_.parameters[VehicleParam::BrakePipe];
-    if (controls[CabControl::Brake] < 10 && previousBrake >= 10 && pipe < 75.0f)
+    if (heard && controls[CabControl::Brake] < 10 && previousBrake >= 10 && pipe < 75.0f)
         PlayTrainSound(sound, TrainSoundKind::BrakeRelease, false);
     // Once as the pipe falls below the reservoir: played again every tick
     // the sound would never get past its start.
     const bool applying = pipe < dynamics_.parameters[VehicleParam::Reservoir];
-    if (applying && !brakeApplySounded_)
+    if (heard && applying && !brakeApplySounded_)
         PlayTrainSound(sound, TrainSoundKind::BrakeApply, false);
     brakeApplySounded_ = applying;
     if (controls[CabControl::Power] > 0 && selector < 100)
@@ -319,8 +347,20 @@ int CTrain::DriverStep(LayoutView* view, float dt)
     return 0;
 }
 
-void CTrain::UpdateSignalRequests()
+void CTrain::UpdateSignalRequests(LayoutView* view)
 {
+    // The view and the train it follows agree: a view following nothing
+    // takes up a train marked followed, a train whose view follows another
+    // is followed no more, and a view that follows the train through
+    // another of its vehicles follows its head.
+    if ((flags_ & FollowedByView) != 0 && view != nullptr)
+    {
+        const CTrain* followed = view->GetFollowedTrain();
+        if (followed == nullptr || (followed != this && followed->GetHead() == this))
+            view->SetFollowedTrain(this);
+        else if (followed->GetHead() != this)
+            SetFlag(FollowedByView, false);
+    }
     if (motion_.speed < StandingSpeed && pendingFeature_ && HasCabDialog() && document_)
     {
         cFeature* feature = pendingFeature_;
@@ -356,6 +396,10 @@ void CTrain::UpdateSignalRequests()
                 platform::CurrentHost().Beep();
                 LogDiagnostic(platform::Format("Train %s lost its stop point", route_.c_str()));
             }
+        }
+        else if (cSignal* signal = FindSignalNear(targetPoint_.x, targetPoint_.y))
+        {
+            signal->RequestRoute(route_, this, ApproachRouteDepth(*signal));
         }
     }
 }

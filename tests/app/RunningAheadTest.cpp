@@ -13,6 +13,7 @@
 #include "tests/support/ScriptedHost.h"
 #include "tests/support/TrainPlaces.h"
 #include "tests/support/UnloadLibrary.h"
+#include "tests/trains/StandIns.h"
 #include "trains/Train.h"
 
 #include <gtest/gtest.h>
@@ -193,56 +194,117 @@ TEST_F(RunningAheadTest, EverythingStandsWhereRunningAtOneSecondAStepLeavesIt)
     }
 }
 
-// An express at line speed, 90 mph, on a straight of links a good deal
-// shorter than a second's run, with a signal at danger ahead at the node
-// given. Told of the signal as its stop point, it runs on at speed until the
-// signal's braking curve comes down to it and brakes to a stand short of it;
-// not told, it meets the signal at speed and is held there.
-std::function<void(cTrackDoc&)> ExpressAtLineSpeed(int signalAt, bool toldOfTheSignal)
+// A straight of links a good deal shorter than a second's run at line speed,
+// with an express on it at line speed, 90 mph, brakes released, coming up to
+// the nodes ahead.
+struct ExpressOnAStraight
 {
-    return [signalAt, toldOfTheSignal](cTrackDoc& document)
+    std::vector<cNode*> line;
+    CTrain* express = nullptr;
+    // The end of the nodes the express leaves by.
+    int side = 0;
+
+    // A controlled signal facing the express at node `at`; at danger.
+    cSignal* SignalAt(cTrackDoc& document, int at) const
     {
-        constexpr float Base = 1000.0f;
-        constexpr float LinkLength = 25.0f;
-        constexpr int Links = 320;
-        std::vector<cNode*> line;
-        for (int i = 0; i <= Links; ++i)
-        {
-            auto* node = new cNode(&document, Base, Base + LinkLength * static_cast<float>(i));
-            node->SetHeading(0.0);
-            document.GetCell(node->GetX(), node->GetY(), true)->AddNode(node);
-            if (i > 0)
-                new cLink(&document, TrackLayingSettings{}, line.back(), node);
-            line.push_back(node);
-        }
-        CTrain* express = document.AddTrain(
-            std::make_unique<CTrain>(&document, "Tallow Pacific", line[2]->GetX(), line[2]->GetY(), 0.0f));
-        auto* tender = new CTrain(&document, "Tallow Pacific Tender", line[2]->GetX(), line[2]->GetY(), 0.0f);
-        express->SetNextVehicle(tender);
-        tender->SetPrevVehicle(express);
-        express->UpdateConsistTotals();
-        ASSERT_TRUE(express->PutOnTrack(line[3]->GetX(), line[3]->GetY(), 10.0f));
-        int side = 0;
-        int slot = 0;
-        express->GetNodeSlots(side, slot);
-        const cNode* signalNode = line[static_cast<std::size_t>(signalAt)];
-        auto* signal = new cSignal(&document, signalNode->GetX(), signalNode->GetY());
+        const cNode* node = line[static_cast<std::size_t>(at)];
+        auto* signal = new cSignal(&document, node->GetX(), node->GetY());
         signal->SetUpDn(side);
         signal->SetControlled(true);
-        ASSERT_TRUE(signal->IsOn());
+        return signal;
+    }
+};
 
-        constexpr float LineSpeed = 90.0f * 0.44704f;
-        express->SetMaxSpeed(LineSpeed);
-        express->SetRunning();
-        express->SetSpeed(LineSpeed);
-        for (CTrain* vehicle = express; vehicle; vehicle = vehicle->GetNextVehicle())
-        {
-            vehicle->SetParam(VehicleParam::BrakePipe, 105.0f);
-            vehicle->SetParam(VehicleParam::Reservoir, 100.0f);
-        }
-        if (toldOfTheSignal)
-            express->SetSignalStop(1, signalNode->GetX(), signalNode->GetY());
+ExpressOnAStraight LayExpressOnAStraight(cTrackDoc& document)
+{
+    constexpr float Base = 1000.0f;
+    constexpr float LinkLength = 25.0f;
+    constexpr int Links = 320;
+    ExpressOnAStraight straight;
+    std::vector<cNode*>& line = straight.line;
+    for (int i = 0; i <= Links; ++i)
+    {
+        auto* node = new cNode(&document, Base, Base + LinkLength * static_cast<float>(i));
+        node->SetHeading(0.0);
+        document.GetCell(node->GetX(), node->GetY(), true)->AddNode(node);
+        if (i > 0)
+            new cLink(&document, TrackLayingSettings{}, line.back(), node);
+        line.push_back(node);
+    }
+    CTrain* express = document.AddTrain(
+        std::make_unique<CTrain>(&document, "Tallow Pacific", line[2]->GetX(), line[2]->GetY(), 0.0f));
+    auto* tender = new CTrain(&document, "Tallow Pacific Tender", line[2]->GetX(), line[2]->GetY(), 0.0f);
+    express->SetNextVehicle(tender);
+    tender->SetPrevVehicle(express);
+    express->UpdateConsistTotals();
+    EXPECT_TRUE(express->PutOnTrack(line[3]->GetX(), line[3]->GetY(), 10.0f));
+    int slot = 0;
+    express->GetNodeSlots(straight.side, slot);
+
+    constexpr float LineSpeed = 90.0f * 0.44704f;
+    express->SetMaxSpeed(LineSpeed);
+    express->SetRunning();
+    express->SetSpeed(LineSpeed);
+    for (CTrain* vehicle = express; vehicle; vehicle = vehicle->GetNextVehicle())
+    {
+        vehicle->SetParam(VehicleParam::BrakePipe, 105.0f);
+        vehicle->SetParam(VehicleParam::Reservoir, 100.0f);
+    }
+    straight.express = express;
+    return straight;
+}
+
+// How the express comes to a signal at danger.
+enum class Meeting
+{
+    // Told of the signal as its stop point, it runs on at speed until the
+    // signal's braking curve comes down to it and brakes to a stand short
+    // of it.
+    Told,
+    // Not told, it meets the signal at speed and is held there.
+    Unwarned,
+    // Driven from its cab with the regulator open, it is stopped dead at
+    // the signal and held there, creeping on by the little each tick moves
+    // it before the signal stops it again.
+    FromTheCab,
+};
+
+std::function<void(cTrackDoc&)> ExpressAtLineSpeed(int signalAt, Meeting meeting)
+{
+    return [signalAt, meeting](cTrackDoc& document)
+    {
+        const ExpressOnAStraight straight = LayExpressOnAStraight(document);
+        ASSERT_TRUE(straight.SignalAt(document, signalAt)->IsOn());
+        const cNode* signalNode = straight.line[static_cast<std::size_t>(signalAt)];
+        if (meeting == Meeting::Told)
+            straight.express->SetSignalStop(1, signalNode->GetX(), signalNode->GetY());
+        if (meeting == Meeting::FromTheCab)
+            straight.express->SetCabDialog(std::make_unique<FullPowerCab>());
     };
+}
+
+// The express drives on sight up to a signal cleared for its route; there it
+// learns of the slack in the section beyond, 20 mph well beyond its sight,
+// and drives on sight no more.
+void ExpressOnSightPastAClearSignal(cTrackDoc& document)
+{
+    constexpr int ClearAt = 80;
+    constexpr int SlackAt = 100;
+    constexpr int SlackLinks = 4;
+    constexpr int SectionEndsAt = 200;
+    constexpr int DangerAt = 300;
+    const ExpressOnAStraight straight = LayExpressOnAStraight(document);
+    straight.express->SetRoute("Down");
+    straight.express->SetDriveOnSight(1, 0);
+    straight.SignalAt(document, DangerAt);
+    for (const int at : {SectionEndsAt, ClearAt})
+    {
+        cSignal* signal = straight.SignalAt(document, at);
+        ASSERT_EQ(signal->SetRoute("Down", nullptr, 0), 1);
+        signal->ClearOn();
+    }
+    for (int at = SlackAt; at < SlackAt + SlackLinks; ++at)
+        straight.line[static_cast<std::size_t>(at)]->GetLink(straight.side, 0)->SetLimit(20.0f);
 }
 
 // Running ahead to a time leaves every train where watching it run at the
@@ -277,8 +339,11 @@ TEST_F(RunningAheadTest, EveryTrainStandsWhereRunningAtTheViewsTickLeavesIt)
         {"train keeping a timetable on the sample layout",
          open(VIREON_SAMPLE_LAYOUT, "Ashcombe 12:02, 12:05, 12:07, 12:09\r\n"), 12},
         {"train with a stop on its loop", open(stopLayout), 6},
-        {"express braking from line speed for a signal at danger", ExpressAtLineSpeed(280, true), 8},
-        {"express meeting a signal at danger at line speed", ExpressAtLineSpeed(40, false), 2},
+        {"express braking from line speed for a signal at danger", ExpressAtLineSpeed(280, Meeting::Told), 8},
+        {"express meeting a signal at danger at line speed", ExpressAtLineSpeed(40, Meeting::Unwarned), 2},
+        {"express driven from its cab held at a signal at danger",
+         ExpressAtLineSpeed(40, Meeting::FromTheCab), 2},
+        {"express driving on sight past a clear signal", ExpressOnSightPastAClearSignal, 2},
     };
     for (const Case& c : cases)
     {

@@ -8,6 +8,8 @@
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TrainPlaces.h"
 #include "tests/support/UnloadLibrary.h"
+#include "tests/trains/StandIns.h"
+#include "trains/EditTrainWindow.h"
 
 namespace
 {
@@ -82,10 +84,10 @@ TEST_F(TrackViewFastForwardTest, TheRunEndsOnTheAskedMinuteWhereWatchingItRunEnd
         ClockReading asked;
     };
     const Case cases[] = {
-        {"a layout just opened", {12, 0, 0}, {12, 0, 0}, 0, {12, 3, 0}},
-        {"paused in the middle of a second", {12, 0, 0}, {12, 0, 2}, 17, {12, 3, 0}},
+        {"a layout just opened", {12, 0, 0}, {12, 0, 0}, 0, {12, 2, 0}},
+        {"paused in the middle of a second", {12, 0, 0}, {12, 0, 2}, 17, {12, 2, 0}},
         {"paused at the last second of a minute", {12, 0, 0}, {12, 0, 59}, 39, {12, 2, 0}},
-        {"over midnight", {23, 59, 0}, {23, 59, 30}, 5, {0, 1, 0}},
+        {"over midnight", {23, 59, 0}, {23, 59, 30}, 5, {0, 0, 0}},
     };
     for (const Case& c : cases)
     {
@@ -122,6 +124,65 @@ TEST_F(TrackViewFastForwardTest, TheRunEndsOnTheAskedMinuteWhereWatchingItRunEnd
         EXPECT_EQ(Clock(), next);
         EXPECT_EQ(ClockPane(), platform::Format("%02d:%02d:01", c.asked.hour, c.asked.minute));
     }
+}
+
+// An Edit Train window that keeps the read-outs it was last given.
+class ShowingEditWindow final : public EditTrainWindow
+{
+public:
+    void ShowFields(const EditTrainFields& fields) override { fields_ = fields; }
+    void ShowRoute(const std::string& route) override { fields_.route = route; }
+    EditTrainFields ReadFields() override { return fields_; }
+    void ShowReadouts(const EditTrainReadouts& readouts) override { shown = readouts; }
+    void SetTrain(CTrain&) override {}
+    void BringForward() override {}
+
+    EditTrainReadouts shown;
+
+private:
+    EditTrainFields fields_;
+};
+
+// The train's Edit Train and cab windows are left as they are while the run
+// lasts, and show where it ended as it ends.
+TEST_F(TrackViewFastForwardTest, TheRunsEndShowsTheTrainInItsWindows)
+{
+    ShowingEditWindow* edit = nullptr;
+    FullPowerCab* cab = nullptr;
+    SetEditTrainWindowMaker(
+        [&edit](CTrain&)
+        {
+            auto window = std::make_unique<ShowingEditWindow>();
+            edit = window.get();
+            return window;
+        });
+    SetCabWindowMaker(
+        [&cab](CTrain&, LayoutView*)
+        {
+            auto window = std::make_unique<FullPowerCab>();
+            cab = window.get();
+            return window;
+        });
+    ASSERT_TRUE(document.OpenLayout(VIREON_SAMPLE_LAYOUT)) << ::testing::PrintToString(host.Messages());
+    document.SetClock(12, 0, false);
+    CTrain* train = document.GetTrainList().front().get();
+    train->OpenEditDialog();
+    train->OpenCab(&view);
+    SetEditTrainWindowMaker({});
+    SetCabWindowMaker({});
+    ASSERT_NE(edit, nullptr);
+    ASSERT_NE(cab, nullptr);
+    const EditTrainReadouts editBefore = edit->shown;
+    const CabReadouts cabBefore = cab->shown;
+
+    view.RunAheadTo(12, 2);
+    EXPECT_NE(train->GetSpeed(), 0.0f);
+    EXPECT_NE(cab->shown.speed, cabBefore.speed);
+    EXPECT_EQ(cab->shown, train->GetCabReadouts());
+    EXPECT_NE(edit->shown.speed, editBefore.speed);
+    EXPECT_EQ(edit->shown, train->GetEditReadouts());
+    train->CloseEditDialog();
+    train->CloseCabDialog();
 }
 
 // Running ahead the sun stays where it stood; the run's end lights the layout

@@ -78,6 +78,33 @@ TEST(BrakeValveTest, SelfLappingValveSeeksThePipeLevelOfTheLever)
     }
 }
 
+// A tick of 0.1 s leaves the pipe and the reservoir where its four view
+// ticks do, also where the pipe comes to the lever's level on the way.
+TEST(BrakeValveTest, ALongTickLapsTheSelfLappingValveWhereItsViewTicksDo)
+{
+    struct Case
+    {
+        const char* name;
+        int lever;
+        BrakeState start;
+    };
+    // The lever at 61 asks for a pipe of 44.
+    const Case cases[] = {
+        {"rising to the level", 61, {43.6f, 50.0f, 100.0f}},
+        {"falling to the level", 61, {45.4f, 50.0f, 100.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BrakeState stepped = c.start;
+        for (int tick = 0; tick < 4; ++tick)
+            stepped = UpdateSelfLappingBrake(stepped, Lever(c.lever, 0, 1, ViewTickSeconds));
+        const BrakeState once = UpdateSelfLappingBrake(c.start, Lever(c.lever));
+        EXPECT_NEAR(once.pipe, stepped.pipe, 1e-4);
+        EXPECT_NEAR(once.reservoir, stepped.reservoir, 1e-4);
+    }
+}
+
 TEST(BrakeValveTest, BrakeFactorScalesTheRates)
 {
     BrakeValveInputs in = Lever(0);

@@ -48,3 +48,22 @@ inline std::unique_ptr<CabWindow> OpenCab()
 {
     return std::make_unique<StandInCab>();
 }
+
+// The cab of a driver who keeps the regulator open and the brake off; it
+// keeps the read-outs it was last given.
+class FullPowerCab final : public CabWindow
+{
+public:
+    void BuildCabSliders(const CabControls&, CTrain*) override {}
+    void ReadCabControls(CabControls& controls) override
+    {
+        controls[CabControl::Power] = 100;
+        controls[CabControl::Brake] = 0;
+    }
+    void SetSliderPercent(int, int) override {}
+    void SetSliderFraction(int, double) override {}
+    void ShowReadouts(const CabReadouts& readouts) override { shown = readouts; }
+    void SetTrain(CTrain&) override {}
+
+    CabReadouts shown;
+};

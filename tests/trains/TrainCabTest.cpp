@@ -76,6 +76,29 @@ protected:
 
     void Tick() { train_->TrainTick(nullptr, Document().GetMap(), 0.05f); }
 
+    // A train of stock whose brakes sound, standing 40 m along a straight,
+    // heard from beside it by `view`, which the document shows.
+    CTrain* TrainHeardBy(RecordingView& view, RecordingSoundSlots& device)
+    {
+        folder_.Write("Stock/sounding.stk",
+                      "name Sounding\nmetric\nlength 2000\nweight 80 tonnes\npower 1500 kw\n"
+                      "max 60 mph\n<sound>\n<brakes release=\"hiss\" apply=\"squeak\"/>\n</sound>\n"
+                      "loco\ncab\n");
+        StockIndex.Rebuild();
+        const auto line = StraightLine(2, 400.0f);
+        CTrain* train = Train({"Sounding"}, line[0], line[1], 40.0f);
+        EXPECT_NE(train->GetLibraryEntry(), nullptr);
+        EXPECT_NE(train->GetLibraryEntry()->GetSoundSection(), nullptr);
+        const float x = line[0]->GetX();
+        const float y = line[0]->GetY() + 40.0f;
+        train->SetBogiePoint(0, x, y + 7.0f, 0.0f);
+        train->SetBogiePoint(1, x, y - 7.0f, 0.0f);
+        view.SetSoundSlots(&device);
+        view.SetCameraEye({x + 5.0f, 2.0f, y});
+        Document().AddView(&view);
+        return train;
+    }
+
     CabLog log_;
     CTrain* train_ = nullptr;
 };
@@ -120,8 +143,9 @@ TEST_F(TrainCabTest, EachTickTakesTheSlidersAndFillsTheReadouts)
     EXPECT_EQ(log_.readouts.load, 108);
     EXPECT_EQ(log_.readouts.limit, "---");
     EXPECT_EQ(log_.readouts.grade, -80.0);
-    EXPECT_EQ(log_.readouts.brakePressure1, 71);
-    EXPECT_EQ(log_.readouts.brakePressure2, 50);
+    // The train as the tick leaves it: the pipe recharged on the way.
+    EXPECT_EQ(log_.readouts, train_->GetCabReadouts());
+    EXPECT_EQ(log_.readouts.brakePressure2, 51);
 
     EXPECT_FALSE(log_.readouts.targetPoint);
 
@@ -157,24 +181,9 @@ TEST_F(TrainCabTest, ControlsSetElsewhereMoveTheSliders)
 
 TEST_F(TrainCabTest, TheBrakeHandleSoundsAsItPassesTheLapPosition)
 {
-    folder_.Write("Stock/sounding.stk", "name Sounding\nmetric\nlength 2000\nweight 80 tonnes\npower 1500 kw\n"
-                                        "max 60 mph\n<sound>\n<brakes release=\"hiss\" apply=\"squeak\"/>\n</sound>\n"
-                                        "loco\ncab\n");
-    StockIndex.Rebuild();
-    const auto line = StraightLine(2, 100.0f);
-    train_ = Train({"Sounding"}, line[0], line[1], 40.0f);
-    ASSERT_NE(train_->GetLibraryEntry(), nullptr);
-    ASSERT_NE(train_->GetLibraryEntry()->GetSoundSection(), nullptr);
-    // Heard from beside the train.
-    const float x = line[0]->GetX();
-    const float y = line[0]->GetY() + 40.0f;
-    train_->SetBogiePoint(0, x, y + 7.0f, 0.0f);
-    train_->SetBogiePoint(1, x, y - 7.0f, 0.0f);
     RecordingSoundSlots device;
     RecordingView view;
-    view.SetSoundSlots(&device);
-    view.SetCameraEye({x + 5.0f, 2.0f, y});
-    Document().AddView(&view);
+    train_ = TrainHeardBy(view, device);
     train_->OpenCab(nullptr);
 
     struct Case
@@ -201,6 +210,54 @@ TEST_F(TrainCabTest, TheBrakeHandleSoundsAsItPassesTheLapPosition)
         EXPECT_EQ(device.PlayCount("hiss.wav"), c.releases);
         EXPECT_EQ(device.PlayCount("squeak.wav"), c.applications);
     }
+    Document().RemoveView(&view);
+}
+
+// Running ahead nothing is heard: neither the brake handle in the cab nor
+// the program's driver braking sounds, though both brake. The cab shows the
+// train as it stood until the run ends.
+TEST_F(TrainCabTest, RunningAheadTheBrakesAreNotHeardAndTheCabWaitsForTheRunsEnd)
+{
+    RecordingSoundSlots device;
+    RecordingView view;
+    train_ = TrainHeardBy(view, device);
+    train_->SetMaxSpeed(15.0f);
+    train_->SetRunning();
+    for (const bool ahead : {false, true})
+    {
+        SCOPED_TRACE(ahead ? "running ahead" : "watched");
+        view.SetFastForwarding(ahead);
+        const float dt = ahead ? 1.0f : 0.025f;
+        const int applications = ahead ? 0 : 1;
+
+        train_->OpenCab(nullptr);
+        train_->SetControl(CabControl::Brake, 10);
+        log_.sliders[1] = {true, 11, 100};
+        train_->SetParam(VehicleParam::BrakePipe, 30.0f);
+        log_.readouts = {};
+        device.ClearPlayed();
+        train_->TrainTick(&view, Document().GetMap(), dt);
+        EXPECT_EQ(train_->GetControl(CabControl::Brake), 11);
+        EXPECT_EQ(device.PlayCount("squeak.wav"), applications) << "the cab's brake handle";
+        EXPECT_EQ(log_.readouts, ahead ? CabReadouts{} : train_->GetCabReadouts());
+        train_->CloseCabDialog();
+
+        // The program's driver brakes down to a limit.
+        train_->SetSpeed(15.0f);
+        train_->SetSpeedLimit(5.0f);
+        train_->SetParam(VehicleParam::BrakePipe, 105.0f);
+        train_->SetParam(VehicleParam::Reservoir, 100.0f);
+        device.ClearPlayed();
+        train_->TrainTick(&view, Document().GetMap(), dt);
+        if (!ahead)
+        {
+            for (int tick = 0; tick < 40 && device.PlayCount("squeak.wav") == 0; ++tick)
+                train_->TrainTick(&view, Document().GetMap(), dt);
+        }
+        EXPECT_LT(train_->GetParam(VehicleParam::BrakePipe), train_->GetParam(VehicleParam::Reservoir));
+        EXPECT_EQ(device.PlayCount("squeak.wav"), applications) << "the program's driver";
+    }
+    view.SetFastForwarding(false);
     Document().RemoveView(&view);
 }
 

@@ -388,8 +388,32 @@ TEST_F(TrainSoundTest, RackModeSwapsTheSetAndSoundsTheRack)
     Update();
     EXPECT_EQ(File(0), "cog0.wav");
     EXPECT_EQ(File(7), "clank.wav");
-    EXPECT_EQ(params_[12], 1.0f);
     Update();
+    EXPECT_EQ(device_.PlayCount("clank.wav"), 1);
+}
+
+// The program's driver keeps the permitted speed in parameter 12 and sets it
+// anew every tick: the running sound goes on, on the rack and off it, and
+// the permitted speed stays.
+TEST_F(TrainSoundTest, ThePermittedSpeedLeavesTheRackSoundAlone)
+{
+    UseSection("<sound><stream><scheme>speed_ra</scheme>"
+               "<rack><set>cog</set><numsounds>2</numsounds><racknoise>clank</racknoise></rack>"
+               "<adhesion><set>run</set><numsounds>10</numsounds></adhesion></stream></sound>");
+    in_.speed = 14.0f;
+    for (const float rack : {0.0f, 1.0f})
+    {
+        SCOPED_TRACE(rack);
+        params_[5] = rack;
+        for (const float permitted : {15.0f, 15.0f, 15.0f, 0.0f})
+        {
+            params_[12] = permitted;
+            Update();
+            EXPECT_EQ(params_[12], permitted);
+        }
+    }
+    EXPECT_EQ(device_.PlayCount("run4.wav"), 1);
+    EXPECT_EQ(device_.PlayCount("cog0.wav"), 1);
     EXPECT_EQ(device_.PlayCount("clank.wav"), 1);
 }
 

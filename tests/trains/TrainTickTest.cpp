@@ -1,12 +1,14 @@
 #include "tests/trains/TrainTrackFixture.h"
 
 #include "tests/script/ScriptTestSupport.h"
+#include "tests/support/RecordingView.h"
 #include "tests/trains/StandIns.h"
 
 #include "app/ProgramSettings.h"
 #include "app/StatusPanes.h"
 #include "app/VRNMap.h"
 #include "network/Link.h"
+#include "signalling/Signal.h"
 
 #include <gtest/gtest.h>
 
@@ -295,6 +297,83 @@ TEST_F(TrainTickTest, DrivingOnSightFromTheCabStopsAtTheFirstFacingSignalInSight
             EXPECT_EQ(stop->lookAheads, 1);
         }
         train->SetCabDialog(nullptr);
+    }
+}
+
+// A train on its way to the signal it is to stop at asks that signal for a
+// route at every tick, not only once a second; a train all but standing, not
+// yet held, does not ask. A stop point whose node went with an edit is
+// forgotten, and the followed train's driver hears of it.
+TEST_F(TrainTickTest, ATrainOnItsWayAsksTheSignalItIsToStopAtForARoute)
+{
+    for (const float speed : {5.0f, 0.3f})
+    {
+        SCOPED_TRACE(speed);
+        const auto line = StraightLine(6, 100.0f);
+        CTrain* train = Train({"Loco"}, line[0], line[1], 40.0f);
+        train->SetRunning();
+        train->SetRoute("Down");
+        train->SetSpeed(speed);
+        // A route runs from the signal to the next one.
+        cSignal* signal = nullptr;
+        for (const int at : {5, 3})
+        {
+            signal = new cSignal(&Document(), line[at]->GetX(), line[at]->GetY());
+            signal->SetUpDn(train->GetUpDown());
+            signal->SetControlled(true);
+        }
+        train->SetTargetPoint(line[3]->GetX(), line[3]->GetY());
+
+        Tick(train, 1, ViewTickSeconds);
+        EXPECT_EQ(signal->GetRouteName(), speed > 0.5f ? "Down" : "");
+    }
+
+    const auto line = StraightLine(4, 100.0f);
+    CTrain* train = Train({"Loco"}, line[0], line[1], 40.0f);
+    train->SetRunning();
+    train->SetSpeed(5.0f);
+    train->MarkFollowedFlag(true);
+    train->SetSignalStop(1, line[3]->GetX() + 500.0f, line[3]->GetY());
+    Tick(train, 1, ViewTickSeconds);
+    float x = 1.0f;
+    float y = 1.0f;
+    train->GetTargetPoint(x, y);
+    EXPECT_EQ(x, 0.0f);
+    EXPECT_EQ(y, 0.0f);
+    EXPECT_EQ(train->GetSpeedTarget(0).speed, -1.0f);
+    EXPECT_EQ(host_.Beeps(), 1);
+}
+
+// A train marked followed and the view agree at every tick on which train
+// the view follows.
+TEST_F(TrainTickTest, TheViewFollowsTheTrainMarkedFollowed)
+{
+    const auto line = StraightLine(6, 100.0f);
+    CTrain* train = Train({"Loco", "Wagon"}, line[1], line[2], 40.0f);
+    CTrain* other = Train({"Loco"}, line[3], line[4], 40.0f);
+    train->SetRunning();
+    struct Case
+    {
+        const char* name;
+        CTrain* followed;
+        CTrain* followedAfter;
+        bool markedAfter;
+    };
+    const Case cases[] = {
+        {"following nothing", nullptr, train, true},
+        {"following the train's wagon", train->GetNextVehicle(), train, true},
+        {"following another train", other, other, false},
+        {"following the train", train, train, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RecordingView view;
+        view.SetFollowedTrain(c.followed);
+        train->MarkFollowedFlag(true);
+        train->TrainTick(&view, Document().GetMap(), ViewTickSeconds);
+        EXPECT_EQ(view.GetFollowedTrain(), c.followedAfter);
+        EXPECT_EQ(train->IsRunning(), c.markedAfter);
     }
 }
 
