@@ -18,6 +18,7 @@
 #include <wx/utils.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <algorithm>
 
@@ -71,6 +72,18 @@ void SyncWithDisplayServer()
     PumpEvents();
     XSync(wxGetX11Display(), False);
     PumpEvents();
+}
+
+wxColour ColourOnScreen(const wxPoint& at)
+{
+    Display* display = wxGetX11Display();
+    XImage* image = XGetImage(display, DefaultRootWindow(display), at.x, at.y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return wxNullColour;
+    const unsigned long pixel = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    // The servers the tests run on show true colour, 8 bits a channel.
+    return wxColour((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
 }
 
 void ExpectWhollyOnDisplay(wxTopLevelWindow& window)

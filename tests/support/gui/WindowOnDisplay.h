@@ -2,6 +2,7 @@
 
 #include "platform/gui/ModalRunner.h"
 
+#include <wx/colour.h>
 #include <wx/toplevel.h>
 
 #include <string>
@@ -27,6 +28,10 @@ template <typename Window> Window* ShownWindowOf()
 // server has put them. As it shows a window the toolkit may report a place
 // the window never takes.
 void SyncWithDisplayServer();
+
+// The colour the display server shows at a point of the screen, as a
+// person would see it there.
+wxColour ColourOnScreen(const wxPoint& at);
 
 // The window lies wholly on its display, as large as its controls need and
 // wide enough for its title, with every button and tool bar a person can see
