@@ -49,6 +49,14 @@ bool Choose(wxDialog& dialog, const char* text)
     return true;
 }
 
+// The colour a person sees at that point of the screen.
+wxColour ShownAt(const wxPoint& at)
+{
+    const wxImage shown = platform::ImageOnScreen({at, wxSize(1, 1)});
+    return shown.IsOk() ? wxColour(shown.GetRed(0, 0), shown.GetGreen(0, 0), shown.GetBlue(0, 0))
+                        : wxNullColour;
+}
+
 std::string Label(wxDialog& dialog, int id)
 {
     return platform::FromWx(dialog.FindWindow(id)->GetLabel());
@@ -148,8 +156,8 @@ TEST_F(TypePickersTest, OpenedWithoutAViewThePaneShowsEmptyNotWhatLayBeneathIt)
     beneath->SetBackgroundColour(*wxRED);
     beneath->Show();
     ASSERT_TRUE(platform::WaitFor(
-        [&] {
-            return platform::ColourOnScreen({50, 50}) == *wxRED;
+        [] {
+            return ShownAt({50, 50}) == *wxRED;
         }))
         << "the window beneath never showed";
 
@@ -168,7 +176,7 @@ TEST_F(TypePickersTest, OpenedWithoutAViewThePaneShowsEmptyNotWhatLayBeneathIt)
                 [&]
                 {
                     platform::SyncWithDisplayServer();
-                    shown = platform::ColourOnScreen(onScreen.GetPosition() + onScreen.GetSize() / 2);
+                    shown = ShownAt(onScreen.GetPosition() + onScreen.GetSize() / 2);
                     return shown == empty;
                 },
                 5000);

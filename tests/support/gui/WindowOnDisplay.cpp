@@ -74,16 +74,26 @@ void SyncWithDisplayServer()
     PumpEvents();
 }
 
-wxColour ColourOnScreen(const wxPoint& at)
+wxImage ImageOnScreen(const wxRect& area)
 {
     Display* display = wxGetX11Display();
-    XImage* image = XGetImage(display, DefaultRootWindow(display), at.x, at.y, 1, 1, AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(display, DefaultRootWindow(display), area.x, area.y, static_cast<unsigned>(area.width),
+                  static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
     if (image == nullptr)
-        return wxNullColour;
-    const unsigned long pixel = XGetPixel(image, 0, 0);
+        return {};
+    wxImage shown(area.width, area.height);
+    for (int y = 0; y < area.height; ++y)
+    {
+        for (int x = 0; x < area.width; ++x)
+        {
+            // The servers the tests run on show true colour, 8 bits a channel.
+            const unsigned long pixel = XGetPixel(image, x, y);
+            shown.SetRGB(x, y, (pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+        }
+    }
     XDestroyImage(image);
-    // The servers the tests run on show true colour, 8 bits a channel.
-    return wxColour((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+    return shown;
 }
 
 void ExpectWhollyOnDisplay(wxTopLevelWindow& window)

@@ -2,7 +2,7 @@
 
 #include "platform/gui/ModalRunner.h"
 
-#include <wx/colour.h>
+#include <wx/image.h>
 #include <wx/toplevel.h>
 
 #include <string>
@@ -29,9 +29,9 @@ template <typename Window> Window* ShownWindowOf()
 // the window never takes.
 void SyncWithDisplayServer();
 
-// The colour the display server shows at a point of the screen, as a
-// person would see it there.
-wxColour ColourOnScreen(const wxPoint& at);
+// What the display server shows in that area of the screen, as a person
+// would see it there; an empty image where the area cannot be read.
+wxImage ImageOnScreen(const wxRect& area);
 
 // The window lies wholly on its display, as large as its controls need and
 // wide enough for its title, with every button and tool bar a person can see
