@@ -17,9 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/checkbox.h>
-#include <wx/evtloop.h>
 #include <wx/frame.h>
-#include <wx/stopwatch.h>
 #include <wx/textctrl.h>
 
 #include <functional>
@@ -158,21 +156,6 @@ TEST_F(NodePropertySheetTest, WireHeightAboveAHundredIsRefused)
     EXPECT_FLOAT_EQ(toe_->GetWireHeight(), 4.5f);
 }
 
-// Waits on the toolkit's loop a round at a time: the view's timer keeps its
-// queue from ever running dry.
-bool WaitRoundByRound(const std::function<bool()>& condition)
-{
-    wxStopWatch waited;
-    wxEventLoop loop;
-    const wxEventLoopActivator active(&loop);
-    while (!condition() && waited.Time() < 20000)
-    {
-        wxTheApp->ProcessPendingEvents();
-        loop.DispatchTimeout(10);
-    }
-    return condition();
-}
-
 // How far right of the middle of the pane the red of the large arrow lies
 // on average, in pixels, as the screen shows it; none while it shows no red.
 std::optional<double> ArrowRightOfMiddle(wxWindow& pane)
@@ -227,7 +210,7 @@ TEST_F(NodePropertySheetTest, TheSwitchPictureMarksTheWaySetWithItsArrow)
         return platform::RunOnPrivateDisplay(platform::PrivateDisplay::Bare);
     // The page's picture draws through the view, looking down with north up.
     ShownView shown(*document_);
-    ASSERT_TRUE(WaitRoundByRound([&] { return shown.view.GetDevice() != nullptr; }));
+    ASSERT_TRUE(platform::WaitForEachRound([&] { return shown.view.GetDevice() != nullptr; }));
     shown.view.SetCabViewMode(ViewCamera::Plan);
 
     // The straight runs on north from the points, the other way bends off
@@ -238,9 +221,9 @@ TEST_F(NodePropertySheetTest, TheSwitchPictureMarksTheWaySetWithItsArrow)
         {
             auto& sheet = dynamic_cast<platform::PropertySheet&>(dialog);
             wxWindow& pane = *sheet.Page(0)->FindWindow(dFeatPoint::IdPreview);
-            WaitRoundByRound([&] { return (straight = ArrowRightOfMiddle(pane)).has_value(); });
+            platform::WaitForEachRound([&] { return (straight = ArrowRightOfMiddle(pane)).has_value(); });
             platform::PressButton(sheet, dFeatPoint::IdChangeDefault);
-            WaitRoundByRound(
+            platform::WaitForEachRound(
                 [&]
                 {
                     diverging = ArrowRightOfMiddle(pane);
