@@ -92,15 +92,6 @@ private:
     std::array<double, 3> target_{};
 };
 
-// The bearing from the far node of `link` to `node`.
-double BearingFromFarEnd(const cNode& node, const cLink* link)
-{
-    const cNode* far = link != nullptr ? link->OtherNode(&node) : nullptr;
-    if (far == nullptr)
-        return node.GetHeading();
-    return std::atan2(node.GetX() - far->GetX(), node.GetY() - far->GetY());
-}
-
 } // namespace
 
 void RenderPreview(cNode& node, CTrackView& view, bool reversed, xObject* signalModel)
@@ -149,9 +140,9 @@ void RenderPreviewAhead(cNode& node, CTrackView& view, int slot, int end, int ot
     }
     const PreviewCamera camera(view, focusX, focusY, node.GetHeight(), longest / 2);
 
-    cLink* into = node.GetLink(otherEnd, otherSlot);
-    cLink* out = node.GetLink(end, slot);
-    for (cLink* link : {into, out})
+    cLink* wayOut = node.GetLink(otherEnd, otherSlot);
+    cLink* wayIn = node.GetLink(end, slot);
+    for (cLink* link : {wayOut, wayIn})
     {
         if (link != nullptr)
             RenderLink(*link, view, false, true);
@@ -161,22 +152,27 @@ void RenderPreviewAhead(cNode& node, CTrackView& view, int slot, int end, int ot
         for (int s = 0; s < cNode::SlotCount; ++s)
         {
             if (cLink* link = node.GetLink(e, s))
-                RenderLink(*link, view, link != into && link != out, true);
+                RenderLink(*link, view, link != wayOut && link != wayIn, true);
         }
     }
 
-    // Each arrow mirrors the way in about the heading: one along the set
-    // road, a smaller one along the other.
+    // Each arrow points along a way out as a curve from the points to the
+    // way's far node ends up heading: turned off the heading by twice the far
+    // node's bearing from it. `b` looks back the way trains come.
     const double b = node.GetHeading() + (end == 1 ? std::numbers::pi : 0.0);
-    const auto arrow = [&](double bearing, double offset, bool small)
+    const auto arrow = [&](const cLink* way, double offset, bool small)
     {
-        const double a = b + 2 * (bearing - b) + std::numbers::pi;
+        const cNode* far = way != nullptr ? way->OtherNode(&node) : nullptr;
+        if (far == nullptr)
+            return;
+        const double fromFar = std::atan2(node.GetX() - far->GetX(), node.GetY() - far->GetY());
+        const double a = b + 2 * (fromFar - b) + std::numbers::pi;
         const auto at = camera.Local(node.GetX() + offset * std::sin(a), node.GetY() + offset * std::cos(a),
                                      node.GetHeight());
         device->DrawMarker(at[0], at[1], at[2], a, small);
     };
-    arrow(BearingFromFarEnd(node, into), RouteArrowOffset, false);
-    arrow(BearingFromFarEnd(node, node.GetLink(otherEnd, otherSlot == 0 ? 1 : 0)), OtherArrowOffset, true);
+    arrow(wayOut, RouteArrowOffset, false);
+    arrow(node.GetLink(otherEnd, otherSlot == 0 ? 1 : 0), OtherArrowOffset, true);
 }
 
 void DrawPreview(const cNode& node, const CTrackView& view, platform::Canvas& canvas, int width, int height,

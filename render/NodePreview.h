@@ -16,9 +16,11 @@ class Canvas;
 // The feature pages: the node's links, a marker along its heading (turned
 // round when `reversed`) and the signal's model when one is given.
 void RenderPreview(cNode& node, CTrackView& view, bool reversed, xObject* signalModel);
-// The points page: the route from (the other end, `otherSlot`) to (`end`,
-// `slot`) stands out, the node's other links dimmed, with an arrow along
-// each way out of the points.
+// The points page, for trains coming in over (`end`, `slot`): seen from 6 m
+// beyond the points, the route on to the way out at (the other end,
+// `otherSlot`) stands out, the node's other links dimmed; a large arrow
+// points along that way and a small one along the other of the first two
+// ways out.
 void RenderPreviewAhead(cNode& node, CTrackView& view, int slot, int end, int otherSlot);
 // The flat preview of pages without a 3D one, the node at the centre of a
 // `width` x `height` picture: a line toward each far node and an arrow

@@ -84,7 +84,9 @@ void dPickDialog::CreatePane(const wxPoint& topLeft, const wxSize& size)
                           [this](wxPaintEvent&)
                           {
                               wxPaintDC paint(pane_->Canvas());
-                              OnPanePaint();
+                              // Opened without a view the pane stays empty.
+                              if (!RenderPreview())
+                                  pane_->PaintEmpty(paint);
                           });
     pane_->Canvas()->Show();
 }
@@ -100,15 +102,9 @@ void dPickDialog::DeletePreview()
     preview_.reset();
 }
 
-void dPickDialog::RenderPreview()
+bool dPickDialog::RenderPreview()
 {
-    if (preview_ && pane_)
-        preview_->Render(*this);
-}
-
-void dPickDialog::OnPanePaint()
-{
-    RenderPreview();
+    return preview_ && pane_ && preview_->Render(*this);
 }
 
 void dPickDialog::DrawStockPreview(cLibraryEntry& entry, float angle, cModelState& state)

@@ -59,7 +59,8 @@ protected:
     void CreatePreview();
     // Lets go of the pane's swap chain.
     void DeletePreview();
-    void RenderPreview();
+    // False when nothing was drawn.
+    bool RenderPreview();
     void SetTexts(const std::string& upper, const std::string& lower);
     // Item texts of the tree are kept in the program's 8-bit form.
     std::string ItemText(const wxTreeEvent& event) const;
@@ -68,8 +69,6 @@ protected:
     wxStaticText* lowerText_ = nullptr;
 
 private:
-    void OnPanePaint();
-
     CTrackView* parentView_;
     wxTreeCtrl* tree_ = nullptr;
     cModelState modelState_;

@@ -8,12 +8,12 @@
 
 #include <wx/glcanvas.h>
 
-void cPickPreview::Render(dPickDialog& dialog)
+bool cPickPreview::Render(dPickDialog& dialog)
 {
     platform::GlCanvasSurface* pane = dialog.GetPane();
     // GL draws only into a window the display shows.
     if (pane == nullptr || !pane->Canvas()->IsShownOnScreen())
-        return;
+        return false;
     if (!swapChain_.IsValid() && dialog.GetParentView() != nullptr)
     {
         ownerWindow_ = dialog.GetParentView();
@@ -23,10 +23,10 @@ void cPickPreview::Render(dPickDialog& dialog)
     if (countdown_ != 0 && --countdown_ == 0)
         swapChain_.Recreate();
     if (!swapChain_.IsValid())
-        return;
+        return false;
     xDirectX* device = swapChain_.BeginRender();
     if (device == nullptr)
-        return;
+        return false;
     double eye[3], target[3];
     device->GetCameraPosition(eye[0], eye[1], eye[2]);
     device->GetCameraTarget(target[0], target[1], target[2]);
@@ -38,4 +38,5 @@ void cPickPreview::Render(dPickDialog& dialog)
     device->SetCameraPosition(eye[0], eye[1], eye[2]);
     device->SetCameraTarget(target[0], target[1], target[2]);
     swapChain_.EndRender();
+    return true;
 }

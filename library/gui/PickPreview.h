@@ -14,7 +14,8 @@ class cPickPreview
 public:
     // Draws the pane once: the picker's DrawPreview with the projection of
     // the pane's shape; the view's camera and projection are put back.
-    void Render(dPickDialog& dialog);
+    // False when nothing was drawn (no view, or no target on its device).
+    bool Render(dPickDialog& dialog);
     void ScheduleReset() { countdown_ = 10; }
     int GetCountdown() const { return countdown_; }
     bool IsValid() const { return swapChain_.IsValid(); }

@@ -16,10 +16,10 @@ dFeatPoint::dFeatPoint(wxWindow* parent, cNode& node, int end, int slot, CTrackV
     : PropertyPage(parent, "Switch"), node_(node), end_(end), slot_(slot)
 {
     // Trains come in over this page's connection and leave by the default
-    // way at the other end.
+    // way at the other end, which the picture marks.
     preview_ = std::make_unique<PreviewPane>(
         this, IdPreview, view,
-        [this](CTrackView& shown) { RenderPreviewAhead(node_, shown, selectedConnection, 1 - end_, slot_); });
+        [this](CTrackView& shown) { RenderPreviewAhead(node_, shown, slot_, end_, selectedConnection); });
     auto* fields = new wxFlexGridSizer(2, 6, 6);
     fields->AddGrowableCol(1);
     const std::pair<const char*, int> conditions[] = {

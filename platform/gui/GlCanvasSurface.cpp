@@ -1,5 +1,7 @@
 #include "platform/gui/GlCanvasSurface.h"
 
+#include <wx/brush.h>
+#include <wx/dc.h>
 #include <wx/glcanvas.h>
 
 namespace platform
@@ -34,6 +36,13 @@ GlCanvasSurface::GlCanvasSurface(wxWindow* parent, int id, const wxPoint& positi
 }
 
 GlCanvasSurface::~GlCanvasSurface() = default;
+
+void GlCanvasSurface::PaintEmpty(wxDC& paint) const
+{
+    // The canvas keeps the toolkit from clearing it for GL's sake.
+    paint.SetBackground(wxBrush(canvas_->GetBackgroundColour()));
+    paint.Clear();
+}
 
 int GlCanvasSurface::Width() const
 {

@@ -4,6 +4,7 @@
 
 #include <wx/gdicmn.h>
 
+class wxDC;
 class wxGLCanvas;
 class wxGLContext;
 class wxWindow;
@@ -29,6 +30,10 @@ public:
     GlCanvasSurface& operator=(const GlCanvasSurface&) = delete;
 
     wxGLCanvas* Canvas() const { return canvas_; }
+    // For a paint that GL draws nothing into (a pane with no device to draw
+    // through): the canvas shows its background colour, not what the
+    // display left there. `paint` is the paint handler's DC of the canvas.
+    void PaintEmpty(wxDC& paint) const;
 
     int Width() const override;
     int Height() const override;

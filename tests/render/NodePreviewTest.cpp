@@ -98,11 +98,12 @@ TEST_F(NodePreviewTest, TheNodeAndItsLinksAreDrawnRoundTheNodeAndTheViewIsLeftAs
 TEST_F(NodePreviewTest, ThePointsPreviewDimsTheRoadTheRouteDoesNotTake)
 {
     ASSERT_NE(junction, nullptr);
-    int end = 0;
-    while (end < 2 && junction->GetLink(end, 1) == nullptr)
-        ++end;
-    ASSERT_LT(end, 2);
-    RenderPreviewAhead(*junction, view, 0, end, 0);
+    int waysOut = 0;
+    while (waysOut < 2 && junction->GetLink(waysOut, 1) == nullptr)
+        ++waysOut;
+    ASSERT_LT(waysOut, 2);
+    // Trains coming in over the single link, the second way out set.
+    RenderPreviewAhead(*junction, view, 0, 1 - waysOut, 1);
 
     const std::vector<RecordedDraw> links = LinkDraws();
     // The route's two links first, then all three again.

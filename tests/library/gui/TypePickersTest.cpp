@@ -4,10 +4,13 @@
 #include "library/TrackList.h"
 #include "platform/gui/WxText.h"
 #include "tests/support/gui/GuiTesting.h"
+#include "tests/support/gui/PrivateDisplay.h"
+#include "tests/support/gui/WindowOnDisplay.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/frame.h>
 #include <wx/stattext.h>
 #include <wx/treectrl.h>
 
@@ -44,6 +47,14 @@ bool Choose(wxDialog& dialog, const char* text)
         return false;
     tree.SelectItem(item);
     return true;
+}
+
+// The colour a person sees at that point of the screen.
+wxColour ShownAt(const wxPoint& at)
+{
+    const wxImage shown = platform::ImageOnScreen({at, wxSize(1, 1)});
+    return shown.IsOk() ? wxColour(shown.GetRed(0, 0), shown.GetGreen(0, 0), shown.GetBlue(0, 0))
+                        : wxNullColour;
 }
 
 std::string Label(wxDialog& dialog, int id)
@@ -132,6 +143,52 @@ TEST_F(TypePickersTest, ATrackPickerWithACaptionTakesItsButtonTexts)
     EXPECT_FALSE(okEnabled);
     EXPECT_EQ(cancel, "Close");
     EXPECT_TRUE(cancelEnabled);
+}
+
+TEST_F(TypePickersTest, OpenedWithoutAViewThePaneShowsEmptyNotWhatLayBeneathIt)
+{
+    // On a display of its own: nothing else may lie over the pane.
+    if (!platform::OnPrivateDisplay())
+        return platform::RunOnPrivateDisplay(platform::PrivateDisplay::Bare);
+    TrackTypeList.AddType("Main Line");
+    TrackTypeList.AddFolder("\\Track");
+    auto* beneath = new wxFrame(nullptr, wxID_ANY, "Beneath", wxPoint(0, 0), wxGetDisplaySize());
+    beneath->SetBackgroundColour(*wxRED);
+    beneath->Show();
+    ASSERT_TRUE(platform::WaitFor(
+        [] {
+            return ShownAt({50, 50}) == *wxRED;
+        }))
+        << "the window beneath never showed";
+
+    dTrackType picker(nullptr, nullptr);
+    wxColour empty, shown;
+    const platform::ScopedModalDriver driver(
+        [&](wxDialog& dialog)
+        {
+            wxWindow* pane = dialog.FindWindow(dPickDialog::IdPane);
+            EXPECT_NE(pane, nullptr);
+            if (pane == nullptr)
+                return wxID_CANCEL;
+            empty = pane->GetBackgroundColour();
+            const wxRect onScreen = pane->GetScreenRect();
+            platform::WaitFor(
+                [&]
+                {
+                    platform::SyncWithDisplayServer();
+                    shown = ShownAt(onScreen.GetPosition() + onScreen.GetSize() / 2);
+                    return shown == empty;
+                },
+                5000);
+            return wxID_CANCEL;
+        });
+    EXPECT_EQ(platform::RunModal(picker), wxID_CANCEL);
+    const auto text = [](const wxColour& colour)
+    { return colour.GetAsString(wxC2S_HTML_SYNTAX).ToStdString(); };
+    EXPECT_EQ(text(shown), text(empty));
+    EXPECT_NE(text(empty), text(*wxRED));
+    beneath->Destroy();
+    platform::PumpEvents();
 }
 
 } // namespace

@@ -6,15 +6,22 @@
 #include "network/Node.h"
 #include "network/NodeConnection.h"
 #include "network/gui/FeatPointPage.h"
+#include "render/TrackView.h"
+#include "render/ViewCamera.h"
+#include "render/gui/TrackViewCanvas.h"
 #include "tests/support/ScriptedHost.h"
 #include "tests/support/gui/GuiTesting.h"
+#include "tests/support/gui/PrivateDisplay.h"
+#include "tests/support/gui/WindowOnDisplay.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/checkbox.h>
+#include <wx/frame.h>
 #include <wx/textctrl.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace
@@ -147,6 +154,87 @@ TEST_F(NodePropertySheetTest, WireHeightAboveAHundredIsRefused)
                           }));
     EXPECT_EQ(pressed, wxID_NONE);
     EXPECT_FLOAT_EQ(toe_->GetWireHeight(), 4.5f);
+}
+
+// How far right of the middle of the pane the red of the large arrow lies
+// on average, in pixels, as the screen shows it; none while it shows no red.
+std::optional<double> ArrowRightOfMiddle(wxWindow& pane)
+{
+    platform::SyncWithDisplayServer();
+    const wxImage shown = platform::ImageOnScreen(pane.GetScreenRect());
+    double columns = 0;
+    int red = 0;
+    for (int y = 0; y < shown.GetHeight(); ++y)
+    {
+        for (int x = 0; x < shown.GetWidth(); ++x)
+        {
+            if (shown.GetRed(x, y) > 200 && shown.GetGreen(x, y) < 80 && shown.GetBlue(x, y) < 80)
+            {
+                columns += x;
+                ++red;
+            }
+        }
+    }
+    if (red == 0)
+        return std::nullopt;
+    return columns / red - shown.GetWidth() / 2.0;
+}
+
+// The document's view in a window of its own, drawing with GL.
+struct ShownView
+{
+    explicit ShownView(cTrackDoc& shownDocument) : document(shownDocument)
+    {
+        document.AddView(&view);
+        new TrackViewCanvas(frame, view);
+        frame->Show();
+    }
+    ~ShownView()
+    {
+        document.RemoveView(&view);
+        delete frame;
+        platform::PumpEvents();
+    }
+    ShownView(const ShownView&) = delete;
+    ShownView& operator=(const ShownView&) = delete;
+
+    cTrackDoc& document;
+    CTrackView view{&document};
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "View", wxDefaultPosition, wxSize(320, 240));
+};
+
+TEST_F(NodePropertySheetTest, TheSwitchPictureMarksTheWaySetWithItsArrow)
+{
+    // On a display of its own: nothing else may lie over the picture.
+    if (!platform::OnPrivateDisplay())
+        return platform::RunOnPrivateDisplay(platform::PrivateDisplay::Bare);
+    // The page's picture draws through the view, looking down with north up.
+    ShownView shown(*document_);
+    ASSERT_TRUE(platform::WaitForEachRound([&] { return shown.view.GetDevice() != nullptr; }));
+    shown.view.SetCabViewMode(ViewCamera::Plan);
+
+    // The straight runs on north from the points, the other way bends off
+    // to the north-east.
+    std::optional<double> straight, diverging;
+    const platform::ScopedModalDriver driver(
+        [&](wxDialog& dialog)
+        {
+            auto& sheet = dynamic_cast<platform::PropertySheet&>(dialog);
+            wxWindow& pane = *sheet.Page(0)->FindWindow(dFeatPoint::IdPreview);
+            platform::WaitForEachRound([&] { return (straight = ArrowRightOfMiddle(pane)).has_value(); });
+            platform::PressButton(sheet, dFeatPoint::IdChangeDefault);
+            platform::WaitForEachRound(
+                [&]
+                {
+                    diverging = ArrowRightOfMiddle(pane);
+                    return diverging && *diverging > 10;
+                });
+            return wxID_CANCEL;
+        });
+    points_->EditProperties(shown.frame, &shown.view);
+    ASSERT_TRUE(straight && diverging) << "the picture shows no arrow";
+    EXPECT_NEAR(*straight, 0.0, 3.0) << "the straight set";
+    EXPECT_GT(*diverging, 10.0) << "the way to the north-east set";
 }
 
 TEST_F(NodePropertySheetTest, ChangeDefaultWrapsAfterTheWaysAtTheOtherEnd)

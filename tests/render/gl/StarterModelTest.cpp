@@ -1,9 +1,11 @@
 #include "library/LibraryEntry.h"
 #include "library/LibraryIndex.h"
+#include "library/ModelState.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/gfx/gl/GlDevice.h"
 #include "render/CachedModel.h"
 #include "render/Device.h"
+#include "render/ModelPreview.h"
 #include "tests/library/LibraryFixture.h"
 #include "tests/support/OffscreenGl.h"
 #include "tests/support/SolidTexture.h"
@@ -139,6 +141,25 @@ TEST_F(StarterModelTest, TheRoofSeenFromAboveShowsItsTextureWhereTheProjectionPu
     }
     const std::uint32_t beside = PixelAt({float(high[0] + size / 2), low[1], float(cz)});
     EXPECT_EQ(beside & 0xFFFFFF, 0x0000FFu) << "the background shows beside the model";
+}
+
+TEST_F(StarterModelTest, TheHouseTurnedEndOnShowsItsGableBetweenTheEavesAndTheRidge)
+{
+    cLibraryEntry* house = SceneryIndex.FindModel("Station House");
+    ASSERT_NE(house, nullptr);
+    cModelState state;
+    ASSERT_EQ(directX->BeginFrame(), 0);
+    DrawStockPreview(*directX, *house, float(StarterHalfPi), state);
+    ASSERT_EQ(directX->EndFrame(), 0);
+
+    // The house is 12 m long, its eaves 4.5 m and its ridge 6.5 m high: the
+    // middle of the end facing the camera.
+    const std::uint32_t gable = PixelAt({0.0f, 5.5f, -6.0f});
+    // Lit from straight above, the upright brick is dark, but red, not the
+    // blue cleared background seen through the house.
+    const int red = (gable >> 16) & 0xFF, blue = gable & 0xFF;
+    EXPECT_LT(blue, 40) << std::hex << gable;
+    EXPECT_GT(red, blue) << std::hex << gable;
 }
 
 } // namespace

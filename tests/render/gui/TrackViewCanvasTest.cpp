@@ -23,38 +23,15 @@
 
 #include <gtest/gtest.h>
 
-#include <wx/evtloop.h>
 #include <wx/frame.h>
-#include <wx/stopwatch.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <functional>
 #include <vector>
 
 namespace
 {
-
-// Generous: the suite runs in parallel on busy machines.
-constexpr long DeadlineMs = 20000;
-
-// Looks at the condition after each round of the toolkit's loop. Handling
-// everything queued first would not do: while the view's frames outlast its
-// timer's period the queue never runs dry, and the wait would come back only
-// once building had stopped and the frames had become quick.
-bool WaitFor(const std::function<bool()>& condition)
-{
-    wxStopWatch waited;
-    wxEventLoop loop;
-    const wxEventLoopActivator active(&loop);
-    while (!condition() && waited.Time() < DeadlineMs)
-    {
-        wxTheApp->ProcessPendingEvents();
-        loop.DispatchTimeout(10);
-    }
-    return condition();
-}
 
 struct Rgb
 {
@@ -140,7 +117,7 @@ protected:
 
 TEST_F(TrackViewCanvasTest, TheSampleLayoutShowsGroundAndSkyAndTheKeysMoveTheCamera)
 {
-    ASSERT_TRUE(WaitFor([this] { return view_.GetDevice() != nullptr; }))
+    ASSERT_TRUE(platform::WaitForEachRound([this] { return view_.GetDevice() != nullptr; }))
         << "the view made no device once its window showed";
     ASSERT_TRUE(document_.OpenLayout(VIREON_SAMPLE_LAYOUT)) << ::testing::PrintToString(host_.Messages());
     EXPECT_TRUE(host_.Messages().empty()) << ::testing::PrintToString(host_.Messages());
@@ -187,7 +164,7 @@ bool KeepsKey(TrackViewCanvas& canvas, int keyCode, bool control, bool alt)
 
 TEST_F(TrackViewCanvasTest, MenuShortcutsGetPastTheView)
 {
-    ASSERT_TRUE(WaitFor([this] { return view_.GetDevice() != nullptr; }));
+    ASSERT_TRUE(platform::WaitForEachRound([this] { return view_.GetDevice() != nullptr; }));
     struct Case
     {
         int key;
@@ -221,7 +198,7 @@ wxKeyEvent KeyEvent(wxEventType type, int keyCode, wxUint32 rawCode, bool contro
 // window, and there they are let go: the view never hears their release.
 TEST_F(TrackViewCanvasTest, KeysLetGoWhileAnotherWindowHasTheKeyboardAreHeldNoMore)
 {
-    ASSERT_TRUE(WaitFor([this] { return view_.GetDevice() != nullptr; }));
+    ASSERT_TRUE(platform::WaitForEachRound([this] { return view_.GetDevice() != nullptr; }));
     constexpr wxUint32 LeftControl = 0xffe3, RightControl = 0xffe4, LeftShift = 0xffe1;
     const auto send = [this](wxEvent&& event)
     {
@@ -254,13 +231,14 @@ TEST_F(TrackViewCanvasTest, KeysLetGoWhileAnotherWindowHasTheKeyboardAreHeldNoMo
 // link and leave the track undrawn until all of it is built again.
 TEST_F(TrackViewCanvasTest, ASizeThatDidNotChangeKeepsWhatTheViewDrew)
 {
-    ASSERT_TRUE(WaitFor([this] { return view_.GetDevice() != nullptr; }));
+    ASSERT_TRUE(platform::WaitForEachRound([this] { return view_.GetDevice() != nullptr; }));
     ASSERT_TRUE(document_.OpenLayout(VIREON_SAMPLE_LAYOUT)) << ::testing::PrintToString(host_.Messages());
     view_.StartSimulation();
     view_.PauseSimulation();
-    ASSERT_TRUE(WaitFor([this] { return !view_.GetScenePasses().GetLinks().Items().empty(); }));
+    ASSERT_TRUE(
+        platform::WaitForEachRound([this] { return !view_.GetScenePasses().GetLinks().Items().empty(); }));
     cLink* link = view_.GetScenePasses().GetLinks().Items().front();
-    ASSERT_TRUE(WaitFor([link] { return link->GetRenderState().mainObject != nullptr; }));
+    ASSERT_TRUE(platform::WaitForEachRound([link] { return link->GetRenderState().mainObject != nullptr; }));
     const xObject* drawing = link->GetRenderState().mainObject.get();
 
     int ticks = 0;
@@ -269,7 +247,7 @@ TEST_F(TrackViewCanvasTest, ASizeThatDidNotChangeKeepsWhatTheViewDrew)
     unchanged.SetEventObject(canvas_);
     canvas_->ProcessWindowEvent(unchanged);
     // The device is reset ten ticks after a size.
-    EXPECT_TRUE(WaitFor([&ticks] { return ticks >= 15; }));
+    EXPECT_TRUE(platform::WaitForEachRound([&ticks] { return ticks >= 15; }));
     canvas_->AfterEveryTick({});
     EXPECT_EQ(link->GetRenderState().mainObject.get(), drawing);
     EXPECT_FALSE(drawing->IsReleased());
@@ -280,13 +258,13 @@ TEST_F(TrackViewCanvasTest, ASizeThatDidNotChangeKeepsWhatTheViewDrew)
 // build, check or free anything the old layout or the old index held.
 TEST_F(TrackViewCanvasTest, TheRunningViewLetsGoOfTheLayoutItShowedWhenItIsReplaced)
 {
-    ASSERT_TRUE(WaitFor([this] { return view_.GetDevice() != nullptr; }));
+    ASSERT_TRUE(platform::WaitForEachRound([this] { return view_.GetDevice() != nullptr; }));
     int ticks = 0;
     canvas_->AfterEveryTick([&ticks] { ++ticks; });
     const auto tickOn = [&]
     {
         const int from = ticks;
-        return WaitFor([&] { return ticks >= from + 5; });
+        return platform::WaitForEachRound([&] { return ticks >= from + 5; });
     };
     const LinkBuildQueue& queue = view_.GetLinkBuildQueue();
     // The layout is drawn and its train runs. Once the junction is drawn,
@@ -298,7 +276,7 @@ TEST_F(TrackViewCanvasTest, TheRunningViewLetsGoOfTheLayoutItShowedWhenItIsRepla
         ASSERT_TRUE(document_.OpenLayout(VIREON_SAMPLE_LAYOUT)) << ::testing::PrintToString(host_.Messages());
         view_.StartSimulation();
         const std::vector<cLink*>& listed = view_.GetScenePasses().GetLinks().Items();
-        ASSERT_TRUE(WaitFor(
+        ASSERT_TRUE(platform::WaitForEachRound(
             [&]
             {
                 return std::ranges::any_of(

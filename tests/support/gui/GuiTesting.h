@@ -3,6 +3,7 @@
 #include "platform/gui/ModalRunner.h"
 
 #include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/stopwatch.h>
 #include <wx/window.h>
 
@@ -42,6 +43,24 @@ template <typename Condition> bool WaitFor(Condition holds, long deadlineMs = 20
     {
         PumpEvents();
         wxMilliSleep(10);
+    }
+    return holds();
+}
+
+// As WaitFor, but looking at the condition after each round of the
+// toolkit's loop. Handling everything queued first would not do where a
+// timer keeps the queue from running dry, as a view does while its frames
+// outlast its timer's period: the wait would come back only once they had
+// become quick.
+template <typename Condition> bool WaitForEachRound(Condition holds, long deadlineMs = 20000)
+{
+    wxStopWatch waited;
+    wxEventLoop loop;
+    const wxEventLoopActivator active(&loop);
+    while (!holds() && waited.Time() < deadlineMs)
+    {
+        wxTheApp->ProcessPendingEvents();
+        loop.DispatchTimeout(10);
     }
     return holds();
 }

@@ -18,6 +18,7 @@
 #include <wx/utils.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <algorithm>
 
@@ -71,6 +72,28 @@ void SyncWithDisplayServer()
     PumpEvents();
     XSync(wxGetX11Display(), False);
     PumpEvents();
+}
+
+wxImage ImageOnScreen(const wxRect& area)
+{
+    Display* display = wxGetX11Display();
+    XImage* image =
+        XGetImage(display, DefaultRootWindow(display), area.x, area.y, static_cast<unsigned>(area.width),
+                  static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return {};
+    wxImage shown(area.width, area.height);
+    for (int y = 0; y < area.height; ++y)
+    {
+        for (int x = 0; x < area.width; ++x)
+        {
+            // The servers the tests run on show true colour, 8 bits a channel.
+            const unsigned long pixel = XGetPixel(image, x, y);
+            shown.SetRGB(x, y, (pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+        }
+    }
+    XDestroyImage(image);
+    return shown;
 }
 
 void ExpectWhollyOnDisplay(wxTopLevelWindow& window)

@@ -2,6 +2,7 @@
 
 #include "platform/gui/ModalRunner.h"
 
+#include <wx/image.h>
 #include <wx/toplevel.h>
 
 #include <string>
@@ -27,6 +28,10 @@ template <typename Window> Window* ShownWindowOf()
 // server has put them. As it shows a window the toolkit may report a place
 // the window never takes.
 void SyncWithDisplayServer();
+
+// What the display server shows in that area of the screen, as a person
+// would see it there; an empty image where the area cannot be read.
+wxImage ImageOnScreen(const wxRect& area);
 
 // The window lies wholly on its display, as large as its controls need and
 // wide enough for its title, with every button and tool bar a person can see
