@@ -12,7 +12,6 @@
 #include "network/Link.h"
 #include "network/Node.h"
 #include "signalling/LeverFrame.h"
-#include "signalling/Panel.h"
 #include "signalling/Signal.h"
 #include "terrain/SceneryItem.h"
 #include "terrain/Terrain.h"
@@ -49,16 +48,10 @@ void ListPanelOverlays(std::string& textures, cTrackDoc& document)
     {
         if (!feature->IsType("leverframe"))
             continue;
-        const std::string& panelName = static_cast<cLeverFrame*>(feature)->GetPanelName();
-        for (const cPanel* panel = document.GetFirstPanel(); panel != nullptr; panel = panel->GetNext())
-        {
-            if (panel->GetName() != panelName)
-                continue;
-            const std::string bitmap = platform::FileNameOf(panel->GetOverlayBitmap());
-            if (!bitmap.empty())
-                textures += "<DOCUMENT>/" + bitmap + PackageLineBreak;
-            break;
-        }
+        const std::string bitmap =
+            platform::FileNameOf(static_cast<cLeverFrame*>(feature)->GetPanelOverlayBitmap());
+        if (!bitmap.empty())
+            textures += "<DOCUMENT>/" + bitmap + PackageLineBreak;
     }
 }
 

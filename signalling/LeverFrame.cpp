@@ -223,7 +223,21 @@ void cLeverFrame::SetPanelName(const std::string& name)
 
 std::string cLeverFrame::GetPanelOverlayBitmap() const
 {
-    return panel_ != nullptr ? panel_->GetOverlayBitmap() : std::string();
+    const cPanel* panel = FindPanel();
+    return panel != nullptr ? panel->GetOverlayBitmap() : std::string();
+}
+
+// A frame read before its layout's panels holds only the panel's name.
+const cPanel* cLeverFrame::FindPanel() const
+{
+    if (panel_ != nullptr || document_ == nullptr)
+        return panel_;
+    for (const cPanel* panel = document_->GetFirstPanel(); panel != nullptr; panel = panel->GetNext())
+    {
+        if (panel->GetName() == panelName_)
+            return panel;
+    }
+    return nullptr;
 }
 
 int cLeverFrame::SetLeverCount(int count)

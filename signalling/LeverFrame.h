@@ -249,6 +249,7 @@ public:
     void SerializeBody(platform::Archive& archive, cTrackDoc* document) override;
 
 private:
+    const cPanel* FindPanel() const;
     void ReadLever(platform::Archive& archive, cLever& lever, int version);
     void WriteLever(platform::Archive& archive, const cLever& lever) const;
     void ReadBlock(platform::Archive& archive, cBlockInstrument& block, int version);
