@@ -757,7 +757,6 @@ public:
     void EditDiagram();
     void CloseDiagramEditor();
     DiagramEditor* GetDiagramEditor() const { return diagramEditor_.get(); }
-    void SetDiagramEditor(std::unique_ptr<DiagramEditor> editor);
     // 0 takes the open editor's fields into the train, 1 shows the train's
     // diagram in it.
     void UpdateDiagramEditor(int direction);

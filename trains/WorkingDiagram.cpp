@@ -330,11 +330,6 @@ void CTrain::CloseDiagramEditor()
     diagramEditor_.reset();
 }
 
-void CTrain::SetDiagramEditor(std::unique_ptr<DiagramEditor> editor)
-{
-    diagramEditor_ = std::move(editor);
-}
-
 void CTrain::UpdateDiagramEditor(int direction)
 {
     DiagramEditor* editor = diagramEditor_.get();
