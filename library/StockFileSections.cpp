@@ -25,6 +25,7 @@ constexpr double PsiToPascal = 6894.75728;
 constexpr double SquareFeetToSquareMetres = 0.092903;
 constexpr double CubicFeetToCubicMetres = 0.0283168;
 constexpr std::uint8_t FirstGearRatioKey = 180;
+constexpr float ShortestCutOff = 0.2f;
 
 struct PhysicsRow
 {
@@ -371,9 +372,13 @@ void cLibraryEntry::ReadSteamSection(const char*& cursor, const char* end, float
     SetParam('t', (bore / 2.0f) * 3.141f * (bore / 2.0f));
     if (stroke != 0.0f)
         SetParam('u', wheel / stroke);
+    // The expansion loss takes half the admission at the maximum speed and
+    // the shortest cut-off, a fraction never taken below 20 %; at that
+    // cut-off the effort is gone at 1.4 times the maximum speed, and sooner
+    // at longer ones.
     float cutOff = GetParam('j', 0.0f) / 100.0f;
-    if (cutOff < 20.0f)
-        cutOff = 20.0f;
+    if (cutOff < ShortestCutOff)
+        cutOff = ShortestCutOff;
     // Without a maximum speed the value would be infinite; the key is then
     // left out, as if the model had no steam section for it.
     const float speed = maxSpeed_;

@@ -90,7 +90,7 @@ DrivingAdvicePanel GiveDrivingAdvice(CTrain& vehicle, cTrackDoc& document, Layou
                                      DriveReport& report)
 {
     DrivingAdvicePanel panel;
-    VehicleDrawState& state = vehicle.GetDrawState();
+    DrivingAdviceMemory& state = vehicle.GetDrawState().advice;
     const bool metric = document.IsMetric() != 0;
     const char* const unit = metric ? "kph" : "mph";
     const float speed = vehicle.GetSpeed();

@@ -1262,6 +1262,9 @@ void CTrain::Reverse()
         newHead->pendingLeverValue_ = std::exchange(oldHead->pendingLeverValue_, 0);
     }
     oldHead->HandWindowsTo(*newHead);
+    // The view follows the train by its new head: what the driver was told
+    // standing here (the stop scored) is not told again for the other end.
+    newHead->drawState_.advice = oldHead->drawState_.advice;
 
     newHead->motion_.controls = oldHead->motion_.controls;
     newHead->pathHistory_ = MirroredHistory(oldHead->pathHistory_);

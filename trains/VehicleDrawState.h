@@ -4,6 +4,20 @@
 #include <map>
 #include <string>
 
+// What the driving advice remembers of the train it advises from frame to
+// frame: the overspeed last written to the drive report (m/s) and what was
+// reported once per occurrence.
+struct DrivingAdviceMemory
+{
+    float reportedOverspeed = 0.0f;
+    bool slippingReported = false;
+    bool awsFailureReported = false;
+    bool rightAwayArmed = false;
+    // A stop was scored while the train stands: the stop is made once
+    // however often the look-ahead finds its target again.
+    bool standingStopReported = false;
+};
+
 // What drawing a vehicle, following it with the camera and advising its
 // driver remember about it from frame to frame. None of it is stored with
 // the layout.
@@ -23,13 +37,5 @@ struct VehicleDrawState
     // What the last visibility test found.
     bool inView = false;
 
-    // Driving advice: the overspeed last written to the drive report (m/s)
-    // and what was reported once per occurrence.
-    float reportedOverspeed = 0.0f;
-    bool slippingReported = false;
-    bool awsFailureReported = false;
-    bool rightAwayArmed = false;
-    // A stop was scored while the train stands: the stop is made once
-    // however often the look-ahead finds its target again.
-    bool standingStopReported = false;
+    DrivingAdviceMemory advice;
 };

@@ -59,7 +59,7 @@ TEST(StockFileSectionsTest, PhysicsKeys)
         {"<steam>\n</steam>", 2, 1},
         {"<steam>\nDriverDia 100 Cylinder 2\n</steam>", 'm', 100 * tenthFoot * 3.141f / 4},
         {"max 67 mph\n<steam>\nMinCoff 15\n</steam>", 'l',
-         0.5f / (20.0f * (67 * 0.44704f) * (67 * 0.44704f))},
+         0.5f / (0.2f * (67 * 0.44704f) * (67 * 0.44704f))},
         {"<loading>\nLoadHeight 10\n</Loading>", 176, 10 * tenthFoot},
         {"<signalbox>\nFrameAngle 30 View1L 10\n</signalbox>", 139, 30},
         {"<signalbox>\nFrameAngle 30 View1L 10\n</signalbox>", 147, 10 * tenthFoot},

@@ -251,4 +251,51 @@ TEST_F(SampleLayoutDrivingAdviceTest, DrivenToAStandShortOfTheStationsStopTheSto
     EXPECT_EQ(report.GetPossible(), 10.0);
 }
 
+// Turned round with the cab's "Rev." where the driver brought it to a stand
+// well short of the station's stop, the train is the same train at the same
+// stop, now led by its other end: the stop is not scored again and the train
+// keeps its maximum speed, there and back.
+TEST_F(SampleLayoutDrivingAdviceTest, TurnedRoundWhereItStandsTheStopIsReportedOnceAndTheMaximumHolds)
+{
+    constexpr int SecondOfTicks = 20;
+    ASSERT_TRUE(document_->OpenLayout(VIREON_SAMPLE_LAYOUT)) << ::testing::PrintToString(host_.Messages());
+    CTrain* train = document_->GetTrainList().front().get();
+    const float maximum = train->GetMaxSpeed();
+    const int shownMaximum = train->GetCabReadouts().maxSpeed;
+    ASSERT_GT(shownMaximum, 0);
+    train->OpenCab(nullptr);
+    DriveReport report;
+    const auto advise = [&]
+    {
+        document_->AdvanceSimulation(nullptr, 0.05f, false);
+        GiveDrivingAdvice(*document_->GetTrainList().front(), *document_, nullptr, report);
+    };
+    // Away at full power for 40 s, then the brake on until it stands.
+    train->SetControl(CabControl::Power, 100);
+    for (int tick = 0; tick < 40 * SecondOfTicks; ++tick)
+        advise();
+    train = document_->GetTrainList().front().get();
+    train->SetControl(CabControl::Power, 0);
+    train->SetControl(CabControl::Brake, 100);
+    for (int tick = 0; tick < 60 * SecondOfTicks && !train->IsStopped(); ++tick)
+        advise();
+    advise();
+    ASSERT_EQ(CountOf(report.GetRows(), "Stopped at"), 1) << report.GetRows();
+
+    for (int turn = 1; turn <= 2; ++turn)
+    {
+        SCOPED_TRACE(turn);
+        CTrain* head = document_->GetTrainList().front().get();
+        ASSERT_TRUE(head->IsStopped());
+        head->RequestReverse();
+        for (int tick = 0; tick < 5 * SecondOfTicks; ++tick)
+            advise();
+        head = document_->GetTrainList().front().get();
+        EXPECT_EQ(head->GetMaxSpeed(), maximum);
+        EXPECT_EQ(head->GetCabReadouts().maxSpeed, shownMaximum);
+        EXPECT_EQ(CountOf(report.GetRows(), "Stopped at"), 1) << report.GetRows();
+        EXPECT_EQ(report.GetPossible(), 10.0);
+    }
+}
+
 } // namespace

@@ -84,9 +84,9 @@ TEST_F(TrackViewFastForwardTest, TheRunEndsOnTheAskedMinuteWhereWatchingItRunEnd
         ClockReading asked;
     };
     const Case cases[] = {
-        {"a layout just opened", {12, 0, 0}, {12, 0, 0}, 0, {12, 2, 0}},
-        {"paused in the middle of a second", {12, 0, 0}, {12, 0, 2}, 17, {12, 2, 0}},
-        {"paused at the last second of a minute", {12, 0, 0}, {12, 0, 59}, 39, {12, 2, 0}},
+        {"a layout just opened", {12, 0, 0}, {12, 0, 0}, 0, {12, 4, 0}},
+        {"paused in the middle of a second", {12, 0, 0}, {12, 0, 2}, 17, {12, 4, 0}},
+        {"paused at the last second of a minute", {12, 0, 0}, {12, 0, 59}, 39, {12, 4, 0}},
         {"over midnight", {23, 59, 0}, {23, 59, 30}, 5, {0, 0, 0}},
     };
     for (const Case& c : cases)

@@ -6,10 +6,12 @@
 #include "library/OHLEList.h"
 #include "library/SignalList.h"
 #include "library/TrackList.h"
+#include "platform/core/Strings.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScriptedHost.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/UnloadLibrary.h"
+#include "tests/trains/StandIns.h"
 #include "trains/Train.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +185,44 @@ TEST_F(SampleLayoutTrainTest, SavedWhileRunningItOpensAndSavesAgainAsTheSameFile
         const auto differ = std::mismatch(saved.begin(), saved.end(), again.begin(), again.end());
         ASSERT_TRUE(saved == again) << "saved after " << tick << " ticks, first differing byte at "
                                     << (differ.first - saved.begin()) << " of " << saved.size();
+    }
+}
+
+// Driven from its cab with the regulator wide open, the Pacific gathers speed
+// until the steam it loses at speed takes all it admits; at its shortest
+// cut-off that happens a little above the most its stock may run, at longer
+// ones sooner. The cab shows the speed it settles at.
+TEST_F(SampleLayoutTrainTest, DrivenAtFullPowerItSettlesWhereItsSteamGivesOut)
+{
+    constexpr float MetresPerSecondPerMph = 0.44704f;
+    constexpr float Tick = 0.05f;
+    constexpr int TicksAMinute = 1200;
+    for (const int cutOff : {20, 50, 75})
+    {
+        SCOPED_TRACE(cutOff);
+        std::unique_ptr<cTrackDoc> document = cTrackDoc::MakeTemporary();
+        ASSERT_TRUE(document->OpenLayout(VIREON_SAMPLE_LAYOUT)) << ::testing::PrintToString(host_.Messages());
+        CTrain* train = document->GetTrainList().front().get();
+        train->SetControl(CabControl::CutOff, static_cast<std::uint8_t>(cutOff));
+        auto window = std::make_unique<FullPowerCab>();
+        const FullPowerCab& cab = *window;
+        train->SetCabDialog(std::move(window));
+
+        float minuteAgo = -1.0f;
+        bool settled = false;
+        for (int minute = 0; minute < 20 && !settled; ++minute)
+        {
+            for (int tick = 0; tick < TicksAMinute; ++tick)
+                document->AdvanceSimulation(nullptr, Tick, false);
+            train = document->GetTrainList().front().get();
+            settled = std::abs(train->GetSpeed() - minuteAgo) < 0.05f;
+            minuteAgo = train->GetSpeed();
+        }
+        const float stockMaximum = train->GetLibraryEntry()->GetMaxSpeed();
+        EXPECT_TRUE(settled) << train->GetSpeed();
+        EXPECT_LT(train->GetSpeed(), std::sqrt(2.0f) * stockMaximum);
+        EXPECT_GT(train->GetSpeed(), stockMaximum / 2.0f);
+        EXPECT_EQ(cab.shown.speed, platform::Format("%.0f", train->GetSpeed() / MetresPerSecondPerMph));
     }
 }
 
