@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/DrawnObject.h"
+#include "terrain/TerrainBlockList.h"
 
 #include <array>
 #include <cstdint>
@@ -76,10 +77,11 @@ public:
     // The drawing (terrain/draw/TerrainBlockLayers.cpp), for the view only.
     // UI thread: makes the layers' buffers on first use and draws them 0.5 m
     // below the heights, unless the tile lies more than 1000 m away behind
-    // the camera. `outlined` draws every triangle's edges over the ground as
+    // the camera (a camera looking straight down has nothing behind it).
+    // `outlined` draws every triangle's edges over the ground as
     // well ("Outline Terrain"). True when drawn.
     bool Render(xDirectX& device, const cTerrain& terrain, const std::string& grassFile,
-                const std::array<float, 3>& origin, float cameraX, float cameraY, bool outlined);
+                const std::array<float, 3>& origin, const TerrainBlockList::View& camera, bool outlined);
     // Out of range, or its buffers were lost with the device.
     bool ShouldDiscard(float cameraX, float cameraY, float range) const;
 

@@ -21,6 +21,10 @@ public:
         // Bearing of the view direction from +y towards +x.
         double heading = 0.0;
         float range = 0.0f;
+        // A camera looking straight down has no view direction: the ground
+        // shows all round it, this far from it in plan. None for a camera
+        // that looks ahead.
+        float reachAllRound = 0.0f;
         float textureScale = 10.0f;
         bool set = false;
     };

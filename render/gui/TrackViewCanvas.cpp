@@ -36,8 +36,8 @@ namespace
 int MouseFlags(const wxMouseEvent& event)
 {
     return (event.LeftIsDown() ? 1 : 0) | (event.RightIsDown() ? 2 : 0) |
-           (event.ShiftDown() ? CTrackView::ShiftFlag : 0) | (event.ControlDown() ? CTrackView::ControlFlag : 0) |
-           (event.MiddleIsDown() ? 16 : 0);
+           (event.ShiftDown() ? CTrackView::ShiftFlag : 0) |
+           (event.ControlDown() ? CTrackView::ControlFlag : 0) | (event.MiddleIsDown() ? 16 : 0);
 }
 
 wxStockCursor StockCursor(ViewCursor cursor)
@@ -86,12 +86,13 @@ public:
     bool OnDropText(wxCoord x, wxCoord y, const wxString&) override
     {
         CTrackView& view = canvas_.View();
-        const bool pending = std::ranges::any_of(std::array{LibraryKind::Stock, LibraryKind::Scenery},
-                                                 [&view](LibraryKind kind)
-                                                 {
-                                                     const LibraryWindow* window = view.GetLibraryWindow(kind);
-                                                     return window != nullptr && window->IsWaitingForPlacement();
-                                                 });
+        const bool pending =
+            std::ranges::any_of(std::array{LibraryKind::Stock, LibraryKind::Scenery},
+                                [&view](LibraryKind kind)
+                                {
+                                    const LibraryWindow* window = view.GetLibraryWindow(kind);
+                                    return window != nullptr && window->IsWaitingForPlacement();
+                                });
         if (!pending)
             return false;
         canvas_.SetFocus();
@@ -274,32 +275,7 @@ void TrackViewCanvas::OnScroll(wxScrollWinEvent& event)
 
 void TrackViewCanvas::ShowFullScreen(bool on)
 {
-    wxWindow* parent = GetParent();
-    if (on)
-    {
-        hiddenBesideView_.clear();
-        for (wxWindow* sibling : parent->GetChildren())
-        {
-            if (sibling != this && !sibling->IsTopLevel() && sibling->IsShown())
-            {
-                hiddenBesideView_.emplace_back(sibling);
-                sibling->Hide();
-            }
-        }
-    }
-    else
-    {
-        for (wxWindow* sibling : hiddenBesideView_)
-        {
-            if (sibling != nullptr)
-                sibling->Show();
-        }
-        hiddenBesideView_.clear();
-    }
-    if (auto* frame = wxDynamicCast(wxGetTopLevelParent(this), wxTopLevelWindow))
-        frame->ShowFullScreen(on, wxFULLSCREEN_ALL);
-    parent->Layout();
-    SetFocus();
+    fullScreen_.Show(on);
 }
 
 std::optional<float> TrackViewCanvas::AskElevation(float preset)

@@ -1,17 +1,14 @@
 #pragma once
 
 #include "platform/gfx/Surface.h"
+#include "platform/gui/FullScreenView.h"
 #include "render/ViewWindow.h"
 #include "render/gui/ViewKeyCodes.h"
 
 #include <wx/glcanvas.h>
 #include <wx/timer.h>
-#include <wx/weakref.h>
-
-#include <vector>
 
 #include <functional>
-
 
 class CTrackView;
 class LayoutView;
@@ -86,8 +83,7 @@ private:
     // The client and window sizes the view was last told of.
     wxSize viewClientSize_;
     wxSize viewWindowSize_;
-    // What the full screen hid beside the view, shown again afterwards.
-    std::vector<wxWeakRef<wxWindow>> hiddenBesideView_;
+    platform::FullScreenView fullScreen_{*this};
 };
 
 // The window on which the view is shown, when it is the program's 3D view;

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "terrain/TerrainBlockList.h"
+
+#include <array>
+#include <vector>
+
 class cTerrain;
 class cTrackDoc;
 class LayoutView;
@@ -26,3 +31,9 @@ void UpdateTreeBlocks(cTrackDoc& document, LayoutView& view);
 // Makes the surface's terrain blocks that came into range and lets go of
 // those out of range. Worker thread.
 void UpdateTerrainBlocks(cTerrain& terrain, LayoutView& view, xDirectX& device);
+
+// The origins of the terrain tiles the camera wants, each once, their origin
+// corners within the terrain range: those that a widening fan ahead of the
+// camera meets, or, for a camera looking straight down, every tile within
+// its reach all round, the nearest first.
+std::vector<std::array<float, 2>> TerrainTilesWanted(const TerrainBlockList::View& view);

@@ -52,7 +52,8 @@ bool cTerrainBlock::CreateLayers(xDirectX& device, const cTerrain& terrain, cons
         void* data = nullptr;
         std::uint16_t* indices = nullptr;
         if (layer->CreateVertexBuffer(vertexCount, VertexStride, VertexFormat) != 0 ||
-            layer->LockBuffer(data, -1) != 0 || layer->CreateIndexBuffer(static_cast<int>(indices_.size())) != 0 ||
+            layer->LockBuffer(data, -1) != 0 ||
+            layer->CreateIndexBuffer(static_cast<int>(indices_.size())) != 0 ||
             layer->LockIndexBuffer(indices) != 0)
         {
             platform::CurrentHost().Beep();
@@ -89,7 +90,8 @@ bool cTerrainBlock::CreateLayers(xDirectX& device, const cTerrain& terrain, cons
 }
 
 bool cTerrainBlock::Render(xDirectX& device, const cTerrain& terrain, const std::string& grassFile,
-                           const std::array<float, 3>& origin, float cameraX, float cameraY, bool outlined)
+                           const std::array<float, 3>& origin, const TerrainBlockList::View& camera,
+                           bool outlined)
 {
     if (IsEmpty())
         return false;
@@ -99,12 +101,14 @@ bool cTerrainBlock::Render(xDirectX& device, const cTerrain& terrain, const std:
         return false;
 
     const float centreX = originX_ + Size / 2, centreY = originY_ + Size / 2;
-    if (std::hypot(centreX - cameraX, centreY - cameraY) > AlwaysDrawnDistance)
+    if (camera.reachAllRound == 0.0f &&
+        std::hypot(centreX - camera.cameraX, centreY - camera.cameraY) > AlwaysDrawnDistance)
     {
         double ex = 0, ey = 0, ez = 0, tx = 0, ty = 0, tz = 0;
         device.GetCameraPosition(ex, ey, ez);
         device.GetCameraTarget(tx, ty, tz);
-        double difference = std::atan2(originX_ - cameraX, originY_ - cameraY) - std::atan2(tx - ex, tz - ez);
+        double difference =
+            std::atan2(originX_ - camera.cameraX, originY_ - camera.cameraY) - std::atan2(tx - ex, tz - ez);
         while (difference > std::numbers::pi)
             difference -= 2 * std::numbers::pi;
         while (difference < -std::numbers::pi)
@@ -140,8 +144,10 @@ bool cTerrainBlock::ShouldDiscard(float cameraX, float cameraY, float range) con
 void TerrainBlockList::DiscardOne()
 {
     const std::lock_guard lock(mutex_);
-    const auto out = std::find_if(blocks_.begin(), blocks_.end(), [this](const auto& block)
-                                  { return block->ShouldDiscard(view_.cameraX, view_.cameraY, view_.range); });
+    const auto out = std::find_if(blocks_.begin(), blocks_.end(),
+                                  [this](const auto& block) {
+                                      return block->ShouldDiscard(view_.cameraX, view_.cameraY, view_.range);
+                                  });
     if (out != blocks_.end())
         blocks_.erase(out);
 }

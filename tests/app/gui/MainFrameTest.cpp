@@ -9,6 +9,7 @@
 #include "platform/core/SettingsStore.h"
 #include "platform/core/Strings.h"
 #include "platform/gui/DockedToolBar.h"
+#include "platform/gui/FullScreenView.h"
 #include "platform/gui/WxText.h"
 #include "tests/support/RecordingView.h"
 #include "tests/support/ScriptedHost.h"
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -130,6 +132,49 @@ TEST_F(MainFrameTest, HasSevenPanesAndSevenBars)
         EXPECT_TRUE(bar->IsShown());
     }
     EXPECT_NE(frame_->GetMenuBar(), nullptr);
+}
+
+// Full screen the view shows alone: every tool bar, docked or floating, and
+// the status bar are hidden, and stay hidden as the frame lays its bars out
+// again (as it does after every key); leaving it shows what showed before.
+TEST_F(MainFrameTest, FullScreenShowsTheViewAlone)
+{
+    wxAuiManager& manager = *wxAuiManager::GetManager(frame_);
+    platform::DockedToolBar* floating = frame_->GetExtraBar(0);
+    platform::DockedToolBar* hiddenBefore = frame_->GetExtraBar(1);
+    manager.GetPane(floating).Float();
+    manager.GetPane(hiddenBefore).Hide();
+    frame_->ArrangeToolBars();
+    platform::PumpEvents();
+    ASSERT_TRUE(floating->IsShownOnScreen());
+    std::vector<wxWindow*> bars = {frame_->GetToolsBar()};
+    for (int index = 0; index < CMainFrame::ExtraBarCount; ++index)
+        bars.push_back(frame_->GetExtraBar(index));
+    const auto shown = [&]
+    {
+        std::vector<wxWindow*> on;
+        for (wxWindow* window : bars)
+            if (window->IsShownOnScreen())
+                on.push_back(window);
+        if (frame_->GetStatusBar()->IsShownOnScreen())
+            on.push_back(frame_->GetStatusBar());
+        return on;
+    };
+    const std::vector<wxWindow*> before = shown();
+    ASSERT_EQ(before.size(), bars.size()) << "every bar but the one hidden, and the status bar";
+
+    platform::FullScreenView fullScreen(*viewWindow_);
+    fullScreen.Show(true);
+    frame_->ArrangeToolBars();
+    platform::PumpEvents();
+    EXPECT_EQ(shown(), std::vector<wxWindow*>{});
+    EXPECT_TRUE(frame_->IsFullScreen());
+
+    fullScreen.Show(false);
+    platform::PumpEvents();
+    EXPECT_EQ(shown(), before);
+    EXPECT_TRUE(manager.GetPane(floating).IsFloating());
+    EXPECT_FALSE(frame_->IsFullScreen());
 }
 
 TEST_F(MainFrameTest, StatusPaneTextGoesToThePaneWithThatIdOnly)

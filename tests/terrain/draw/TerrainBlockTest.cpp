@@ -1,16 +1,19 @@
 #include "terrain/TerrainBlock.h"
 
 #include "app/DisplayRanges.h"
+#include "render/ViewKeys.h"
 #include "terrain/Terrain.h"
 #include "terrain/draw/BlockDrawing.h"
 #include "terrain/draw/BlockUpdates.h"
 #include "tests/render/HeadlessTrackView.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -24,9 +27,15 @@ protected:
     TerrainBlockTest() { document.NewTerrain(); }
     cTerrain& Terrain() { return *document.GetTerrain(); }
 
-    void AddUser(float x, float y, float z = 0.0f) { Terrain().AddPoint(x, y, z, cTerrain::UserPoint, "", 0); }
+    void AddUser(float x, float y, float z = 0.0f)
+    {
+        Terrain().AddPoint(x, y, z, cTerrain::UserPoint, "", 0);
+    }
 
-    cTerrainBlock Block(float originX, float originY) { return cTerrainBlock(Terrain(), originX, originY, 10.0f); }
+    cTerrainBlock Block(float originX, float originY)
+    {
+        return cTerrainBlock(Terrain(), originX, originY, 10.0f);
+    }
 
     // One triangle of ground, 200 m across, drawn once from 50 m above its
     // middle with the terrain's range at 3 km.
@@ -89,7 +98,8 @@ TEST_F(TerrainBlockTest, PaintedTexturesGetALayerEachUpToTen)
     Terrain().Triangulate(true);
     // Grass and ten painted textures: eleven in all.
     for (int i = 1; i <= 10; ++i)
-        Terrain().PaintTexture(Tile + 100 + 50.0f * i, Tile + 100 + (i % 2) * 60.0f, "T" + std::to_string(i), 1.0f);
+        Terrain().PaintTexture(Tile + 100 + 50.0f * i, Tile + 100 + (i % 2) * 60.0f, "T" + std::to_string(i),
+                               1.0f);
 
     const cTerrainBlock block = Block(Tile, Tile);
     ASSERT_EQ(block.GetLayerSlots().size(), 10u);
@@ -210,12 +220,12 @@ TEST_F(TerrainBlockTest, OutlinedTilesDrawEachEdgeOnceOverTheGround)
         }
         return counts;
     };
-    ASSERT_TRUE(
-        block.Render(*view.GetDevice(), Terrain(), "Grass.bmp", origin, Tile + 200, Tile + 200, false));
+    ASSERT_TRUE(block.Render(*view.GetDevice(), Terrain(), "Grass.bmp", origin,
+                             {.cameraX = Tile + 200, .cameraY = Tile + 200}, false));
     EXPECT_TRUE(lineDraws().empty()) << "\"Outline Terrain\" is off";
 
-    ASSERT_TRUE(
-        block.Render(*view.GetDevice(), Terrain(), "Grass.bmp", origin, Tile + 200, Tile + 200, true));
+    ASSERT_TRUE(block.Render(*view.GetDevice(), Terrain(), "Grass.bmp", origin,
+                             {.cameraX = Tile + 200, .cameraY = Tile + 200}, true));
     EXPECT_EQ(lineDraws(), std::vector<int>{5});
     const auto& outline = Device().draws.back();
     EXPECT_TRUE(outline.indexed);
@@ -258,7 +268,8 @@ TEST_F(TerrainBlockTest, TilesBehindTheCameraAreHiddenAndTheGroundLiesHalfAMetre
         const double heading = c.heading * std::numbers::pi / 180;
         device.SetCameraTarget(std::sin(heading), 50.0, std::cos(heading));
         Device().draws.clear();
-        EXPECT_EQ(block.Render(device, Terrain(), "Grass.bmp", origin, Tile + c.east, Tile + c.north, false),
+        EXPECT_EQ(block.Render(device, Terrain(), "Grass.bmp", origin,
+                               {.cameraX = Tile + c.east, .cameraY = Tile + c.north}, false),
                   c.drawn);
         EXPECT_EQ(Device().draws.size(), c.drawn ? 1u : 0u);
         for (const platform::gfx::RecordingDevice::Draw& draw : Device().draws)
@@ -267,6 +278,45 @@ TEST_F(TerrainBlockTest, TilesBehindTheCameraAreHiddenAndTheGroundLiesHalfAMetre
             EXPECT_FLOAT_EQ(draw.world[3][1], -3.5f);
             EXPECT_FLOAT_EQ(draw.world[3][2], -200.0f);
         }
+    }
+}
+
+// Looking straight down, the camera has no direction to build and draw the
+// ground ahead in: the tiles all round it that the screen shows are built
+// and drawn, and none that lie beyond what it shows.
+TEST_F(TerrainBlockTest, PlanViewsBuildAndDrawTheGroundAllRound)
+{
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 8; ++j)
+            AddUser(Tile + 1000.0f * i + 500, Tile + 1000.0f * j + 500);
+    Terrain().Triangulate(false);
+    const float middle = Tile + 4500;
+    for (const int planKey : {'5', '6'})
+    {
+        SCOPED_TRACE(planKey == '5' ? "plan" : "perspective plan");
+        Terrain().GetBlocks().Clear();
+        view.OnKeyDown(planKey, 1, 0);
+        view.SetViewCentre(middle, middle, 0.0f);
+        // Zoomed out to some 3.6 km above the ground, which shows some
+        // 2.2 km from the camera each way.
+        for (int i = 0; i < 11; ++i)
+            view.OnKeyDown(vk::OemMinus, 1, 0);
+        ASSERT_TRUE(view.LooksStraightDown());
+        RenderTerrainBlocks(Terrain(), view, *view.GetDevice());
+        UpdateTerrainBlocks(Terrain(), view, *view.GetDevice());
+
+        std::vector<std::pair<float, float>> built;
+        Terrain().GetBlocks().ForEach([&](const cTerrainBlock& block)
+                                      { built.emplace_back(block.GetOriginX(), block.GetOriginY()); });
+        const auto isBuilt = [&built](float x, float y)
+        { return std::find(built.begin(), built.end(), std::pair(x, y)) != built.end(); };
+        for (const auto& [east, north] : std::vector<std::pair<float, float>>{
+                 {0, 2000}, {0, -2000}, {2000, 0}, {-2000, 0}, {-1000, -1000}, {1000, -1000}})
+            EXPECT_TRUE(
+                isBuilt(cTerrainBlock::OriginOf(middle + east), cTerrainBlock::OriginOf(middle + north)))
+                << "the tile " << east << " m east and " << north << " m north";
+        EXPECT_FALSE(isBuilt(Tile, Tile)) << "a corner 4.9 km away";
+        EXPECT_EQ(RenderTerrainBlocks(Terrain(), view, *view.GetDevice()), static_cast<int>(built.size()));
     }
 }
 
