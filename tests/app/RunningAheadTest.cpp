@@ -8,6 +8,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Strings.h"
 #include "signalling/Signal.h"
+#include "tests/support/PacificOnAStraight.h"
 #include "tests/support/RecordingView.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScriptedHost.h"
@@ -195,52 +196,12 @@ TEST_F(RunningAheadTest, EverythingStandsWhereRunningAtOneSecondAStepLeavesIt)
 }
 
 // A straight of links a good deal shorter than a second's run at line speed,
-// with an express on it at line speed, 90 mph, brakes released, coming up to
-// the nodes ahead.
-struct ExpressOnAStraight
+// with the express on it at line speed, 90 mph, brakes released, coming up
+// to the nodes ahead.
+PacificOnAStraight LayExpressOnAStraight(cTrackDoc& document)
 {
-    std::vector<cNode*> line;
-    CTrain* express = nullptr;
-    // The end of the nodes the express leaves by.
-    int side = 0;
-
-    // A controlled signal facing the express at node `at`; at danger.
-    cSignal* SignalAt(cTrackDoc& document, int at) const
-    {
-        const cNode* node = line[static_cast<std::size_t>(at)];
-        auto* signal = new cSignal(&document, node->GetX(), node->GetY());
-        signal->SetUpDn(side);
-        signal->SetControlled(true);
-        return signal;
-    }
-};
-
-ExpressOnAStraight LayExpressOnAStraight(cTrackDoc& document)
-{
-    constexpr float Base = 1000.0f;
-    constexpr float LinkLength = 25.0f;
-    constexpr int Links = 320;
-    ExpressOnAStraight straight;
-    std::vector<cNode*>& line = straight.line;
-    for (int i = 0; i <= Links; ++i)
-    {
-        auto* node = new cNode(&document, Base, Base + LinkLength * static_cast<float>(i));
-        node->SetHeading(0.0);
-        document.GetCell(node->GetX(), node->GetY(), true)->AddNode(node);
-        if (i > 0)
-            new cLink(&document, TrackLayingSettings{}, line.back(), node);
-        line.push_back(node);
-    }
-    CTrain* express = document.AddTrain(
-        std::make_unique<CTrain>(&document, "Tallow Pacific", line[2]->GetX(), line[2]->GetY(), 0.0f));
-    auto* tender = new CTrain(&document, "Tallow Pacific Tender", line[2]->GetX(), line[2]->GetY(), 0.0f);
-    express->SetNextVehicle(tender);
-    tender->SetPrevVehicle(express);
-    express->UpdateConsistTotals();
-    EXPECT_TRUE(express->PutOnTrack(line[3]->GetX(), line[3]->GetY(), 10.0f));
-    int slot = 0;
-    express->GetNodeSlots(straight.side, slot);
-
+    const PacificOnAStraight straight = LayPacificOnAStraight(document, 320, 25.0f);
+    CTrain* express = straight.train;
     constexpr float LineSpeed = 90.0f * 0.44704f;
     express->SetMaxSpeed(LineSpeed);
     express->SetRunning();
@@ -250,7 +211,6 @@ ExpressOnAStraight LayExpressOnAStraight(cTrackDoc& document)
         vehicle->SetParam(VehicleParam::BrakePipe, 105.0f);
         vehicle->SetParam(VehicleParam::Reservoir, 100.0f);
     }
-    straight.express = express;
     return straight;
 }
 
@@ -273,13 +233,13 @@ std::function<void(cTrackDoc&)> ExpressAtLineSpeed(int signalAt, Meeting meeting
 {
     return [signalAt, meeting](cTrackDoc& document)
     {
-        const ExpressOnAStraight straight = LayExpressOnAStraight(document);
+        const PacificOnAStraight straight = LayExpressOnAStraight(document);
         ASSERT_TRUE(straight.SignalAt(document, signalAt)->IsOn());
         const cNode* signalNode = straight.line[static_cast<std::size_t>(signalAt)];
         if (meeting == Meeting::Told)
-            straight.express->SetSignalStop(1, signalNode->GetX(), signalNode->GetY());
+            straight.train->SetSignalStop(1, signalNode->GetX(), signalNode->GetY());
         if (meeting == Meeting::FromTheCab)
-            straight.express->SetCabDialog(std::make_unique<FullPowerCab>());
+            straight.train->SetCabDialog(std::make_unique<FullPowerCab>());
     };
 }
 
@@ -293,9 +253,9 @@ void ExpressOnSightPastAClearSignal(cTrackDoc& document)
     constexpr int SlackLinks = 4;
     constexpr int SectionEndsAt = 200;
     constexpr int DangerAt = 300;
-    const ExpressOnAStraight straight = LayExpressOnAStraight(document);
-    straight.express->SetRoute("Down");
-    straight.express->SetDriveOnSight(1, 0);
+    const PacificOnAStraight straight = LayExpressOnAStraight(document);
+    straight.train->SetRoute("Down");
+    straight.train->SetDriveOnSight(1, 0);
     straight.SignalAt(document, DangerAt);
     for (const int at : {SectionEndsAt, ClearAt})
     {

@@ -1,4 +1,5 @@
 #include "tests/render/HeadlessTrackView.h"
+#include "tests/support/PacificOnAStraight.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/UnloadLibrary.h"
 #include "tests/trains/StandIns.h"
@@ -129,35 +130,10 @@ protected:
     {
         ReadProgramVersion();
         LoadLibraryLists();
-        constexpr float Base = 1000.0f;
-        constexpr float LinkLength = 50.0f;
-        std::vector<cNode*> line;
-        for (int i = 0; i <= 40; ++i)
-        {
-            auto* node = new cNode(&document, Base, Base + LinkLength * static_cast<float>(i));
-            node->SetHeading(0.0);
-            document.GetCell(node->GetX(), node->GetY(), true)->AddNode(node);
-            if (i > 0)
-                new cLink(&document, TrackLayingSettings{}, line.back(), node);
-            line.push_back(node);
-        }
-        train = document.AddTrain(
-            std::make_unique<CTrain>(&document, "Tallow Pacific", line[2]->GetX(), line[2]->GetY(), 0.0f));
-        auto* tender = new CTrain(&document, "Tallow Pacific Tender", line[2]->GetX(), line[2]->GetY(), 0.0f);
-        train->SetNextVehicle(tender);
-        tender->SetPrevVehicle(train);
-        train->UpdateConsistTotals();
-        EXPECT_TRUE(train->PutOnTrack(line[3]->GetX(), line[3]->GetY(), 10.0f));
-        int side = 0;
-        int slot = 0;
-        train->GetNodeSlots(side, slot);
-        for (const std::size_t at : {6u, 20u})
-        {
-            auto* signal = new cSignal(&document, line[at]->GetX(), line[at]->GetY());
-            signal->SetUpDn(side);
-            signal->SetControlled(true);
-            EXPECT_TRUE(signal->IsOn());
-        }
+        const PacificOnAStraight straight = LayPacificOnAStraight(document, 40, 50.0f);
+        train = straight.train;
+        for (const int at : {6, 20})
+            EXPECT_TRUE(straight.SignalAt(document, at)->IsOn());
         train->SetRunning();
         train->SetCabDialog(OpenCab());
         train->SetCabLever(CabControl::Power, 100);
