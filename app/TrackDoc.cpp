@@ -108,6 +108,11 @@ void cTrackDoc::ClearLayout()
     dutyDiagramEditor_.reset();
     script_.reset();
     SetScriptDisplayText({});
+    // A view lets go of the train it follows before the train is freed: the
+    // lever frames go after the trains, and a view leaving a frame turns its
+    // camera by the train it follows.
+    for (LayoutView* view : views_)
+        view->SetFollowedTrain(nullptr);
     DeleteAllTrains();
     // The status bar's train pane showed one of the trains just gone; a
     // document read beside the program's own leaves the bar alone.

@@ -231,6 +231,23 @@ TEST_F(TrackViewTrainCommandsTest, FindTrainMatchesRoutesAndNumbersInAnyCase)
     EXPECT_EQ(std::find(names.begin(), names.end(), "~"), names.end());
 }
 
+TEST_F(TrackViewTrainCommandsTest, OpeningAnotherLayoutFromInsideASignalBoxLetsGoOfTheFollowedTrainFirst)
+{
+    document_->AddView(&view_);
+    // A train still marked followed is taken up again by the view in the box
+    // at the next tick.
+    view_.OpenLeverFrame(new cLeverFrame(document_.get(), Base, Base), 1);
+    view_.SetFollowedTrain(train_);
+
+    // Leaving the box as its frame goes turns the camera, which asks the
+    // followed train which way it faces: the train must not be freed yet.
+    document_->ClearLayout();
+
+    EXPECT_EQ(view_.GetFollowedTrain(), nullptr);
+    EXPECT_EQ(view_.GetActiveLeverFrame(), nullptr);
+    document_->RemoveView(&view_);
+}
+
 TEST_F(TrackViewTrainCommandsTest, GotoCentresOnALabelOrOnTypedCoordinates)
 {
     Document().GetCell(Base + 55.0f, Base + 55.0f, true)->SetLabel("Yard");
