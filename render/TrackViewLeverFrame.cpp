@@ -51,7 +51,9 @@ void CTrackView::OpenLeverFrame(cLeverFrame* frame, int mode)
         return;
     }
     frame->OpenOperating(this);
-    SetFollowedTrain(nullptr);
+    // Its mark goes with it: a train still marked followed would take the
+    // view back out of the box at its next step.
+    StopFollowing();
     camera_.mode = ViewCamera::LeverFrame;
     // From inside the box the view is in perspective, whatever it was
     // before: a plan's flat projection would put every lever on one pixel.

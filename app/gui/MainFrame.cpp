@@ -481,6 +481,9 @@ void CMainFrame::ArrangeToolBars()
             ++row;
         aui_->GetPane(alongTop[i]).Row(row).Position(places[i].x);
     }
+    // A row filled to the frame's edge would squeeze its last bar by the
+    // bars' borders.
+    platform::KeepDockedBarsWithinEdges(*aui_);
     aui_->Update();
 
     wxRect docked;

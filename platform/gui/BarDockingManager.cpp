@@ -2,6 +2,7 @@
 
 #include "platform/gui/ScreenFit.h"
 
+#include <wx/aui/dockart.h>
 #include <wx/aui/floatpane.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
@@ -9,7 +10,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <map>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 namespace platform
 {
@@ -112,7 +116,114 @@ private:
     wxRect lastRect_;
 };
 
+bool AlongWidth(int edge)
+{
+    return edge == wxAUI_DOCK_TOP || edge == wxAUI_DOCK_BOTTOM;
+}
+
+// The room a docked pane takes along its edge, or across it, as the
+// manager lays it out: with its border, its caption and its own gripper.
+int PaneExtent(const wxAuiPaneInfo& pane, wxAuiDockArt& art, bool along)
+{
+    const bool horizontal = AlongWidth(pane.dock_direction) == along;
+    int extent = horizontal ? pane.best_size.x : pane.best_size.y;
+    if (pane.HasBorder())
+        extent += 2 * art.GetMetric(wxAUI_DOCKART_PANE_BORDER_SIZE);
+    if (pane.HasGripper() && pane.HasGripperTop() != horizontal)
+        extent += art.GetMetric(wxAUI_DOCKART_GRIPPER_SIZE);
+    if (pane.HasCaption() && !horizontal)
+        extent += art.GetMetric(wxAUI_DOCKART_CAPTION_SIZE);
+    return extent;
+}
+
+// Places the bars of one row, in their order along it, where the manager
+// lays them out: none over the one before it. The last ones then come back
+// from the edge's end as far as they must. Whether any moved.
+bool FitRow(std::vector<wxAuiPaneInfo*>& bars, int edgeLength, wxAuiDockArt& art)
+{
+    std::stable_sort(bars.begin(), bars.end(),
+                     [](const wxAuiPaneInfo* a, const wxAuiPaneInfo* b)
+                     { return a->dock_pos < b->dock_pos; });
+    std::vector<int> places;
+    int end = 0;
+    for (const wxAuiPaneInfo* bar : bars)
+    {
+        places.push_back(std::max(bar->dock_pos, end));
+        end = places.back() + PaneExtent(*bar, art, true);
+    }
+    int limit = edgeLength;
+    for (std::size_t i = bars.size(); i-- > 0;)
+    {
+        places[i] = std::min(places[i], limit - PaneExtent(*bars[i], art, true));
+        limit = places[i];
+    }
+    end = 0;
+    for (std::size_t i = 0; i < bars.size(); ++i)
+    {
+        places[i] = std::max(places[i], end);
+        end = places[i] + PaneExtent(*bars[i], art, true);
+    }
+    bool moved = false;
+    for (std::size_t i = 0; i < bars.size(); ++i)
+    {
+        moved = moved || bars[i]->dock_pos != places[i];
+        bars[i]->dock_pos = places[i];
+    }
+    return moved;
+}
+
 } // namespace
+
+bool KeepDockedBarsWithinEdges(wxAuiManager& manager, wxAuiPaneInfo* dropped)
+{
+    const wxWindow* frame = manager.GetManagedWindow();
+    wxAuiDockArt* art = manager.GetArtProvider();
+    if (frame == nullptr || art == nullptr)
+        return false;
+    // Rows by edge, layer and row; the thickness of those along the top and
+    // bottom, which the upright edges of their layer and the layers inside
+    // it lie between. A hidden bar takes no room in its row, but is to lie
+    // within its edge when it shows again.
+    std::map<std::tuple<int, int, int>, std::vector<wxAuiPaneInfo*>> rows;
+    std::vector<std::pair<std::tuple<int, int, int>, std::vector<wxAuiPaneInfo*>>> hidden;
+    std::map<std::tuple<int, int, int>, int> thickness;
+    wxAuiPaneInfoArray& panes = manager.GetAllPanes();
+    for (std::size_t i = 0; i < panes.GetCount(); ++i)
+    {
+        wxAuiPaneInfo* pane = dropped != nullptr && panes[i].window == dropped->window ? dropped : &panes[i];
+        if (pane->IsFloating() || pane->dock_direction == wxAUI_DOCK_CENTER)
+            continue;
+        const std::tuple<int, int, int> row(pane->dock_direction, pane->dock_layer, pane->dock_row);
+        if (!pane->IsShown())
+        {
+            if (pane->IsToolbar())
+                hidden.emplace_back(row, std::vector<wxAuiPaneInfo*>{pane});
+            continue;
+        }
+        if (AlongWidth(pane->dock_direction))
+            thickness[row] = std::max(thickness[row], PaneExtent(*pane, *art, false));
+        if (pane->IsToolbar())
+            rows[row].push_back(pane);
+    }
+    const wxSize client = frame->GetClientSize();
+    bool moved = false;
+    const auto fit = [&](const std::tuple<int, int, int>& row, std::vector<wxAuiPaneInfo*>& bars)
+    {
+        const auto [edge, layer, index] = row;
+        int edgeLength = AlongWidth(edge) ? client.x : client.y;
+        if (!AlongWidth(edge))
+        {
+            for (const auto& [across, pixels] : thickness)
+                edgeLength -= std::get<1>(across) >= layer ? pixels : 0;
+        }
+        moved = FitRow(bars, edgeLength, *art) || moved;
+    };
+    for (auto& [row, bars] : rows)
+        fit(row, bars);
+    for (auto& [row, bars] : hidden)
+        fit(row, bars);
+    return moved;
+}
 
 std::optional<int> DockingEdgeAt(const wxSize& client, const wxPoint& pointer)
 {
@@ -134,6 +245,14 @@ BarDockingManager::BarDockingManager(wxWindow* frame) : wxAuiManager(frame)
 {
     // The frame's own events come to its manager first.
     Bind(wxEVT_SHOW, &BarDockingManager::OnFrameShown, this);
+    Bind(wxEVT_SIZE, &BarDockingManager::OnFrameSized, this);
+}
+
+void BarDockingManager::OnFrameSized(wxSizeEvent& event)
+{
+    event.Skip();
+    if (KeepDockedBarsWithinEdges(*this))
+        Update();
 }
 
 void BarDockingManager::OnFrameShown(wxShowEvent& event)
@@ -160,17 +279,24 @@ bool BarDockingManager::ProcessDockResult(wxAuiPaneInfo& target, const wxAuiPane
 {
     // The toolkit's manager floats a bar dropped anywhere inside the frame
     // but on a dock.
-    if (!proposed.IsToolbar() || !proposed.IsFloating())
-        return wxAuiManager::ProcessDockResult(target, proposed);
-    const wxPoint pointer = PointerInFrame();
-    const std::optional<int> edge = DockingEdgeAt(GetManagedWindow()->GetClientSize(), pointer);
-    if (!edge)
-        return wxAuiManager::ProcessDockResult(target, proposed);
     wxAuiPaneInfo docked = proposed;
-    docked.Dock().Direction(*edge).Row(0);
-    const bool upright = *edge == wxAUI_DOCK_LEFT || *edge == wxAUI_DOCK_RIGHT;
-    docked.Position(std::max(0, (upright ? pointer.y : pointer.x) - GetDockPixelOffset(docked)));
-    return wxAuiManager::ProcessDockResult(target, docked);
+    if (proposed.IsToolbar() && proposed.IsFloating())
+    {
+        const wxPoint pointer = PointerInFrame();
+        if (const std::optional<int> edge = DockingEdgeAt(GetManagedWindow()->GetClientSize(), pointer))
+        {
+            docked.Dock().Direction(*edge).Row(0);
+            docked.Position(
+                std::max(0, (AlongWidth(*edge) ? pointer.x : pointer.y) - GetDockPixelOffset(docked)));
+        }
+    }
+    if (!wxAuiManager::ProcessDockResult(target, docked))
+        return false;
+    // The toolkit's manager gives the bar its length along the edge only
+    // now; near the edge's end the bar would be squeezed down to its grip.
+    if (target.IsToolbar() && target.IsDocked())
+        KeepDockedBarsWithinEdges(*this, &target);
+    return true;
 }
 
 wxPoint BarDockingManager::PointerInFrame() const

@@ -12,6 +12,13 @@ namespace platform
 // `DockingReach` inside the area; none elsewhere, outside included.
 std::optional<int> DockingEdgeAt(const wxSize& client, const wxPoint& pointer);
 
+// Pulls the docked tool bars of `manager`'s frame back along their edges as
+// far as they must go to lie wholly within them, bars after them in their
+// row included; `dropped`, when given, stands in for its bar's pane at the
+// place it is being docked. Whether any bar moved. A row longer than its
+// edge starts at the edge's start.
+bool KeepDockedBarsWithinEdges(wxAuiManager& manager, wxAuiPaneInfo* dropped = nullptr);
+
 // The docking manager of a frame with tool bars.
 //
 // A bar dragged to any edge inside the frame docks there, where the
@@ -22,7 +29,9 @@ std::optional<int> DockingEdgeAt(const wxSize& client, const wxPoint& pointer);
 // once the frame is on the screen: mapped before it, as when the bars come
 // back floating at start, a window manager would not keep it above the
 // frame. A bar dropped however fast it was dragged docks or floats as its
-// drop point says, and one left floating lies wholly on the display.
+// drop point says, and one left floating lies wholly on the display. A bar
+// docked lies wholly within its edge, however near the edge's end it was
+// dropped and however small the frame becomes.
 class BarDockingManager : public wxAuiManager
 {
 public:
@@ -49,6 +58,7 @@ protected:
 
 private:
     void OnFrameShown(wxShowEvent& event);
+    void OnFrameSized(wxSizeEvent& event);
 
     bool frameOnScreen_ = false;
 };

@@ -1,6 +1,7 @@
 #include "platform/gui/DockedToolBar.h"
 
 #include "platform/core/SettingsStore.h"
+#include "platform/gui/BarDockingManager.h"
 #include "platform/gui/WxText.h"
 
 #include <wx/display.h>
@@ -104,6 +105,9 @@ void RestoreToolBarPlace(wxAuiManager& manager, wxAuiPaneInfo& pane)
     if (place.IsFloating() && wxDisplay::GetFromPoint(place.floating_pos + wxPoint(8, 8)) == wxNOT_FOUND)
         place.Dock();
     pane.SafeSet(place);
+    // Kept from a larger frame, or from before bars were kept within their
+    // edge, it would leave the bar cut off.
+    KeepDockedBarsWithinEdges(manager);
 }
 
 void KeepToolBarPlaces(wxAuiManager& manager)

@@ -35,8 +35,9 @@ private:
 // settings (section "Toolbars", an entry named after each bar's pane).
 // Restoring leaves each bar shown or hidden as it is, passes over a kept
 // place that no frame can show (the bar keeps its own), and docks a bar
-// whose floating window would lie off every display. The frame's manager is
-// a BarDockingManager, which keeps the floating bars above the frame.
+// whose floating window would lie off every display. A docked bar comes
+// back wholly within its edge of the frame as it is now. The frame's manager
+// is a BarDockingManager, which keeps the floating bars above the frame.
 void RestoreToolBarPlaces(wxAuiManager& manager);
 // The same for one bar, added after the others came back; the manager
 // shows it at its next update.

@@ -231,6 +231,28 @@ TEST_F(TrackViewTrainCommandsTest, FindTrainMatchesRoutesAndNumbersInAnyCase)
     EXPECT_EQ(std::find(names.begin(), names.end(), "~"), names.end());
 }
 
+TEST_F(TrackViewTrainCommandsTest, WorkingALeverFrameStopsFollowingTheTrainForGood)
+{
+    document_->AddView(&view_);
+    train_->SetRunning();
+    ClickOnTrain();
+    view_.FollowTrain();
+    ASSERT_TRUE(train_->IsRunning());
+
+    cLeverFrame* frame = new cLeverFrame(document_.get(), Base, Base);
+    view_.OpenLeverFrame(frame, 1);
+    // The train's mark of being followed by the view goes too.
+    EXPECT_FALSE(train_->IsRunning());
+
+    // The train's next step must not take the view out of the box again.
+    view_.PauseSimulation();
+    view_.StepOnce();
+    EXPECT_EQ(view_.GetFollowedTrain(), nullptr);
+    EXPECT_EQ(view_.GetActiveLeverFrame(), frame);
+    EXPECT_TRUE(view_.IsLeverFrameCamera());
+    document_->RemoveView(&view_);
+}
+
 TEST_F(TrackViewTrainCommandsTest, OpeningAnotherLayoutFromInsideASignalBoxLetsGoOfTheFollowedTrainFirst)
 {
     document_->AddView(&view_);
@@ -334,6 +356,7 @@ TEST_F(TrackViewTrainCommandsTest, FastForwardRunsTheClockAheadToTheMinuteThenPa
 
     // The minute the clock shows, which the prompt offers, is reached: the
     // run takes no step, where the next such minute is a day away.
+    view_.PauseSimulation();
     view_.StepOnce();
     host_.QueueText("12:30");
     view_.FastForward();

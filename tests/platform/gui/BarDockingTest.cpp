@@ -3,6 +3,7 @@
 #include "platform/core/SettingsStore.h"
 #include "platform/core/Strings.h"
 #include "platform/gui/DockedToolBar.h"
+#include "platform/gui/WxText.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/gui/GuiTesting.h"
 #include "tests/support/gui/PrivateDisplay.h"
@@ -130,6 +131,83 @@ TEST_F(BarDockingFrameTest, AFloatingBarDroppedAtAnEdgeInsideTheFrameDocksThere)
     ASSERT_TRUE(manager_.ProcessDockResult(target, onDock));
     EXPECT_EQ(target.dock_direction, wxAUI_DOCK_BOTTOM);
     EXPECT_EQ(target.dock_pos, 120);
+}
+
+// Whether the bar is laid out whole (not squeezed to its grip) within the
+// frame's client area.
+::testing::AssertionResult LiesWhollyInFrame(const wxFrame& frame, const wxAuiPaneInfo& pane)
+{
+    const wxRect bar = pane.window->GetRect();
+    if (!wxRect(frame.GetClientSize()).Contains(bar) || bar.GetSize() != pane.best_size)
+        return ::testing::AssertionFailure()
+               << "bar at (" << bar.x << ", " << bar.y << ") " << bar.width << "x" << bar.height
+               << ", whole it is " << pane.best_size.x << "x" << pane.best_size.y;
+    return ::testing::AssertionSuccess();
+}
+
+// Dropped at the far end of an edge, the bar docks short of it: whole,
+// with every button in reach. A bar already in the row makes way.
+TEST_F(BarDockingFrameTest, ABarDroppedAtTheFarEndOfAnEdgeLiesWhollyWithinIt)
+{
+    frame_->Show();
+    ASSERT_TRUE(platform::ResizeClient(*frame_, 800, 600));
+    const struct
+    {
+        wxPoint pointer;
+        int edge;
+    } cases[] = {
+        {{795, 1}, wxAUI_DOCK_TOP},
+        {{795, 598}, wxAUI_DOCK_BOTTOM},
+        {{797, 590}, wxAUI_DOCK_RIGHT},
+        {{1, 590}, wxAUI_DOCK_LEFT},
+    };
+    for (const auto& [pointer, edge] : cases)
+    {
+        SCOPED_TRACE(edge);
+        Pane().Float();
+        manager_.Update();
+        wxAuiPaneInfo floating = Pane();
+        manager_.pointer = pointer;
+        ASSERT_TRUE(manager_.ProcessDockResult(Pane(), floating));
+        manager_.Update();
+        EXPECT_EQ(Pane().dock_direction, edge);
+        EXPECT_TRUE(LiesWhollyInFrame(*frame_, Pane()));
+    }
+
+    // Another bar at the end of the top row.
+    auto* other = new platform::DockedToolBar(frame_);
+    for (int tool = 0; tool < 4; ++tool)
+        other->AddTool(wxID_HIGHEST + tool, "Tool", wxBitmap(16, 16));
+    other->Realize();
+    manager_.AddPane(other, other->Pane("Other", "Other").Row(0).Position(800 - other->GetSize().x));
+    Pane().Float();
+    manager_.Update();
+    wxAuiPaneInfo floating = Pane();
+    manager_.pointer = wxPoint(795, 1);
+    ASSERT_TRUE(manager_.ProcessDockResult(Pane(), floating));
+    manager_.Update();
+    EXPECT_TRUE(LiesWhollyInFrame(*frame_, Pane()));
+    EXPECT_TRUE(LiesWhollyInFrame(*frame_, manager_.GetPane(other)));
+    EXPECT_FALSE(Pane().window->GetRect().Intersects(other->GetRect()));
+}
+
+// A place kept from a larger frame, or one the frame shrinks away from,
+// leaves the bar whole within its edge.
+TEST_F(BarDockingFrameTest, ABarKeptOrLeftPastTheEndOfItsEdgeComesBackWithinIt)
+{
+    frame_->Show();
+    ASSERT_TRUE(platform::ResizeClient(*frame_, 800, 600));
+    wxAuiPaneInfo kept = Pane();
+    kept.Bottom().Position(1900);
+    platform::ProgramSettingsStore().SetString("Toolbars", "Tools",
+                                               platform::FromWx(manager_.SavePaneInfo(kept)));
+    platform::RestoreToolBarPlaces(manager_);
+    EXPECT_EQ(Pane().dock_direction, wxAUI_DOCK_BOTTOM);
+    EXPECT_TRUE(LiesWhollyInFrame(*frame_, Pane()));
+    EXPECT_GT(Pane().dock_pos, 600) << "pulled back no further than it must";
+
+    ASSERT_TRUE(platform::ResizeClient(*frame_, 500, 400));
+    EXPECT_TRUE(platform::WaitFor([this] { return LiesWhollyInFrame(*frame_, Pane()); }));
 }
 
 // Shown before its frame, a bar's window would be mapped before the window
