@@ -1,7 +1,9 @@
 #include "platform/core/Strings.h"
 
 #include <array>
+#include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <locale.h>
@@ -198,6 +200,17 @@ double ParseDouble(std::string_view text)
     if (CLocale() == static_cast<locale_t>(nullptr))
         return std::strtod(number.c_str(), nullptr);
     return strtod_l(number.c_str(), nullptr, CLocale());
+}
+
+double FloatAsDouble(float value)
+{
+    if (!std::isfinite(value))
+        return value;
+    std::array<char, 32> text{};
+    const auto written = std::to_chars(text.data(), text.data() + text.size(), value);
+    double read = value;
+    std::from_chars(text.data(), written.ptr, read);
+    return read;
 }
 
 int CompareNoCase(std::string_view a, std::string_view b)

@@ -25,6 +25,11 @@ int ParseInt(std::string_view text);
 // Overflow gives +-HUGE_VAL.
 double ParseDouble(std::string_view text);
 
+// The double written as the shortest decimal that reads back as `value`:
+// what a float holding 3.2 means, where a double is shown with 15 digits
+// (3.2, not 3.20000004768372).
+double FloatAsDouble(float value);
+
 // Case-insensitive comparison folds ASCII letters only (to lower case, so
 // "_" sorts before letters); bytes 128 and above compare as they are.
 int CompareNoCase(std::string_view a, std::string_view b);

@@ -26,6 +26,15 @@ ComboTextDialog::ComboTextDialog(wxWindow* parent, const std::string& caption, i
     column->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
     SetSizerAndFit(column);
     combo->SetFocus();
+    // An item picked from the list with the mouse leaves the keys with the
+    // list's button, where Enter would open the list again: they go back to
+    // the text, where Enter presses OK.
+    combo->Bind(wxEVT_COMBOBOX_CLOSEUP,
+                [combo](wxCommandEvent& event)
+                {
+                    combo->SetFocus();
+                    event.Skip();
+                });
     Bind(comboId, text);
 }
 

@@ -35,9 +35,16 @@ namespace
 
 constexpr int StripHeight = 32;
 constexpr int SoundPictureSize = 20;
-constexpr double TileTextSize = 9.0;
 constexpr platform::Colour StripGrey{0xD0, 0xD0, 0xD0};
 constexpr int SliderSteps = 10;
+// The widest texts the read-outs are meant to show whole.
+constexpr const char* WidestSpeed = "888";
+constexpr const char* WidestCount = "88";
+constexpr const char* WidestWait = "88:88";
+constexpr const char* WidestPressure = "888";
+constexpr const char* WidestPower = "88888";
+constexpr const char* WidestWeight = "8888";
+constexpr const char* WidestGrade = "-8888";
 
 wxBitmap ToBitmap(const platform::Canvas& canvas)
 {
@@ -153,10 +160,10 @@ CDEditTrain::CDEditTrain(wxWindow* parent, CTrain& vehicle)
 {
     Place(new wxTextCtrl(this, IdRoute, ""), 38, 7, 69, 14);
     Label("Route", 7, 9, 28);
-    Place(new wxTextCtrl(this, IdSpeed, "", wxDefaultPosition, wxDefaultSize, wxTE_READONLY), 38, 22, 19, 14);
+    ReadOut(IdSpeed, 38, 22, 19, WidestSpeed);
     Label("Speed", 7, 24, 28);
-    Place(new wxTextCtrl(this, IdLimit, "", wxDefaultPosition, wxDefaultSize, wxTE_READONLY), 62, 22, 19, 14);
-    Place(new wxTextCtrl(this, IdLength, "", wxDefaultPosition, wxDefaultSize, wxTE_READONLY), 111, 23, 19, 14);
+    ReadOut(IdLimit, 62, 22, 19, WidestSpeed);
+    ReadOut(IdLength, 111, 23, 19, WidestCount);
     Label("Length", 84, 25, 26);
     Place(new wxButton(this, IdStart, "Start"), 7, 40, 30, 14);
     Place(new wxButton(this, IdReverse, "Reverse"), 39, 40, 30, 14);
@@ -167,11 +174,12 @@ CDEditTrain::CDEditTrain(wxWindow* parent, CTrain& vehicle)
     tile_.Load("IDB_BITMAPBUTTON", "IDB_BITMAPBUTTONM");
     Place(new wxBitmapButton(this, IdSound, SoundPicture("SOUNDOFF")), 110, 7, 18, 14);
     soundPicture_ = "SOUNDOFF";
-    Place(new wxTextCtrl(this, IdType, "", wxDefaultPosition, wxDefaultSize, wxTE_READONLY), 155, 7, 23, 14);
+    // As wide as the train's type, once it is shown.
+    ReadOut(IdType, 155, 7, 23, "");
     Label("Type", 134, 9, 20);
-    Place(new wxTextCtrl(this, IdMaxSpeed, ""), 155, 22, 24, 14);
+    Place(new wxTextCtrl(this, IdMaxSpeed, ""), 155, 22, 24, 14, Fit::Text, WidestSpeed);
     Label("Max", 134, 24, 20);
-    Place(new wxTextCtrl(this, IdWait, "", wxDefaultPosition, wxDefaultSize, wxTE_READONLY), 155, 39, 23, 14);
+    ReadOut(IdWait, 155, 39, 23, WidestWait);
     Label("Wait", 134, 41, 20);
     for (auto [id, x, height] : {std::tuple{IdPowerSlider, 179, 50}, std::tuple{IdBrakeSlider, 192, 49}})
     {
@@ -181,23 +189,22 @@ CDEditTrain::CDEditTrain(wxWindow* parent, CTrain& vehicle)
         Place(slider, x, 7, 13, height);
     }
     for (auto [id, y] : {std::pair{IdBrakePressure2, 26}, std::pair{IdBrakePressure1, 42}})
-        Place(new wxTextCtrl(this, id, "", wxDefaultPosition, wxDefaultSize, wxTE_READONLY), 204, y, 23, 14);
-    for (auto [id, label, y] :
-         {std::tuple{IdPower, "p", 7}, std::tuple{IdWeight, "w", 22}, std::tuple{IdGrade, "g", 39}})
+        ReadOut(id, 204, y, 23, WidestPressure);
+    for (auto [id, label, y, widest] :
+         {std::tuple{IdPower, "p", 7, WidestPower}, std::tuple{IdWeight, "w", 22, WidestWeight},
+          std::tuple{IdGrade, "g", 39, WidestGrade}})
     {
-        Place(new wxTextCtrl(this, id, "", wxDefaultPosition, wxDefaultSize, wxTE_READONLY), 242, y, 23, 14);
+        ReadOut(id, 242, y, 23, widest);
         Label(label, 234, y + 2, 7);
     }
     strip_ = new Picture(this, IdStrip, [this](platform::Canvas& canvas) { PaintStrip(canvas); });
-    Place(strip_, 7, 57, 15, 13);
+    Place(strip_, 7, 57, 15, 13, Fit::Stretch);
     scrollBar_ = new wxScrollBar(this, IdStripScroll, wxDefaultPosition, wxDefaultSize, wxSB_HORIZONTAL);
-    Place(scrollBar_, 7, 70, 258, 11);
+    Place(scrollBar_, 7, 70, 258, 11, Fit::Stretch);
     Place(new wxTextCtrl(this, IdNote, ""), 32, 82, 174, 14);
     Label("Note", 7, 84, 22);
-    Place(new wxCheckBox(this, IdShowRoster, "Show Roster"), 211, 84, 57, 10);
-    SetClientSize(platform::DialogUnitsToPixels(*this, wxSize(272, 103)));
-    const wxPoint stripAt = strip_->GetPosition();
-    strip_->SetSize(stripAt.x, stripAt.y, GetClientSize().x - stripAt.x, StripHeight);
+    Place(new wxCheckBox(this, IdShowRoster, "Show Roster"), 211, 84, 57, 10, Fit::Caption);
+    LayOut();
     UpdateScrollBar();
 
     Bind(
@@ -242,16 +249,97 @@ CDEditTrain::CDEditTrain(wxWindow* parent, CTrain& vehicle)
          });
 }
 
-void CDEditTrain::Place(wxWindow* control, int x, int y, int width, int height)
+void CDEditTrain::Place(wxWindow* control, int x, int y, int width, int height, Fit fit, std::string widest)
 {
-    const wxSize position = platform::DialogUnitsToPixels(*this, wxSize(x, y));
-    control->SetSize(
-        wxRect(wxPoint(position.x, position.y), platform::DialogUnitsToPixels(*this, wxSize(width, height))));
+    placed_.push_back({control, wxRect(x, y, width, height), fit, std::move(widest)});
 }
 
 void CDEditTrain::Label(const char* text, int x, int y, int width)
 {
-    Place(new wxStaticText(this, wxID_ANY, text), x, y, width, 8);
+    Place(new wxStaticText(this, wxID_ANY, text), x, y, width, 8, Fit::Caption);
+}
+
+void CDEditTrain::ReadOut(int id, int x, int y, int width, const char* widest)
+{
+    Place(new wxTextCtrl(this, id, "", wxDefaultPosition, wxDefaultSize, wxTE_READONLY), x, y, width, 14,
+          Fit::Text, widest);
+}
+
+int CDEditTrain::NeededWidth(const Placed& placed, int unitsWidth) const
+{
+    switch (placed.fit)
+    {
+    case Fit::Caption:
+        return std::max(unitsWidth, placed.control->GetBestSize().x);
+    case Fit::Text:
+    {
+        const int text = placed.control->GetTextExtent(platform::ToWx(placed.widest)).x;
+        return std::max(unitsWidth, static_cast<wxTextCtrl*>(placed.control)->GetSizeFromTextSize(text).x);
+    }
+    case Fit::Units:
+    case Fit::Stretch:
+        break;
+    }
+    return unitsWidth;
+}
+
+// Every control keeps its row and column; one that needs more room than its
+// dialog units give grows, and whatever stands wholly to its right on its
+// rows moves along by as much. Controls of one column move together; the
+// window and the controls that span it widen by the most any row grew.
+void CDEditTrain::LayOut()
+{
+    const auto pixels = [this](int x, int y) { return platform::DialogUnitsToPixels(*this, wxSize(x, y)); };
+    const std::size_t count = placed_.size();
+    std::vector<int> grow(count, 0);
+    std::vector<int> shift(count, 0);
+    std::vector<std::size_t> order(count);
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        order[i] = i;
+        const int unitsWidth = pixels(placed_[i].units.width, 0).x;
+        grow[i] = NeededWidth(placed_[i], unitsWidth) - unitsWidth;
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [this](std::size_t a, std::size_t b)
+                     { return placed_[a].units.x < placed_[b].units.x; });
+    const auto sharesRows = [this](const wxRect& a, const wxRect& b)
+    { return a.y < b.y + b.height && b.y < a.y + a.height; };
+    int widening = 0;
+    for (std::size_t first = 0; first < count;)
+    {
+        std::size_t end = first;
+        int moved = 0;
+        for (; end < count && placed_[order[end]].units.x == placed_[order[first]].units.x; ++end)
+        {
+            const wxRect& at = placed_[order[end]].units;
+            for (std::size_t before = 0; before < first; ++before)
+            {
+                const wxRect& left = placed_[order[before]].units;
+                if (left.x + left.width <= at.x && sharesRows(left, at))
+                    moved = std::max(moved, shift[order[before]] + grow[order[before]]);
+            }
+        }
+        for (std::size_t i = first; i < end; ++i)
+        {
+            shift[order[i]] = moved;
+            if (placed_[order[i]].fit != Fit::Stretch)
+                widening = std::max(widening, moved + grow[order[i]]);
+        }
+        first = end;
+    }
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const Placed& placed = placed_[i];
+        const wxSize at = pixels(placed.units.x, placed.units.y);
+        const wxSize size = pixels(placed.units.width, placed.units.height);
+        const int width = size.x + grow[i] + (placed.fit == Fit::Stretch ? widening : 0);
+        placed.control->SetSize(at.x + shift[i], at.y, width, size.y);
+    }
+    const wxSize client = pixels(272, 103) + wxSize(widening, 0);
+    SetClientSize(client);
+    const wxPoint stripAt = strip_->GetPosition();
+    strip_->SetSize(stripAt.x, stripAt.y, client.x - stripAt.x, StripHeight);
 }
 
 void CDEditTrain::ShowFields(const EditTrainFields& fields)
@@ -301,6 +389,14 @@ void CDEditTrain::ShowReadouts(const EditTrainReadouts& readouts)
         CabInstruments::LoadAwsPicture(awsBitmap_, shown);
     }
     SetWindowText(FindWindow(IdType), readouts.type);
+    // The type's box is as wide as the type.
+    const auto typeBox = std::find_if(placed_.begin(), placed_.end(),
+                                      [](const Placed& placed) { return placed.control->GetId() == IdType; });
+    if (typeBox->widest != readouts.type)
+    {
+        typeBox->widest = readouts.type;
+        LayOut();
+    }
     SetWindowText(FindWindow(IdSpeed), readouts.speed);
     SetWindowText(FindWindow(IdLimit), readouts.limit);
     SetWindowText(FindWindow(IdPower), readouts.power);
@@ -380,7 +476,8 @@ void CDEditTrain::PaintStrip(platform::Canvas& canvas)
         if (index < firstShown_)
             continue;
         DrawMaskedBitmapOnCanvas(canvas, tile_, x, 0);
-        canvas.FaceText(x + 2, (TileHeight - TileTextSize) / 2.0 - 1.0, vehicle->GetType(), TileTextSize, "Arial");
+        canvas.FaceText(x + 2, (TileHeight - TileTextSize) / 2.0 - 1.0, vehicle->GetType(), TileTextSize,
+                        TileFace);
         x += TileWidth;
     }
     if (x < width)

@@ -6,6 +6,7 @@
 #include <wx/dialog.h>
 
 #include <string>
+#include <vector>
 
 class CTrain;
 namespace platform
@@ -48,9 +49,13 @@ public:
     // The "Stock" menu of a vehicle tile.
     static constexpr int IdDeleteVehicle = 33207 - 30000;
     static constexpr int IdReverseVehicle = 33208 - 30000;
-    // A vehicle's tile.
-    static constexpr int TileWidth = 56;
+    // A vehicle's tile: wide enough for the name of a type in the strip's
+    // font.
+    static constexpr int TileWidth = 96;
     static constexpr int TileHeight = 22;
+    // The type's name on a tile.
+    static constexpr double TileTextSize = 9.0;
+    static constexpr const char* TileFace = "Arial";
 
     // `vehicle` is the first vehicle of the strip; the window closes
     // through it.
@@ -93,8 +98,31 @@ public:
     static constexpr int RightEnd = 7;
 
 private:
-    void Place(wxWindow* control, int x, int y, int width, int height);
+    // A control where the window's layout in dialog units puts it. How
+    // wide it must be besides: a caption as wide as its text; a text box as
+    // wide as the widest text it is meant to show; a control that stretches
+    // as wide as the window grows.
+    enum class Fit
+    {
+        Units,
+        Caption,
+        Text,
+        Stretch,
+    };
+    struct Placed
+    {
+        wxWindow* control;
+        wxRect units;
+        Fit fit;
+        std::string widest;
+    };
+
+    void Place(wxWindow* control, int x, int y, int width, int height, Fit fit = Fit::Units,
+               std::string widest = {});
     void Label(const char* text, int x, int y, int width);
+    void ReadOut(int id, int x, int y, int width, const char* widest);
+    int NeededWidth(const Placed& placed, int unitsWidth) const;
+    void LayOut();
     void UpdateScrollBar();
     void PaintStrip(platform::Canvas& canvas);
     void OnStripClick(int x);
@@ -114,6 +142,7 @@ private:
     wxWindow* strip_ = nullptr;
     wxWindow* aws_ = nullptr;
     wxScrollBar* scrollBar_ = nullptr;
+    std::vector<Placed> placed_;
 };
 
 // Makes trains open their Edit Train windows as CDEditTrain.

@@ -107,7 +107,8 @@ dPropertyGen::dPropertyGen(wxWindow* parent) : PropertyPage(parent, "General Pro
     layout->Add(timetable, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
 
     auto* sky = new wxFlexGridSizer(3, 4, 8);
-    AddRow(this, sky, "Sky texture", Edit(this, IdSkyTexture, 200), new wxButton(this, IdBrowseSky, "Browse"));
+    AddRow(this, sky, "Sky texture", Edit(this, IdSkyTexture, 200),
+           new wxButton(this, IdBrowseSky, "Browse"));
     layout->Add(sky, 0, wxLEFT | wxRIGHT | wxBOTTOM, 8);
     SetSizerAndFit(layout);
 
@@ -117,8 +118,10 @@ dPropertyGen::dPropertyGen(wxWindow* parent) : PropertyPage(parent, "General Pro
     Bind(IdSunset, sunset);
     Bind(IdTimetableWindow, timetableWindow);
     Bind(IdSkyTexture, skyTexture);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { BrowseToDoFile(); }, IdBrowseToDoFile);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { BrowseSky(); }, IdBrowseSky);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { BrowseToDoFile(); }, IdBrowseToDoFile);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { BrowseSky(); }, IdBrowseSky);
 }
 
 void dPropertyGen::BrowseToDoFile()
@@ -183,8 +186,10 @@ dProperyScenery::dProperyScenery(wxWindow* parent) : PropertyPage(parent, "Scene
     Bind(IdAutoLevel, autoLevel);
     Bind(IdSeaPlane, seaPlane);
     Bind(IdSeaLevel, seaLevel);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { BrowseTexture(grassTexture); }, IdBrowseGrass);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { BrowseTexture(rockTexture); }, IdBrowseRock);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { BrowseTexture(grassTexture); }, IdBrowseGrass);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { BrowseTexture(rockTexture); }, IdBrowseRock);
 }
 
 void dProperyScenery::BrowseTexture(std::string& name)
@@ -292,13 +297,20 @@ dTrackPrefs::dTrackPrefs(wxWindow* parent, CTrackView* view)
     Bind(IdGradientSign, gradientSign);
     Bind(IdSpeedSign, speedSign);
 
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ChangeTrackType(); }, IdChangeTrackType);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ChangeOhleType(); }, IdChangeOhleType);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ChangeSignalType(); }, IdChangeSignalType);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ChangeSceneryModel(whistleSign); }, IdChangeWhistleSign);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ChangeSceneryModel(gradientSign); }, IdChangeGradientSign);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ChangeSceneryModel(speedSign); }, IdChangeSpeedSign);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ChangeSceneryModel(awsObject); }, IdChangeAwsObject);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { ChangeTrackType(); }, IdChangeTrackType);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { ChangeOhleType(); }, IdChangeOhleType);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { ChangeSignalType(); }, IdChangeSignalType);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { ChangeSceneryModel(whistleSign); }, IdChangeWhistleSign);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { ChangeSceneryModel(gradientSign); }, IdChangeGradientSign);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { ChangeSceneryModel(speedSign); }, IdChangeSpeedSign);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { ChangeSceneryModel(awsObject); }, IdChangeAwsObject);
 }
 
 void dTrackPrefs::ChangeTrackType()
@@ -386,13 +398,13 @@ void CTrackView::OnLayoutProperties(wxWindow* parent)
     auto* laying = new dTrackPrefs(sheet.PageParent(), this);
     const TrackLayingSettings& defaults = document->GetTrackLayingDefaults();
     laying->trackType = TrackTypeList.GetNameById(defaults.trackTypeId);
-    laying->spacing = defaults.doubleLineSpacing;
+    laying->spacing = platform::FloatAsDouble(defaults.doubleLineSpacing);
     laying->signalType = document->GetDefaultSignalType();
     laying->awsRamps = IsSet(document->GetAwsRampsByDefault());
     laying->awsObject = document->GetAwsRampModel();
     laying->awsDistance = document->GetAwsRampDistance();
     laying->ohle = IsSet(defaults.ohle);
-    laying->ohleHeight = defaults.ohleHeight;
+    laying->ohleHeight = platform::FloatAsDouble(defaults.ohleHeight);
     laying->ohleType = OhleTypeList.GetNameById(defaults.ohleTypeId);
     laying->postSpacing = defaults.postSpacing;
     laying->cuttingWidth = 2.0f * defaults.cutWidth;

@@ -5,6 +5,7 @@
 #include "library/TrackList.h"
 #include "library/gui/TypePickers.h"
 #include "network/TrackLayingSettings.h"
+#include "platform/core/Strings.h"
 #include "platform/gui/ModalRunner.h"
 #include "platform/gui/ScreenFit.h"
 #include "platform/gui/WxText.h"
@@ -16,7 +17,6 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-
 
 namespace
 {
@@ -48,8 +48,9 @@ dTrackOptions::dTrackOptions(wxWindow* parent, CTrackView& view)
 
     auto* track = new wxFlexGridSizer(4, 4, 4);
     track->Add(new wxStaticText(this, wxID_ANY, "Type"), 0, wxALIGN_CENTRE_VERTICAL);
-    track->Add(new wxTextCtrl(this, IdTrackType, wxEmptyString, wxDefaultPosition, wxSize(160, -1), wxTE_READONLY),
-               0, wxEXPAND);
+    track->Add(
+        new wxTextCtrl(this, IdTrackType, wxEmptyString, wxDefaultPosition, wxSize(160, -1), wxTE_READONLY),
+        0, wxEXPAND);
     track->Add(new wxButton(this, IdChangeTrackType, "Change"));
     track->AddSpacer(0);
     track->Add(new wxStaticText(this, wxID_ANY, "Double Line Spacing"), 0, wxALIGN_CENTRE_VERTICAL);
@@ -65,8 +66,9 @@ dTrackOptions::dTrackOptions(wxWindow* parent, CTrackView& view)
     AddEditRow(box, wires, "Height", IdOhleHeight);
     AddEditRow(box, wires, "Post Spacing", IdPostSpacing, "m");
     wires->Add(new wxStaticText(box, wxID_ANY, "Type"), 0, wxALIGN_CENTRE_VERTICAL);
-    wires->Add(new wxTextCtrl(box, IdOhleType, wxEmptyString, wxDefaultPosition, wxSize(160, -1), wxTE_READONLY),
-               0, wxEXPAND);
+    wires->Add(
+        new wxTextCtrl(box, IdOhleType, wxEmptyString, wxDefaultPosition, wxSize(160, -1), wxTE_READONLY), 0,
+        wxEXPAND);
     wires->Add(new wxButton(box, IdChangeOhleType, "Change"));
     electrification->Add(wires);
     layout->Add(electrification, 0, wxEXPAND | wxALL, 8);
@@ -112,7 +114,8 @@ dTrackOptions::dTrackOptions(wxWindow* parent, CTrackView& view)
     // is left rather than on every key, so that an edit half typed ("" or
     // "0" on the way to "0.5") is not refused while it is typed.
     for (int id : {IdSnapToNodes, IdSnapStraight, IdSnapToSpacing, IdLayParallel, IdOhle})
-        Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { view_.ReadTrackLayingOptions(); }, id);
+        Bind(
+            wxEVT_CHECKBOX, [this](wxCommandEvent&) { view_.ReadTrackLayingOptions(); }, id);
     for (int id : {IdSpacing, IdOhleHeight, IdDarkness, IdIllumination})
     {
         FindWindow(id)->Bind(wxEVT_KILL_FOCUS,
@@ -122,9 +125,12 @@ dTrackOptions::dTrackOptions(wxWindow* parent, CTrackView& view)
                                  CallAfter([this] { view_.ReadTrackLayingOptions(); });
                              });
     }
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ChangeType(false); }, IdChangeTrackType);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ChangeType(true); }, IdChangeOhleType);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { MakeDefault(); }, IdMakeDefault);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { ChangeType(false); }, IdChangeTrackType);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { ChangeType(true); }, IdChangeOhleType);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { MakeDefault(); }, IdMakeDefault);
     // Closing the window is the same as choosing its command again.
     Bind(wxEVT_CLOSE_WINDOW,
          [this](wxCloseEvent&)
@@ -147,8 +153,8 @@ void dTrackOptions::Fill(const TrackLayingSettings& settings)
     snapToSpacing_ = settings.snapToSpacing != 0;
     layParallel_ = settings.layParallel != 0;
     trackType_ = TrackTypeList.GetNameById(settings.trackTypeId);
-    spacing_ = settings.doubleLineSpacing;
-    ohleHeight_ = settings.ohleHeight;
+    spacing_ = platform::FloatAsDouble(settings.doubleLineSpacing);
+    ohleHeight_ = platform::FloatAsDouble(settings.ohleHeight);
     ohle_ = settings.ohle != 0;
     ohleType_ = OhleTypeList.GetNameById(settings.ohleTypeId);
     postSpacing_ = settings.postSpacing;

@@ -6,14 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <wx/anybutton.h>
-#include <wx/checkbox.h>
-#include <wx/radiobut.h>
-#include <wx/stattext.h>
 #include <wx/aui/auibar.h>
+#include <wx/checkbox.h>
 #include <wx/dcscreen.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
+#include <wx/radiobut.h>
 #include <wx/settings.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/toolbar.h>
 #include <wx/utils.h>
 
@@ -147,6 +148,22 @@ void ExpectCaptionsWhole(const wxWindow& window)
                 << "\"" << label << "\" shows cut in " << Text(InTopLevel(*child));
         }
         ExpectCaptionsWhole(*child);
+    }
+}
+
+void ExpectTextsWhole(const wxWindow& window)
+{
+    for (const wxWindow* child : window.GetChildren())
+    {
+        if (child->IsTopLevel() || !child->IsShown())
+            continue;
+        if (const auto* box = dynamic_cast<const wxTextCtrl*>(child); box != nullptr && !box->IsMultiLine())
+        {
+            const wxString text = box->GetValue();
+            EXPECT_GE(box->GetSize().x, box->GetSizeFromTextSize(box->GetTextExtent(text).x).x)
+                << "\"" << text << "\" shows cut in " << Text(InTopLevel(*box));
+        }
+        ExpectTextsWhole(*child);
     }
 }
 

@@ -43,6 +43,10 @@ void ExpectWhollyOnDisplay(wxTopLevelWindow& window);
 // the caption.
 void ExpectCaptionsWhole(const wxWindow& window);
 
+// Every text box a person can see in the window is wide enough to show the
+// whole of the text it holds. Failures name the text.
+void ExpectTextsWhole(const wxWindow& window);
+
 // A driver for the modal dialogs that checks each with ExpectWhollyOnDisplay,
 // adds its title to `titles` and cancels it.
 ModalDriver CheckOnDisplayAndCancel(std::vector<std::string>& titles);

@@ -1,5 +1,6 @@
 #include "trains/gui/EditTrainDialog.h"
 
+#include "platform/draw2d/Canvas.h"
 #include "tests/support/ProgramUnderTest.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/gui/GuiTesting.h"
@@ -79,6 +80,31 @@ TEST_F(EditTrainDialogTest, EveryCaptionShowsWhole)
     CDEditTrain& dialog = Open(Train({"Loco", "Wagon"}, line_[1], line_[2], 40.0f));
     platform::PumpEvents();
     platform::ExpectCaptionsWhole(dialog);
+}
+
+// Its read-outs and tiles show whole the longest texts a train gives them.
+TEST_F(EditTrainDialogTest, EveryReadOutAndTileShowsItsTextWhole)
+{
+    CTrain* train = Train({"Tallow Pacific", "Open Wagon"}, line_[1], line_[2], 40.0f);
+    CDEditTrain& dialog = Open(train);
+    EditTrainReadouts widest;
+    widest.type = "Tallow Pacific";
+    widest.speed = "120";
+    widest.limit = "120";
+    widest.power = "16010";
+    widest.weight = "1510";
+    widest.wait = "12:00";
+    widest.grade = "-1000";
+    widest.brakePressure1 = 100;
+    widest.brakePressure2 = 100;
+    dialog.ShowReadouts(widest);
+    static_cast<wxTextCtrl*>(dialog.FindWindow(CDEditTrain::IdMaxSpeed))->ChangeValue("120");
+    platform::PumpEvents();
+    platform::ExpectTextsWhole(dialog);
+
+    platform::Canvas canvas(1, 1);
+    EXPECT_LE(canvas.FaceTextWidth(widest.type, CDEditTrain::TileTextSize, CDEditTrain::TileFace) + 6.0,
+              CDEditTrain::TileWidth);
 }
 
 TEST_F(EditTrainDialogTest, DeletingATileTakesThatVehicleOffTheLayout)

@@ -139,6 +139,28 @@ TEST_F(LayoutPropertiesSheetTest, ADoubleLineSpacingNoToolCanStepAlongIsRefused)
     EXPECT_FLOAT_EQ(document.GetTrackLayingDefaults().doubleLineSpacing, 4.0f);
 }
 
+TEST_F(LayoutPropertiesSheetTest, MetresKeptAsFloatsShowTheirShortestDecimalAndOkKeepsThem)
+{
+    TrackLayingSettings before = Unusual();
+    before.doubleLineSpacing = 3.2f;
+    before.ohleHeight = 4.7f;
+    document.SetTrackLayingDefaults(before);
+    std::string spacing;
+    std::string height;
+    Run(
+        [&](platform::PropertySheet& sheet)
+        {
+            spacing = Edit(sheet, TrackLayingPage, dTrackPrefs::IdSpacing).GetValue().ToStdString();
+            height = Edit(sheet, TrackLayingPage, dTrackPrefs::IdOhleHeight).GetValue().ToStdString();
+        },
+        wxID_OK);
+    EXPECT_EQ(spacing, "3.2");
+    EXPECT_EQ(height, "4.7");
+    const TrackLayingSettings& after = document.GetTrackLayingDefaults();
+    EXPECT_EQ(after.doubleLineSpacing, 3.2f) << "read back as the same float";
+    EXPECT_EQ(after.ohleHeight, 4.7f);
+}
+
 TEST_F(LayoutPropertiesSheetTest, OkWritesEveryPageAndRangesDropTheirFraction)
 {
     host.QueueOpenFile("/anywhere/else/Dusk.jpg");

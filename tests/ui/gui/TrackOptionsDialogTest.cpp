@@ -47,7 +47,7 @@ TEST_F(TrackOptionsDialogTest, ShowsTheViewsSettingsAndHandsEditsBackBeforeTrack
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(IsTrackOptionsWindowOpen(view));
     EXPECT_EQ(Edit(dTrackOptions::IdCuttingWidth).GetValue(), "6") << "twice the stored half width";
-    EXPECT_EQ(Edit(dTrackOptions::IdSpacing).GetValue(), "3.20000004768372");
+    EXPECT_EQ(Edit(dTrackOptions::IdSpacing).GetValue(), "3.2") << "the float as it reads, not as a double";
     EXPECT_TRUE(Box(dTrackOptions::IdSnapStraight).GetValue());
 
     Edit(dTrackOptions::IdCuttingWidth).SetValue("8");
