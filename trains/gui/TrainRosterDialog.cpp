@@ -24,6 +24,10 @@ constexpr int CellTextMargin = 4;
 // Room for the eight columns with a type name of the starter stock's length.
 constexpr int InitialWidth = 720;
 constexpr int InitialHeight = 240;
+// Room within the margins for the headings, a row and the scroll bars: a
+// window manager framing the roster must not leave it too small to show a
+// row.
+const wxSize LeastClientSize(200, 100);
 const wxColour FollowedBackground(200, 200, 0);
 const wxColour HeldText(200, 0, 0);
 
@@ -61,6 +65,7 @@ dTrainRoster::dTrainRoster(CTrackView& view)
                wxSize(InitialWidth, InitialHeight), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       view_(view)
 {
+    SetMinClientSize(LeastClientSize);
     grid_ = new wxGrid(this, IdGrid, wxPoint(3, 3), GetClientSize() - wxSize(25, 25));
     grid_->CreateGrid(0, RosterRow::Columns);
     grid_->EnableEditing(false);
@@ -95,16 +100,6 @@ dTrainRoster::dTrainRoster(CTrackView& view)
                                      ClickRow(RowAtY(event.GetY()));
                                      event.Skip();
                                  });
-    Bind(wxEVT_SIZE,
-         [this](wxSizeEvent& event)
-         {
-             // A window manager may report a window smaller than the margins
-             // for a moment as it maps it.
-             const wxSize client = GetClientSize();
-             grid_->SetSize(
-                 wxRect(wxPoint(3, 3), wxSize(std::max(client.x - 25, 0), std::max(client.y - 25, 0))));
-             event.Skip();
-         });
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { OnClose(); });
     if (auto* viewWindow = dynamic_cast<wxWindow*>(view.GetWindow()))
         mainWindow_ = wxGetTopLevelParent(viewWindow);
@@ -124,6 +119,15 @@ dTrainRoster::~dTrainRoster()
     }
     if (view_.GetTrainRoster() == this)
         view_.SetTrainRoster(nullptr);
+}
+
+bool dTrainRoster::Layout()
+{
+    // A window manager may report a window smaller than the margins for a
+    // moment as it maps it.
+    const wxSize client = GetClientSize();
+    grid_->SetSize(wxRect(wxPoint(3, 3), wxSize(std::max(client.x - 25, 0), std::max(client.y - 25, 0))));
+    return true;
 }
 
 void dTrainRoster::OnMainWindowPlaced(wxEvent& event)

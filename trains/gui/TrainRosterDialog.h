@@ -21,6 +21,11 @@ public:
     explicit dTrainRoster(CTrackView& view);
     ~dTrainRoster() override;
 
+    // Every change of size places the grid at (3, 3), 25 pixels narrower and
+    // lower than the client area: the dialog's own layout would stretch its
+    // only child over the whole of it, hiding the last row and the scroll
+    // bar below the window's edge.
+    bool Layout() override;
     using wxDialog::Refresh;
     void Refresh(cTrackDoc& document) override;
     void RemoveTrain(const CTrain* vehicle) override;

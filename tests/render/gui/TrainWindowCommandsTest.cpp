@@ -5,6 +5,8 @@
 #include "render/gui/ViewContextMenu.h"
 #include "tests/support/ScriptedHost.h"
 #include "tests/support/gui/GuiTesting.h"
+#include "tests/support/gui/PrivateDisplay.h"
+#include "tests/support/gui/WindowOnDisplay.h"
 #include "tests/trains/TrainTrackFixture.h"
 #include "trains/Timetable.h"
 #include "trains/gui/EditTrainDialog.h"
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include <wx/grid.h>
 #include <wx/headerctrl.h>
@@ -210,6 +213,49 @@ TEST_F(TrainWindowCommandsTest, EveryRosterHeadingShowsWhole)
         RunViewCommand(TrainWindowCommand::ShowTrainRoster, view_, nullptr);
         ASSERT_EQ(view_.GetTrainRoster(), nullptr);
     }
+}
+
+
+// A window manager frames the roster only as it maps it: the grid then lies
+// within the roster's client area as the server has it, its margins kept,
+// so that rows that do not fit are reached by its scroll bar.
+TEST_F(TrainWindowCommandsTest, TheRostersGridLiesWithinTheFramedWindow)
+{
+    if (!platform::OnPrivateDisplay())
+        return platform::RunOnPrivateDisplay(platform::PrivateDisplay::WithWindowManager);
+    RunViewCommand(TrainWindowCommand::ShowTrainRoster, view_, nullptr);
+    auto* roster = dynamic_cast<dTrainRoster*>(view_.GetTrainRoster());
+    ASSERT_NE(roster, nullptr);
+    const auto framed = [] { return platform::FramedWindowTitled("Train Roster"); };
+    ASSERT_TRUE(platform::WaitFor([&] { return framed().has_value() && roster->IsShownOnScreen(); }))
+        << "the window manager never took the roster";
+    const auto gridRect = [&] { return roster->GetGrid().GetScreenRect(); };
+    const auto wanted = [&]
+    {
+        const wxRect client = framed().value_or(platform::FramedWindow{}).client;
+        return wxRect(client.GetPosition() + wxPoint(3, 3), client.GetSize() - wxSize(25, 25));
+    };
+    // While it frames the window, the window manager may size it otherwise
+    // for a moment: the roster is given a size of its own once framed, and
+    // the grid is looked at once the roster has that size and has heard of
+    // the client area the server gives it.
+    const wxSize asked(500, 200);
+    const auto placed = [&]
+    {
+        platform::SyncWithDisplayServer();
+        const std::optional<platform::FramedWindow> now = framed();
+        return now.has_value() && roster->GetSize() == asked && roster->GetClientSize() == now->client.GetSize() &&
+               gridRect() == wanted();
+    };
+    const auto describe = [&]
+    {
+        const wxRect grid = gridRect();
+        const wxRect want = wanted();
+        return wxString::Format("grid %d,%d %dx%d, wanted %d,%d %dx%d", grid.x, grid.y, grid.width, grid.height,
+                                want.x, want.y, want.width, want.height);
+    };
+    roster->SetSize(asked);
+    EXPECT_TRUE(platform::WaitFor(placed)) << describe();
 }
 
 } // namespace
