@@ -382,8 +382,13 @@ void cTrackDoc::KeepRemovedFeature(cFeature* feature)
             // it meanwhile.
             frame->ReleaseTrainBindings();
         }
-        for (cPanel* panel = firstPanel_.get(); panel; panel = panel->GetNext())
-            panel->RemoveSignalElement(dynamic_cast<const cSignal*>(feature));
+        if (auto* signal = dynamic_cast<cSignal*>(feature))
+        {
+            for (cPanel* panel = firstPanel_.get(); panel; panel = panel->GetNext())
+                panel->RemoveSignalElement(signal);
+            for (cLeverFrame* frame : cLeverFrame::FramesOf(*this))
+                frame->ForgetFeature(signal);
+        }
         removedFeatures_.emplace_back(feature);
     }
 }

@@ -273,15 +273,6 @@ void cLeverFrame::ForgetFeature(cFeature* feature)
     }
 }
 
-void cLeverFrame::ForgetRemovedSignals()
-{
-    for (cLever& lever : levers_)
-    {
-        if (lever.signal != nullptr && document_ != nullptr && document_->IsRemovedFeature(lever.signal))
-            lever.signal = nullptr;
-    }
-}
-
 LayoutView* cLeverFrame::View() const
 {
     return document_ != nullptr ? document_->GetTrackView() : nullptr;

@@ -273,7 +273,6 @@ private:
                         std::vector<std::array<int, 2>>& faceTops);
     // A signal deleted from the layout waits with the document until the
     // layout is cleared; its levers let go of it.
-    void ForgetRemovedSignals();
 
     std::int32_t working_ = 0;
     cPanel* panel_ = nullptr;

@@ -46,7 +46,6 @@ bool Asks(const std::string& flags, const std::string& word)
 
 void cLeverFrame::SetWorking(bool working, bool bind)
 {
-    ForgetRemovedSignals();
     const bool previous = IsWorking();
     working_ = working ? 1 : 0;
     for (cLever& lever : levers_)
@@ -205,7 +204,6 @@ void cLeverFrame::ApplyLever(int index, int state)
 {
     if (index < 0 || index >= GetLeverCount() || !IsWorking())
         return;
-    ForgetRemovedSignals();
     cLever& lever = levers_[index];
     lever.state = state;
     if (script_)

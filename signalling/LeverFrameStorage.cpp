@@ -104,7 +104,6 @@ void cLeverFrame::SerializeBody(platform::Archive& archive, cTrackDoc*)
 {
     if (archive.IsStoring())
     {
-        ForgetRemovedSignals();
         if (signalBox_)
             SetPosition(signalBox_->GetX(), signalBox_->GetY());
         float x = 0.0f;

@@ -266,11 +266,12 @@ TEST_F(LeverFrameTest, ADeletedSignalIsForgotten)
     frame.ApplyLever(0, 1);
     EXPECT_TRUE(signal->IsOn());
 
-    // One taken off its node waits with the document; the lever lets go.
+    // One taken off its node waits with the document; the lever lets go of
+    // it at once.
     frame.AssignLever(0, "Home", signal, nullptr);
     line[1]->RemoveFeature(signal, true);
-    frame.ApplyLever(0, 1);
     EXPECT_EQ(frame.GetLevers()[0].signal, nullptr);
+    frame.ApplyLever(0, 1);
     EXPECT_TRUE(signal->IsOn());
 }
 
