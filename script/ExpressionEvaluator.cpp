@@ -1,12 +1,12 @@
 #include "script/ExpressionEvaluator.h"
 
 #include "platform/core/Strings.h"
+#include "platform/core/Truncation.h"
 #include "script/ScriptRun.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -130,7 +130,7 @@ int ReadInt(const std::string& text, std::size_t begin, std::size_t end)
 
 int Truncate(double value)
 {
-    return TruncateToInt(value);
+    return platform::TruncateToInt(value);
 }
 
 double Finite(double value)
@@ -359,17 +359,6 @@ void RemoveBlanks(std::string& text)
 }
 
 } // namespace
-
-int TruncateToInt(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (value <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(value);
-}
 
 std::string FormatScriptFloat(double value, int decimals)
 {
