@@ -475,14 +475,10 @@ void DifferenceMerge::MergeLabel(const cXmlNode& element)
     // An empty text stands for a label the changed layout no longer has.
     cCell* cell =
         document_.GetCellByIndex(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y), !text.empty());
-    if (cell == nullptr)
+    if (cell != nullptr)
     {
-        return;
-    }
-    if (text.empty())
-        cell->RemoveLabel();
-    else
         cell->SetLabel(text);
+    }
 }
 
 void DifferenceMerge::AddScenery(const cXmlNode& element)

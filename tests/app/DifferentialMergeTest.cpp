@@ -538,6 +538,12 @@ TEST_F(DifferentialMergeTest, AMergedLabelEndsAtItsFirstZeroByteAndTravelsOnSo)
         {WriteArchive("a-nul-b.trkd", "<VireonDiff><Label x=\"2000\" y=\"2000\"><text>A\0B</text></Label>"
                                       "</VireonDiff>"s),
          "A"},
+        // The same label in the XML as the differential_merge_fuzzer is given it.
+        {WriteArchive("fuzzer-input.trkd",
+                      ReadWholeFile(std::filesystem::path(VIREON_TEST_DATA) / "reproducers" /
+                                    "differential_merge-label-text-of-a-nul-byte-kept-but-dropped-by-save-"
+                                    "differential.xml")),
+         "(none)"},
     };
     const std::string reference = StoreLayout(*NewDocument(), "a.trk3");
     for (const auto& c : cases)
@@ -554,6 +560,48 @@ TEST_F(DifferentialMergeTest, AMergedLabelEndsAtItsFirstZeroByteAndTravelsOnSo)
         ASSERT_TRUE(doc_->LoadFromFile(reference));
         ASSERT_TRUE(MergeDifferential(*doc_, differential));
         EXPECT_EQ(LabelAt(2000, 2000), c.label);
+    }
+}
+
+// A layout file's label whose text is nothing, or ends at once at a 0
+// byte, loads as no label, as it merges: the layout holds nothing its
+// differential cannot carry.
+TEST_F(DifferentialMergeTest, ALayoutLabelOfNothingLoadsAsNoLabelAndTravelsSo)
+{
+    // The reproducer names the highest build a layout may come from.
+    ProgramBuild = HighestProgramBuild;
+    const std::string reference = StoreLayout(*NewDocument(), "a.trk3");
+    // A label's text is stored after its length: "Ashcombe" as 8 and its
+    // letters, nothing as 0 alone.
+    auto labelled = NewDocument();
+    labelled->GetCellByIndex(2000, 2000, true)->SetLabel("Ashcombe");
+    platform::Archive archive = platform::Archive::StoreToMemory();
+    labelled->SerializeLayout(archive, true);
+    std::string bytes = archive.Bytes();
+    const std::string stored = "\x08"
+                               "Ashcombe";
+    ASSERT_NE(bytes.find(stored), std::string::npos);
+    bytes.replace(bytes.find(stored), stored.size(), std::string(1, '\0'));
+
+    const std::string layouts[] = {
+        (std::filesystem::path(VIREON_TEST_DATA) / "reproducers" /
+         "differential_merge-layout-label-of-a-nul-byte-loads-as-empty-label-that-save-differential-drops.trk3")
+            .string(),
+        folder_.Write("label-of-nothing.trk3", bytes).string(),
+    };
+    for (const std::string& layout : layouts)
+    {
+        SCOPED_TRACE(layout);
+        doc_ = NewDocument();
+        ASSERT_TRUE(doc_->LoadFromFile(layout));
+        EXPECT_EQ(LabelAt(2000, 2000), "(none)");
+        const std::string differential = (folder_.Path() / "b.trkd").string();
+        ASSERT_TRUE(SaveDifferential(*doc_, reference, differential));
+
+        doc_ = NewDocument();
+        ASSERT_TRUE(doc_->LoadFromFile(reference));
+        ASSERT_TRUE(MergeDifferential(*doc_, differential));
+        EXPECT_EQ(LabelAt(2000, 2000), "(none)");
     }
 }
 
