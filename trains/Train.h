@@ -621,6 +621,9 @@ public:
     // number, then a row at the clock's time where driving starts.
     void StartDriveReport(LayoutView& view);
     void CloseCabDialog();
+    // Closes only the cab windows that go with this vehicle: its own and
+    // its articulated parts'. Those of the train it stands in stay open.
+    void CloseOwnCabWindows();
     // The window that drives this vehicle's train: the head's, its cab
     // part's or its cab vehicle's; none while the program drives it.
     CabWindow* FindOpenCab() const;
@@ -675,8 +678,9 @@ public:
     // train and the layout; the train's totals and cab are found again.
     // False when there is no such vehicle.
     bool RemoveVehicleAt(int index);
-    // Lets go of what a vehicle holds before it leaves the layout: sounds,
-    // windows, diagram editor and the links to its neighbours.
+    // Lets go of what a vehicle holds before it leaves the layout: the links
+    // to its neighbours, which close up behind it, then its own sounds,
+    // windows and diagram editor. Its train keeps its cab window and driver.
     void ReleaseVehicle();
 
     // --- controls, parameters, model state ---
