@@ -128,7 +128,7 @@ VehicleRenderContext MakeContext(CTrain& vehicle, CTrackView& view, float length
     context.bogieAngle = vehicle.GetBogieHeading(0);
     context.distance = vehicle.GetRunningDistance();
     context.pantographRaise = {model.level1, model.level2};
-    context.doorProgress = model.renderValue8;
+    context.doorProgress = model.doorPosition;
     context.doorsOpen = {model.doorSide1 != 0, model.doorSide2 != 0};
     context.length = length;
     context.reversed = vehicle.IsVehicleReversed();

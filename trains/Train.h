@@ -566,13 +566,15 @@ public:
     // --- doors, pantographs, engine ---
 
     // Every vehicle from this one on; a reversed vehicle takes the sides
-    // swapped.
+    // swapped. The model is drawn with its doors on these sides open, and
+    // keeps them while the doors close, which the tick begins once the
+    // train is about to leave.
     void SetDoors(int left, int right, float delay);
     void GetDoorSides(int& left, int& right) const;
     bool AreDoorsOpen() const { return doorsOpen_ != 0; }
     float GetDoorDelay() const { return doorDelay_; }
     // Percent open.
-    float GetDoorPosition() const { return doorPosition_; }
+    float GetDoorPosition() const { return modelState_.doorPosition; }
     // Every vehicle from this one on. State 0 lowers both pantographs by
     // command; a zero delay keeps the delay running.
     void SetPantographs(int state, float delay, int manual);
@@ -801,8 +803,8 @@ public:
     // Exhaust puffs of this vehicle and those behind it, one per beat run
     // over `distance`, into the view's puff list.
     void EmitSmoke(LayoutView* view, float distance, float dt);
-    void UpdatePantographs(float dt, int stateCode);
-    void UpdateDoors(float dt, int stateCode);
+    void UpdatePantographs(LayoutView* view, float dt, int stateCode);
+    void UpdateDoors(LayoutView* view, float dt, int stateCode);
     // The next stop of the train's timetable; its speed keeps to it.
     const TimetableStopRecord& GetTimetableStop() const { return timetableStop_; }
     void SetTimetableStop(const TimetableStopRecord& stop) { timetableStop_ = stop; }
@@ -1076,7 +1078,6 @@ private:
 
     std::array<int, 2> doorSide_{};
     float doorDelay_ = 0.0f;
-    float doorPosition_ = 0.0f;
     std::uint8_t doorsOpen_ = 0;
     std::array<int, 2> pantographWanted_{1, 1};
     int pantographManual_ = 0;
