@@ -11,6 +11,7 @@
 #include "network/TrackLayingSettings.h"
 #include "platform/core/Random.h"
 #include "platform/core/Strings.h"
+#include "render/CachedModel.h"
 #include "render/TextureCache.h"
 #include "tests/library/LibraryFixture.h"
 #include "tests/render/HeadlessTrackView.h"
@@ -27,6 +28,7 @@
 #include <numbers>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -428,6 +430,49 @@ TEST_F(TrainDrawingViewTest, ACoachAtAStopIsDrawnWithItsDoorsOpeningThenClosing)
     EXPECT_TRUE(partWay) << "drawn closing, not snapped shut";
     EXPECT_NEAR(last.slide, 0.0f, Tolerance);
     EXPECT_NEAR(last.swing, 0.0f, Tolerance);
+}
+
+// A raised pantograph reaches up to the contact wire over its own end of the
+// vehicle, whichever way round the vehicle runs; here the wire climbs from
+// 4.5 m over one node to 6.5 m over the next.
+TEST_F(TrainDrawingViewTest, ARaisedPantographReachesTheWireOverItsEnd)
+{
+    const std::string fill = "fill 0 -50 0 0 50 0 0 50 100 0 -50 100 0 0 200\n";
+    folder_.Write("Stock/electric.stk", "name Electric\nmetric\nlength 2000\nwheelbase 1400\n" + fill +
+                                            "pantograph 0 2000 350 FrontBase\npantograph 0 0 350 RearBase\n");
+    folder_.Write("Stock/frontbase.stk", "name FrontBase\nmetric\n" + fill + "panarm 0 0 0 400 FrontArm\n");
+    folder_.Write("Stock/rearbase.stk", "name RearBase\nmetric\n" + fill + "panarm 0 0 0 400 RearArm\n");
+    folder_.Write("Stock/frontarm.stk", "name FrontArm\nmetric\n" + fill);
+    folder_.Write("Stock/reararm.stk", "name RearArm\nmetric\n" + fill);
+    StockIndex.Load();
+    std::vector<cNode*> nodes;
+    for (const auto [y, wire] : {std::pair{Y - 50.0f, 4.5f}, std::pair{Y + 50.0f, 6.5f}})
+    {
+        auto* node = new cNode(&document, X, y);
+        node->SetHeading(0.0);
+        node->SetWireHeight(wire);
+        document.GetCell(X, y, true)->AddNode(node);
+        nodes.push_back(node);
+    }
+    new cLink(&document, TrackLayingSettings{}, nodes[0], nodes[1]);
+    CTrain* vehicle = document.AddTrain(std::make_unique<CTrain>(&document, "Electric", X, Y - 50.0f, 0.0f));
+    ASSERT_TRUE(vehicle->PutOnTrack(X, Y + 50.0f, 50.0f));
+    ASSERT_NEAR(vehicle->GetEndPoint(0).y, Y + 10.0f, 1e-3f) << "its first end to the north";
+
+    // 3.5 m up, arms 4 m long: the wire stands 2.2 m above the base at the
+    // north end, 1.8 m at the south end.
+    const double north = -std::asin(2.2 / 4.0), south = -std::asin(1.8 / 4.0);
+    xCachedModelMaker maker(*view.GetDevice());
+    auto* model = dynamic_cast<xCachedModel*>(vehicle->GetLibraryEntry()->GetObject(maker));
+    ASSERT_NE(model, nullptr);
+    for (const bool reversed : {false, true})
+    {
+        SCOPED_TRACE(reversed ? "the vehicle reversed" : "the vehicle as built");
+        vehicle->SetVehicleReversed(reversed);
+        DrawTrains(view, document);
+        EXPECT_NEAR(model->FindSubObject("frontarm")->GetRotation(0), reversed ? south : north, 1e-4);
+        EXPECT_NEAR(model->FindSubObject("reararm")->GetRotation(0), reversed ? north : south, 1e-4);
+    }
 }
 
 // A vehicle far behind the camera is not drawn; looking straight down, the
