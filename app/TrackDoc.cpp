@@ -324,10 +324,9 @@ void cTrackDoc::KeepRemovedTrain(std::unique_ptr<CTrain> train)
         vehicle->CloseScriptEditor();
         vehicle->CloseEditDialog();
         vehicle->CloseDiagramEditor();
-        vehicle->CloseCabDialog();
-        // A cab part drives from a window of its own.
-        for (const CTrain::Component& component : vehicle->GetComponents())
-            component.vehicle->CloseCabDialog();
+        // Each vehicle's own: a cab link left on a vehicle that once led
+        // may name one of another train.
+        vehicle->CloseOwnCabWindows();
     }
     removedTrains_.push_back(std::move(train));
 }

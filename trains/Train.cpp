@@ -1046,6 +1046,8 @@ void CTrain::SetDoors(int left, int right, float delay)
     {
         const bool reversed = vehicle->IsVehicleReversed();
         vehicle->doorSide_ = reversed ? std::array<int, 2>{right, left} : std::array<int, 2>{left, right};
+        vehicle->modelState_.doorSide1 = vehicle->doorSide_[0];
+        vehicle->modelState_.doorSide2 = vehicle->doorSide_[1];
         vehicle->doorDelay_ = delay;
         if (left != 0 || right != 0)
             vehicle->doorsOpen_ = 1;

@@ -566,13 +566,15 @@ public:
     // --- doors, pantographs, engine ---
 
     // Every vehicle from this one on; a reversed vehicle takes the sides
-    // swapped.
+    // swapped. The model is drawn with its doors on these sides open, and
+    // keeps them while the doors close, which the tick begins once the
+    // train is about to leave.
     void SetDoors(int left, int right, float delay);
     void GetDoorSides(int& left, int& right) const;
     bool AreDoorsOpen() const { return doorsOpen_ != 0; }
     float GetDoorDelay() const { return doorDelay_; }
     // Percent open.
-    float GetDoorPosition() const { return doorPosition_; }
+    float GetDoorPosition() const { return modelState_.doorPosition; }
     // Every vehicle from this one on. State 0 lowers both pantographs by
     // command; a zero delay keeps the delay running.
     void SetPantographs(int state, float delay, int manual);
@@ -621,6 +623,9 @@ public:
     // number, then a row at the clock's time where driving starts.
     void StartDriveReport(LayoutView& view);
     void CloseCabDialog();
+    // Closes only the cab windows that go with this vehicle: its own and
+    // its articulated parts'. Those of the train it stands in stay open.
+    void CloseOwnCabWindows();
     // The window that drives this vehicle's train: the head's, its cab
     // part's or its cab vehicle's; none while the program drives it.
     CabWindow* FindOpenCab() const;
@@ -675,8 +680,9 @@ public:
     // train and the layout; the train's totals and cab are found again.
     // False when there is no such vehicle.
     bool RemoveVehicleAt(int index);
-    // Lets go of what a vehicle holds before it leaves the layout: sounds,
-    // windows, diagram editor and the links to its neighbours.
+    // Lets go of what a vehicle holds before it leaves the layout: the links
+    // to its neighbours, which close up behind it, then its own sounds,
+    // windows and diagram editor. Its train keeps its cab window and driver.
     void ReleaseVehicle();
 
     // --- controls, parameters, model state ---
@@ -797,8 +803,8 @@ public:
     // Exhaust puffs of this vehicle and those behind it, one per beat run
     // over `distance`, into the view's puff list.
     void EmitSmoke(LayoutView* view, float distance, float dt);
-    void UpdatePantographs(float dt, int stateCode);
-    void UpdateDoors(float dt, int stateCode);
+    void UpdatePantographs(LayoutView* view, float dt, int stateCode);
+    void UpdateDoors(LayoutView* view, float dt, int stateCode);
     // The next stop of the train's timetable; its speed keeps to it.
     const TimetableStopRecord& GetTimetableStop() const { return timetableStop_; }
     void SetTimetableStop(const TimetableStopRecord& stop) { timetableStop_ = stop; }
@@ -1072,7 +1078,6 @@ private:
 
     std::array<int, 2> doorSide_{};
     float doorDelay_ = 0.0f;
-    float doorPosition_ = 0.0f;
     std::uint8_t doorsOpen_ = 0;
     std::array<int, 2> pantographWanted_{1, 1};
     int pantographManual_ = 0;

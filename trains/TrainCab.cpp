@@ -121,6 +121,13 @@ void CTrain::CloseCabDialog()
     std::unique_ptr<CabWindow> window = std::move(holder->cabDialog_);
 }
 
+void CTrain::CloseOwnCabWindows()
+{
+    std::unique_ptr<CabWindow> own = std::move(cabDialog_);
+    for (const Component& component : components_)
+        std::unique_ptr<CabWindow> part = std::move(component.vehicle->cabDialog_);
+}
+
 CabReadouts CTrain::GetCabReadouts() const
 {
     const bool metric = document_ == nullptr || document_->IsMetric() != 0;

@@ -165,8 +165,8 @@ int CTrain::TickOnce(LayoutView* view, float dt)
     }
     if (editDialog_ && !runningAhead)
         ReadEditWindow();
-    UpdatePantographs(dt, stateCode_);
-    UpdateDoors(dt, stateCode_);
+    UpdatePantographs(view, dt, stateCode_);
+    UpdateDoors(view, dt, stateCode_);
     if (stateCode_ == StateStabled)
         return 0;
     if (view != nullptr && !runningAhead)

@@ -277,6 +277,11 @@ TEST(TrainTest, DoorsAreSwappedOnReversedVehicles)
     EXPECT_EQ(left, 0);
     EXPECT_EQ(right, 1);
     EXPECT_TRUE(vehicles[1]->AreDoorsOpen());
+    // Each model is drawn with the doors of its own sides open.
+    EXPECT_EQ(head.GetModelState().doorSide1, 1);
+    EXPECT_EQ(head.GetModelState().doorSide2, 0);
+    EXPECT_EQ(vehicles[1]->GetModelState().doorSide1, 0);
+    EXPECT_EQ(vehicles[1]->GetModelState().doorSide2, 1);
 }
 
 TEST(TrainTest, PantographsAndEngine)
