@@ -897,6 +897,8 @@ private:
     bool IsAtWork() const;
     // One tick of `dt` seconds taken in one.
     int TickOnce(LayoutView* view, float dt);
+    // A stretch of `part` seconds of a tick, run by the train's head.
+    int RunStretch(LayoutView* view, float part);
     // The time the train takes at its speed to come just past the far node
     // of its link; infinite while it stands or backs.
     float SecondsToPassNextNode() const;

@@ -99,15 +99,15 @@ const StockDynamics* CTrain::GetStockDynamics()
 }
 
 // Cruising: running with the brakes off and charged, at about the speed the
-// driver holds, with nothing ahead that has lowered it. Then nothing changes
-// within a second that a long tick would step past.
+// driver holds, with nothing ahead that has lowered it and no reversal asked
+// for. Then nothing changes within a second that a long tick would step past.
 bool CTrain::IsCruising() const
 {
     const float pipe = dynamics_.parameters[VehicleParam::BrakePipe];
     const float reservoir = dynamics_.parameters[VehicleParam::Reservoir];
     const float cap = dynamics_.parameters[VehicleParam::PermittedSpeed];
     const float open = speedLimit_ != 0.0f ? std::min(motion_.maxSpeed, speedLimit_) : motion_.maxSpeed;
-    return stateCode_ == StateRunning && !HasCabDialog() && cap >= open &&
+    return stateCode_ == StateRunning && !HasCabDialog() && !IsReverseRequested() && cap >= open &&
            motion_.controls[CabControl::Brake] == 0 && pipe >= FullBrakePipe && reservoir >= FullReservoir &&
            std::fabs(motion_.speed - cap) < CruisingMargin;
 }
@@ -124,30 +124,36 @@ bool CTrain::IsAtWork() const
 // what stands at the node as it does while watched: carried past, it would
 // pass one node a tick, falling further behind its own place on links
 // shorter than a tick's run until signals no longer reach it. A halted train
-// takes the whole tick at once.
+// takes the whole tick at once. Each stretch is the head's: a train that
+// reverses goes on with its new head.
 int CTrain::TrainTick(LayoutView* view, CVRNMap&, float dt)
 {
     if (!(dt > LongestWorkingTick && IsAtWork()))
-        return TickOnce(view, dt);
+        return RunStretch(view, dt);
     int result = 0;
     float left = dt;
-    while (left > 0.0f && IsCruising())
+    while (left > 0.0f && GetHead()->IsCruising())
     {
         // Never shorter than the view's own tick, which passes a node at most.
-        const float part = std::min(left, std::max(SecondsToPassNextNode(), ViewTickSeconds));
-        result = TickOnce(view, part);
+        const float part = std::min(left, std::max(GetHead()->SecondsToPassNextNode(), ViewTickSeconds));
         left -= part;
+        result = RunStretch(view, part);
         if (result == TrainListChanged || IsTakenOff())
             return result;
     }
-    if (!(left > LongestWorkingTick && IsAtWork()))
-        return left > 0.0f ? TickOnce(view, left) : result;
-    const float longest = HasCabDialog() ? ViewTickSeconds : LongestWorkingTick;
+    if (!(left > LongestWorkingTick && GetHead()->IsAtWork()))
+        return left > 0.0f ? RunStretch(view, left) : result;
+    const float longest = GetHead()->HasCabDialog() ? ViewTickSeconds : LongestWorkingTick;
     const int parts = static_cast<int>(std::ceil(left / longest));
     const float part = left / static_cast<float>(parts);
     for (int i = 0; i < parts && result != TrainListChanged && !IsTakenOff(); ++i)
-        result = TickOnce(view, part);
+        result = RunStretch(view, part);
     return result;
+}
+
+int CTrain::RunStretch(LayoutView* view, float part)
+{
+    return GetHead()->TickOnce(view, part);
 }
 
 int CTrain::TickOnce(LayoutView* view, float dt)

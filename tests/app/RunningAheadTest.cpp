@@ -267,9 +267,31 @@ void ExpressOnSightPastAClearSignal(cTrackDoc& document)
         straight.line[static_cast<std::size_t>(at)]->GetLink(straight.side, 0)->SetLimit(20.0f);
 }
 
+// The Pacific with its tender and a coach, turned to face the near end of a
+// straight of long links, holding 40 mph with its brakes released, is asked
+// to reverse: it turns round at once and runs the other way.
+void ReversingOnTheMove(cTrackDoc& document)
+{
+    const PacificOnAStraight straight = LayPacificOnAStraight(document, 320, 50.0f, {"Green Coach"});
+    straight.train->Reverse();
+    CTrain* train = document.GetTrainList().front().get();
+    constexpr float Speed = 18.0f;
+    train->SetMaxSpeed(Speed);
+    train->SetRunning();
+    train->SetSpeed(Speed);
+    for (CTrain* vehicle = train; vehicle; vehicle = vehicle->GetNextVehicle())
+    {
+        vehicle->SetParam(VehicleParam::BrakePipe, 105.0f);
+        vehicle->SetParam(VehicleParam::Reservoir, 100.0f);
+        vehicle->SetParam(VehicleParam::PermittedSpeed, Speed);
+    }
+    train->RequestReverse();
+}
+
 // Running ahead to a time leaves every train where watching it run at the
 // view's tick leaves it, within a few metres: compared after every minute,
-// through starts, calls, stops and laps, and for an express at line speed.
+// through starts, calls, stops and laps, for an express at line speed and for
+// a train reversing on the move.
 TEST_F(RunningAheadTest, EveryTrainStandsWhereRunningAtTheViewsTickLeavesIt)
 {
     const std::string stopLayout = (std::filesystem::path(VIREON_TEST_DATA) / "reproducers" /
@@ -304,6 +326,7 @@ TEST_F(RunningAheadTest, EveryTrainStandsWhereRunningAtTheViewsTickLeavesIt)
         {"express driven from its cab held at a signal at danger",
          ExpressAtLineSpeed(40, Meeting::FromTheCab), 2},
         {"express driving on sight past a clear signal", ExpressOnSightPastAClearSignal, 2},
+        {"train holding its speed, reversing on the move", ReversingOnTheMove, 1},
     };
     for (const Case& c : cases)
     {
