@@ -110,9 +110,11 @@ void cTrackDoc::RunSimulationTick(LayoutView* view, float dt, bool followedOnly)
     const std::int64_t movementStart = clock.HighResolutionCounter();
     // Each train moves once a tick, in list order, also when a train taken
     // off or coupled on the way closes up the list under the walk: the walk
-    // then looks again from the start for the trains still to move. At the
-    // view's tick a changed list ends the walk, and the trains after move on
-    // at the next one; running ahead that would cost them a whole second.
+    // then looks again from the start for the trains still to move. A train
+    // divided off on the way joins the end of the list and runs, when the
+    // walk comes to it, what its train had left of the tick. At the view's
+    // tick a changed list ends the walk, and the trains after move on at the
+    // next one; running ahead that would cost them a whole second.
     const bool runningAhead = IsRunningAhead(view);
     std::vector<const CTrain*> moved;
     bool closedUp = false;
@@ -125,7 +127,8 @@ void cTrackDoc::RunSimulationTick(LayoutView* view, float dt, bool followedOnly)
         moved.push_back(train);
         if (followedOnly && !train->IsRunning())
             continue;
-        if (train->TrainTick(view, map_, dt) == CTrain::TrainListChanged && !runningAhead)
+        const float length = train->TakeTickLeft(dt);
+        if (length > 0.0f && train->TrainTick(view, map_, length) == CTrain::TrainListChanged && !runningAhead)
             break;
         if (index > trains_.size() || !RunsIn(trains_[index - 1].get(), train))
         {
@@ -133,6 +136,8 @@ void cTrackDoc::RunSimulationTick(LayoutView* view, float dt, bool followedOnly)
             index = 0;
         }
     }
+    for (const auto& train : trains_)
+        train->ForgetTickLeft();
     TrainMovementCounts = static_cast<std::uint32_t>(clock.HighResolutionCounter() - movementStart);
     endStage();
 

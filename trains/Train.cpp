@@ -1234,6 +1234,7 @@ void CTrain::Reverse()
     }
 
     newHead->stateCode_ = oldHead->stateCode_;
+    newHead->tickLeft_ = std::exchange(oldHead->tickLeft_, NoTickLeft);
     newHead->driveOnSight_ =
         static_cast<std::uint8_t>((newHead->driveOnSight_ & ~1) | (oldHead->driveOnSight_ & 1));
     newHead->motion_.speed = oldHead->motion_.speed;

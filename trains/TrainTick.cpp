@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace
@@ -129,7 +130,7 @@ bool CTrain::IsAtWork() const
 int CTrain::TrainTick(LayoutView* view, CVRNMap&, float dt)
 {
     if (!(dt > LongestWorkingTick && IsAtWork()))
-        return RunStretch(view, dt);
+        return RunStretch(view, dt, 0.0f);
     int result = 0;
     float left = dt;
     while (left > 0.0f && GetHead()->IsCruising())
@@ -137,23 +138,34 @@ int CTrain::TrainTick(LayoutView* view, CVRNMap&, float dt)
         // Never shorter than the view's own tick, which passes a node at most.
         const float part = std::min(left, std::max(GetHead()->SecondsToPassNextNode(), ViewTickSeconds));
         left -= part;
-        result = RunStretch(view, part);
+        result = RunStretch(view, part, left);
         if (result == TrainListChanged || IsTakenOff())
             return result;
     }
     if (!(left > LongestWorkingTick && GetHead()->IsAtWork()))
-        return left > 0.0f ? RunStretch(view, left) : result;
+        return left > 0.0f ? RunStretch(view, left, 0.0f) : result;
     const float longest = GetHead()->HasCabDialog() ? ViewTickSeconds : LongestWorkingTick;
     const int parts = static_cast<int>(std::ceil(left / longest));
     const float part = left / static_cast<float>(parts);
     for (int i = 0; i < parts && result != TrainListChanged && !IsTakenOff(); ++i)
-        result = RunStretch(view, part);
+        result = RunStretch(view, part, part * static_cast<float>(parts - 1 - i));
     return result;
 }
 
-int CTrain::RunStretch(LayoutView* view, float part)
+int CTrain::RunStretch(LayoutView* view, float part, float leftAfter)
 {
-    return GetHead()->TickOnce(view, part);
+    CTrain* head = GetHead();
+    head->tickLeft_ = leftAfter;
+    const int result = head->TickOnce(view, part);
+    // A reversal in the stretch has handed the mark on to the new head.
+    head->tickLeft_ = NoTickLeft;
+    GetHead()->tickLeft_ = NoTickLeft;
+    return result;
+}
+
+float CTrain::TakeTickLeft(float dt)
+{
+    return tickLeft_ < 0.0f ? dt : std::exchange(tickLeft_, NoTickLeft);
 }
 
 int CTrain::TickOnce(LayoutView* view, float dt)
