@@ -403,7 +403,9 @@ TEST_F(RunningAheadTest, EveryTrainStandsWhereRunningAtTheViewsTickLeavesIt)
         const auto ahead = run(true);
         ASSERT_EQ(ahead.size(), watched.size());
         if (c.dividedInto != 0)
+        {
             EXPECT_EQ(watched.back().size(), c.dividedInto);
+        }
         for (std::size_t minute = 0; minute < watched.size(); ++minute)
         {
             ASSERT_EQ(ahead[minute].size(), watched[minute].size());
