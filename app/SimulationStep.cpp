@@ -23,11 +23,6 @@ SimulationStepTimings LastSimulationStepTimings;
 namespace
 {
 
-bool IsRunningAhead(const LayoutView* view)
-{
-    return view && view->IsFastForwarding();
-}
-
 // Whether `vehicle` runs in the train led by `head`.
 bool RunsIn(const CTrain* head, const CTrain* vehicle)
 {
@@ -94,7 +89,7 @@ void cTrackDoc::RunSimulationTick(LayoutView* view, float dt, bool followedOnly)
         for (std::size_t index = 0; index < trains_.size(); ++index)
         {
             CTrain& train = *trains_[index];
-            if (!followedOnly || train.IsRunning())
+            if (!followedOnly || train.IsFollowedByView())
                 train.SecondTick(IsRunningAhead(view));
         }
         for (cPanel* panel = firstPanel_.get(); panel && !IsRunningAhead(view); panel = panel->GetNext())
@@ -125,7 +120,7 @@ void cTrackDoc::RunSimulationTick(LayoutView* view, float dt, bool followedOnly)
         if (closedUp && HasMoved(train, moved))
             continue;
         moved.push_back(train);
-        if (followedOnly && !train->IsRunning())
+        if (followedOnly && !train->IsFollowedByView())
             continue;
         const float length = train->TakeTickLeft(dt);
         if (length > 0.0f && train->TrainTick(view, map_, length) == CTrain::TrainListChanged && !runningAhead)

@@ -61,7 +61,7 @@ bool IsSameConsist(const CTrain* vehicle, const CTrain* train)
 
 bool IsFollowed(const CTrain* train)
 {
-    return train != nullptr && train->IsRunning();
+    return train != nullptr && train->IsFollowedByView();
 }
 
 // Features that end a route where they stand, once they match the route.

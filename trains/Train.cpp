@@ -739,7 +739,7 @@ void CTrain::FindSignalAtPosition()
 
 // --- flags ---
 
-bool CTrain::IsRunning() const
+bool CTrain::IsFollowedByView() const
 {
     return (GetHead()->flags_ & FollowedByView) != 0;
 }
@@ -1153,7 +1153,7 @@ CTrain* CTrain::ReverseVehicles()
     CTrain* vehicle = GetHead();
     // The routes set ahead were set for the way the train no longer goes.
     vehicle->ReleaseSignalRoutes();
-    if (vehicle->IsRunning() && document_)
+    if (vehicle->IsFollowedByView() && document_)
     {
         for (LayoutView* view : document_->GetViews())
             view->ClearShuntMove();

@@ -390,8 +390,9 @@ public:
 
     // --- flags ---
 
-    // The head vehicle carries the followed-by-view flag.
-    bool IsRunning() const;
+    // Whether the view follows the train: its head carries the
+    // followed-by-view flag.
+    bool IsFollowedByView() const;
     // Sets or clears the followed-by-view flag here and on every vehicle ahead.
     void MarkFollowedFlag(bool followed);
     // This vehicle and those behind it are no longer followed; the view lets

@@ -42,11 +42,6 @@ constexpr float CruisingMargin = 0.5f;
 // it again, the faster the longer the tick, until it gets away.
 constexpr float LongestWorkingTick = 4.0f * ViewTickSeconds;
 
-bool IsRunningAhead(const LayoutView* view)
-{
-    return view != nullptr && view->IsFastForwarding();
-}
-
 float TickDistance(float ax, float ay, float bx, float by)
 {
     return std::hypot(ax - bx, ay - by);
@@ -409,7 +404,7 @@ void CTrain::UpdateSignalRequests(LayoutView* view)
             // The signal's node went with an edit.
             targetPoint_ = {};
             targets_[0].speed = -1.0f;
-            if (IsRunning())
+            if (IsFollowedByView())
             {
                 platform::CurrentHost().Beep();
                 LogDiagnostic(platform::Format("Train %s lost its stop point", route_.c_str()));

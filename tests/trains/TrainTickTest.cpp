@@ -481,7 +481,7 @@ TEST_F(TrainTickTest, TheViewFollowsTheTrainMarkedFollowed)
         train->MarkFollowedFlag(true);
         train->TrainTick(&view, Document().GetMap(), ViewTickSeconds);
         EXPECT_EQ(view.GetFollowedTrain(), c.followedAfter);
-        EXPECT_EQ(train->IsRunning(), c.markedAfter);
+        EXPECT_EQ(train->IsFollowedByView(), c.markedAfter);
     }
 }
 
