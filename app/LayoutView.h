@@ -235,4 +235,3 @@ inline bool IsRunningAhead(const LayoutView* view)
 {
     return view != nullptr && view->IsFastForwarding();
 }
-

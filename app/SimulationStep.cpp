@@ -123,7 +123,8 @@ void cTrackDoc::RunSimulationTick(LayoutView* view, float dt, bool followedOnly)
         if (followedOnly && !train->IsFollowedByView())
             continue;
         const float length = train->TakeTickLeft(dt);
-        if (length > 0.0f && train->TrainTick(view, map_, length) == CTrain::TrainListChanged && !runningAhead)
+        const int result = length > 0.0f ? train->TrainTick(view, map_, length) : 0;
+        if (result == CTrain::TrainListChanged && !runningAhead)
             break;
         if (index > trains_.size() || !RunsIn(trains_[index - 1].get(), train))
         {
