@@ -1069,7 +1069,7 @@ void LayoutFileSections::End(bool autosave)
     {
         for (const std::unique_ptr<CTrain>& train : doc_.trains_)
         {
-            if (train->IsRunning())
+            if (train->IsFollowedByView())
             {
                 view->SetFollowedTrain(train.get());
             }

@@ -49,7 +49,7 @@ int cAlert::OnTrain(CTrain* train, int arriving, int, LayoutView* view)
     const std::uint32_t seconds = (now - lastAlertTime_) / MillisecondsPerSecond;
     lastAlertTime_ = now;
 
-    if (!view || !view->IsFastForwarding())
+    if (!IsRunningAhead(view))
     {
         ShowStatus(platform::Format("%02d:%02d %s: %s. %u'%02u", hour, minute, route.c_str(),
                                     alertText_.c_str(), seconds / SecondsPerMinute,

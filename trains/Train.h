@@ -390,8 +390,9 @@ public:
 
     // --- flags ---
 
-    // The head vehicle carries the followed-by-view flag.
-    bool IsRunning() const;
+    // Whether the view follows the train: its head carries the
+    // followed-by-view flag.
+    bool IsFollowedByView() const;
     // Sets or clears the followed-by-view flag here and on every vehicle ahead.
     void MarkFollowedFlag(bool followed);
     // This vehicle and those behind it are no longer followed; the view lets
@@ -777,6 +778,13 @@ public:
     // movement and placement; answers TrainListChanged when the train list
     // changed during the call, else 0.
     int TrainTick(LayoutView* view, CVRNMap& map, float dt);
+    // How much of the document's tick of `dt` seconds the train runs when
+    // its turn comes: all of it, or, for a train divided off inside the tick,
+    // what its train had left of the tick then, once.
+    float TakeTickLeft(float dt);
+    // A train divided off inside a tick that did not come to it runs whole
+    // ticks from the next one.
+    void ForgetTickLeft() { tickLeft_ = NoTickLeft; }
     // The cab's or the program's driver; TrainListChanged when the train
     // coupled into another.
     int DriverStep(LayoutView* view, float dt);
@@ -903,6 +911,9 @@ private:
     bool IsAtWork() const;
     // One tick of `dt` seconds taken in one.
     int TickOnce(LayoutView* view, float dt);
+    // A stretch of `part` seconds of a tick, run by the train's head, with
+    // `leftAfter` seconds of the tick to come.
+    int RunStretch(LayoutView* view, float part, float leftAfter);
     // The time the train takes at its speed to come just past the far node
     // of its link; infinite while it stands or backs.
     float SecondsToPassNextNode() const;
@@ -1165,4 +1176,9 @@ private:
     bool lastFastForward_ = false;
     int ticks_ = 0;
     int tickResult_ = 0;
+    static constexpr float NoTickLeft = -1.0f;
+    // On the head running a stretch of a tick: what the tick has left after
+    // the stretch. On a train divided off inside a tick and not yet run:
+    // what it has to run of that tick. Else NoTickLeft.
+    float tickLeft_ = NoTickLeft;
 };

@@ -165,7 +165,7 @@ void CTrain::ReadCabWindow(CabWindow& window, bool heard)
     CabControls& controls = head->motion_.controls;
     const int previousBrake = controls[CabControl::Brake];
     window.ReadCabControls(controls);
-    if (head->IsRunning())
+    if (head->IsFollowedByView())
         PublishedCabTrace = ReadCabTrace(*this);
     const int brake = controls[CabControl::Brake];
     if (!heard)

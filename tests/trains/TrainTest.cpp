@@ -53,7 +53,7 @@ TEST(TrainTest, TrainWideValuesLiveOnTheHead)
 
     vehicles[3]->MarkFollowedFlag(false);
     vehicles[2]->MarkFollowedFlag(true);
-    EXPECT_TRUE(vehicles[3]->IsRunning());
+    EXPECT_TRUE(vehicles[3]->IsFollowedByView());
     EXPECT_EQ(vehicles[3]->GetFlags() & CTrain::FollowedByView, 0);
     EXPECT_NE(head.GetFlags() & CTrain::FollowedByView, 0);
 
@@ -343,7 +343,7 @@ TEST(TrainTest, ReverseMakesTheLastVehicleTheHeadOfTheDocumentsTrain)
     EXPECT_EQ(newHead->GetSpeed(), 3.0f);
     EXPECT_EQ(newHead->GetStateCode(), 0);
     EXPECT_EQ(newHead->GetMaxSpeed(), 25.0f);
-    EXPECT_TRUE(newHead->IsRunning());
+    EXPECT_TRUE(newHead->IsFollowedByView());
     EXPECT_EQ(vehicles[1]->GetFlags() & CTrain::FollowedByView, 0);
     for (CTrain* vehicle : vehicles)
         EXPECT_TRUE(vehicle->IsVehicleReversed());
