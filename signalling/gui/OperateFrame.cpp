@@ -412,9 +412,12 @@ void dOperateFrame::OnCellRightClick(wxGridEvent& event, int grid)
     if (frame_.GetRegister() == nullptr)
         return;
     const std::unique_ptr<wxMenu> menu = RowMenu(grid, event.GetRow());
-    // At the grid's left edge, level with the pointer.
+    // At the grid's left edge, level with the pointer. The menu hands its
+    // command on before it returns; chosen or not, the signalman goes on
+    // working in the view.
     wxGrid& clicked = *grids_[grid];
     clicked.PopupMenu(menu.get(), wxPoint(0, clicked.ScreenToClient(wxGetMousePosition()).y));
+    GiveKeysToView();
 }
 
 void dOperateFrame::OnInstruction(int id)

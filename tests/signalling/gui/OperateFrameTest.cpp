@@ -17,6 +17,7 @@
 #include "tests/support/gui/GuiTesting.h"
 #include "tests/support/gui/PrivateDisplay.h"
 #include "tests/support/gui/WindowOnDisplay.h"
+#include "trains/Train.h"
 
 #include <gtest/gtest.h>
 
@@ -579,6 +580,29 @@ protected:
         return std::ranges::count(view_.GetRequests(), request) > 0;
     }
 
+    // A right click on the row's last cell, and the menu's `item`th command
+    // chosen from the keyboard once the menu is up.
+    static void RightClickAndChooseFromTheMenu(wxGrid& grid, int row, int item)
+    {
+        bool opened = false;
+        const auto choose = [&opened, item](wxMenuEvent& event)
+        {
+            opened = true;
+            wxUIActionSimulator keys;
+            for (int down = 0; down < item; ++down)
+                keys.Char(WXK_DOWN);
+            keys.Char(WXK_RETURN);
+            event.Skip();
+        };
+        grid.Bind(wxEVT_MENU_OPEN, choose);
+        const wxRect cell = grid.CellToRect(row, cTrainRegister::Columns - 1);
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(grid.GetGridWindow()->ClientToScreen(cell.GetPosition() + cell.GetSize() / 2));
+        mouse.MouseClick(wxMOUSE_BTN_RIGHT);
+        EXPECT_TRUE(platform::WaitFor([&opened] { return opened; })) << "the menu never opened";
+        grid.Unbind(wxEVT_MENU_OPEN, choose);
+    }
+
     platform::ScriptedHost host_;
     cTrackDoc document_;
     RecordingView view_;
@@ -610,6 +634,8 @@ TEST_F(RegisterKeysTest, TheKeysGoBackToTheViewAfterEachCommandAndClick)
         return platform::RunOnPrivateDisplay(platform::PrivateDisplay::Bare);
     ASSERT_NE(register_, nullptr);
     frame_->AddRegisterEntry(true, "1A01");
+    CTrain* standing = document_.AddTrain(std::make_unique<CTrain>(&document_, "Loco", 100.0f, 100.0f, 0.0f));
+    standing->SetRoute("1A01");
     struct Step
     {
         const char* what;
@@ -631,12 +657,21 @@ TEST_F(RegisterKeysTest, TheKeysGoBackToTheViewAfterEachCommandAndClick)
              host_.ExpectMessage("Accept: 1A01", platform::MessageAnswer::No);
              ClickCell(*register_, wxEVT_GRID_CELL_LEFT_DCLICK, 0, 0, cTrainRegister::AcceptedTime);
          }},
+        {"an instruction from a row's menu",
+         [this, standing]
+         {
+             RightClickAndChooseFromTheMenu(*register_->GetGrid(0), 0, 2);
+             EXPECT_TRUE(standing->IsReverseRequested());
+         }},
     };
     for (const Step& step : steps)
     {
         ASSERT_TRUE(TakesTheKeys(*register_)) << step.what;
         step.act();
         EXPECT_EQ(WhereTheKeysWent(), "the view") << step.what;
+        view_.ClearRequests();
+        wxUIActionSimulator().Char(WXK_F9);
+        EXPECT_TRUE(platform::WaitFor([this] { return Requested("PauseSimulation"); })) << step.what;
     }
 }
 
