@@ -336,9 +336,8 @@ void dOperateFrame::FillGrid(int index)
             grid.SetCellValue(row, column, platform::ToWx(book->Rows(index)[row][column]));
     }
     grid.EndBatch();
-    if (book != nullptr && book->GetSelectedGrid() == index && book->GetSelectedRow() >= 0 &&
-        book->GetSelectedRow() < rows)
-        grid.SelectRow(book->GetSelectedRow());
+    if (const int selected = book != nullptr ? book->SelectedRowIn(index) : -1; selected >= 0)
+        grid.SelectRow(selected);
 }
 
 void dOperateFrame::ShowLocked(int x, int y, const std::string& title, const std::string& expression)

@@ -457,6 +457,56 @@ TEST_F(OperateFrameTest, ADoubleClickOnAnOffersAccCellAsksToAcceptIt)
     }
 }
 
+// Line clear given from an instrument is written in the row the signalman
+// picked in the grid of the instrument's line; a row picked in the other
+// grid, shorter or longer, is none of that line's: the line clear takes a
+// row of its own.
+TEST_F(OperateFrameTest, LineClearFromAnInstrumentGoesToTheRowPickedInItsOwnGrid)
+{
+    frame_->SetBlockCount(1);
+    cBlockInstrument& instrument = *frame_->GetBlock(0);
+    instrument.name = "Up Main";
+    instrument.up = 1;
+    instrument.instrument = 1;
+    instrument.screenX = 400;
+    instrument.screenY = 40;
+    frame_->OpenOperating(&view_);
+    dOperateFrame* window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    frame_->SignOnOrOff();
+    for (const char* train : {"1A01", "1A02"})
+        frame_->AddRegisterEntry(true, train);
+    for (const char* train : {"2B01", "2B02", "2B03"})
+        frame_->AddRegisterEntry(false, train);
+    const auto lines = [window](int grid)
+    {
+        std::vector<std::string> column;
+        for (int row = 0; row < window->GetGrid(grid)->GetNumberRows(); ++row)
+            column.push_back(window->GetGrid(grid)->GetCellValue(row, cTrainRegister::Line).ToStdString());
+        return column;
+    };
+
+    struct Pick
+    {
+        const char* what;
+        int grid;
+        int row;
+        std::vector<std::string> upLines;
+    };
+    const Pick picks[] = {
+        {"a down row", 1, 0, {"", "", "Up Main"}},
+        {"a down row beyond the up rows", 1, 3, {"", "", "Up Main", "Up Main"}},
+        {"an up row", 0, 1, {"", "Up Main", "Up Main", "Up Main"}},
+    };
+    for (const Pick& pick : picks)
+    {
+        ClickCell(*window, wxEVT_GRID_CELL_LEFT_CLICK, pick.grid, pick.row, cTrainRegister::Train);
+        ASSERT_EQ(frame_->OnClick(400, 40), 1) << pick.what;
+        EXPECT_EQ(lines(0), pick.upLines) << pick.what;
+        EXPECT_EQ(lines(1), (std::vector<std::string>{"Sign on", "", "", ""})) << pick.what;
+    }
+}
+
 TEST_F(OperateFrameTest, ClosingTheWindowLeavesTheFrame)
 {
     frame_->OpenOperating(&view_);
