@@ -4,6 +4,7 @@
 #include "app/TrackDoc.h"
 #include "platform/core/Host.h"
 #include "platform/core/Strings.h"
+#include "render/StepMark.h"
 #include "trains/Train.h"
 
 #include <algorithm>
@@ -31,14 +32,12 @@ class RunAhead
 {
 public:
     RunAhead(platform::Host& host, bool& fastForwarding, int& stepDepth)
-        : host_(host), fastForwarding_(fastForwarding), stepDepth_(stepDepth)
+        : host_(host), fastForwarding_(fastForwarding), step_(stepDepth)
     {
         fastForwarding_ = true;
-        ++stepDepth_;
     }
     ~RunAhead()
     {
-        --stepDepth_;
         ClockStepSeconds = 1;
         fastForwarding_ = false;
         host_.HideProgress();
@@ -49,7 +48,7 @@ public:
 private:
     platform::Host& host_;
     bool& fastForwarding_;
-    int& stepDepth_;
+    const StepMark step_;
 };
 
 struct TimeOfDay

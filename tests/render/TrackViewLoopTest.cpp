@@ -8,9 +8,14 @@
 #include "render/RunToDistance.h"
 #include "script/LayoutScript.h"
 #include "tests/render/HeadlessTrackView.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "trains/Train.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
 
 namespace
 {
@@ -196,30 +201,64 @@ private:
     std::function<void()> box_;
 };
 
+// Whether the step came from the view's tick or from Step (F10), the ticks
+// a box opened inside it delivers neither step nor autosave.
 TEST_F(TrackViewTest, TicksWhileTheStepHasABoxOpenNeitherStepNorAutosave)
 {
-    bool sawStep = false;
-    auto script = std::make_unique<BoxOpeningScript>(
-        [&]
-        {
-            sawStep = view.IsInStep();
-            // Long enough that an autosave or another clock second would be
-            // due if the nested ticks ran the step.
-            for (int tick = 0; tick < 5; ++tick)
-                TickAfter(2000);
-        });
-    BoxOpeningScript& events = *script;
-    document.SetDocumentScript(std::move(script));
-    view.StartSimulation();
+    struct Case
+    {
+        const char* name;
+        std::function<void(CTrackView&)> step;
+    };
+    const Case cases[] = {
+        {"the view's tick",
+         [this](CTrackView& running)
+         {
+             running.StartSimulation();
+             TickAfter(1500);
+         }},
+        {"Step",
+         [](CTrackView& paused)
+         {
+             paused.OnPause();
+             paused.StepOnce();
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const TemporaryFolder home;
+        const ScopedEnvironment programFolder("VIREON_HOME", home.Path().string());
+        // An autosave is long due.
+        clock.SetTickCount(clock.TickCount() + 1'000'000);
+        bool sawStep = false;
+        bool autosaved = false;
+        auto script = std::make_unique<BoxOpeningScript>(
+            [&]
+            {
+                sawStep = view.IsInStep();
+                // Long enough that another clock second would be due if the
+                // nested ticks ran the step.
+                for (int tick = 0; tick < 5; ++tick)
+                    TickAfter(2000);
+                autosaved = std::filesystem::exists(home.Path() / "autosave.trk3");
+            });
+        BoxOpeningScript& events = *script;
+        document.SetDocumentScript(std::move(script));
 
-    TickAfter(1500);
+        c.step(view);
 
-    EXPECT_TRUE(sawStep);
-    EXPECT_EQ(events.events, 1);
-    EXPECT_FALSE(view.IsInStep());
-    // The next tick steps again: with the half second left, one more second.
-    TickAfter(1000);
-    EXPECT_EQ(events.events, 2);
+        EXPECT_TRUE(sawStep);
+        EXPECT_FALSE(autosaved);
+        EXPECT_EQ(events.events, 1);
+        EXPECT_FALSE(view.IsInStep());
+        // The next step runs the next second.
+        view.StartSimulation();
+        TickAfter(1000);
+        EXPECT_EQ(events.events, 2);
+        view.OnPause();
+        document.SetDocumentScript(std::unique_ptr<LayoutScript>());
+    }
 }
 
 TEST_F(TrackViewTest, TheScreenSaverIsKeptAwayOnceAMinuteWhenAsked)
