@@ -316,6 +316,7 @@ void LayoutFileSections::StartOverAfterRefusal()
     TrackTypeList.ForgetLayoutTable();
     OhleTypeList.ForgetLayoutTable();
     ResetDisplayRanges();
+    doc_.ShowClock();
 }
 
 void LayoutFileSections::Abandon()
@@ -1122,6 +1123,12 @@ void LayoutFileSections::End(bool autosave)
         {
             view->ApplyTrackLayingDefaults(doc_.trackLayingDefaults_);
         }
+    }
+    // The pane would show the time of the layout open before until the
+    // clock next ticks, and never while the layout is paused.
+    if (loading)
+    {
+        doc_.ShowClock();
     }
     host_.HideProgress();
     if (!loading && !autosave && !doc_.IsTemporary())

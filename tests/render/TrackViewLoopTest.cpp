@@ -1,6 +1,8 @@
 #include "render/TickRate.h"
 
+#include "app/ApplicationVersion.h"
 #include "app/Cell.h"
+#include "app/LayoutGlobals.h"
 #include "app/ProgramSettings.h"
 #include "app/StatusPanes.h"
 #include "network/Link.h"
@@ -258,6 +260,61 @@ TEST_F(TrackViewTest, TicksWhileTheStepHasABoxOpenNeitherStepNorAutosave)
         EXPECT_EQ(events.events, 2);
         view.OnPause();
         document.SetDocumentScript(std::unique_ptr<LayoutScript>());
+    }
+}
+
+// The view of a program that writes and reads layout files.
+class TrackViewOpeningLayoutsTest : public HeadlessTrackView
+{
+protected:
+    TrackViewOpeningLayoutsTest() { ReadProgramVersion(); }
+    ~TrackViewOpeningLayoutsTest() override { ProgramBuild = 0; }
+};
+
+// A layout replaced while another ran, and paused (F9) as the load ends: the
+// clock pane shows the time of the layout now open, and Step goes on from it.
+TEST_F(TrackViewOpeningLayoutsTest, TheClockPaneShowsTheTimeOfTheLayoutNowOpen)
+{
+    const TemporaryFolder folder;
+    const std::string saved = (folder.Path() / "quarter past nine.trk3").string();
+    document.SetClock(9, 15, false);
+    ASSERT_TRUE(document.SaveLayout(saved)) << ::testing::PrintToString(host.Messages());
+    const std::string damaged = folder.Write("damaged.trk3", "not a layout").string();
+    const auto pane = [this]
+    {
+        const std::vector<std::string> texts = host.StatusTexts(StatusPane::IndexOf(StatusPane::ClockId));
+        return texts.empty() ? std::string() : texts.back();
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> replace;
+        const char* shown;
+        const char* stepped;
+    };
+    const Case cases[] = {
+        {"a layout opened", [&] { EXPECT_TRUE(document.OpenLayout(saved)); }, "09:15:00", "09:15:01"},
+        // A new layout is left in its place.
+        {"a file refused", [&] { EXPECT_FALSE(document.OpenLayout(damaged)); }, "12:00:00", "12:00:01"},
+        {"a new layout", [&] { document.OnNewDocument(); }, "12:00:00", "12:00:01"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        document.SetClock(12, 6, false);
+        view.StartSimulation();
+        for (int tick = 0; tick < 100 && pane() != "12:06:07"; ++tick)
+            TickAfter(250);
+        ASSERT_EQ(pane(), "12:06:07");
+
+        c.replace();
+        view.PauseSimulation();
+        TickAfter(25);
+        EXPECT_EQ(pane(), c.shown);
+
+        view.StepOnce();
+        EXPECT_EQ(pane(), c.stepped);
     }
 }
 
