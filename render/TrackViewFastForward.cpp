@@ -86,6 +86,20 @@ std::optional<TimeOfDay> ParseTimeOfDay(std::string_view text)
     return TimeOfDay{*hour, *minute};
 }
 
+int SecondsOfDay(const cTrackDoc& document)
+{
+    std::uint8_t hour = 0;
+    std::uint8_t minute = 0;
+    std::uint8_t second = 0;
+    document.GetClockHMS(hour, minute, second);
+    return (hour * 60 + minute) * 60 + second;
+}
+
+int DayWrapped(int seconds)
+{
+    return (seconds % SecondsADay + SecondsADay) % SecondsADay;
+}
+
 // The seconds from the document's clock to `hour`:`minute`:00, over midnight
 // where that comes first; none while the clock shows that minute already.
 int SecondsUntil(const cTrackDoc& document, int hour, int minute)
@@ -96,8 +110,18 @@ int SecondsUntil(const cTrackDoc& document, int hour, int minute)
     document.GetClockHMS(clockHour, clockMinute, clockSecond);
     if (clockHour == hour && clockMinute == minute)
         return 0;
-    const int now = (clockHour * 60 + clockMinute) * 60 + clockSecond;
-    return (((hour * 60 + minute) * 60 - now) % SecondsADay + SecondsADay) % SecondsADay;
+    return DayWrapped((hour * 60 + minute) * 60 - SecondsOfDay(document));
+}
+
+// Whether a step that began at `before`, `left` seconds short of the time
+// asked, took the clock to that time or past it. A script may set the clock
+// itself: set past the time, the run ends where it stands rather than going
+// round to that time a day later; set back (or more than half a day on,
+// which reads the same), the run goes on up to the time.
+bool ReachedOrPassed(const cTrackDoc& document, int before, int left)
+{
+    const int moved = DayWrapped(SecondsOfDay(document) - before);
+    return moved >= left && moved < SecondsADay / 2;
 }
 
 } // namespace
@@ -144,17 +168,19 @@ void CTrackView::RunAheadTo(int hour, int minute)
         // once, the trains having run that second, and its work comes where
         // it does at the view's ticks: trains leave at their times alike.
         const float toWholeSecond = document_->TimeToWholeSecond();
-        if (SecondsUntil(*document_, hour, minute) > 0 && toWholeSecond > 0.0f)
+        const int leftAtStart = SecondsUntil(*document_, hour, minute);
+        const int startedAt = SecondsOfDay(*document_);
+        if (leftAtStart > 0 && toWholeSecond > 0.0f)
         {
             ClockStepSeconds = 1;
             document_->AdvanceSimulation(this, toWholeSecond, false);
         }
+        bool reachedTime = leftAtStart == 0 || ReachedOrPassed(*document_, startedAt, leftAtStart);
         std::string reached;
-        for (int step = 0; fastForwarding_ && step < MostRunAheadSteps; ++step)
+        for (int step = 0; fastForwarding_ && !reachedTime && step < MostRunAheadSteps; ++step)
         {
             const int left = SecondsUntil(*document_, hour, minute);
-            if (left == 0)
-                break;
+            const int before = SecondsOfDay(*document_);
             // The minute's own second counts as soon as the trains have run
             // up to it, and the run ends with the clock on the minute and the
             // trains where the view's ticks leave them as it turns.
@@ -176,6 +202,7 @@ void CTrackView::RunAheadTo(int hour, int minute)
                 reached = document_->GetClockText();
             }
             host.LetEventsThrough();
+            reachedTime = ReachedOrPassed(*document_, before, left);
         }
     }
     // Running ahead, the clock pane and the daylight followed the minutes

@@ -126,6 +126,39 @@ TEST_F(TrackViewFastForwardTest, TheRunEndsOnTheAskedMinuteWhereWatchingItRunEnd
     }
 }
 
+// A script that sets the clock past the time asked ends the run there,
+// rather than sending it round to that time on the next day; one that sets
+// it back runs on up to the time.
+TEST_F(TrackViewFastForwardTest, AScriptSettingTheClockPastTheTimeEndsTheRun)
+{
+    struct Case
+    {
+        const char* name;
+        const char* set;
+        ClockReading endsAt;
+    };
+    const Case cases[] = {
+        {"past the time", "12, 45", {12, 45, 0}},
+        {"back", "11, 0", {12, 30, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        document.SetClock(12, 0, false);
+        document.SetDocumentScript(std::string("Init()\n{\nint n;\n}\nOnTimer()\n{\nn++;\nif(n == 300)\n"
+                                               "Document.SetTime(") +
+                                   c.set + ");\n}\n");
+
+        view.RunAheadTo(12, 30);
+
+        // The step that set the clock runs its other seconds on from there.
+        ClockReading ended = Clock();
+        ended.second = 0;
+        EXPECT_EQ(ended, c.endsAt);
+        EXPECT_FALSE(view.IsFastForwarding());
+    }
+}
+
 // An Edit Train window that keeps the read-outs it was last given.
 class ShowingEditWindow final : public EditTrainWindow
 {
