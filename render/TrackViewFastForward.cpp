@@ -4,6 +4,8 @@
 #include "app/TrackDoc.h"
 #include "platform/core/Host.h"
 #include "platform/core/Strings.h"
+#include "platform/sound/OpenAlSoundSlots.h"
+#include "render/Device.h"
 #include "render/StepMark.h"
 #include "trains/Train.h"
 
@@ -24,22 +26,26 @@ constexpr const char* FastForwardCaption = "Fast Forward";
 constexpr const char* SimulatedTimeLabel = "Simulated time ";
 
 // While a run ahead lasts the view's fast-forward flag is set, the clock
-// steps up to ten seconds at a time, and the run is one long step of the
-// view: the view's ticks that arrive while the run lets the windows repaint
-// leave the simulation to it. All of it ends with the run, and the progress
-// window goes.
+// steps up to ten seconds at a time, the run is one long step of the view
+// (the view's ticks that arrive while the run lets the windows repaint leave
+// the simulation to it) and nothing is heard. All of it ends with the run,
+// and the progress window goes.
 class RunAhead
 {
 public:
-    RunAhead(platform::Host& host, bool& fastForwarding, int& stepDepth)
-        : host_(host), fastForwarding_(fastForwarding), step_(stepDepth)
+    RunAhead(platform::Host& host, bool& fastForwarding, int& stepDepth, platform::sound::OpenAlSoundSlots* sounds)
+        : host_(host), fastForwarding_(fastForwarding), step_(stepDepth), sounds_(sounds)
     {
         fastForwarding_ = true;
+        if (sounds_ != nullptr)
+            sounds_->Hold();
     }
     ~RunAhead()
     {
         ClockStepSeconds = 1;
         fastForwarding_ = false;
+        if (sounds_ != nullptr)
+            sounds_->Resume();
         host_.HideProgress();
     }
     RunAhead(const RunAhead&) = delete;
@@ -49,6 +55,7 @@ private:
     platform::Host& host_;
     bool& fastForwarding_;
     const StepMark step_;
+    platform::sound::OpenAlSoundSlots* sounds_;
 };
 
 struct TimeOfDay
@@ -154,7 +161,7 @@ void CTrackView::RunAheadTo(int hour, int minute)
         return;
     platform::Host& host = platform::CurrentHost();
     {
-        const RunAhead run(host, fastForwarding_, stepDepth_);
+        const RunAhead run(host, fastForwarding_, stepDepth_, device_ ? &device_->GetSound() : nullptr);
         // The person may end the run: Cancel clears the flag, and the run
         // stops before its next step, where every step left the layout
         // whole.
@@ -206,12 +213,18 @@ void CTrackView::RunAheadTo(int hour, int minute)
         }
     }
     // Running ahead, the clock pane and the daylight followed the minutes
-    // only, and the train windows were left as the run found them; they
-    // show where the run ended.
+    // only, and the train windows and engine sounds were left as the run
+    // found them; they show where the run ended.
     document_->ShowClock();
     UpdateDaylight(0);
     for (const auto& train : document_->GetTrainList())
+    {
         train->ShowInWindows();
+        // The engines sound as they work where the run left them; a stabled
+        // train's make none, as at the view's ticks.
+        if (train->GetStateCode() != CTrain::StateStabled)
+            train->UpdateEngineSound(0.0f, this, GetSoundSlots());
+    }
     if (followedTrain_ != nullptr)
         followedTrain_->CentreView(this);
     OnPause();
