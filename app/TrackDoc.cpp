@@ -88,6 +88,7 @@ bool cTrackDoc::OnNewDocument()
     // than overwrite the layout that was open before.
     pathName_.clear();
     SetModifiedFlag(false);
+    ShowClock();
     return true;
 }
 
