@@ -143,12 +143,10 @@ void cCell::Serialize(platform::Archive& archive, cTrackDoc* document)
     {
         nodes.Load(archive, document);
     }
-    std::optional<std::string> label;
+    std::string label;
     if ((flags & LabelFollows) != 0)
     {
-        std::string text;
-        archive >> text;
-        label = LabelText(text);
+        archive >> label;
     }
     std::unique_ptr<cSceneryItem> scenery;
     if ((flags & SceneryFollows) != 0)
@@ -171,11 +169,11 @@ void cCell::Serialize(platform::Archive& archive, cTrackDoc* document)
             firstNode_ = loaded;
         }
     }
-    if (label)
+    // A text of nothing is no label: such a record keeps the label the cell
+    // has, as one without a label does.
+    if (!LabelText(label).empty())
     {
-        const bool hadLabel = HasLabel();
-        label_ = std::move(label);
-        ReportLabelChange(hadLabel);
+        SetLabel(label);
     }
     if (scenery)
     {
@@ -374,8 +372,14 @@ const std::string& cCell::GetLabel() const
 
 void cCell::SetLabel(const std::string& text)
 {
+    std::string label = LabelText(text);
+    if (label.empty())
+    {
+        RemoveLabel();
+        return;
+    }
     const bool hadLabel = HasLabel();
-    label_ = text;
+    label_ = std::move(label);
     ReportLabelChange(hadLabel);
 }
 

@@ -92,6 +92,9 @@ public:
     bool HasLabel() const { return label_.has_value(); }
     // Empty when the cell has no label.
     const std::string& GetLabel() const;
+    // The label becomes the text's `LabelText`; a text of nothing takes the
+    // label away, so that the layout holds no label its differential could
+    // not carry.
     void SetLabel(const std::string& text);
     void RemoveLabel();
     // "Edit Text" on the label: OK with a text sets it, OK with none removes

@@ -475,14 +475,10 @@ void DifferenceMerge::MergeLabel(const cXmlNode& element)
     // An empty text stands for a label the changed layout no longer has.
     cCell* cell =
         document_.GetCellByIndex(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y), !text.empty());
-    if (cell == nullptr)
+    if (cell != nullptr)
     {
-        return;
-    }
-    if (text.empty())
-        cell->RemoveLabel();
-    else
         cell->SetLabel(text);
+    }
 }
 
 void DifferenceMerge::AddScenery(const cXmlNode& element)
@@ -566,10 +562,12 @@ void DifferenceMerge::EraseTerrainPoints(const cXmlNode& element)
 }
 
 // A differential's elements each name their own position, so its XML packs
-// some twenty to one at the most. An entry that unpacks to far more than its
-// archive could hold so is no differential, and is refused before it is
-// inflated and parsed: the time and memory a merge takes grow with its file.
-constexpr std::uint64_t MostUnpackedBytesPerArchiveByte = 100;
+// some ten to thirty to one; the densest seen, long rows of track laid a
+// unit apart with a stop on every node, fifty to one. An entry that unpacks
+// to more than its archive could hold so is no differential, and is refused
+// before it is inflated and parsed: the time and memory a merge takes grow
+// with its file as they do for the program's own differentials.
+constexpr std::uint64_t MostUnpackedBytesPerArchiveByte = 64;
 constexpr std::uint64_t SmallestEntryLimit = std::uint64_t{1} << 20;
 
 // The XML document of a differential archive: its first entry, which the

@@ -15,6 +15,7 @@
 #include "platform/core/Host.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Strings.h"
+#include "platform/core/Truncation.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -544,7 +545,7 @@ float cLibraryEntry::GetParam(std::uint8_t key, float fallback) const
 
 int cLibraryEntry::GetParamInt(std::uint8_t key) const
 {
-    return static_cast<int>(GetParam(key, 0.0f));
+    return platform::TruncateToInt(GetParam(key, 0.0f));
 }
 
 void cLibraryEntry::SetParam(std::uint8_t key, float value)

@@ -193,7 +193,8 @@ public:
 
     // The value stored under a one-byte key, or `fallback`.
     float GetParam(std::uint8_t key, float fallback) const;
-    // Truncated to int; 0 when the key is absent.
+    // Truncated to int, clamped to its range (a count read from a model
+    // file may be any number); 0 when the key is absent.
     int GetParamInt(std::uint8_t key) const;
     void SetParam(std::uint8_t key, float value);
 

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <string_view>
 
 // The tagged sections of stock and scenery files. Keywords are found
@@ -363,12 +364,16 @@ void cLibraryEntry::ReadSteamSection(const char*& cursor, const char* end, float
     ReadPhysicsSection(cursor, end, unitScale, metric);
 
     const float wheel = GetParam('e', 0.0f);
+    // No cylinder count means one. A count no engine has, below none or
+    // too large to double, gives no beat: without the key the engine makes
+    // no exhaust beats.
     int cylinders = GetParamInt('C');
     if (cylinders == 0)
         cylinders = 1;
+    if (cylinders > 0 && cylinders <= std::numeric_limits<int>::max() / 2)
+        SetParam('m', wheel * 3.141f / static_cast<float>(cylinders * 2));
     const float bore = GetParam('g', 0.0f);
     const float stroke = GetParam('h', 0.0f);
-    SetParam('m', wheel * 3.141f / static_cast<float>(cylinders * 2));
     SetParam('t', (bore / 2.0f) * 3.141f * (bore / 2.0f));
     if (stroke != 0.0f)
         SetParam('u', wheel / stroke);

@@ -1,12 +1,12 @@
 #include "script/ExpressionEvaluator.h"
 
 #include "platform/core/Strings.h"
+#include "platform/core/Truncation.h"
 #include "script/ScriptRun.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -52,11 +52,21 @@ private:
 // many operators takes far longer than the statements between two readings
 // of the clock: the run counts the bytes of every rewrite, and a run stopped
 // ends the pass. Outside a run there is no budget to count against.
-bool CountRewrite(const std::string& text)
+bool CountBytes(std::size_t bytes)
 {
     ScriptRun* run = ScriptRun::Active();
-    return run == nullptr || run->CountBytes(text.size());
+    return run == nullptr || run->CountBytes(bytes);
 }
+
+bool CountRewrite(const std::string& text)
+{
+    return CountBytes(text.size());
+}
+
+// Opening a group, and working its value (an evaluation of its own), each
+// cost as much as moving thousands of bytes of text, however short the
+// group: a text of millions of parentheses is millions of evaluations.
+constexpr std::size_t GroupCost = 4096;
 
 constexpr CharacterSet IntegerArithmetic("*/+<>%");
 constexpr CharacterSet FloatArithmetic("*/+<>");
@@ -130,7 +140,7 @@ int ReadInt(const std::string& text, std::size_t begin, std::size_t end)
 
 int Truncate(double value)
 {
-    return TruncateToInt(value);
+    return platform::TruncateToInt(value);
 }
 
 double Finite(double value)
@@ -163,6 +173,8 @@ Operation OperandsAround(const std::string& text, std::size_t at, std::size_t le
 // Each group replaced by its value, innermost first, in one pass: a ")"
 // closes the latest group still open and one without an open group stays;
 // an unclosed group runs to the end of the text, the latest one first.
+// Every group counts against the run as it opens and as it closes, and a
+// run stopped leaves the text as it was.
 template <typename Evaluate> void ResolveParentheses(std::string& text, Evaluate evaluate)
 {
     if (text.find('(') == std::string::npos)
@@ -172,25 +184,36 @@ template <typename Evaluate> void ResolveParentheses(std::string& text, Evaluate
     std::vector<std::size_t> open;
     const auto close = [&]
     {
+        if (!CountBytes(out.size() - open.back() + GroupCost))
+            return false;
         const std::string value = evaluate(out.substr(open.back() + 1));
         out.resize(open.back());
         out += value;
         open.pop_back();
+        return true;
     };
     for (const char c : text)
     {
         if (c == '(')
         {
+            if (!CountBytes(GroupCost))
+                return;
             open.push_back(out.size());
             out += c;
         }
         else if (c == ')' && !open.empty())
-            close();
+        {
+            if (!close())
+                return;
+        }
         else
             out += c;
     }
     while (!open.empty())
-        close();
+    {
+        if (!close())
+            return;
+    }
     text = std::move(out);
 }
 
@@ -359,17 +382,6 @@ void RemoveBlanks(std::string& text)
 }
 
 } // namespace
-
-int TruncateToInt(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (value <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(value);
-}
 
 std::string FormatScriptFloat(double value, int decimals)
 {

@@ -23,5 +23,3 @@ std::string EvaluateStringText(const std::string& text);
 // that is 0 or more.
 std::string FormatScriptFloat(double value, int decimals = -1);
 
-// Toward zero; NaN gives 0 and what lies beyond the int range is clamped.
-int TruncateToInt(double value);

@@ -74,12 +74,5 @@ void cCell::EditLabel(wxWindow* parent)
     {
         return;
     }
-    if (dialog.text.empty())
-    {
-        RemoveLabel();
-    }
-    else
-    {
-        SetLabel(dialog.text);
-    }
+    SetLabel(dialog.text);
 }

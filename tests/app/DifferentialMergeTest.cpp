@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <random>
 #include <vector>
 
 namespace
@@ -381,10 +382,38 @@ TEST_F(DifferentialMergeTest, UnreadableFileLeavesTheLayout)
     }
 }
 
+// A million labels, every fortieth at a cell and with a text of its own and
+// the rest alike, as the reproducers'
+// differential_merge-480KB-file-of-1-million-labels-at-98-to-1-merges-in-4s-and-420MB-generator.py
+// writes them: 47 MB of XML in some 480 KB, which took seconds and 400 MB to
+// merge.
+std::string MillionLabels()
+{
+    std::mt19937 random(1);
+    const auto below = [&random](unsigned bound)
+    { return std::uniform_int_distribution<unsigned>(0, bound - 1)(random); };
+    const std::string unit = "<Label x=\"2000\" y=\"2000\"><text>N</text></Label>";
+    std::string xml = "<VireonDiff>";
+    xml.reserve(unit.size() * 1'000'000 + 32);
+    for (int i = 0; i < 1'000'000; ++i)
+    {
+        if (i % 40 == 0)
+        {
+            const unsigned x = below(4000);
+            const unsigned y = below(4000);
+            const std::string text{char('A' + below(26)), char('A' + below(26)), char('A' + below(26))};
+            xml += platform::Format("<Label x=\"%u\" y=\"%u\"><text>%s</text></Label>", x, y, text.c_str());
+        }
+        else
+            xml += unit;
+    }
+    return xml + "</VireonDiff>";
+}
+
 TEST_F(DifferentialMergeTest, AFileThatUnpacksToFarMoreThanADifferentialHoldsIsRefused)
 {
-    // One element over and over, or blanks, pack hundreds to one; what the
-    // program writes packs some twenty to one at the most.
+    // One element over and over, or blanks, pack a hundred to one or more;
+    // what the program writes packs some fifty to one at the most.
     const auto repeated = [](const std::string& unit, std::size_t count)
     {
         std::string xml = "<VireonDiff>";
@@ -397,6 +426,7 @@ TEST_F(DifferentialMergeTest, AFileThatUnpacksToFarMoreThanADifferentialHoldsIsR
     const std::string cases[] = {
         WriteArchive("labels.trkd", repeated("<Label x=\"2000\" y=\"2000\"><text>N</text></Label>", 200000)),
         WriteArchive("spaces.trkd", repeated(std::string(50, ' '), 200000)),
+        WriteArchive("million-labels.trkd", MillionLabels()),
     };
     for (const std::string& path : cases)
     {
@@ -408,6 +438,36 @@ TEST_F(DifferentialMergeTest, AFileThatUnpacksToFarMoreThanADifferentialHoldsIsR
         EXPECT_EQ(LabelAt(2000, 2000), "(none)");
         EXPECT_FALSE(doc_->IsModified());
     }
+}
+
+// The densest differential the program was seen to write, rows of track
+// laid node by node a unit apart with a stop on every node, packs some fifty
+// to one: it merges whole.
+TEST_F(DifferentialMergeTest, ADifferentialAsDenseAsTheProgramWritesMerges)
+{
+    auto changed = NewDocument();
+    cNode* last = nullptr;
+    for (int i = 0; i < 4000; ++i)
+    {
+        cNode* node = AddNode(*changed, 10000.0f + float(i % 2000), 10000.0f + 10.0f * float(i / 2000));
+        if (i % 2000 != 0)
+            Lay(*changed, last, node);
+        auto* stop = new cStop(changed.get(), node->GetX(), node->GetY());
+        stop->SetRouteList("Express");
+        node->AddFeature(stop);
+        last = node;
+    }
+    const std::string reference = StoreLayout(*NewDocument(), "a.trk3");
+    const std::string differential = (folder_.Path() / "b.trkd").string();
+    ASSERT_TRUE(SaveDifferential(*changed, reference, differential));
+    // Over the size every file may unpack to, so that its packing counts.
+    const std::size_t unpacked = WriteDifferentialXml(*changed, *NewDocument()).size();
+    ASSERT_GT(unpacked, std::size_t{1} << 20);
+    ASSERT_GT(unpacked, 45 * std::filesystem::file_size(differential));
+
+    ASSERT_TRUE(doc_->LoadFromFile(reference));
+    EXPECT_TRUE(MergeDifferential(*doc_, differential));
+    EXPECT_EQ(Snapshot(*doc_), Snapshot(*changed));
 }
 
 TEST_F(DifferentialMergeTest, OpeningADifferentialFileMergesItWhenAsked)
@@ -538,6 +598,12 @@ TEST_F(DifferentialMergeTest, AMergedLabelEndsAtItsFirstZeroByteAndTravelsOnSo)
         {WriteArchive("a-nul-b.trkd", "<VireonDiff><Label x=\"2000\" y=\"2000\"><text>A\0B</text></Label>"
                                       "</VireonDiff>"s),
          "A"},
+        // The same label in the XML as the differential_merge_fuzzer is given it.
+        {WriteArchive("fuzzer-input.trkd",
+                      ReadWholeFile(std::filesystem::path(VIREON_TEST_DATA) / "reproducers" /
+                                    "differential_merge-label-text-of-a-nul-byte-kept-but-dropped-by-save-"
+                                    "differential.xml")),
+         "(none)"},
     };
     const std::string reference = StoreLayout(*NewDocument(), "a.trk3");
     for (const auto& c : cases)
@@ -554,6 +620,48 @@ TEST_F(DifferentialMergeTest, AMergedLabelEndsAtItsFirstZeroByteAndTravelsOnSo)
         ASSERT_TRUE(doc_->LoadFromFile(reference));
         ASSERT_TRUE(MergeDifferential(*doc_, differential));
         EXPECT_EQ(LabelAt(2000, 2000), c.label);
+    }
+}
+
+// A layout file's label whose text is nothing, or ends at once at a 0
+// byte, loads as no label, as it merges: the layout holds nothing its
+// differential cannot carry.
+TEST_F(DifferentialMergeTest, ALayoutLabelOfNothingLoadsAsNoLabelAndTravelsSo)
+{
+    // The reproducer names the highest build a layout may come from.
+    ProgramBuild = HighestProgramBuild;
+    const std::string reference = StoreLayout(*NewDocument(), "a.trk3");
+    // A label's text is stored after its length: "Ashcombe" as 8 and its
+    // letters, nothing as 0 alone.
+    auto labelled = NewDocument();
+    labelled->GetCellByIndex(2000, 2000, true)->SetLabel("Ashcombe");
+    platform::Archive archive = platform::Archive::StoreToMemory();
+    labelled->SerializeLayout(archive, true);
+    std::string bytes = archive.Bytes();
+    const std::string stored = "\x08"
+                               "Ashcombe";
+    ASSERT_NE(bytes.find(stored), std::string::npos);
+    bytes.replace(bytes.find(stored), stored.size(), std::string(1, '\0'));
+
+    const std::string layouts[] = {
+        (std::filesystem::path(VIREON_TEST_DATA) / "reproducers" /
+         "differential_merge-layout-label-of-a-nul-byte-loads-as-empty-label-that-save-differential-drops.trk3")
+            .string(),
+        folder_.Write("label-of-nothing.trk3", bytes).string(),
+    };
+    for (const std::string& layout : layouts)
+    {
+        SCOPED_TRACE(layout);
+        doc_ = NewDocument();
+        ASSERT_TRUE(doc_->LoadFromFile(layout));
+        EXPECT_EQ(LabelAt(2000, 2000), "(none)");
+        const std::string differential = (folder_.Path() / "b.trkd").string();
+        ASSERT_TRUE(SaveDifferential(*doc_, reference, differential));
+
+        doc_ = NewDocument();
+        ASSERT_TRUE(doc_->LoadFromFile(reference));
+        ASSERT_TRUE(MergeDifferential(*doc_, differential));
+        EXPECT_EQ(LabelAt(2000, 2000), "(none)");
     }
 }
 

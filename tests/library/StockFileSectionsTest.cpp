@@ -4,10 +4,12 @@
 #include "library/LibraryIndex.h"
 #include "tests/library/LibraryFixture.h"
 #include "tests/support/ScriptedHost.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -56,6 +58,8 @@ TEST(StockFileSectionsTest, PhysicsKeys)
         {"<physics>\nchimney 1 2 3\n</physics>", 1, 1},
         {"<physics>\nsafetyvalve 4 5 6\n</physics>", 115, 6 * tenthFoot},
         {"<physics>\nNumGears 3 gearratios 1.5 2.5 3.5\n</physics>", 182, 3.5f},
+        // As many gears as there are keys for.
+        {"<physics>\nNumGears 3000000000 gearratios 1.5 2.5 3.5\n</physics>", 182, 3.5f},
         {"<steam>\n</steam>", 2, 1},
         {"<steam>\nDriverDia 100 Cylinder 2\n</steam>", 'm', 100 * tenthFoot * 3.141f / 4},
         {"max 67 mph\n<steam>\nMinCoff 15\n</steam>", 'l',
@@ -78,11 +82,17 @@ TEST(StockFileSectionsTest, PhysicsKeys)
     }
 
     // Left out: inside a "//" comment, gear ratios before the gear count,
-    // and the steam key 'l' without a maximum speed (it would be infinite).
+    // the steam key 'l' without a maximum speed (it would be infinite), and
+    // the exhaust beat 'm' of a cylinder count no engine has.
     const std::vector<KeyCase> absent = {
         {"<physics>\n// DriverDia 60\n</physics>", 'e', 0},
         {"<physics>\ngearratios 1.5 2.5 3.5 NumGears 3\n</physics>", 180, 0},
         {"<steam>\nMinCoff 15\n</steam>", 'l', 0},
+        {ReadWholeFile(std::filesystem::path(VIREON_TEST_DATA) / "reproducers" /
+                       "stock_sections-cylinder-count-past-int-range-converted-with-undefined-behaviour.stk"),
+         'm', 0},
+        {"<steam>\nDriverDia 60 Cylinder -2147483648\n</steam>", 'm', 0},
+        {"<steam>\nDriverDia 60 Cylinder -2\n</steam>", 'm', 0},
     };
     for (const KeyCase& c : absent)
     {

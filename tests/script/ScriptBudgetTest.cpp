@@ -126,6 +126,30 @@ TEST(ScriptBudgetTest, LoopsOverLongTextsStopAtTheFirstReadingPastTheBudget)
     }
 }
 
+// The timer event doubles a text of parentheses to 15 MiB in 20 loop
+// passes, then compares it with a number again and again: each comparison
+// works the text as 15 million groups, each an evaluation of its own,
+// seconds of work. The pass reads the clock as it goes, and the run ends
+// within the first comparison, stopped by its time, not by the passes
+// that would follow. Every reading moves the clock on by 10 ms, so that
+// building the text stays well within the budget.
+TEST(ScriptBudgetTest, AComparisonOfATextOfParenthesesEndsWithTheRun)
+{
+    ScopedRunLimits limits({.loopPasses = 21, .milliseconds = 2000, .callDepth = 32});
+    SteppingClock clock{10, 1000};
+    platform::SetCurrentClock(&clock);
+    ScriptOutputCapture output;
+    std::unique_ptr<cScript> script =
+        LoadedScript(Reproducer("script-comparisons-of-a-15MiB-text-of-parentheses-overrun-the-2s-budget.txt"));
+    const std::clock_t started = std::clock();
+
+    script->CallFunction("OnTimer()", nullptr, {});
+
+    platform::SetCurrentClock(nullptr);
+    EXPECT_LT(double(std::clock() - started) / CLOCKS_PER_SEC, 20.0);
+    EXPECT_EQ(output.Text().find("**Script stopped: it ran for more than 2000 ms.\r\n"), 0u) << output.Text();
+}
+
 // However long the work between two readings of the clock, a run is let go
 // on while its time is within the budget, and stopped at the first reading
 // past it. Each call hands the run more text than it handles between two

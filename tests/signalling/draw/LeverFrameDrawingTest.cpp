@@ -120,10 +120,17 @@ TEST_F(LeverFrameDrawingTest, AFarFrameIsNeitherDrawnNorLitUnlessTheCameraIsInIt
 
 TEST_F(LeverFrameDrawingTest, AFrameOutsideASignalBoxIsNotDrawn)
 {
+    // Drawn in its box first, so that it has a lamp lit to put out.
+    Draw();
+    const int lamp = frame->GetLamp();
+    ASSERT_NE(lamp, 0);
+    ASSERT_TRUE(Device().IsLightEnabled(lamp));
+
     frame->SetSignalBox(&SignalBoxLibrary::AddItem(document, "Missing Model", Base, Base + 10.0f));
     Draw();
     EXPECT_TRUE(Placed().empty());
     EXPECT_EQ(frame->GetLamp(), 0);
+    EXPECT_FALSE(Device().IsLightEnabled(lamp));
 }
 
 TEST_F(LeverFrameDrawingTest, TheBoxDiagramShowsOnItsBoardAndDeletedSectionsLetGoOfTheirBands)
