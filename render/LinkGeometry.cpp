@@ -591,7 +591,12 @@ TrackTexture SplitTrackTexture(const std::string& registeredName)
     const std::size_t slash = texture.name.find('/');
     if (slash != std::string::npos && slash > 0)
     {
-        texture.repeat = static_cast<float>(std::atof(texture.name.substr(0, slash).c_str()));
+        const auto repeat = static_cast<float>(std::atof(texture.name.substr(0, slash).c_str()));
+        // A folder before the name ("textures/ballast.bmp") reads as a
+        // repeat of nothing, which would squeeze the texture without end:
+        // it keeps the default length, as does a length of no number.
+        if (repeat != 0.0f && std::isfinite(repeat))
+            texture.repeat = repeat;
         texture.repeatGiven = true;
         texture.name = texture.name.substr(slash + 1);
     }
@@ -600,8 +605,10 @@ TrackTexture SplitTrackTexture(const std::string& registeredName)
 
 float FitRepeatLength(float length, float repeat)
 {
-    const int repeats = static_cast<int>(length / repeat + 0.5f);
-    return length / static_cast<float>(repeats);
+    // Counted as a float: a repeat far shorter than the link fits more
+    // times than an int holds.
+    const float repeats = std::trunc(length / repeat + 0.5f);
+    return length / repeats;
 }
 
 StripPart StripPartOf(const cModelPart& part)

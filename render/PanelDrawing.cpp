@@ -68,9 +68,11 @@ void cPanel::RenderPanel3D(LayoutView* view, xDirectX* device, float width, floa
         boardObject_->UnlockBuffer(-1);
         boardObject_->SetPrimitiveType(TriangleStrip);
         boardObject_->SetPrimitiveCount(2);
-        if (!overlayBitmap_.empty())
+        // A name that ends in a separator names a folder, no picture: the
+        // board is drawn bare and the name kept as it was given.
+        if (const std::size_t name = AfterLastSeparator(overlayBitmap_); name < overlayBitmap_.size())
         {
-            if (const std::size_t name = AfterLastSeparator(overlayBitmap_); name > 1)
+            if (name > 1)
                 overlayBitmap_ = overlayBitmap_.substr(name);
             const std::string documentPath = document_ ? document_->GetPathName() : std::string();
             const std::string folder = documentPath.substr(0, AfterLastSeparator(documentPath));

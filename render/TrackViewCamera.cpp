@@ -6,6 +6,7 @@
 #include "library/LibraryEntry.h"
 #include "network/Node.h"
 #include "platform/core/Host.h"
+#include "platform/core/TruncatedInt.h"
 #include "render/Compass.h"
 #include "render/Device.h"
 #include "render/TrainCamera.h"
@@ -401,8 +402,10 @@ bool CTrackView::ProjectToScreen(float x, float y, float height, int& screenX, i
     double sx = 0, sy = 0, sz = 0;
     const bool onScreen = device_->WorldToScreen(x - renderOrigin_[0], height - renderOrigin_[1],
                                                  y - renderOrigin_[2], sx, sy, sz);
-    screenX = static_cast<int>(sx);
-    screenY = static_cast<int>(sy);
+    // A point in the camera's plane projects to infinity, one at its eye to
+    // no number: either lies off screen.
+    screenX = platform::TruncatedInt(sx);
+    screenY = platform::TruncatedInt(sy);
     depth = static_cast<float>(sz);
     return onScreen;
 }

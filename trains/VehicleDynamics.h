@@ -1,10 +1,11 @@
 #pragma once
 
+#include "platform/core/TruncatedInt.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
 // The state the train dynamics read and write, as plain values: what each
 // vehicle keeps from tick to tick, and what the head keeps for the whole
@@ -116,18 +117,7 @@ struct TickStep
     int multiplier = 1;
 };
 
-// The whole number towards zero; NaN gives 0 and values beyond int's range
-// its ends, where a plain conversion would be undefined.
-inline int TruncatedInt(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value <= static_cast<double>(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    if (value >= static_cast<double>(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    return static_cast<int>(value);
-}
+using platform::TruncatedInt;
 
 // The AWS count of the head: whole seconds since an unacknowledged warning.
 inline int AwsCountOf(const VehicleDynamics& head)

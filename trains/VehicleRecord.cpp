@@ -331,6 +331,12 @@ bool CTrain::LoadRecord(platform::Archive& archive)
             archive >> value;
             side = value;
         }
+        // Doors stored wanted open open on their own sides once loaded.
+        if (doorSide_[0] != 0 || doorSide_[1] != 0)
+        {
+            modelState_.doorSide1 = doorSide_[0];
+            modelState_.doorSide2 = doorSide_[1];
+        }
         bool flag = false;
         archive >> flag;
         doorsOpen_ = flag ? 1 : 0;

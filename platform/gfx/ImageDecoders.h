@@ -10,7 +10,9 @@ namespace platform::gfx
 
 // Decoders of the picture kinds, each given a whole file. They read the
 // picture's size from its header and refuse one wider or higher than
-// MaxImageSide or of more than MaxImagePixels before they decode a pixel;
+// MaxImageSide or of more than MaxImagePixels before they decode a pixel, and
+// so a JPEG of several scans whose coefficients, all kept until its last
+// scan, would cost more than the largest picture's in the usual sampling;
 // false for that, for a damaged file and for another kind. `image` holds
 // nothing of use after false.
 bool IsJpeg(std::span<const std::uint8_t> bytes);

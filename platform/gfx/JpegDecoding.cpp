@@ -20,14 +20,25 @@ namespace
 // would keep the decoder busy for minutes.
 constexpr int MostScans = 100;
 
+// A file of several scans has the library keep every coefficient of its
+// picture, two bytes each, until its last scan is read, and beside the
+// pixels made from them. They are held to what a picture of the most pixels
+// keeps in the usual sampling, colour halved each way (a sample and a half a
+// pixel: 192 MiB), with a MiB for sides of no whole number of blocks; four
+// components at full size would keep 512 MiB.
+constexpr std::uint64_t MostCoefficientBytes = 3 * MaxImagePixels + (1 << 20);
+
 // What the library has read and decoded so far, watched as it goes. It
 // reports an error by calling error_exit, which must not return: it jumps
 // back to the decoder's entry, which frees what the library holds.
 //
 // An arithmetic-coded picture is held to what the bytes the library reads
-// can give (ArithmeticDataGives), checked as each scan ends: the check
-// before decoding counts every byte of a scan's data, and the library passes
-// over those the scan does not need, as it does stray bytes before a marker.
+// can give (ArithmeticDataGives): the check before decoding counts every
+// byte of a scan's data, and the library passes over those the scan does not
+// need, as it does stray bytes before a marker. As each scan begins, the
+// scans so far are held to the data read and the bytes still ahead, which
+// refuses the file as soon as its whole data can no longer give them; the
+// first scans of a plain picture are a few bytes, its later ones the rest.
 struct DecodeWatch
 {
     jpeg_error_mgr manager; // first: the library hands it to the callbacks
@@ -83,10 +94,25 @@ std::uint64_t PixelsOfScan(const jpeg_decompress_struct& info)
     return ScanPixels(PixelsOf(info), scanBlocks, pictureBlocks);
 }
 
-// Whether the scans' data read so far gives the pixels `passed`.
-bool DataGives(const jpeg_decompress_struct& info, const DecodeWatch& watch, std::uint64_t passed)
+// Whether `data` bytes of the scans' data give the pixels `passed`.
+bool DataGives(const jpeg_decompress_struct& info, std::uint64_t data, std::uint64_t passed)
 {
-    return !info.arith_code || ArithmeticDataGives(PixelsOf(info), passed, watch.data);
+    return !info.arith_code || ArithmeticDataGives(PixelsOf(info), passed, data);
+}
+
+// What the library keeps of the coefficients of a file of several scans:
+// each component's blocks, in whole groups of its sampling.
+std::uint64_t CoefficientBytes(const jpeg_decompress_struct& info)
+{
+    const auto roundUp = [](std::uint64_t value, std::uint64_t step) { return (value + step - 1) / step * step; };
+    std::uint64_t blocks = 0;
+    for (int c = 0; c < info.num_components; ++c)
+    {
+        const jpeg_component_info& component = info.comp_info[c];
+        blocks += roundUp(component.width_in_blocks, component.h_samp_factor) *
+                  roundUp(component.height_in_blocks, component.v_samp_factor);
+    }
+    return blocks * sizeof(JBLOCK);
 }
 
 // Where the library is in the file: at its end once it reads an end of its
@@ -112,11 +138,12 @@ void WatchScans(j_common_ptr common)
     }
     else
     {
-        // The scans before this one are read.
-        if (info.input_scan_number > MostScans || !DataGives(info, watch, watch.scanned))
-            LeaveOnError(common);
+        // The scans before this one are read; the data of this one and of
+        // those after it lies ahead.
         watch.scan = info.input_scan_number;
         watch.scanned += PixelsOfScan(info);
+        if (watch.scan > MostScans || !DataGives(info, watch.data + (watch.fileSize - at), watch.scanned))
+            LeaveOnError(common);
     }
     watch.at = at;
     watch.skippedThen = watch.skipped;
@@ -142,13 +169,14 @@ bool Decode(jpeg_decompress_struct& info, const DecodeWatch& watch, std::span<co
 {
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK ||
-        !WithinImageLimits(info.image_width, info.image_height))
+        !WithinImageLimits(info.image_width, info.image_height) ||
+        (jpeg_has_multiple_scans(&info) && CoefficientBytes(info) > MostCoefficientBytes))
         return false;
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_start_decompress(&info);
     // A file of several scans is read whole by now, before a pixel is made.
-    if (jpeg_has_multiple_scans(&info) && !DataGives(info, watch, std::max(PixelsOf(info), watch.scanned)))
+    if (jpeg_has_multiple_scans(&info) && !DataGives(info, watch.data, std::max(PixelsOf(info), watch.scanned)))
         return false;
     const int width = static_cast<int>(info.output_width);
     image = Image(width, static_cast<int>(info.output_height));

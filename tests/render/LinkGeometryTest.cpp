@@ -57,6 +57,7 @@ TEST(LinkGeometryMeasureTest, TextureNamesCarryTheirRepeatLength)
         {"/textures/ballast.bmp", "/textures/ballast.bmp", 1.0f},
         {"ballast.bmp", "ballast.bmp", 1.0f},
         {"2.5/a/b.bmp", "a/b.bmp", 2.5f},
+        {"textures/ballast.bmp", "ballast.bmp", 1.0f},
     };
     for (const Case& c : cases)
     {
@@ -223,6 +224,37 @@ TEST_F(LinkGeometryTest, OverheadWiresAreSizedForTheirSpans)
     BuildLinkGeometry(*link, settings);
     EXPECT_EQ(Tasks(link->GetRenderState().mainObject.get()).size(), 1u);
     FreeBuilt(link);
+}
+
+// The skin's repeat length, fitted to a whole number of repeats along a
+// 30 m link, is what the worker lays the texture out with.
+TEST_F(LinkGeometryTest, TheTrackSkinRepeatsAWholeNumberOfTimesAlongTheLink)
+{
+    const struct
+    {
+        const char* skin;
+        float repeat;
+    } cases[] = {
+        {"4/ballast.bmp", 3.75f},
+        {"ballast.bmp", 1.0f},
+        // A folder reads as a length of nothing, and a length may be no
+        // number: both keep the default.
+        {"textures/ballast.bmp", 1.0f},
+        {"nan/ballast.bmp", 1.0f},
+        // Thirty thousand million repeats, more than an int counts.
+        {"1e-9/ballast.bmp", 1e-9f},
+    };
+    cLink* link = LayStraight(30);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.skin);
+        TrackTypeList.FindById(trackTypeId)->skinTexture = TheTextureRegistry().Register(c.skin, "");
+        BuildLinkGeometry(*link, settings);
+        const std::vector<GeometryTask*> tasks = Tasks(link->GetRenderState().mainObject.get());
+        ASSERT_FALSE(tasks.empty());
+        EXPECT_NEAR(tasks[0]->value1, c.repeat, c.repeat * 1e-5f);
+        FreeBuilt(link);
+    }
 }
 
 TEST_F(LinkGeometryTest, AMissingTrackTypeIsReportedOnceUntilTheTypeChanges)

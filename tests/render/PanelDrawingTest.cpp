@@ -60,4 +60,19 @@ TEST_F(PanelDrawingTest, BoardCarriesTheBitmapAndEachSectionABandOnItsLine)
     EXPECT_EQ(panel.GetBoardObject().get(), built);
 }
 
+TEST_F(PanelDrawingTest, AnOverlayNameOfAFolderLeavesTheBoardBare)
+{
+    for (const char* folderName : {"C:\\Layouts\\", "maps/", "\\"})
+    {
+        SCOPED_TRACE(folderName);
+        cPanel panel(nullptr, "Box");
+        panel.SetOverlayBitmap(folderName);
+        panel.RenderPanel3D(nullptr, directX.get(), 2.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+        ASSERT_NE(panel.GetBoardObject(), nullptr);
+        EXPECT_EQ(panel.GetBoardObject()->GetTextureName(), "");
+        EXPECT_EQ(panel.GetOverlayBitmap(), folderName);
+        EXPECT_FALSE(panel.IsBoardTextureHashed());
+    }
+}
+
 } // namespace

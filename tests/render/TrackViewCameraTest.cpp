@@ -214,6 +214,20 @@ TEST_F(TrackViewCameraTest, PointsOnScreenComeBackAsTheSamePlanPoint)
     EXPECT_FALSE(view.IsVisibleWithin(20900.0f, 20000.0f, 0.0f, 5000.0f));
 }
 
+// Lines to such points (a reservation line from a link under the camera,
+// a crossing line beside it) keep their side of the window.
+TEST_F(TrackViewCameraTest, PointsLevelWithTheEyeLieOffScreenOnTheirOwnSide)
+{
+    view.SetCamera(20000.0f, 2.0f, 20000.0f, 0.0f, 0.0f, 100.0f);
+    view.GetDevice()->UpdateProjection();
+    int sx = 0, sy = 0;
+    EXPECT_FALSE(view.WorldToScreen(20000.0f, 20000.0f, 2.0f, sx, sy)) << "at the eye";
+    EXPECT_FALSE(view.WorldToScreen(20010.0f, 20000.0f, 2.0f, sx, sy));
+    EXPECT_GT(sx, 640) << "beyond the right edge";
+    EXPECT_FALSE(view.WorldToScreen(19990.0f, 20000.0f, 2.0f, sx, sy));
+    EXPECT_LT(sx, 0) << "beyond the left edge";
+}
+
 TEST_F(TrackViewCameraTest, ThePerspectivePlanMapsThePointerOntoTheGroundAtTheFocusHeight)
 {
     view.SetViewCentre(20000.0f, 20000.0f, 5.0f);

@@ -107,6 +107,17 @@ TEST_F(VehicleRecordTest, SingleVehicleIsWrittenFieldByField)
     EXPECT_EQ(loaded->GetParam(5), 1.5f);
 }
 
+// A vehicle stored at a stop with the doors of one side wanted open opens
+// that side only once loaded.
+TEST_F(VehicleRecordTest, DoorsWantedOpenComeBackOnTheirSide)
+{
+    CTrain train(nullptr, "Class 20$20042", 100.0f, 200.0f, 35.0f);
+    train.SetDoors(1, 0, 0.0f);
+    const auto loaded = Load(Store(train), CurrentLayoutFileVersion);
+    EXPECT_EQ(loaded->GetModelState().doorSide1, 1);
+    EXPECT_EQ(loaded->GetModelState().doorSide2, 0);
+}
+
 TEST_F(VehicleRecordTest, RouteTargetsBeyondSixteenBitsComeBackNearTheTrain)
 {
     struct Case

@@ -274,10 +274,13 @@ std::string InRestartIntervals(std::size_t bytes)
     return jpeg;
 }
 
-// A picture of width x height written by the JPEG library, arithmetic coded
-// and progressive: of one colour, or of a map's ground that changes at every
-// pixel.
-std::string ArithmeticJpeg(int width, int height, bool oneColour)
+// For ArithmeticJpeg: a map's ground that changes at every pixel.
+constexpr int ChangingGround = -1;
+
+// A picture of width x height and 1 (grey), 3 (RGB) or 4 (CMYK) components
+// written by the JPEG library, arithmetic coded in its standard progression:
+// of one colour, every sample at `level`, or of a changing ground.
+std::string ArithmeticJpeg(int width, int height, int level, int components = 3)
 {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
@@ -288,20 +291,20 @@ std::string ArithmeticJpeg(int width, int height, bool oneColour)
     jpeg_mem_dest(&info, &written, &size);
     info.image_width = static_cast<JDIMENSION>(width);
     info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
+    info.input_components = components;
+    info.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
     jpeg_set_defaults(&info);
     info.arith_code = TRUE;
     jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
-    std::vector<JSAMPLE> row(std::size_t(width) * 3, 200);
+    std::vector<JSAMPLE> row(std::size_t(width) * components, 200);
     unsigned noise = 1;
     while (info.next_scanline < info.image_height)
     {
         for (JSAMPLE& sample : row)
         {
             noise = noise * 1103515245u + 12345u;
-            sample = static_cast<JSAMPLE>(oneColour ? 200 : 180 + (noise >> 16) % 40);
+            sample = static_cast<JSAMPLE>(level == ChangingGround ? 180 + (noise >> 16) % 40 : level);
         }
         JSAMPROW rows[] = {row.data()};
         jpeg_write_scanlines(&info, rows, 1);
@@ -313,18 +316,42 @@ std::string ArithmeticJpeg(int width, int height, bool oneColour)
     return jpeg;
 }
 
+// A sequential JPEG of side x side and `components` components at full
+// sampling, each in a scan of its own: two bits a block (no change of the
+// average, no more coefficients) give a mid grey.
+std::string SeparateScansJpeg(int side, int components)
+{
+    std::string out = "\xFF\xD8";
+    out += "\xFF\xDB" + Word(67) + '\0' + std::string(64, '\1');
+    out += "\xFF\xC0" + Word(8 + 3 * components) + '\x08' + Word(side) + Word(side) + char(components);
+    for (int c = 1; c <= components; ++c)
+        out += std::string{char(c), '\x11', '\0'};
+    // DC table 0: one code of length 1, for no change; AC table 0: one code
+    // of length 1, for the end of the block.
+    out += "\xFF\xC4" + Word(20) + '\x00' + '\x01' + std::string(15, '\0') + '\x00';
+    out += "\xFF\xC4" + Word(20) + '\x10' + '\x01' + std::string(15, '\0') + '\x00';
+    const std::size_t blocks = std::size_t(side / 8) * (side / 8);
+    for (int c = 1; c <= components; ++c)
+        out += "\xFF\xDA" + Word(8) + std::string{'\x01', char(c), '\0', '\0', '\x3F', '\0'} +
+               std::string(blocks * 2 / 8, '\0');
+    return out + "\xFF\xD9";
+}
+
 } // namespace
 
 // Checked against what their files can hold before room is made for their
 // pixels: a decoder makes up what a file lacks, 64 million pixels from a few
 // bytes. An arithmetic-coded JPEG is checked again as it is decoded, against
-// the bytes the decoder reads.
+// the bytes the decoder reads. A JPEG of several scans is refused from its
+// header when the coefficients its decoder keeps would cost more than the
+// picture limit allows for.
 TEST(ImageTest, PicturesWhoseFilesCannotHoldTheirPixelsAreRefused)
 {
     enum Outcome
     {
         Decoded,
         RefusedBeforeDecoding,
+        RefusedAtItsFrameHeader,
         RefusedWhileDecoding,
     };
     const struct
@@ -354,9 +381,26 @@ TEST(ImageTest, PicturesWhoseFilesCannotHoldTheirPixelsAreRefused)
          ProgressiveJpeg(1024, 1024, 0, 1, true), Decoded},
         {"jpeg: arithmetic coded, 512 x 512 of one colour in 11 bytes",
          Reproducer("map_picture-216-byte-arithmetic-jpeg-of-one-colour-512x512-refused.jpg"), Decoded},
-        {"jpeg: arithmetic coded, 2048 x 2048 of one colour", ArithmeticJpeg(2048, 2048, true),
+        {"jpeg: arithmetic coded, 2048 x 2048 of one colour", ArithmeticJpeg(2048, 2048, 200),
          RefusedBeforeDecoding},
-        {"jpeg: arithmetic coded, 1100 x 1000 of a changing ground", ArithmeticJpeg(1100, 1000, false),
+        {"jpeg: arithmetic coded, 1100 x 1000 of a changing ground", ArithmeticJpeg(1100, 1000, ChangingGround),
+         Decoded},
+        // The first scans of a plain picture are a few bytes, the later ones
+        // the rest: the whole data counts. Of a grey whose block averages
+        // are odd, the last scan of the averages holds two bits a block.
+        {"jpeg: arithmetic coded, 1025 x 1025 of one grey, its first scan 5 bytes",
+         Reproducer("map_picture-4KB-one-colour-1025x1025-progressive-arithmetic-jpeg-of-a-standard-encoder-refused.jpg"),
+         Decoded},
+        {"jpeg: arithmetic coded, 2048 x 2048 of one grey, most of its data in a late scan",
+         ArithmeticJpeg(2048, 2048, 131, 1), Decoded},
+        {"jpeg: arithmetic coded, 1100 x 1000 in four components of a changing ground",
+         ArithmeticJpeg(1100, 1000, ChangingGround, 4), Decoded},
+        {"jpeg: arithmetic coded, 8192 x 8192 in four components, whose coefficients take 512 MiB",
+         Reproducer("map_picture-8KB-progressive-arithmetic-cmyk-jpeg-decoded-to-8192x8192-in-800MB.jpg"),
+         RefusedAtItsFrameHeader},
+        {"jpeg: 8192 x 8192, three components in sequential scans of their own, kept whole as well",
+         SeparateScansJpeg(8192, 3), RefusedAtItsFrameHeader},
+        {"jpeg: 1024 x 1024, three components in sequential scans of their own", SeparateScansJpeg(1024, 3),
          Decoded},
         // Two scans of 2048 x 2048 need 1 017 bytes; the decoder reads few of
         // these zeros.
