@@ -15,7 +15,7 @@
 #include "platform/core/Host.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Strings.h"
-#include "platform/core/Truncation.h"
+#include "platform/core/TruncatedInt.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -545,7 +545,7 @@ float cLibraryEntry::GetParam(std::uint8_t key, float fallback) const
 
 int cLibraryEntry::GetParamInt(std::uint8_t key) const
 {
-    return platform::TruncateToInt(GetParam(key, 0.0f));
+    return platform::TruncatedInt(GetParam(key, 0.0f));
 }
 
 void cLibraryEntry::SetParam(std::uint8_t key, float value)

@@ -1,7 +1,7 @@
 #include "script/ExpressionEvaluator.h"
 
 #include "platform/core/Strings.h"
-#include "platform/core/Truncation.h"
+#include "platform/core/TruncatedInt.h"
 #include "script/ScriptRun.h"
 
 #include <algorithm>
@@ -140,7 +140,7 @@ int ReadInt(const std::string& text, std::size_t begin, std::size_t end)
 
 int Truncate(double value)
 {
-    return platform::TruncateToInt(value);
+    return platform::TruncatedInt(value);
 }
 
 double Finite(double value)

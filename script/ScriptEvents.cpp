@@ -1,5 +1,5 @@
 #include "app/ScriptOutput.h"
-#include "platform/core/Truncation.h"
+#include "platform/core/TruncatedInt.h"
 #include "script/Script.h"
 #include "script/ScriptRun.h"
 #include "script/StatementExecutor.h"
@@ -171,7 +171,7 @@ int cScript::Answer(std::string_view handler, CTrain* context)
         return 1;
     const std::shared_ptr<const bool> alive = alive_;
     Run(function, context, {});
-    return *alive ? platform::TruncateToInt(resultValue_) : 1;
+    return *alive ? platform::TruncatedInt(resultValue_) : 1;
 }
 
 int cScript::OnCanShunt(CTrain* train, CTrain* other)

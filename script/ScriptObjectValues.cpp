@@ -8,7 +8,7 @@
 #include "network/Link.h"
 #include "network/Node.h"
 #include "platform/core/Strings.h"
-#include "platform/core/Truncation.h"
+#include "platform/core/TruncatedInt.h"
 #include "script/ExpressionEvaluator.h"
 #include "script/Script.h"
 #include "signalling/Panel.h"
@@ -236,7 +236,7 @@ cLink* ConnectionArgument(const cNode& node, const std::string& arguments)
 {
     const std::vector<double> at = NumericArguments(arguments);
     const auto byte = [&at](std::size_t n)
-    { return n < at.size() ? static_cast<std::uint8_t>(platform::TruncateToInt(at[n])) : 0; };
+    { return n < at.size() ? static_cast<std::uint8_t>(platform::TruncatedInt(at[n])) : 0; };
     return node.GetLink(byte(0), byte(1));
 }
 

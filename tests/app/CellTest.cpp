@@ -159,7 +159,9 @@ TEST_F(CellTest, EmptinessCountsNodesLabelsAndOrdinaryScenery)
     };
     const Case cases[] = {
         {"nothing", [](cCell&) {}, true, false},
-        {"label", [](cCell& c) { c.SetLabel(""); }, false, true},
+        {"label", [](cCell& c) { c.SetLabel("Ashcombe"); }, false, true},
+        // A text of nothing, or one that ends at once at a 0 byte, is no label.
+        {"label of nothing", [](cCell& c) { c.SetLabel(std::string(1, '\0')); }, true, false},
         {"node", [](cCell& c) { c.AddNode(new cNode(nullptr, 1, 1)); }, false, true},
         {"scenery", [](cCell& c) { c.AddScenery(Item(1, 1, 1)); }, false, true},
         {"tree", [](cCell& c) { c.AddTree(std::make_unique<cTreeItem>(1)); }, true, true},
