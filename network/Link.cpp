@@ -699,11 +699,15 @@ void cLink::DeleteScenery()
 
 cNode* cLink::InsertNode(cTrackDoc* document, float x, float y, bool fromNode)
 {
+    constexpr float Reach = 1.0f;
     float along = 0.0f;
     float length = 0.0f;
-    // A point within a sample of the start node measures 0 along the link: a
+    // A point within reach of the start node measures 0 along the link: a
     // node there would stand on the start node and leave a link of no length.
-    if (document == nullptr || !NearestPoint(x, y, along, length, nullptr, 1.0f) || !(along > 0.0f))
+    // So would one on the end node, where the view's snapping puts a click
+    // near it.
+    if (document == nullptr || !NearestPoint(x, y, along, length, nullptr, Reach) || !(along > 0.0f) ||
+        PlanDistance(x, y, endNode_->GetX(), endNode_->GetY()) < Reach)
     {
         platform::CurrentHost().Beep();
         return nullptr;

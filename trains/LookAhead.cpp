@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace
@@ -100,6 +101,21 @@ bool IsRoutedForAnother(const cSignal& signal, const CTrain& head)
 {
     const CTrain* routed = signal.GetRoutedTrain();
     return signal.IsControlled() && !signal.IsOn() && routed && routed->GetHead() != &head;
+}
+
+// How far off a target must lie, as BrakingDistance is given it, for its
+// braking curve to allow `speed`; without brakes, nowhere.
+float BrakingReach(float speed, float targetSpeed, bool stopTarget, float headLength, double brakeFactor)
+{
+    if (!(brakeFactor > 0.0))
+        return std::numeric_limits<float>::infinity();
+    const double root = (speed - targetSpeed) * 4.0 / brakeFactor;
+    double reach = root * root - MeasuringMargin;
+    if (targetSpeed > RunInSpeed)
+        reach += RunInDistance;
+    if (stopTarget)
+        reach += headLength / 2.0f + StopMargin;
+    return static_cast<float>(reach);
 }
 } // namespace
 
@@ -229,9 +245,21 @@ int CTrain::UpdateTargets(float dt)
         SpeedTarget& target = targets_[slot];
         if (target.speed < 0.0f)
             continue;
+        const bool stopTarget = slot == 0;
         const float d = BrakingDistance(Distance(centreX_, centreY_, target.x, target.y), target.speed,
-                                        slot == 0, headLength);
+                                        stopTarget, headLength);
         float permitted = BrakingCurveSpeed(d, target.speed, dynamics_.brakeFactor);
+        // In a straight line a target round a bend, or across a loop, seems
+        // nearer than it is: one that would hold the train back is braked for
+        // as far off as the track ahead takes the train there.
+        if (permitted < cap)
+        {
+            const float reach =
+                BrakingReach(cap, target.speed, stopTarget, headLength, dynamics_.brakeFactor);
+            const float along = BrakingDistance(TrackDistanceAtLeast(target.x, target.y, reach), target.speed,
+                                                stopTarget, headLength);
+            permitted = std::max(permitted, BrakingCurveSpeed(along, target.speed, dynamics_.brakeFactor));
+        }
         if (dynamics_.gradient > SteepGradient && d < ReachedDistance)
         {
             permitted = std::min(permitted + dynamics_.gradient * d / 1000.0f, motion_.maxSpeed);

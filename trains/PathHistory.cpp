@@ -4,11 +4,20 @@
 #include "features/Feature.h"
 #include "network/Link.h"
 #include "network/Node.h"
+#include "network/PlanGeometry.h"
 #include "signalling/Signal.h"
+
+#include <algorithm>
+#include <cstdint>
 
 namespace
 {
 constexpr int LastEntry = CTrain::PathHistoryLength - 1;
+// The nodes a walk along the track ahead takes at most, as the signals'
+// scans do.
+constexpr int LongestTrackWalk = 250;
+// A point found on a link may stand this far off it.
+constexpr float OnLinkMargin = 0.5f;
 
 // A repeater only repeats the aspect of the signal it stands before.
 bool IsStopSignalFacing(cFeature& feature, int end)
@@ -74,6 +83,36 @@ CTrain::PlanPoint CTrain::NextNodeOnPath(const cNode& node, int& end, int& slot)
         next && !next->ChooseExit(this, node.GetX(), node.GetY(), end, slot))
         return {};
     return far;
+}
+
+float CTrain::TrackDistanceAtLeast(float x, float y, float reach) const
+{
+    const float straight = PlanDistance(centreX_, centreY_, x, y);
+    const cNode* node = FindNodeNear(nodeX_, nodeY_);
+    int end = static_cast<std::uint8_t>(side_);
+    int slot = slot_;
+    // The way along the track to the far node of the link under the train is
+    // at least the straight one, and to each node after it by whole links.
+    float walked = 0.0f;
+    for (int step = 0; node && step < LongestTrackWalk; ++step)
+    {
+        float length = 0.0f;
+        node->GetLinkLength(end, slot, length);
+        const PlanPoint far = NextNodeOnPath(*node, end, slot);
+        if (!IsSet(far))
+            break;
+        // No point of a link lies farther from either of its ends than the
+        // link is long: the first link that may hold the point is where the
+        // way to it leaves the nodes walked.
+        const float fromNode = PlanDistance(node->GetX(), node->GetY(), x, y);
+        if (fromNode <= length + OnLinkMargin && PlanDistance(far.x, far.y, x, y) <= length + OnLinkMargin)
+            return step == 0 ? straight : std::max(straight, walked + fromNode);
+        walked = step == 0 ? PlanDistance(centreX_, centreY_, far.x, far.y) : walked + length;
+        if (walked >= reach)
+            return std::max(straight, walked + PlanDistance(far.x, far.y, x, y));
+        node = FindNodeNear(far.x, far.y);
+    }
+    return straight;
 }
 
 void CTrain::RebuildPathHistory()

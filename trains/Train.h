@@ -921,6 +921,12 @@ private:
     // The far node of (end, slot) at `node`, and there the exit this train
     // takes; (0, 0) where the known track ends.
     PlanPoint NextNodeOnPath(const cNode& node, int& end, int& slot) const;
+    // How far at least the head's centre is from (x, y) along the track the
+    // way it goes now, looking up to `reach` metres ahead: the straight
+    // distance where the point may lie on the link under the train or the
+    // line ends before it; a point not met within `reach` is taken to lie
+    // beyond.
+    float TrackDistanceAtLeast(float x, float y, float reach) const;
     // Driving on sight or shunting: the distance to the next obstacle along
     // the history, with the stop point and targets of what lies there.
     int ScanAhead(float& gap);

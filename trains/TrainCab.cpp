@@ -136,7 +136,8 @@ CabReadouts CTrain::GetCabReadouts() const
     readouts.speed = platform::Format("%.0f", DisplayUnits::Speed(GetShownSpeed(), metric));
     readouts.load =
         static_cast<int>(DisplayUnits::Weight(head->motion_.totalMass / KilogramsPerTonne, metric));
-    readouts.maxSpeed = static_cast<int>(DisplayUnits::Speed(head->motion_.maxSpeed, metric));
+    // Whole, as the driving panel and Edit Train round it.
+    readouts.maxSpeed = static_cast<int>(std::lround(DisplayUnits::Speed(head->motion_.maxSpeed, metric)));
     const float limit = head->speedLimit_;
     readouts.limit =
         limit > 0.0f ? platform::Format("%.0f", DisplayUnits::Speed(limit, metric)) : std::string("---");

@@ -210,8 +210,12 @@ TEST_F(LinkTest, SplittingKeepsTheSettingsAndInterpolatesTheDistanceFromZero)
     EXPECT_EQ(middle->GetLink(0, 0), second);
 
     EXPECT_EQ(link->InsertNode(&Document(), Base + 500.0f, Base, false), nullptr);
-    // Next to the start node the split would leave a link of no length.
+    // Next to either end node the split would leave a link of no length;
+    // the view snaps a click near a node onto it.
     EXPECT_EQ(link->InsertNode(&Document(), Base + 0.3f, Base + 0.3f, false), nullptr);
+    EXPECT_EQ(second->InsertNode(&Document(), end->GetX(), end->GetY(), true), nullptr);
+    EXPECT_EQ(second->InsertNode(&Document(), end->GetX() - 0.3f, end->GetY() - 0.5f, false), nullptr);
+    EXPECT_EQ(end->GetLink(1, 0), second);
 }
 
 TEST_F(LinkTest, MapListingFollowsTheCurveAcrossMapAreas)

@@ -107,6 +107,23 @@ TEST_F(LookAheadTest, TargetThatRecedesIsDropped)
     }
 }
 
+// A target is braked for no farther off than the track ahead takes the train
+// to it: on the line ahead, and past the end of the line, where the train is
+// not going, as far off as in a straight line.
+TEST_F(LookAheadTest, ATargetOnTheLineAheadOrPastItsEndIsBrakedForInAStraightLine)
+{
+    // The line runs on for 990 m ahead of the train's centre.
+    for (const float ahead : {300.0f, 1200.0f})
+    {
+        SCOPED_TRACE(ahead);
+        CTrain* train = RunningTrain();
+        train->AddTarget(0.0f, train->GetX(), CentreY(train) + ahead, "Stop");
+        train->UpdateTargets(0.05f);
+        EXPECT_FLOAT_EQ(train->GetParam(12), BrakingCurveSpeed(BrakingDistance(ahead, 0.0f, false, 0.0f),
+                                                               0.0f, train->GetBrakeFactor()));
+    }
+}
+
 TEST_F(LookAheadTest, PermittedSpeedKeepsToTheTimetable)
 {
     Document().SetClock(10, 0, false);

@@ -1,17 +1,22 @@
 #include "app/ApplicationVersion.h"
+#include "app/Cell.h"
 #include "app/LayoutGlobals.h"
 #include "app/TrackDoc.h"
+#include "features/Stop.h"
 #include "library/LibraryIndex.h"
 #include "library/LibraryLists.h"
 #include "library/OHLEList.h"
 #include "library/SignalList.h"
 #include "library/TrackList.h"
+#include "network/Link.h"
+#include "network/Node.h"
 #include "platform/core/Strings.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScriptedHost.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/UnloadLibrary.h"
 #include "tests/trains/StandIns.h"
+#include "trains/LookAhead.h"
 #include "trains/Train.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace
@@ -157,6 +163,64 @@ TEST_F(SampleLayoutTrainTest, ItsTrainCallsAtTheStationEveryLap)
         leftStation = leftStation || !atStation;
     }
     EXPECT_EQ(calls, 3);
+}
+
+// The third tutorial puts a halt on the south straight: a node put into the
+// line a little west of the siding's junction, named "South Halt", with a stop
+// for each way. Across the oval the halt and the station are 80 m apart, but
+// about 200 m along the line: the train brakes for the stop ahead as far off
+// as the line takes it there, and calls at both stops, lap after lap.
+TEST_F(SampleLayoutTrainTest, WithTheTutorialsHaltItCallsAtBothStopsAndBrakesForThemAlongTheLine)
+{
+    ASSERT_TRUE(document_->OpenLayout(VIREON_SAMPLE_LAYOUT)) << ::testing::PrintToString(host_.Messages());
+    constexpr float HaltX = CentreX + 10.0f;
+    constexpr float HaltY = CentreY - 40.0f;
+    cNode* west = document_->FindNearestNode(CentreX, HaltY, 0.5f);
+    ASSERT_NE(west, nullptr);
+    cLink* line = west->LinkToward(CentreX + 20.0f, HaltY);
+    ASSERT_NE(line, nullptr);
+    cNode* halt = line->InsertNode(document_.get(), HaltX, HaltY, false);
+    ASSERT_NE(halt, nullptr);
+    document_->GetCell(HaltX, HaltY, true)->SetLabel("South Halt");
+    for (int direction = 0; direction < 2; ++direction)
+    {
+        auto* stop = new cStop(document_.get(), HaltX, HaltY);
+        stop->SetDwell(30);
+        halt->AddFeature(stop);
+    }
+
+    std::vector<std::string> calls;
+    float fastest = 0.0f;
+    bool standing = true;
+    for (int tick = 0; tick < 8000 && calls.size() < 5; ++tick)
+    {
+        document_->AdvanceSimulation(nullptr, 0.05f, false);
+        const CTrain* train = document_->GetTrainList().front().get();
+        fastest = std::max(fastest, train->GetSpeed());
+        const bool stopped = train->GetSpeed() < 0.01f;
+        if (stopped && !standing)
+        {
+            calls.push_back(train->GetLocation());
+            if (train->GetLocation() == "South Halt")
+            {
+                float x = 0.0f;
+                float y = 0.0f;
+                float z = 0.0f;
+                train->GetCentre(x, y, z);
+                EXPECT_NEAR(x, halt->GetX(), 1.0f) << "the halt's stop takes the engine to its node";
+            }
+        }
+        standing = stopped;
+    }
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"Ashcombe", "South Halt", "Ashcombe", "South Halt", "Ashcombe"}));
+    // Braking for a stop 80 m off holds a train to the first figure; 200 m
+    // off, to about the second.
+    const CTrain* train = document_->GetTrainList().front().get();
+    const auto curve = [train](float distance) {
+        return BrakingCurveSpeed(BrakingDistance(distance, 0.0f, false, 0.0f), 0.0f, train->GetBrakeFactor());
+    };
+    EXPECT_GT(fastest, (curve(80.0f) + curve(200.0f)) / 2.0f);
 }
 
 // A layout saved while it runs, opened and saved again, gives the file it

@@ -139,7 +139,8 @@ TEST_F(TrainCabTest, EachTickTakesTheSlidersAndFillsTheReadouts)
     EXPECT_EQ(train_->GetControl(CabControl::Brake), 25);
     // The layout is in imperial units: mph and long tons.
     EXPECT_EQ(log_.readouts.speed, "0");
-    EXPECT_EQ(log_.readouts.maxSpeed, 33);
+    // 15 m/s is 33.6 mph: 34, as the driving panel and Edit Train show it.
+    EXPECT_EQ(log_.readouts.maxSpeed, 34);
     EXPECT_EQ(log_.readouts.load, 108);
     EXPECT_EQ(log_.readouts.limit, "---");
     EXPECT_EQ(log_.readouts.grade, -80.0);

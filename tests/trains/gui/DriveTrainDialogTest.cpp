@@ -99,7 +99,8 @@ TEST_F(DriveTrainDialogTest, TheTrainReadsTheSlidersAndFillsTheReadouts)
     Tick();
     EXPECT_EQ(train_->GetControl(CabControl::Power), 70);
     EXPECT_EQ(train_->GetControl(CabControl::Brake), 25);
-    EXPECT_EQ(Text(dialog, dDriveTrain::IdMaxSpeed), "44");
+    // 20 m/s is 44.7 mph, rounded as the speed and the limit are.
+    EXPECT_EQ(Text(dialog, dDriveTrain::IdMaxSpeed), "45");
     EXPECT_EQ(Text(dialog, dDriveTrain::IdLimit), "---");
     EXPECT_EQ(Text(dialog, dDriveTrain::IdSpeed), "0");
 
@@ -118,7 +119,7 @@ TEST_F(DriveTrainDialogTest, TheReadoutsShowTheTrainAsSoonAsTheWindowOpens)
     train_->SetParam(VehicleParam::BrakePipe, 50.2f);
     dDriveTrain& dialog = Open(train_);
     EXPECT_EQ(Text(dialog, dDriveTrain::IdSpeed), "0");
-    EXPECT_EQ(Text(dialog, dDriveTrain::IdMaxSpeed), "44");
+    EXPECT_EQ(Text(dialog, dDriveTrain::IdMaxSpeed), "45");
     EXPECT_EQ(Text(dialog, dDriveTrain::IdLimit), "22");
     EXPECT_EQ(Text(dialog, dDriveTrain::IdGrade), "-80");
     EXPECT_EQ(Text(dialog, dDriveTrain::IdBrakePressure1), "71");
