@@ -54,7 +54,8 @@ std::string WhereTheTrainsStand(cTrackDoc& document)
     {
         float x = 0.0f, y = 0.0f, z = 0.0f;
         train->GetCentre(x, y, z);
-        text += platform::Format("\n    (%.4f, %.4f) %.4f m/s state %d", double(x), double(y),
+        // Nine figures tell every float apart.
+        text += platform::Format("\n    (%.9g, %.9g) %.9g m/s state %d", double(x), double(y),
                                  double(train->GetSpeed()), train->GetStateCode());
     }
     return text;
