@@ -104,7 +104,9 @@ BrakeState UpdateGraduatedBrake(BrakeState brake, const BrakeValveInputs& in)
 // The valve laps as the pipe reaches the lever's level, and the reservoir
 // follows the pipe, each view tick: a longer tick taken in one step would
 // carry the pipe past the level by the rest of the tick, and hunting about
-// it, brake harder than the lever asks.
+// it, brake harder than the lever asks. A view tick that moves neither the
+// pipe nor the reservoir ends the tick: each one after would leave them
+// alike.
 BrakeState UpdateSelfLappingBrake(BrakeState brake, const BrakeValveInputs& in)
 {
     const int target = in.awsCount >= AwsPenaltyCount ? 0 : 105 - in.lever;
@@ -114,6 +116,7 @@ BrakeState UpdateSelfLappingBrake(BrakeState brake, const BrakeValveInputs& in)
 
     for (int tick = 0; tick < ticks; ++tick)
     {
+        const BrakeState before = brake;
         const int held = TruncatedInt(brake.pipe);
         double pipe = brake.pipe;
         if (held < target)
@@ -122,6 +125,8 @@ BrakeState UpdateSelfLappingBrake(BrakeState brake, const BrakeValveInputs& in)
             pipe -= rate;
         brake.pipe = std::clamp(static_cast<float>(pipe), 0.0f, FullBrakePipe);
         brake.reservoir = FollowPipe(brake, in, k);
+        if (brake.pipe == before.pipe && brake.reservoir == before.reservoir)
+            break;
     }
     brake.locoBrake = std::clamp(LocoBrakeLevel(brake, in), 0.0f, 100.0f);
     return brake;
