@@ -149,7 +149,6 @@ struct Fleet
         // What the puffs and the run-by camera do afterwards is the view's
         // work, not the trains'.
         view.GetSmokePuffList()->Clear();
-        view.ClearRunbyOffers();
         view.ClearRequests();
     }
 
@@ -163,7 +162,6 @@ struct Fleet
             document->AdvanceSimulation(&view, 1.0f, false);
         ClockStepSeconds = 1;
         view.SetFastForwarding(false);
-        view.ClearRunbyOffers();
         view.ClearRequests();
     }
 
