@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform
@@ -495,6 +496,10 @@ public:
     void AddTarget(float speed, float x, float y, const std::string& name);
     // Frees every target of the train within 1.0 of (x, y).
     void ClearTargetAt(float x, float y);
+    // Whether the train is to learn the targets of the signal's section for
+    // the route: once a tick. Asked again within the tick (the parts of a
+    // long tick running ahead), the section would only give what it gave.
+    bool LearnsSectionThisTick(const cSignal& signal, const std::string& route);
     const SpeedTarget& GetSpeedTarget(int slot) const { return targets_.at(slot); }
 
     void GetTargetPoint(float& x, float& y) const;
@@ -1145,6 +1150,8 @@ private:
     std::uint8_t smokeFlag_ = 1;
     // The heading of the last tick, which the body lean turns from.
     double leanHeading_ = 0.0;
+    // On a head: the signals' sections it learned this tick, by route.
+    std::vector<std::pair<const cSignal*, std::string>> sectionsLearned_;
     // The brake application sound has played since the pipe fell.
     bool brakeApplySounded_ = false;
 

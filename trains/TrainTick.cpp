@@ -127,6 +127,7 @@ bool CTrain::IsAtWork() const
 // takes the whole tick at once.
 int CTrain::TrainTick(LayoutView* view, CVRNMap&, float dt)
 {
+    sectionsLearned_.clear();
     if (!(dt > LongestWorkingTick && IsAtWork()))
         return TickOnce(view, dt);
     int result = 0;

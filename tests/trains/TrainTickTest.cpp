@@ -344,6 +344,45 @@ TEST_F(TrainTickTest, ATrainOnItsWayAsksTheSignalItIsToStopAtForARoute)
     EXPECT_EQ(host_.Beeps(), 1);
 }
 
+// The train learns what lies in the section of the signal it is on its way
+// to as it asks for the route, once a tick: running ahead, the parts of a
+// long tick that ask again walk the section no more.
+TEST_F(TrainTickTest, ATrainOnItsWayLearnsTheSignalsSectionOnceATick)
+{
+    const auto line = StraightLine(8, 100.0f);
+    CTrain* train = Train({"Loco"}, line[0], line[1], 40.0f);
+    train->SetRunning();
+    train->SetRoute("Down");
+    train->SetSpeed(5.0f);
+    const auto signalAt = [&](int at)
+    {
+        auto* signal = new cSignal(&Document(), line[at]->GetX(), line[at]->GetY());
+        signal->SetUpDn(train->GetUpDown());
+        signal->SetControlled(true);
+        return signal;
+    };
+    signalAt(6);
+    cSignal* signal = signalAt(3);
+    ASSERT_EQ(signal->SetRoute("Down", nullptr, 0), 1);
+    signal->ClearOn();
+    auto* sign = new StandInFeature("sign", 0);
+    sign->SetUpDn(train->GetUpDown());
+    line[4]->AddFeature(sign);
+    train->SetTargetPoint(line[3]->GetX(), line[3]->GetY());
+    RecordingView view;
+
+    for (int tick = 1; tick <= 3; ++tick)
+    {
+        train->TrainTick(&view, Document().GetMap(), ViewTickSeconds);
+        EXPECT_EQ(sign->lookAheads, tick);
+    }
+    view.SetFastForwarding(true);
+    train->TrainTick(&view, Document().GetMap(), 1.0f);
+    EXPECT_EQ(sign->lookAheads, 4);
+    train->TrainTick(&view, Document().GetMap(), 1.0f);
+    EXPECT_EQ(sign->lookAheads, 5);
+}
+
 // A train marked followed and the view agree at every tick on which train
 // the view follows.
 TEST_F(TrainTickTest, TheViewFollowsTheTrainMarkedFollowed)
