@@ -841,11 +841,33 @@ private:
     CTrain* FindCutVehicle(int count, bool fromRear);
     // Cuts the vehicles behind `cut` loose as a train of their own.
     CTrain* DetachAfter(CTrain* cut);
+    // What laying the consist along the path does to the vehicles behind
+    // the head and to the component vehicles: runs them on (their wheels
+    // turned over the tick, the link under each one's middle taken), sets
+    // their places (ends, bogies, centre), or both. The head is laid in
+    // whole every time.
+    enum class Laying
+    {
+        Whole,
+        RunOnly,
+        PlacesOnly,
+    };
+    void LayVehicles(LayoutView* view, float dt, bool noEnds, Laying laying);
     // Lays this vehicle with its front end `start` back along the walk.
     // `end` comes as its front end and goes as its rear end.
     // The view, when given, hears of the link the vehicle comes onto.
     void PlaceOnPath(PathWalk& walk, float start, PathPoint& end, bool noEnds, float axleSpacing,
                      LayoutView* view);
+    // Where the bogies stand along the vehicle from its front end.
+    struct BogieSpan
+    {
+        float overhang;
+        float wheelbase;
+    };
+    BogieSpan GetBogieSpan() const;
+    // A vehicle behind the head run on without being laid, its front end
+    // `start` back along the walk: it takes the link under its middle.
+    void TakeLinkOnPath(PathWalk& walk, float start, LayoutView* view);
     // The axle spacing of the bogies; a vehicle carried behind the head
     // turns its bogies even when its model gives none.
     float GetAxleSpacing(bool carried) const;
@@ -854,7 +876,7 @@ private:
     void TurnWheels(float trainSpeed, float dt);
     // Carries this vehicle's component vehicles along, at their offsets
     // from its front end `start` back along the walk.
-    void PlaceComponents(const PathWalk& walk, float start, bool noEnds, float dt);
+    void PlaceComponents(const PathWalk& walk, float start, bool noEnds, float dt, Laying laying);
     // A vehicle behind the head whose middle came onto another link.
     void EnterLink(const PathPoint& middle, LayoutView* view);
     // The stock changes at the node between the two links see the vehicle
@@ -902,6 +924,17 @@ private:
     bool IsAtWork() const;
     // One tick of `dt` seconds taken in one.
     int TickOnce(LayoutView* view, float dt);
+    // A tick longer than the view's, taken in parts.
+    int TickInParts(LayoutView* view, float dt);
+    // Whether this part of a tick taken in parts, running ahead, may leave
+    // the vehicles behind the head unlaid: nothing before the tick's end
+    // looks at their places.
+    bool MayLeaveVehiclesUnlaid(const LayoutView* view, bool scripted) const;
+    // Lays the vehicles a tick in parts left unlaid where it left the train.
+    void LayVehiclesLeftUnlaid(LayoutView* view);
+    // Every body of the consist leans for `dt` and for the time it was
+    // owed; owed while the vehicles wait to be laid.
+    void LeanBodies(float dt);
     // The time the train takes at its speed to come just past the far node
     // of its link; infinite while it stands or backs.
     float SecondsToPassNextNode() const;
@@ -1150,6 +1183,12 @@ private:
     std::uint8_t smokeFlag_ = 1;
     // The heading of the last tick, which the body lean turns from.
     double leanHeading_ = 0.0;
+    // On a head taking a tick in parts: the parts may leave the vehicles
+    // behind it unlaid, and have done; the time their bodies have not
+    // leaned for since.
+    bool tickingInParts_ = false;
+    bool vehiclesUnlaid_ = false;
+    float leanOwed_ = 0.0f;
     // On a head: the signals' sections it learned this tick, by route.
     std::vector<std::pair<const cSignal*, std::string>> sectionsLearned_;
     // The brake application sound has played since the pipe fell.
