@@ -56,7 +56,7 @@ void CTrain::PlaceComponents(const PathWalk& carrierWalk, float start, bool noEn
         if (laying != Laying::RunOnly)
         {
             PathPoint end;
-            walk.At(front, end);
+            walk.PlaceAt(front, end);
             PathWalk bodyWalk = walk;
             part.PlaceOnPath(bodyWalk, front, end, noEnds, part.GetAxleSpacing(true), nullptr);
         }

@@ -70,7 +70,7 @@ void CTrain::LayVehicles(LayoutView* view, float dt, bool noEnds, Laying laying)
     // Vehicles follow without gaps: each one's rear end is the next one's
     // front.
     PathWalk::Point end;
-    walk.At(start, end);
+    walk.PlaceAt(start, end);
     for (CTrain* vehicle = this; vehicle; vehicle = vehicle->next_)
     {
         const bool carried = vehicle != this;
@@ -121,7 +121,7 @@ void CTrain::PlaceOnPath(PathWalk& walk, float start, PathWalk::Point& end, bool
     walk.At(start + overhang, frontBogie);
     walk.LinkAt(start + overhang + wheelbase / 2.0f, middle);
     walk.At(start + overhang + wheelbase, rearBogie);
-    walk.At(start + length, end);
+    walk.PlaceAt(start + length, end);
     const PathWalk::Point& rear = end;
 
     if (!noEnds)
