@@ -110,7 +110,7 @@ RosterRow MakeRosterRow(CTrain& vehicle, bool metric)
     row.cells[RosterColumn::Location] = location;
     // Every vehicle of the followed train, not only the head that carries
     // the flag.
-    row.followed = vehicle.GetHead()->IsRunning();
+    row.followed = vehicle.GetHead()->IsFollowedByView();
 
     if (vehicle.GetStoppedCount() > RosterHeldAfter && state <= CTrain::StateWaiting)
     {
