@@ -163,10 +163,14 @@ struct Fleet
         view.SetFastForwarding(true);
         ClockStepSeconds = RunAheadStepSeconds;
         for (int step = 0; step < SecondsPerHour / RunAheadStepSeconds; ++step)
+        {
             document->AdvanceSimulation(&view, 1.0f, false);
+            // The test view's record of each repaint asked is not the
+            // program's work.
+            view.ClearRequests();
+        }
         ClockStepSeconds = 1;
         view.SetFastForwarding(false);
-        view.ClearRequests();
     }
 
     float Fastest() const
