@@ -113,6 +113,7 @@ void MapChildren::Put(std::size_t slot, std::unique_ptr<platform::Serializable> 
     const std::size_t index = IndexOf(slot);
     present_.insert(present_.begin() + static_cast<std::ptrdiff_t>(index), std::move(child));
     used_[slot / 64] |= std::uint64_t{1} << (slot % 64);
+    CountSlot(slot, 1);
 }
 
 void MapChildren::Free(std::size_t slot)
@@ -123,6 +124,7 @@ void MapChildren::Free(std::size_t slot)
     }
     const std::size_t index = IndexOf(slot);
     used_[slot / 64] &= ~(std::uint64_t{1} << (slot % 64));
+    CountSlot(slot, -1);
     // Out of the table before it is freed, so that nothing finds it while
     // it goes.
     std::unique_ptr<platform::Serializable> freed = std::move(present_[index]);
@@ -133,6 +135,7 @@ void MapChildren::Clear()
 {
     // As in Free, the children leave the table before they are freed.
     used_ = {};
+    usedBefore_ = {};
     std::vector<std::unique_ptr<platform::Serializable>> freed;
     freed.swap(present_);
     for (std::unique_ptr<platform::Serializable>& child : freed)

@@ -168,13 +168,16 @@ private:
     // How many children lie in the slots before this one.
     std::size_t IndexOf(std::size_t slot) const
     {
-        std::size_t index = 0;
-        for (std::size_t word = 0; word < slot / 64; ++word)
-        {
-            index += CountBits(used_[word]);
-        }
         const std::uint64_t below = (std::uint64_t{1} << (slot % 64)) - 1;
-        return index + CountBits(used_[slot / 64] & below);
+        return usedBefore_[slot / 64] + CountBits(used_[slot / 64] & below);
+    }
+    // A slot taken (+1) or given up (-1): the words after it count it.
+    void CountSlot(std::size_t slot, int change)
+    {
+        for (std::size_t word = slot / 64 + 1; word < usedBefore_.size(); ++word)
+        {
+            usedBefore_[word] = static_cast<std::uint8_t>(usedBefore_[word] + change);
+        }
     }
     // In plain arithmetic: the processors the program is built for need not
     // count bits in one instruction, and the library call that would stand
@@ -188,6 +191,9 @@ private:
     }
 
     std::array<std::uint64_t, SlotCount / 64> used_{};
+    // The children in the words of used_ before each one: a lookup, the
+    // commonest thing done with the map, counts the bits of one word only.
+    std::array<std::uint8_t, SlotCount / 64> usedBefore_{};
     std::vector<std::unique_ptr<platform::Serializable>> present_;
 };
 

@@ -1,5 +1,7 @@
 // Steps the dynamics of a fleet of trains: the forces and the speed of each,
-// and with the automatic driver working the controls first.
+// and with the automatic driver working the controls first; each at the
+// program's view tick of 25 ms and at a tick of 50 ms, which the valves and
+// the driver's hands take as two view ticks.
 #include "bench/InterleavedRuns.h"
 #include "bench/RateReporter.h"
 #include "trains/AutoDriver.h"
@@ -11,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace
@@ -18,7 +21,14 @@ namespace
 
 constexpr int TrainCount = 1000;
 constexpr int VehiclesPerTrain = 10;
-constexpr float TickSeconds = 0.05f;
+// The tick lengths timed, in milliseconds.
+constexpr int ViewTickMs = 25;
+constexpr int DoubleTickMs = 50;
+
+float TickSecondsOf(const benchmark::State& state)
+{
+    return static_cast<float>(state.range(0)) / 1000.0f;
+}
 
 StockDynamics ElectricLoco()
 {
@@ -137,12 +147,13 @@ void CountVehicleSteps(benchmark::State& state, const Fleet& fleet)
 
 void StepForces(benchmark::State& state)
 {
+    const float tickSeconds = TickSecondsOf(state);
     Fleet fleet;
     for (auto _ : state)
     {
         for (int t = 0; t < TrainCount; ++t)
             StepConsistDynamics(fleet.trains[static_cast<std::size_t>(t)], fleet.Consist(t),
-                                {TickSeconds, 1});
+                                {tickSeconds, 1});
         benchmark::DoNotOptimize(fleet.trains.data());
         benchmark::ClobberMemory();
     }
@@ -151,14 +162,15 @@ void StepForces(benchmark::State& state)
 
 void DriveAndStepForces(benchmark::State& state)
 {
+    const float tickSeconds = TickSecondsOf(state);
     Fleet fleet;
     for (auto _ : state)
     {
         for (int t = 0; t < TrainCount; ++t)
         {
             TrainMotion& train = fleet.trains[static_cast<std::size_t>(t)];
-            RunAutoDriver(train, fleet.Consist(t), 20.0f + static_cast<float>(t % 10), TickSeconds);
-            StepConsistDynamics(train, fleet.Consist(t), {TickSeconds, 1});
+            RunAutoDriver(train, fleet.Consist(t), 20.0f + static_cast<float>(t % 10), tickSeconds);
+            StepConsistDynamics(train, fleet.Consist(t), {tickSeconds, 1});
         }
         benchmark::DoNotOptimize(fleet.trains.data());
         benchmark::ClobberMemory();
@@ -166,8 +178,12 @@ void DriveAndStepForces(benchmark::State& state)
     CountVehicleSteps(state, fleet);
 }
 
-BENCHMARK(StepForces)->Unit(benchmark::kMicrosecond);
-BENCHMARK(DriveAndStepForces)->Unit(benchmark::kMicrosecond);
+BENCHMARK(StepForces)->ArgName("tick_ms")->Arg(ViewTickMs)->Arg(DoubleTickMs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DriveAndStepForces)
+    ->ArgName("tick_ms")
+    ->Arg(ViewTickMs)
+    ->Arg(DoubleTickMs)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
@@ -175,11 +191,15 @@ int main(int argc, char** argv)
 {
     RateReporter reporter("vehicle_steps_per_second");
     const int exitCode = RunInterleaved(argc, argv, reporter);
-    for (const char* name : {"StepForces", "DriveAndStepForces"})
+    for (const char* step : {"StepForces", "DriveAndStepForces"})
     {
-        if (const auto rate = reporter.RateOf(name))
-            std::printf("%s: %.1f ns per vehicle step [%.1f .. %.1f] (CPU)\n", name, 1e9 / rate->median,
-                        1e9 / rate->highest, 1e9 / rate->lowest);
+        for (const int tickMs : {ViewTickMs, DoubleTickMs})
+        {
+            const std::string name = std::string(step) + "/tick_ms:" + std::to_string(tickMs);
+            if (const auto rate = reporter.RateOf(name))
+                std::printf("%s: %.1f ns per vehicle step [%.1f .. %.1f] (CPU)\n", name.c_str(),
+                            1e9 / rate->median, 1e9 / rate->highest, 1e9 / rate->lowest);
+        }
     }
     return exitCode;
 }

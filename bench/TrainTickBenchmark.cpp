@@ -8,7 +8,10 @@
 // many of its trains moved and stood when it ended.
 //
 // Running ahead (Train > Fast Forward) is timed on the same fleets: an hour
-// of simulated time in the run-ahead's ten-second steps.
+// of simulated time in the run-ahead's ten-second steps. After the figures
+// a check figure for each fleet says where its trains stand, so that two
+// builds running the same benchmark (alone, through a filter) for the same
+// rounds can be told to leave them alike or not.
 //
 // Ticked back to back, the small fleet's state stays in the processor's
 // caches from one tick to the next while the large one's cannot; in the
@@ -39,6 +42,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -149,7 +153,6 @@ struct Fleet
         // What the puffs and the run-by camera do afterwards is the view's
         // work, not the trains'.
         view.GetSmokePuffList()->Clear();
-        view.ClearRunbyOffers();
         view.ClearRequests();
     }
 
@@ -160,11 +163,14 @@ struct Fleet
         view.SetFastForwarding(true);
         ClockStepSeconds = RunAheadStepSeconds;
         for (int step = 0; step < SecondsPerHour / RunAheadStepSeconds; ++step)
+        {
             document->AdvanceSimulation(&view, 1.0f, false);
+            // The test view's record of each repaint asked is not the
+            // program's work.
+            view.ClearRequests();
+        }
         ClockStepSeconds = 1;
         view.SetFastForwarding(false);
-        view.ClearRunbyOffers();
-        view.ClearRequests();
     }
 
     float Fastest() const
@@ -190,13 +196,42 @@ struct Fleet
     RecordingView view;
 };
 
-Fleet& FleetOf(int trains, bool moving)
+std::map<std::pair<int, bool>, std::unique_ptr<Fleet>>& Fleets()
 {
     static std::map<std::pair<int, bool>, std::unique_ptr<Fleet>> fleets;
-    std::unique_ptr<Fleet>& fleet = fleets[{trains, moving}];
+    return fleets;
+}
+
+Fleet& FleetOf(int trains, bool moving)
+{
+    std::unique_ptr<Fleet>& fleet = Fleets()[{trains, moving}];
     if (!fleet)
         fleet = std::make_unique<Fleet>(trains, moving);
     return *fleet;
+}
+
+// Where every train of each fleet stands, as one check figure per fleet
+// (FNV-1a of the heads' centres and speeds to nine figures, which tell
+// every float apart), so that two builds that ran the same benchmarks for
+// the same rounds can be held against each other.
+void PrintWhereTheFleetsStand()
+{
+    for (const auto& [size, fleet] : Fleets())
+    {
+        std::uint64_t check = 14695981039346656037ULL;
+        for (const auto& train : fleet->document->GetTrainList())
+        {
+            float x = 0.0f, y = 0.0f, z = 0.0f;
+            train->GetCentre(x, y, z);
+            char text[96];
+            const int count = std::snprintf(text, sizeof text, "(%.9g, %.9g) %.9g;", double(x), double(y),
+                                            double(train->GetSpeed()));
+            for (int i = 0; i < count; ++i)
+                check = (check ^ static_cast<unsigned char>(text[i])) * 1099511628211ULL;
+        }
+        std::printf("the fleet of %d %s trains stands at check %016llx\n", size.first,
+                    size.second ? "moving" : "standing", static_cast<unsigned long long>(check));
+    }
 }
 
 // How many of the fleet's trains moved and stood when the timing ended.
@@ -308,6 +343,7 @@ int main(int argc, char** argv)
             std::printf("%s: %.3f microseconds per vehicle-tick (median; wanted below 2)\n", name.c_str(),
                         1e6 / rate->median);
     }
+    PrintWhereTheFleetsStand();
     std::error_code ignored;
     std::filesystem::remove_all(ProgramFolder(), ignored);
     return exitCode;

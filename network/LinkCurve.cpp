@@ -8,6 +8,7 @@
 #include "network/PlanGeometry.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -23,21 +24,36 @@ bool OutsideEndBox(float x, float y, float x0, float y0, float x3, float y3, flo
            (y - margin > y0 && y - margin > y3) || (y + margin < y0 && y + margin < y3);
 }
 
-// The plan velocity of a cubic Bezier at t.
-void Derivative(const float* x, const float* y, double t, double& dx, double& dy)
+// The plan velocity of a cubic Bezier, from the differences of its control
+// points, taken once for the many points a walk along the curve asks for.
+class BezierVelocity
 {
-    const double u = 1.0 - t;
-    dx = 3.0 * u * u * (x[1] - x[0]) + 6.0 * u * t * (x[2] - x[1]) + 3.0 * t * t * (x[3] - x[2]);
-    dy = 3.0 * u * u * (y[1] - y[0]) + 6.0 * u * t * (y[2] - y[1]) + 3.0 * t * t * (y[3] - y[2]);
-}
+public:
+    BezierVelocity(const float* x, const float* y)
+        : x_{x[1] - x[0], x[2] - x[1], x[3] - x[2]}, y_{y[1] - y[0], y[2] - y[1], y[3] - y[2]}
+    {
+    }
 
-double Speed(const float* x, const float* y, double t)
-{
-    double dx = 0.0;
-    double dy = 0.0;
-    Derivative(x, y, t, dx, dy);
-    return std::sqrt(dx * dx + dy * dy);
-}
+    void At(double t, double& dx, double& dy) const
+    {
+        const double u = 1.0 - t;
+        dx = 3.0 * u * u * x_[0] + 6.0 * u * t * x_[1] + 3.0 * t * t * x_[2];
+        dy = 3.0 * u * u * y_[0] + 6.0 * u * t * y_[1] + 3.0 * t * t * y_[2];
+    }
+
+    double Speed(double t) const
+    {
+        double dx = 0.0;
+        double dy = 0.0;
+        At(t, dx, dy);
+        return std::sqrt(dx * dx + dy * dy);
+    }
+
+private:
+    // The differences as the curve's floats give them.
+    std::array<double, 3> x_;
+    std::array<double, 3> y_;
+};
 
 } // namespace
 
@@ -430,9 +446,10 @@ float cLink::PositionAtDistance(const cNode* fromNode, float distance, float& x,
     constexpr double CloseEnough = 0.0001;
     constexpr double ShorterStep = 0.8;
     // The speed where a step lands is the one the next step starts from.
+    const BezierVelocity velocity(curve.x, curve.y);
     double t = 0.0;
     double walked = 0.0;
-    double speed = Speed(curve.x, curve.y, t);
+    double speed = velocity.Speed(t);
     while (t <= 1.0)
     {
         const double remaining = distance - walked;
@@ -442,8 +459,8 @@ float cLink::PositionAtDistance(const cNode* fromNode, float distance, float& x,
         }
         const double step = CurveStepping::ShorterSteps ? remaining * ShorterStep : remaining;
         const double next = t + std::clamp(step, -LongestStep, LongestStep) / speed;
-        const double nextSpeed = Speed(curve.x, curve.y, next);
-        walked += (next - t) / 6.0 * (speed + 4.0 * Speed(curve.x, curve.y, (t + next) / 2.0) + nextSpeed);
+        const double nextSpeed = velocity.Speed(next);
+        walked += (next - t) / 6.0 * (speed + 4.0 * velocity.Speed((t + next) / 2.0) + nextSpeed);
         t = next;
         speed = nextSpeed;
     }
@@ -454,7 +471,7 @@ float cLink::PositionAtDistance(const cNode* fromNode, float distance, float& x,
     {
         double dx = 0.0;
         double dy = 0.0;
-        Derivative(curve.x, curve.y, t, dx, dy);
+        velocity.At(t, dx, dy);
         *outHeading = std::atan2(dx, dy);
     }
     if (outWireHeight != nullptr)

@@ -165,9 +165,10 @@ int GearForSpeed(const StockDynamics& stock, int gears, double down, double up, 
     return inBand >= 0 ? inBand : nearest >= 0 ? nearest : current;
 }
 
-// One view tick of `tickLength` seconds at the gear lever.
-void ChangeGear(const StockDynamics& stock, Controls& c, float& dwell, const AutoDriverInputs& in,
-                float tickLength)
+// One view tick of `tickLength` seconds at the gear lever. `changingTo` is
+// the gear the lever is on its way to, or NoGearChange.
+void ChangeGear(const StockDynamics& stock, Controls& c, float& dwell, int& changingTo,
+                const AutoDriverInputs& in, float tickLength)
 {
     c.gearLever = std::min(c.gearLever, 100);
     // With fewer than two gears there is nothing to change to.
@@ -188,8 +189,14 @@ void ChangeGear(const StockDynamics& stock, Controls& c, float& dwell, const Aut
     const double up = stock.changeUpRpm * toPercent;
     const double down = stock.changeDownRpm * toPercent;
 
+    // A lever on its way to a gear goes on to it: deciding again from a
+    // lever half way there, read as the nearer gear, could send it back.
     int wanted = current;
-    if (c.power == 0 && dwell <= 0.0f)
+    if (changingTo >= 0 && changingTo < gears)
+    {
+        wanted = changingTo;
+    }
+    else if (c.power == 0 && dwell <= 0.0f)
     {
         const int coastGear = TruncatedInt(stock.coastInGear);
         wanted = coastGear > 0 && in.speed > 5.0f ? coastGear : neutral;
@@ -199,14 +206,15 @@ void ChangeGear(const StockDynamics& stock, Controls& c, float& dwell, const Aut
         wanted = GearForSpeed(stock, gears, down, up, in.speed, current);
     }
 
-    // During a dwell the lever rests where it is: deciding again from a
-    // lever half way to its next gear would send it back.
+    // The lever moves a step each view tick, each step starting the dwell
+    // afresh: the change is over a dwell after the lever reaches its gear.
     const int target = wanted * 100 / (gears - 1);
-    if (c.gearLever != target && dwell <= 0.0f)
+    if (c.gearLever != target)
     {
         c.gearLever = StepTowards(c.gearLever, target, 5);
         dwell = stock.changeDwell;
     }
+    changingTo = c.gearLever != target ? wanted : NoGearChange;
     if (dwell > 0.0f)
     {
         c.power /= 2;
@@ -271,7 +279,7 @@ AutoDriverState DriveAutomatically(const StockDynamics& stock, AutoDriverState s
         else
             DriveOther(stock, c, in);
         if (geared)
-            ChangeGear(stock, c, state.gearDwell, in, tickLength);
+            ChangeGear(stock, c, state.gearDwell, state.gearChangingTo, in, tickLength);
         if (c == before && state.gearDwell == dwellBefore)
             break;
     }
@@ -306,10 +314,11 @@ void RunAutoDriver(TrainMotion& train, std::span<VehicleDynamics* const> vehicle
     const StockDynamics& stock = head.stock != nullptr ? *head.stock : noStock;
     const AutoDriverInputs in = AutoDriverInputs::For(
         train, std::span<const VehicleDynamics* const>(vehicles.data(), vehicles.size()), cap, dt);
-    const AutoDriverState state =
-        DriveAutomatically(stock, {train.controls, head.Param(VehicleParam::GearDwell)}, in);
+    const AutoDriverState state = DriveAutomatically(
+        stock, {train.controls, head.Param(VehicleParam::GearDwell), train.gearChangingTo}, in);
     train.controls = state.controls;
     head.Param(VehicleParam::GearDwell) = state.gearDwell;
+    train.gearChangingTo = state.gearChangingTo;
     if (setControls)
     {
         setControls();

@@ -38,6 +38,8 @@ struct AutoDriverState
     CabControls controls{};
     // Seconds left before a diesel-mechanical engine takes power after a gear change.
     float gearDwell = 0.0f;
+    // The gear the lever is on its way to.
+    int gearChangingTo = NoGearChange;
 };
 
 // The brake is decided afresh each tick. `stock` is the head's.

@@ -104,15 +104,17 @@ BrakeState UpdateGraduatedBrake(BrakeState brake, const BrakeValveInputs& in)
 // The valve laps as the pipe reaches the lever's level, and the reservoir
 // follows the pipe, each view tick: a longer tick taken in one step would
 // carry the pipe past the level by the rest of the tick, and hunting about
-// it, brake harder than the lever asks.
+// it, brake harder than the lever asks. A view tick that moves neither the
+// pipe nor the reservoir ends the tick: each one after would leave them
+// alike. The program's own tick, a single view tick, costs no more than that
+// one step.
 BrakeState UpdateSelfLappingBrake(BrakeState brake, const BrakeValveInputs& in)
 {
     const int target = in.awsCount >= AwsPenaltyCount ? 0 : 105 - in.lever;
     const int ticks = ViewTicksIn(in.step.dt);
-    const double k = RateScale(in) / ticks;
+    const double k = ticks == 1 ? RateScale(in) : RateScale(in) / ticks;
     const double rate = std::ceil(in.brakeFactor) * 10.0 * k;
-
-    for (int tick = 0; tick < ticks; ++tick)
+    const auto viewTick = [&]
     {
         const int held = TruncatedInt(brake.pipe);
         double pipe = brake.pipe;
@@ -122,6 +124,21 @@ BrakeState UpdateSelfLappingBrake(BrakeState brake, const BrakeValveInputs& in)
             pipe -= rate;
         brake.pipe = std::clamp(static_cast<float>(pipe), 0.0f, FullBrakePipe);
         brake.reservoir = FollowPipe(brake, in, k);
+    };
+
+    if (ticks == 1)
+    {
+        viewTick();
+    }
+    else
+    {
+        for (int tick = 0; tick < ticks; ++tick)
+        {
+            const BrakeState before = brake;
+            viewTick();
+            if (brake.pipe == before.pipe && brake.reservoir == before.reservoir)
+                break;
+        }
     }
     brake.locoBrake = std::clamp(LocoBrakeLevel(brake, in), 0.0f, 100.0f);
     return brake;

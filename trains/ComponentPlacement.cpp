@@ -38,7 +38,7 @@ void CTrain::TurnWheels(float trainSpeed, float dt)
     runningDistance_ += IsVehicleReversed() ? -turn : turn;
 }
 
-void CTrain::PlaceComponents(const PathWalk& carrierWalk, float start, bool noEnds, float dt)
+void CTrain::PlaceComponents(const PathWalk& carrierWalk, float start, bool noEnds, float dt, Laying laying)
 {
     const float length = GetVehicleLength();
     const bool reversed = IsVehicleReversed();
@@ -52,12 +52,16 @@ void CTrain::PlaceComponents(const PathWalk& carrierWalk, float start, bool noEn
         const float centre = start + (reversed ? component.offset : length - component.offset);
         const float front = centre - part.GetVehicleLength() / 2.0f;
         PathWalk walk = carrierWalk;
-        PathPoint end;
-        walk.At(front, end);
-        const PathWalk partWalk = walk;
         part.SetVehicleReversed(reversed != component.reversed);
-        part.PlaceOnPath(walk, front, end, noEnds, part.GetAxleSpacing(true), nullptr);
-        part.TurnWheels(motion_.speed, dt);
-        part.PlaceComponents(partWalk, front, noEnds, dt);
+        if (laying != Laying::RunOnly)
+        {
+            PathPoint end;
+            walk.PlaceAt(front, end);
+            PathWalk bodyWalk = walk;
+            part.PlaceOnPath(bodyWalk, front, end, noEnds, part.GetAxleSpacing(true), nullptr);
+        }
+        if (laying != Laying::PlacesOnly)
+            part.TurnWheels(motion_.speed, dt);
+        part.PlaceComponents(walk, front, noEnds, dt, laying);
     }
 }

@@ -58,6 +58,16 @@ void PathWalk::LinkAt(float distance, Point& point)
 
 bool PathWalk::At(float distance, Point& point)
 {
+    return PointAt(distance, point, true);
+}
+
+bool PathWalk::PlaceAt(float distance, Point& point)
+{
+    return PointAt(distance, point, false);
+}
+
+bool PathWalk::PointAt(float distance, Point& point, bool withHeading)
+{
     while (link_ && distance > base_ + link_->GetLength())
     {
         if (!Advance())
@@ -73,7 +83,8 @@ bool PathWalk::At(float distance, Point& point)
         return distance <= base_;
     }
     point.along = std::max(distance - base_, 0.0f);
-    link_->PositionAtDistance(node_, point.along, point.x, point.y, point.z, nullptr, &point.heading);
+    link_->PositionAtDistance(node_, point.along, point.x, point.y, point.z, nullptr,
+                              withHeading ? &point.heading : nullptr);
     point.link = link_;
     point.from = node_;
     return point.along <= link_->GetLength();

@@ -35,12 +35,15 @@ public:
     // The point `distance` back from the first node; false where the known
     // track ends first.
     bool At(float distance, Point& point);
+    // As At, the bearing of the track left out: where a vehicle's end lies.
+    bool PlaceAt(float distance, Point& point);
     // Only the link under the point, and the node the walk entered it at.
     void LinkAt(float distance, Point& point);
 
 private:
     // Onto the next link of the history; false at its end.
     bool Advance();
+    bool PointAt(float distance, Point& point, bool withHeading);
 
     cTrackDoc& document_;
     const CTrain& head_;

@@ -907,6 +907,22 @@ void CTrain::ClearTargetAt(float x, float y)
     }
 }
 
+bool CTrain::LearnsSectionThisTick(const cSignal& signal, const std::string& route)
+{
+    CTrain* head = GetHead();
+    auto& learned = head->sectionsLearned_;
+    if (head->sectionsTick_ != tickCount_)
+    {
+        learned.clear();
+        head->sectionsTick_ = tickCount_;
+    }
+    const std::pair<const cSignal*, std::string> section{&signal, route};
+    if (std::find(learned.begin(), learned.end(), section) != learned.end())
+        return false;
+    learned.push_back(section);
+    return true;
+}
+
 void CTrain::GetTargetPoint(float& x, float& y) const
 {
     x = GetHead()->targetPoint_.x;

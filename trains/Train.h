@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform
@@ -496,6 +497,10 @@ public:
     void AddTarget(float speed, float x, float y, const std::string& name);
     // Frees every target of the train within 1.0 of (x, y).
     void ClearTargetAt(float x, float y);
+    // Whether the train is to learn the targets of the signal's section for
+    // the route: once a tick. Asked again within the tick (the parts of a
+    // long tick running ahead), the section would only give what it gave.
+    bool LearnsSectionThisTick(const cSignal& signal, const std::string& route);
     const SpeedTarget& GetSpeedTarget(int slot) const { return targets_.at(slot); }
 
     void GetTargetPoint(float& x, float& y) const;
@@ -850,11 +855,33 @@ private:
     CTrain* FindCutVehicle(int count, bool fromRear);
     // Cuts the vehicles behind `cut` loose as a train of their own.
     CTrain* DetachAfter(CTrain* cut);
+    // What laying the consist along the path does to the vehicles behind
+    // the head and to the component vehicles: runs them on (their wheels
+    // turned over the tick, the link under each one's middle taken), sets
+    // their places (ends, bogies, centre), or both. The head is laid in
+    // whole every time.
+    enum class Laying
+    {
+        Whole,
+        RunOnly,
+        PlacesOnly,
+    };
+    void LayVehicles(LayoutView* view, float dt, bool noEnds, Laying laying);
     // Lays this vehicle with its front end `start` back along the walk.
     // `end` comes as its front end and goes as its rear end.
     // The view, when given, hears of the link the vehicle comes onto.
     void PlaceOnPath(PathWalk& walk, float start, PathPoint& end, bool noEnds, float axleSpacing,
                      LayoutView* view);
+    // Where the bogies stand along the vehicle from its front end.
+    struct BogieSpan
+    {
+        float overhang;
+        float wheelbase;
+    };
+    BogieSpan GetBogieSpan() const;
+    // A vehicle behind the head run on without being laid, its front end
+    // `start` back along the walk: it takes the link under its middle.
+    void TakeLinkOnPath(PathWalk& walk, float start, LayoutView* view);
     // The axle spacing of the bogies; a vehicle carried behind the head
     // turns its bogies even when its model gives none.
     float GetAxleSpacing(bool carried) const;
@@ -863,7 +890,7 @@ private:
     void TurnWheels(float trainSpeed, float dt);
     // Carries this vehicle's component vehicles along, at their offsets
     // from its front end `start` back along the walk.
-    void PlaceComponents(const PathWalk& walk, float start, bool noEnds, float dt);
+    void PlaceComponents(const PathWalk& walk, float start, bool noEnds, float dt, Laying laying);
     // A vehicle behind the head whose middle came onto another link.
     void EnterLink(const PathPoint& middle, LayoutView* view);
     // The stock changes at the node between the two links see the vehicle
@@ -911,6 +938,18 @@ private:
     bool IsAtWork() const;
     // One tick of `dt` seconds taken in one.
     int TickOnce(LayoutView* view, float dt);
+    // A tick longer than the view's, taken in parts.
+    int TickInParts(LayoutView* view, float dt);
+    // Whether this stretch of a tick taken in parts, running ahead, may
+    // leave the vehicles behind the head unlaid: more of the tick is to
+    // come, and nothing before its end looks at their places.
+    bool MayLeaveVehiclesUnlaid(const LayoutView* view, bool scripted) const;
+    // Lays the vehicles that a tick in parts ended before its last part
+    // (the train list changed on the way) left unlaid, where it left them.
+    void LayVehiclesLeftUnlaid(LayoutView* view);
+    // Every body of the consist leans for `dt` and for the time it was
+    // owed; owed while the vehicles wait to be laid.
+    void LeanBodies(float dt);
     // A stretch of `part` seconds of a tick, run by the train's head, with
     // `leftAfter` seconds of the tick to come.
     int RunStretch(LayoutView* view, float part, float leftAfter);
@@ -1167,6 +1206,18 @@ private:
     std::uint8_t smokeFlag_ = 1;
     // The heading of the last tick, which the body lean turns from.
     double leanHeading_ = 0.0;
+    // On a head taking a tick in parts: the parts have left the vehicles
+    // behind it unlaid; the time their bodies have not leaned for since.
+    bool vehiclesUnlaid_ = false;
+    float leanOwed_ = 0.0f;
+    // Counts the trains' ticks, so that what a head learned in one tick is
+    // told from what it learned in an earlier one, whichever vehicle led
+    // then.
+    static inline std::uint64_t tickCount_ = 0;
+    // On a head: the signals' sections it learned in the tick counted
+    // sectionsTick_, by route.
+    std::uint64_t sectionsTick_ = 0;
+    std::vector<std::pair<const cSignal*, std::string>> sectionsLearned_;
     // The brake application sound has played since the pipe fell.
     bool brakeApplySounded_ = false;
 

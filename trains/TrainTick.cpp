@@ -124,8 +124,16 @@ bool CTrain::IsAtWork() const
 // reverses goes on with its new head.
 int CTrain::TrainTick(LayoutView* view, CVRNMap&, float dt)
 {
+    ++tickCount_;
     if (!(dt > LongestWorkingTick && IsAtWork()))
         return RunStretch(view, dt, 0.0f);
+    const int result = TickInParts(view, dt);
+    LayVehiclesLeftUnlaid(view);
+    return result;
+}
+
+int CTrain::TickInParts(LayoutView* view, float dt)
+{
     int result = 0;
     float left = dt;
     while (left > 0.0f && GetHead()->IsCruising())
@@ -199,8 +207,7 @@ int CTrain::TickOnce(LayoutView* view, float dt)
         motion_.speed = 0.0f;
         dynamics_.parameters[VehicleParam::Ammeter] = 0.0f;
         dynamics_.parameters[VehicleParam::SpeedCopy] = 0.0f;
-        for (CTrain* vehicle = this; vehicle; vehicle = vehicle->next_)
-            vehicle->UpdateBodyLean(dt);
+        LeanBodies(dt);
         return 0;
     }
     if (DriverStep(view, dt) == TrainListChanged)
@@ -243,9 +250,9 @@ int CTrain::TickOnce(LayoutView* view, float dt)
         UpdateCabDialog();
     if (stateCode_ != StateStabled)
     {
-        PlaceVehicles(view, dt, false);
-        for (CTrain* vehicle = this; vehicle; vehicle = vehicle->next_)
-            vehicle->UpdateBodyLean(dt);
+        LayVehicles(view, dt, false,
+                    MayLeaveVehiclesUnlaid(view, scripted) ? Laying::RunOnly : Laying::Whole);
+        LeanBodies(dt);
     }
 
     if (flags_ & ReverseRequested)
@@ -257,6 +264,55 @@ int CTrain::TickOnce(LayoutView* view, float dt)
     }
     GetHead()->CheckAwsMagnet(view);
     return result;
+}
+
+// Running ahead, the parts of a long tick but its last need not lay the
+// vehicles behind the head: only the head's place is looked at from one part
+// to the next, by its driver looking ahead. Laying each vehicle along the
+// curves of the track is most of a moving train's part; the vehicles still
+// run on in each part, turning their wheels and taking the links they come
+// onto, and are laid where the tick leaves them once it is over. They are
+// laid in each part that the next part may look at them from: one whose
+// train may meet a feature at the node it stands at or comes to (a feature
+// may divide the train or take it onto a turntable), a part before the train
+// turns round, and a train driven by scripts, on a shunt move that may
+// couple, on sight (it may take over from the train it queues behind), with
+// a feature waiting for it or running on a road.
+bool CTrain::MayLeaveVehiclesUnlaid(const LayoutView* view, bool scripted) const
+{
+    if (!(tickLeft_ > 0.0f) || !IsRunningAhead(view) || scripted || prev_ != nullptr || IsShunting() ||
+        (driveOnSight_ & 1) != 0 || IsRoadVehicle() || pendingFeature_ != nullptr ||
+        (flags_ & ReverseRequested) != 0 || motion_.speed < 0.0f)
+        return false;
+    const cNode* node = FindNodeNear(nodeX_, nodeY_);
+    PlanPoint far;
+    if (node == nullptr || node->GetFirstFeature() != nullptr ||
+        !node->GetFarNodePosition(far.x, far.y, static_cast<std::uint8_t>(side_), slot_))
+        return false;
+    const cNode* next = FindNodeNear(far.x, far.y);
+    return next != nullptr && next->GetFirstFeature() == nullptr;
+}
+
+void CTrain::LayVehiclesLeftUnlaid(LayoutView* view)
+{
+    CTrain* head = GetHead();
+    if (!head->vehiclesUnlaid_ || head->IsTakenOff())
+        return;
+    head->LayVehicles(view, 0.0f, false, Laying::PlacesOnly);
+    head->LeanBodies(0.0f);
+}
+
+void CTrain::LeanBodies(float dt)
+{
+    if (vehiclesUnlaid_)
+    {
+        leanOwed_ += dt;
+        return;
+    }
+    const float seconds = leanOwed_ + dt;
+    leanOwed_ = 0.0f;
+    for (CTrain* vehicle = this; vehicle; vehicle = vehicle->next_)
+        vehicle->UpdateBodyLean(seconds);
 }
 
 void CTrain::ShowSpeedReadout() const

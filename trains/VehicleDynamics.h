@@ -74,6 +74,9 @@ struct VehicleDynamics
     float& Param(int n) { return parameters[static_cast<std::size_t>(n)]; }
 };
 
+// A diesel-mechanical gear lever resting on its gear.
+constexpr int NoGearChange = -1;
+
 // What the head keeps for the whole train.
 struct TrainMotion
 {
@@ -84,6 +87,8 @@ struct TrainMotion
     // Kilograms.
     std::uint32_t totalMass = 0;
     CabControls controls = InitialControls();
+    // The gear a diesel-mechanical gear lever is on its way to.
+    int gearChangingTo = NoGearChange;
 
     static constexpr CabControls InitialControls()
     {

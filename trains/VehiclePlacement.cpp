@@ -28,14 +28,20 @@ bool CTrain::PutOnTrack(float towardX, float towardY, float distance)
 
 void CTrain::PlaceVehicles(LayoutView* view, float dt, bool noEnds)
 {
+    LayVehicles(view, dt, noEnds, Laying::Whole);
+}
+
+void CTrain::LayVehicles(LayoutView* view, float dt, bool noEnds, Laying laying)
+{
     CTrain* head = GetHead();
     if (head != this)
     {
-        head->PlaceVehicles(view, dt, noEnds);
+        head->LayVehicles(view, dt, noEnds, laying);
         return;
     }
     if (!document_)
         return;
+    vehiclesUnlaid_ = laying == Laying::RunOnly;
 
     // The front end lies half a length ahead of the centre; find the node
     // of the history just ahead of it and the way back from there. A front
@@ -64,34 +70,49 @@ void CTrain::PlaceVehicles(LayoutView* view, float dt, bool noEnds)
     // Vehicles follow without gaps: each one's rear end is the next one's
     // front.
     PathWalk::Point end;
-    walk.At(start, end);
+    walk.PlaceAt(start, end);
     for (CTrain* vehicle = this; vehicle; vehicle = vehicle->next_)
     {
         const bool carried = vehicle != this;
-        if (carried)
+        if (carried && laying != Laying::PlacesOnly)
             vehicle->TurnWheels(motion_.speed, dt);
-        if (vehicle->components_.empty())
-        {
-            vehicle->PlaceOnPath(walk, start, end, noEnds, vehicle->GetAxleSpacing(carried), view);
-        }
+        const bool withComponents = !vehicle->components_.empty();
+        const PathWalk fromFront = walk;
+        // The head is laid whatever the laying: its driver looks ahead from
+        // its place.
+        if (carried && laying == Laying::RunOnly)
+            vehicle->TakeLinkOnPath(walk, start, view);
         else
-        {
-            const PathWalk fromFront = walk;
             vehicle->PlaceOnPath(walk, start, end, noEnds, vehicle->GetAxleSpacing(carried), view);
-            vehicle->PlaceComponents(fromFront, start, noEnds, dt);
-        }
+        if (withComponents)
+            vehicle->PlaceComponents(fromFront, start, noEnds, dt, laying);
         start += vehicle->GetVehicleLength();
     }
-    if (view)
+    if (view && laying != Laying::RunOnly)
         ShowPlacement(*view);
+}
+
+CTrain::BogieSpan CTrain::GetBogieSpan() const
+{
+    const float length = GetVehicleLength();
+    const float wheelbase = std::min(GetWheelbase(), length);
+    return {(length - wheelbase) / 2.0f, wheelbase};
+}
+
+void CTrain::TakeLinkOnPath(PathWalk& walk, float start, LayoutView* view)
+{
+    const BogieSpan span = GetBogieSpan();
+    PathWalk::Point middle;
+    walk.LinkAt(start + span.overhang + span.wheelbase / 2.0f, middle);
+    if (prev_ && middle.link && middle.link != occupiedLink_)
+        EnterLink(middle, view);
 }
 
 void CTrain::PlaceOnPath(PathWalk& walk, float start, PathWalk::Point& end, bool noEnds, float axleSpacing,
                          LayoutView* view)
 {
     const float length = GetVehicleLength();
-    const float wheelbase = std::min(GetWheelbase(), length);
-    const float overhang = (length - wheelbase) / 2.0f;
+    const auto [overhang, wheelbase] = GetBogieSpan();
 
     const PathWalk::Point front = end;
     PathWalk::Point frontBogie;
@@ -100,7 +121,7 @@ void CTrain::PlaceOnPath(PathWalk& walk, float start, PathWalk::Point& end, bool
     walk.At(start + overhang, frontBogie);
     walk.LinkAt(start + overhang + wheelbase / 2.0f, middle);
     walk.At(start + overhang + wheelbase, rearBogie);
-    walk.At(start + length, end);
+    walk.PlaceAt(start + length, end);
     const PathWalk::Point& rear = end;
 
     if (!noEnds)

@@ -443,6 +443,50 @@ TEST_F(CellMapTest, TrianglesGoToTheHeadOfTheirAreasListOnce)
     EXPECT_EQ(*map_.GetTerrainTriangleList(256, 0), (CVRNMap::TriangleList{1}));
 }
 
+// A map node finds each child by counting the children in the slots before
+// it: every cell is found as itself however the slots around it were filled
+// and emptied.
+TEST_F(CellMapTest, EveryCellIsFoundWhateverOrderTheSlotsAroundItWereFilledAndEmptiedIn)
+{
+    // Every cell of one block of 16 x 16, made in a shuffled order.
+    std::vector<CellIndex> block;
+    for (std::uint16_t x = 32; x < 48; ++x)
+    {
+        for (std::uint16_t y = 16; y < 32; ++y)
+            block.emplace_back(x, y);
+    }
+    std::shuffle(block.begin(), block.end(), std::mt19937(5));
+    std::vector<cCell*> made;
+    for (const auto& [x, y] : block)
+    {
+        made.push_back(&Cell(x, y));
+        made.back()->SetLabel("kept");
+    }
+    // One cell in each block of the next level up, every third labelled;
+    // the others hold nothing, and working out the extent frees their
+    // blocks from among the kept ones.
+    std::vector<std::pair<CellIndex, cCell*>> spread;
+    for (std::uint16_t i = 0; i < 256; ++i)
+    {
+        const CellIndex index{static_cast<std::uint16_t>(4096 + i / 16 * 16),
+                              static_cast<std::uint16_t>(i % 16 * 16)};
+        cCell& cell = Cell(index.first, index.second);
+        if (i % 3 == 0)
+            cell.SetLabel("kept");
+        spread.emplace_back(index, &cell);
+    }
+    std::uint16_t minX = 0, maxX = 0, minY = 0, maxY = 0;
+    ASSERT_TRUE(map_.GetCellExtent(minX, maxX, minY, maxY));
+
+    for (std::size_t i = 0; i < block.size(); ++i)
+        EXPECT_EQ(map_.GetCell(block[i].first, block[i].second, false), made[i]);
+    for (std::size_t i = 0; i < spread.size(); ++i)
+    {
+        const auto& [index, cell] = spread[i];
+        EXPECT_EQ(map_.GetCell(index.first, index.second, false), i % 3 == 0 ? cell : nullptr) << i;
+    }
+}
+
 TEST_F(CellMapTest, CellExtentWidensByStoredCellsAndFreesMapNodesHoldingNothing)
 {
     AddNode(105.0f, 205.0f); // cell (10, 20)

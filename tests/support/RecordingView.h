@@ -105,15 +105,16 @@ public:
     void SetFrameSounds(platform::sound::SoundSlots* sounds) { frameSounds_ = sounds; }
     bool IsLeverFrameCamera() const override { return leverFrameCamera_; }
     void SetLeverFrameCamera(bool on) { leverFrameCamera_ = on; }
-    // The places of the vehicles offered to the run-by camera, oldest first.
+    // The places of the vehicles offered to the run-by camera, oldest first,
+    // kept from the time a test asks for them: a view that kept every
+    // vehicle of every tick would grow without end as trains run.
+    void RecordRunbyOffers() { recordingRunbyOffers_ = true; }
     void UpdateRunbyCamera(float x, float height, float y, const void*) override
     {
-        runbyOffers_.push_back({x, height, y});
+        if (recordingRunbyOffers_)
+            runbyOffers_.push_back({x, height, y});
     }
     std::vector<std::array<float, 3>> TakeRunbyOffers() { return std::exchange(runbyOffers_, {}); }
-    // Forgets the offers and keeps their room, so that a view offered every
-    // vehicle of every tick allocates nothing, as the real one does.
-    void ClearRunbyOffers() { runbyOffers_.clear(); }
     void OnTrainReversed(CTrain* train) override { reversedTrains_.push_back(train); }
     const std::vector<CTrain*>& GetReversedTrains() const { return reversedTrains_; }
     void OnTrainChanged(CTrain* train) override { changedTrains_.push_back(train); }
@@ -154,6 +155,7 @@ private:
     platform::sound::SoundSlots* soundSlots_ = nullptr;
     std::array<float, 3> cameraEye_{};
     bool leverFrameCamera_ = false;
+    bool recordingRunbyOffers_ = false;
     std::vector<std::array<float, 3>> runbyOffers_;
     std::vector<CTrain*> reversedTrains_;
     std::vector<CTrain*> changedTrains_;

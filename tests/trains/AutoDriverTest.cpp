@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -240,6 +241,51 @@ TEST(AutoDriverTest, DieselMechanicalChangesGearForTheEngineSpeed)
     EXPECT_EQ(DriveAutomatically(stock, state, in).controls[CabControl::GearLever], 66);
 }
 
+// A change of gear walks the lever a step each view tick to the gear it set
+// out for, each step starting the dwell afresh, and is over a dwell after the
+// lever reaches its gear: a change of one gear of four, at a dwell of 0.5 s,
+// takes 7 steps and the dwell, under 0.7 s. Half way the lever goes on,
+// where deciding again from the nearer gear would send it back.
+TEST(AutoDriverTest, AGearChangeWalksTheLeverOnToItsGearAndIsOverADwellLater)
+{
+    const StockDynamics stock = DieselMechanicalStock();
+    struct Case
+    {
+        const char* what;
+        AutoDriverInputs in;
+        int power;
+        int from;
+        int to;
+    };
+    // At 12 m/s gear 1 turns 2160 rpm (108 %), above the band; gear 2 1440
+    // rpm (72 %), within it.
+    AutoDriverInputs fast = Running(12.0f, 20.0f);
+    fast.revolutions = 108.0f;
+    // Over the cap the power is off, and the lever goes to neutral.
+    const Case cases[] = {
+        {"changing up", fast, 60, 33, 66},
+        {"coasting into neutral", Running(4.0f, 3.0f), 0, 33, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        AutoDriverState state = WithPower(c.power);
+        state.controls[CabControl::GearLever] = static_cast<std::uint8_t>(c.from);
+        int lever = c.from;
+        int ticks = 0;
+        while ((lever != c.to || state.gearDwell > 0.0f) && ticks < 1000)
+        {
+            state = DriveAutomatically(stock, state, c.in);
+            ++ticks;
+            const int expected = c.to > c.from ? std::min(lever + 5, c.to) : std::max(lever - 5, c.to);
+            lever = state.controls[CabControl::GearLever];
+            ASSERT_EQ(lever, expected) << "tick " << ticks;
+        }
+        EXPECT_NEAR(static_cast<float>(ticks) * ViewTickSeconds, 7 * ViewTickSeconds + stock.changeDwell,
+                    ViewTickSeconds);
+    }
+}
+
 // The driver's hand moves a step each view tick: a tick of a second (running
 // ahead) moves the controls as far as the forty view ticks in it would,
 // and no further than they would.
@@ -267,7 +313,8 @@ TEST(AutoDriverTest, ALongTickMovesTheControlsAsItsViewTicksWould)
         {"steam regulator shuts over the cap", SteamStock(), Running(20.5f, 20.0f), 90},
         {"steam regulator eases below the cap", SteamStock(), Running(19.9f, 20.0f), 60},
         {"gear lever walks to its gear", quickChange, lowRevolutions, 60},
-        {"gear lever rests out each change's dwell", DieselMechanicalStock(), lowRevolutions, 60},
+        {"gear lever walks to its gear through the change's dwell", DieselMechanicalStock(), lowRevolutions,
+         60},
     };
     for (const Case& c : cases)
     {

@@ -209,6 +209,7 @@ TEST_F(CarriedVehiclesTest, ThePlacedTrainFeedsTheRunbyCameraOrShowsWhereTheFoll
         CTrain* train = Train({c.stock, c.stock}, line[1], line[2], 30.0f);
         train->MarkFollowedFlag(c.followed);
         view_.TakeRunbyOffers();
+        view_.RecordRunbyOffers();
         train->PlaceVehicles(&view_, 0.1f, false);
 
         const auto offers = view_.TakeRunbyOffers();

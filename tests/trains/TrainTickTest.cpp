@@ -7,6 +7,7 @@
 #include "app/ProgramSettings.h"
 #include "app/StatusPanes.h"
 #include "app/VRNMap.h"
+#include "features/StockChange.h"
 #include "network/Link.h"
 #include "network/Node.h"
 #include "network/NodeConnection.h"
@@ -15,8 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -57,6 +60,60 @@ TEST_F(TrainTickTest, RunningTrainDrivesItselfAlongTheTrack)
     const CTrain* wagon = train->GetNextVehicle();
     EXPECT_NEAR(CentreY(train) - CentreY(wagon), VehicleLength, 0.05f);
     EXPECT_NEAR(CentreY(wagon) - CentreY(wagon->GetNextVehicle()), VehicleLength, 0.05f);
+}
+
+// Running ahead, a long tick is taken in parts and the vehicles behind the
+// head are laid once it is over: in each part they still pass every node
+// they come to, a stock change on the way changing each one as it passes,
+// and as the tick ends each stands where laying the train puts it.
+TEST_F(TrainTickTest, RunningAheadTheVehiclesBehindTheHeadPassEveryNodeAndEndEachTickLaid)
+{
+    folder_.Write("Stock/van.stk",
+                  "name Van\nmetric\nlength 2000\nwheelbase 1400\nweight 30 tonnes\nbrakerate 2\n");
+    StockIndex.Rebuild();
+    // Links of 10 m: at 15 m/s a vehicle passes one or two nodes a second.
+    const auto line = StraightLine(60, 10.0f);
+    CTrain* train = Train({"Loco", "Wagon", "Wagon", "Wagon"}, line[6], line[7], 5.0f);
+    train->SetMaxSpeed(15.0f);
+    train->SetRunning();
+    train->SetSpeed(15.0f);
+    for (CTrain* vehicle = train; vehicle; vehicle = vehicle->GetNextVehicle())
+    {
+        vehicle->SetParam(VehicleParam::BrakePipe, 105.0f);
+        vehicle->SetParam(VehicleParam::Reservoir, 100.0f);
+    }
+    auto* change = new cStockChange(&Document());
+    change->SetChanges("Wagon>Van");
+    change->SetUpDn(train->GetUpDown());
+    line[20]->AddFeature(change);
+    RecordingView view;
+    view.SetFastForwarding(true);
+
+    // Where each vehicle stands: its centre and the middle of its ends.
+    const auto places = [train]
+    {
+        std::vector<std::array<float, 4>> stands;
+        for (const CTrain* vehicle = train; vehicle; vehicle = vehicle->GetNextVehicle())
+        {
+            std::array<float, 4> at{};
+            float z = 0.0f;
+            vehicle->GetCentre(at[0], at[1], z);
+            vehicle->GetMidPoint(at[2], at[3]);
+            stands.push_back(at);
+        }
+        return stands;
+    };
+    for (int second = 0; second < 16; ++second)
+    {
+        SCOPED_TRACE(second);
+        train->TrainTick(&view, Document().GetMap(), 1.0f);
+        const auto ticked = places();
+        train->PlaceVehicles(nullptr, 0.0f, false);
+        EXPECT_EQ(ticked, places());
+    }
+    EXPECT_GT(CentreY(train->GetNextVehicle()->GetNextVehicle()->GetNextVehicle()), line[20]->GetY());
+    for (const CTrain* wagon = train->GetNextVehicle(); wagon; wagon = wagon->GetNextVehicle())
+        EXPECT_EQ(wagon->GetType(), "Van");
 }
 
 // A loco changed to other stock (a Stock Change feature, a script's SetType)
@@ -344,6 +401,45 @@ TEST_F(TrainTickTest, ATrainOnItsWayAsksTheSignalItIsToStopAtForARoute)
     EXPECT_EQ(y, 0.0f);
     EXPECT_EQ(train->GetSpeedTarget(0).speed, -1.0f);
     EXPECT_EQ(host_.Beeps(), 1);
+}
+
+// The train learns what lies in the section of the signal it is on its way
+// to as it asks for the route, once a tick: running ahead, the parts of a
+// long tick that ask again walk the section no more.
+TEST_F(TrainTickTest, ATrainOnItsWayLearnsTheSignalsSectionOnceATick)
+{
+    const auto line = StraightLine(8, 100.0f);
+    CTrain* train = Train({"Loco"}, line[0], line[1], 40.0f);
+    train->SetRunning();
+    train->SetRoute("Down");
+    train->SetSpeed(5.0f);
+    const auto signalAt = [&](int at)
+    {
+        auto* signal = new cSignal(&Document(), line[at]->GetX(), line[at]->GetY());
+        signal->SetUpDn(train->GetUpDown());
+        signal->SetControlled(true);
+        return signal;
+    };
+    signalAt(6);
+    cSignal* signal = signalAt(3);
+    ASSERT_EQ(signal->SetRoute("Down", nullptr, 0), 1);
+    signal->ClearOn();
+    auto* sign = new StandInFeature("sign", 0);
+    sign->SetUpDn(train->GetUpDown());
+    line[4]->AddFeature(sign);
+    train->SetTargetPoint(line[3]->GetX(), line[3]->GetY());
+    RecordingView view;
+
+    for (int tick = 1; tick <= 3; ++tick)
+    {
+        train->TrainTick(&view, Document().GetMap(), ViewTickSeconds);
+        EXPECT_EQ(sign->lookAheads, tick);
+    }
+    view.SetFastForwarding(true);
+    train->TrainTick(&view, Document().GetMap(), 1.0f);
+    EXPECT_EQ(sign->lookAheads, 4);
+    train->TrainTick(&view, Document().GetMap(), 1.0f);
+    EXPECT_EQ(sign->lookAheads, 5);
 }
 
 // Two trains on their way to the same signal, under routes that part at the
