@@ -180,7 +180,7 @@ void dTrainRoster::Refresh(cTrackDoc& document)
             auto found = std::find_if(rows_.begin(), rows_.end(), [vehicle](const Row& row) { return row.vehicle == vehicle; });
             // A standing train keeps its texts until it moves or combines; its
             // rows still show at once whether the view follows it.
-            if (found != rows_.end() && vehicle->IsStationary() && !vehicle->IsCombining())
+            if (found != rows_.end() && vehicle->IsStationary() && !vehicle->GetHead()->IsCombining())
             {
                 const bool followed = vehicle->GetHead()->IsRunning();
                 if (found->written && found->shown.followed != followed)
