@@ -33,7 +33,7 @@ class FloatingBarFrame final : public wxAuiFloatingFrame
 {
 public:
     FloatingBarFrame(wxWindow* frame, BarDockingManager* manager, const wxAuiPaneInfo& pane)
-        : wxAuiFloatingFrame(frame, manager, pane), bar_(pane.window)
+        : wxAuiFloatingFrame(frame, manager, pane), bar_(pane.window), lastRect_(GetRect())
     {
         Bind(wxEVT_MOVE, &FloatingBarFrame::OnMoved, this);
         dropWatch_.Bind(wxEVT_TIMER, &FloatingBarFrame::OnDropWatch, this);
@@ -49,6 +49,13 @@ public:
     }
 
 protected:
+    void DoSetSize(int x, int y, int width, int height, int sizeFlags) override
+    {
+        const bool placing = std::exchange(placing_, true);
+        wxAuiFloatingFrame::DoSetSize(x, y, width, height, sizeFlags);
+        placing_ = placing;
+    }
+
     void OnMoveFinished() override
     {
         // Docked while it moved, the bar has left this window.
@@ -82,9 +89,16 @@ private:
         const wxRect before = std::exchange(lastRect_, now);
         if (IsOwnPane())
             GetOwnerManager()->GetPane(bar_).floating_pos = now.GetPosition();
-        // A window whose size changed with its place was sized by a border.
-        if (!wxGetMouseState().LeftIsDown() || before.IsEmpty() || before.GetSize() != now.GetSize() ||
-            !IsOwnPane())
+        // A window whose size changed with its place was sized by a border;
+        // the program's own moves are no drag.
+        if (before.IsEmpty() || before.GetSize() != now.GetSize() || placing_ || !IsOwnPane())
+            return;
+        // Busy while the bar was dragged, the program hears of the moves
+        // only once the button is up: the last of them is the drop, which
+        // leaves the pointer on the title bar. The window manager places
+        // the window too.
+        const bool held = wxGetMouseState().LeftIsDown();
+        if (!held && !dropWatch_.IsRunning() && !PointerOnTitleBar())
             return;
         if (!dropWatch_.IsRunning())
         {
@@ -95,6 +109,8 @@ private:
         const wxDirection towards = std::abs(step.x) >= std::abs(step.y) ? (step.x < 0 ? wxWEST : wxEAST)
                                                                          : (step.y < 0 ? wxNORTH : wxSOUTH);
         OnMoving(now, towards);
+        if (!held)
+            Drop();
     }
 
     // The window manager moves the window while it holds the pointer: no
@@ -103,10 +119,24 @@ private:
     // at until it is.
     void OnDropWatch(wxTimerEvent&)
     {
-        if (wxGetMouseState().LeftIsDown())
-            return;
+        if (!wxGetMouseState().LeftIsDown())
+            Drop();
+    }
+
+    void Drop()
+    {
         dropWatch_.Stop();
         OnMoveFinished();
+    }
+
+    // Asked of the window's client area where it is now: the toolkit
+    // hears of its window's place only as it handles its events.
+    bool PointerOnTitleBar() const
+    {
+        const wxRect client(ClientToScreen(wxPoint()), GetClientSize());
+        const wxSize frame = GetSize() - client.GetSize();
+        const wxRect titleBar(client.x - frame.x / 2, client.y - frame.y, client.width + frame.x, frame.y);
+        return titleBar.Contains(wxGetMousePosition());
     }
 
     static constexpr int DropWatchMs = 30;
@@ -114,6 +144,8 @@ private:
     wxWindow* bar_;
     wxTimer dropWatch_;
     wxRect lastRect_;
+    // Moving or sizing the window itself.
+    bool placing_ = false;
 };
 
 bool AlongWidth(int edge)
