@@ -187,6 +187,8 @@ private:
     // kept beyond the document either: the type lists' defaults and the
     // display ranges go back to a new layout's.
     void StartOverAfterRefusal();
+    // Hides the progress window Begin showed; an autosave shows none.
+    void HideProgress();
 
     void StoreProperties();
     void LoadProperties(int version);
@@ -217,6 +219,7 @@ private:
     platform::Archive& archive_;
     platform::Host& host_;
     std::string path_;
+    bool progressShown_ = false;
 };
 
 bool LayoutFileSections::Run(bool autosave)
@@ -268,6 +271,7 @@ void LayoutFileSections::Begin()
     if (path_.find(".auto") == std::string::npos)
     {
         host_.ShowProgress("Load layout: " + platform::FileNameInText(path_));
+        progressShown_ = true;
     }
     host_.AddProgressLine("Loading:\r\n  " + platform::FileNameInText(path_));
     // The worker reads the network the file is made from or read into.
@@ -316,6 +320,7 @@ void LayoutFileSections::StartOverAfterRefusal()
     TrackTypeList.ForgetLayoutTable();
     OhleTypeList.ForgetLayoutTable();
     ResetDisplayRanges();
+    doc_.ShowClock();
 }
 
 void LayoutFileSections::Abandon()
@@ -323,7 +328,16 @@ void LayoutFileSections::Abandon()
     doc_.suspended_ = 0;
     MissingStockReported.clear();
     SignalTypeNameTable().clear();
-    host_.HideProgress();
+    HideProgress();
+}
+
+void LayoutFileSections::HideProgress()
+{
+    if (progressShown_)
+    {
+        host_.HideProgress();
+        progressShown_ = false;
+    }
 }
 
 void LayoutFileSections::Store()
@@ -1069,7 +1083,7 @@ void LayoutFileSections::End(bool autosave)
     {
         for (const std::unique_ptr<CTrain>& train : doc_.trains_)
         {
-            if (train->IsRunning())
+            if (train->IsFollowedByView())
             {
                 view->SetFollowedTrain(train.get());
             }
@@ -1123,7 +1137,13 @@ void LayoutFileSections::End(bool autosave)
             view->ApplyTrackLayingDefaults(doc_.trackLayingDefaults_);
         }
     }
-    host_.HideProgress();
+    // The pane would show the time of the layout open before until the
+    // clock next ticks, and never while the layout is paused.
+    if (loading)
+    {
+        doc_.ShowClock();
+    }
+    HideProgress();
     if (!loading && !autosave && !doc_.IsTemporary())
     {
         DeleteSupersededAutosave();

@@ -228,3 +228,10 @@ public:
     // before the device is made.
     virtual platform::sound::SoundSlots* GetSoundSlots() const { return nullptr; }
 };
+
+// Whether the simulation runs ahead in `view`; without a view it runs at the
+// pace it is given.
+inline bool IsRunningAhead(const LayoutView* view)
+{
+    return view != nullptr && view->IsFastForwarding();
+}

@@ -376,7 +376,7 @@ void PositionFileBody::Finish(bool loaded)
     {
         for (const std::unique_ptr<CTrain>& train : doc_.trains_)
         {
-            if (train->IsRunning())
+            if (train->IsFollowedByView())
             {
                 view->SetFollowedTrain(train.get());
             }

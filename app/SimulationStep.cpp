@@ -23,11 +23,6 @@ SimulationStepTimings LastSimulationStepTimings;
 namespace
 {
 
-bool IsRunningAhead(const LayoutView* view)
-{
-    return view && view->IsFastForwarding();
-}
-
 // Whether `vehicle` runs in the train led by `head`.
 bool RunsIn(const CTrain* head, const CTrain* vehicle)
 {
@@ -94,7 +89,7 @@ void cTrackDoc::RunSimulationTick(LayoutView* view, float dt, bool followedOnly)
         for (std::size_t index = 0; index < trains_.size(); ++index)
         {
             CTrain& train = *trains_[index];
-            if (!followedOnly || train.IsRunning())
+            if (!followedOnly || train.IsFollowedByView())
                 train.SecondTick(IsRunningAhead(view));
         }
         for (cPanel* panel = firstPanel_.get(); panel && !IsRunningAhead(view); panel = panel->GetNext())
@@ -110,9 +105,11 @@ void cTrackDoc::RunSimulationTick(LayoutView* view, float dt, bool followedOnly)
     const std::int64_t movementStart = clock.HighResolutionCounter();
     // Each train moves once a tick, in list order, also when a train taken
     // off or coupled on the way closes up the list under the walk: the walk
-    // then looks again from the start for the trains still to move. At the
-    // view's tick a changed list ends the walk, and the trains after move on
-    // at the next one; running ahead that would cost them a whole second.
+    // then looks again from the start for the trains still to move. A train
+    // divided off on the way joins the end of the list and runs, when the
+    // walk comes to it, what its train had left of the tick. At the view's
+    // tick a changed list ends the walk, and the trains after move on at the
+    // next one; running ahead that would cost them a whole second.
     const bool runningAhead = IsRunningAhead(view);
     std::vector<const CTrain*> moved;
     bool closedUp = false;
@@ -123,9 +120,11 @@ void cTrackDoc::RunSimulationTick(LayoutView* view, float dt, bool followedOnly)
         if (closedUp && HasMoved(train, moved))
             continue;
         moved.push_back(train);
-        if (followedOnly && !train->IsRunning())
+        if (followedOnly && !train->IsFollowedByView())
             continue;
-        if (train->TrainTick(view, map_, dt) == CTrain::TrainListChanged && !runningAhead)
+        const float length = train->TakeTickLeft(dt);
+        const int result = length > 0.0f ? train->TrainTick(view, map_, length) : 0;
+        if (result == CTrain::TrainListChanged && !runningAhead)
             break;
         if (index > trains_.size() || !RunsIn(trains_[index - 1].get(), train))
         {
@@ -133,6 +132,8 @@ void cTrackDoc::RunSimulationTick(LayoutView* view, float dt, bool followedOnly)
             index = 0;
         }
     }
+    for (const auto& train : trains_)
+        train->ForgetTickLeft();
     TrainMovementCounts = static_cast<std::uint32_t>(clock.HighResolutionCounter() - movementStart);
     endStage();
 

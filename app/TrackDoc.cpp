@@ -88,6 +88,7 @@ bool cTrackDoc::OnNewDocument()
     // than overwrite the layout that was open before.
     pathName_.clear();
     SetModifiedFlag(false);
+    ShowClock();
     return true;
 }
 
@@ -324,10 +325,9 @@ void cTrackDoc::KeepRemovedTrain(std::unique_ptr<CTrain> train)
         vehicle->CloseScriptEditor();
         vehicle->CloseEditDialog();
         vehicle->CloseDiagramEditor();
-        vehicle->CloseCabDialog();
-        // A cab part drives from a window of its own.
-        for (const CTrain::Component& component : vehicle->GetComponents())
-            component.vehicle->CloseCabDialog();
+        // Each vehicle's own: a cab link left on a vehicle that once led
+        // may name one of another train.
+        vehicle->CloseOwnCabWindows();
     }
     removedTrains_.push_back(std::move(train));
 }

@@ -49,7 +49,7 @@ int cAlert::OnTrain(CTrain* train, int arriving, int, LayoutView* view)
     const std::uint32_t seconds = (now - lastAlertTime_) / MillisecondsPerSecond;
     lastAlertTime_ = now;
 
-    if (!view || !view->IsFastForwarding())
+    if (!IsRunningAhead(view))
     {
         ShowStatus(platform::Format("%02d:%02d %s: %s. %u'%02u", hour, minute, route.c_str(),
                                     alertText_.c_str(), seconds / SecondsPerMinute,
@@ -58,6 +58,8 @@ int cAlert::OnTrain(CTrain* train, int arriving, int, LayoutView* view)
 
     if (view && view->IsAlertPopupsEnabled())
     {
+        // A layout paused for a Step stays paused when the box is answered.
+        const bool wasRunning = !view->IsPaused();
         view->PauseSimulation();
         const platform::MessageAnswer answer = platform::CurrentHost().ShowMessage(
             platform::Format("%s\n%s has triggered alert.\nJump to Alert?", alertText_.c_str(),
@@ -68,7 +70,8 @@ int cAlert::OnTrain(CTrain* train, int arriving, int, LayoutView* view)
             train->CentreView(view);
             return 1;
         }
-        view->RunSimulation();
+        if (wasRunning)
+            view->RunSimulation();
         return 0;
     }
 

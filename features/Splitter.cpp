@@ -58,7 +58,7 @@ int cSplitter::OnTrain(CTrain* train, int arriving, int, LayoutView* view)
         return 0;
     }
 
-    const bool followed = train->IsRunning();
+    const bool followed = train->IsFollowedByView();
     CTrain* detached = train->Divide(view, uncoupleAt_, rearRoute_, route, label_, false, false, true);
     if (!detached)
         return 0;

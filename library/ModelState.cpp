@@ -32,7 +32,7 @@ void cModelState::Reset()
     renderValue7 = 8.0f;
     level1 = 100;
     level2 = 100;
-    renderValue8 = 0.0f;
+    doorPosition = 0.0f;
     doorSide1 = 1;
     doorSide2 = 1;
     renderValue9 = 0.0f;
@@ -62,7 +62,7 @@ void cModelState::CopyFrom(const cModelState& other)
     renderValue7 = other.renderValue7;
     level1 = other.level1;
     level2 = other.level2;
-    renderValue8 = other.renderValue8;
+    doorPosition = other.doorPosition;
     doorSide1 = other.doorSide1;
     doorSide2 = other.doorSide2;
     renderFlag = other.renderFlag;

@@ -45,7 +45,10 @@ public:
     // vehicle.
     std::uint8_t level1 = 100;
     std::uint8_t level2 = 100;
-    float renderValue8 = 0.0f;
+    // How far a vehicle's doors stand open, in percent.
+    float doorPosition = 0.0f;
+    // Non-zero for each side of the model whose doors open; the doors of a
+    // side that is 0 stay shut whatever the position.
     std::int32_t doorSide1 = 1;
     std::int32_t doorSide2 = 1;
     std::int32_t renderFlag = 0;

@@ -98,7 +98,7 @@ int cNode::ChooseExit(const CTrain* train, float x, float y, int& end, int& slot
         }
     }
 
-    if (train != nullptr && train->IsRunning() && document_ != nullptr)
+    if (train != nullptr && train->IsFollowedByView() && document_ != nullptr)
     {
         int pathEnd = end;
         int pathSlot = slot;

@@ -4,6 +4,9 @@
 #include "app/TrackDoc.h"
 #include "platform/core/Host.h"
 #include "platform/core/Strings.h"
+#include "platform/sound/OpenAlSoundSlots.h"
+#include "render/Device.h"
+#include "render/StepMark.h"
 #include "trains/Train.h"
 
 #include <algorithm>
@@ -23,24 +26,26 @@ constexpr const char* FastForwardCaption = "Fast Forward";
 constexpr const char* SimulatedTimeLabel = "Simulated time ";
 
 // While a run ahead lasts the view's fast-forward flag is set, the clock
-// steps up to ten seconds at a time, and the run is one long step of the
-// view: the view's ticks that arrive while the run lets the windows repaint
-// leave the simulation to it. All of it ends with the run, and the progress
-// window goes.
+// steps up to ten seconds at a time, the run is one long step of the view
+// (the view's ticks that arrive while the run lets the windows repaint leave
+// the simulation to it) and nothing is heard. All of it ends with the run,
+// and the progress window goes.
 class RunAhead
 {
 public:
-    RunAhead(platform::Host& host, bool& fastForwarding, int& stepDepth)
-        : host_(host), fastForwarding_(fastForwarding), stepDepth_(stepDepth)
+    RunAhead(platform::Host& host, bool& fastForwarding, int& stepDepth, platform::sound::OpenAlSoundSlots* sounds)
+        : host_(host), fastForwarding_(fastForwarding), step_(stepDepth), sounds_(sounds)
     {
         fastForwarding_ = true;
-        ++stepDepth_;
+        if (sounds_ != nullptr)
+            sounds_->Hold();
     }
     ~RunAhead()
     {
-        --stepDepth_;
         ClockStepSeconds = 1;
         fastForwarding_ = false;
+        if (sounds_ != nullptr)
+            sounds_->Resume();
         host_.HideProgress();
     }
     RunAhead(const RunAhead&) = delete;
@@ -49,7 +54,8 @@ public:
 private:
     platform::Host& host_;
     bool& fastForwarding_;
-    int& stepDepth_;
+    const StepMark step_;
+    platform::sound::OpenAlSoundSlots* sounds_;
 };
 
 struct TimeOfDay
@@ -87,6 +93,20 @@ std::optional<TimeOfDay> ParseTimeOfDay(std::string_view text)
     return TimeOfDay{*hour, *minute};
 }
 
+int SecondsOfDay(const cTrackDoc& document)
+{
+    std::uint8_t hour = 0;
+    std::uint8_t minute = 0;
+    std::uint8_t second = 0;
+    document.GetClockHMS(hour, minute, second);
+    return (hour * 60 + minute) * 60 + second;
+}
+
+int DayWrapped(int seconds)
+{
+    return (seconds % SecondsADay + SecondsADay) % SecondsADay;
+}
+
 // The seconds from the document's clock to `hour`:`minute`:00, over midnight
 // where that comes first; none while the clock shows that minute already.
 int SecondsUntil(const cTrackDoc& document, int hour, int minute)
@@ -97,8 +117,18 @@ int SecondsUntil(const cTrackDoc& document, int hour, int minute)
     document.GetClockHMS(clockHour, clockMinute, clockSecond);
     if (clockHour == hour && clockMinute == minute)
         return 0;
-    const int now = (clockHour * 60 + clockMinute) * 60 + clockSecond;
-    return (((hour * 60 + minute) * 60 - now) % SecondsADay + SecondsADay) % SecondsADay;
+    return DayWrapped((hour * 60 + minute) * 60 - SecondsOfDay(document));
+}
+
+// Whether a step that began at `before`, `left` seconds short of the time
+// asked, took the clock to that time or past it. A script may set the clock
+// itself: set past the time, the run ends where it stands rather than going
+// round to that time a day later; set back (or more than half a day on,
+// which reads the same), the run goes on up to the time.
+bool ReachedOrPassed(const cTrackDoc& document, int before, int left)
+{
+    const int moved = DayWrapped(SecondsOfDay(document) - before);
+    return moved >= left && moved < SecondsADay / 2;
 }
 
 } // namespace
@@ -131,7 +161,7 @@ void CTrackView::RunAheadTo(int hour, int minute)
         return;
     platform::Host& host = platform::CurrentHost();
     {
-        const RunAhead run(host, fastForwarding_, stepDepth_);
+        const RunAhead run(host, fastForwarding_, stepDepth_, device_ ? &device_->GetSound() : nullptr);
         // The person may end the run: Cancel clears the flag, and the run
         // stops before its next step, where every step left the layout
         // whole.
@@ -145,17 +175,19 @@ void CTrackView::RunAheadTo(int hour, int minute)
         // once, the trains having run that second, and its work comes where
         // it does at the view's ticks: trains leave at their times alike.
         const float toWholeSecond = document_->TimeToWholeSecond();
-        if (SecondsUntil(*document_, hour, minute) > 0 && toWholeSecond > 0.0f)
+        const int leftAtStart = SecondsUntil(*document_, hour, minute);
+        const int startedAt = SecondsOfDay(*document_);
+        if (leftAtStart > 0 && toWholeSecond > 0.0f)
         {
             ClockStepSeconds = 1;
             document_->AdvanceSimulation(this, toWholeSecond, false);
         }
+        bool reachedTime = leftAtStart == 0 || ReachedOrPassed(*document_, startedAt, leftAtStart);
         std::string reached;
-        for (int step = 0; fastForwarding_ && step < MostRunAheadSteps; ++step)
+        for (int step = 0; fastForwarding_ && !reachedTime && step < MostRunAheadSteps; ++step)
         {
             const int left = SecondsUntil(*document_, hour, minute);
-            if (left == 0)
-                break;
+            const int before = SecondsOfDay(*document_);
             // The minute's own second counts as soon as the trains have run
             // up to it, and the run ends with the clock on the minute and the
             // trains where the view's ticks leave them as it turns.
@@ -177,15 +209,22 @@ void CTrackView::RunAheadTo(int hour, int minute)
                 reached = document_->GetClockText();
             }
             host.LetEventsThrough();
+            reachedTime = ReachedOrPassed(*document_, before, left);
         }
     }
     // Running ahead, the clock pane and the daylight followed the minutes
-    // only, and the train windows were left as the run found them; they
-    // show where the run ended.
+    // only, and the train windows and engine sounds were left as the run
+    // found them; they show where the run ended.
     document_->ShowClock();
     UpdateDaylight(0);
     for (const auto& train : document_->GetTrainList())
+    {
         train->ShowInWindows();
+        // The engines sound as they work where the run left them; a stabled
+        // train's make none, as at the view's ticks.
+        if (train->GetStateCode() != CTrain::StateStabled)
+            train->UpdateEngineSound(0.0f, this, GetSoundSlots());
+    }
     if (followedTrain_ != nullptr)
         followedTrain_->CentreView(this);
     OnPause();

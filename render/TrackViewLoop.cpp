@@ -12,6 +12,7 @@
 #include "platform/core/Strings.h"
 #include "render/Device.h"
 #include "render/RunToDistance.h"
+#include "render/StepMark.h"
 #include "render/TrainCamera.h"
 #include "render/ViewWindow.h"
 #include "trains/CabWindow.h"
@@ -147,20 +148,11 @@ void CTrackView::ApplyJoystick()
 
 void CTrackView::StepSimulation(float dt)
 {
-    ++stepDepth_;
-    try
-    {
-        document_->AdvanceSimulation(this, dt, false);
-        smokePuffs_.Advance(dt);
-        if (followedTrain_ != nullptr)
-            UpdateViewCamera(*this, *followedTrain_);
-    }
-    catch (...)
-    {
-        --stepDepth_;
-        throw;
-    }
-    --stepDepth_;
+    const StepMark step(stepDepth_);
+    document_->AdvanceSimulation(this, dt, false);
+    smokePuffs_.Advance(dt);
+    if (followedTrain_ != nullptr)
+        UpdateViewCamera(*this, *followedTrain_);
 }
 
 void CTrackView::LookAroundCab(float dt)

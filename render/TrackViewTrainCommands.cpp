@@ -6,6 +6,7 @@
 #include "network/Node.h"
 #include "platform/core/Host.h"
 #include "platform/core/Strings.h"
+#include "render/StepMark.h"
 #include "render/TrainRemoval.h"
 #include "signalling/LeverFrame.h"
 #include "signalling/Signal.h"
@@ -270,7 +271,10 @@ void CTrackView::StepOnce()
         // One second a press, and the clock turns at every press: a layout
         // that has gathered nothing towards its next second yet (a new one)
         // would gather exactly one, which counts only with the next press.
-        document_->AdvanceSimulation(this, std::max(1.0f, document_->TimeToNextSecond()), false);
+        {
+            const StepMark step(stepDepth_);
+            document_->AdvanceSimulation(this, std::max(1.0f, document_->TimeToNextSecond()), false);
+        }
         Redraw();
     }
 }

@@ -16,6 +16,7 @@
 #include "trains/Train.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -116,6 +117,31 @@ void ResolveSkinTexture(CTrain& vehicle, xDirectX& device)
     state.skinTexture = texture >= 1 ? texture : -1;
 }
 
+// The contact wire over each end of the vehicle, above the rail: it runs
+// straight from one node of the link under the vehicle to the other, and
+// each end takes its height where it stands between them. Off the track
+// there is no wire to reach.
+std::array<float, 2> WireHeights(const CTrain& vehicle)
+{
+    const cLink* link = vehicle.GetOccupiedLink();
+    const cNode* start = link != nullptr ? link->GetStartNode() : nullptr;
+    const cNode* end = link != nullptr ? link->GetEndNode() : nullptr;
+    if (start == nullptr || end == nullptr)
+        return {};
+    const double dx = end->GetX() - start->GetX(), dy = end->GetY() - start->GetY();
+    const double chord = dx * dx + dy * dy;
+    std::array<float, 2> heights{};
+    for (int i = 0; i < 2; ++i)
+    {
+        const CTrain::PlanPoint point = vehicle.GetEndPoint(i);
+        const double projected = (point.x - start->GetX()) * dx + (point.y - start->GetY()) * dy;
+        const double along = chord > 0.0 ? std::clamp(projected / chord, 0.0, 1.0) : 0.0;
+        heights[i] = static_cast<float>(start->GetWireHeight() +
+                                        (end->GetWireHeight() - start->GetWireHeight()) * along);
+    }
+    return heights;
+}
+
 VehicleRenderContext MakeContext(CTrain& vehicle, CTrackView& view, float length)
 {
     cModelState& model = vehicle.GetModelState();
@@ -126,9 +152,10 @@ VehicleRenderContext MakeContext(CTrain& vehicle, CTrackView& view, float length
     context.defaultBodyTexture = skin;
     context.vehicle = &vehicle;
     context.bogieAngle = vehicle.GetBogieHeading(0);
+    context.wireHeights = WireHeights(vehicle);
     context.distance = vehicle.GetRunningDistance();
     context.pantographRaise = {model.level1, model.level2};
-    context.doorProgress = model.renderValue8;
+    context.doorProgress = model.doorPosition;
     context.doorsOpen = {model.doorSide1 != 0, model.doorSide2 != 0};
     context.length = length;
     context.reversed = vehicle.IsVehicleReversed();

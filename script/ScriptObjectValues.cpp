@@ -118,7 +118,7 @@ std::string TrainValue(CTrain& train, int code, const std::string& arguments)
     case 6:
         return Float(train.GetSpeedLimit());
     case 8:
-        return Flag(train.IsRunning(), CTrain::FollowedByView);
+        return Flag(train.IsFollowedByView(), CTrain::FollowedByView);
     case 11:
     case 12:
     {

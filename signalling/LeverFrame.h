@@ -271,8 +271,6 @@ private:
     // where the top of each face shows to `faceTops`.
     void DrawBlockShelf(LayoutView& view, xDirectX& device, const cLibraryEntry& box,
                         std::vector<std::array<int, 2>>& faceTops);
-    // A signal deleted from the layout waits with the document until the
-    // layout is cleared; its levers let go of it.
 
     std::int32_t working_ = 0;
     cPanel* panel_ = nullptr;

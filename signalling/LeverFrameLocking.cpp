@@ -172,7 +172,9 @@ void cLeverFrame::WorkInstrument(int index)
     }
     int clear = 0;
     CheckBlockLine(clear, index);
-    RecordLineClear("", block->up, clear != 0, register_ ? register_->GetSelectedRow() : -1, block->name, nullptr);
+    // A row picked in the other direction's grid is no row of this line.
+    const int row = register_ ? register_->SelectedRowIn(cTrainRegister::GridOf(block->up)) : -1;
+    RecordLineClear("", block->up, clear != 0, row, block->name, nullptr);
     // The instrument's face in the box shows the answer, paused or running,
     // whether it was clicked there or in the register's strip.
     if (LayoutView* view = View())

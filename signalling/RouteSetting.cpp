@@ -61,7 +61,7 @@ bool IsSameConsist(const CTrain* vehicle, const CTrain* train)
 
 bool IsFollowed(const CTrain* train)
 {
-    return train != nullptr && train->IsRunning();
+    return train != nullptr && train->IsFollowedByView();
 }
 
 // Features that end a route where they stand, once they match the route.
@@ -150,6 +150,14 @@ void cSignal::ReleaseLinkToward(float fromX, float fromY, float toX, float toY)
         link->ClearReservation();
 }
 
+bool cSignal::IsSetForATrainNearer(const CTrain* train) const
+{
+    if (routedTrain_ == nullptr || train == nullptr || trainPassed_ != 0 || routedTrain_->IsTakenOff() ||
+        IsSameConsist(routedTrain_, train))
+        return false;
+    return DistanceToMidPoint(*HeadOf(routedTrain_), x_, y_) < DistanceToMidPoint(*HeadOf(train), x_, y_);
+}
+
 void cSignal::RequestRoute(const std::string& routeName, CTrain* train, int depth)
 {
     if (!IsShuntSignal())
@@ -160,7 +168,14 @@ void cSignal::RequestRoute(const std::string& routeName, CTrain* train, int dept
             return;
     }
     if (routeName_ != routeName && routeName_ != ManualRouteName)
+    {
+        // Trains ask at every tick on their way to a signal: its route is the
+        // train's that comes to it first. A train further back asking for
+        // another leaves that route, its points and its time as they are.
+        if (IsSetForATrainNearer(train))
+            return;
         CancelRoute();
+    }
     cSignal* next = nextSignal_[0] != 0.0f && nextSignal_[1] != 0.0f ? GetNextSignal() : nullptr;
 
     if (IsControlled() && routeName_.empty())

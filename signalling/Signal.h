@@ -358,6 +358,9 @@ protected:
     // holds it.
     void ReleaseLinkToward(float fromX, float fromY, float toX, float toY);
     void SetRouteNameFor(const std::string& routeName, const CTrain* train);
+    // The route was set for another train, still on the layout and not yet
+    // past the signal, that stands nearer to it than `train`.
+    bool IsSetForATrainNearer(const CTrain* train) const;
     // Block working toward `next`, whose lever frame works it: offers the
     // train, or sees whether an earlier offer was taken up; true when the
     // route may go on.

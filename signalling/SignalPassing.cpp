@@ -138,7 +138,7 @@ int cSignal::OnTrain(CTrain* train, int arriving, int upDown, LayoutView* view)
             // this tick: driven on regardless, the train would pass signal
             // after signal at danger, each a box, faster than anyone could
             // stop it.
-            if (arriving != 0 && view != nullptr && view->IsFastForwarding())
+            if (arriving != 0 && IsRunningAhead(view))
                 view->EndRunAhead();
             return 1;
         }

@@ -50,3 +50,10 @@ void cTrainRegister::SelectRow(int grid, int row)
     selectedGrid_ = grid & 1;
     selectedRow_ = row;
 }
+
+int cTrainRegister::SelectedRowIn(int grid) const
+{
+    const bool inGrid = (grid & 1) == selectedGrid_ && selectedRow_ >= 0 &&
+                        static_cast<std::size_t>(selectedRow_) < Rows(grid).size();
+    return inGrid ? selectedRow_ : -1;
+}

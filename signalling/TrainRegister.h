@@ -42,10 +42,10 @@ public:
     // Cells outside the grid are not written.
     void SetCell(int grid, int row, int column, const std::string& text);
 
-    // The row the signalman last picked, which line clear given from an
-    // instrument is recorded in; -1 when none.
-    int GetSelectedRow() const { return selectedRow_; }
-    int GetSelectedGrid() const { return selectedGrid_; }
+    // The row the signalman last picked when it lies in that grid, which
+    // line clear given from an instrument of the grid's direction is
+    // recorded in; -1 when none.
+    int SelectedRowIn(int grid) const;
     void SelectRow(int grid, int row);
 
     // Tool tips on levers and instruments in the view.

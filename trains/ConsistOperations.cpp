@@ -232,6 +232,8 @@ CTrain* CTrain::DetachAfter(CTrain* cut)
     std::unique_ptr<CTrain> detached(cut->next_);
     cut->next_ = nullptr;
     detached->prev_ = nullptr;
+    // Cut off inside a tick, the part runs what its train had left of it.
+    detached->tickLeft_ = GetHead()->tickLeft_;
     if (document_)
         return document_->AddTrain(std::move(detached));
     return detached.release();
@@ -268,6 +270,10 @@ CTrain* CTrain::Uncouple(LayoutView* view, int count, bool keepRearRunning, bool
     if (!cut || !cut->next_)
         return nullptr;
 
+    // Inside its tick the train has moved since its vehicles were last laid:
+    // the part cut off takes its place from where they stand now.
+    if (GetHead()->tickLeft_ >= 0.0f)
+        GetHead()->PlaceVehicles(view, 0.0f, false);
     const PathHistory history = GetHead()->pathHistory_;
     CTrain* detached = nullptr;
     if (keepRearRunning)

@@ -739,7 +739,7 @@ void CTrain::FindSignalAtPosition()
 
 // --- flags ---
 
-bool CTrain::IsRunning() const
+bool CTrain::IsFollowedByView() const
 {
     return (GetHead()->flags_ & FollowedByView) != 0;
 }
@@ -1046,6 +1046,8 @@ void CTrain::SetDoors(int left, int right, float delay)
     {
         const bool reversed = vehicle->IsVehicleReversed();
         vehicle->doorSide_ = reversed ? std::array<int, 2>{right, left} : std::array<int, 2>{left, right};
+        vehicle->modelState_.doorSide1 = vehicle->doorSide_[0];
+        vehicle->modelState_.doorSide2 = vehicle->doorSide_[1];
         vehicle->doorDelay_ = delay;
         if (left != 0 || right != 0)
             vehicle->doorsOpen_ = 1;
@@ -1153,7 +1155,7 @@ CTrain* CTrain::ReverseVehicles()
     CTrain* vehicle = GetHead();
     // The routes set ahead were set for the way the train no longer goes.
     vehicle->ReleaseSignalRoutes();
-    if (vehicle->IsRunning() && document_)
+    if (vehicle->IsFollowedByView() && document_)
     {
         for (LayoutView* view : document_->GetViews())
             view->ClearShuntMove();
@@ -1234,6 +1236,7 @@ void CTrain::Reverse()
     }
 
     newHead->stateCode_ = oldHead->stateCode_;
+    newHead->tickLeft_ = std::exchange(oldHead->tickLeft_, NoTickLeft);
     newHead->driveOnSight_ =
         static_cast<std::uint8_t>((newHead->driveOnSight_ & ~1) | (oldHead->driveOnSight_ & 1));
     newHead->motion_.speed = oldHead->motion_.speed;

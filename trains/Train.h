@@ -390,8 +390,9 @@ public:
 
     // --- flags ---
 
-    // The head vehicle carries the followed-by-view flag.
-    bool IsRunning() const;
+    // Whether the view follows the train: its head carries the
+    // followed-by-view flag.
+    bool IsFollowedByView() const;
     // Sets or clears the followed-by-view flag here and on every vehicle ahead.
     void MarkFollowedFlag(bool followed);
     // This vehicle and those behind it are no longer followed; the view lets
@@ -566,13 +567,15 @@ public:
     // --- doors, pantographs, engine ---
 
     // Every vehicle from this one on; a reversed vehicle takes the sides
-    // swapped.
+    // swapped. The model is drawn with its doors on these sides open, and
+    // keeps them while the doors close, which the tick begins once the
+    // train is about to leave.
     void SetDoors(int left, int right, float delay);
     void GetDoorSides(int& left, int& right) const;
     bool AreDoorsOpen() const { return doorsOpen_ != 0; }
     float GetDoorDelay() const { return doorDelay_; }
     // Percent open.
-    float GetDoorPosition() const { return doorPosition_; }
+    float GetDoorPosition() const { return modelState_.doorPosition; }
     // Every vehicle from this one on. State 0 lowers both pantographs by
     // command; a zero delay keeps the delay running.
     void SetPantographs(int state, float delay, int manual);
@@ -621,6 +624,9 @@ public:
     // number, then a row at the clock's time where driving starts.
     void StartDriveReport(LayoutView& view);
     void CloseCabDialog();
+    // Closes only the cab windows that go with this vehicle: its own and
+    // its articulated parts'. Those of the train it stands in stay open.
+    void CloseOwnCabWindows();
     // The window that drives this vehicle's train: the head's, its cab
     // part's or its cab vehicle's; none while the program drives it.
     CabWindow* FindOpenCab() const;
@@ -675,8 +681,9 @@ public:
     // train and the layout; the train's totals and cab are found again.
     // False when there is no such vehicle.
     bool RemoveVehicleAt(int index);
-    // Lets go of what a vehicle holds before it leaves the layout: sounds,
-    // windows, diagram editor and the links to its neighbours.
+    // Lets go of what a vehicle holds before it leaves the layout: the links
+    // to its neighbours, which close up behind it, then its own sounds,
+    // windows and diagram editor. Its train keeps its cab window and driver.
     void ReleaseVehicle();
 
     // --- controls, parameters, model state ---
@@ -771,6 +778,13 @@ public:
     // movement and placement; answers TrainListChanged when the train list
     // changed during the call, else 0.
     int TrainTick(LayoutView* view, CVRNMap& map, float dt);
+    // How much of the document's tick of `dt` seconds the train runs when
+    // its turn comes: all of it, or, for a train divided off inside the tick,
+    // what its train had left of the tick then, once.
+    float TakeTickLeft(float dt);
+    // A train divided off inside a tick that did not come to it runs whole
+    // ticks from the next one.
+    void ForgetTickLeft() { tickLeft_ = NoTickLeft; }
     // The cab's or the program's driver; TrainListChanged when the train
     // coupled into another.
     int DriverStep(LayoutView* view, float dt);
@@ -797,8 +811,8 @@ public:
     // Exhaust puffs of this vehicle and those behind it, one per beat run
     // over `distance`, into the view's puff list.
     void EmitSmoke(LayoutView* view, float distance, float dt);
-    void UpdatePantographs(float dt, int stateCode);
-    void UpdateDoors(float dt, int stateCode);
+    void UpdatePantographs(LayoutView* view, float dt, int stateCode);
+    void UpdateDoors(LayoutView* view, float dt, int stateCode);
     // The next stop of the train's timetable; its speed keeps to it.
     const TimetableStopRecord& GetTimetableStop() const { return timetableStop_; }
     void SetTimetableStop(const TimetableStopRecord& stop) { timetableStop_ = stop; }
@@ -897,6 +911,9 @@ private:
     bool IsAtWork() const;
     // One tick of `dt` seconds taken in one.
     int TickOnce(LayoutView* view, float dt);
+    // A stretch of `part` seconds of a tick, run by the train's head, with
+    // `leftAfter` seconds of the tick to come.
+    int RunStretch(LayoutView* view, float part, float leftAfter);
     // The time the train takes at its speed to come just past the far node
     // of its link; infinite while it stands or backs.
     float SecondsToPassNextNode() const;
@@ -1072,7 +1089,6 @@ private:
 
     std::array<int, 2> doorSide_{};
     float doorDelay_ = 0.0f;
-    float doorPosition_ = 0.0f;
     std::uint8_t doorsOpen_ = 0;
     std::array<int, 2> pantographWanted_{1, 1};
     int pantographManual_ = 0;
@@ -1160,4 +1176,9 @@ private:
     bool lastFastForward_ = false;
     int ticks_ = 0;
     int tickResult_ = 0;
+    static constexpr float NoTickLeft = -1.0f;
+    // On the head running a stretch of a tick: what the tick has left after
+    // the stretch. On a train divided off inside a tick and not yet run:
+    // what it has to run of that tick. Else NoTickLeft.
+    float tickLeft_ = NoTickLeft;
 };

@@ -121,6 +121,13 @@ void CTrain::CloseCabDialog()
     std::unique_ptr<CabWindow> window = std::move(holder->cabDialog_);
 }
 
+void CTrain::CloseOwnCabWindows()
+{
+    std::unique_ptr<CabWindow> own = std::move(cabDialog_);
+    for (const Component& component : components_)
+        std::unique_ptr<CabWindow> part = std::move(component.vehicle->cabDialog_);
+}
+
 CabReadouts CTrain::GetCabReadouts() const
 {
     const bool metric = document_ == nullptr || document_->IsMetric() != 0;
@@ -158,7 +165,7 @@ void CTrain::ReadCabWindow(CabWindow& window, bool heard)
     CabControls& controls = head->motion_.controls;
     const int previousBrake = controls[CabControl::Brake];
     window.ReadCabControls(controls);
-    if (head->IsRunning())
+    if (head->IsFollowedByView())
         PublishedCabTrace = ReadCabTrace(*this);
     const int brake = controls[CabControl::Brake];
     if (!heard)

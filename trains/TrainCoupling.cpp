@@ -20,7 +20,7 @@ int CTrain::CoupleTo(CTrain& touched)
         script_->OnCouple(this, &touched);
 
     standing->SetFollowTarget(nullptr);
-    const bool followed = IsRunning() || standing->IsRunning();
+    const bool followed = IsFollowedByView() || standing->IsFollowedByView();
     // The text a combiner or divider left with the standing train, for the
     // train the two make.
     const std::string routeAfterCoupling = standing->couplingRoute_;

@@ -159,15 +159,16 @@ bool CTrain::RemoveVehicleAt(int index)
 
 void CTrain::ReleaseVehicle()
 {
-    ReleaseVehicleSound(nullptr);
-    CloseCabDialog();
-    std::unique_ptr<EditTrainWindow> window = std::move(editDialog_);
-    CloseDiagramEditor();
-    // The neighbours close up behind it.
+    // Unlinked first: while it stands in its train, the train's windows
+    // would be taken for its own.
     if (prev_ && prev_->next_ == this)
         prev_->next_ = next_;
     if (next_ && next_->prev_ == this)
         next_->prev_ = prev_;
     prev_ = nullptr;
     next_ = nullptr;
+    ReleaseVehicleSound(nullptr);
+    CloseOwnCabWindows();
+    std::unique_ptr<EditTrainWindow> window = std::move(editDialog_);
+    CloseDiagramEditor();
 }

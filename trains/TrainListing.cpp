@@ -67,7 +67,7 @@ void AppendListingLine(CTrain& train, std::string& text)
     const std::int16_t state = train.GetStateCode();
     if (train.GetRoute() == "~" || state == CTrain::StateStabled || !train.IsShownInRoster())
         return;
-    if (train.IsRunning())
+    if (train.IsFollowedByView())
         text += "\r\n";
     text += train.GetRoute().substr(0, RouteWidth) + "\t" + train.GetNumber() + "\t";
     if (state != CTrain::StateRunning)

@@ -114,7 +114,7 @@ RosterRow MakeRosterRow(CTrain& vehicle, bool metric)
     row.cells[RosterColumn::Location] = location;
     // Every vehicle of the followed train, not only the head that carries
     // the flag.
-    row.followed = vehicle.GetHead()->IsRunning();
+    row.followed = vehicle.GetHead()->IsFollowedByView();
 
     if (train.GetStoppedCount() > RosterHeldAfter && state <= CTrain::StateWaiting)
     {

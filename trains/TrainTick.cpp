@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace
@@ -40,11 +41,6 @@ constexpr float CruisingMargin = 0.5f;
 // the regulator open, it creeps on by each tick's run before the signal stops
 // it again, the faster the longer the tick, until it gets away.
 constexpr float LongestWorkingTick = 4.0f * ViewTickSeconds;
-
-bool IsRunningAhead(const LayoutView* view)
-{
-    return view != nullptr && view->IsFastForwarding();
-}
 
 float TickDistance(float ax, float ay, float bx, float by)
 {
@@ -99,15 +95,15 @@ const StockDynamics* CTrain::GetStockDynamics()
 }
 
 // Cruising: running with the brakes off and charged, at about the speed the
-// driver holds, with nothing ahead that has lowered it. Then nothing changes
-// within a second that a long tick would step past.
+// driver holds, with nothing ahead that has lowered it and no reversal asked
+// for. Then nothing changes within a second that a long tick would step past.
 bool CTrain::IsCruising() const
 {
     const float pipe = dynamics_.parameters[VehicleParam::BrakePipe];
     const float reservoir = dynamics_.parameters[VehicleParam::Reservoir];
     const float cap = dynamics_.parameters[VehicleParam::PermittedSpeed];
     const float open = speedLimit_ != 0.0f ? std::min(motion_.maxSpeed, speedLimit_) : motion_.maxSpeed;
-    return stateCode_ == StateRunning && !HasCabDialog() && cap >= open &&
+    return stateCode_ == StateRunning && !HasCabDialog() && !IsReverseRequested() && cap >= open &&
            motion_.controls[CabControl::Brake] == 0 && pipe >= FullBrakePipe && reservoir >= FullReservoir &&
            std::fabs(motion_.speed - cap) < CruisingMargin;
 }
@@ -124,30 +120,47 @@ bool CTrain::IsAtWork() const
 // what stands at the node as it does while watched: carried past, it would
 // pass one node a tick, falling further behind its own place on links
 // shorter than a tick's run until signals no longer reach it. A halted train
-// takes the whole tick at once.
+// takes the whole tick at once. Each stretch is the head's: a train that
+// reverses goes on with its new head.
 int CTrain::TrainTick(LayoutView* view, CVRNMap&, float dt)
 {
     if (!(dt > LongestWorkingTick && IsAtWork()))
-        return TickOnce(view, dt);
+        return RunStretch(view, dt, 0.0f);
     int result = 0;
     float left = dt;
-    while (left > 0.0f && IsCruising())
+    while (left > 0.0f && GetHead()->IsCruising())
     {
         // Never shorter than the view's own tick, which passes a node at most.
-        const float part = std::min(left, std::max(SecondsToPassNextNode(), ViewTickSeconds));
-        result = TickOnce(view, part);
+        const float part = std::min(left, std::max(GetHead()->SecondsToPassNextNode(), ViewTickSeconds));
         left -= part;
+        result = RunStretch(view, part, left);
         if (result == TrainListChanged || IsTakenOff())
             return result;
     }
-    if (!(left > LongestWorkingTick && IsAtWork()))
-        return left > 0.0f ? TickOnce(view, left) : result;
-    const float longest = HasCabDialog() ? ViewTickSeconds : LongestWorkingTick;
+    if (!(left > LongestWorkingTick && GetHead()->IsAtWork()))
+        return left > 0.0f ? RunStretch(view, left, 0.0f) : result;
+    const float longest = GetHead()->HasCabDialog() ? ViewTickSeconds : LongestWorkingTick;
     const int parts = static_cast<int>(std::ceil(left / longest));
     const float part = left / static_cast<float>(parts);
     for (int i = 0; i < parts && result != TrainListChanged && !IsTakenOff(); ++i)
-        result = TickOnce(view, part);
+        result = RunStretch(view, part, part * static_cast<float>(parts - 1 - i));
     return result;
+}
+
+int CTrain::RunStretch(LayoutView* view, float part, float leftAfter)
+{
+    CTrain* head = GetHead();
+    head->tickLeft_ = leftAfter;
+    const int result = head->TickOnce(view, part);
+    // A reversal in the stretch has handed the mark on to the new head.
+    head->tickLeft_ = NoTickLeft;
+    GetHead()->tickLeft_ = NoTickLeft;
+    return result;
+}
+
+float CTrain::TakeTickLeft(float dt)
+{
+    return tickLeft_ < 0.0f ? dt : std::exchange(tickLeft_, NoTickLeft);
 }
 
 int CTrain::TickOnce(LayoutView* view, float dt)
@@ -165,8 +178,8 @@ int CTrain::TickOnce(LayoutView* view, float dt)
     }
     if (editDialog_ && !runningAhead)
         ReadEditWindow();
-    UpdatePantographs(dt, stateCode_);
-    UpdateDoors(dt, stateCode_);
+    UpdatePantographs(view, dt, stateCode_);
+    UpdateDoors(view, dt, stateCode_);
     if (stateCode_ == StateStabled)
         return 0;
     if (view != nullptr && !runningAhead)
@@ -391,7 +404,7 @@ void CTrain::UpdateSignalRequests(LayoutView* view)
             // The signal's node went with an edit.
             targetPoint_ = {};
             targets_[0].speed = -1.0f;
-            if (IsRunning())
+            if (IsFollowedByView())
             {
                 platform::CurrentHost().Beep();
                 LogDiagnostic(platform::Format("Train %s lost its stop point", route_.c_str()));

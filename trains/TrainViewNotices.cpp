@@ -62,7 +62,7 @@ void CTrain::TellViewsReversed(const CTrain& oldHead)
 
 bool CTrain::IsOnShuntMove() const
 {
-    if (document_ == nullptr || !IsRunning())
+    if (document_ == nullptr || !IsFollowedByView())
         return false;
     const std::vector<LayoutView*>& views = document_->GetViews();
     return std::any_of(views.begin(), views.end(),

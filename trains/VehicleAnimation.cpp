@@ -3,6 +3,7 @@
 #include "library/LibraryEntry.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <tuple>
 
@@ -39,12 +40,15 @@ void MovePantograph(std::uint8_t& position, bool wanted)
 // longer tick (running ahead) takes the view ticks it stands for one by one,
 // delays included, so that they end where the view's ticks leave them. A
 // view tick that changes nothing ends the tick: the rest would not either.
+// A pantograph or door that moved asks the view for a new frame, which a
+// standing train gives it no other reason to draw.
 
-void CTrain::UpdatePantographs(float dt, int stateCode)
+void CTrain::UpdatePantographs(LayoutView* view, float dt, int stateCode)
 {
     const int ticks = ViewTicksIn(dt);
     const float tick = dt / static_cast<float>(ticks);
     const bool fast = std::fabs(motion_.speed) > DroppedPantographSpeed;
+    bool moved = false;
     for (CTrain* vehicle = this; vehicle; vehicle = vehicle->next_)
     {
         const int control = vehicle->stock_
@@ -58,6 +62,7 @@ void CTrain::UpdatePantographs(float dt, int stateCode)
                               vehicle->pantographWanted_, vehicle->pantographManual_,
                               vehicle->pantographLowered_, vehicle->pantographDelay_);
         };
+        const std::array<std::uint8_t, 2> levels{vehicle->modelState_.level1, vehicle->modelState_.level2};
         for (int n = 0; n < ticks; ++n)
         {
             const auto before = now();
@@ -109,18 +114,23 @@ void CTrain::UpdatePantographs(float dt, int stateCode)
             if (now() == before)
                 break;
         }
+        moved = moved || levels != std::array{vehicle->modelState_.level1, vehicle->modelState_.level2};
     }
+    if (moved)
+        RedrawView(view, 0);
 }
 
-void CTrain::UpdateDoors(float dt, int stateCode)
+void CTrain::UpdateDoors(LayoutView* view, float dt, int stateCode)
 {
     const int ticks = ViewTicksIn(dt);
     const float tick = dt / static_cast<float>(ticks);
+    bool moved = false;
     for (CTrain* vehicle = this; vehicle; vehicle = vehicle->next_)
     {
-        float& position = vehicle->doorPosition_;
-        const auto now = [vehicle]
-        { return std::tuple(vehicle->doorPosition_, vehicle->doorSide_, vehicle->doorDelay_); };
+        float& position = vehicle->modelState_.doorPosition;
+        const float start = position;
+        const auto now = [vehicle, &position]
+        { return std::tuple(position, vehicle->doorSide_, vehicle->doorDelay_); };
         for (int n = 0; n < ticks; ++n)
         {
             const auto before = now();
@@ -146,5 +156,8 @@ void CTrain::UpdateDoors(float dt, int stateCode)
             if (now() == before)
                 break;
         }
+        moved = moved || position != start;
     }
+    if (moved)
+        RedrawView(view, 0);
 }

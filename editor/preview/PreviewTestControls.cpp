@@ -26,7 +26,7 @@ void SetPreviewModelState(cModelState& state, int animationCounter, const Previe
     state.renderValue2 = rear;
     state.renderValue1 = -rear;
     state.renderValue6 = static_cast<float>(50 - sliders->bogie);
-    state.renderValue8 = static_cast<float>(sliders->door);
+    state.doorPosition = static_cast<float>(sliders->door);
 }
 
 std::uint16_t SignalStateWord(const SignalAspects& aspects)

@@ -34,7 +34,7 @@ struct StateValues
     float& Distance() { return state.renderValue5; }
     float& Lateral() { return state.renderValue6; }
     float& Reach() { return state.renderValue7; }
-    float& Door() { return state.renderValue8; }
+    float& Door() { return state.doorPosition; }
     float& Theta() { return state.renderValue9; }
 };
 

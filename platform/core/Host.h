@@ -57,13 +57,17 @@ public:
 
     virtual void SetStatusText(int pane, const std::string& text) = 0;
 
+    // Every ShowProgress and ShowCancellableProgress is matched by one
+    // HideProgress.
     virtual void ShowProgress(const std::string& title) = 0;
     virtual void AddProgressLine(const std::string& line) = 0;
     virtual void HideProgress() = 0;
     // The progress window of a long task the person may end: its Cancel
     // button, or Escape, calls `cancel`, and no other window of the program
-    // takes clicks or keys until HideProgress. A host without a screen shows
-    // it as ShowProgress does.
+    // takes clicks or keys until HideProgress. Progress shown by work within
+    // the task (a load a script asked for) shows in the task's window and
+    // leaves it its Cancel. A host without a screen shows it as ShowProgress
+    // does.
     virtual void ShowCancellableProgress(const std::string& title, std::function<void()> /*cancel*/)
     {
         ShowProgress(title);

@@ -175,6 +175,12 @@ ProgressWindow& WxHost::Progress()
 
 void WxHost::ShowProgress(const std::string& title)
 {
+    if (task_)
+    {
+        ++progressWithinTask_;
+        Progress().AddLine(title);
+        return;
+    }
     Progress().Start(title);
 }
 
@@ -185,6 +191,11 @@ void WxHost::AddProgressLine(const std::string& line)
 
 void WxHost::HideProgress()
 {
+    if (progressWithinTask_ > 0)
+    {
+        --progressWithinTask_;
+        return;
+    }
     task_.reset();
     if (progress_)
     {
@@ -194,10 +205,14 @@ void WxHost::HideProgress()
 
 void WxHost::ShowCancellableProgress(const std::string& title, std::function<void()> cancel)
 {
+    if (task_)
+    {
+        ShowProgress(title);
+        return;
+    }
     ProgressWindow& window = Progress();
     window.Start(title, std::move(cancel));
-    if (!task_)
-        task_ = std::make_unique<CancellableTask>(&window);
+    task_ = std::make_unique<CancellableTask>(&window);
 }
 
 void WxHost::LetEventsThrough()

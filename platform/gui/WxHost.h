@@ -63,6 +63,10 @@ private:
     // While a progress window with Cancel shows, a long task runs and the
     // program's other windows take no clicks or keys.
     std::unique_ptr<CancellableTask> task_;
+    // Progress shown by work inside that task, not yet hidden: its lines go
+    // to the task's window, and the task keeps its Cancel, its hold on the
+    // other windows and its mark until it hides its own progress.
+    int progressWithinTask_ = 0;
     // When a long task may next let the events through, in counts of the
     // current clock's high-resolution counter; none before the first time.
     std::optional<std::int64_t> nextEventsLetThrough_;

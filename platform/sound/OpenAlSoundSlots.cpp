@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace platform::sound
 {
@@ -129,7 +130,10 @@ int OpenAlSoundSlots::PlaySound(const std::string& path, bool loop, int slot)
     alSourcei(held->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
     held->volume = FullVolume;
     alSourcef(held->source, AL_GAIN, GainOfVolume(FullVolume));
-    alSourcePlay(held->source);
+    if (held_)
+        held->playsOnResume = true;
+    else
+        alSourcePlay(held->source);
     if (alGetError() != AL_NO_ERROR)
     {
         Empty(slot);
@@ -149,7 +153,10 @@ void OpenAlSoundSlots::StopSound(int slot)
     // Paused rather than stopped: a stopped sound keeps its place, as the
     // callers expect when they start it again.
     if (Slot* held = Occupied(slot))
+    {
         alSourcePause(held->source);
+        held->playsOnResume = false;
+    }
 }
 
 void OpenAlSoundSlots::ReleaseSound(int slot)
@@ -205,6 +212,39 @@ void OpenAlSoundSlots::FadeSounds()
         if (Slot* held = Occupied(slot))
             SetSoundVolume(
                 slot, static_cast<float>(held->volume > SilentVolume ? held->volume - 25 : held->volume));
+    }
+}
+
+void OpenAlSoundSlots::Hold()
+{
+    held_ = true;
+    for (const std::unique_ptr<Slot>& slot : slots_)
+    {
+        if (!slot)
+            continue;
+        ALint state = AL_STOPPED;
+        alGetSourcei(slot->source, AL_SOURCE_STATE, &state);
+        if (state == AL_PLAYING)
+        {
+            alSourcePause(slot->source);
+            slot->playsOnResume = true;
+        }
+    }
+}
+
+void OpenAlSoundSlots::Resume()
+{
+    held_ = false;
+    for (const std::unique_ptr<Slot>& slot : slots_)
+    {
+        if (!slot || !std::exchange(slot->playsOnResume, false))
+            continue;
+        ALint looping = AL_FALSE;
+        alGetSourcei(slot->source, AL_LOOPING, &looping);
+        if (looping == AL_TRUE)
+            alSourcePlay(slot->source);
+        else
+            alSourceStop(slot->source);
     }
 }
 

@@ -40,6 +40,12 @@ public:
     void FadeSounds() override;
     void ReleaseSounds() override;
 
+    // While held nothing is heard: what plays pauses, and sounds asked for
+    // wait in their slots. Resume starts again the looping ones among them
+    // that no one stopped meanwhile; a sound played once is over by then.
+    void Hold();
+    void Resume();
+
     // Listener placement in the same axes as the sounds.
     void PlaceListener(double x, double y, double z);
     void OrientListener(double frontX, double frontY, double frontZ, double upX, double upY, double upZ);
@@ -57,6 +63,8 @@ private:
         unsigned buffer = 0;
         int sampleRate = 0;
         int volume = FullVolume;
+        // Held while playing or asked to play.
+        bool playsOnResume = false;
     };
 
     int LoadWaveSlot(const std::string& path, int slot);
@@ -68,6 +76,7 @@ private:
     std::unique_ptr<SoundOutput> output_;
     StatusReporter report_;
     std::array<std::unique_ptr<Slot>, SoundSlotCount> slots_;
+    bool held_ = false;
 };
 
 // The amplitude factor of a volume in hundredths of a decibel: 0 at silence.

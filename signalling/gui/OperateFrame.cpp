@@ -336,9 +336,8 @@ void dOperateFrame::FillGrid(int index)
             grid.SetCellValue(row, column, platform::ToWx(book->Rows(index)[row][column]));
     }
     grid.EndBatch();
-    if (book != nullptr && book->GetSelectedGrid() == index && book->GetSelectedRow() >= 0 &&
-        book->GetSelectedRow() < rows)
-        grid.SelectRow(book->GetSelectedRow());
+    if (const int selected = book != nullptr ? book->SelectedRowIn(index) : -1; selected >= 0)
+        grid.SelectRow(selected);
 }
 
 void dOperateFrame::ShowLocked(int x, int y, const std::string& title, const std::string& expression)
@@ -412,9 +411,12 @@ void dOperateFrame::OnCellRightClick(wxGridEvent& event, int grid)
     if (frame_.GetRegister() == nullptr)
         return;
     const std::unique_ptr<wxMenu> menu = RowMenu(grid, event.GetRow());
-    // At the grid's left edge, level with the pointer.
+    // At the grid's left edge, level with the pointer. The menu hands its
+    // command on before it returns; chosen or not, the signalman goes on
+    // working in the view.
     wxGrid& clicked = *grids_[grid];
     clicked.PopupMenu(menu.get(), wxPoint(0, clicked.ScreenToClient(wxGetMousePosition()).y));
+    GiveKeysToView();
 }
 
 void dOperateFrame::OnInstruction(int id)

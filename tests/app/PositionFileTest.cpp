@@ -191,8 +191,8 @@ TEST_F(PositionFileTest, LoadedPositionConnectsTheFeaturesAndFollowsTheRunningTr
     EXPECT_EQ(feature.calls, (std::vector<std::string>{"Connect", "PeriodicUpdate"}));
     const std::vector<std::unique_ptr<CTrain>>& trains = Document().GetTrainList();
     ASSERT_EQ(trains.size(), 2u);
-    EXPECT_FALSE(trains[0]->IsRunning());
-    EXPECT_TRUE(trains[1]->IsRunning());
+    EXPECT_FALSE(trains[0]->IsFollowedByView());
+    EXPECT_TRUE(trains[1]->IsFollowedByView());
     EXPECT_EQ(view.GetFollowedTrain(), trains[1].get());
     Document().RemoveView(&view);
 }

@@ -2,6 +2,7 @@
 #include "app/Cell.h"
 #include "app/LayoutGlobals.h"
 #include "app/TrackDoc.h"
+#include "features/Splitter.h"
 #include "library/LibraryLists.h"
 #include "network/Link.h"
 #include "network/Node.h"
@@ -267,9 +268,60 @@ void ExpressOnSightPastAClearSignal(cTrackDoc& document)
         straight.line[static_cast<std::size_t>(at)]->GetLink(straight.side, 0)->SetLimit(20.0f);
 }
 
+// The Pacific with its tender and two coaches at 40 mph, brakes released,
+// holding its speed or gathering speed up to `maxSpeed`, toward a splitter at
+// node `splitterAt` that sends the coaches on by themselves. Running ahead, a
+// train holding its speed runs in stretches up to each node, one gathering
+// speed in short ones.
+std::function<void(cTrackDoc&)> DividedOnTheMove(int splitterAt, float maxSpeed)
+{
+    return [splitterAt, maxSpeed](cTrackDoc& document)
+    {
+        const PacificOnAStraight straight =
+            LayPacificOnAStraight(document, 320, 25.0f, {"Green Coach", "Green Coach"});
+        CTrain* train = straight.train;
+        train->SetMaxSpeed(maxSpeed);
+        train->SetRunning();
+        train->SetSpeed(18.0f);
+        for (CTrain* vehicle = train; vehicle; vehicle = vehicle->GetNextVehicle())
+        {
+            vehicle->SetParam(VehicleParam::BrakePipe, 105.0f);
+            vehicle->SetParam(VehicleParam::Reservoir, 100.0f);
+        }
+        cNode* node = straight.line[static_cast<std::size_t>(splitterAt)];
+        auto* splitter = new cSplitter(&document, node->GetX(), node->GetY());
+        splitter->SetUpDn(train->GetUpDown());
+        splitter->SetUncoupleAt(2);
+        node->AddFeature(splitter);
+    };
+}
+
+// The Pacific with its tender and a coach, turned to face the near end of a
+// straight of long links, holding 40 mph with its brakes released, is asked
+// to reverse: it turns round at once and runs the other way.
+void ReversingOnTheMove(cTrackDoc& document)
+{
+    const PacificOnAStraight straight = LayPacificOnAStraight(document, 320, 50.0f, {"Green Coach"});
+    straight.train->Reverse();
+    CTrain* train = document.GetTrainList().front().get();
+    constexpr float Speed = 18.0f;
+    train->SetMaxSpeed(Speed);
+    train->SetRunning();
+    train->SetSpeed(Speed);
+    for (CTrain* vehicle = train; vehicle; vehicle = vehicle->GetNextVehicle())
+    {
+        vehicle->SetParam(VehicleParam::BrakePipe, 105.0f);
+        vehicle->SetParam(VehicleParam::Reservoir, 100.0f);
+        vehicle->SetParam(VehicleParam::PermittedSpeed, Speed);
+    }
+    train->RequestReverse();
+}
+
 // Running ahead to a time leaves every train where watching it run at the
 // view's tick leaves it, within a few metres: compared after every minute,
-// through starts, calls, stops and laps, and for an express at line speed.
+// through starts, calls, stops and laps, for an express at line speed, for a
+// train reversing on the move and for both parts of a train divided on the
+// move.
 TEST_F(RunningAheadTest, EveryTrainStandsWhereRunningAtTheViewsTickLeavesIt)
 {
     const std::string stopLayout = (std::filesystem::path(VIREON_TEST_DATA) / "reproducers" /
@@ -293,6 +345,8 @@ TEST_F(RunningAheadTest, EveryTrainStandsWhereRunningAtTheViewsTickLeavesIt)
         const char* name;
         std::function<void(cTrackDoc&)> build;
         int minutes;
+        // Where the run divides a train: the trains it ends with.
+        std::size_t dividedInto = 0;
     };
     const Case cases[] = {
         {"train calling at the sample layout's stop", open(VIREON_SAMPLE_LAYOUT), 12},
@@ -304,6 +358,14 @@ TEST_F(RunningAheadTest, EveryTrainStandsWhereRunningAtTheViewsTickLeavesIt)
         {"express driven from its cab held at a signal at danger",
          ExpressAtLineSpeed(40, Meeting::FromTheCab), 2},
         {"express driving on sight past a clear signal", ExpressOnSightPastAClearSignal, 2},
+        {"train holding its speed, reversing on the move", ReversingOnTheMove, 1},
+        // The splitter's node decides where in a second of running ahead the
+        // train divides, and whether it does so in the second's first stretch.
+        {"train holding its speed, divided on the move at node 18", DividedOnTheMove(18, 18.0f), 1, 2},
+        {"train holding its speed, divided on the move at node 22", DividedOnTheMove(22, 18.0f), 1, 2},
+        {"train gathering speed, divided on the move at node 13", DividedOnTheMove(13, 30.0f), 1, 2},
+        {"train gathering speed, divided on the move at node 14", DividedOnTheMove(14, 30.0f), 1, 2},
+        {"train gathering speed, divided on the move at node 16", DividedOnTheMove(16, 30.0f), 1, 2},
     };
     for (const Case& c : cases)
     {
@@ -340,6 +402,10 @@ TEST_F(RunningAheadTest, EveryTrainStandsWhereRunningAtTheViewsTickLeavesIt)
         const auto watched = run(false);
         const auto ahead = run(true);
         ASSERT_EQ(ahead.size(), watched.size());
+        if (c.dividedInto != 0)
+        {
+            EXPECT_EQ(watched.back().size(), c.dividedInto);
+        }
         for (std::size_t minute = 0; minute < watched.size(); ++minute)
         {
             ASSERT_EQ(ahead[minute].size(), watched[minute].size());

@@ -94,6 +94,14 @@ TEST_F(AlertTest, WithPopUpBoxesItAsksWhetherToJumpToTheTrain)
     EXPECT_EQ(view_.GetRequests(), (std::vector<std::string>{"PauseSimulation", "RunSimulation"}));
     EXPECT_EQ(Host().Beeps(), 0);
 
+    // Met in a Step of the paused layout, No leaves it paused.
+    view_.ClearRequests();
+    view_.SetPaused(true);
+    Host().ExpectMessage(platform::MessageAnswer::No);
+    EXPECT_EQ(alert_.OnTrain(train.get(), 1, 1, &view_), 0);
+    EXPECT_EQ(view_.GetRequests(), std::vector<std::string>{"PauseSimulation"});
+    view_.SetPaused(false);
+
     // Fast-forwarding writes no status line but still asks.
     Host().Clear();
     view_.SetFastForwarding(true);

@@ -92,8 +92,8 @@ TEST_F(SplitterTest, TheViewGoesWithThePartThatCanMove)
         ASSERT_EQ(Document().GetTrainList().size(), 2u);
         CTrain* detached = Document().GetTrainList().back().get();
         EXPECT_EQ(view_.GetFollowedTrain(), c.viewMoves ? detached : nullptr);
-        EXPECT_EQ(detached->IsRunning(), c.viewMoves);
-        EXPECT_EQ(train->IsRunning(), !c.viewMoves);
+        EXPECT_EQ(detached->IsFollowedByView(), c.viewMoves);
+        EXPECT_EQ(train->IsFollowedByView(), !c.viewMoves);
     }
 }
 

@@ -199,7 +199,7 @@ TEST_F(TrackViewEditCommandsTest, CloneTrainAddsAStandingCopyOnNoLink)
     EXPECT_EQ(copy->GetRoute(), "1A05");
     EXPECT_EQ(copy->GetX(), train->GetX());
     EXPECT_TRUE(copy->IsWaiting());
-    EXPECT_FALSE(copy->IsRunning()) << "the view follows the original only";
+    EXPECT_FALSE(copy->IsFollowedByView()) << "the view follows the original only";
     EXPECT_EQ(copy->GetOccupiedLink(), nullptr);
     EXPECT_EQ(link->GetOccupants().size(), occupants);
 }

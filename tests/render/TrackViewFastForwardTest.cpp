@@ -4,6 +4,9 @@
 #include "library/LibraryLists.h"
 #include "platform/core/Random.h"
 #include "platform/core/Strings.h"
+#include "platform/sound/OpenAlSoundSlots.h"
+#include "platform/sound/SoundOutput.h"
+#include "render/Device.h"
 #include "tests/render/HeadlessTrackView.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TrainPlaces.h"
@@ -123,6 +126,90 @@ TEST_F(TrackViewFastForwardTest, TheRunEndsOnTheAskedMinuteWhereWatchingItRunEnd
         const ClockReading next{c.asked.hour, c.asked.minute, 1};
         EXPECT_EQ(Clock(), next);
         EXPECT_EQ(ClockPane(), platform::Format("%02d:%02d:01", c.asked.hour, c.asked.minute));
+    }
+}
+
+// Nothing is heard while the run lasts: the engines that sounded as it
+// began fall silent, and nothing starts on the way. At its end the engines
+// sound as they work where it left them, also where none had sounded yet.
+TEST_F(TrackViewFastForwardTest, NothingIsHeardWhileTheRunLasts)
+{
+    std::unique_ptr<platform::sound::SoundOutput> output = platform::sound::SoundOutput::OpenLoopback(44100);
+    if (!output)
+        GTEST_SKIP() << "OpenAL Soft's loopback device is missing";
+    view.GetDevice()->InitSound(std::move(output));
+    platform::sound::OpenAlSoundSlots& sound = view.GetDevice()->GetSound();
+    const auto sounding = [&sound]
+    {
+        int playing = 0;
+        for (int slot = 0; slot < platform::sound::SoundSlotCount; ++slot)
+            playing += sound.IsPlaying(slot) ? 1 : 0;
+        return playing;
+    };
+    struct Case
+    {
+        const char* name;
+        // The view's ticks before the run.
+        int watched;
+    };
+    for (const Case c : {Case{"heard as the run begins", 40 * 20}, Case{"a layout just opened", 0}})
+    {
+        SCOPED_TRACE(c.name);
+        sound.ReleaseSounds();
+        ASSERT_TRUE(document.OpenLayout(VIREON_SAMPLE_LAYOUT)) << ::testing::PrintToString(host.Messages());
+        document.SetClock(12, 0, false);
+        view.StartSimulation();
+        for (int tick = 0; tick < c.watched && sounding() == 0; ++tick)
+            TickAfter(25);
+        ASSERT_EQ(sounding() > 0, c.watched > 0);
+
+        int steps = 0;
+        int heard = 0;
+        host.OnEventsLetThrough(
+            [&]
+            {
+                ++steps;
+                heard = std::max(heard, sounding());
+            });
+        view.RunAheadTo(12, 30);
+        host.OnEventsLetThrough(nullptr);
+
+        EXPECT_GT(steps, 100);
+        EXPECT_EQ(heard, 0);
+        EXPECT_GT(sounding(), 0) << "the engines are heard at the run's end";
+    }
+}
+
+// A script that sets the clock past the time asked ends the run there,
+// rather than sending it round to that time on the next day; one that sets
+// it back runs on up to the time.
+TEST_F(TrackViewFastForwardTest, AScriptSettingTheClockPastTheTimeEndsTheRun)
+{
+    struct Case
+    {
+        const char* name;
+        const char* set;
+        ClockReading endsAt;
+    };
+    const Case cases[] = {
+        {"past the time", "12, 45", {12, 45, 0}},
+        {"back", "11, 0", {12, 30, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        document.SetClock(12, 0, false);
+        document.SetDocumentScript(std::string("Init()\n{\nint n;\n}\nOnTimer()\n{\nn++;\nif(n == 300)\n"
+                                               "Document.SetTime(") +
+                                   c.set + ");\n}\n");
+
+        view.RunAheadTo(12, 30);
+
+        // The step that set the clock runs its other seconds on from there.
+        ClockReading ended = Clock();
+        ended.second = 0;
+        EXPECT_EQ(ended, c.endsAt);
+        EXPECT_FALSE(view.IsFastForwarding());
     }
 }
 

@@ -1,6 +1,8 @@
 #include "render/TickRate.h"
 
+#include "app/ApplicationVersion.h"
 #include "app/Cell.h"
+#include "app/LayoutGlobals.h"
 #include "app/ProgramSettings.h"
 #include "app/StatusPanes.h"
 #include "network/Link.h"
@@ -8,9 +10,14 @@
 #include "render/RunToDistance.h"
 #include "script/LayoutScript.h"
 #include "tests/render/HeadlessTrackView.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "trains/Train.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
 
 namespace
 {
@@ -196,30 +203,119 @@ private:
     std::function<void()> box_;
 };
 
+// Whether the step came from the view's tick or from Step (F10), the ticks
+// a box opened inside it delivers neither step nor autosave.
 TEST_F(TrackViewTest, TicksWhileTheStepHasABoxOpenNeitherStepNorAutosave)
 {
-    bool sawStep = false;
-    auto script = std::make_unique<BoxOpeningScript>(
-        [&]
-        {
-            sawStep = view.IsInStep();
-            // Long enough that an autosave or another clock second would be
-            // due if the nested ticks ran the step.
-            for (int tick = 0; tick < 5; ++tick)
-                TickAfter(2000);
-        });
-    BoxOpeningScript& events = *script;
-    document.SetDocumentScript(std::move(script));
-    view.StartSimulation();
+    struct Case
+    {
+        const char* name;
+        std::function<void(CTrackView&)> step;
+    };
+    const Case cases[] = {
+        {"the view's tick",
+         [this](CTrackView& running)
+         {
+             running.StartSimulation();
+             TickAfter(1500);
+         }},
+        {"Step",
+         [](CTrackView& paused)
+         {
+             paused.OnPause();
+             paused.StepOnce();
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const TemporaryFolder home;
+        const ScopedEnvironment programFolder("VIREON_HOME", home.Path().string());
+        // An autosave is long due.
+        clock.SetTickCount(clock.TickCount() + 1'000'000);
+        bool sawStep = false;
+        bool autosaved = false;
+        auto script = std::make_unique<BoxOpeningScript>(
+            [&]
+            {
+                sawStep = view.IsInStep();
+                // Long enough that another clock second would be due if the
+                // nested ticks ran the step.
+                for (int tick = 0; tick < 5; ++tick)
+                    TickAfter(2000);
+                autosaved = std::filesystem::exists(home.Path() / "autosave.trk3");
+            });
+        BoxOpeningScript& events = *script;
+        document.SetDocumentScript(std::move(script));
 
-    TickAfter(1500);
+        c.step(view);
 
-    EXPECT_TRUE(sawStep);
-    EXPECT_EQ(events.events, 1);
-    EXPECT_FALSE(view.IsInStep());
-    // The next tick steps again: with the half second left, one more second.
-    TickAfter(1000);
-    EXPECT_EQ(events.events, 2);
+        EXPECT_TRUE(sawStep);
+        EXPECT_FALSE(autosaved);
+        EXPECT_EQ(events.events, 1);
+        EXPECT_FALSE(view.IsInStep());
+        // The next step runs the next second.
+        view.StartSimulation();
+        TickAfter(1000);
+        EXPECT_EQ(events.events, 2);
+        view.OnPause();
+        document.SetDocumentScript(std::unique_ptr<LayoutScript>());
+    }
+}
+
+// The view of a program that writes and reads layout files.
+class TrackViewOpeningLayoutsTest : public HeadlessTrackView
+{
+protected:
+    TrackViewOpeningLayoutsTest() { ReadProgramVersion(); }
+    ~TrackViewOpeningLayoutsTest() override { ProgramBuild = 0; }
+};
+
+// A layout replaced while another ran, and paused (F9) as the load ends: the
+// clock pane shows the time of the layout now open, and Step goes on from it.
+TEST_F(TrackViewOpeningLayoutsTest, TheClockPaneShowsTheTimeOfTheLayoutNowOpen)
+{
+    const TemporaryFolder folder;
+    const std::string saved = (folder.Path() / "quarter past nine.trk3").string();
+    document.SetClock(9, 15, false);
+    ASSERT_TRUE(document.SaveLayout(saved)) << ::testing::PrintToString(host.Messages());
+    const std::string damaged = folder.Write("damaged.trk3", "not a layout").string();
+    const auto pane = [this]
+    {
+        const std::vector<std::string> texts = host.StatusTexts(StatusPane::IndexOf(StatusPane::ClockId));
+        return texts.empty() ? std::string() : texts.back();
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> replace;
+        const char* shown;
+        const char* stepped;
+    };
+    const Case cases[] = {
+        {"a layout opened", [&] { EXPECT_TRUE(document.OpenLayout(saved)); }, "09:15:00", "09:15:01"},
+        // A new layout is left in its place.
+        {"a file refused", [&] { EXPECT_FALSE(document.OpenLayout(damaged)); }, "12:00:00", "12:00:01"},
+        {"a new layout", [&] { document.OnNewDocument(); }, "12:00:00", "12:00:01"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        document.SetClock(12, 6, false);
+        view.StartSimulation();
+        for (int tick = 0; tick < 100 && pane() != "12:06:07"; ++tick)
+            TickAfter(250);
+        ASSERT_EQ(pane(), "12:06:07");
+
+        c.replace();
+        view.PauseSimulation();
+        TickAfter(25);
+        EXPECT_EQ(pane(), c.shown);
+
+        view.StepOnce();
+        EXPECT_EQ(pane(), c.stepped);
+    }
 }
 
 TEST_F(TrackViewTest, TheScreenSaverIsKeptAwayOnceAMinuteWhenAsked)

@@ -72,7 +72,7 @@ TEST_F(TrackViewTrainCommandsTest, DriveTrainFollowsTheTrainAtTheClickAndOpensIt
     ASSERT_NE(view_.GetTrainAtClick(), nullptr);
     view_.DriveTrain();
     EXPECT_EQ(view_.GetFollowedTrain(), train_);
-    EXPECT_TRUE(train_->IsRunning());
+    EXPECT_TRUE(train_->IsFollowedByView());
     EXPECT_TRUE(train_->HasCabDialog());
     view_.OnUpdateFollowTrain(enabled, checked);
     EXPECT_TRUE(enabled && checked);
@@ -82,7 +82,7 @@ TEST_F(TrackViewTrainCommandsTest, DriveTrainFollowsTheTrainAtTheClickAndOpensIt
     EXPECT_EQ(view_.GetTrainAtClick(), train_);
     view_.StopFollowing();
     EXPECT_EQ(view_.GetFollowedTrain(), nullptr);
-    EXPECT_FALSE(train_->IsRunning());
+    EXPECT_FALSE(train_->IsFollowedByView());
 }
 
 // A train on track whose nodes lie closer than its vehicles are long: each
@@ -237,12 +237,12 @@ TEST_F(TrackViewTrainCommandsTest, WorkingALeverFrameStopsFollowingTheTrainForGo
     train_->SetRunning();
     ClickOnTrain();
     view_.FollowTrain();
-    ASSERT_TRUE(train_->IsRunning());
+    ASSERT_TRUE(train_->IsFollowedByView());
 
     cLeverFrame* frame = new cLeverFrame(document_.get(), Base, Base);
     view_.OpenLeverFrame(frame, 1);
     // The train's mark of being followed by the view goes too.
-    EXPECT_FALSE(train_->IsRunning());
+    EXPECT_FALSE(train_->IsFollowedByView());
 
     // The train's next step must not take the view out of the box again.
     view_.PauseSimulation();

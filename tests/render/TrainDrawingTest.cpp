@@ -3,11 +3,15 @@
 #include "app/Cell.h"
 #include "app/TrackDoc.h"
 #include "common/TextureRegistry.h"
+#include "features/Stop.h"
 #include "library/LibraryEntry.h"
 #include "library/LibraryIndex.h"
 #include "network/Link.h"
 #include "network/Node.h"
 #include "network/TrackLayingSettings.h"
+#include "platform/core/Random.h"
+#include "platform/core/Strings.h"
+#include "render/CachedModel.h"
 #include "render/TextureCache.h"
 #include "tests/library/LibraryFixture.h"
 #include "tests/render/HeadlessTrackView.h"
@@ -17,9 +21,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
+#include <numbers>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -277,6 +286,193 @@ TEST_F(TrainDrawingViewTest, AnArticulatedVehicleDrawsEachPartWhereItStands)
     plain.GetLibraryEntry()->skinTexture = -3;
     DrawTrains(view, document);
     EXPECT_EQ(plain.GetLibraryEntry()->skinTexture, -3);
+}
+
+// The program's own ticks run a coach into a stop that opens its left doors:
+// as it stands there, each of its door parts is drawn opening, then, as the
+// coach is about to leave, closing, and every tick that moves them asks for
+// a new frame. The door on the right stays shut throughout.
+TEST_F(TrainDrawingViewTest, ACoachAtAStopIsDrawnWithItsDoorsOpeningThenClosing)
+{
+    // The parts tell themselves apart by their triangles: the body has 2,
+    // the left sliding door 4, the left hinged door 6, the right door 8.
+    folder_.Write("Stock/coach.stk", "name Coach\nmetric\nlength 2000\nwheelbase 1400\nweight 40 tonnes\n"
+                                     "power 500 kw\nte 100\nbrakerate 2\nmax 30 mph\n"
+                                     "fill -100 -1000 100 100 -1000 100 100 1000 100 -100 1000 100 200 0 0\n"
+                                     "door 150 1000 100 20 100 left Slider\n"
+                                     "doorh 150 1400 100 90 left Leaf\n"
+                                     "door -150 1000 100 20 100 right Shut\n");
+    const auto panel = [](int quads)
+    {
+        std::string text;
+        for (int i = 0; i < quads; ++i)
+            text += platform::Format("fill 0 -50 %d 0 50 %d 0 50 %d 0 -50 %d 0 0 200\n", i, i, i + 1, i + 1);
+        return text;
+    };
+    folder_.Write("Stock/slider.stk", "name Slider\nmetric\n" + panel(2));
+    folder_.Write("Stock/leaf.stk", "name Leaf\nmetric\n" + panel(3));
+    folder_.Write("Stock/shut.stk", "name Shut\nmetric\n" + panel(4));
+    StockIndex.Load();
+    // A halt number that lets the hinged door swing.
+    platform::ProgramRandom().Seed(1);
+
+    // Track due north through (X, Y), where the stop stands.
+    std::vector<cNode*> nodes;
+    for (const float y : {Y - 200.0f, Y, Y + 200.0f})
+    {
+        auto* node = new cNode(&document, X, y);
+        node->SetHeading(0.0);
+        document.GetCell(X, y, true)->AddNode(node);
+        if (!nodes.empty())
+            new cLink(&document, TrackLayingSettings{}, nodes.back(), node);
+        nodes.push_back(node);
+    }
+    CTrain* coach = document.AddTrain(std::make_unique<CTrain>(&document, "Coach", X, Y - 200.0f, 0.0f));
+    ASSERT_TRUE(coach->PutOnTrack(X, Y, 192.0f));
+    auto* stop = new cStop(&document, X, Y);
+    stop->SetDwell(20);
+    // For trains going north.
+    int side = 0, slot = 0;
+    coach->GetNodeSlots(side, slot);
+    stop->SetUpDn(side);
+    nodes[1]->AddFeature(stop);
+    coach->SetMaxSpeed(10.0f);
+    coach->SetSpeed(2.0f);
+    coach->SetRunning();
+    view.StartSimulation();
+
+    // What one tick draws, each door against the body: how far the two
+    // sliding doors stand from where they stood on the way in, and the angle
+    // the hinged door makes with the body; and whether the tick asked for a
+    // new frame.
+    struct Drawn
+    {
+        float slide = 0.0f;
+        float right = 0.0f;
+        float swing = 0.0f;
+        bool invalidated = false;
+    };
+    using Offset = std::array<float, 3>;
+    std::optional<std::array<Offset, 2>> shut;
+    const auto tick = [&]() -> std::optional<Drawn>
+    {
+        const int invalidates = window.invalidates;
+        TickAfter(25);
+        Drawn drawn;
+        drawn.invalidated = window.invalidates > invalidates;
+        Device().draws.clear();
+        DrawTrains(view, document);
+        std::array<const platform::gfx::RecordingDevice::Draw*, 9> parts{};
+        for (const auto& draw : Device().draws)
+            if (draw.primitiveCount < static_cast<int>(parts.size()))
+                parts[draw.primitiveCount] = &draw;
+        if (parts[2] == nullptr || parts[4] == nullptr || parts[6] == nullptr || parts[8] == nullptr)
+            return std::nullopt;
+        const auto& body = parts[2]->world;
+        const auto offset = [&body](const auto& world)
+        { return Offset{world[3][0] - body[3][0], world[3][1] - body[3][1], world[3][2] - body[3][2]}; };
+        const std::array<Offset, 2> offsets{offset(parts[4]->world), offset(parts[8]->world)};
+        if (!shut)
+            shut = offsets;
+        const auto away = [](const Offset& a, const Offset& b)
+        { return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]); };
+        drawn.slide = away(offsets[0], (*shut)[0]);
+        drawn.right = away(offsets[1], (*shut)[1]);
+        const auto& leaf = parts[6]->world;
+        const float dot = leaf[0][0] * body[0][0] + leaf[0][1] * body[0][1] + leaf[0][2] * body[0][2];
+        drawn.swing = std::acos(std::clamp(dot, -1.0f, 1.0f));
+        return drawn;
+    };
+    const float open = std::hypot(0.2f, 1.0f);
+    constexpr float Tolerance = 1e-3f;
+    constexpr int Ticks = 4000;
+
+    int ticks = 0;
+    for (; ticks < Ticks && coach->GetStateCode() == CTrain::StateRunning; ++ticks)
+    {
+        const std::optional<Drawn> drawn = tick();
+        ASSERT_TRUE(drawn) << "the coach and its doors are drawn";
+        ASSERT_NEAR(drawn->slide, 0.0f, Tolerance) << "shut on the way in";
+        ASSERT_NEAR(drawn->swing, 0.0f, Tolerance);
+    }
+    ASSERT_NE(coach->GetStateCode(), CTrain::StateRunning) << "halted at the stop";
+    ASSERT_NE(coach->GetRandomNumber() & 3, 0) << "the seed no longer gives a halt number that swings doors";
+
+    // Opening, a little wider at each tick, until wide open.
+    Drawn last;
+    for (; ticks < Ticks && coach->GetStateCode() != CTrain::StateRunning && !(last.slide > open - Tolerance);
+         ++ticks)
+    {
+        const std::optional<Drawn> drawn = tick();
+        ASSERT_TRUE(drawn);
+        ASSERT_GE(drawn->slide, last.slide - Tolerance);
+        if (drawn->slide > last.slide + Tolerance)
+            EXPECT_TRUE(drawn->invalidated) << "a standing coach whose doors moved is drawn again";
+        EXPECT_NEAR(drawn->right, 0.0f, Tolerance) << "the right side stays shut";
+        last = *drawn;
+    }
+    ASSERT_NEAR(last.slide, open, Tolerance) << "drawn wide open at the stop";
+    EXPECT_NEAR(last.swing, std::numbers::pi_v<float> / 2, Tolerance);
+
+    // Closing as it is about to leave, seen part way shut.
+    bool partWay = false;
+    for (; ticks < Ticks && last.slide > Tolerance; ++ticks)
+    {
+        const std::optional<Drawn> drawn = tick();
+        ASSERT_TRUE(drawn);
+        ASSERT_LE(drawn->slide, last.slide + Tolerance);
+        partWay = partWay || (drawn->slide > Tolerance && drawn->slide < open - Tolerance);
+        if (drawn->slide < last.slide - Tolerance)
+            EXPECT_TRUE(drawn->invalidated);
+        EXPECT_NEAR(drawn->right, 0.0f, Tolerance);
+        last = *drawn;
+    }
+    EXPECT_TRUE(partWay) << "drawn closing, not snapped shut";
+    EXPECT_NEAR(last.slide, 0.0f, Tolerance);
+    EXPECT_NEAR(last.swing, 0.0f, Tolerance);
+}
+
+// A raised pantograph reaches up to the contact wire over its own end of the
+// vehicle, whichever way round the vehicle runs; here the wire climbs from
+// 4.5 m over one node to 6.5 m over the next.
+TEST_F(TrainDrawingViewTest, ARaisedPantographReachesTheWireOverItsEnd)
+{
+    const std::string fill = "fill 0 -50 0 0 50 0 0 50 100 0 -50 100 0 0 200\n";
+    folder_.Write("Stock/electric.stk", "name Electric\nmetric\nlength 2000\nwheelbase 1400\n" + fill +
+                                            "pantograph 0 2000 350 FrontBase\npantograph 0 0 350 RearBase\n");
+    folder_.Write("Stock/frontbase.stk", "name FrontBase\nmetric\n" + fill + "panarm 0 0 0 400 FrontArm\n");
+    folder_.Write("Stock/rearbase.stk", "name RearBase\nmetric\n" + fill + "panarm 0 0 0 400 RearArm\n");
+    folder_.Write("Stock/frontarm.stk", "name FrontArm\nmetric\n" + fill);
+    folder_.Write("Stock/reararm.stk", "name RearArm\nmetric\n" + fill);
+    StockIndex.Load();
+    std::vector<cNode*> nodes;
+    for (const auto [y, wire] : {std::pair{Y - 50.0f, 4.5f}, std::pair{Y + 50.0f, 6.5f}})
+    {
+        auto* node = new cNode(&document, X, y);
+        node->SetHeading(0.0);
+        node->SetWireHeight(wire);
+        document.GetCell(X, y, true)->AddNode(node);
+        nodes.push_back(node);
+    }
+    new cLink(&document, TrackLayingSettings{}, nodes[0], nodes[1]);
+    CTrain* vehicle = document.AddTrain(std::make_unique<CTrain>(&document, "Electric", X, Y - 50.0f, 0.0f));
+    ASSERT_TRUE(vehicle->PutOnTrack(X, Y + 50.0f, 50.0f));
+    ASSERT_NEAR(vehicle->GetEndPoint(0).y, Y + 10.0f, 1e-3f) << "its first end to the north";
+
+    // 3.5 m up, arms 4 m long: the wire stands 2.2 m above the base at the
+    // north end, 1.8 m at the south end.
+    const double north = -std::asin(2.2 / 4.0), south = -std::asin(1.8 / 4.0);
+    xCachedModelMaker maker(*view.GetDevice());
+    auto* model = dynamic_cast<xCachedModel*>(vehicle->GetLibraryEntry()->GetObject(maker));
+    ASSERT_NE(model, nullptr);
+    for (const bool reversed : {false, true})
+    {
+        SCOPED_TRACE(reversed ? "the vehicle reversed" : "the vehicle as built");
+        vehicle->SetVehicleReversed(reversed);
+        DrawTrains(view, document);
+        EXPECT_NEAR(model->FindSubObject("frontarm")->GetRotation(0), reversed ? south : north, 1e-4);
+        EXPECT_NEAR(model->FindSubObject("reararm")->GetRotation(0), reversed ? north : south, 1e-4);
+    }
 }
 
 // A vehicle far behind the camera is not drawn; looking straight down, the

@@ -1,7 +1,8 @@
 #pragma once
 
-// The starter library's Pacific and its tender on a straight line of track
-// running north, the Pacific's front on the line's fourth node.
+// The starter library's Pacific and its tender, with any vehicles named
+// coupled behind, on a straight line of track running north, the Pacific's
+// front on the line's fourth node.
 
 #include "app/Cell.h"
 #include "app/TrackDoc.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 struct PacificOnAStraight
@@ -33,7 +35,8 @@ struct PacificOnAStraight
     }
 };
 
-inline PacificOnAStraight LayPacificOnAStraight(cTrackDoc& document, int links, float linkLength)
+inline PacificOnAStraight LayPacificOnAStraight(cTrackDoc& document, int links, float linkLength,
+                                                const std::vector<std::string>& behind = {})
 {
     constexpr float Base = 1000.0f;
     PacificOnAStraight straight;
@@ -52,6 +55,14 @@ inline PacificOnAStraight LayPacificOnAStraight(cTrackDoc& document, int links, 
     auto* tender = new CTrain(&document, "Tallow Pacific Tender", line[2]->GetX(), line[2]->GetY(), 0.0f);
     train->SetNextVehicle(tender);
     tender->SetPrevVehicle(train);
+    CTrain* last = tender;
+    for (const std::string& stock : behind)
+    {
+        auto* vehicle = new CTrain(&document, stock, line[2]->GetX(), line[2]->GetY(), 0.0f);
+        last->SetNextVehicle(vehicle);
+        vehicle->SetPrevVehicle(last);
+        last = vehicle;
+    }
     train->UpdateConsistTotals();
     EXPECT_TRUE(train->PutOnTrack(line[3]->GetX(), line[3]->GetY(), 10.0f));
     int slot = 0;

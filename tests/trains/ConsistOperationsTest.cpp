@@ -125,13 +125,13 @@ TEST_F(ConsistOperationsTest, UncouplingWithTheRearRunningHandsTheTrainToTheRear
     EXPECT_EQ(detached->GetRoute(), "Express");
     EXPECT_EQ(detached->GetStateCode(), 15);
     EXPECT_TRUE(detached->GetQueryFlag());
-    EXPECT_TRUE(detached->IsRunning());
+    EXPECT_TRUE(detached->IsFollowedByView());
     EXPECT_EQ(document_->GetTrainList().back().get(), detached);
 
     EXPECT_EQ(train->GetRoute(), "~");
     EXPECT_EQ(train->GetStateCode(), CTrain::StateStabled);
     EXPECT_EQ(train->GetMaxSpeed(), 0.0f);
-    EXPECT_FALSE(train->IsRunning());
+    EXPECT_FALSE(train->IsFollowedByView());
 }
 
 TEST_F(ConsistOperationsTest, DivideWithContinueCarriesTheRunningStateOver)

@@ -173,7 +173,7 @@ TEST_F(TrainCouplingTest, TheTrainMadeAtACombinerTakesItsRouteAndScriptsHearOfIt
     const CTrain* head = loco->GetHead();
     EXPECT_EQ(head->GetRoute(), "Down");
     EXPECT_EQ(coach->GetRoute(), "Down");
-    EXPECT_TRUE(head->IsRunning()) << "the view's train is still followed";
+    EXPECT_TRUE(head->IsFollowedByView()) << "the view's train is still followed";
     for (const RecordingScript* script : {&documentScript, &ownScript})
     {
         SCOPED_TRACE(script->GetName());

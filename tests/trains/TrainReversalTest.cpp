@@ -290,7 +290,7 @@ TEST_F(TrainReversalTest, OnAShuntMoveTheDrivenTrainLooksForNoSignalAhead)
         EXPECT_EQ(y, shuntMove ? 0.0f : line[1]->GetY());
         EXPECT_FALSE(view_.IsShuntMovePending());
         EXPECT_EQ(view_.GetRequests(), std::vector<std::string>{"ClearShuntMove"});
-        EXPECT_TRUE(head->IsRunning());
+        EXPECT_TRUE(head->IsFollowedByView());
     }
 }
 
@@ -364,7 +364,7 @@ TEST_F(TrainReversalTest, APartLeftStandingIsFollowedByTheViewNoMore)
 
     ASSERT_EQ(detached, wagon);
     EXPECT_EQ(view_.GetFollowedTrain(), nullptr);
-    EXPECT_FALSE(wagon->IsRunning());
+    EXPECT_FALSE(wagon->IsFollowedByView());
     EXPECT_EQ(view_.TakeRosterRemovals(),
               (std::vector<const CTrain*>{train, wagon, wagon->GetNextVehicle()}));
 }

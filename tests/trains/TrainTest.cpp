@@ -53,7 +53,7 @@ TEST(TrainTest, TrainWideValuesLiveOnTheHead)
 
     vehicles[3]->MarkFollowedFlag(false);
     vehicles[2]->MarkFollowedFlag(true);
-    EXPECT_TRUE(vehicles[3]->IsRunning());
+    EXPECT_TRUE(vehicles[3]->IsFollowedByView());
     EXPECT_EQ(vehicles[3]->GetFlags() & CTrain::FollowedByView, 0);
     EXPECT_NE(head.GetFlags() & CTrain::FollowedByView, 0);
 
@@ -277,6 +277,11 @@ TEST(TrainTest, DoorsAreSwappedOnReversedVehicles)
     EXPECT_EQ(left, 0);
     EXPECT_EQ(right, 1);
     EXPECT_TRUE(vehicles[1]->AreDoorsOpen());
+    // Each model is drawn with the doors of its own sides open.
+    EXPECT_EQ(head.GetModelState().doorSide1, 1);
+    EXPECT_EQ(head.GetModelState().doorSide2, 0);
+    EXPECT_EQ(vehicles[1]->GetModelState().doorSide1, 0);
+    EXPECT_EQ(vehicles[1]->GetModelState().doorSide2, 1);
 }
 
 TEST(TrainTest, PantographsAndEngine)
@@ -338,7 +343,7 @@ TEST(TrainTest, ReverseMakesTheLastVehicleTheHeadOfTheDocumentsTrain)
     EXPECT_EQ(newHead->GetSpeed(), 3.0f);
     EXPECT_EQ(newHead->GetStateCode(), 0);
     EXPECT_EQ(newHead->GetMaxSpeed(), 25.0f);
-    EXPECT_TRUE(newHead->IsRunning());
+    EXPECT_TRUE(newHead->IsFollowedByView());
     EXPECT_EQ(vehicles[1]->GetFlags() & CTrain::FollowedByView, 0);
     for (CTrain* vehicle : vehicles)
         EXPECT_TRUE(vehicle->IsVehicleReversed());

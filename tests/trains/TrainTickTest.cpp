@@ -8,6 +8,8 @@
 #include "app/StatusPanes.h"
 #include "app/VRNMap.h"
 #include "network/Link.h"
+#include "network/Node.h"
+#include "network/NodeConnection.h"
 #include "signalling/Signal.h"
 
 #include <gtest/gtest.h>
@@ -344,6 +346,112 @@ TEST_F(TrainTickTest, ATrainOnItsWayAsksTheSignalItIsToStopAtForARoute)
     EXPECT_EQ(host_.Beeps(), 1);
 }
 
+// Two trains on their way to the same signal, under routes that part at the
+// points beyond it, both asking it for a route at every tick, whichever the
+// document moves first: the route set for the train that comes to it first
+// holds, points and all, until that train has passed over them; then the
+// train behind is given its own.
+TEST_F(TrainTickTest, ARouteSetForTheTrainAheadHoldsWhileTheTrainBehindAsksForAnother)
+{
+    for (const bool aheadListedFirst : {true, false})
+    {
+        SCOPED_TRACE(aheadListedFirst);
+        const auto line = StraightLine(9, 50.0f);
+        // Points at node 5: the straight road on north, a branch to the
+        // north-east; "Branch" trains take the branch.
+        cNode* points = line[5];
+        cNode* branch = AddNode(points->GetX() + 30.0f, points->GetY() + 50.0f);
+        cNode* branchEnd = AddNode(points->GetX() + 60.0f, points->GetY() + 100.0f);
+        cLink* straightRoad = points->LinkToward(line[6]->GetX(), line[6]->GetY());
+        cLink* branchRoad = Lay(points, branch);
+        Lay(branch, branchEnd);
+        int end = 0;
+        int slot = 0;
+        points->ConnectionToward(line[4]->GetX(), line[4]->GetY(), end, slot);
+        points->GetConnection(end, slot)->conditions[cNodeConnection::OtherRoute] = "Branch";
+
+        // Both hold 5 m/s, 100 m apart.
+        const auto addTrain = [&](const std::string& route, const cNode* from, const cNode* toward)
+        {
+            CTrain* train = Train({"Loco"}, from, toward, 10.0f);
+            train->SetRoute(route);
+            train->SetMaxSpeed(5.0f);
+            train->SetRunning();
+            train->SetSpeed(5.0f);
+            return train;
+        };
+        CTrain* ahead = nullptr;
+        CTrain* behind = nullptr;
+        if (aheadListedFirst)
+        {
+            ahead = addTrain("Down", line[2], line[3]);
+            behind = addTrain("Branch", line[0], line[1]);
+        }
+        else
+        {
+            behind = addTrain("Branch", line[0], line[1]);
+            ahead = addTrain("Down", line[2], line[3]);
+        }
+        const auto signalAt = [&](const cNode* node)
+        {
+            auto* signal = new cSignal(&Document(), node->GetX(), node->GetY());
+            signal->SetUpDn(ahead->GetUpDown());
+            signal->SetControlled(true);
+            return signal;
+        };
+        signalAt(line[8]);
+        signalAt(branchEnd);
+        cSignal* signal = signalAt(line[4]);
+        for (CTrain* train : {ahead, behind})
+            train->SetTargetPoint(line[4]->GetX(), line[4]->GetY());
+
+        const auto lies = [&] { return points->GetSelectedSlot(1 - end); };
+        const int straight = [&]
+        {
+            int straightEnd = 0;
+            int straightSlot = 0;
+            points->ConnectionToward(line[6]->GetX(), line[6]->GetY(), straightEnd, straightSlot);
+            return straightSlot;
+        }();
+        // On the links from the signal over the points.
+        const auto overThePoints = [&](const CTrain* train)
+        {
+            for (const cLink* link : {points->LinkToward(line[4]->GetX(), line[4]->GetY()), straightRoad})
+            {
+                const auto& occupants = link->GetOccupants();
+                if (std::find(occupants.begin(), occupants.end(), train) != occupants.end())
+                    return true;
+            }
+            return false;
+        };
+        bool crossedThePoints = false;
+        bool setForBehind = false;
+        for (int tick = 0; tick < 6000 && !(crossedThePoints && setForBehind); ++tick)
+        {
+            Document().AdvanceSimulation(nullptr, ViewTickSeconds, false);
+            const bool aheadOverThePoints = overThePoints(ahead);
+            crossedThePoints = crossedThePoints || aheadOverThePoints;
+            if (!crossedThePoints)
+            {
+                ASSERT_EQ(signal->GetRouteName(), "Down") << "tick " << tick;
+                ASSERT_EQ(signal->GetRoutedTrain(), ahead) << "tick " << tick;
+                ASSERT_FALSE(signal->IsOn()) << "tick " << tick;
+                ASSERT_TRUE(straightRoad->IsReservedBy(line[4]->GetX(), line[4]->GetY())) << "tick " << tick;
+            }
+            if (aheadOverThePoints)
+            {
+                ASSERT_EQ(lies(), straight) << "tick " << tick;
+                ASSERT_FALSE(branchRoad->IsReserved(false)) << "tick " << tick;
+            }
+            setForBehind = signal->GetRouteName() == "Branch" && signal->GetRoutedTrain() == behind;
+        }
+        EXPECT_TRUE(crossedThePoints);
+        ASSERT_TRUE(setForBehind);
+        EXPECT_NE(lies(), straight);
+        EXPECT_TRUE(branchRoad->IsReservedBy(line[4]->GetX(), line[4]->GetY()));
+    }
+}
+
 // A train marked followed and the view agree at every tick on which train
 // the view follows.
 TEST_F(TrainTickTest, TheViewFollowsTheTrainMarkedFollowed)
@@ -373,7 +481,7 @@ TEST_F(TrainTickTest, TheViewFollowsTheTrainMarkedFollowed)
         train->MarkFollowedFlag(true);
         train->TrainTick(&view, Document().GetMap(), ViewTickSeconds);
         EXPECT_EQ(view.GetFollowedTrain(), c.followedAfter);
-        EXPECT_EQ(train->IsRunning(), c.markedAfter);
+        EXPECT_EQ(train->IsFollowedByView(), c.markedAfter);
     }
 }
 

@@ -27,8 +27,8 @@ void Lay(CTrain& vehicle, float heading)
 void Animate(CTrain& vehicle, float t, float dt)
 {
     constexpr int Halted = 20;
-    vehicle.UpdatePantographs(dt, Halted);
-    vehicle.UpdateDoors(dt, Halted);
+    vehicle.UpdatePantographs(nullptr, dt, Halted);
+    vehicle.UpdateDoors(nullptr, dt, Halted);
     Lay(vehicle, TurnRate * t);
     vehicle.UpdateBodyLean(dt);
 }
@@ -126,7 +126,7 @@ protected:
     void RunDoors(float seconds, int stateCode)
     {
         for (auto tick = std::lround(seconds / ViewTickSeconds); tick > 0; --tick)
-            train_->UpdateDoors(ViewTickSeconds, stateCode);
+            train_->UpdateDoors(nullptr, ViewTickSeconds, stateCode);
     }
 
     CTrain* train_ = nullptr;
@@ -159,9 +159,9 @@ TEST_F(VehicleDoorSoundTest, EachVehiclesDoorsSoundAsTheyStartToOpenAndAsTheySta
     sounds_.ClearPlayed();
     train_->SetDoors(0, 1, 0.0f);
     for (int second = 0; second < 5; ++second)
-        train_->UpdateDoors(1.0f, AtAStop);
+        train_->UpdateDoors(nullptr, 1.0f, AtAStop);
     EXPECT_EQ(train_->GetDoorPosition(), 100.0f);
-    train_->UpdateDoors(1.0f, LeavingTheStop);
+    train_->UpdateDoors(nullptr, 1.0f, LeavingTheStop);
     EXPECT_NEAR(train_->GetDoorPosition(), 100.0f - 39 * 0.625f, 1e-3f)
         << "closing from the second view tick";
     EXPECT_TRUE(sounds_.GetPlayed().empty());

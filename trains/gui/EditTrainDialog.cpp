@@ -532,7 +532,7 @@ void CDEditTrain::SetSoundPicture(const std::string& name)
 void CDEditTrain::ClickSoundButton()
 {
     wxWindow* button = FindWindow(IdSound);
-    const bool followed = vehicle_->IsRunning();
+    const bool followed = vehicle_->IsFollowedByView();
     button->Enable(followed);
     if (followed)
     {

@@ -182,7 +182,7 @@ void dTrainRoster::Refresh(cTrackDoc& document)
             // rows still show at once whether the view follows it.
             if (found != rows_.end() && vehicle->IsStationary() && !vehicle->GetHead()->IsCombining())
             {
-                const bool followed = vehicle->GetHead()->IsRunning();
+                const bool followed = vehicle->GetHead()->IsFollowedByView();
                 if (found->written && found->shown.followed != followed)
                 {
                     found->shown.followed = followed;

@@ -187,7 +187,7 @@ TEST_F(StockRendererTest, DoorsPlugOutThenSlide)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.opening);
-        state_.renderValue8 = c.opening;
+        state_.doorPosition = c.opening;
         Device().draws.clear();
         RenderParts(coach, App(), 0, state_, 0, false, 0);
         ASSERT_EQ(Device().draws.size(), 1u);

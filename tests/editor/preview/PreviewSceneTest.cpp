@@ -223,7 +223,7 @@ TEST_F(PreviewSceneTest, TestControlsSetTheFramesModelState)
         EXPECT_FLOAT_EQ(state.renderValue3, c.wire);
         EXPECT_FLOAT_EQ(state.renderValue4, c.wire);
         EXPECT_FLOAT_EQ(state.renderValue6, c.lateral);
-        EXPECT_FLOAT_EQ(state.renderValue8, c.door);
+        EXPECT_FLOAT_EQ(state.doorPosition, c.door);
         EXPECT_FLOAT_EQ(state.renderValue5, 2.5f);
         EXPECT_EQ(state.renderFlag, 0);
     }

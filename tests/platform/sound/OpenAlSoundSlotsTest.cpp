@@ -176,6 +176,45 @@ TEST_F(OpenAlSoundSlotsTest, OnceEndsLoopGoesOnStopPausesAndReleaseEmpties)
     EXPECT_EQ(Level(Render()), 0.0);
 }
 
+// Held, nothing is heard: what played pauses, and sounds asked for meanwhile
+// wait in their slots. Resumed, the loops among them play on unless their
+// owners stopped them meanwhile; a sound played once is over by then.
+TEST_F(OpenAlSoundSlotsTest, HeldNothingIsHeardAndResumedTheLoopsGoOn)
+{
+    const int loop = slots_->PlaySound(Path("tone.wav"), true, -1);
+    const int once = slots_->PlaySound(Path("tone.wav"), false, -1);
+    const int stoppedBefore = slots_->PlaySound(Path("tone.wav"), true, -1);
+    const int stoppedWhileHeld = slots_->PlaySound(Path("tone.wav"), true, -1);
+    slots_->StopSound(stoppedBefore);
+    ASSERT_GT(Level(Render()), 0.05);
+
+    slots_->Hold();
+    const int loopAskedFor = slots_->PlaySound(Path("tone.wav"), true, -1);
+    const int onceAskedFor = slots_->PlaySound(Path("tone.wav"), false, -1);
+    ASSERT_GE(loopAskedFor, 0);
+    ASSERT_GE(onceAskedFor, 0);
+    slots_->StopSound(stoppedWhileHeld);
+    EXPECT_EQ(Level(Render()), 0.0);
+
+    slots_->Resume();
+    const struct
+    {
+        const char* what;
+        int slot;
+        bool plays;
+    } after[] = {
+        {"a loop", loop, true},
+        {"a sound played once", once, false},
+        {"a loop stopped before", stoppedBefore, false},
+        {"a loop stopped while held", stoppedWhileHeld, false},
+        {"a loop asked for while held", loopAskedFor, true},
+        {"a sound asked for once while held", onceAskedFor, false},
+    };
+    for (const auto& sound : after)
+        EXPECT_EQ(slots_->IsPlaying(sound.slot), sound.plays) << sound.what;
+    EXPECT_GT(Level(Render()), 0.05);
+}
+
 TEST_F(OpenAlSoundSlotsTest, SlotsAreTakenLowestFirstAndNeverBeyondThirty)
 {
     for (int expected = 0; expected < SoundSlotCount; ++expected)

@@ -17,6 +17,7 @@
 #include "tests/support/gui/GuiTesting.h"
 #include "tests/support/gui/PrivateDisplay.h"
 #include "tests/support/gui/WindowOnDisplay.h"
+#include "trains/Train.h"
 
 #include <gtest/gtest.h>
 
@@ -456,6 +457,56 @@ TEST_F(OperateFrameTest, ADoubleClickOnAnOffersAccCellAsksToAcceptIt)
     }
 }
 
+// Line clear given from an instrument is written in the row the signalman
+// picked in the grid of the instrument's line; a row picked in the other
+// grid, shorter or longer, is none of that line's: the line clear takes a
+// row of its own.
+TEST_F(OperateFrameTest, LineClearFromAnInstrumentGoesToTheRowPickedInItsOwnGrid)
+{
+    frame_->SetBlockCount(1);
+    cBlockInstrument& instrument = *frame_->GetBlock(0);
+    instrument.name = "Up Main";
+    instrument.up = 1;
+    instrument.instrument = 1;
+    instrument.screenX = 400;
+    instrument.screenY = 40;
+    frame_->OpenOperating(&view_);
+    dOperateFrame* window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    frame_->SignOnOrOff();
+    for (const char* train : {"1A01", "1A02"})
+        frame_->AddRegisterEntry(true, train);
+    for (const char* train : {"2B01", "2B02", "2B03"})
+        frame_->AddRegisterEntry(false, train);
+    const auto lines = [window](int grid)
+    {
+        std::vector<std::string> column;
+        for (int row = 0; row < window->GetGrid(grid)->GetNumberRows(); ++row)
+            column.push_back(window->GetGrid(grid)->GetCellValue(row, cTrainRegister::Line).ToStdString());
+        return column;
+    };
+
+    struct Pick
+    {
+        const char* what;
+        int grid;
+        int row;
+        std::vector<std::string> upLines;
+    };
+    const Pick picks[] = {
+        {"a down row", 1, 0, {"", "", "Up Main"}},
+        {"a down row beyond the up rows", 1, 3, {"", "", "Up Main", "Up Main"}},
+        {"an up row", 0, 1, {"", "Up Main", "Up Main", "Up Main"}},
+    };
+    for (const Pick& pick : picks)
+    {
+        ClickCell(*window, wxEVT_GRID_CELL_LEFT_CLICK, pick.grid, pick.row, cTrainRegister::Train);
+        ASSERT_EQ(frame_->OnClick(400, 40), 1) << pick.what;
+        EXPECT_EQ(lines(0), pick.upLines) << pick.what;
+        EXPECT_EQ(lines(1), (std::vector<std::string>{"Sign on", "", "", ""})) << pick.what;
+    }
+}
+
 TEST_F(OperateFrameTest, ClosingTheWindowLeavesTheFrame)
 {
     frame_->OpenOperating(&view_);
@@ -579,6 +630,29 @@ protected:
         return std::ranges::count(view_.GetRequests(), request) > 0;
     }
 
+    // A right click on the row's last cell, and the menu's `item`th command
+    // chosen from the keyboard once the menu is up.
+    static void RightClickAndChooseFromTheMenu(wxGrid& grid, int row, int item)
+    {
+        bool opened = false;
+        const auto choose = [&opened, item](wxMenuEvent& event)
+        {
+            opened = true;
+            wxUIActionSimulator keys;
+            for (int down = 0; down < item; ++down)
+                keys.Char(WXK_DOWN);
+            keys.Char(WXK_RETURN);
+            event.Skip();
+        };
+        grid.Bind(wxEVT_MENU_OPEN, choose);
+        const wxRect cell = grid.CellToRect(row, cTrainRegister::Columns - 1);
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(grid.GetGridWindow()->ClientToScreen(cell.GetPosition() + cell.GetSize() / 2));
+        mouse.MouseClick(wxMOUSE_BTN_RIGHT);
+        EXPECT_TRUE(platform::WaitFor([&opened] { return opened; })) << "the menu never opened";
+        grid.Unbind(wxEVT_MENU_OPEN, choose);
+    }
+
     platform::ScriptedHost host_;
     cTrackDoc document_;
     RecordingView view_;
@@ -610,6 +684,8 @@ TEST_F(RegisterKeysTest, TheKeysGoBackToTheViewAfterEachCommandAndClick)
         return platform::RunOnPrivateDisplay(platform::PrivateDisplay::Bare);
     ASSERT_NE(register_, nullptr);
     frame_->AddRegisterEntry(true, "1A01");
+    CTrain* standing = document_.AddTrain(std::make_unique<CTrain>(&document_, "Loco", 100.0f, 100.0f, 0.0f));
+    standing->SetRoute("1A01");
     struct Step
     {
         const char* what;
@@ -631,12 +707,21 @@ TEST_F(RegisterKeysTest, TheKeysGoBackToTheViewAfterEachCommandAndClick)
              host_.ExpectMessage("Accept: 1A01", platform::MessageAnswer::No);
              ClickCell(*register_, wxEVT_GRID_CELL_LEFT_DCLICK, 0, 0, cTrainRegister::AcceptedTime);
          }},
+        {"an instruction from a row's menu",
+         [this, standing]
+         {
+             RightClickAndChooseFromTheMenu(*register_->GetGrid(0), 0, 2);
+             EXPECT_TRUE(standing->IsReverseRequested());
+         }},
     };
     for (const Step& step : steps)
     {
         ASSERT_TRUE(TakesTheKeys(*register_)) << step.what;
         step.act();
         EXPECT_EQ(WhereTheKeysWent(), "the view") << step.what;
+        view_.ClearRequests();
+        wxUIActionSimulator().Char(WXK_F9);
+        EXPECT_TRUE(platform::WaitFor([this] { return Requested("PauseSimulation"); })) << step.what;
     }
 }
 

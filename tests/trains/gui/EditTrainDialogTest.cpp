@@ -6,11 +6,13 @@
 #include "tests/support/gui/GuiTesting.h"
 #include "tests/support/gui/WindowOnDisplay.h"
 #include "tests/trains/TrainTrackFixture.h"
+#include "trains/gui/DriveTrainDialog.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/bmpbuttn.h>
 #include <wx/scrolbar.h>
+#include <wx/slider.h>
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
 
@@ -22,6 +24,16 @@ CDEditTrain* OpenEditTrain()
     for (wxWindow* window : wxTopLevelWindows)
     {
         if (auto* dialog = dynamic_cast<CDEditTrain*>(window); dialog && !dialog->IsBeingDeleted())
+            return dialog;
+    }
+    return nullptr;
+}
+
+dDriveTrain* OpenCabWindow()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+    {
+        if (auto* dialog = dynamic_cast<dDriveTrain*>(window); dialog && !dialog->IsBeingDeleted())
             return dialog;
     }
     return nullptr;
@@ -39,6 +51,7 @@ protected:
     ~EditTrainDialogTest() override
     {
         SetEditTrainWindowMaker({});
+        SetCabWindowMaker({});
         Document().DeleteAllTrains();
         platform::PumpEvents();
     }
@@ -118,6 +131,57 @@ TEST_F(EditTrainDialogTest, DeletingATileTakesThatVehicleOffTheLayout)
     EXPECT_EQ(train->GetNextVehicle(), third);
     EXPECT_EQ(dialog.CountVehicles(), 3);
     EXPECT_EQ(TextOf(dialog, CDEditTrain::IdLength), "3");
+}
+
+// Deleting a vehicle takes only what is that vehicle's own: the cab window
+// of the train it stood in stays open, and the person at the controls goes
+// on driving. So too for a vehicle that led the train before it turned
+// round, which still remembers the cab it was driven from then.
+TEST_F(EditTrainDialogTest, DeletingACoachLeavesTheTrainsCabOpenAndItsDriverDriving)
+{
+    InstallCabWindow();
+    struct Case
+    {
+        const char* name;
+        std::initializer_list<std::string> stocks;
+        bool turned;
+    } const cases[] = {
+        {"behind the head from the start", {"Loco", "Wagon", "Wagon"}, false},
+        {"once at the head", {"Wagon", "Loco"}, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::vector<cNode*> line = StraightLine(6, 100.0f);
+        CTrain* train = Train(c.stocks, line[1], line[2], 60.0f);
+        train->SetRunning();
+        train->OpenCab(nullptr);
+        if (c.turned)
+            train->Reverse();
+        CTrain* head = train->GetHead();
+        dDriveTrain* cab = OpenCabWindow();
+        ASSERT_NE(cab, nullptr);
+        ASSERT_EQ(head->GetType(), "Loco");
+        cab->GetSlider(0)->SetValue(70);
+
+        CDEditTrain& dialog = Open(head);
+        ASSERT_TRUE(dialog.SelectTileAt(CDEditTrain::TileWidth + CDEditTrain::TileWidth / 2));
+        dialog.DeleteSelectedVehicle();
+        platform::PumpEvents();
+        EXPECT_EQ(dialog.CountVehicles(), static_cast<int>(c.stocks.size()) - 1);
+        EXPECT_EQ(OpenCabWindow(), cab);
+        EXPECT_TRUE(head->HasCabDialog());
+
+        // The tick reads the driver's power from the window rather than the
+        // program's driver setting its own.
+        head->SetControl(CabControl::Power, 0);
+        head->TrainTick(nullptr, Document().GetMap(), 0.05f);
+        EXPECT_EQ(head->GetControl(CabControl::Power), 70);
+
+        head->CloseCabDialog();
+        head->CloseEditDialog();
+        platform::PumpEvents();
+    }
 }
 
 TEST_F(EditTrainDialogTest, ReversingATileTwiceLeavesTheVehicleAsItWas)
