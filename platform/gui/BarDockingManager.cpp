@@ -1,9 +1,11 @@
 #include "platform/gui/BarDockingManager.h"
 
+#include "platform/gui/MenuKeys.h"
 #include "platform/gui/ScreenFit.h"
 
 #include <wx/aui/dockart.h>
 #include <wx/aui/floatpane.h>
+#include <wx/frame.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
 
@@ -26,6 +28,9 @@ namespace
 // It shows itself only once its frame is on the screen (see
 // BarDockingManager::FrameOnScreen).
 //
+// The keys of its frame's menus work in it as in the frame: the window
+// manager gives it the keyboard when it is dragged or clicked.
+//
 // It follows a drag by the window manager itself: the toolkit's own window
 // takes no drag as begun until one step of it moves the window by 3 pixels
 // or less, so a bar dragged fast was never dropped anywhere.
@@ -36,6 +41,7 @@ public:
         : wxAuiFloatingFrame(frame, manager, pane), bar_(pane.window), lastRect_(GetRect())
     {
         Bind(wxEVT_MOVE, &FloatingBarFrame::OnMoved, this);
+        Bind(wxEVT_CHAR_HOOK, &FloatingBarFrame::OnKey, this);
         dropWatch_.Bind(wxEVT_TIMER, &FloatingBarFrame::OnDropWatch, this);
     }
 
@@ -79,6 +85,13 @@ private:
             return false;
         const wxAuiPaneInfo& pane = manager->GetPane(bar_);
         return pane.IsOk() && pane.IsFloating() && pane.frame == this;
+    }
+
+    void OnKey(wxKeyEvent& event)
+    {
+        auto* frame = wxDynamicCast(GetParent(), wxFrame);
+        if (frame == nullptr || !RunMenuCommandForKey(*frame, event))
+            event.Skip();
     }
 
     // In place of the toolkit's own tracking of a drag, which the event

@@ -14,6 +14,7 @@
 #include <wx/aui/floatpane.h>
 #include <wx/display.h>
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/uiaction.h>
 
@@ -276,6 +277,48 @@ TEST_F(BarDockingFrameTest, ARestoredFloatingBarStandsInFrontOfItsFrameUnderAWin
     ASSERT_TRUE(platform::WaitFor([] { return platform::ActiveWindowTitle() == "Bars"; }));
     platform::SyncWithDisplayServer();
     EXPECT_GT(StackingPlace("Tools"), StackingPlace("Bars"));
+}
+
+// Clicked, a floating bar's window has the keyboard: the frame's menu keys
+// still run the frame's commands, an item its menu disables excepted.
+TEST_F(BarDockingFrameTest, TheFrameMenuKeysWorkInAFloatingBarsWindow)
+{
+    if (!platform::OnPrivateDisplay())
+        return platform::RunOnPrivateDisplay(platform::PrivateDisplay::WithWindowManager);
+    auto* file = new wxMenu;
+    file->Append(wxID_SAVE, "&Save\tCtrl+S");
+    file->Append(wxID_EXIT, "E&xit\tCtrl+Q");
+    auto* bar = new wxMenuBar;
+    bar->Append(file, "&File");
+    int saves = 0;
+    int exits = 0;
+    frame_->Bind(wxEVT_MENU, [&](wxCommandEvent&) { ++saves; }, wxID_SAVE);
+    frame_->Bind(wxEVT_MENU, [&](wxCommandEvent&) { ++exits; }, wxID_EXIT);
+    frame_->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, wxID_SAVE);
+    frame_->Show();
+    Pane().Float().FloatingPosition(300, 200);
+    manager_.Update();
+    ASSERT_TRUE(platform::WaitFor([] { return platform::FramedWindowTitled("Tools").has_value(); }))
+        << "the window manager never took the bar's window";
+    // Given before the bar floats, the menu bar draws a warning of the
+    // toolkit as it is laid out in this frame.
+    frame_->SetMenuBar(bar);
+    platform::SyncWithDisplayServer();
+
+    wxUIActionSimulator input;
+    const platform::FramedWindow tools = *platform::FramedWindowTitled("Tools");
+    input.MouseMove(wxPoint(tools.frame.x + 30, (tools.frame.y + tools.client.y) / 2));
+    input.MouseClick();
+    ASSERT_TRUE(platform::WaitFor([] { return platform::ActiveWindowTitle() == "Tools"; }));
+    input.Char('q', wxMOD_CONTROL);
+    EXPECT_TRUE(platform::WaitFor([&] { return exits == 1; })) << "Exit never ran";
+
+    // Both keys come in their order: once Exit ran again, Save had its turn.
+    input.Char('s', wxMOD_CONTROL);
+    input.Char('q', wxMOD_CONTROL);
+    EXPECT_TRUE(platform::WaitFor([&] { return exits == 2; }));
+    EXPECT_EQ(saves, 0);
+    EXPECT_EQ(platform::ActiveWindowTitle(), "Tools");
 }
 
 // A bar floated in the middle of the maximised frame, in a window of its
