@@ -585,6 +585,10 @@ public:
     bool CanInterlockSignals() const;
     void LinkStopOrReversal();
     bool CanLinkStopOrReversal() const;
+    // The first stop of the node at the click is taken off it; offered while
+    // the selected node has a stop.
+    void RemoveStop();
+    bool CanRemoveStop() const;
     // Quick (Shift held): routes are released after 10 s instead of 120 s.
     void ClearAllRoutes(bool quick);
     // --- train and library commands (TrackViewStockCommands.cpp) ---

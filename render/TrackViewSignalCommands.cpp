@@ -221,6 +221,23 @@ void CTrackView::LinkStopOrReversal()
     document_->SetModifiedFlag();
 }
 
+bool CTrackView::CanRemoveStop() const
+{
+    return FirstOfTypes(selectedNode_, {"stop"}) != nullptr;
+}
+
+void CTrackView::RemoveStop()
+{
+    if (document_ == nullptr)
+        return;
+    cNode* clicked = document_->FindNearestNode(lastClicked_[0], lastClicked_[1], SignalNodeReach);
+    cFeature* stop = FirstOfTypes(clicked, {"stop"});
+    if (stop == nullptr)
+        return;
+    clicked->RemoveFeature(stop, true);
+    Redraw();
+}
+
 void CTrackView::ClearAllRoutes(bool quick)
 {
     if (document_ != nullptr)

@@ -82,6 +82,10 @@ RosterRow MakeRosterRow(CTrain& vehicle, bool metric)
 {
     if (vehicle.GetRoute() == "~")
         vehicle.ResetStateCode();
+    // The state of the train is its head's: the vehicles behind keep the
+    // state code they were placed with, which read "Stabled" while their
+    // train ran.
+    CTrain& train = *vehicle.GetHead();
     RosterRow row;
     row.cells[RosterColumn::Type] = vehicle.GetType();
     row.cells[RosterColumn::Number] = vehicle.GetNumber();
@@ -93,16 +97,16 @@ RosterRow MakeRosterRow(CTrain& vehicle, bool metric)
             ? vehicle.GetNote() + " (" + diagram.substr(DocumentPrefix.size()) + ")"
             : vehicle.GetNote();
 
-    const int state = vehicle.GetStateCode();
+    const int state = train.GetStateCode();
     if (state != CTrain::StateRunning)
     {
-        row.cells[RosterColumn::Status] = StateText(vehicle);
+        row.cells[RosterColumn::Status] = StateText(train);
     }
     else
     {
         row.cells[RosterColumn::Speed] =
             platform::Format("%.0f", DisplayUnits::Speed(vehicle.GetSpeed(), metric));
-        row.cells[RosterColumn::Status] = RunningText(vehicle);
+        row.cells[RosterColumn::Status] = RunningText(train);
     }
     row.cells[RosterColumn::Direction] = vehicle.GetUpDown() != 0 ? "Up" : "Dn";
     std::string location = vehicle.GetLocation();
@@ -112,15 +116,15 @@ RosterRow MakeRosterRow(CTrain& vehicle, bool metric)
     // the flag.
     row.followed = vehicle.GetHead()->IsFollowedByView();
 
-    if (vehicle.GetStoppedCount() > RosterHeldAfter && state <= CTrain::StateWaiting)
+    if (train.GetStoppedCount() > RosterHeldAfter && state <= CTrain::StateWaiting)
     {
         int hour = 0;
         int minute = 0;
-        vehicle.GetHeldSince(hour, minute);
+        train.GetHeldSince(hour, minute);
         row.cells[RosterColumn::Notes] = platform::Format("held since %02d:%02d", hour, minute);
         row.held = true;
         if (state == CTrain::StateRunning && vehicle.GetSpeed() != 0.0f)
-            vehicle.SetStoppedCount(0);
+            train.SetStoppedCount(0);
     }
     else if (vehicle.IsAtEndOfTrack())
     {

@@ -20,9 +20,9 @@ struct RosterRow
     bool operator==(const RosterRow&) const = default;
 };
 
-// The row of a vehicle as it stands now. As the roster has always done, a
-// vehicle given the route "~" is stabled, and a held train that moves again
-// has its stopped count put back.
+// The row of a vehicle as it stands now, with the state of its train. As the
+// roster has always done, a vehicle given the route "~" is stabled, and a
+// held train that moves again has its stopped count put back.
 RosterRow MakeRosterRow(CTrain& vehicle, bool metric);
 
 // The train roster window as the view sees it: refreshed on every tick of

@@ -284,7 +284,7 @@ void CMainFrame::CreateMenus()
     auto* recent = new wxMenu;
     file->AppendSubMenu(recent, "Recent &Files");
     file->AppendSeparator();
-    file->Append(wxID_EXIT, "E&xit");
+    file->Append(wxID_EXIT, "E&xit\tCtrl+Q");
 
     recentFiles_ = platform::LoadRecentFiles(*recent, RecentFileCount);
     Bind(wxEVT_MENU, &CMainFrame::OnRecentFile, this, wxID_FILE1, wxID_FILE1 + RecentFileCount - 1);

@@ -384,7 +384,7 @@ wxMenu* CMainFrame::CreateFileMenu()
     auto* recent = new wxMenu;
     file->AppendSubMenu(recent, "Recent &Files");
     file->AppendSeparator();
-    file->Append(wxID_EXIT, "E&xit");
+    file->Append(wxID_EXIT, "E&xit\tCtrl+Q");
 
     recentFiles_ = platform::LoadRecentFiles(*recent, RecentFileCount);
     return file;

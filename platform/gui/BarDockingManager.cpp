@@ -1,9 +1,11 @@
 #include "platform/gui/BarDockingManager.h"
 
+#include "platform/gui/MenuKeys.h"
 #include "platform/gui/ScreenFit.h"
 
 #include <wx/aui/dockart.h>
 #include <wx/aui/floatpane.h>
+#include <wx/frame.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
 
@@ -26,6 +28,9 @@ namespace
 // It shows itself only once its frame is on the screen (see
 // BarDockingManager::FrameOnScreen).
 //
+// The keys of its frame's menus work in it as in the frame: the window
+// manager gives it the keyboard when it is dragged or clicked.
+//
 // It follows a drag by the window manager itself: the toolkit's own window
 // takes no drag as begun until one step of it moves the window by 3 pixels
 // or less, so a bar dragged fast was never dropped anywhere.
@@ -33,9 +38,10 @@ class FloatingBarFrame final : public wxAuiFloatingFrame
 {
 public:
     FloatingBarFrame(wxWindow* frame, BarDockingManager* manager, const wxAuiPaneInfo& pane)
-        : wxAuiFloatingFrame(frame, manager, pane), bar_(pane.window)
+        : wxAuiFloatingFrame(frame, manager, pane), bar_(pane.window), lastRect_(GetRect())
     {
         Bind(wxEVT_MOVE, &FloatingBarFrame::OnMoved, this);
+        Bind(wxEVT_CHAR_HOOK, &FloatingBarFrame::OnKey, this);
         dropWatch_.Bind(wxEVT_TIMER, &FloatingBarFrame::OnDropWatch, this);
     }
 
@@ -49,6 +55,13 @@ public:
     }
 
 protected:
+    void DoSetSize(int x, int y, int width, int height, int sizeFlags) override
+    {
+        const bool placing = std::exchange(placing_, true);
+        wxAuiFloatingFrame::DoSetSize(x, y, width, height, sizeFlags);
+        placing_ = placing;
+    }
+
     void OnMoveFinished() override
     {
         // Docked while it moved, the bar has left this window.
@@ -74,6 +87,13 @@ private:
         return pane.IsOk() && pane.IsFloating() && pane.frame == this;
     }
 
+    void OnKey(wxKeyEvent& event)
+    {
+        auto* frame = wxDynamicCast(GetParent(), wxFrame);
+        if (frame == nullptr || !RunMenuCommandForKey(*frame, event))
+            event.Skip();
+    }
+
     // In place of the toolkit's own tracking of a drag, which the event
     // does not reach.
     void OnMoved(wxMoveEvent&)
@@ -82,9 +102,16 @@ private:
         const wxRect before = std::exchange(lastRect_, now);
         if (IsOwnPane())
             GetOwnerManager()->GetPane(bar_).floating_pos = now.GetPosition();
-        // A window whose size changed with its place was sized by a border.
-        if (!wxGetMouseState().LeftIsDown() || before.IsEmpty() || before.GetSize() != now.GetSize() ||
-            !IsOwnPane())
+        // A window whose size changed with its place was sized by a border;
+        // the program's own moves are no drag.
+        if (before.IsEmpty() || before.GetSize() != now.GetSize() || placing_ || !IsOwnPane())
+            return;
+        // Busy while the bar was dragged, the program hears of the moves
+        // only once the button is up: the last of them is the drop, which
+        // leaves the pointer on the title bar. The window manager places
+        // the window too.
+        const bool held = wxGetMouseState().LeftIsDown();
+        if (!held && !dropWatch_.IsRunning() && !PointerOnTitleBar())
             return;
         if (!dropWatch_.IsRunning())
         {
@@ -95,6 +122,8 @@ private:
         const wxDirection towards = std::abs(step.x) >= std::abs(step.y) ? (step.x < 0 ? wxWEST : wxEAST)
                                                                          : (step.y < 0 ? wxNORTH : wxSOUTH);
         OnMoving(now, towards);
+        if (!held)
+            Drop();
     }
 
     // The window manager moves the window while it holds the pointer: no
@@ -103,10 +132,24 @@ private:
     // at until it is.
     void OnDropWatch(wxTimerEvent&)
     {
-        if (wxGetMouseState().LeftIsDown())
-            return;
+        if (!wxGetMouseState().LeftIsDown())
+            Drop();
+    }
+
+    void Drop()
+    {
         dropWatch_.Stop();
         OnMoveFinished();
+    }
+
+    // Asked of the window's client area where it is now: the toolkit
+    // hears of its window's place only as it handles its events.
+    bool PointerOnTitleBar() const
+    {
+        const wxRect client(ClientToScreen(wxPoint()), GetClientSize());
+        const wxSize frame = GetSize() - client.GetSize();
+        const wxRect titleBar(client.x - frame.x / 2, client.y - frame.y, client.width + frame.x, frame.y);
+        return titleBar.Contains(wxGetMousePosition());
     }
 
     static constexpr int DropWatchMs = 30;
@@ -114,6 +157,8 @@ private:
     wxWindow* bar_;
     wxTimer dropWatch_;
     wxRect lastRect_;
+    // Moving or sizing the window itself.
+    bool placing_ = false;
 };
 
 bool AlongWidth(int edge)

@@ -28,8 +28,9 @@ bool KeepDockedBarsWithinEdges(wxAuiManager& manager, wxAuiPaneInfo* dropped = n
 // A floating bar's window stays above its frame. Its window is shown only
 // once the frame is on the screen: mapped before it, as when the bars come
 // back floating at start, a window manager would not keep it above the
-// frame. A bar dropped however fast it was dragged docks or floats as its
-// drop point says, and one left floating lies wholly on the display. A bar
+// frame. A bar dropped however fast it was dragged, and however busy the
+// program was meanwhile, docks or floats as its drop point says, and one
+// left floating lies wholly on the display. A bar
 // docked lies wholly within its edge, however near the edge's end it was
 // dropped and however small the frame becomes.
 class BarDockingManager : public wxAuiManager

@@ -232,6 +232,8 @@ constexpr Entry Entries[] = {
     {EditCommand::LinkStopReversal, "Link Stop / Reversal", false,
      [](CTrackView& view, wxWindow*) { view.LinkStopOrReversal(); },
      [](const CTrackView& view, CommandState& state) { Offered(view.CanLinkStopOrReversal(), state); }},
+    {EditCommand::RemoveStop, "Remove Stop", false, [](CTrackView& view, wxWindow*) { view.RemoveStop(); },
+     [](const CTrackView& view, CommandState& state) { Offered(view.CanRemoveStop(), state); }},
     {EditCommand::ClearAllRoutes, "Clear All Routes", false,
      [](CTrackView& view, wxWindow*) { view.ClearAllRoutes(wxGetKeyState(WXK_SHIFT)); }, nullptr},
 

@@ -83,6 +83,9 @@ constexpr int GradeAreaFromMarkers = 33406 - CommandIdOffset;
 constexpr int Copy = 57634 - CommandIdOffset;
 constexpr int Paste = 57637 - CommandIdOffset;
 constexpr int Print = 57607 - CommandIdOffset;
+// The design gives "Remove Stop" of the view's context menu no number; it
+// takes one past the others.
+constexpr int RemoveStop = 33440 - CommandIdOffset;
 } // namespace EditCommand
 
 // One of those commands: its id, the text of its menu entry, whether the

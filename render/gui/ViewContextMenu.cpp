@@ -194,8 +194,7 @@ std::unique_ptr<wxMenu> MakeViewContextMenu()
     menu->AppendSubMenu(signals, "Signals");
     AddCommands(*menu, {EditCommand::ClearSection, EditCommand::LinkPoints});
     auto* stops = new wxMenu;
-    AddDisabled(*stops, {"Remove Stop"});
-    AddCommands(*stops, {EditCommand::LinkStopReversal});
+    AddCommands(*stops, {EditCommand::RemoveStop, EditCommand::LinkStopReversal});
     AddCommands(*stops, {FeatureCommand::NewStop, FeatureCommand::NewReversal});
     menu->AppendSubMenu(stops, "Stops and Reverse");
     Add(*menu, {{FeatureCommand::NewLocationMarker, "New Location Marker"},

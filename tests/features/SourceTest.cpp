@@ -260,10 +260,10 @@ TEST_F(SourceTest, ConsistsReadStockNamesSeparatorsAndTurnedVehicles)
 
 TEST_F(SourceTest, TrainWithoutATopSpeedTakesTheLastOneItsStockHas)
 {
-    source_->CreateSourceTrain("Mk2+Class47+Green Coach+Mk2", 0.0f, 0.0f, "Mixed");
+    source_->CreateSourceTrain("Mk2+Class47+Tallow Pacific+Mk2", 0.0f, 0.0f, "Mixed");
     ASSERT_EQ(Document().GetTrainList().size(), 1u);
     EXPECT_FLOAT_EQ(Document().GetTrainList()[0]->GetMaxSpeed(),
-                    StockIndex.FindModel("Green Coach")->GetMaxSpeed());
+                    StockIndex.FindModel("Tallow Pacific")->GetMaxSpeed());
 }
 
 TEST_F(SourceTest, NoNodeAtTheSourceMakesNoTrain)

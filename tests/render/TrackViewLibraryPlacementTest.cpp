@@ -1,9 +1,11 @@
 #include "app/Cell.h"
+#include "app/LayoutGlobals.h"
 #include "app/StatusPanes.h"
 #include "library/LibraryIndex.h"
 #include "network/Link.h"
 #include "network/Node.h"
 #include "render/LibraryWindow.h"
+#include "render/ViewCamera.h"
 #include "render/ViewKeys.h"
 #include "terrain/SceneryItem.h"
 #include "terrain/SceneryTypeTable.h"
@@ -127,6 +129,42 @@ TEST_F(TrackViewLibraryPlacementTest, AUnitOnFreeTrackBecomesOneTrainOfOneUnitWi
     EXPECT_TRUE(second->IsAttachedToNext());
     EXPECT_TRUE(third->IsAttachedToPrevious());
     EXPECT_EQ(view.GetFollowedTrain(), head) << "a powered train is followed";
+}
+
+// The starter library's wagon and coaches have no engine: dropped on free
+// track, each stands where it is put and the view goes on as it was. A
+// layout saved after putting them down, as the tutorial does, opens again
+// in the view it was saved with, not chasing one of them.
+TEST_F(TrackViewLibraryPlacementTest, TheStarterWagonAndCoachesStandUnfollowedAndTheLayoutReopensInItsView)
+{
+    std::filesystem::copy(
+        (std::filesystem::path(VIREON_TEST_DATA) / ".." / ".." / "data" / "Stock").lexically_normal(),
+        folder_.Path() / "Stock", std::filesystem::copy_options::recursive);
+    StockIndex.Rebuild();
+    const std::array<const char*, 3> unpowered = {"Open Wagon", "Green Coach", "Maroon Coach"};
+    for (std::size_t i = 0; i < unpowered.size(); ++i)
+    {
+        SCOPED_TRACE(unpowered[i]);
+        const float x = 2000.0f + 100.0f * static_cast<float>(i);
+        new cLink(&document, TrackLayingSettings{}, AddNode(x, 1000.0f), AddNode(x, 1100.0f));
+        PlaceStock(unpowered[i], x, 1050.0f);
+        ASSERT_EQ(document.GetTrainList().size(), i + 1);
+        EXPECT_EQ(document.GetTrainList().back()->GetRoute(), "~");
+        EXPECT_EQ(view.GetFollowedTrain(), nullptr);
+    }
+
+    struct RunningBuild
+    {
+        RunningBuild() { ProgramBuild = HighestProgramBuild; }
+        ~RunningBuild() { ProgramBuild = 0; }
+    } build;
+    const std::filesystem::path saved = folder_.Path() / "Layouts" / "Siding.trk3";
+    std::filesystem::create_directories(saved.parent_path());
+    ASSERT_TRUE(document.SaveLayout(saved.string()));
+    ASSERT_TRUE(document.OpenLayout(saved.string()));
+    EXPECT_EQ(document.GetTrainList().size(), unpowered.size());
+    EXPECT_EQ(view.GetFollowedTrain(), nullptr);
+    EXPECT_EQ(view.GetCabViewMode(), ViewCamera::Plan);
 }
 
 TEST_F(TrackViewLibraryPlacementTest, StockOnATrainsLinkJoinsItsTailAndTheFollowedTrainStays)

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace
 {
 
@@ -51,6 +54,39 @@ TEST_F(TrainRosterTest, ARunningTrainShowsItsSpeedInTheLayoutsUnit)
     EXPECT_EQ(MakeRosterRow(*train_, true).cells[Status], "Route Occupied");
     train_->SetShuntMode(true, false);
     EXPECT_EQ(MakeRosterRow(*train_, true).cells[Status], "Shunting");
+}
+
+// The state lies with the head; every vehicle's row shows it, not the state
+// the vehicles behind were placed with.
+TEST_F(TrainRosterTest, EveryVehicleShowsTheStateOfItsTrain)
+{
+    const std::vector<cNode*> line = StraightLine(4, 100.0f);
+    CTrain* head = Train({"Loco", "Wagon", "Wagon"}, line[1], line[2], 60.0f);
+    const auto everyRow = [head](int column)
+    {
+        std::vector<std::string> texts;
+        for (CTrain* vehicle = head; vehicle; vehicle = vehicle->GetNextVehicle())
+            texts.push_back(MakeRosterRow(*vehicle, true).cells[column]);
+        return texts;
+    };
+    using Texts = std::vector<std::string>;
+
+    head->SetRunning();
+    head->SetSpeed(20.0f);
+    head->SetStatusText("Route Occupied");
+    EXPECT_EQ(everyRow(Status), Texts(3, "Route Occupied"));
+    EXPECT_EQ(everyRow(Speed), Texts(3, "72"));
+
+    head->SetStateCode(30);
+    head->SetStartTime(10, 15);
+    EXPECT_EQ(everyRow(Status), Texts(3, "10:15"));
+    EXPECT_EQ(everyRow(Speed), Texts(3, ""));
+
+    head->SetStateCode(CTrain::StateWaiting);
+    head->SetStoppedCount(91);
+    for (CTrain* vehicle = head; vehicle; vehicle = vehicle->GetNextVehicle())
+        EXPECT_TRUE(MakeRosterRow(*vehicle, true).held);
+    EXPECT_EQ(everyRow(Notes)[2].rfind("held since ", 0), 0u);
 }
 
 TEST_F(TrainRosterTest, ATrainHeldLongShowsSinceWhenInRed)

@@ -22,8 +22,7 @@ constexpr int TypeColumn = 3;
 // Room either side of a cell's text.
 constexpr int CellTextMargin = 4;
 // Room for the eight columns with a type name of the starter stock's length.
-constexpr int InitialWidth = 720;
-constexpr int InitialHeight = 240;
+const wxSize InitialClientSize(718, 215);
 // Room within the margins for the headings, a row and the scroll bars: a
 // window manager framing the roster must not leave it too small to show a
 // row.
@@ -62,11 +61,17 @@ bool IsOnLayout(cTrackDoc& document, const CTrain* wanted)
 
 dTrainRoster::dTrainRoster(CTrackView& view)
     : wxDialog(dynamic_cast<wxWindow*>(view.GetWindow()), wxID_ANY, "Train Roster", wxDefaultPosition,
-               wxSize(InitialWidth, InitialHeight), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+               wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       view_(view)
 {
     SetMinClientSize(LeastClientSize);
-    grid_ = new wxGrid(this, IdGrid, wxPoint(3, 3), GetClientSize() - wxSize(25, 25));
+    grid_ = new wxGrid(this, IdGrid, wxPoint(3, 3), InitialClientSize - wxSize(25, 25));
+    // Asked of the client area, the size holds as a window manager frames
+    // the roster. Asked of the whole window it did not: the toolkit takes
+    // the frames of a window of this kind to be as the last one it heard
+    // of, none once one such window has closed, and the roster then came
+    // up at its smallest, in the corner of the screen.
+    SetClientSize(InitialClientSize);
     grid_->CreateGrid(0, RosterRow::Columns);
     grid_->EnableEditing(false);
     grid_->HideRowLabels();
@@ -175,7 +180,7 @@ void dTrainRoster::Refresh(cTrackDoc& document)
             auto found = std::find_if(rows_.begin(), rows_.end(), [vehicle](const Row& row) { return row.vehicle == vehicle; });
             // A standing train keeps its texts until it moves or combines; its
             // rows still show at once whether the view follows it.
-            if (found != rows_.end() && vehicle->IsStationary() && !vehicle->IsCombining())
+            if (found != rows_.end() && vehicle->IsStationary() && !vehicle->GetHead()->IsCombining())
             {
                 const bool followed = vehicle->GetHead()->IsFollowedByView();
                 if (found->written && found->shown.followed != followed)

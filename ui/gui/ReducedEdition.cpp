@@ -105,7 +105,7 @@ wxMenuBar* MakeReducedMenus(const wxMenuBar& full)
     file->AppendSeparator();
     file->AppendSubMenu(new wxMenu, "Recent &Files");
     file->AppendSeparator();
-    file->Append(wxID_EXIT, "E&xit");
+    file->Append(wxID_EXIT, "E&xit\tCtrl+Q");
 
     auto* build = new wxMenu;
     build->Append(wxID_NEW, "New Layout");

@@ -7,13 +7,13 @@
 #include "platform/gui/ScreenFit.h"
 #include "render/LibraryWindow.h"
 #include "render/TrackView.h"
-#include "render/ViewWindow.h"
 #include "signalling/LeverFrame.h"
 #include "signalling/LeverFrameWindow.h"
 #include "signalling/gui/OperateFrame.h"
 #include "terrain/gui/ElevationDialog.h"
 #include "terrain/gui/HedgeToolDialog.h"
 #include "terrain/gui/MapDialog.h"
+#include "tests/render/gui/ViewPanel.h"
 #include "tests/support/gui/GuiTesting.h"
 #include "tests/support/gui/WindowOnDisplay.h"
 #include "tests/trains/TrainTrackFixture.h"
@@ -25,7 +25,6 @@
 #include <gtest/gtest.h>
 
 #include <wx/display.h>
-#include <wx/panel.h>
 #include <wx/treectrl.h>
 
 #include <array>
@@ -35,29 +34,6 @@
 
 namespace
 {
-
-// The view's window as the windows opened over the view find it: a plain
-// panel in the view's place that draws nothing.
-class ViewPanel final : public wxPanel, public ViewWindow
-{
-public:
-    explicit ViewPanel(wxWindow* parent) : wxPanel(parent) {}
-
-    platform::gfx::Surface* GetSurface() override { return nullptr; }
-    void Invalidate() override {}
-    void StartTimer(int) override {}
-    void CaptureMouse() override {}
-    void ReleaseMouse() override {}
-    bool HasCapture() const override { return false; }
-    void ShowScrollBars(bool) override {}
-    void SetScrollBar(bool, int, int, int) override {}
-    void ShowFullScreen(bool) override {}
-    void TrackContextMenu(int, int) override {}
-    void EditNode(cNode&) override {}
-    void EditLink(cLink&) override {}
-    std::optional<float> AskElevation(float) override { return std::nullopt; }
-    void KeepScreenSaverAway() override {}
-};
 
 // The main window over the whole display with a view on a recording device,
 // and a little track: points at (1000, 1050) and a loco on the line to them.

@@ -14,10 +14,12 @@
 #include <wx/aui/floatpane.h>
 #include <wx/display.h>
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -277,6 +279,48 @@ TEST_F(BarDockingFrameTest, ARestoredFloatingBarStandsInFrontOfItsFrameUnderAWin
     EXPECT_GT(StackingPlace("Tools"), StackingPlace("Bars"));
 }
 
+// Clicked, a floating bar's window has the keyboard: the frame's menu keys
+// still run the frame's commands, an item its menu disables excepted.
+TEST_F(BarDockingFrameTest, TheFrameMenuKeysWorkInAFloatingBarsWindow)
+{
+    if (!platform::OnPrivateDisplay())
+        return platform::RunOnPrivateDisplay(platform::PrivateDisplay::WithWindowManager);
+    auto* file = new wxMenu;
+    file->Append(wxID_SAVE, "&Save\tCtrl+S");
+    file->Append(wxID_EXIT, "E&xit\tCtrl+Q");
+    auto* bar = new wxMenuBar;
+    bar->Append(file, "&File");
+    int saves = 0;
+    int exits = 0;
+    frame_->Bind(wxEVT_MENU, [&](wxCommandEvent&) { ++saves; }, wxID_SAVE);
+    frame_->Bind(wxEVT_MENU, [&](wxCommandEvent&) { ++exits; }, wxID_EXIT);
+    frame_->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, wxID_SAVE);
+    frame_->Show();
+    Pane().Float().FloatingPosition(300, 200);
+    manager_.Update();
+    ASSERT_TRUE(platform::WaitFor([] { return platform::FramedWindowTitled("Tools").has_value(); }))
+        << "the window manager never took the bar's window";
+    // Given before the bar floats, the menu bar draws a warning of the
+    // toolkit as it is laid out in this frame.
+    frame_->SetMenuBar(bar);
+    platform::SyncWithDisplayServer();
+
+    wxUIActionSimulator input;
+    const platform::FramedWindow tools = *platform::FramedWindowTitled("Tools");
+    input.MouseMove(wxPoint(tools.frame.x + 30, (tools.frame.y + tools.client.y) / 2));
+    input.MouseClick();
+    ASSERT_TRUE(platform::WaitFor([] { return platform::ActiveWindowTitle() == "Tools"; }));
+    input.Char('q', wxMOD_CONTROL);
+    EXPECT_TRUE(platform::WaitFor([&] { return exits == 1; })) << "Exit never ran";
+
+    // Both keys come in their order: once Exit ran again, Save had its turn.
+    input.Char('s', wxMOD_CONTROL);
+    input.Char('q', wxMOD_CONTROL);
+    EXPECT_TRUE(platform::WaitFor([&] { return exits == 2; }));
+    EXPECT_EQ(saves, 0);
+    EXPECT_EQ(platform::ActiveWindowTitle(), "Tools");
+}
+
 // A bar floated in the middle of the maximised frame, in a window of its
 // own that the window manager has taken, and dragged by its caption as the
 // window manager moves it: in strides too long for the toolkit to take as a
@@ -285,33 +329,80 @@ TEST_F(BarDockingFrameTest, ARestoredFloatingBarStandsInFrontOfItsFrameUnderAWin
 class BarDraggedFastTest : public BarDockingFrameTest
 {
 protected:
+    static constexpr int Strides = 5;
+
     // Whether the bar's window followed the pointer.
     bool FloatAndDragFast(int dropX, int grip)
+    {
+        const std::optional<std::array<wxPoint, Strides + 1>> path = FloatAndPlanDrag(dropX, grip);
+        if (!path)
+            return false;
+        const wxPoint start = BarAt().GetPosition();
+        wxUIActionSimulator mouse;
+        mouse.MouseMove((*path)[0]);
+        mouse.MouseDown();
+        for (int stride = 1; stride <= Strides; ++stride)
+        {
+            const wxRect before = BarAt();
+            mouse.MouseMove((*path)[stride]);
+            platform::WaitFor([&] { return BarAt() != before; }, 5000);
+        }
+        const bool followed = BarAt().GetPosition() != start;
+        mouse.MouseUp();
+        return followed;
+    }
+
+    // The same drag, made by xdotool (which scripts/setup installs with the
+    // window manager) while the program is busy: it hears of the drag only
+    // once the button is up. Whether the drag was made.
+    bool FloatAndDragWhileBusy(int dropX, int grip)
+    {
+        const std::optional<std::array<wxPoint, Strides + 1>> path = FloatAndPlanDrag(dropX, grip);
+        if (!path)
+            return false;
+        std::vector<std::string> drag = {"xdotool"};
+        for (int stride = 0; stride <= Strides; ++stride)
+        {
+            drag.insert(drag.end(), {"mousemove", "--sync", std::to_string((*path)[stride].x),
+                                     std::to_string((*path)[stride].y)});
+            if (stride == 0)
+                drag.insert(drag.end(), {"mousedown", "1"});
+        }
+        drag.insert(drag.end(), {"mouseup", "1"});
+        return platform::RunWhileBusy(drag) == 0;
+    }
+
+    // Where the window manager has the bar's window.
+    static wxRect BarAt()
+    {
+        return platform::FramedWindowTitled("Tools").value_or(platform::FramedWindow{}).frame;
+    }
+
+private:
+    // Floats the bar; once the window manager has its window, the points
+    // the pointer goes through from the caption to the drop. None when the
+    // window manager never took the window.
+    std::optional<std::array<wxPoint, Strides + 1>> FloatAndPlanDrag(int dropX, int grip)
     {
         frame_->Maximize();
         frame_->Show();
         Pane().Float().FloatingPosition(500, 300).FloatingSize(260, 60);
         manager_.Update();
-        if (!platform::WaitFor([this] { return frame_->IsMaximized() && platform::FramedWindowTitled("Tools"); }))
-            return false;
+        // Floated again, the bar's window first goes back to that place.
+        if (!platform::WaitFor(
+                [this]
+                {
+                    return frame_->IsMaximized() && BarAt().GetPosition() == wxPoint(500, 300);
+                }))
+            return std::nullopt;
         platform::SyncWithDisplayServer();
-        const wxPoint start = platform::FramedWindowTitled("Tools")->frame.GetPosition();
+        const wxPoint start = BarAt().GetPosition();
         const wxPoint caption(start.x + grip, (start.y + platform::FramedWindowTitled("Tools")->client.y) / 2);
         const wxPoint target = frame_->ClientToScreen(wxPoint(dropX, frame_->GetClientSize().y / 2));
-        const auto barAt = [] { return platform::FramedWindowTitled("Tools").value_or(platform::FramedWindow{}).frame; };
-        wxUIActionSimulator mouse;
-        mouse.MouseMove(caption);
-        mouse.MouseDown();
-        constexpr int Strides = 5;
-        for (int stride = 1; stride <= Strides; ++stride)
-        {
-            const wxRect before = barAt();
-            mouse.MouseMove(caption + (target - caption) * stride / Strides);
-            platform::WaitFor([&] { return barAt() != before; }, 5000);
-        }
-        const bool followed = barAt().GetPosition() != start;
-        mouse.MouseUp();
-        return followed;
+        std::array<wxPoint, Strides + 1> path;
+        for (int stride = 0; stride <= Strides; ++stride)
+            path[stride] = caption + (target - caption) * stride / Strides;
+        return path;
     }
 };
 
@@ -336,11 +427,34 @@ TEST_F(BarDraggedFastTest, LeftFloatingItLiesWhollyOnTheDisplay)
     EXPECT_TRUE(platform::WaitFor(
         [&]
         {
-            bar = platform::FramedWindowTitled("Tools").value_or(platform::FramedWindow{}).frame;
+            bar = BarAt();
             return display.Contains(bar);
         }))
         << "left floating at (" << bar.x << ", " << bar.y << ")";
     EXPECT_TRUE(Pane().IsFloating());
+}
+
+// Dropped while the program was busy, the bar docks within the band and
+// otherwise floats wholly on the display, as any drop.
+TEST_F(BarDraggedFastTest, DroppedWhileTheProgramWasBusyItDocksOrFloatsAsAnyDrop)
+{
+    if (!platform::OnPrivateDisplay())
+        return platform::RunOnPrivateDisplay(platform::PrivateDisplay::WithWindowManager);
+    ASSERT_TRUE(FloatAndDragWhileBusy(8, 30)) << "the bar never floated, or xdotool did not drag it";
+    EXPECT_TRUE(platform::WaitFor([this] { return Pane().IsDocked(); })) << "still floating";
+    EXPECT_EQ(Pane().dock_direction, wxAUI_DOCK_LEFT);
+
+    // Dropped partly off the display's left edge, it comes back against it.
+    ASSERT_TRUE(FloatAndDragWhileBusy(60, 120));
+    const wxRect display = wxDisplay(0u).GetGeometry();
+    wxRect bar;
+    EXPECT_TRUE(platform::WaitFor(
+        [&]
+        {
+            bar = BarAt();
+            return Pane().IsFloating() && display.Contains(bar) && bar.x == display.x;
+        }))
+        << "left at (" << bar.x << ", " << bar.y << ")";
 }
 
 std::string ReadFixture(const std::string& name)

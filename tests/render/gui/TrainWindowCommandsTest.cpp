@@ -3,6 +3,7 @@
 #include "platform/gfx/RecordingDevice.h"
 #include "render/TrackView.h"
 #include "render/gui/ViewContextMenu.h"
+#include "tests/render/gui/ViewPanel.h"
 #include "tests/support/ScriptedHost.h"
 #include "tests/support/gui/GuiTesting.h"
 #include "tests/support/gui/PrivateDisplay.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <optional>
 
+#include <wx/frame.h>
 #include <wx/grid.h>
 #include <wx/headerctrl.h>
 #include <wx/renderer.h>
@@ -256,6 +258,48 @@ TEST_F(TrainWindowCommandsTest, TheRostersGridLiesWithinTheFramedWindow)
     };
     roster->SetSize(asked);
     EXPECT_TRUE(platform::WaitFor(placed)) << describe();
+}
+
+// Under a window manager the roster opens, and opens again, large enough
+// for its eight columns and its rows: the toolkit may take the frames of
+// its kind of window to be none (before the first is framed, and again once
+// one has closed) and frames it only as it shows it.
+TEST_F(TrainWindowCommandsTest, UnderAWindowManagerTheRosterOpensLargeEnoughEveryTime)
+{
+    if (!platform::OnPrivateDisplay())
+        return platform::RunOnPrivateDisplay(platform::PrivateDisplay::WithWindowManager);
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Main", wxPoint(0, 0), wxSize(1000, 700));
+    view_.SetWindow(new ViewPanel(frame));
+    frame->Show();
+    const auto framed = [] { return platform::FramedWindowTitled("Train Roster"); };
+    for (int opening = 0; opening < 3; ++opening)
+    {
+        SCOPED_TRACE(opening);
+        RunViewCommand(TrainWindowCommand::ShowTrainRoster, view_, nullptr);
+        auto* roster = dynamic_cast<dTrainRoster*>(view_.GetTrainRoster());
+        ASSERT_NE(roster, nullptr);
+        roster->Refresh(Document());
+        wxGrid& grid = roster->GetGrid();
+        // The roster as the server shows it, once the toolkit has heard of
+        // the client area the server gives it.
+        const auto showsAll = [&]
+        {
+            platform::SyncWithDisplayServer();
+            const std::optional<platform::FramedWindow> now = framed();
+            const wxSize cells = grid.GetGridWindow()->GetClientSize();
+            int columns = 0;
+            for (int column = 0; column < grid.GetNumberCols(); ++column)
+                columns += grid.GetColSize(column);
+            return now.has_value() && roster->GetClientSize() == now->client.GetSize() && columns <= cells.x &&
+                   grid.GetRowSize(0) <= cells.y;
+        };
+        EXPECT_TRUE(platform::WaitFor(showsAll)) << "client area " << roster->GetClientSize().x << " x "
+                                                 << roster->GetClientSize().y;
+        RunViewCommand(TrainWindowCommand::ShowTrainRoster, view_, nullptr);
+        ASSERT_TRUE(platform::WaitFor([&] { return !framed().has_value(); }));
+    }
+    view_.SetWindow(nullptr);
+    frame->Destroy();
 }
 
 } // namespace

@@ -1,10 +1,15 @@
 #include "render/gui/ViewContextMenu.h"
 
 #include "app/Cell.h"
+#include "features/Reverse.h"
+#include "features/Stop.h"
+#include "network/Node.h"
 #include "network/gui/EditTextDialog.h"
 #include "platform/gfx/RecordingDevice.h"
 #include "render/TrackView.h"
+#include "render/ViewKeys.h"
 #include "render/gui/TrainWindowCommands.h"
+#include "tests/render/HeadlessTrackView.h"
 #include "tests/support/gui/GuiTesting.h"
 #include "tests/trains/TrainTrackFixture.h"
 #include "trains/gui/DriveTrainDialog.h"
@@ -162,6 +167,71 @@ TEST_F(ViewContextMenuTest, EditTextEditsTheClickedCellsLabel)
     view_.SetClickPosition(x + 100.0f, y);
     EXPECT_EQ(edit("Yard", wxID_OK), "");
     EXPECT_EQ(document_->GetCell(x + 100.0f, y, false)->GetLabel(), "Yard");
+}
+
+// The view on a recording device, looking straight down on (20000, 20000)
+// from close by, and a node there with two stops and a reversal.
+class ViewContextMenuStopTest : public HeadlessTrackView
+{
+protected:
+    ViewContextMenuStopTest()
+    {
+        view.SetCameraMode(vk::Up, 0, 10);
+        node_ = new cNode(&document, At, At);
+        document.GetCell(At, At, true)->AddNode(node_);
+        for (int stop = 0; stop < 2; ++stop)
+            node_->AddFeature(new cStop(&document, At, At));
+        node_->AddFeature(new cReverse(&document, At, At));
+        document.SetModifiedFlag(false);
+    }
+
+    int Count(const char* type) const
+    {
+        int count = 0;
+        for (cFeature* feature = node_->GetFirstFeature(); feature; feature = feature->GetNext())
+            count += feature->IsType(type) ? 1 : 0;
+        return count;
+    }
+
+    // A right click at the plan point and "Remove Stop" chosen from the menu
+    // it raises, when the menu offers it; whether it did.
+    bool RemoveStopAt(float x, float y)
+    {
+        int sx = 0;
+        int sy = 0;
+        EXPECT_TRUE(view.WorldToScreen(x, y, 0.0f, sx, sy));
+        bool offered = false;
+        window.whileMenuOpen = [&]
+        {
+            const std::unique_ptr<wxMenu> menu = MakeViewContextMenu();
+            UpdateViewCommands(*menu, view);
+            wxMenuItem* item = menu->FindItem(menu->FindItem("Remove Stop"));
+            offered = item != nullptr && item->IsEnabled();
+            if (offered)
+                RunViewCommand(item->GetId(), view, nullptr);
+        };
+        view.OnRButtonDown(2, sx, sy);
+        view.OnContextMenu(sx, sy);
+        return offered;
+    }
+
+    static constexpr float At = 20004.0f;
+    cNode* node_ = nullptr;
+};
+
+TEST_F(ViewContextMenuStopTest, RemoveStopTakesTheNodesStopsOneByOne)
+{
+    EXPECT_FALSE(RemoveStopAt(At + 10.0f, At)) << "away from the node";
+    EXPECT_EQ(Count("stop"), 2);
+
+    EXPECT_TRUE(RemoveStopAt(At, At));
+    EXPECT_EQ(Count("stop"), 1);
+    EXPECT_TRUE(document.IsModified());
+    EXPECT_TRUE(RemoveStopAt(At + 0.5f, At));
+    EXPECT_EQ(Count("stop"), 0);
+
+    EXPECT_FALSE(RemoveStopAt(At, At)) << "with no stop left";
+    EXPECT_EQ(Count("reverse"), 1);
 }
 
 } // namespace

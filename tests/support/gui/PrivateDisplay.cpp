@@ -42,6 +42,8 @@ constexpr const char* DisplayVariable = "VIREON_PRIVATE_DISPLAY";
 constexpr std::chrono::seconds StartDeadline{120};
 // The child starts the toolkit and runs one test.
 constexpr std::chrono::minutes ChildDeadline{10};
+// A program run while the test is busy does a little work on the display.
+constexpr std::chrono::minutes BusyRunDeadline{2};
 constexpr std::chrono::milliseconds PollPause{20};
 
 using Clock = std::chrono::steady_clock;
@@ -313,6 +315,21 @@ void RunOnPrivateDisplay(PrivateDisplay kind, wxSize screen)
     ASSERT_TRUE(status.has_value()) << "the test did not end on " << *display;
     EXPECT_EQ(*status, 0) << "the test failed on " << *display << (withManager ? ", under openbox" : "")
                           << " (its output is above)";
+}
+
+std::optional<int> RunWhileBusy(const std::vector<std::string>& command)
+{
+    const std::optional<std::string> program = command.empty() ? std::nullopt : FindOnPath(command.front());
+    if (!program)
+        return std::nullopt;
+    Child run;
+    if (!run.Start(*program, Strings(command), EnvironmentWith({})))
+        return std::nullopt;
+    const auto ends = Clock::now() + BusyRunDeadline;
+    std::optional<int> status;
+    while (!(status = run.Ended()) && Clock::now() < ends)
+        std::this_thread::sleep_for(PollPause);
+    return status;
 }
 
 std::vector<std::string> StackedWindowTitles()

@@ -33,6 +33,14 @@ enum class PrivateDisplay
 bool OnPrivateDisplay();
 void RunOnPrivateDisplay(PrivateDisplay kind, wxSize screen = wxSize(1280, 800));
 
+// On a private display: runs the program (looked up on the PATH) with these
+// arguments on it and waits until it ends, while the toolkit handles
+// nothing: as the program under test would, busy with something else. What
+// the program does to the display meanwhile reaches the toolkit only once it
+// looks again. The program's exit status; none where it could not be
+// started or did not end.
+std::optional<int> RunWhileBusy(const std::vector<std::string>& command);
+
 // On the window manager's display: the titles of the windows it manages,
 // from the bottom of its stacking order to the top.
 std::vector<std::string> StackedWindowTitles();
