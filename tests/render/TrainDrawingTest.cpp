@@ -407,7 +407,9 @@ TEST_F(TrainDrawingViewTest, ACoachAtAStopIsDrawnWithItsDoorsOpeningThenClosing)
         ASSERT_TRUE(drawn);
         ASSERT_GE(drawn->slide, last.slide - Tolerance);
         if (drawn->slide > last.slide + Tolerance)
+        {
             EXPECT_TRUE(drawn->invalidated) << "a standing coach whose doors moved is drawn again";
+        }
         EXPECT_NEAR(drawn->right, 0.0f, Tolerance) << "the right side stays shut";
         last = *drawn;
     }
@@ -423,7 +425,9 @@ TEST_F(TrainDrawingViewTest, ACoachAtAStopIsDrawnWithItsDoorsOpeningThenClosing)
         ASSERT_LE(drawn->slide, last.slide + Tolerance);
         partWay = partWay || (drawn->slide > Tolerance && drawn->slide < open - Tolerance);
         if (drawn->slide < last.slide - Tolerance)
+        {
             EXPECT_TRUE(drawn->invalidated);
+        }
         EXPECT_NEAR(drawn->right, 0.0f, Tolerance);
         last = *drawn;
     }
@@ -446,7 +450,7 @@ TEST_F(TrainDrawingViewTest, ARaisedPantographReachesTheWireOverItsEnd)
     folder_.Write("Stock/reararm.stk", "name RearArm\nmetric\n" + fill);
     StockIndex.Load();
     std::vector<cNode*> nodes;
-    for (const auto [y, wire] : {std::pair{Y - 50.0f, 4.5f}, std::pair{Y + 50.0f, 6.5f}})
+    for (const auto& [y, wire] : {std::pair{Y - 50.0f, 4.5f}, std::pair{Y + 50.0f, 6.5f}})
     {
         auto* node = new cNode(&document, X, y);
         node->SetHeading(0.0);
