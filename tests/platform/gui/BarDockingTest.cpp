@@ -100,6 +100,22 @@ protected:
 
     wxAuiPaneInfo& Pane() { return manager_.GetPane(bar_); }
 
+    // Shows the frame with the bar floating in a window of its own, which
+    // the window manager has taken, and gives the frame its menus.
+    ::testing::AssertionResult FloatUnderMenus(wxMenuBar* menus)
+    {
+        frame_->Show();
+        Pane().Float().FloatingPosition(300, 200);
+        manager_.Update();
+        if (!platform::WaitFor([] { return platform::FramedWindowTitled("Tools").has_value(); }))
+            return ::testing::AssertionFailure() << "the window manager never took the bar's window";
+        // Given before the bar floats, the menu bar draws a warning of the
+        // toolkit as it is laid out in this frame.
+        frame_->SetMenuBar(menus);
+        platform::SyncWithDisplayServer();
+        return ::testing::AssertionSuccess();
+    }
+
     wxFrame* frame_ = nullptr;
     PointedManager manager_;
     platform::DockedToolBar* bar_ = nullptr;
@@ -297,15 +313,7 @@ TEST_F(BarDockingFrameTest, TheFrameMenuKeysWorkInAFloatingBarsWindow)
     frame_->Bind(wxEVT_MENU, [&](wxCommandEvent&) { ++saves; }, wxID_SAVE);
     frame_->Bind(wxEVT_MENU, [&](wxCommandEvent&) { ++exits; }, wxID_EXIT);
     frame_->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, wxID_SAVE);
-    frame_->Show();
-    Pane().Float().FloatingPosition(300, 200);
-    manager_.Update();
-    ASSERT_TRUE(platform::WaitFor([] { return platform::FramedWindowTitled("Tools").has_value(); }))
-        << "the window manager never took the bar's window";
-    // Given before the bar floats, the menu bar draws a warning of the
-    // toolkit as it is laid out in this frame.
-    frame_->SetMenuBar(bar);
-    platform::SyncWithDisplayServer();
+    ASSERT_TRUE(FloatUnderMenus(bar));
 
     wxUIActionSimulator input;
     const platform::FramedWindow tools = *platform::FramedWindowTitled("Tools");
@@ -350,13 +358,7 @@ TEST_F(BarDockingFrameTest, AFloatingBarsTextBoxTakesItsKeysBeforeTheMenus)
                   boxKeys.push_back(event.GetKeyCode());
                   event.Skip();
               });
-    frame_->Show();
-    Pane().Float().FloatingPosition(300, 200);
-    manager_.Update();
-    ASSERT_TRUE(platform::WaitFor([] { return platform::FramedWindowTitled("Tools").has_value(); }))
-        << "the window manager never took the bar's window";
-    frame_->SetMenuBar(bar);
-    platform::SyncWithDisplayServer();
+    ASSERT_TRUE(FloatUnderMenus(bar));
 
     wxUIActionSimulator input;
     input.MouseMove(box->GetScreenRect().GetPosition() + box->GetSize() / 2);
