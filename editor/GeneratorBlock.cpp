@@ -2,10 +2,9 @@
 
 #include "editor/ModelTextBuffer.h"
 #include "platform/core/Strings.h"
+#include "platform/core/TruncatedInt.h"
 
 #include <algorithm>
-#include <climits>
-#include <cmath>
 
 const char* const GeneratorSeparator =
     "<---------------------------------------------------------------------->";
@@ -157,20 +156,7 @@ std::string GeneratorOpeningText(const std::string& openingLine, std::size_t ski
 
 int TakeInteger(std::string& text)
 {
-    const double value = TakeNumber(text);
-    if (std::isnan(value))
-    {
-        return 0;
-    }
-    if (value <= static_cast<double>(INT_MIN))
-    {
-        return INT_MIN;
-    }
-    if (value >= static_cast<double>(INT_MAX))
-    {
-        return INT_MAX;
-    }
-    return static_cast<int>(value);
+    return platform::TruncatedInt(TakeNumber(text));
 }
 
 bool TakeFlag(std::string& text)

@@ -2,11 +2,12 @@
 
 #include "library/CompositionText.h"
 #include "library/LibraryIndex.h"
+#include "library/ModelState.h"
 #include "library/SignalList.h"
+#include "network/TrackLayingSettings.h"
 #include "render/CachedModel.h"
 #include "render/Device.h"
 #include "render/VehicleRenderContext.h"
-#include "library/ModelState.h"
 
 #include <cmath>
 #include <numbers>
@@ -25,6 +26,10 @@ void DrawModel(xDirectX& device, cLibraryEntry& entry, double x, double z, doubl
     if (drawing == nullptr)
         return;
     VehicleRenderContext context;
+    // A raised pantograph reaches up to the wire a new layout's track is
+    // laid under.
+    const float wire = TrackLayingSettings{}.ohleHeight;
+    context.wireHeights = {wire, wire};
     context.pantographRaise = {state.level1, state.level2};
     context.doorsOpen = {state.doorSide1 != 0, state.doorSide2 != 0};
     context.length = entry.GetLength();

@@ -1,11 +1,11 @@
 #include "editor/gui/EditToolBar.h"
 
 #include "editor/LengthConversions.h"
+#include "platform/gui/EditBox.h"
 #include "platform/gui/WxText.h"
 
 #include <wx/artprov.h>
 #include <wx/stattext.h>
-#include <wx/textctrl.h>
 
 CEditToolBar::CEditToolBar(wxWindow* frame) : platform::DockedToolBar(frame)
 {
@@ -24,8 +24,8 @@ CEditToolBar::CEditToolBar(wxWindow* frame) : platform::DockedToolBar(frame)
     AddTool(wxID_ABOUT, "About", icon(wxART_INFORMATION), "About");
     AddSeparator();
 
-    feetInches_ = new wxTextCtrl(this, FeetInchesId, wxEmptyString, wxDefaultPosition, wxSize(50, -1));
-    centimetres_ = new wxTextCtrl(this, CentimetresId, wxEmptyString, wxDefaultPosition, wxSize(50, -1));
+    feetInches_ = new platform::EditBox(this, FeetInchesId, wxSize(50, -1));
+    centimetres_ = new platform::EditBox(this, CentimetresId, wxSize(50, -1));
     AddControl(new wxStaticText(this, wxID_ANY, "Ft'in"));
     AddControl(feetInches_);
     AddSeparator();

@@ -8,7 +8,7 @@
 #include "library/SignalLamp.h"
 
 #include <algorithm>
-#include <set>
+#include <vector>
 
 namespace
 {
@@ -24,11 +24,13 @@ void Widen(std::array<float, 3>& low, std::array<float, 3>& high, float x, float
 }
 
 void WidenBy(cLibraryEntry& entry, std::array<float, 3>& low, std::array<float, 3>& high,
-             std::set<const cLibraryEntry*>& visited)
+             std::vector<const cLibraryEntry*>& measuring)
 {
-    // Models that hold each other are counted once.
-    if (!visited.insert(&entry).second)
+    // A model placed in itself, through others or directly, adds nothing
+    // more; one placed several times counts at each place.
+    if (std::find(measuring.begin(), measuring.end(), &entry) != measuring.end())
         return;
+    measuring.push_back(&entry);
     if (!entry.IsLoaded())
         entry.LoadModelFile(true);
     for (const cModelPart* part = entry.GetParts().First(); part != nullptr; part = part->next)
@@ -54,13 +56,14 @@ void WidenBy(cLibraryEntry& entry, std::array<float, 3>& low, std::array<float, 
                 continue;
             std::array<float, 3> innerLow{};
             std::array<float, 3> innerHigh{};
-            WidenBy(*model, innerLow, innerHigh, visited);
+            WidenBy(*model, innerLow, innerHigh, measuring);
             Widen(low, high, innerLow[0] + part->vertices[0], innerLow[1] + part->vertices[1],
                   innerLow[2] + part->vertices[2]);
             Widen(low, high, innerHigh[0] + part->vertices[0], innerHigh[1] + part->vertices[1],
                   innerHigh[2] + part->vertices[2]);
         }
     }
+    measuring.pop_back();
 }
 
 } // namespace
@@ -97,6 +100,6 @@ void RenderParts(cLibraryEntry& entry, dxD3DApp& dx, int pass, cModelState& stat
 
 void GetModelBounds(cLibraryEntry& entry, std::array<float, 3>& low, std::array<float, 3>& high)
 {
-    std::set<const cLibraryEntry*> visited;
-    WidenBy(entry, low, high, visited);
+    std::vector<const cLibraryEntry*> measuring;
+    WidenBy(entry, low, high, measuring);
 }

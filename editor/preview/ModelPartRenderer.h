@@ -20,6 +20,7 @@ void RenderParts(cLibraryEntry& entry, dxD3DApp& dx, int pass, cModelState& stat
                  bool reversed, float distance, bool ownLength = true);
 
 // The extents of a model in its own coordinates (x across, y along, z up):
-// its fills, vertex buffers and the models it places, each of those
-// counted once. Widens `low` and `high`.
+// its fills, vertex buffers and the models it places, each at every place
+// it stands; a model that places itself stops there. Widens `low` and
+// `high`.
 void GetModelBounds(cLibraryEntry& entry, std::array<float, 3>& low, std::array<float, 3>& high);

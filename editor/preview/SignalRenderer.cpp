@@ -42,6 +42,17 @@ void PanelTexturePairs(const cModelPart& part, float uv[4][2])
               &uv[0][0]);
 }
 
+// A texture coordinate record gives pair k to corner k, wherever the strip
+// order puts that corner, as the stock preview and the layout's signals do.
+void TakeRecordedPairs(const cModelPart& part, dxVertex* vertices)
+{
+    for (int n = 0; n < 4; ++n)
+    {
+        vertices[n].u = (*part.textureCoordinates)[static_cast<std::size_t>(2 * Order[n])];
+        vertices[n].v = (*part.textureCoordinates)[static_cast<std::size_t>(2 * Order[n] + 1)];
+    }
+}
+
 using Visited = std::set<const cSignalType*>;
 
 void DrawStrip(const cSignalType& type, dxD3DApp& dx, const cModelPart& part, Offset at, int& materialCache)
@@ -129,11 +140,7 @@ void DrawPanel(const cSignalType& type, dxD3DApp& dx, const cModelPart& part, Of
     {
         const std::string name = LiveryTextureName(type.GetSkinTexture(), true);
         SetTextureSearched(dx, name, ModelFolderOf(type.GetFilePath()), false);
-        for (int n = 0; n < 4; ++n)
-        {
-            vertices[n].u = (*part.textureCoordinates)[static_cast<std::size_t>(2 * n)];
-            vertices[n].v = (*part.textureCoordinates)[static_cast<std::size_t>(2 * n + 1)];
-        }
+        TakeRecordedPairs(part, vertices);
         dx.SetMaterial(PlainWhiteMaterial());
         materialCache = -1;
         if (name.ends_with(".tga"))
@@ -302,11 +309,7 @@ void DrawGroup(const cSignalLamp& group, int textureId, dxD3DApp& dx, std::uint1
         else if (rotating && part->textureCoordinates != nullptr && textureId != 0)
         {
             SetTextureSearched(dx, LiveryTextureName(textureId, true), group.GetFolder(), false);
-            for (int n = 0; n < 4; ++n)
-            {
-                vertices[n].u = (*part->textureCoordinates)[static_cast<std::size_t>(2 * n)];
-                vertices[n].v = (*part->textureCoordinates)[static_cast<std::size_t>(2 * n + 1)];
-            }
+            TakeRecordedPairs(*part, vertices);
             dx.SetMaterial(PlainWhiteMaterial());
         }
         else

@@ -29,7 +29,9 @@ namespace
 // BarDockingManager::FrameOnScreen).
 //
 // The keys of its frame's menus work in it as in the frame: the window
-// manager gives it the keyboard when it is dragged or clicked.
+// manager gives it the keyboard when it is dragged or clicked. As in the
+// frame, a text box of the bar takes the keys that edit it first, and the
+// key of a disabled item goes on to the box or bar.
 //
 // It follows a drag by the window manager itself: the toolkit's own window
 // takes no drag as begun until one step of it moves the window by 3 pixels
@@ -90,7 +92,7 @@ private:
     void OnKey(wxKeyEvent& event)
     {
         auto* frame = wxDynamicCast(GetParent(), wxFrame);
-        if (frame == nullptr || !RunMenuCommandForKey(*frame, event))
+        if (frame == nullptr || TextBoxTakesKey(FindFocus(), event) || !RunMenuCommandForKey(*frame, event))
             event.Skip();
     }
 

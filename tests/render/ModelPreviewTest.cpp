@@ -4,6 +4,7 @@
 #include "library/SignalList.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/gfx/RecordingDevice.h"
+#include "render/CachedModel.h"
 #include "render/Device.h"
 #include "tests/library/LibraryFixture.h"
 #include "library/ModelState.h"
@@ -102,6 +103,25 @@ TEST_F(ModelPreviewTest, ASingleModelTurnsAtTheOriginUnderTheStockCamera)
     directX.GetCameraPosition(x, y, z);
     EXPECT_DOUBLE_EQ(y, 8.0);
     EXPECT_DOUBLE_EQ(z, -20.0);
+}
+
+// A raised pantograph reaches up to the wire a new layout is laid with,
+// 4.5 m over the rail: here 1 m above the base of an arm 2 m long.
+TEST_F(ModelPreviewTest, ARaisedPantographReachesTheWireOfANewLayout)
+{
+    const std::string fill = "fill 0 -50 0 0 50 0 0 50 100 0 -50 100 0 0 200\n";
+    folder_.Write("Stock/Set/electric.stk",
+                  "name Electric\nmetric\nlength 2000\n" + fill + "pantograph 0 2000 350 PanBase\n");
+    folder_.Write("Stock/Set/panbase.stk", "name PanBase\nmetric\n" + fill + "panarm 0 0 0 200 PanArm\n");
+    folder_.Write("Stock/Set/panarm.stk", "name PanArm\nmetric\n" + fill);
+    StockIndex.Rebuild();
+    cLibraryEntry& electric = *StockIndex.FindModel("Electric");
+    DrawStockPreview(directX, electric, 0.0f, state);
+    xCachedModelMaker maker(directX);
+    auto* model = dynamic_cast<xCachedModel*>(electric.GetObject(maker));
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model->FindSubObject("panarm"), nullptr);
+    EXPECT_NEAR(model->FindSubObject("panarm")->GetRotation(0), -std::asin(1.0 / 2.0), 1e-4);
 }
 
 TEST_F(ModelPreviewTest, ASignalTypeStandsUprightAtTheOrigin)

@@ -8,12 +8,16 @@
 #include "platform/core/SettingsStore.h"
 #include "tests/library/LibraryFixture.h"
 #include "tests/support/gui/GuiTesting.h"
+#include "tests/support/gui/PrivateDisplay.h"
+#include "tests/support/gui/WindowOnDisplay.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/clipbrd.h>
 #include <wx/combobox.h>
 #include <wx/stopwatch.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <functional>
 
@@ -267,6 +271,96 @@ TEST_F(EditorWindowTest, QuickConverterBoxesFillEachOther)
     EXPECT_EQ(bar.FeetInches()->GetValue(), "5'6");
     bar.Centimetres()->SetValue("30");
     EXPECT_EQ(bar.FeetInches()->GetValue(), "0'11");
+}
+
+// The converter's boxes take the keys that edit text before the frame's
+// menus do, docked and in the bar's floating window alike: typed there, the
+// Edit menu's keys edit the box and leave the document, its selection and
+// its undo alone. A key no box takes still runs its menu command.
+TEST_F(EditorWindowTest, KeysTypedInTheToolBarsBoxEditTheBoxNotTheDocument)
+{
+    if (!platform::OnPrivateDisplay())
+        return platform::RunOnPrivateDisplay(platform::PrivateDisplay::WithWindowManager);
+    CMainFrame& frame = Start({wagons_.string()});
+    CModelsmithyView& view = *frame.GetActiveView();
+    wxAuiManager& docking = *wxAuiManager::GetManager(&frame);
+    CEditToolBar& bar = *frame.GetEditToolBar();
+    wxTextCtrl& box = *bar.FeetInches();
+    wxUIActionSimulator person;
+    const auto typed = [&](const wxString& feetInches)
+    { return platform::WaitFor([&] { return box.GetValue() == feetInches; }, 5000); };
+
+    for (const bool floats : {false, true})
+    {
+        SCOPED_TRACE(floats ? "floating" : "docked");
+        view.DocumentEnd();
+        view.AddText("# more\r\n");
+        view.SetSelection(0, 9);
+        const wxString text = view.GetText();
+        ASSERT_TRUE(view.CanUndo());
+        box.ChangeValue("");
+
+        if (floats)
+        {
+            docking.GetPane(&bar).Float().FloatingPosition(300, 250);
+            docking.Update();
+        }
+        wxWindow* window = wxGetTopLevelParent(&bar);
+        ASSERT_EQ(window != &frame, floats);
+        const std::string title = window->GetLabel().utf8_string();
+        ASSERT_TRUE(platform::WaitFor([&] { return platform::FramedWindowTitled(title).has_value(); }))
+            << "the window manager never took the window";
+        platform::SyncWithDisplayServer();
+        person.MouseMove(box.GetScreenRect().GetPosition() + box.GetSize() / 2);
+        person.MouseClick();
+        ASSERT_TRUE(platform::WaitFor([&] { return wxWindow::FindFocus() == &box; }))
+            << "the box never had the keyboard";
+
+        for (const char key : std::string("5'6"))
+            person.Char(key);
+        ASSERT_TRUE(typed("5'6")) << box.GetValue();
+        EXPECT_EQ(bar.Centimetres()->GetValue(), "168");
+
+        // Ctrl+Z takes back the typing, and pressed again puts it back.
+        person.Char('z', wxMOD_CONTROL);
+        EXPECT_TRUE(typed("")) << box.GetValue();
+        person.Char('z', wxMOD_CONTROL);
+        EXPECT_TRUE(typed("5'6")) << box.GetValue();
+        EXPECT_EQ(bar.Centimetres()->GetValue(), "168");
+
+        // Cut, paste and copy work on the box's text and the clipboard.
+        person.Char('a', wxMOD_CONTROL);
+        person.Char('x', wxMOD_CONTROL);
+        EXPECT_TRUE(typed("")) << box.GetValue();
+        person.Char('v', wxMOD_CONTROL);
+        person.Char('v', wxMOD_CONTROL);
+        EXPECT_TRUE(typed("5'65'6")) << box.GetValue();
+        box.SetSelection(0, 3);
+        person.Char('c', wxMOD_CONTROL);
+        wxString copied;
+        EXPECT_TRUE(platform::WaitFor(
+            [&]
+            {
+                wxTextDataObject data;
+                const wxClipboardLocker open;
+                copied = wxTheClipboard->GetData(data) ? data.GetText() : wxString();
+                return copied == "5'6";
+            },
+            5000))
+            << copied;
+
+        EXPECT_EQ(view.GetText(), text);
+        EXPECT_EQ(view.GetSelectionStart(), 0);
+        EXPECT_EQ(view.GetSelectionEnd(), 9);
+        EXPECT_TRUE(view.CanUndo());
+
+        // Ctrl+S is no key of the box's: it saves the document.
+        ASSERT_TRUE(view.IsDocumentModified());
+        person.Char('s', wxMOD_CONTROL);
+        EXPECT_TRUE(platform::WaitFor([&] { return !view.IsDocumentModified(); }))
+            << "the document was not saved";
+        EXPECT_EQ(wxWindow::FindFocus(), &box);
+    }
 }
 
 TEST_F(EditorWindowTest, TheToolBarFloatsOrDocksAndIsWhereItWasLeftNextTime)

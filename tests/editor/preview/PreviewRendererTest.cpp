@@ -388,6 +388,46 @@ TEST_F(SignalBodyTest, APlainPanelAfterAMetalOneHasItsOwnColourAgain)
     EXPECT_EQ(Device().draws[2].material, Device().draws[0].material);
 }
 
+// A panel's texture coordinate record gives its k-th pair to its k-th
+// corner, in the signal preview (body and arm) as in the stock preview,
+// whatever order the strip draws the corners in.
+TEST_F(SignalBodyTest, ATextureRecordGivesEachCornerItsOwnPair)
+{
+    // Corners 1 to 4 at heights 0, 3, 3, 0 m (and 4, 5, 5, 4 for the arm),
+    // across 0, 0, 0.2, 0.2 m.
+    const std::string pairs = " @ 0.1 0.2 0.3 0.4 0.5 0.6 0.7 0.8\r\n";
+    folder_.Write("signals/post.sig", "name Post\r\nmetric\r\nskin \"post.bmp\"\r\n"
+                                      "fill 0 0 0 0 0 300 20 0 300 20 0 0" +
+                                          pairs + "arm 0 0 0 x\r\nfill 0 0 400 0 0 500 20 0 500 20 0 400" +
+                                          pairs);
+    folder_.Write("Stock/panel.stk", "name Panel\r\nmetric\r\nfill 0 0 0 0 0 300 20 0 300 20 0 0 =" + pairs);
+    SetLibraryModelDialect(ModelDialect::Modelsmithy);
+    const std::unique_ptr<cSignalType> post = cSignalType::FromFile(folder_.Path() / "signals/post.sig");
+    StockIndex.Load();
+    Device().draws.clear();
+    RenderModel(*post, App(), 0, 0x8000, NoArmAngle, {});
+    RenderParts(*StockIndex.FindModel("Panel"), App(), 0, state_, 0, false, 0);
+    SetLibraryModelDialect(ModelDialect::Vireon);
+
+    // As read, v counts from the texture's foot.
+    const float recorded[4][2] = {{0.1f, 0.8f}, {0.3f, 0.6f}, {0.5f, 0.4f}, {0.7f, 0.2f}};
+    const char* const drawn[] = {"signal body", "signal arm", "stock panel"};
+    ASSERT_EQ(Device().draws.size(), std::size(drawn));
+    for (std::size_t d = 0; d < std::size(drawn); ++d)
+    {
+        SCOPED_TRACE(drawn[d]);
+        const auto* vertices = reinterpret_cast<const dxVertex*>(Device().draws[d].stream0->Data());
+        for (int n = 0; n < 4; ++n)
+        {
+            const dxVertex& vertex = vertices[n];
+            const bool high = std::fmod(vertex.y, 4.0f) > 0.5f;
+            const int corner = vertex.x < 0.1f ? (high ? 1 : 0) : (high ? 2 : 3);
+            EXPECT_NEAR(vertex.u, recorded[corner][0], 1e-6) << "corner " << corner + 1;
+            EXPECT_NEAR(vertex.v, recorded[corner][1], 1e-6) << "corner " << corner + 1;
+        }
+    }
+}
+
 TEST_F(SplineRendererTest, TexturesRepeatAlongTheCurveAndComponentsAreSpaced)
 {
     EXPECT_EQ(ReadSplineTexture("-4/ballast.bmp").repeat, 4.0f);
@@ -452,6 +492,31 @@ TEST_F(MiniPreviewTest, StockStandsOnTrackOfItsGauge)
         ASSERT_NE(track, nullptr);
         EXPECT_EQ(track->GetName(), c.track);
     }
+}
+
+// The mini preview stands back as far as a model reaches: a model placed
+// twice reaches as far as it stands at either place, in either order.
+TEST_F(MiniPreviewTest, AModelPlacedTwiceIsFramedAtBothPlaces)
+{
+    // A shed 40 m long; each yard holds one at its origin and one 30 m on.
+    folder_.Write("Scenery/shed.stc",
+                  "name Shed\nmetric\nfill -100 -2000 0 100 -2000 0 100 2000 0 -100 2000 0 9 9 9\n");
+    folder_.Write("Scenery/yards.stc", "name Yard\nmetric\ninclude 0 0 0 Shed\ninclude 0 3000 0 Shed\n[end]\n"
+                                       "name Yard 2\nmetric\ninclude 0 3000 0 Shed\ninclude 0 0 0 Shed\n");
+    SetLibraryModelDialect(ModelDialect::Modelsmithy);
+    SceneryIndex.Load();
+    for (const char* yard : {"Yard", "Yard 2"})
+    {
+        SCOPED_TRACE(yard);
+        Device().draws.clear();
+        cMiniPreview preview;
+        preview.DrawMiniPreview(App(), yard, 1);
+        ASSERT_EQ(Device().draws.size(), 2u);
+        // The yard reaches 50 m along, and stands that far off.
+        for (const auto& draw : Device().draws)
+            EXPECT_NEAR(draw.world[3][0], 50.0f, 1.0f);
+    }
+    SetLibraryModelDialect(ModelDialect::Vireon);
 }
 
 TEST_F(MiniPreviewTest, ACompositionTurnsItsReversedVehiclesAndTurnsSlowly)

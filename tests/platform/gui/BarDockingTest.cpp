@@ -16,6 +16,7 @@
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -97,6 +99,22 @@ protected:
     }
 
     wxAuiPaneInfo& Pane() { return manager_.GetPane(bar_); }
+
+    // Shows the frame with the bar floating in a window of its own, which
+    // the window manager has taken, and gives the frame its menus.
+    ::testing::AssertionResult FloatUnderMenus(wxMenuBar* menus)
+    {
+        frame_->Show();
+        Pane().Float().FloatingPosition(300, 200);
+        manager_.Update();
+        if (!platform::WaitFor([] { return platform::FramedWindowTitled("Tools").has_value(); }))
+            return ::testing::AssertionFailure() << "the window manager never took the bar's window";
+        // Given before the bar floats, the menu bar draws a warning of the
+        // toolkit as it is laid out in this frame.
+        frame_->SetMenuBar(menus);
+        platform::SyncWithDisplayServer();
+        return ::testing::AssertionSuccess();
+    }
 
     wxFrame* frame_ = nullptr;
     PointedManager manager_;
@@ -295,15 +313,7 @@ TEST_F(BarDockingFrameTest, TheFrameMenuKeysWorkInAFloatingBarsWindow)
     frame_->Bind(wxEVT_MENU, [&](wxCommandEvent&) { ++saves; }, wxID_SAVE);
     frame_->Bind(wxEVT_MENU, [&](wxCommandEvent&) { ++exits; }, wxID_EXIT);
     frame_->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, wxID_SAVE);
-    frame_->Show();
-    Pane().Float().FloatingPosition(300, 200);
-    manager_.Update();
-    ASSERT_TRUE(platform::WaitFor([] { return platform::FramedWindowTitled("Tools").has_value(); }))
-        << "the window manager never took the bar's window";
-    // Given before the bar floats, the menu bar draws a warning of the
-    // toolkit as it is laid out in this frame.
-    frame_->SetMenuBar(bar);
-    platform::SyncWithDisplayServer();
+    ASSERT_TRUE(FloatUnderMenus(bar));
 
     wxUIActionSimulator input;
     const platform::FramedWindow tools = *platform::FramedWindowTitled("Tools");
@@ -319,6 +329,54 @@ TEST_F(BarDockingFrameTest, TheFrameMenuKeysWorkInAFloatingBarsWindow)
     EXPECT_TRUE(platform::WaitFor([&] { return exits == 2; }));
     EXPECT_EQ(saves, 0);
     EXPECT_EQ(platform::ActiveWindowTitle(), "Tools");
+}
+
+// A text box of a floating bar takes the keys that edit it before the
+// frame's menus, as one in the frame would; the menus take what it leaves.
+// The key of an item its menu disables goes on to the box.
+TEST_F(BarDockingFrameTest, AFloatingBarsTextBoxTakesItsKeysBeforeTheMenus)
+{
+    if (!platform::OnPrivateDisplay())
+        return platform::RunOnPrivateDisplay(platform::PrivateDisplay::WithWindowManager);
+    auto* box = new wxTextCtrl(bar_, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(80, -1));
+    bar_->AddControl(box);
+    bar_->Realize();
+    auto* edit = new wxMenu;
+    edit->Append(wxID_CUT, "Cu&t\tCtrl+X");
+    edit->Append(wxID_SAVE, "&Save\tCtrl+S");
+    edit->Append(wxID_EXIT, "E&xit\tCtrl+Q");
+    auto* bar = new wxMenuBar;
+    bar->Append(edit, "&Edit");
+    std::map<int, int> commands;
+    for (const int id : {wxID_CUT, wxID_SAVE, wxID_EXIT})
+        frame_->Bind(wxEVT_MENU, [&commands, id](wxCommandEvent&) { ++commands[id]; }, id);
+    frame_->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, wxID_SAVE);
+    std::vector<int> boxKeys;
+    box->Bind(wxEVT_KEY_DOWN,
+              [&boxKeys](wxKeyEvent& event)
+              {
+                  boxKeys.push_back(event.GetKeyCode());
+                  event.Skip();
+              });
+    ASSERT_TRUE(FloatUnderMenus(bar));
+
+    wxUIActionSimulator input;
+    input.MouseMove(box->GetScreenRect().GetPosition() + box->GetSize() / 2);
+    input.MouseClick();
+    ASSERT_TRUE(platform::WaitFor([box] { return wxWindow::FindFocus() == box; }));
+    input.Text("ab");
+    ASSERT_TRUE(platform::WaitFor([box] { return box->GetValue() == "ab"; }));
+    input.Char('a', wxMOD_CONTROL);
+    input.Char('x', wxMOD_CONTROL);
+    EXPECT_TRUE(platform::WaitFor([box] { return box->IsEmpty(); })) << "the box's text was not cut";
+    input.Char('s', wxMOD_CONTROL);
+    input.Char('q', wxMOD_CONTROL);
+    EXPECT_TRUE(platform::WaitFor([&] { return commands[wxID_EXIT] == 1; })) << "Exit never ran";
+    EXPECT_EQ(commands[wxID_CUT], 0);
+    EXPECT_EQ(commands[wxID_SAVE], 0);
+    EXPECT_NE(std::find(boxKeys.begin(), boxKeys.end(), 'S'), boxKeys.end())
+        << "the disabled item ate its key";
+    EXPECT_EQ(std::find(boxKeys.begin(), boxKeys.end(), 'Q'), boxKeys.end());
 }
 
 // A bar floated in the middle of the maximised frame, in a window of its
