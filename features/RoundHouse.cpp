@@ -25,13 +25,13 @@ const platform::RuntimeClass cRoundHouse::Class("cRoundHouse", 1,
 namespace
 {
 
-constexpr float NodeRadius = 2.0f;
+constexpr float RoundHouseNodeRadius = 2.0f;
 constexpr float Pi = std::numbers::pi_v<float>;
 constexpr float DegreesToRadians = Pi / 180.0f;
 // Metres a second on and off the table; radians a second turning.
-constexpr float DriveSpeed = 1.0f / 3.0f;
-constexpr float TurnSpeed = 1.0f / 10.0f;
-constexpr float PauseSeconds = 10.0f;
+constexpr float RoundHouseDriveSpeed = 1.0f / 3.0f;
+constexpr float RoundHouseTurnSpeed = 1.0f / 10.0f;
+constexpr float RoundHousePauseSeconds = 10.0f;
 // Frames with a free exit after a hand-back before the next train may leave.
 constexpr float ClearingFrames = 30.0f;
 constexpr float ParkedTimer = 25.0f;
@@ -48,7 +48,7 @@ constexpr std::int16_t HeldByRoundHouse = -20;
 // Below this a parked train is ready to leave.
 constexpr std::int16_t ReadyBelow = 10;
 constexpr std::int16_t Waiting = 10;
-constexpr std::int16_t HandedBack = 15;
+constexpr std::int16_t RoundHouseHandedBack = 15;
 constexpr std::int16_t Parked = 100;
 constexpr const char* NeverLeaves = "~";
 
@@ -81,7 +81,7 @@ CTrain* cRoundHouse::GetRoadTrain(int road) const
 
 cNode* cRoundHouse::ApproachNode() const
 {
-    return document_ ? document_->FindNearestNode(x_, y_, NodeRadius) : nullptr;
+    return document_ ? document_->FindNearestNode(x_, y_, RoundHouseNodeRadius) : nullptr;
 }
 
 bool cRoundHouse::IsExitFree() const
@@ -253,7 +253,7 @@ void cRoundHouse::CheckDepartures()
         {
             currentRoad_ = road;
             state_ = TurningToLeaver;
-            timer_ = PauseSeconds;
+            timer_ = RoundHousePauseSeconds;
             train->SetStateCode(HeldByRoundHouse);
             train->SetPantographs(1, 0.0f, 0);
             continue;
@@ -266,7 +266,7 @@ float cRoundHouse::TravelSpeed() const
 {
     const float along = std::abs(travelOffset_);
     const float factor = std::clamp(along * (roadLength_ - along) / 50.0f, 1.0f, 4.0f);
-    return DriveSpeed * factor;
+    return RoundHouseDriveSpeed * factor;
 }
 
 bool cRoundHouse::DriveInRoad(CTrain& train, float distance, float sense, float& seconds)
@@ -349,20 +349,20 @@ bool cRoundHouse::Advance(CTrain* train, float& seconds)
     switch (state_)
     {
     case TurningHome:
-        if (TurnWithin(angle_, 0.0f, TurnSpeed, seconds))
+        if (TurnWithin(angle_, 0.0f, RoundHouseTurnSpeed, seconds))
             state_ = Idle;
         return true;
     case DrivingOnTable:
     {
         float step = 0.0f;
-        const bool arrived = TravelWithin(travelOffset_, DriveSpeed, seconds, step);
+        const bool arrived = TravelWithin(travelOffset_, RoundHouseDriveSpeed, seconds, step);
         travelOffset_ -= step;
         MoveTrainAlong(*train, heading_, step);
         PlaceTrainInRoad(currentRoad_);
         if (arrived)
         {
             travelOffset_ = 0.0f;
-            timer_ = PauseSeconds;
+            timer_ = RoundHousePauseSeconds;
             train->UnregisterFromTrack();
             train->SetPantographs(0, 0.0f, 0);
             state_ = PausingOnTable;
@@ -379,12 +379,12 @@ bool cRoundHouse::Advance(CTrain* train, float& seconds)
     case TurningToRoad:
     {
         const float target = (currentRoad_ * spacing_ + alpha_) * DegreesToRadians;
-        const bool reached = TurnWithin(angle_, target, TurnSpeed, seconds);
+        const bool reached = TurnWithin(angle_, target, RoundHouseTurnSpeed, seconds);
         PlaceTrainInRoad(currentRoad_);
         if (reached)
         {
             train->SetPantographs(1, 0.0f, 0);
-            timer_ = PauseSeconds;
+            timer_ = RoundHousePauseSeconds;
             state_ = PausingAtRoad;
         }
         return true;
@@ -423,9 +423,9 @@ bool cRoundHouse::Advance(CTrain* train, float& seconds)
         const float dx = centreX - x_;
         const float dy = centreY - y_;
         travelOffset_ = -std::hypot(dx, dy);
-        if (TurnWithin(angle_, std::atan2(dx, dy) - heading_, TurnSpeed, seconds))
+        if (TurnWithin(angle_, std::atan2(dx, dy) - heading_, RoundHouseTurnSpeed, seconds))
         {
-            timer_ = PauseSeconds;
+            timer_ = RoundHousePauseSeconds;
             state_ = DrivingOutOfRoad;
         }
         return true;
@@ -436,7 +436,7 @@ bool cRoundHouse::Advance(CTrain* train, float& seconds)
         {
             state_ = ChooseLeavingTurn(*train);
             travelOffset_ = 0.0f;
-            timer_ = PauseSeconds;
+            timer_ = RoundHousePauseSeconds;
             train->SetPantographs(0, 0.0f, 0);
         }
         return true;
@@ -446,7 +446,7 @@ bool cRoundHouse::Advance(CTrain* train, float& seconds)
         if (!WaitWithin(timer_, seconds))
             return false;
         // Away from 0, whichever way the table stands.
-        const bool turned = TurnWithin(angle_, angle_ < 0.0f ? -Pi : Pi, TurnSpeed, seconds);
+        const bool turned = TurnWithin(angle_, angle_ < 0.0f ? -Pi : Pi, RoundHouseTurnSpeed, seconds);
         PlaceTrainInRoad(currentRoad_);
         if (turned)
         {
@@ -459,7 +459,7 @@ bool cRoundHouse::Advance(CTrain* train, float& seconds)
     {
         if (!WaitWithin(timer_, seconds))
             return false;
-        const bool home = TurnWithin(angle_, 0.0f, TurnSpeed, seconds);
+        const bool home = TurnWithin(angle_, 0.0f, RoundHouseTurnSpeed, seconds);
         PlaceTrainInRoad(currentRoad_);
         if (home)
         {
@@ -508,7 +508,7 @@ void cRoundHouse::HandBack()
     {
         LeaveNodeLinks(*vehicle, node);
         ClearSignalPositions(*vehicle);
-        vehicle->SetStateCode(HandedBack);
+        vehicle->SetStateCode(RoundHouseHandedBack);
     }
     train->SetPantographs(1, 0.0f, 0);
 

@@ -16,7 +16,7 @@ const platform::RuntimeClass cTunnel::Class("cTunnel", 1,
 namespace
 {
 
-constexpr float NodeRadius = 2.0f;
+constexpr float TunnelNodeRadius = 2.0f;
 // Another track nearer than this share of the width, one width to the side,
 // keeps the ground on that side as it is.
 constexpr float NeighbourTrackShare = 0.75f;
@@ -35,7 +35,7 @@ cTunnel::cTunnel(cTrackDoc* document, float x, float y) : ownerDocument_(documen
 
 void cTunnel::FitTerrain(cTerrain& terrain, cTrackDoc* document, int mode)
 {
-    const cNode* node = document->FindNearestNode(x_, y_, NodeRadius);
+    const cNode* node = document->FindNearestNode(x_, y_, TunnelNodeRadius);
     if (!node)
         return;
 

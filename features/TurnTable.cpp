@@ -20,11 +20,11 @@ namespace
 
 constexpr float TurnTableNodeRadius = 2.0f;
 // Metres a second on and off the table, radians a second turning.
-constexpr float DriveSpeed = 1.0f / 3.0f;
-constexpr float TurnSpeed = 1.0f / 10.0f;
-constexpr float PauseSeconds = 5.0f;
+constexpr float TurnTableDriveSpeed = 1.0f / 3.0f;
+constexpr float TurnTableTurnSpeed = 1.0f / 10.0f;
+constexpr float TurnTablePauseSeconds = 5.0f;
 constexpr std::int16_t HeldOnTable = -10;
-constexpr std::int16_t HandedBack = 10;
+constexpr std::int16_t TurnTableHandedBack = 10;
 
 } // namespace
 
@@ -88,7 +88,7 @@ void cTurnTable::Tick(LayoutView* view, float elapsedSeconds)
         case DrivingOn:
         {
             float step = 0.0f;
-            const bool arrived = TravelWithin(travelOffset_, DriveSpeed, seconds, step);
+            const bool arrived = TravelWithin(travelOffset_, TurnTableDriveSpeed, seconds, step);
             travelOffset_ -= step;
             MoveTrainAlong(*train_, heading_, step);
             PlaceTrainOnTable();
@@ -97,7 +97,7 @@ void cTurnTable::Tick(LayoutView* view, float elapsedSeconds)
             {
                 travelOffset_ = 0.0f;
                 state_ = Pausing;
-                timer_ = PauseSeconds;
+                timer_ = TurnTablePauseSeconds;
             }
             break;
         }
@@ -110,7 +110,7 @@ void cTurnTable::Tick(LayoutView* view, float elapsedSeconds)
         {
             // Always round the same way: a table already past its end is there.
             const float end = std::max(state_ == TurningToHalf ? Pi : 2.0f * Pi, angle_);
-            const bool turned = TurnWithin(angle_, end, TurnSpeed, seconds);
+            const bool turned = TurnWithin(angle_, end, TurnTableTurnSpeed, seconds);
             PlaceTrainOnTable();
             moved = true;
             if (turned)
@@ -150,7 +150,7 @@ void cTurnTable::HandBack()
     cNode* node = document_ ? document_->FindNearestNode(x_, y_, TurnTableNodeRadius) : nullptr;
     for (CTrain* vehicle = train_; vehicle; vehicle = vehicle->GetNextVehicle())
         LeaveNodeLinks(*vehicle, node);
-    train_->SetStateCode(HandedBack);
+    train_->SetStateCode(TurnTableHandedBack);
     train_->SetDocument(document_);
     train_->SetDriveOnSight(1, 0);
     float x = 0.0f;
@@ -161,7 +161,7 @@ void cTurnTable::HandBack()
     train_->GetNodeSlots(side, slot);
     train_->SetStartPlacement(x, y, 1 - side, slot, train_->GetTrackDistance());
     train_->RebuildPathHistory();
-    train_->Halt(HandedBack);
+    train_->Halt(TurnTableHandedBack);
     train_->RegisterOnTrack(true);
     train_ = nullptr;
 }
