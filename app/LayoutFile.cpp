@@ -268,9 +268,12 @@ bool LayoutFileSections::Run(bool autosave)
 
 void LayoutFileSections::Begin()
 {
-    if (path_.find(".auto") == std::string::npos)
+    // An autosave is read without a window of its own; the test looks at the
+    // file's name only, so a folder named so hides nothing.
+    const std::string fileName = platform::FileNameOf(path_);
+    if (fileName.find(".auto") == std::string::npos)
     {
-        host_.ShowProgress("Load layout: " + platform::FileNameInText(path_));
+        host_.ShowProgress("Load layout: " + platform::FileNameInText(fileName));
         progressShown_ = true;
     }
     host_.AddProgressLine("Loading:\r\n  " + platform::FileNameInText(path_));
