@@ -9,6 +9,7 @@
 #include "app/LayoutView.h"
 #include "app/NodePositionIndex.h"
 #include "app/OverlayPlan.h"
+#include "app/SettledForWriting.h"
 #include "app/TrackDoc.h"
 #include "common/ProgramFolder.h"
 #include "common/StatusText.h"
@@ -241,6 +242,7 @@ bool LayoutFileSections::Run(bool autosave)
         Begin();
         if (archive_.IsStoring())
         {
+            const SettledForWriting settled(doc_.activeFeatures_);
             Store();
         }
         else if (!Load())
@@ -293,10 +295,6 @@ void LayoutFileSections::Begin()
     SignalTypeNameTable().clear();
     if (archive_.IsStoring())
     {
-        for (cFeature* feature : std::vector<cFeature*>(doc_.activeFeatures_))
-        {
-            feature->Relink();
-        }
         doc_.MergeSceneryTypeTables();
     }
     doc_.suspended_ = 1;
