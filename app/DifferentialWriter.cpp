@@ -605,7 +605,7 @@ bool SaveDifferential(cTrackDoc& document, const std::string& referencePath,
     }
     // Without its reference the whole layout would be written as added,
     // which merged into anything duplicates the layout.
-    std::unique_ptr<cTrackDoc> reference = cTrackDoc::MakeTemporary();
+    std::unique_ptr<cTrackDoc> reference = cTrackDoc::MakeForComparison();
     bool loaded = false;
     std::string reason;
     try
