@@ -738,6 +738,42 @@ TEST_F(DifferentialMergeTest, ALayoutLabelOfNothingLoadsAsNoLabelAndTravelsSo)
     }
 }
 
+// A label that begins or ends with blanks, as Edit Text and the layout file
+// keep it, travels whole through Save Differential and Merge.
+TEST_F(DifferentialMergeTest, ALabelWithBlanksAtItsEndsTravelsWhole)
+{
+    // The reproducer names the highest build a layout may come from.
+    ProgramBuild = HighestProgramBuild;
+    const std::string fixture =
+        ReadWholeFile(std::filesystem::path(VIREON_TEST_DATA) / "reproducers" /
+                      "differential_merge-layout-label-of-blanks-lost-by-save-differential.trk3");
+    // The label's text follows its length.
+    const std::string stored = "\x02  ";
+    ASSERT_NE(fixture.find(stored), std::string::npos);
+    doc_ = NewDocument();
+    ASSERT_TRUE(doc_->LoadFromFile(folder_.Write("labelled.trk3", fixture).string()));
+    doc_->GetCellByIndex(2000, 2000, false)->RemoveLabel();
+    const std::string reference = StoreLayout(*doc_, "a.trk3");
+
+    for (const std::string label : {"  ", " A ", "\tPlatform 2 \t"})
+    {
+        SCOPED_TRACE("[" + label + "]");
+        std::string bytes = fixture;
+        bytes.replace(bytes.find(stored), stored.size(), static_cast<char>(label.size()) + label);
+        doc_ = NewDocument();
+        ASSERT_TRUE(doc_->LoadFromFile(folder_.Write("labelled.trk3", bytes).string()));
+        ASSERT_EQ(LabelAt(2000, 2000), label);
+        const std::string differential = (folder_.Path() / "b.trkd").string();
+        ASSERT_TRUE(SaveDifferential(*doc_, reference, differential));
+
+        doc_ = NewDocument();
+        ASSERT_TRUE(doc_->LoadFromFile(reference));
+        ASSERT_EQ(LabelAt(2000, 2000), "(none)");
+        ASSERT_TRUE(MergeDifferential(*doc_, differential));
+        EXPECT_EQ(LabelAt(2000, 2000), label);
+    }
+}
+
 TEST_F(DifferentialMergeTest, ALinkWhoseNodeMovedArrivesWithItsSettings)
 {
     // Moved half a unit, the node is the same node changed, but the far
