@@ -18,6 +18,7 @@
 #include "platform/core/Strings.h"
 #include "platform/zip/ZipError.h"
 #include "platform/zip/ZipReader.h"
+#include "signalling/PointIndicator.h"
 #include "signalling/Signal.h"
 #include "terrain/SceneryItem.h"
 #include "terrain/SceneryTypeTable.h"
@@ -306,19 +307,23 @@ void DifferenceMerge::MergeFeatures(cNode& node, const cXmlNode& element)
     for (int i = 0; i < element.GetChildCount(); ++i)
     {
         const cXmlNode& child = *element.GetChild(i);
+        // A point indicator has an element of its own kind, so that it
+        // never reads into the signal of its node.
         const bool signal = platform::EqualsNoCase(child.GetTag(), "Signal");
-        if (!signal && !platform::EqualsNoCase(child.GetTag(), "Feature"))
+        const bool indicator = platform::EqualsNoCase(child.GetTag(), "PointInd");
+        if (!signal && !indicator && !platform::EqualsNoCase(child.GetTag(), "Feature"))
         {
             continue;
         }
-        const std::string type = signal ? child.GetTag() : Text(child, "type");
+        const std::string type = signal || indicator ? child.GetTag() : Text(child, "type");
         cFeature* feature = FirstFeatureOfType(node, type);
-        if (feature == nullptr && signal)
+        if (feature == nullptr && (signal || indicator))
         {
             // The signal puts itself on the nearest node, which is this one
             // unless the node is not yet where nodes are looked up.
             const bool placesItself = document_.FindNearestNode(node.GetX(), node.GetY(), 2.0f) != nullptr;
-            feature = new cSignal(&document_, node.GetX(), node.GetY());
+            feature = signal ? new cSignal(&document_, node.GetX(), node.GetY())
+                             : new cPointIndicator(&document_, node.GetX(), node.GetY());
             if (!placesItself)
             {
                 node.AddFeature(feature);

@@ -4,6 +4,7 @@
 #include "app/LayoutFile.h"
 #include "app/LayoutGlobals.h"
 #include "app/LayoutView.h"
+#include "app/SettledForWriting.h"
 #include "app/TrackDoc.h"
 #include "common/XmlEscape.h"
 #include "features/Feature.h"
@@ -604,7 +605,7 @@ bool SaveDifferential(cTrackDoc& document, const std::string& referencePath,
     }
     // Without its reference the whole layout would be written as added,
     // which merged into anything duplicates the layout.
-    std::unique_ptr<cTrackDoc> reference = cTrackDoc::MakeTemporary();
+    std::unique_ptr<cTrackDoc> reference = cTrackDoc::MakeForComparison();
     bool loaded = false;
     std::string reason;
     try
@@ -627,14 +628,14 @@ bool SaveDifferential(cTrackDoc& document, const std::string& referencePath,
         return false;
     }
 
-    for (cFeature* feature : document.GetActiveFeatureList())
-    {
-        feature->Relink();
-    }
     // Scenery merged since the last save still carries the merged file's
     // type numbers, which the open layout's table would name wrongly.
     document.MergeSceneryTypeTables();
-    const std::string xml = WithCrLf(WriteDifferentialXml(document, *reference));
+    std::string xml;
+    {
+        const SettledForWriting settled(document.GetActiveFeatureList());
+        xml = WithCrLf(WriteDifferentialXml(document, *reference));
+    }
     try
     {
         platform::ZipWriter zip(differentialPath);

@@ -9,6 +9,7 @@
 #include "app/LayoutView.h"
 #include "app/NodePositionIndex.h"
 #include "app/OverlayPlan.h"
+#include "app/SettledForWriting.h"
 #include "app/TrackDoc.h"
 #include "common/ProgramFolder.h"
 #include "common/StatusText.h"
@@ -39,6 +40,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <unordered_map>
 
 namespace
@@ -85,6 +87,33 @@ void TransferPlan(platform::Archive& archive, cOverlayPlan& plan)
     Transfer(archive, plan.xSize);
     Transfer(archive, plan.ySize);
 }
+
+// What a load sets for the whole program besides its document: the drawing
+// ranges and the type lists' default types. A layout read for comparison
+// gives them back as it found them, however its load ends. The ids a
+// layout's type tables named serve only the load that reads them.
+class ProgramWideLayoutState
+{
+public:
+    ProgramWideLayoutState()
+        : ranges_(DisplayRangesInForce), trackType_(TrackTypeList.GetDefaultId()),
+          ohleType_(OhleTypeList.GetDefaultId())
+    {
+    }
+    ~ProgramWideLayoutState()
+    {
+        DisplayRangesInForce = ranges_;
+        TrackTypeList.SetDefaultId(trackType_);
+        OhleTypeList.SetDefaultId(ohleType_);
+    }
+    ProgramWideLayoutState(const ProgramWideLayoutState&) = delete;
+    ProgramWideLayoutState& operator=(const ProgramWideLayoutState&) = delete;
+
+private:
+    DisplayRanges ranges_;
+    std::int32_t trackType_;
+    std::int32_t ohleType_;
+};
 
 // A plain load runs with the partial-save and merge flags clear, and leaves
 // them clear however it ends.
@@ -220,6 +249,7 @@ private:
     platform::Host& host_;
     std::string path_;
     bool progressShown_ = false;
+    std::optional<ProgramWideLayoutState> keptForComparison_;
 };
 
 bool LayoutFileSections::Run(bool autosave)
@@ -241,6 +271,7 @@ bool LayoutFileSections::Run(bool autosave)
         Begin();
         if (archive_.IsStoring())
         {
+            const SettledForWriting settled(doc_.activeFeatures_);
             Store();
         }
         else if (!Load())
@@ -268,12 +299,19 @@ bool LayoutFileSections::Run(bool autosave)
 
 void LayoutFileSections::Begin()
 {
-    if (path_.find(".auto") == std::string::npos)
+    // An autosave is read without a window of its own; the test looks at the
+    // file's name only, so a folder named so hides nothing.
+    const std::string fileName = platform::FileNameOf(path_);
+    if (fileName.find(".auto") == std::string::npos)
     {
-        host_.ShowProgress("Load layout: " + platform::FileNameInText(path_));
+        host_.ShowProgress("Load layout: " + platform::FileNameInText(fileName));
         progressShown_ = true;
     }
     host_.AddProgressLine("Loading:\r\n  " + platform::FileNameInText(path_));
+    if (archive_.IsLoading() && doc_.IsForComparison())
+    {
+        keptForComparison_.emplace();
+    }
     // The worker reads the network the file is made from or read into.
     if (LayoutView* view = doc_.GetTrackView())
     {
@@ -290,10 +328,6 @@ void LayoutFileSections::Begin()
     SignalTypeNameTable().clear();
     if (archive_.IsStoring())
     {
-        for (cFeature* feature : std::vector<cFeature*>(doc_.activeFeatures_))
-        {
-            feature->Relink();
-        }
         doc_.MergeSceneryTypeTables();
     }
     doc_.suspended_ = 1;
@@ -317,6 +351,11 @@ void LayoutFileSections::StartOverAfterRefusal()
         return;
     }
     StartEmptyLayout();
+    // The program keeps the open layout's state.
+    if (doc_.IsForComparison())
+    {
+        return;
+    }
     TrackTypeList.ForgetLayoutTable();
     OhleTypeList.ForgetLayoutTable();
     ResetDisplayRanges();
@@ -390,8 +429,9 @@ bool LayoutFileSections::Load()
     }
     RequirePlausibleBuild(archive_, build);
     // The readme of a layout from a newer build is shown all the same, as it
-    // often tells what the layout needs; nothing of the file is kept.
-    if (!readme.empty())
+    // often tells what the layout needs; nothing of the file is kept. A
+    // layout read for comparison is not the one the person opened.
+    if (!readme.empty() && !doc_.IsForComparison())
     {
         ShowReadme(readme, archive_.FilePath().parent_path());
     }
@@ -1138,8 +1178,9 @@ void LayoutFileSections::End(bool autosave)
         }
     }
     // The pane would show the time of the layout open before until the
-    // clock next ticks, and never while the layout is paused.
-    if (loading)
+    // clock next ticks, and never while the layout is paused. A layout read
+    // for comparison leaves it to the open one.
+    if (loading && !doc_.IsForComparison())
     {
         doc_.ShowClock();
     }

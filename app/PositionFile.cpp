@@ -4,6 +4,7 @@
 #include "app/LayoutFile.h"
 #include "app/LayoutGlobals.h"
 #include "app/LayoutView.h"
+#include "app/SettledForWriting.h"
 #include "app/TrackDoc.h"
 #include "common/ProgramFolder.h"
 #include "common/StatusText.h"
@@ -163,11 +164,8 @@ private:
 
 void PositionFileBody::Store()
 {
-    for (cFeature* feature : std::vector<cFeature*>(doc_.activeFeatures_))
     {
-        feature->Relink();
-    }
-    {
+        const SettledForWriting settled(doc_.activeFeatures_);
         const SuspendedWhile suspended(doc_);
         LayoutFileVersion = CurrentLayoutFileVersion;
         archive_ << ProgramBuild << CurrentLayoutFileVersion << LayoutTitleForFile(DocumentTitle(doc_.pathName_))

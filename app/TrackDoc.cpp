@@ -72,6 +72,13 @@ std::unique_ptr<cTrackDoc> cTrackDoc::MakeTemporary()
     return std::unique_ptr<cTrackDoc>(new cTrackDoc(true));
 }
 
+std::unique_ptr<cTrackDoc> cTrackDoc::MakeForComparison()
+{
+    std::unique_ptr<cTrackDoc> document = MakeTemporary();
+    document->forComparison_ = true;
+    return document;
+}
+
 cTrackDoc::~cTrackDoc()
 {
     ClearLayout();
@@ -108,7 +115,9 @@ void cTrackDoc::ClearLayout()
     scriptEditor_.reset();
     dutyDiagramEditor_.reset();
     script_.reset();
-    SetScriptDisplayText({});
+    // The text shows what the open layout's script displayed.
+    if (!temporary_)
+        SetScriptDisplayText({});
     // A view lets go of the train it follows before the train is freed: the
     // lever frames go after the trains, and a view leaving a frame turns its
     // camera by the train it follows.

@@ -77,11 +77,17 @@ public:
     // one: it leaves the extension module's binding and the autosave setting
     // alone, so that the open layout keeps them.
     static std::unique_ptr<cTrackDoc> MakeTemporary();
+    // A temporary document that a layout is read into only to be compared
+    // with the open one: reading it leaves the program as the open layout
+    // has it (the clock pane, the drawing ranges, the type lists' default
+    // types, the readme). It is never written.
+    static std::unique_ptr<cTrackDoc> MakeForComparison();
     ~cTrackDoc();
     cTrackDoc(const cTrackDoc&) = delete;
     cTrackDoc& operator=(const cTrackDoc&) = delete;
 
     bool IsTemporary() const { return temporary_; }
+    bool IsForComparison() const { return forComparison_; }
 
     // "New": the document is unmodified and holds a new layout.
     bool OnNewDocument();
@@ -653,6 +659,7 @@ private:
     void DiscardAutosave();
 
     bool temporary_ = false;
+    bool forComparison_ = false;
     bool modified_ = false;
     std::vector<LayoutView*> views_;
 

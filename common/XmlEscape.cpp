@@ -3,10 +3,15 @@
 #include <array>
 #include <charconv>
 #include <optional>
+#include <string>
 #include <utility>
 
 namespace
 {
+
+// The blanks the reader trims from the ends of a value besides line
+// breaks, which are always written as references.
+constexpr std::string_view TrimmedBlanks = " \t\v\f";
 
 constexpr std::array<std::pair<std::string_view, char>, 5> NamedEntities = {{
     {"amp", '&'},
@@ -80,10 +85,21 @@ std::string DecodeXmlText(std::string_view text)
 
 std::string EscapeXml(std::string_view text)
 {
+    // The reader trims what a value starts and ends with: blanks there go
+    // as references, which it keeps.
+    const std::size_t first = text.find_first_not_of(TrimmedBlanks);
+    const std::size_t last = text.find_last_not_of(TrimmedBlanks);
     std::string escaped;
     escaped.reserve(text.size());
-    for (const char c : text)
+    for (std::size_t at = 0; at < text.size(); ++at)
     {
+        const char c = text[at];
+        if ((first == std::string_view::npos || at < first || at > last) &&
+            TrimmedBlanks.find(c) != std::string_view::npos)
+        {
+            escaped += "&#" + std::to_string(static_cast<unsigned char>(c)) + ";";
+            continue;
+        }
         switch (c)
         {
         case '&':

@@ -4,8 +4,9 @@
 #include <string_view>
 
 // The text with the five characters XML reserves written as the entities
-// &amp; &lt; &gt; &quot; &apos;, and line breaks as &#13; and &#10;, for
-// element text and attribute values alike.
+// &amp; &lt; &gt; &quot; &apos;, line breaks as &#13; and &#10;, and blanks
+// that begin or end it as references too (&#32; for a space), for element
+// text and attribute values alike: the program's reader trims values.
 std::string EscapeXml(std::string_view text);
 
 // The text as it was before escaping: the five named entities and numeric

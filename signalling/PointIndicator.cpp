@@ -56,3 +56,8 @@ void cPointIndicator::PeriodicUpdate(LayoutView*)
 }
 
 void cPointIndicator::Tick(LayoutView*, float) {}
+
+void cPointIndicator::Relink()
+{
+    PeriodicUpdate(nullptr);
+}

@@ -14,6 +14,10 @@ public:
     int OnTrain(CTrain* train, int arriving, int upDown, LayoutView* view) override;
     void PeriodicUpdate(LayoutView* view) override;
     void Tick(LayoutView* view, float elapsedSeconds) override;
+    // The file holds what the indicator shows once it has looked at its
+    // points, as a load leaves it; the signal's settling would light its
+    // Caution bit, which nothing of its own ever puts out.
+    void Relink() override;
 
     // The page's model name: the type's.
     std::string OpenPage() const { return GetSignalTypeName(); }

@@ -88,8 +88,25 @@ public:
     void SerializeBody(platform::Archive& archive, cTrackDoc* document) override;
     void SerializeLinks(platform::Archive& archive, cTrackDoc* document) override;
     // Works out the state a load would (see SettleWithoutTime), so that the
-    // file holds what the layout loads into.
+    // file holds what the layout loads into. A save keeps the running state
+    // first and gives it back once the file is written.
     void Relink() override;
+    // What the settling before a write may change and the running layout
+    // must get back unchanged: the aspect, the facing, the countdown, the
+    // next signal and the route.
+    struct RunningState
+    {
+        std::uint8_t aspectLow = 0;
+        std::uint8_t aspectHigh = 0;
+        std::int32_t upDown = 0;
+        std::uint8_t passCountdown = 0;
+        std::array<float, 2> nextSignal{};
+        std::array<float, 2> stopTarget{};
+        std::string routeName;
+        CTrain* routedTrain = nullptr;
+    };
+    RunningState GetRunningState() const;
+    void RestoreRunningState(const RunningState& state);
     void WriteFeatureXmlEnd(std::string& output) override;
     // The signal's element against the same node's signal of the base
     // layout; none writes the whole element.

@@ -246,7 +246,9 @@ void cSignal::WriteSignalXml(std::string& output, const cSignal* base)
     { output += std::string("\t\t<") + tag + ">" + value + "</" + tag + ">\n"; };
     const std::string flags = platform::Format("%lu", static_cast<unsigned long>(PackFlags()));
 
-    output += "\t<Signal>\n";
+    // The element is named after the kind: a point indicator or a crossing
+    // gate goes as what it is, which a merge never takes for a signal.
+    output += "\t<" + typeName_ + ">\n";
     if (!base || base->updn_ != updn_)
         line("updn", FlagText(updn_));
     if (base)
@@ -281,7 +283,7 @@ void cSignal::WriteSignalXml(std::string& output, const cSignal* base)
             line("id", EscapeXml(id_));
         line("flags", flags);
     }
-    output += "\t</Signal>\n";
+    output += "\t</" + typeName_ + ">\n";
 }
 
 void cSignal::ReadXml(const cXmlNode& element)

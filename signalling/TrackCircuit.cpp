@@ -50,6 +50,24 @@ void cSignal::Relink()
     SettleWithoutTime();
 }
 
+cSignal::RunningState cSignal::GetRunningState() const
+{
+    return {aspectLow_,  aspectHigh_, updn_,      passCountdown_,
+            nextSignal_, stopTarget_, routeName_, routedTrain_};
+}
+
+void cSignal::RestoreRunningState(const RunningState& state)
+{
+    aspectLow_ = state.aspectLow;
+    aspectHigh_ = state.aspectHigh;
+    updn_ = state.upDown;
+    passCountdown_ = state.passCountdown;
+    nextSignal_ = state.nextSignal;
+    stopTarget_ = state.stopTarget;
+    routeName_ = state.routeName;
+    routedTrain_ = state.routedTrain;
+}
+
 void cSignal::SettleWithoutTime()
 {
     RunPeriodicUpdate(0);

@@ -7,11 +7,13 @@
 #include "network/NodeConnection.h"
 #include "platform/core/Strings.h"
 #include "platform/zip/ZipWriter.h"
+#include "signalling/PointIndicator.h"
 #include "signalling/Signal.h"
 #include "terrain/SceneryItem.h"
 #include "terrain/SceneryTypeTable.h"
 #include "terrain/Terrain.h"
 #include "tests/app/DifferentialFixture.h"
+#include "tests/signalling/SignalTypeFromModel.h"
 #include "tests/support/RecordingView.h"
 
 #include <algorithm>
@@ -77,6 +79,12 @@ protected:
                                            feature->GetRouteList() + "] [" + feature->GetLabel() + "] " +
                                            std::to_string(feature->GetUpDn()) +
                                            std::to_string(feature->GetOnly()));
+                        if (const auto* signal = dynamic_cast<const cSignal*>(feature))
+                        {
+                            features.back() += platform::Format(
+                                " %s flags %x control %d", signal->GetSignalTypeName().c_str(),
+                                unsigned{signal->PackFlags()}, signal->IsControlled() ? 1 : 0);
+                        }
                     }
                     std::sort(features.begin(), features.end());
                     for (const std::string& feature : features)
@@ -581,6 +589,71 @@ TEST_F(DifferentialMergeTest, AMergedSignalTravelsOnAsItStands)
     }
 }
 
+// A point indicator travels as an indicator: added where a signal stands or
+// alone, or changed beside a signal, it merges as the layout saved has it,
+// and the signal of its node stays as it was.
+TEST_F(DifferentialMergeTest, APointIndicatorTravelsAsAnIndicatorAndLeavesTheSignalBesideIt)
+{
+    AddSignalTypeFromModel("Home", "set controlled\n");
+    AddSignalTypeFromModel("PILL", "");
+    AddSignalTypeFromModel("Ground disc", "");
+    struct Layout
+    {
+        bool signal;
+        const char* indicator;
+    };
+    const struct
+    {
+        const char* name;
+        Layout reference;
+        Layout changed;
+    } cases[] = {
+        {"added beside a signal", {true, nullptr}, {true, "PILL"}},
+        {"added alone", {false, nullptr}, {false, "PILL"}},
+        {"changed beside a signal", {true, "PILL"}, {true, "Ground disc"}},
+    };
+    const auto build = [this](const Layout& layout)
+    {
+        auto document = NewDocument();
+        cNode* points = AddNode(*document, 1000.0f, 1050.0f);
+        Lay(*document, AddNode(*document, 1000.0f, 1000.0f), points);
+        Lay(*document, points, AddNode(*document, 1000.0f, 1100.0f));
+        Lay(*document, points, AddNode(*document, 1020.0f, 1100.0f));
+        if (layout.signal)
+        {
+            auto* signal = new cSignal(document.get(), points->GetX(), points->GetY());
+            signal->SetTypeByName("Home");
+            signal->SetName("S1");
+        }
+        if (layout.indicator != nullptr)
+        {
+            (new cPointIndicator(document.get(), points->GetX(), points->GetY()))
+                ->ClosePage(layout.indicator, true);
+        }
+        return document;
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto changed = build(c.changed);
+        const std::string reference = StoreLayout(*build(c.reference), "a.trk3");
+        const std::string differential = (folder_.Path() / "b.trkd").string();
+        ASSERT_TRUE(SaveDifferential(*changed, reference, differential));
+
+        doc_ = NewDocument();
+        ASSERT_TRUE(doc_->LoadFromFile(reference));
+        ASSERT_TRUE(MergeDifferential(*doc_, differential));
+
+        EXPECT_EQ(Snapshot(*doc_), Snapshot(*changed));
+        int indicators = 0;
+        for (const cFeature* feature = NodeAt(1000.0f, 1050.0f)->GetFirstFeature(); feature;
+             feature = feature->GetNext())
+            indicators += dynamic_cast<const cPointIndicator*>(feature) != nullptr ? 1 : 0;
+        EXPECT_EQ(indicators, 1);
+    }
+    SignalTypeList.Clear();
+}
+
 TEST_F(DifferentialMergeTest, AMergedLabelEndsAtItsFirstZeroByteAndTravelsOnSo)
 {
     // A text of one 0 byte makes no label: a differential saved after the
@@ -662,6 +735,42 @@ TEST_F(DifferentialMergeTest, ALayoutLabelOfNothingLoadsAsNoLabelAndTravelsSo)
         ASSERT_TRUE(doc_->LoadFromFile(reference));
         ASSERT_TRUE(MergeDifferential(*doc_, differential));
         EXPECT_EQ(LabelAt(2000, 2000), "(none)");
+    }
+}
+
+// A label that begins or ends with blanks, as Edit Text and the layout file
+// keep it, travels whole through Save Differential and Merge.
+TEST_F(DifferentialMergeTest, ALabelWithBlanksAtItsEndsTravelsWhole)
+{
+    // The reproducer names the highest build a layout may come from.
+    ProgramBuild = HighestProgramBuild;
+    const std::string fixture =
+        ReadWholeFile(std::filesystem::path(VIREON_TEST_DATA) / "reproducers" /
+                      "differential_merge-layout-label-of-blanks-lost-by-save-differential.trk3");
+    // The label's text follows its length.
+    const std::string stored = "\x02  ";
+    ASSERT_NE(fixture.find(stored), std::string::npos);
+    doc_ = NewDocument();
+    ASSERT_TRUE(doc_->LoadFromFile(folder_.Write("labelled.trk3", fixture).string()));
+    doc_->GetCellByIndex(2000, 2000, false)->RemoveLabel();
+    const std::string reference = StoreLayout(*doc_, "a.trk3");
+
+    for (const std::string label : {"  ", " A ", "\tPlatform 2 \t"})
+    {
+        SCOPED_TRACE("[" + label + "]");
+        std::string bytes = fixture;
+        bytes.replace(bytes.find(stored), stored.size(), static_cast<char>(label.size()) + label);
+        doc_ = NewDocument();
+        ASSERT_TRUE(doc_->LoadFromFile(folder_.Write("labelled.trk3", bytes).string()));
+        ASSERT_EQ(LabelAt(2000, 2000), label);
+        const std::string differential = (folder_.Path() / "b.trkd").string();
+        ASSERT_TRUE(SaveDifferential(*doc_, reference, differential));
+
+        doc_ = NewDocument();
+        ASSERT_TRUE(doc_->LoadFromFile(reference));
+        ASSERT_EQ(LabelAt(2000, 2000), "(none)");
+        ASSERT_TRUE(MergeDifferential(*doc_, differential));
+        EXPECT_EQ(LabelAt(2000, 2000), label);
     }
 }
 

@@ -1,5 +1,9 @@
 #include "app/DifferentialWriter.h"
 
+#include "app/DisplayRanges.h"
+#include "app/LayoutFile.h"
+#include "app/ScriptOutput.h"
+#include "app/StatusPanes.h"
 #include "features/Reverse.h"
 #include "features/Stop.h"
 #include "network/NodeConnection.h"
@@ -9,7 +13,10 @@
 #include "tests/app/DifferentialFixture.h"
 #include "tests/app/LayoutBytes.h"
 
+#include <filesystem>
 #include <numbers>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -261,6 +268,66 @@ TEST_F(DifferentialWriterTest, UnusableReferenceStopsWithAMessage)
         EXPECT_NE(host_.LastMessage().text.find("No differential file was written."), std::string::npos);
         EXPECT_FALSE(std::filesystem::exists(differential));
     }
+}
+
+// The reference is read beside the open layout: the clock pane, the drawing
+// ranges, the default track and wire types, the script's display and the
+// readme stay the open layout's, whether the reference loads or is refused.
+TEST_F(DifferentialWriterTest, ReadingTheReferenceLeavesTheProgramAsTheOpenLayoutHasIt)
+{
+    const auto setDefaults = [](const char* track, const char* wire)
+    {
+        TrackTypeList.SetDefaultId(TrackTypeList.GetIdByName(track));
+        OhleTypeList.SetDefaultId(OhleTypeList.GetIdByName(wire));
+    };
+    auto reference = NewDocument();
+    BuildLine(*reference);
+    reference->SetClock(8, 15, false);
+    reference->SetReadme("<p>Reference</p>");
+    DisplayRangesInForce.metres = {4000, 4000, 4000, 4000, 4000, 4000, 4000};
+    setDefaults("Wood", "Catenary");
+    const std::string stored = StoreLayout(*reference, "reference.trk3");
+    LayoutBytes newer;
+    newer.build = 501;
+
+    // The open layout, paused at its own time.
+    auto document = NewDocument();
+    BuildLine(*document);
+    document->SetClock(17, 45, false);
+    const DisplayRanges ranges{{1500, 900, 2500, 1200, 3000, 800, 700}};
+    DisplayRangesInForce = ranges;
+    setDefaults("Concrete", "--none--");
+    SetScriptDisplayText("Platform 2");
+    std::vector<std::string> readmes;
+    SetReadmeViewer([&readmes](const std::string& text, const std::filesystem::path&)
+                    { readmes.push_back(text); });
+
+    const struct
+    {
+        std::string reference;
+        bool written;
+    } cases[] = {
+        {stored, true},
+        {folder_.Write("short.trk3", ReadWholeFile(stored).substr(0, 200)).string(), false},
+        {folder_.Write("newer.trk3", newer.Bytes()).string(), false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.reference);
+        host_.Clear();
+        EXPECT_EQ(SaveDifferential(*document, c.reference, (folder_.Path() / "a.trkd").string()), c.written);
+
+        EXPECT_EQ(host_.StatusTexts(StatusPane::IndexOf(StatusPane::ClockId)), std::vector<std::string>{});
+        EXPECT_EQ(document->GetClockText(), "17:45");
+        EXPECT_EQ(DisplayRangesInForce.metres, ranges.metres);
+        EXPECT_EQ(TrackTypeList.GetDefaultId(), TrackTypeList.GetIdByName("Concrete"));
+        EXPECT_EQ(OhleTypeList.GetDefaultId(), OhleTypeList.GetIdByName("--none--"));
+        EXPECT_EQ(ScriptDisplayText(), "Platform 2");
+    }
+    EXPECT_EQ(readmes, std::vector<std::string>{});
+    EXPECT_FALSE(std::filesystem::exists(programFolder_ / "readme.htm"));
+    SetReadmeViewer({});
+    SetScriptDisplayText({});
 }
 
 TEST_F(DifferentialWriterTest, MissingNamesAndALayoutNameAsTheDifferentialWriteNothing)

@@ -97,7 +97,7 @@ TEST_F(DocumentSaveTest, BackupsMoveUpOneNumberBehindTheSavedLayout)
 
         ASSERT_TRUE(doc_->SaveLayout(layout));
 
-        EXPECT_EQ(host_.ProgressTitle(), "Load layout: " + layout);
+        EXPECT_EQ(host_.ProgressTitle(), "Load layout: layout.trk3");
         EXPECT_EQ(doc_->GetPathName(), layout);
         EXPECT_FALSE(doc_->IsModified());
         const std::string saved = ReadWholeFile(layout);

@@ -565,24 +565,25 @@ TEST_F(LayoutFileTest, ReportsTheTreesOfEveryStoreAndLoad)
     EXPECT_TRUE(StatusShown("3 trees"));
 }
 
-// The progress window names the file by its path; an autosave is read
-// without it.
-TEST_F(LayoutFileTest, TheProgressWindowIsTitledWithThePathOfTheFileLoaded)
+// The progress window names the file by its name and its lines by its
+// path; an autosave is read without it, whatever folder a layout is in.
+TEST_F(LayoutFileTest, TheProgressWindowIsTitledWithTheNameOfTheFileLoaded)
 {
     const struct
     {
         const char* name;
         bool titled;
-    } cases[] = {{"Line.trk3", true}, {"Line.trk3.auto", false}};
+    } cases[] = {{"Line.trk3", true}, {"Line.trk3.auto", false}, {"Saved.auto/Line.trk3", true}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
+        std::filesystem::create_directories(folder_.Path() / "Saved.auto");
         const std::string path = folder_.Write(c.name, LayoutBytes().Bytes()).string();
         host_.Clear();
 
         ASSERT_TRUE(doc_->LoadFromFile(path));
 
-        EXPECT_EQ(host_.ProgressTitle(), c.titled ? "Load layout: " + path : "");
+        EXPECT_EQ(host_.ProgressTitle(), c.titled ? "Load layout: Line.trk3" : "");
         const std::vector<std::string> lines = host_.ProgressLines();
         EXPECT_NE(std::find(lines.begin(), lines.end(), "Loading:\r\n  " + path), lines.end());
     }

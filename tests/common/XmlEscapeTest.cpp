@@ -38,6 +38,20 @@ TEST(XmlEscapeTest, DecodingUndoesEscaping)
     cXmlNode root;
     ASSERT_EQ(root.LoadText("<a>\n<t>" + EscapeXml(lines) + "</t>\n</a>\n"), 0);
     EXPECT_EQ(DecodeXmlText(root.GetValue("t")), lines);
+
+    // Blanks that begin or end a text survive the reader, which trims
+    // values; those between words are written as they are.
+    EXPECT_EQ(EscapeXml(" A B\t"), "&#32;A B&#9;");
+    for (const std::string blanks : {"  ", " A ", "\tA B\f", "\v"})
+    {
+        SCOPED_TRACE("[" + blanks + "]");
+        cXmlNode element;
+        ASSERT_EQ(
+            element.LoadText("<a v=\"" + EscapeXml(blanks) + "\">\n<t>" + EscapeXml(blanks) + "</t>\n</a>\n"),
+            0);
+        EXPECT_EQ(DecodeXmlText(element.GetValue("v")), blanks);
+        EXPECT_EQ(DecodeXmlText(element.GetValue("t")), blanks);
+    }
 }
 
 } // namespace

@@ -1,20 +1,28 @@
+#include "app/DifferentialWriter.h"
+#include "app/LayoutGlobals.h"
 #include "features/FeatureFactory.h"
 #include "features/Increment.h"
 #include "features/LevelCrossing.h"
 #include "features/RouteChange.h"
+#include "platform/core/Archive.h"
+#include "platform/core/Strings.h"
 #include "script/Script.h"
 #include "signalling/LeverFrame.h"
+#include "signalling/PointIndicator.h"
 #include "signalling/Signal.h"
 #include "tests/network/TrackNetworkFixture.h"
 #include "tests/support/RecordingView.h"
 #include "tests/support/ScriptedHost.h"
+#include "tests/support/TemporaryFolder.h"
 #include "tests/trains/StandIns.h"
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -277,6 +285,13 @@ TEST_F(RouteSettingTest, CancelOfAClearSignalCancelsTheClearSignalAhead)
 class TrackCircuitTest : public RouteSettingTest
 {
 protected:
+    // A test that writes files gives them a build.
+    ~TrackCircuitTest() override
+    {
+        ProgramBuild = 0;
+        LayoutFileVersion = CurrentLayoutFileVersion;
+    }
+
     platform::ScriptedHost host_;
 };
 
@@ -413,6 +428,104 @@ TEST_F(TrackCircuitTest, ControlledSignalStaysAtDangerUntilThePointsOfItsRouteHa
     ASSERT_EQ(signal->SetRoute("Down", train.get(), 0), 1);
     signal->UpdateTrackCircuit();
     EXPECT_FALSE(signal->IsOn());
+}
+
+// A file holds the state the layout loads into, and writing it leaves the
+// running signals as they are: a route whose points still move, an
+// automatic signal's Caution from its last second, a point indicator's dark
+// Caution, through every kind of file and any number of writes.
+TEST_F(TrackCircuitTest, WritingAFileLeavesTheRunningSignalsAsTheyAre)
+{
+    ProgramBuild = 500;
+    const TemporaryFolder folder;
+    Junction junction = LayJunction(0);
+    junction.points->GetConnection(1, 0)->conditions[cNodeConnection::FreeRoute] = "Down";
+    cNode* approachNode = AddNode(Base, Base - 50.0f, AlongY);
+    Lay(approachNode, junction.toe);
+    cSignal* approach = SignalAt(approachNode, false);
+    cSignal* signal = SignalAt(junction.toe, true);
+    SignalAt(junction.diverging, true);
+    auto* indicator = new cPointIndicator(&Document(), junction.points->GetX(), junction.points->GetY());
+    auto train = TrainFor("Down");
+    approach->UpdateTrackCircuit();
+    approach->PeriodicUpdate(nullptr);
+    indicator->PeriodicUpdate(nullptr);
+    ASSERT_TRUE(approach->IsCaution()) << "the signal ahead is at danger";
+    ASSERT_FALSE(indicator->IsCaution());
+    ASSERT_EQ(signal->SetRoute("Down", train.get(), 0), 1);
+
+    platform::Archive empty = platform::Archive::StoreToMemory();
+    cTrackDoc::MakeTemporary()->SerializeLayout(empty, false);
+    const std::string reference = folder.Write("reference.trk3", empty.Bytes()).string();
+    std::string saved;
+    const std::pair<const char*, std::function<void()>> writes[] = {
+        {"save",
+         [&]
+         {
+             platform::Archive archive = platform::Archive::StoreToMemory();
+             ASSERT_TRUE(Document().SerializeLayout(archive, false));
+             saved = archive.Bytes();
+         }},
+        {"autosave",
+         [&]
+         {
+             platform::Archive archive = platform::Archive::StoreToMemory();
+             ASSERT_TRUE(Document().SerializeLayout(archive, true));
+         }},
+        {"position", [&] { ASSERT_TRUE(Document().SavePosition((folder.Path() / "p.trkp").string(), "P")); }},
+        {"differential",
+         [&] { ASSERT_TRUE(SaveDifferential(Document(), reference, (folder.Path() / "d.trkd").string())); }},
+    };
+    const auto running = [this]
+    {
+        std::vector<std::string> states;
+        for (cFeature* feature : Document().GetActiveFeatureList())
+        {
+            const auto* each = dynamic_cast<const cSignal*>(feature);
+            float x = 0.0f;
+            float y = 0.0f;
+            each->GetNextSignalPosition(x, y);
+            states.push_back(platform::Format("%s %04x %s %zu next %.0f %.0f", each->GetTypeName().c_str(),
+                                              unsigned{each->GetAspect()}, each->GetRouteName().c_str(),
+                                              each->GetRoutePoints().size(), double{x}, double{y}));
+        }
+        return states;
+    };
+    const auto writeEach = [&](const char* moment)
+    {
+        const std::vector<std::string> before = running();
+        for (const auto& [name, write] : writes)
+        {
+            SCOPED_TRACE(std::string(moment) + ", " + name);
+            write();
+            write();
+            EXPECT_EQ(running(), before);
+        }
+    };
+
+    // The points of the route are on their way: the signal holds its route
+    // at danger.
+    for (int tick = 0; tick < 10; ++tick)
+        signal->UpdateTrackCircuit();
+    ASSERT_TRUE(signal->IsOn());
+    writeEach("points moving");
+    int ticks = 10;
+    for (; signal->IsOn() && ticks < 200; ++ticks)
+        signal->UpdateTrackCircuit();
+    EXPECT_FALSE(signal->IsOn()) << "the route set before the writes clears once its points are over";
+    EXPECT_EQ(signal->GetRouteName(), "Down");
+    // The approach signal shows Caution until its next second.
+    writeEach("route set");
+    EXPECT_TRUE(approach->IsCaution());
+
+    auto loaded = cTrackDoc::MakeTemporary();
+    platform::Archive archive = platform::Archive::LoadFromMemory(saved);
+    ASSERT_TRUE(loaded->SerializeLayout(archive, false));
+    const cNode* points = loaded->FindNearestNode(junction.points->GetX(), junction.points->GetY(), 0.1f);
+    ASSERT_NE(points, nullptr);
+    const auto* stored = dynamic_cast<const cPointIndicator*>(points->GetFirstFeature());
+    ASSERT_NE(stored, nullptr);
+    EXPECT_FALSE(stored->IsCaution());
 }
 
 TEST_F(TrackCircuitTest, FourAspectSequenceShowsDoubleYellowBehindYellow)

@@ -66,8 +66,10 @@ TEST_F(FastForwardOnScreenTest, WorkWithAProgressWindowOfItsOwnLeavesTheRunItsCa
         std::string progress;
     };
     const Case cases[] = {
-        {"a merge", "Document.Merge(\"" + siding + "\");", "Load layout: " + platform::FileNameInText(siding)},
-        {"a merge of an autosave", "Document.Merge(\"" + autosave + "\");", platform::FileNameInText(autosave)},
+        {"a merge", "Document.Merge(\"" + siding + "\");",
+         "Load layout: " + platform::FileNameInText("siding.trk3")},
+        {"a merge of an autosave", "Document.Merge(\"" + autosave + "\");",
+         platform::FileNameInText(autosave)},
         {"a triangulation", "Document.Triangulate();", "Generating Terrain"},
     };
     // The box that announces a handed-over file.
