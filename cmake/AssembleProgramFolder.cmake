@@ -6,11 +6,20 @@ file(MAKE_DIRECTORY ${DESTINATION}/Layouts)
 if(IS_DIRECTORY ${SOURCE})
     file(COPY ${SOURCE}/ DESTINATION ${DESTINATION})
 
-    # The library indexes list the models file by file: once a shipped file is
-    # added, moved or removed they are stale, and the next start scans again.
+    # The library indexes list the models file by file and the names each
+    # file defines: once a shipped file is added, moved or removed, or a model
+    # file is changed, they are stale, and the next start scans again.
     file(GLOB_RECURSE shipped RELATIVE ${SOURCE} ${SOURCE}/*)
     list(SORT shipped)
-    string(JOIN "\n" listing ${shipped})
+    set(listing "")
+    foreach(name IN LISTS shipped)
+        string(APPEND listing "${name}")
+        if(name MATCHES "\\.(stk|stc|sig|stt)$")
+            file(TIMESTAMP "${SOURCE}/${name}" written "%Y%m%d%H%M%S" UTC)
+            string(APPEND listing " ${written}")
+        endif()
+        string(APPEND listing "\n")
+    endforeach()
     set(manifest ${DESTINATION}/.shipped-files)
     set(previous "")
     if(EXISTS ${manifest})

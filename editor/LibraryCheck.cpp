@@ -36,7 +36,8 @@ const Category Categories[] = {
 // made on what the ones before it left.
 const std::pair<const char*, std::size_t> ComponentKeywords[] = {
     {"includelit", 10}, {"headlamp", 8}, {"taillamp", 8}, {"headobject", 10}, {"tailobject", 10},
-    {"include", 7},     {"wheel", 5},    {"door", 4},     {"bogie", 5},
+    {"include", 7},     {"wheel", 5},    {"doorset", 7},  {"doorh", 5},       {"door", 4},
+    {"bogie", 5},
 };
 
 bool StartsWith(std::string_view text, std::string_view start)
@@ -49,6 +50,13 @@ bool StartsWithNoCase(std::string_view text, std::string_view start)
     return text.size() >= start.size() && platform::EqualsNoCase(text.substr(0, start.size()), start);
 }
 
+// A figure of a model line: digits with a sign or a point.
+bool IsFigure(std::string_view token)
+{
+    return token.find_first_of("0123456789") != std::string_view::npos &&
+           token.find_first_not_of("+-.0123456789") == std::string_view::npos;
+}
+
 // Without the ASCII blanks and control bytes at either side, in place.
 std::string_view TrimmedView(std::string_view text)
 {
@@ -57,6 +65,41 @@ std::string_view TrimmedView(std::string_view text)
     while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32)
         text.remove_suffix(1);
     return text;
+}
+
+// A door's own fields stand between its position and its model, read as
+// the model compiler reads them: a sliding door's two lengths and its side
+// words, a door set's number and one side word. A line without them is
+// left as it is.
+void TakeDoorFields(bool doorSet, std::string& rest)
+{
+    const auto takeFigure = [&rest]
+    {
+        std::string copy = rest;
+        if (IsFigure(TakeToken(copy, true)))
+            rest = std::move(copy);
+    };
+    const auto takeWord = [&rest](std::string_view word)
+    {
+        if (!StartsWith(rest, word) ||
+            (rest.size() > word.size() && static_cast<unsigned char>(rest[word.size()]) > 32))
+            return false;
+        rest = TrimmedText(std::string_view(rest).substr(word.size()));
+        return true;
+    };
+    takeFigure();
+    if (doorSet)
+    {
+        for (const std::string_view side : {"right", "left", "auto"})
+        {
+            if (takeWord(side))
+                break;
+        }
+        return;
+    }
+    takeFigure();
+    takeWord("right");
+    takeWord("left");
 }
 
 // Cut before a "//" or a "#" that does not start the text.
@@ -357,6 +400,8 @@ void cLibraryCheck::CheckModelLine(std::string_view own, const std::filesystem::
             TakeToken(rest, true);
             TakeToken(rest, true);
         }
+        if (StartsWith(line, "door"))
+            TakeDoorFields(StartsWith(line, "doorset") || StartsWith(line, "doorh"), rest);
         for (const char* mark : {"[d3d]", "[left]", "[right]", "[front]", "[back]", "="})
             platform::ReplaceAll(rest, mark, "");
         rest = TrimmedText(WithoutComment(TrimmedText(rest)));

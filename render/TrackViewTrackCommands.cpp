@@ -72,6 +72,7 @@ void CTrackView::ClearCell()
     QueueLinksAround(node);
     if (cCell* cell = document_->GetCell(node->GetX(), node->GetY(), false))
         cell->DeleteNode(*document_, node);
+    document_->SetModifiedFlag();
     if (selectedNode_ == node)
         selectedNode_ = nullptr;
     selectedLink_ = nullptr;
@@ -88,6 +89,7 @@ void CTrackView::DeleteNode()
         QueueLinksAround(node);
         if (cCell* cell = document_->GetCell(node->GetX(), node->GetY(), false))
             cell->DeleteNode(*document_, node);
+        document_->SetModifiedFlag();
     }
     else if (toolMode_ == SelectAreaTool)
     {

@@ -1,12 +1,13 @@
 // Lays the sample layout on the starter library and writes it as a layout
 // file: an oval of timber track with a junction into a siding on its south
-// straight, a station stop on its north straight, a road crossing the north
-// straight west of the station at a level crossing, automatic colour light
-// signals in both directions, a signal box by the junction whose lever
-// frame works the clockwise signals and the points, and a train of the
-// starter stock that runs round the oval when the layout runs. The program's
-// own
-// document writes it, so the file follows the layout format as it grows.
+// straight, a station with a platform on the inside of its north straight,
+// whose stops open the coaches' doors onto the platform, a road crossing
+// the north straight west of the station at a level crossing, automatic
+// colour light signals in both directions, a signal box by the junction
+// whose lever frame works the clockwise signals and the points, and a train
+// of the starter stock that runs round the oval when the layout runs. The
+// program's own document writes it, so the file follows the layout format
+// as it grows.
 // Usage:
 //   make_sample_layout <program folder> <layout file>
 
@@ -150,6 +151,27 @@ std::string SectionEnd(Point at)
     return platform::Format("%.0f,%.0f", at.first, at.second);
 }
 
+// A scenery model of the starter library standing at `at`, turned by
+// `angle` radians; none when the library has no such model.
+cSceneryItem* AddScenery(cTrackDoc& document, const char* model, Point at, float angle)
+{
+    if (SceneryIndex.FindModel(model) == nullptr)
+    {
+        std::fprintf(stderr, "the starter library has no scenery model \"%s\"\n", model);
+        return nullptr;
+    }
+    cCell* cell = document.GetCell(at.first, at.second, true);
+    if (cell == nullptr)
+        return nullptr;
+    const auto type = static_cast<std::uint16_t>(document.GetSceneryTypeTable()->FindOrAdd(model));
+    auto item = std::make_unique<cSceneryItem>(&document, type);
+    item->SetPosition(at.first, at.second, 0.0f);
+    item->SetAngle(angle);
+    cSceneryItem* added = item.get();
+    cell->AddScenery(std::move(item));
+    return added;
+}
+
 // The signal box stands at `at` with its windows to the north, towards the
 // line. Its frame of five levers works the signals for clockwise running
 // either side of the junction, the junction's points and their lock, with a
@@ -159,20 +181,10 @@ std::string SectionEnd(Point at)
 bool AddSignalBox(cTrackDoc& document, Point at, cSignal& west, cNode& points, cSignal& east,
                   Point sectionEnd)
 {
-    if (SceneryIndex.FindModel("Signal Box") == nullptr)
-    {
-        std::fprintf(stderr, "the starter library has no scenery model \"Signal Box\"\n");
+    cSceneryItem* added = AddScenery(document, "Signal Box", at, std::numbers::pi_v<float> / 2);
+    if (added == nullptr)
         return false;
-    }
-    cCell* cell = document.GetCell(at.first, at.second, true);
-    if (cell == nullptr)
-        return false;
-    const auto type = static_cast<std::uint16_t>(document.GetSceneryTypeTable()->FindOrAdd("Signal Box"));
-    auto item = std::make_unique<cSceneryItem>(&document, type);
-    item->SetPosition(at.first, at.second, 0.0f);
-    item->SetAngle(static_cast<float>(std::numbers::pi / 2));
-    cSceneryItem& box = *item;
-    cell->AddScenery(std::move(item));
+    cSceneryItem& box = *added;
 
     auto* frame = new cLeverFrame(&document, at.first, at.second);
     frame->SetName("Oval Junction");
@@ -197,6 +209,30 @@ bool AddSignalBox(cTrackDoc& document, Point at, cSignal& west, cNode& points, c
     block.to = SectionEnd(sectionEnd);
     frame->SetWorking(false, false);
     return true;
+}
+
+// The station's platform: ten-metre pieces from just east of the road to
+// the end of the straight, on the inside of the oval with its edge 1.5 m
+// from the middle of the track, and a ramp down at either end. A piece
+// turned a quarter turn clockwise runs east from where it stands, its edge
+// to the north.
+bool AddPlatform(cTrackDoc& document)
+{
+    constexpr float West = CentreX - 22.0f;
+    constexpr int Pieces = 6;
+    constexpr float PieceLength = 10.0f;
+    constexpr float RampLength = 3.0f;
+    constexpr float Depth = 3.0f;
+    constexpr float Edge = CentreY + Radius - 1.5f;
+    constexpr float QuarterTurn = std::numbers::pi_v<float> / 2;
+    bool added = AddScenery(document, "Platform Ramp", {West - RampLength, Edge}, QuarterTurn) != nullptr;
+    for (int i = 0; i < Pieces; ++i)
+        added &= AddScenery(document, "Platform", {West + PieceLength * i, Edge}, QuarterTurn) != nullptr;
+    // The eastern ramp faces the other way, rising westwards.
+    const float east = West + PieceLength * Pieces;
+    added &=
+        AddScenery(document, "Platform Ramp", {east + RampLength, Edge - Depth}, -QuarterTurn) != nullptr;
+    return added;
 }
 
 bool Lay(cTrackDoc& document, const TrackLayingSettings& settings, Point from, Point to)
@@ -254,15 +290,8 @@ int main(int argc, char** argv)
     laid &= Lay(*document, settings, sidingStart, sidingEnd);
 
     cNode* platformNode = document->FindNearestNode(CentreX, CentreY + Radius, 0.5f);
-    if (!laid || platformNode == nullptr)
+    if (!laid || platformNode == nullptr || !AddPlatform(*document))
         return 1;
-    // The station's name stands in its cell, where the plan and the view
-    // show place names; each stop made near it takes it as its own label.
-    document->GetCell(CentreX, CentreY + Radius, true)->SetLabel(StationName);
-    // A stop serves trains passing its node one way; the second one made on
-    // the node takes the other, so that the station serves both.
-    for (int direction = 0; direction < 2; ++direction)
-        platformNode->AddFeature(new cStop(document.get(), CentreX, CentreY + Radius));
     // The south straight's points, then the east end's: the north straight
     // starts at its east end.
     const auto northEast = static_cast<std::size_t>(2.0f * HalfStraight / StraightStep) + ArcSegments;
@@ -270,6 +299,24 @@ int main(int argc, char** argv)
     {
         std::fprintf(stderr, "cannot put the train on the oval\n");
         return 1;
+    }
+    // The station's name stands in its cell, where the plan and the view
+    // show place names; each stop made near it takes it as its own label.
+    document->GetCell(CentreX, CentreY + Radius, true)->SetLabel(StationName);
+    // A stop serves trains passing its node one way, so the station has one
+    // for each. Every node of the north straight faces the same way: the
+    // train, running west towards the station, takes its node by the end it
+    // will take the station's. The platform is on the left of a train
+    // running west, on the right of one running east.
+    int westward = 0;
+    int slot = 0;
+    document->GetTrainList().front()->GetNodeSlots(westward, slot);
+    for (const int direction : {westward, 1 - westward})
+    {
+        auto* stop = new cStop(document.get(), CentreX, CentreY + Radius);
+        stop->SetUpDn(direction);
+        stop->SetDoors(direction == westward ? 1 : 0, direction == westward ? 0 : 1);
+        platformNode->AddFeature(stop);
     }
 
     if (SignalTypeList.FindByName("Colour Light") == nullptr)

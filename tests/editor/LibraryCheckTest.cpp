@@ -112,6 +112,28 @@ TEST_F(LibraryCheckTest, SyntaxTexturesAndComponentsAreListedAfterEachCategory)
               Row(Plain, "Missing Component", "<font color=\"blue\">tender</font>", "Scenery\\tree.stc"));
 }
 
+// A door line names its model after its own figures and side words, as
+// the model compiler reads it; only models the library lacks are listed.
+TEST_F(LibraryCheckTest, DoorLinesNameTheirModelAfterTheirFigures)
+{
+    WriteModel("Stock/coach.stk",
+               "name Coach\n"
+               "door -144 199 105 6 -90 left Coach Door\n"
+               "door 144 1661 105 6 90 right Far Door\n"
+               "doorset 10 0 0 auto Leaf\n"
+               "doorh -10 0 0 90 left Hinge\n"
+               "door 0 0 0 Plain Door\n",
+               2020);
+    WriteModel("Stock/door.stk", "name Coach Door\ncomponent\n", 2020);
+
+    const std::string file = "Stock\\coach.stk";
+    const auto missing = [](const std::string& name) { return "<font color=\"blue\">" + name + "</font>"; };
+    EXPECT_EQ(Section(Check(), "Stock"), Row(Plain, "Missing Component", missing("far door"), file) +
+                                             Row(Shaded, "Missing Component", missing("leaf"), file) +
+                                             Row(Plain, "Missing Component", missing("hinge"), file) +
+                                             Row(Shaded, "Missing Component", missing("plain door"), file));
+}
+
 // A track type's included models are scenery, where the program finds
 // them; the other categories keep to their own names.
 TEST_F(LibraryCheckTest, TrackTypesFindTheirComponentsAmongTheScenery)

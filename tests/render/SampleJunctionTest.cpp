@@ -1,11 +1,6 @@
-#include "app/ApplicationVersion.h"
-#include "app/LayoutGlobals.h"
-#include "library/LibraryLists.h"
 #include "network/Link.h"
 #include "network/Node.h"
-#include "tests/render/HeadlessTrackView.h"
-#include "tests/support/ScopedEnvironment.h"
-#include "tests/support/UnloadLibrary.h"
+#include "tests/render/SampleLayoutView.h"
 
 #include <chrono>
 #include <cmath>
@@ -21,22 +16,9 @@ constexpr float JunctionY = 19960.0f;
 
 // The sample layout of the program folder on the headless view, with the
 // starter library's track types and models.
-class SampleJunctionTest : public HeadlessTrackView
+class SampleJunctionTest : public SampleLayoutView
 {
 protected:
-    SampleJunctionTest()
-    {
-        ReadProgramVersion();
-        LoadLibraryLists();
-    }
-    ~SampleJunctionTest() override
-    {
-        view.StopWorker();
-        document.OnNewDocument();
-        UnloadLibrary();
-        ProgramBuild = 0;
-    }
-
     // Builds and draws until the worker has handed over every link.
     bool DrawUntilSettled()
     {
@@ -51,8 +33,6 @@ protected:
         }
         return false;
     }
-
-    ScopedEnvironment home_{"VIREON_HOME", VIREON_PROGRAM_FOLDER};
 };
 
 TEST_F(SampleJunctionTest, ThePointsDrawTheirWingRailsAtTheFrog)

@@ -1,13 +1,8 @@
-#include "app/ApplicationVersion.h"
-#include "app/LayoutGlobals.h"
-#include "library/LibraryLists.h"
 #include "network/Link.h"
 #include "network/Node.h"
 #include "render/LinkBuildQueue.h"
 #include "render/ScenePasses.h"
-#include "tests/render/HeadlessTrackView.h"
-#include "tests/support/ScopedEnvironment.h"
-#include "tests/support/UnloadLibrary.h"
+#include "tests/render/SampleLayoutView.h"
 
 #include <gtest/gtest.h>
 
@@ -28,23 +23,10 @@ using Place = std::tuple<long, long, long>;
 // The sample layout of the program folder on the headless view, drawn and
 // ticked as the window's paints and timer would, with the view's worker
 // running on its own.
-class SampleTrackRedrawTest : public HeadlessTrackView
+class SampleTrackRedrawTest : public SampleLayoutView
 {
 protected:
     static constexpr auto Deadline = std::chrono::seconds(30);
-
-    SampleTrackRedrawTest()
-    {
-        // The layout carries this build's number.
-        ReadProgramVersion();
-        LoadLibraryLists();
-    }
-    ~SampleTrackRedrawTest() override
-    {
-        document.OnNewDocument();
-        UnloadLibrary();
-        ProgramBuild = 0;
-    }
 
     // Where a link's drawing is placed: at its start node, in tenths of a
     // metre from the view's origin.
@@ -114,8 +96,6 @@ protected:
         } while (!Settled() && std::chrono::steady_clock::now() - edited < Deadline);
         EXPECT_TRUE(Settled()) << "the links the edit changed were never drawn anew";
     }
-
-    ScopedEnvironment home_{"VIREON_HOME", VIREON_PROGRAM_FOLDER};
 };
 
 } // namespace

@@ -88,9 +88,11 @@ TEST_F(TrackViewEditCommandsTest, DeleteCommandsNameWhatTheyDeleteForTheTool)
     view_.OnUpdateDeleteNode(node);
     EXPECT_TRUE(node.enabled);
     EXPECT_EQ(node.text, "Delete Node");
+    Document().SetModifiedFlag(false);
     view_.DeleteNode();
     EXPECT_EQ(Document().FindNearestNode(Base, Base + 100.0f, 2.0f), nullptr);
-    EXPECT_FALSE(NodesJoined(line[0], line[1]));
+    EXPECT_FALSE(NodesJoined(line[0], line[1])) << "its links go with it";
+    EXPECT_TRUE(Document().IsModified()) << "closing asks to save the change";
     EXPECT_EQ(view_.GetCurrentNode(), nullptr);
 }
 

@@ -273,8 +273,10 @@ TEST_F(TrackViewMouseToolsTest, DeleteTakesTheNodeThePointerIsOverAndNothingElse
 
     Move(Middle + 4.0f, Middle, 0);
     ASSERT_TRUE(view.CanClearCell());
+    document.SetModifiedFlag(false);
     view.OnKeyDown(vk::Delete, 1, 0);
     EXPECT_EQ(document.FindNearestNode(Middle + 4.0f, Middle, 1.0f), nullptr);
+    EXPECT_TRUE(document.IsModified()) << "closing asks to save the change";
     EXPECT_EQ(view.GetHoverNode(), nullptr);
     EXPECT_FALSE(view.CanClearCell());
 }

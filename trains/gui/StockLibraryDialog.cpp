@@ -15,12 +15,14 @@
 #include <wx/bitmap.h>
 #include <wx/button.h>
 #include <wx/dataobj.h>
+#include <wx/dcmemory.h>
 #include <wx/dnd.h>
 #include <wx/glcanvas.h>
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
+#include <wx/tokenzr.h>
 #include <wx/treectrl.h>
 
 #include <algorithm>
@@ -35,6 +37,10 @@ constexpr int FullPaneWidth = 300;
 constexpr int LowestLayoutHeight = 100;
 constexpr int IdCadetList = 1094;
 constexpr int CadetPictureSize = 128;
+// The description takes up to this many lines above the pane; the pane
+// starts below it and the credit.
+constexpr int DescriptionLines = 3;
+constexpr int TextTop = 10;
 // A row of pictures with their names.
 constexpr int CadetListHeight = 170;
 
@@ -80,6 +86,39 @@ void FillFolder(wxTreeCtrl& tree, const wxTreeItemId& parent, const cLibraryNode
         }
         tree.SortChildren(item);
     }
+}
+
+// The text broken between words into lines no wider than `width` in the
+// window's font, at most `maxLines` of them; a word too long for a line,
+// and the last line when the text goes on, end in "...".
+std::vector<wxString> FitLines(const wxWindow& window, const wxString& text, int width, int maxLines)
+{
+    wxMemoryDC dc;
+    dc.SetFont(window.GetFont());
+    const auto fits = [&dc, width](const wxString& line) { return dc.GetTextExtent(line).x <= width; };
+    std::vector<wxString> lines;
+    wxString line;
+    wxStringTokenizer words(text, " \t\r\n", wxTOKEN_STRTOK);
+    while (words.HasMoreTokens())
+    {
+        const wxString word = words.GetNextToken();
+        if (!line.empty() && !fits(line + ' ' + word))
+        {
+            if (static_cast<int>(lines.size()) + 1 == maxLines)
+            {
+                line += ' ' + word + ' ' + words.GetString();
+                break;
+            }
+            lines.push_back(line);
+            line.clear();
+        }
+        line += line.empty() ? word : ' ' + word;
+    }
+    if (!line.empty())
+        lines.push_back(line);
+    for (wxString& each : lines)
+        each = wxControl::Ellipsize(each, dc, wxELLIPSIZE_END, width, wxELLIPSIZE_FLAGS_NONE);
+    return lines;
 }
 
 } // namespace
@@ -196,6 +235,15 @@ void dStockBase::LayOut(int width, int height)
     const int paneWidth = width >= NarrowestFullPane ? FullPaneWidth : width * 2 / 3;
     const int paneLeft = width - paneWidth - 10;
     const bool cadet = CadetMode && cadetList_ != nullptr;
+    // The description in full over the pane's width where it fits in a few
+    // lines; the credit on the line below it; both 20 pixels a line, or the
+    // font's height where that is more.
+    const std::vector<wxString> lines =
+        FitLines(*upperText_, platform::ToWx(description), paneWidth, DescriptionLines);
+    const int rows = std::max(static_cast<int>(lines.size()), 1);
+    const int pitch = std::max(20, upperText_->GetCharHeight() + 2);
+    const int creditTop = TextTop + rows * pitch;
+    const int paneTop = creditTop + pitch;
     // The reduced edition's pictures take a row the window's width below
     // the pane; the tree stands beside it.
     if (platform::GlCanvasSurface* pane = GetPane())
@@ -203,7 +251,7 @@ void dStockBase::LayOut(int width, int height)
         if (cadet)
             pane->Canvas()->SetSize(5, 5, width - 10, std::max(height - 190, 1));
         else
-            pane->Canvas()->SetSize(paneLeft, 50, paneWidth, height - 70);
+            pane->Canvas()->SetSize(paneLeft, paneTop, paneWidth, std::max(height - paneTop - 20, 1));
     }
     GetTree()->SetSize(10, 10, width - paneWidth - 30, height - 30);
     GetTree()->Show(!cadet);
@@ -215,9 +263,13 @@ void dStockBase::LayOut(int width, int height)
     if (cPickPreview* preview = GetPreview())
         preview->ScheduleReset();
     // The texts stand above the pane, the picture beside the credit.
-    upperText_->SetSize(paneLeft, 10, paneWidth, 18);
-    lowerText_->SetSize(paneLeft, 30, std::max(0, paneWidth - 135), 18);
-    linearPicture_->Move(paneLeft + paneWidth - 131, 29);
+    wxString shown;
+    for (const wxString& line : lines)
+        shown += (shown.empty() ? "" : "\n") + line;
+    upperText_->SetLabelText(shown);
+    upperText_->SetSize(paneLeft, TextTop, paneWidth, rows * pitch - 2);
+    lowerText_->SetSize(paneLeft, creditTop, std::max(0, paneWidth - 135), pitch - 2);
+    linearPicture_->Move(paneLeft + paneWidth - 131, creditTop - 1);
 }
 
 void dStockBase::Choose(const std::string& name)
@@ -234,15 +286,19 @@ void dStockBase::ShowSelection()
     description.clear();
     credit.clear();
     SetTexts(description, credit);
-    if (entry == nullptr)
-        return;
-    if (!entry->IsLoaded())
-        entry->LoadModelFile(false);
-    description = entry->GetDescription();
-    credit = entry->GetCredit();
-    SetTexts(description, credit);
-    if (entry->isLinear != 0)
-        linearPicture_->Show();
+    if (entry != nullptr)
+    {
+        if (!entry->IsLoaded())
+            entry->LoadModelFile(false);
+        description = entry->GetDescription();
+        credit = entry->GetCredit();
+        SetTexts(description, credit);
+        if (entry->isLinear != 0)
+            linearPicture_->Show();
+    }
+    // The description's lines decide where the credit and the pane stand.
+    const wxSize client = GetClientSize();
+    LayOut(client.x, client.y);
 }
 
 void dStockBase::DrawPreview(cPickPreview&)

@@ -10,10 +10,12 @@
 
 #include <wx/glcanvas.h>
 #include <wx/statbmp.h>
+#include <wx/stattext.h>
 #include <wx/treectrl.h>
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -90,6 +92,71 @@ TEST_F(StockLibraryDialogTest, ThePaneTakesThreeHundredPixelsOrTwoThirdsOfANarro
         EXPECT_EQ(window->GetPane()->Canvas()->GetRect(), c.pane) << c.width << " x " << c.height;
     }
     window->Destroy();
+    platform::PumpEvents();
+}
+
+// A description longer than the pane is wide is shown whole on the lines it
+// needs, with the credit and the pane below it; one too long for three
+// lines ends in "..." there and is whole in the tip. A folder, or a line of
+// its own, puts the pane back where it was.
+TEST_F(StockLibraryDialogTest, ADescriptionTakesTheLinesItNeedsAboveThePane)
+{
+    const std::string wagon = "Four-wheel open goods wagon with plank sides, & a sheet rail";
+    std::string essay;
+    for (int i = 0; i < 12; ++i)
+        essay += "A very long description of a model, sentence after sentence. ";
+    folder_.Write("Scenery/Lineside/wagon.stc", "name Wagon\ndescription " + wagon + "\ncredit Us\n");
+    folder_.Write("Scenery/Lineside/essay.stc", "name Essay\ndescription " + essay + "\n");
+    SceneryIndex.Rebuild();
+    auto* dialog = new dStock(nullptr, LibraryKind::Scenery, nullptr);
+    dialog->SetClientSize(520, 320);
+    dialog->LayOut(520, 320);
+    auto* text = dynamic_cast<wxStaticText*>(dialog->FindWindow(dPickDialog::IdDescription));
+    auto* credit = dynamic_cast<wxStaticText*>(dialog->FindWindow(dPickDialog::IdCredit));
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(credit, nullptr);
+    const auto lines = [text]
+    {
+        std::vector<std::string> split;
+        std::string line;
+        for (const char c : platform::FromWx(text->GetLabelText()) + "\n")
+        {
+            if (c != '\n')
+                line += c;
+            else
+                split.push_back(std::exchange(line, {}));
+        }
+        return split;
+    };
+    const auto pane = [dialog] { return dialog->GetPane()->Canvas()->GetRect(); };
+    const wxRect single = pane();
+
+    dialog->Choose("Wagon");
+    const std::vector<std::string> shown = lines();
+    ASSERT_EQ(shown.size(), 2u) << platform::FromWx(text->GetLabelText());
+    EXPECT_EQ(shown[0] + " " + shown[1], wagon);
+    for (const std::string& line : shown)
+        EXPECT_LE(text->GetTextExtent(platform::ToWx(line)).x, text->GetSize().x) << line;
+    EXPECT_GE(credit->GetPosition().y, text->GetRect().GetBottom());
+    EXPECT_GT(pane().y, credit->GetRect().GetBottom());
+    EXPECT_EQ(pane().GetBottom(), single.GetBottom());
+    EXPECT_EQ(pane().x, single.x);
+
+    dialog->Choose("Essay");
+    ASSERT_EQ(lines().size(), 3u);
+    EXPECT_TRUE(wxString(platform::ToWx(lines().back())).EndsWith(wxString::FromUTF8("\u2026")) ||
+                wxString(platform::ToWx(lines().back())).EndsWith("..."))
+        << lines().back();
+    EXPECT_EQ(platform::FromWx(text->GetToolTipText()), essay);
+
+    dialog->Choose("Lineside");
+    EXPECT_EQ(lines(), (std::vector<std::string>{""})) << "a folder shows no text";
+    EXPECT_EQ(pane(), single);
+    dialog->Choose("Essay");
+    dialog->Choose("Hut");
+    EXPECT_EQ(lines(), (std::vector<std::string>{"Platelayers' hut"}));
+    EXPECT_EQ(pane(), single);
+    dialog->Destroy();
     platform::PumpEvents();
 }
 
