@@ -3,6 +3,7 @@
 #include "app/LayoutFile.h"
 #include "app/LayoutGlobals.h"
 #include "app/ProgramSettings.h"
+#include "app/ScriptOutput.h"
 #include "app/TrackDoc.h"
 #include "common/ProgramFolder.h"
 #include "common/StatusText.h"
@@ -353,10 +354,13 @@ void cTrackDoc::LoadScriptFile(const std::string& path)
         RunQueuedLayoutCommands();
         return;
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    // A file that cannot be read is reported as the script loader reports
+    // an include it cannot open, rather than run as an empty script.
+    std::error_code error;
+    std::ifstream file;
+    if (std::filesystem::is_regular_file(path, error))
     {
-        return;
+        file.open(path, std::ios::binary);
     }
     std::string text;
     std::string line;
@@ -368,6 +372,11 @@ void cTrackDoc::LoadScriptFile(const std::string& path)
         }
         text += line;
         text += '\n';
+    }
+    if (!file.is_open() || file.bad())
+    {
+        AppendScriptOutput("Cannot open script file: " + platform::FileNameInText(path) + "\r\n");
+        return;
     }
     MakeScript("")->Load(text);
     RunQueuedLayoutCommands();

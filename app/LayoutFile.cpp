@@ -1164,13 +1164,7 @@ void LayoutFileSections::End(bool autosave)
     SignalTypeNameTable().clear();
     if (loading)
     {
-        for (LayoutView* view : doc_.views_)
-        {
-            view->SetViewCentre(doc_.referenceX_, doc_.referenceY_, 0.0f);
-            view->OnMove(0, 0);
-            view->SelectChaseCamera();
-            view->InitD3D(0);
-        }
+        doc_.ShowLayoutInViews();
         LayoutView* view = doc_.GetTrackView();
         if (view && LayoutFileVersion >= LayoutVersion::ViewTakesTrackLayingDefaults)
         {

@@ -96,7 +96,21 @@ bool cTrackDoc::OnNewDocument()
     pathName_.clear();
     SetModifiedFlag(false);
     ShowClock();
+    // Nothing else draws the view again: paused, it would show the layout
+    // that has gone until the camera next moved.
+    ShowLayoutInViews();
     return true;
+}
+
+void cTrackDoc::ShowLayoutInViews()
+{
+    for (LayoutView* view : views_)
+    {
+        view->SetViewCentre(referenceX_, referenceY_, 0.0f);
+        view->OnMove(0, 0);
+        view->SelectChaseCamera();
+        view->InitD3D(0);
+    }
 }
 
 void cTrackDoc::ClearLayout()

@@ -95,6 +95,9 @@ public:
     void ClearLayout();
     // Gives every member its new-layout value.
     void InitNewLayout();
+    // Every view looks at the layout now in the document from its reference
+    // point, behind the followed train when there is one, and draws it.
+    void ShowLayoutInViews();
 
     // Views show the document; they are not owned.
     void AddView(LayoutView* view);

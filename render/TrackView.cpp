@@ -1,14 +1,19 @@
 #include "render/TrackView.h"
 
 #include "app/DisplayRanges.h"
+#include "app/ProgramSettings.h"
+#include "app/StatusPanes.h"
 #include "app/TrackDoc.h"
 #include "common/ProgramLog.h"
 #include "library/LibraryIndex.h"
+#include "platform/core/Host.h"
 #include "platform/gfx/gl/GlDevice.h"
 #include "render/D3DLabelList.h"
 #include "render/Device.h"
 #include "render/RenderObject.h"
 #include "render/ViewWindow.h"
+
+#include <algorithm>
 
 bool CameraChanged = false;
 
@@ -73,6 +78,11 @@ void CTrackView::Init()
     focus_ = {20000, 20000, 0};
     previousFocus_ = {-1, -1};
     trackLayingSettings_ = TrackLayingSettings{};
+    // Double track is laid as far apart as the preferences say until a
+    // layout read from a file brings its own spacing; the tools step along
+    // a line at the spacing, so a stored one of nothing would never end.
+    trackLayingSettings_.doubleLineSpacing = static_cast<float>(std::clamp(
+        static_cast<double>(ProgramSettings.TrackSpace), LeastDoubleLineSpacing, MostDoubleLineSpacing));
     speedFactor_ = 1;
     resizeCountdown_ = -1;
     paused_ = false;
@@ -101,6 +111,8 @@ void CTrackView::Init()
     labels_ = std::make_unique<cD3DLabelList>();
     ResetDisplayRanges();
     DeleteGroundAndSky();
+    // A new layout runs, with no train followed.
+    TellRunState();
     LogTracePoint("/CTrackView::Init()", __LINE__);
 }
 
@@ -129,10 +141,16 @@ void CTrackView::DeleteGroundAndSky()
 
 void CTrackView::SetFollowedTrain(CTrain* train)
 {
-    // A shunt move was set for the train followed until now.
-    if (train != followedTrain_)
-        ClearShuntMove();
+    if (train == followedTrain_)
+        return;
+    // A shunt move was set for the train followed until now, and the
+    // status bar shows its speed or its wait until the next train followed
+    // writes its own.
+    ClearShuntMove();
+    platform::CurrentHost().SetStatusText(StatusPane::IndexOf(StatusPane::TrainValuesId), "");
     followedTrain_ = train;
+    // Run also sends a waiting followed train off.
+    TellRunState();
 }
 
 void CTrackView::Invalidate()

@@ -122,7 +122,12 @@ public:
     void OnPause();
     void OnRun() override;
     void PauseSimulation() override { OnPause(); }
-    void RunSimulation() override { paused_ = false; }
+    void RunSimulation() override { SetPaused(false); }
+    // Told whenever the simulation starts or stops, whatever started or
+    // stopped it, and whenever Run or Pause may otherwise have become
+    // offered or no longer offered: the main window's buttons and menu
+    // follow.
+    void SetRunStateListener(std::function<void()> listener) { runStateListener_ = std::move(listener); }
     bool IsPaused() const override { return paused_; }
     bool IsSimulationRunning() const override { return !paused_; }
     bool IsFastForwarding() const override { return fastForwarding_; }
@@ -693,6 +698,9 @@ private:
     // In the signal box, the pointer over a lever or block instrument
     // shows the hand and, once for each in turn, what it works.
     void TipLeverFrame(int x, int y);
+    // The listener hears of a change of the paused flag.
+    void SetPaused(bool paused);
+    void TellRunState() const;
 
     cTrackDoc* document_;
     platform::gfx::DeviceFactory* deviceFactory_;
@@ -716,6 +724,7 @@ private:
     // The loop.
     bool timerStarted_ = false;
     bool paused_ = false;
+    std::function<void()> runStateListener_;
     int stepDepth_ = 0;
     std::uint32_t lastTickCount_ = 0;
     int speedFactor_ = 1;

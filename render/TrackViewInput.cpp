@@ -328,8 +328,12 @@ bool CTrackView::CanRun() const
 
 void CTrackView::PauseFromMenu()
 {
+    const bool heldByMenu = paused_;
     menuHoldsPause_ = false;
     OnPause();
+    // The open menu's pause is the person's now: Pause is offered no more.
+    if (heldByMenu)
+        TellRunState();
 }
 
 void CTrackView::ResetDevice()

@@ -38,9 +38,23 @@ bool TrainDistanceFromZero(const CTrain& train, float& distance)
 
 } // namespace
 
+void CTrackView::SetPaused(bool paused)
+{
+    if (paused == paused_)
+        return;
+    paused_ = paused;
+    TellRunState();
+}
+
+void CTrackView::TellRunState() const
+{
+    if (runStateListener_)
+        runStateListener_();
+}
+
 void CTrackView::StartSimulation()
 {
-    paused_ = false;
+    SetPaused(false);
     if (!timerStarted_ && window_ != nullptr)
     {
         window_->StartTimer(platform::ProgramSettingsStore().GetInt("Settings", "Timer", DefaultTimerPeriod));
@@ -51,7 +65,7 @@ void CTrackView::StartSimulation()
 
 void CTrackView::OnPause()
 {
-    paused_ = true;
+    SetPaused(true);
     // Ticks keep coming while paused; the next activation only restarts the
     // timer's period.
     timerStarted_ = false;

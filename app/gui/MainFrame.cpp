@@ -235,8 +235,22 @@ void CMainFrame::BindViewCommand(int id)
                 RunViewCommand(id, *view, this);
         },
         id);
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(dynamic_cast<CTrackView*>(view_) != nullptr); },
-         id);
+    Bind(
+        wxEVT_UPDATE_UI, [this, id](wxUpdateUIEvent& event) { event.Enable(IsOffered(id)); }, id);
+}
+
+bool CMainFrame::IsOffered(int id) const
+{
+    const auto* view = dynamic_cast<const CTrackView*>(view_);
+    const ViewCommandEntry* entry = FindViewCommandEntry(id);
+    return view != nullptr && (entry == nullptr || ViewCommandEntryState(*entry, *view).enabled);
+}
+
+void CMainFrame::FollowRunState(bool following)
+{
+    if (auto* view = dynamic_cast<CTrackView*>(view_))
+        view->SetRunStateListener(following ? std::function<void()>([this] { UpdateToolBarButtons(); })
+                                            : std::function<void()>());
 }
 
 void CMainFrame::CreateMenus()
@@ -328,28 +342,37 @@ void CMainFrame::CreateMenus()
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { OpenPanel(document_, view_, this); }, openPanelId);
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(CanOpenPanel(document_)); }, openPanelId);
 
+    // Run and Pause carry the numbers of the Simulation bar's buttons, so
+    // that menu and buttons are offered alike.
     auto* simulation = new wxMenu;
-    const int runId = wxWindow::NewControlId();
-    const int pauseId = wxWindow::NewControlId();
     const int joystickId = wxWindow::NewControlId();
-    simulation->Append(runId, "Run\tF5");
-    simulation->Append(pauseId, "Pause\tF9");
+    simulation->Append(EditCommand::Run, "Run\tF5");
+    simulation->Append(EditCommand::Pause, "Pause\tF9");
+    for (const auto& [id, command] : {std::pair(EditCommand::Run, &LayoutView::OnRun),
+                                      std::pair(EditCommand::Pause, &LayoutView::PauseSimulation)})
+    {
+        Bind(
+            wxEVT_MENU,
+            [this, command](wxCommandEvent&)
+            {
+                if (view_ != nullptr)
+                    (view_->*command)();
+            },
+            id);
+        Bind(
+            wxEVT_UPDATE_UI,
+            [this, id](wxUpdateUIEvent& event)
+            {
+                // A view of another kind: Run while paused, Pause while running.
+                if (dynamic_cast<CTrackView*>(view_) != nullptr)
+                    event.Enable(IsOffered(id));
+                else
+                    event.Enable(view_ != nullptr && (id == EditCommand::Run) == view_->IsPaused());
+            },
+            id);
+    }
     simulation->AppendSeparator();
     simulation->AppendCheckItem(joystickId, "Connect Joystick");
-    Bind(
-        wxEVT_MENU,
-        [this](wxCommandEvent&) {
-            if (view_ != nullptr)
-                view_->OnRun();
-        },
-        runId);
-    Bind(
-        wxEVT_MENU,
-        [this](wxCommandEvent&) {
-            if (view_ != nullptr)
-                view_->PauseSimulation();
-        },
-        pauseId);
     Bind(wxEVT_MENU, [](wxCommandEvent&) { xDirectX::ToggleJoystick(); }, joystickId);
     Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Check(xDirectX::JoystickActive()); }, joystickId);
 
@@ -425,13 +448,16 @@ void CMainFrame::CreateMenus()
 CMainFrame::~CMainFrame()
 {
     SetTrainHaltHandler({});
+    FollowRunState(false);
     aui_->UnInit();
 }
 
 void CMainFrame::SetView(wxWindow* window, LayoutView* view)
 {
+    FollowRunState(false);
     viewWindow_ = window;
     view_ = view;
+    FollowRunState(true);
     aui_->AddPane(window, wxAuiPaneInfo().Name("view").CenterPane());
     aui_->Update();
 }
@@ -452,13 +478,11 @@ void CMainFrame::ArrangeToolBars()
     std::copy(extraBars_.begin(), extraBars_.end(), std::back_inserter(bars));
     // The bars docked along the top, in the order the person left them.
     std::vector<platform::DockedToolBar*> alongTop;
+    UpdateToolBarButtons();
     for (platform::DockedToolBar* bar : bars)
     {
         const wxAuiPaneInfo& pane = aui_->GetPane(bar);
-        if (!pane.IsShown())
-            continue;
-        bar->UpdateButtons();
-        if (pane.IsDocked() && pane.dock_direction == wxAUI_DOCK_TOP)
+        if (pane.IsShown() && pane.IsDocked() && pane.dock_direction == wxAUI_DOCK_TOP)
             alongTop.push_back(bar);
     }
     std::stable_sort(alongTop.begin(), alongTop.end(),
@@ -492,6 +516,13 @@ void CMainFrame::ArrangeToolBars()
     if (view_ != nullptr && docked != lastArrangement_)
         view_->InitD3D(0);
     lastArrangement_ = docked;
+}
+
+void CMainFrame::UpdateToolBarButtons()
+{
+    toolsBar_->UpdateButtons();
+    for (platform::DockedToolBar* bar : extraBars_)
+        bar->UpdateButtons();
 }
 
 void CMainFrame::DestroyToolBar(int n)

@@ -41,8 +41,12 @@ public:
     void SetStatusPaneText(int paneId, const std::string& text);
     // Lays the bars docked along the top out in rows across the frame, in
     // the order they stand in; bars docked on other edges and floating bars
-    // keep their places.
+    // keep their places. The buttons take their commands' states.
     void ArrangeToolBars();
+    // Every bar's buttons, shown or hidden, take their commands' states now
+    // rather than when the program is next idle, which a busy view may put
+    // off for long.
+    void UpdateToolBarButtons();
     // The reduced edition (CadetMode) or the full one takes over the frame:
     // its menus and "Tools" bar; the extra bars show only in the full
     // edition, all of them, those hidden before too. See
@@ -83,8 +87,13 @@ private:
     static constexpr const char* BarCaption = "Tools";
 
     void CreateMenus();
-    // A main menu item that runs the view's command of that id.
+    // A main menu item that runs the view's command of that id, offered as
+    // the command is.
     void BindViewCommand(int id);
+    // Whether the view's command of that id is offered as the view stands.
+    bool IsOffered(int id) const;
+    // The bars' buttons follow the view as its simulation starts and stops.
+    void FollowRunState(bool following);
     void CreateToolBars();
     // Showing or hiding the bar's window shows or hides its pane.
     void FollowShowing(platform::DockedToolBar* bar);

@@ -1,8 +1,10 @@
 #include "tests/trains/TrainTrackFixture.h"
 
+#include "app/ProgramSettings.h"
 #include "app/StatusPanes.h"
 #include "platform/gfx/RecordingDevice.h"
 #include "render/TrackView.h"
+#include "tests/render/HeadlessTrackView.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +74,35 @@ TEST_F(TrackViewQuickTrackTest, APlainLineGetsALineOnItsLeftAtTheHeightsBesideIt
     EXPECT_EQ(Status(), std::vector<std::string>{"QT S5"});
     EXPECT_EQ(view_.GetLastClickedPoint(), (std::array<float, 2>{line[3]->GetX(), line[3]->GetY()}))
         << "the click is left at the last node reached";
+}
+
+// A new layout lays double track as far apart as the preferences say, as
+// a layout read from a file lays it as far apart as the file says.
+TEST_F(TrackViewQuickTrackTest, ANewLayoutLaysTheLineBesideAtThePreferredSpacing)
+{
+    const ProgramSettingValues saved = ProgramSettings;
+    ProgramSettings.TrackSpace = 4.5f;
+    RecordingViewWindow window;
+    view_.SetWindow(&window);
+    document_->AddView(&view_);
+    document_->OnNewDocument();
+
+    EXPECT_FLOAT_EQ(view_.GetTrackLayingSettings().doubleLineSpacing, 4.5f);
+    const auto line = StraightLine(3, 50.0f);
+    QuickTrackAt(line[0]);
+    for (const cNode* beside : Beside(line, -4.5f))
+        EXPECT_NE(beside, nullptr);
+    EXPECT_EQ(Beside(line, -Spacing), std::vector<cNode*>(3, nullptr));
+
+    // Stored as nothing, the spacing would never let the tools end a line.
+    ProgramSettings.TrackSpace = 0.0f;
+    document_->OnNewDocument();
+    EXPECT_FLOAT_EQ(view_.GetTrackLayingSettings().doubleLineSpacing,
+                    static_cast<float>(LeastDoubleLineSpacing));
+
+    document_->RemoveView(&view_);
+    view_.SetWindow(nullptr);
+    ProgramSettings = saved;
 }
 
 TEST_F(TrackViewQuickTrackTest, TrackNearTheLeftPlaceSendsTheLineRight)

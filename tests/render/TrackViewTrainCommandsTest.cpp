@@ -202,6 +202,38 @@ TEST_F(TrackViewTrainCommandsTest, DeleteTrainClosesItsCabAndStopsFollowingIt)
     EXPECT_FALSE(train_->HasCabDialog());
 }
 
+// The status bar's figure of the followed train, its wait counting down at
+// a stop, goes with the train: neither a train followed no more nor one
+// taken off the layout leaves its last figure standing.
+TEST_F(TrackViewTrainCommandsTest, ATrainFollowedNoMoreLeavesNoFigureInTheStatusBar)
+{
+    const int pane = StatusPane::IndexOf(StatusPane::TrainValuesId);
+    const auto figure = [&]
+    {
+        const std::vector<std::string> texts = host_.StatusTexts(pane);
+        return texts.empty() ? std::string("(none)") : texts.back();
+    };
+    const auto waitAtAStop = [&]
+    {
+        ClickOnTrain();
+        view_.FollowTrain();
+        train_->SetRunning();
+        train_->Halt(15);
+        document_->AdvanceSimulation(&view_, document_->TimeToNextSecond(), false);
+        EXPECT_EQ(figure(), "15");
+    };
+
+    waitAtAStop();
+    view_.StopFollowing();
+    EXPECT_EQ(figure(), "");
+    document_->AdvanceSimulation(&view_, document_->TimeToNextSecond(), false);
+    EXPECT_EQ(figure(), "") << "the train followed no more writes none";
+
+    waitAtAStop();
+    view_.DeleteTrain();
+    EXPECT_EQ(figure(), "");
+}
+
 TEST_F(TrackViewTrainCommandsTest, FindTrainMatchesRoutesAndNumbersInAnyCase)
 {
     train_->GetNextVehicle()->SetNumber("W123");

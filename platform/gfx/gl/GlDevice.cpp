@@ -344,6 +344,10 @@ Result GlDevice::Clear(std::uint32_t argb, float depth)
 
 Result GlDevice::BeginScene()
 {
+    // The window may have changed its size since the last frame, and the
+    // owner resets the device only once the size has settled: the frame
+    // fills the window as it is now, as the viewport says it does.
+    glViewport(0, 0, surface_->Width(), surface_->Height());
     return result::Ok;
 }
 

@@ -1,24 +1,17 @@
 #include "render/gui/TrackViewCanvas.h"
 
-#include "app/ApplicationVersion.h"
-#include "app/LayoutGlobals.h"
 #include "app/TrackDoc.h"
 #include "library/LibraryIndex.h"
-#include "library/LibraryLists.h"
 #include "library/OHLEList.h"
 #include "library/SignalList.h"
 #include "library/TrackList.h"
 #include "network/Link.h"
-#include "platform/core/SettingsStore.h"
 #include "render/Device.h"
 #include "render/LinkBuildQueue.h"
 #include "render/RenderObject.h"
 #include "render/ScenePasses.h"
 #include "render/TrackView.h"
-#include "tests/support/ProgramUnderTest.h"
-#include "tests/support/ScopedEnvironment.h"
-#include "tests/support/ScriptedHost.h"
-#include "tests/support/UnloadLibrary.h"
+#include "tests/render/gui/ViewOnScreen.h"
 #include "tests/support/gui/GuiTesting.h"
 
 #include <gtest/gtest.h>
@@ -26,39 +19,11 @@
 #include <wx/frame.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <vector>
 
 namespace
 {
-
-struct Rgb
-{
-    int r, g, b;
-};
-
-// Reads what the last frame drew, from the bottom-left corner as GL counts.
-Rgb PixelAt(TrackViewCanvas& canvas, int x, int yFromTop)
-{
-    canvas.MakeCurrent();
-    std::array<unsigned char, 4> pixel{};
-    glReadBuffer(GL_BACK);
-    glReadPixels(x, canvas.Height() - 1 - yFromTop, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
-    return {pixel[0], pixel[1], pixel[2]};
-}
-
-// The day sky is blue above all.
-bool IsSky(Rgb c)
-{
-    return c.b > c.r + 20 && c.b >= c.g;
-}
-
-// The grass texture is green above all.
-bool IsGrass(Rgb c)
-{
-    return c.g > c.r + 20 && c.g > c.b + 20;
-}
 
 void PressKey(TrackViewCanvas& canvas, int keyCode)
 {
@@ -72,47 +37,14 @@ void PressKey(TrackViewCanvas& canvas, int keyCode)
     canvas.ProcessWindowEvent(release);
 }
 
-class TrackViewCanvasTest : public ::testing::Test
+class TrackViewCanvasTest : public ViewOnScreen
 {
 protected:
     TrackViewCanvasTest()
     {
-        platform::ProgramSettingsStore() = platform::SettingsStore();
-        // The sample layout carries this build's number, and its train the
-        // starter library's stock, which the program loads at start-up.
-        ReadProgramVersion();
-        LoadLibraryLists();
-        document_.AddView(&view_);
-        frame_ = new wxFrame(nullptr, wxID_ANY, "View", wxDefaultPosition, wxSize(320, 240));
-        canvas_ = new TrackViewCanvas(frame_, view_);
+        PutViewIn(new wxFrame(nullptr, wxID_ANY, "View", wxDefaultPosition, wxSize(320, 240)));
         frame_->Show();
     }
-    ~TrackViewCanvasTest() override
-    {
-        document_.RemoveView(&view_);
-        // Deleted at once, so the canvas stops its timer before events are
-        // pumped: on a slow build each frame outlasts the timer's period and
-        // the queue would never run dry.
-        delete frame_;
-        platform::PumpEvents();
-        ProgramBuild = 0;
-        UnloadLibrary();
-        platform::ProgramSettingsStore() = platform::SettingsStore();
-    }
-
-    // Draws a frame now and reads it back.
-    void DrawFrame()
-    {
-        canvas_->MakeCurrent();
-        view_.OnDraw();
-    }
-
-    ScopedEnvironment home_{ProgramFolderVariable, VIREON_PROGRAM_FOLDER};
-    platform::ScriptedHost host_;
-    cTrackDoc document_;
-    CTrackView view_{&document_};
-    wxFrame* frame_ = nullptr;
-    TrackViewCanvas* canvas_ = nullptr;
 };
 
 TEST_F(TrackViewCanvasTest, TheSampleLayoutShowsGroundAndSkyAndTheKeysMoveTheCamera)

@@ -1,8 +1,11 @@
 #include "script/gui/EditTrainScriptDialog.h"
 
 #include "app/TrackDoc.h"
+#include "platform/core/Strings.h"
 #include "script/gui/ScriptCommands.h"
 #include "tests/script/ScriptTestSupport.h"
+#include "tests/support/ProgramUnderTest.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScriptedHost.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/gui/GuiTesting.h"
@@ -21,6 +24,39 @@
 
 namespace
 {
+
+// A window with the Tools menu, as the main window has it.
+class ToolsMenuFrame
+{
+public:
+    explicit ToolsMenuFrame(cTrackDoc& document) : frame_(new wxFrame(nullptr, wxID_ANY, "Tools"))
+    {
+        auto* bar = new wxMenuBar;
+        tools_ = MakeToolsMenu(*frame_, document, [] { return nullptr; });
+        bar->Append(tools_, "Tools");
+        frame_->SetMenuBar(bar);
+    }
+    ~ToolsMenuFrame() { frame_->Destroy(); }
+    ToolsMenuFrame(const ToolsMenuFrame&) = delete;
+    ToolsMenuFrame& operator=(const ToolsMenuFrame&) = delete;
+
+    void Choose(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        frame_->GetEventHandler()->ProcessEvent(event);
+    }
+    // The Macros menu, filled as the Tools menu opens.
+    wxMenu* OpenMacros()
+    {
+        wxMenuEvent opened(wxEVT_MENU_OPEN, wxID_ANY, tools_);
+        frame_->GetEventHandler()->ProcessEvent(opened);
+        return tools_->FindItemByPosition(1)->GetSubMenu();
+    }
+
+private:
+    wxFrame* frame_;
+    wxMenu* tools_ = nullptr;
+};
 
 class EditTrainScriptDialogTest : public ::testing::Test
 {
@@ -162,34 +198,48 @@ TEST_F(EditTrainScriptDialogTest, TheToolsMenuRunsScriptsAndMacros)
     ScriptOutputCapture output;
     const std::filesystem::path current = std::filesystem::current_path();
 
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "Tools");
-    auto* bar = new wxMenuBar;
-    wxMenu* tools = MakeToolsMenu(*frame, *document_, [] { return nullptr; });
-    bar->Append(tools, "Tools");
-    frame->SetMenuBar(bar);
-    const auto command = [frame](int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        frame->GetEventHandler()->ProcessEvent(event);
-    };
+    ToolsMenuFrame frame(*document_);
 
     host_.QueueOpenFile(file.string());
-    command(ScriptCommand::RunScript);
+    frame.Choose(ScriptCommand::RunScript);
     ASSERT_EQ(host_.Pickers().size(), 1u);
     EXPECT_EQ(host_.Pickers()[0].request.title, "Choose Script:");
     EXPECT_EQ(std::filesystem::path(host_.Pickers()[0].request.startFolder).filename(), "scripts");
     EXPECT_EQ(output.Text(), "file");
     EXPECT_EQ(std::filesystem::current_path(), current);
 
-    wxMenuEvent opened(wxEVT_MENU_OPEN, wxID_ANY, tools);
-    frame->GetEventHandler()->ProcessEvent(opened);
-    wxMenu* macros = tools->FindItemByPosition(1)->GetSubMenu();
+    wxMenu* macros = frame.OpenMacros();
     ASSERT_NE(macros, nullptr);
     ASSERT_GE(macros->GetMenuItemCount(), 1u);
     EXPECT_EQ(macros->FindItemByPosition(0)->GetItemLabel(), "Document: Tidy");
-    command(ScriptCommand::FirstMacro);
+    frame.Choose(ScriptCommand::FirstMacro);
     EXPECT_EQ(output.Text(), "filemacro");
-    frame->Destroy();
+}
+
+// A script that cannot be read, chosen with Run Script or left in the
+// Macros menu after its file went, is reported in the script output as the
+// loader reports an include it cannot open.
+TEST_F(EditTrainScriptDialogTest, AScriptFileThatCannotBeReadIsReported)
+{
+    TemporaryFolder program;
+    const std::filesystem::path macro = program.Write("Macros/Gone.cpp", "Init()\r\n{\r\n}\r\n");
+    const ScopedEnvironment home(ProgramFolderVariable, program.Path().string());
+    ScriptOutputCapture output;
+    ToolsMenuFrame frame(*document_);
+
+    for (const std::filesystem::path& chosen : {program.Path() / "scripts" / "Missing.cpp", program.Path()})
+    {
+        ClearScriptOutput();
+        host_.QueueOpenFile(chosen.string());
+        frame.Choose(ScriptCommand::RunScript);
+        EXPECT_EQ(platform::PlainText(output.Text()), "Cannot open script file: " + chosen.string() + "\r\n");
+    }
+
+    ASSERT_EQ(frame.OpenMacros()->GetMenuItemCount(), 1u);
+    std::filesystem::remove(macro);
+    ClearScriptOutput();
+    frame.Choose(ScriptCommand::FirstMacro);
+    EXPECT_EQ(platform::PlainText(output.Text()), "Cannot open script file: " + macro.string() + "\r\n");
 }
 
 } // namespace

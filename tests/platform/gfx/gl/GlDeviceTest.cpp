@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <functional>
+#include <utility>
 
 using namespace platform::gfx;
 
@@ -102,6 +103,57 @@ TEST_F(GlDeviceTest, DepthAndWindingFollowTheRenderersConventions)
     device->SetStreamSource(0, backBlue.get(), sizeof(WorldVertex));
     device->DrawPrimitive(PrimitiveType::TriangleList, 0, 1);
     EXPECT_PRED2(ColourNear, Pixel(32, 30), 0xFF0000FFu) << "nearer still, and no longer culled";
+}
+
+// A window whose size changes: the off-screen surface's lower left part
+// stands for it while it is smaller than the surface.
+class ResizedWindow final : public Surface
+{
+public:
+    explicit ResizedWindow(Surface& surface, int size) : surface_(surface), size_(size) {}
+    void Resize(int size) { size_ = size; }
+    int Width() const override { return size_; }
+    int Height() const override { return size_; }
+    void MakeCurrent() override { surface_.MakeCurrent(); }
+    void Present() override { surface_.Present(); }
+
+private:
+    Surface& surface_;
+    int size_;
+};
+
+// A view's window grows as it goes full screen, or shrinks as it leaves it,
+// and is drawn at once; its device is reset only once the size has settled.
+TEST_F(GlDeviceTest, EachSceneFillsTheWindowAsLargeAsItIsNow)
+{
+    for (const auto& [before, after] : {std::pair(32, 64), std::pair(64, 32)})
+    {
+        ResizedWindow resized(*window, before);
+        const std::unique_ptr<Device> drawing =
+            factory.CreateDevice(resized, VertexProcessing::Hardware, 1 << 20);
+        ASSERT_TRUE(drawing);
+        resized.Resize(after);
+        drawing->SetRenderState(RenderState::Lighting, 0);
+        drawing->SetRenderState(RenderState::CullMode, cull::None);
+        drawing->Clear(0xFF000000, 1.0f);
+        ASSERT_EQ(drawing->BeginScene(), result::Ok);
+        // The right half of the view.
+        constexpr std::uint32_t format = 0x042;
+        auto half = MakeBuffer<WorldVertex>(*drawing, format,
+                                            {{0, -1, 0.5f, 0xFF00FF00},
+                                             {1, -1, 0.5f, 0xFF00FF00},
+                                             {1, 1, 0.5f, 0xFF00FF00},
+                                             {0, 1, 0.5f, 0xFF00FF00}});
+        drawing->SetFVF(format);
+        drawing->SetStreamSource(0, half.get(), sizeof(WorldVertex));
+        ASSERT_EQ(drawing->DrawPrimitive(PrimitiveType::TriangleFan, 0, 2), result::Ok);
+        drawing->EndScene();
+        const int edge = after - 2;
+        EXPECT_PRED2(ColourNear, ReadPixel(resized, edge, 1), 0xFF00FF00u) << before << " to " << after;
+        EXPECT_PRED2(ColourNear, ReadPixel(resized, edge, edge), 0xFF00FF00u) << before << " to " << after;
+        EXPECT_PRED2(ColourNear, ReadPixel(resized, after / 2 - 2, after / 2), 0xFF000000u)
+            << before << " to " << after;
+    }
 }
 
 TEST_F(GlDeviceTest, BuffersChangedAfterADrawAreDrawnAnew)
