@@ -29,7 +29,7 @@ wxTextCtrl& Edit(wxWindow& window, int id)
     return *static_cast<wxTextCtrl*>(window.FindWindow(id));
 }
 
-wxCheckBox& Box(wxWindow& window, int id)
+wxCheckBox& SprayGunBox(wxWindow& window, int id)
 {
     return *static_cast<wxCheckBox*>(window.FindWindow(id));
 }
@@ -68,13 +68,13 @@ TEST_F(SceneryToolCommandsTest, TheSprayGunShowsItsValuesKeepsThemAndRefusesOnes
             for (int id : {dSprayGun::IdMinimumHeight, dSprayGun::IdMaximumHeight, dSprayGun::IdDensity,
                            dSprayGun::IdRandomness, dSprayGun::IdStripWidth})
                 shown += Edit(dialog, id).GetValue().ToStdString() + " ";
-            conifersOffered = Box(dialog, dSprayGun::KindIds[1]).IsEnabled();
+            conifersOffered = SprayGunBox(dialog, dSprayGun::KindIds[1]).IsEnabled();
             Edit(dialog, dSprayGun::IdMinimumHeight).SetValue("100");
             refusedStaysOpen = platform::PressButton(dialog, wxID_OK) == wxID_NONE;
             Edit(dialog, dSprayGun::IdMinimumHeight).SetValue("5");
             Edit(dialog, dSprayGun::IdDensity).SetValue("0.5");
-            Box(dialog, dSprayGun::KindIds[4]).SetValue(true);
-            Box(dialog, dSprayGun::IdRegularGrid).SetValue(true);
+            SprayGunBox(dialog, dSprayGun::KindIds[4]).SetValue(true);
+            SprayGunBox(dialog, dSprayGun::IdRegularGrid).SetValue(true);
             return platform::PressButton(dialog, wxID_OK);
         });
     Run(SceneryToolCommand::SprayGun, view);
@@ -95,8 +95,8 @@ TEST_F(SceneryToolCommandsTest, TheSprayGunShowsItsValuesKeepsThemAndRefusesOnes
         [&](wxDialog& dialog)
         {
             again = Edit(dialog, dSprayGun::IdMinimumHeight).GetValue().ToStdString();
-            EXPECT_TRUE(Box(dialog, dSprayGun::KindIds[4]).GetValue());
-            Box(dialog, dSprayGun::KindIds[4]).SetValue(false);
+            EXPECT_TRUE(SprayGunBox(dialog, dSprayGun::KindIds[4]).GetValue());
+            SprayGunBox(dialog, dSprayGun::KindIds[4]).SetValue(false);
             return wxID_CANCEL;
         });
     Run(SceneryToolCommand::SprayGun, view);
@@ -124,7 +124,7 @@ TEST_F(SceneryToolCommandsTest, CreateFenceMakesItsWindowOnceAndTheWindowGivesTh
     up.SetPosition(1);
     window->FindWindow(dFenceTool::IdRightSpin)->GetEventHandler()->ProcessEvent(up);
     EXPECT_EQ(window->ReadOptions().rightDistance, 3.25);
-    Box(*window, dFenceTool::IdLeftOn).SetValue(true);
+    SprayGunBox(*window, dFenceTool::IdLeftOn).SetValue(true);
     EXPECT_TRUE(window->ReadOptions().left);
 
     window->Close();
