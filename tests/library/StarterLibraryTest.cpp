@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -53,21 +54,24 @@ TEST_F(StarterLibraryTest, EveryKindOfModelIsThereAndReadsWithoutComplaint)
     EXPECT_GT(loco->GetParam('l', 0.0f), 0.0f);
     ASSERT_NE(StockIndex.FindModel("Tallow Pacific Tender"), nullptr);
     EXPECT_TRUE(StockIndex.FindModel("Tallow Pacific Tender")->IsTender());
-    for (const char* name : {"Green Coach", "Maroon Coach", "Open Wagon"})
+    // The coaches' sides carry four dark doorways besides the wagon's five
+    // faces; their doors are models of their own.
+    const std::pair<const char*, int> stock[] = {{"Green Coach", 9}, {"Maroon Coach", 9}, {"Open Wagon", 5}};
+    for (const auto& [name, faces] : stock)
     {
         SCOPED_TRACE(name);
         ASSERT_NE(StockIndex.FindModel(name), nullptr);
         EXPECT_GT(StockIndex.FindModel(name)->GetLength(), 5.0f);
-        // Each of the five faces is seen from both sides, inside too, in
-        // the compiled model that the view and the stock picker draw: two
-        // triangles a side.
+        // Each face is seen from both sides, inside too, in the compiled
+        // model that the view and the stock picker draw: two triangles a
+        // side.
         StockIndex.FindModel(name)->CompileModelCache();
         const std::optional<cModelCache> compiled = StockIndex.FindModel(name)->ReadCompiledModel();
         ASSERT_TRUE(compiled);
         int triangles = 0;
         for (const cCachedGroup& group : compiled->main.groups)
             triangles += static_cast<int>(group.header.primitiveCount);
-        EXPECT_EQ(triangles, 5 * 2 * 2);
+        EXPECT_EQ(triangles, faces * 2 * 2);
     }
     for (const char* name : {"Oak Tree", "Station House", "Platform", "Fence Post"})
     {
