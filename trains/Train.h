@@ -787,6 +787,9 @@ public:
     // its turn comes: all of it, or, for a train divided off inside the tick,
     // what its train had left of the tick then, once.
     float TakeTickLeft(float dt);
+    // A train divided off inside the tick that has yet to run what its
+    // train had left of it.
+    bool HasTickLeftToRun() const { return tickLeft_ >= 0.0f; }
     // A train divided off inside a tick that did not come to it runs whole
     // ticks from the next one.
     void ForgetTickLeft() { tickLeft_ = NoTickLeft; }
@@ -938,8 +941,9 @@ private:
     bool IsAtWork() const;
     // One tick of `dt` seconds taken in one.
     int TickOnce(LayoutView* view, float dt);
-    // A tick longer than the view's, taken in parts.
-    int TickInParts(LayoutView* view, float dt);
+    // A tick longer than the view's, taken in parts by `head`, which
+    // becomes the head that runs on (see RunStretch).
+    static int TickInParts(CTrain*& head, LayoutView* view, float dt);
     // Whether this stretch of a tick taken in parts, running ahead, may
     // leave the vehicles behind the head unlaid: more of the tick is to
     // come, and nothing before its end looks at their places.
@@ -950,9 +954,11 @@ private:
     // Every body of the consist leans for `dt` and for the time it was
     // owed; owed while the vehicles wait to be laid.
     void LeanBodies(float dt);
-    // A stretch of `part` seconds of a tick, run by the train's head, with
-    // `leftAfter` seconds of the tick to come.
-    int RunStretch(LayoutView* view, float part, float leftAfter);
+    // A stretch of `part` seconds of a tick, run by `head`, with `leftAfter`
+    // seconds of the tick to come. `head` becomes the head of the train that
+    // runs on: a reversal hands the train to its last vehicle, and a part
+    // divided off runs its share of the tick as a train of its own.
+    static int RunStretch(CTrain*& head, LayoutView* view, float part, float leftAfter);
     // The time the train takes at its speed to come just past the far node
     // of its link; infinite while it stands or backs.
     float SecondsToPassNextNode() const;

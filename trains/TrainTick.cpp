@@ -125,44 +125,48 @@ bool CTrain::IsAtWork() const
 int CTrain::TrainTick(LayoutView* view, CVRNMap&, float dt)
 {
     ++tickCount_;
+    CTrain* head = GetHead();
     if (!(dt > LongestWorkingTick && IsAtWork()))
-        return RunStretch(view, dt, 0.0f);
-    const int result = TickInParts(view, dt);
-    LayVehiclesLeftUnlaid(view);
+        return RunStretch(head, view, dt, 0.0f);
+    const int result = TickInParts(head, view, dt);
+    head->LayVehiclesLeftUnlaid(view);
     return result;
 }
 
-int CTrain::TickInParts(LayoutView* view, float dt)
+int CTrain::TickInParts(CTrain*& head, LayoutView* view, float dt)
 {
     int result = 0;
     float left = dt;
-    while (left > 0.0f && GetHead()->IsCruising())
+    while (left > 0.0f && head->IsCruising())
     {
         // Never shorter than the view's own tick, which passes a node at most.
-        const float part = std::min(left, std::max(GetHead()->SecondsToPassNextNode(), ViewTickSeconds));
+        const float part = std::min(left, std::max(head->SecondsToPassNextNode(), ViewTickSeconds));
         left -= part;
-        result = RunStretch(view, part, left);
-        if (result == TrainListChanged || IsTakenOff())
+        result = RunStretch(head, view, part, left);
+        if (result == TrainListChanged || head->IsTakenOff())
             return result;
     }
-    if (!(left > LongestWorkingTick && GetHead()->IsAtWork()))
-        return left > 0.0f ? RunStretch(view, left, 0.0f) : result;
-    const float longest = GetHead()->HasCabDialog() ? ViewTickSeconds : LongestWorkingTick;
+    if (!(left > LongestWorkingTick && head->IsAtWork()))
+        return left > 0.0f ? RunStretch(head, view, left, 0.0f) : result;
+    const float longest = head->HasCabDialog() ? ViewTickSeconds : LongestWorkingTick;
     const int parts = static_cast<int>(std::ceil(left / longest));
     const float part = left / static_cast<float>(parts);
-    for (int i = 0; i < parts && result != TrainListChanged && !IsTakenOff(); ++i)
-        result = RunStretch(view, part, part * static_cast<float>(parts - 1 - i));
+    for (int i = 0; i < parts && result != TrainListChanged && !head->IsTakenOff(); ++i)
+        result = RunStretch(head, view, part, part * static_cast<float>(parts - 1 - i));
     return result;
 }
 
-int CTrain::RunStretch(LayoutView* view, float part, float leftAfter)
+int CTrain::RunStretch(CTrain*& head, LayoutView* view, float part, float leftAfter)
 {
-    CTrain* head = GetHead();
-    head->tickLeft_ = leftAfter;
-    const int result = head->TickOnce(view, part);
-    // A reversal in the stretch has handed the mark on to the new head.
+    CTrain* const ran = head;
+    ran->tickLeft_ = leftAfter;
+    const int result = ran->TickOnce(view, part);
+    // The train runs on from the vehicle that ran the stretch: a division
+    // cuts off vehicles behind the head, and a reversal hands the train, and
+    // the mark, to another head.
+    head = ran->GetHead();
+    ran->tickLeft_ = NoTickLeft;
     head->tickLeft_ = NoTickLeft;
-    GetHead()->tickLeft_ = NoTickLeft;
     return result;
 }
 
