@@ -1043,6 +1043,10 @@ private:
     // distance from this head's centre; none within the history.
     CTrain* FindStandingVehicleAhead(float& distance);
     // The first node within 50 ahead of the train, along the exits it
+    // takes, for which `here` holds, given the node and the end the train
+    // leaves it by.
+    const cNode* WalkWayAhead(const std::function<bool(const cNode&, int end)>& here) const;
+    // The first node within 50 ahead of the train, along the exits it
     // takes, where a feature facing it answers `stopsHere`.
     const cNode* FindNodeAhead(const std::function<bool(cFeature&, int end)>& stopsHere) const;
     // Answers whether a stop lies ahead.
@@ -1058,6 +1062,11 @@ private:
     std::vector<cFeature*> SignalsAtWaitPosition() const;
     // The first "signal" feature of the node near (x, y), if any.
     cSignal* FindSignalNear(float x, float y) const;
+    // The "signal" features of the node near (x, y) that face the train, in
+    // the node's order: those for the end the train leaves that node by on
+    // its way, or, off its way, for the end it leaves its own node by, as
+    // the look-ahead faces the nodes it scans.
+    std::vector<cSignal*> SignalsFacingAt(float x, float y) const;
     // Asks the signal for a route for the train's route.
     void RequestRouteFrom(cSignal& signal);
     // The signal at the next stop, when no stop signal is recorded.

@@ -444,16 +444,20 @@ void CTrain::UpdateSignalRequests(LayoutView* view)
     }
     if (motion_.speed < StandingSpeed && stateCode_ < AskingState)
     {
-        cSignal* signal = IsSet(targetPoint_) ? FindSignalNear(targetPoint_.x, targetPoint_.y) : nullptr;
-        if (!signal && IsSet(secondSignal_))
-            signal = FindSignalNear(secondSignal_.x, secondSignal_.y);
-        if (signal)
-            signal->RequestRoute(route_, this, RouteDepth(*signal));
+        // Only the signals that face the train are its to ask: one at the
+        // node for the other way would set a route toward the train.
+        std::vector<cSignal*> signals;
+        if (IsSet(targetPoint_))
+            signals = SignalsFacingAt(targetPoint_.x, targetPoint_.y);
+        if (signals.empty() && IsSet(secondSignal_))
+            signals = SignalsFacingAt(secondSignal_.x, secondSignal_.y);
         if (targets_[0].speed == 0.0f)
         {
-            if (cSignal* atTarget = FindSignalNear(targets_[0].x, targets_[0].y))
-                atTarget->RequestRoute(route_, this, RouteDepth(*atTarget));
+            const std::vector<cSignal*> atTarget = SignalsFacingAt(targets_[0].x, targets_[0].y);
+            signals.insert(signals.end(), atTarget.begin(), atTarget.end());
         }
+        for (cSignal* signal : signals)
+            signal->RequestRoute(route_, this, RouteDepth(*signal));
     }
     const bool askAgain =
         motion_.speed > MovingAwaySpeed || (motion_.speed < SettlingSpeed && stateCode_ < AskingState);
@@ -470,9 +474,10 @@ void CTrain::UpdateSignalRequests(LayoutView* view)
                 LogDiagnostic(platform::Format("Train %s lost its stop point", route_.c_str()));
             }
         }
-        else if (cSignal* signal = FindSignalNear(targetPoint_.x, targetPoint_.y))
+        else if (const std::vector<cSignal*> signals = SignalsFacingAt(targetPoint_.x, targetPoint_.y);
+                 !signals.empty())
         {
-            signal->RequestRoute(route_, this, ApproachRouteDepth(*signal));
+            signals.front()->RequestRoute(route_, this, ApproachRouteDepth(*signals.front()));
         }
     }
 }
