@@ -1026,9 +1026,16 @@ private:
     // Tells the features at the node that the train is there.
     int TellFeatures(LayoutView* view, cNode& node);
     void ReportSignalPassedAtDanger(LayoutView* view);
+    // Who couples a moving train to a standing one: the program's driver
+    // or the driver in the cab, shunting by hand.
+    enum class Coupler
+    {
+        Program,
+        Cab,
+    };
     // Couples this moving train to the standing vehicle it touched; see
     // TrainCoupling.cpp.
-    int CoupleTo(CTrain& touched);
+    int CoupleTo(CTrain& touched, Coupler coupler);
     // The train led by `head` leaves the track, the train list and the
     // memory of the other trains, to be chained into another consist.
     void TakeOffLayout(CTrain& head);
