@@ -339,6 +339,10 @@ int CTrain::DriverStep(LayoutView* view, float dt)
     CabControls& controls = motion_.controls;
     if (cab)
     {
+        // The gear the program's driver was changing to is the cab's to
+        // decide now: once the cab closes, the program's driver decides again
+        // from where the cab left the lever.
+        motion_.gearChangingTo = NoGearChange;
         // The driver in the cab sees targets go by; those left well behind
         // are forgotten.
         for (SpeedTarget& target : targets_)
