@@ -497,10 +497,11 @@ public:
     void AddTarget(float speed, float x, float y, const std::string& name);
     // Frees every target of the train within 1.0 of (x, y).
     void ClearTargetAt(float x, float y);
-    // Whether the train is to learn the targets of the signal's section for
-    // the route: once a tick. Asked again within the tick (the parts of a
-    // long tick running ahead), the section would only give what it gave.
-    bool LearnsSectionThisTick(const cSignal& signal, const std::string& route);
+    // Marks the signal's section as learned by the train for the route in
+    // this tick; false when it was marked already in this tick (the parts of
+    // a long tick running ahead), where learning the section's targets again
+    // would only give what they gave.
+    bool MarkSectionLearned(const cSignal& signal, const std::string& route);
     const SpeedTarget& GetSpeedTarget(int slot) const { return targets_.at(slot); }
 
     void GetTargetPoint(float& x, float& y) const;
