@@ -126,8 +126,7 @@ void cTrackDoc::RunSimulationTick(LayoutView* view, float dt, bool followedOnly)
         const int result = length > 0.0f ? train->TrainTick(view, map_, length) : 0;
         if (result == CTrain::TrainListChanged && !runningAhead)
             break;
-        if (index > trains_.size() ||
-            !HoldsAnyOf(trains_[index - 1].get(), std::span(moved).subspan(setOut)))
+        if (index > trains_.size() || !HoldsAnyOf(trains_[index - 1].get(), std::span(moved).subspan(setOut)))
         {
             closedUp = true;
             index = 0;
