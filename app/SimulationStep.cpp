@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <vector>
 
 std::uint32_t TrainMovementCounts = 0;
@@ -23,22 +24,15 @@ SimulationStepTimings LastSimulationStepTimings;
 namespace
 {
 
-// Whether `vehicle` runs in the train led by `head`.
-bool RunsIn(const CTrain* head, const CTrain* vehicle)
+// Whether the train led by `head` holds one of `vehicles`.
+bool HoldsAnyOf(const CTrain* head, std::span<const CTrain* const> vehicles)
 {
     for (const CTrain* in = head; in; in = in->GetNextVehicle())
     {
-        if (in == vehicle)
+        if (std::find(vehicles.begin(), vehicles.end(), in) != vehicles.end())
             return true;
     }
     return false;
-}
-
-// A train has moved when it holds a head that moved: reversing hands the
-// head's place in the list to another vehicle, and coupling joins two heads.
-bool HasMoved(const CTrain* head, const std::vector<const CTrain*>& moved)
-{
-    return std::any_of(moved.begin(), moved.end(), [head](const CTrain* done) { return RunsIn(head, done); });
 }
 
 } // namespace
@@ -110,6 +104,10 @@ void cTrackDoc::RunSimulationTick(LayoutView* view, float dt, bool followedOnly)
     // walk comes to it, what its train had left of the tick. At the view's
     // tick a changed list ends the walk, and the trains after move on at the
     // next one; running ahead that would cost them a whole second.
+    // What has moved is told by the vehicles of each train as it set out,
+    // not by its head: a reversal hands the head's place in the list to
+    // another vehicle, a coupling joins two heads, and a division may cut
+    // the old head off with the part that still has its share to run.
     const bool runningAhead = IsRunningAhead(view);
     std::vector<const CTrain*> moved;
     bool closedUp = false;
@@ -117,16 +115,18 @@ void cTrackDoc::RunSimulationTick(LayoutView* view, float dt, bool followedOnly)
     {
         CTrain* train = trains_[index].get();
         ++index;
-        if (closedUp && HasMoved(train, moved))
+        if (closedUp && !train->HasTickLeftToRun() && HoldsAnyOf(train, moved))
             continue;
-        moved.push_back(train);
+        const std::size_t setOut = moved.size();
+        for (const CTrain* vehicle = train; vehicle; vehicle = vehicle->GetNextVehicle())
+            moved.push_back(vehicle);
         if (followedOnly && !train->IsFollowedByView())
             continue;
         const float length = train->TakeTickLeft(dt);
         const int result = length > 0.0f ? train->TrainTick(view, map_, length) : 0;
         if (result == CTrain::TrainListChanged && !runningAhead)
             break;
-        if (index > trains_.size() || !RunsIn(trains_[index - 1].get(), train))
+        if (index > trains_.size() || !HoldsAnyOf(trains_[index - 1].get(), std::span(moved).subspan(setOut)))
         {
             closedUp = true;
             index = 0;

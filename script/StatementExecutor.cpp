@@ -192,8 +192,8 @@ StatementResult Alert(const cScriptStatement& statement, ScriptExecution& execut
     if (!*execution.alive)
         return StatementResult::End;
     {
-        // The box runs its own message loop; the view does not step the
-        // simulation while it is open.
+        // The time the box stays open does not count against the run's
+        // bound; the view steps no simulation from the box's message loop.
         ScriptModalPause pause;
         platform::ShowMessage(text);
     }

@@ -60,6 +60,8 @@ void RemoveFollowingVehicles(CTrain& train)
         return;
     detached->UnregisterFromTrack();
     document->ForgetTrain(detached.get());
+    // Told that the vehicles left, a view following one of them lets it go.
+    detached->NotifyViews();
     document->KeepRemovedTrain(std::move(detached));
     document->SetModifiedFlag();
 }

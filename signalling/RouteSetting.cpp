@@ -207,7 +207,7 @@ void cSignal::RequestRoute(const std::string& routeName, CTrain* train, int dept
     routeTimeout_ = RouteTimeoutSeconds;
     // The train learns the section's speeds as soon as its route is set,
     // not only once it has passed the signal.
-    if (!IsOn() && train != nullptr && train->LearnsSectionThisTick(*this, routeName))
+    if (!IsOn() && train != nullptr && train->MarkSectionLearned(*this, routeName))
         AddSectionTargets(routeName, train);
 }
 

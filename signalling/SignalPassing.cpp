@@ -97,7 +97,7 @@ int cSignal::OnTrain(CTrain* train, int arriving, int upDown, LayoutView* view)
     const std::string route = train->GetRoute();
     // Arriving, the train learns the section; told again as it runs on
     // within reach, it learns it once a tick.
-    if (train->LearnsSectionThisTick(*this, route) || arriving != 0)
+    if (train->MarkSectionLearned(*this, route) || arriving != 0)
         AddSectionTargets(route, train);
     // A clear signal ahead shows in this one's aspect: the driver learns
     // that section's speeds and stops now, in time to brake for a stop laid
@@ -109,7 +109,7 @@ int cSignal::OnTrain(CTrain* train, int arriving, int upDown, LayoutView* view)
         const bool clearForTrain =
             next != nullptr && next != this && !next->IsOn() &&
             (!next->IsControlled() || (routed != nullptr && routed->GetHead() == train->GetHead()));
-        if (clearForTrain && (train->LearnsSectionThisTick(*next, route) || arriving != 0))
+        if (clearForTrain && (train->MarkSectionLearned(*next, route) || arriving != 0))
             next->AddSectionTargets(route, train);
     }
     if (IsSemaphore() && !IsOn())

@@ -112,7 +112,7 @@ BrakeState UpdateSelfLappingBrake(BrakeState brake, const BrakeValveInputs& in)
 {
     const int target = in.awsCount >= AwsPenaltyCount ? 0 : 105 - in.lever;
     const int ticks = ViewTicksIn(in.step.dt);
-    const double k = ticks == 1 ? RateScale(in) : RateScale(in) / ticks;
+    const double k = RateScale(in) / ticks;
     const double rate = std::ceil(in.brakeFactor) * 10.0 * k;
     const auto viewTick = [&]
     {

@@ -157,6 +157,11 @@ CabReadings ReadCabReadings(CTrain& vehicle, cTrackDoc& document)
             vehicle.GetTargetPoint(x, y);
         readings.cautionDistance = std::hypot(x - cx, y - cy);
     }
+    // The timing point is the next stop the train keeps time to, as its
+    // driver does: one whose place on the plan is known.
+    const TimetableStopRecord& stop = vehicle.GetHead()->GetTimetableStop();
+    if (!stop.location.empty() && stop.x > 0.0f)
+        readings.timing = CabReadings::Timing{stop.location, stop.time, std::hypot(stop.x - cx, stop.y - cy)};
     std::uint8_t hour = 0, minute = 0, second = 0;
     document.GetClockHMS(hour, minute, second);
     readings.clockHour = hour;

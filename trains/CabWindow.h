@@ -18,8 +18,8 @@ struct CabReadouts
     std::string speed;
     // Tonnes, or long tons in imperial units.
     int load = 0;
-    // Whole km/h or mph with the fraction dropped, as the speedometer's full
-    // scale; Edit Train rounds its figure of the same maximum.
+    // The train's maximum to the nearest whole km/h or mph, as Edit Train
+    // shows it: the speedometer's full scale.
     int maxSpeed = 0;
     // "%.0f", or "---" when the train has no limit.
     std::string limit;

@@ -92,6 +92,30 @@ cSignal* CTrain::FindSignalNear(float x, float y) const
     return nullptr;
 }
 
+std::vector<cSignal*> CTrain::SignalsFacingAt(float x, float y) const
+{
+    std::vector<cSignal*> signals;
+    const cNode* node = FindNodeNear(x, y);
+    if (!node)
+        return signals;
+    int leaving = static_cast<std::uint8_t>(side_);
+    WalkWayAhead(
+        [node, &leaving](const cNode& ahead, int end)
+        {
+            if (&ahead != node)
+                return false;
+            leaving = end;
+            return true;
+        });
+    for (cFeature* feature = node->GetFirstFeature(); feature; feature = feature->GetNext())
+    {
+        auto* signal = dynamic_cast<cSignal*>(feature);
+        if (signal && feature->IsType("signal") && feature->GetUpDn() == leaving)
+            signals.push_back(signal);
+    }
+    return signals;
+}
+
 void CTrain::RunScriptEvent(const std::string& handler, CTrain* train, const std::string& text)
 {
     if (script_)
@@ -105,7 +129,7 @@ void CTrain::RunStopEvents()
         document_->GetDocumentScript()->RunFunction("OnStop", this, location_);
 }
 
-const cNode* CTrain::FindNodeAhead(const std::function<bool(cFeature&, int end)>& stopsHere) const
+const cNode* CTrain::WalkWayAhead(const std::function<bool(const cNode&, int end)>& here) const
 {
     // The node of the track position lies behind the train: what stands
     // there has been passed already.
@@ -116,15 +140,24 @@ const cNode* CTrain::FindNodeAhead(const std::function<bool(cFeature&, int end)>
     {
         const PlanPoint far = NextNodeOnPath(*node, end, slot);
         node = IsSet(far) ? FindNodeNear(far.x, far.y) : nullptr;
-        if (!node)
-            break;
-        for (cFeature* feature = node->GetFirstFeature(); feature; feature = feature->GetNext())
-        {
-            if (feature->GetUpDn() == end && stopsHere(*feature, end))
-                return node;
-        }
+        if (node && here(*node, end))
+            return node;
     }
     return nullptr;
+}
+
+const cNode* CTrain::FindNodeAhead(const std::function<bool(cFeature&, int end)>& stopsHere) const
+{
+    return WalkWayAhead(
+        [&stopsHere](const cNode& node, int end)
+        {
+            for (cFeature* feature = node.GetFirstFeature(); feature; feature = feature->GetNext())
+            {
+                if (feature->GetUpDn() == end && stopsHere(*feature, end))
+                    return true;
+            }
+            return false;
+        });
 }
 
 bool CTrain::FindStopAhead()

@@ -388,7 +388,7 @@ int CTrain::ScanAhead(float& gap)
             if (g < gap)
                 dynamics_.parameters[VehicleParam::ShuntDistance] = g;
             if (g <= TouchingDistance)
-                return CoupleTo(*vehicle);
+                return CoupleTo(*vehicle, Coupler::Program);
         }
         // Told after the walk over the occupants: the features may move
         // trains on and off this link.

@@ -907,7 +907,7 @@ void CTrain::ClearTargetAt(float x, float y)
     }
 }
 
-bool CTrain::LearnsSectionThisTick(const cSignal& signal, const std::string& route)
+bool CTrain::MarkSectionLearned(const cSignal& signal, const std::string& route)
 {
     CTrain* head = GetHead();
     auto& learned = head->sectionsLearned_;

@@ -497,10 +497,11 @@ public:
     void AddTarget(float speed, float x, float y, const std::string& name);
     // Frees every target of the train within 1.0 of (x, y).
     void ClearTargetAt(float x, float y);
-    // Whether the train is to learn the targets of the signal's section for
-    // the route: once a tick. Asked again within the tick (the parts of a
-    // long tick running ahead), the section would only give what it gave.
-    bool LearnsSectionThisTick(const cSignal& signal, const std::string& route);
+    // Marks the signal's section as learned by the train for the route in
+    // this tick; false when it was marked already in this tick (the parts of
+    // a long tick running ahead), where learning the section's targets again
+    // would only give what they gave.
+    bool MarkSectionLearned(const cSignal& signal, const std::string& route);
     const SpeedTarget& GetSpeedTarget(int slot) const { return targets_.at(slot); }
 
     void GetTargetPoint(float& x, float& y) const;
@@ -787,6 +788,9 @@ public:
     // its turn comes: all of it, or, for a train divided off inside the tick,
     // what its train had left of the tick then, once.
     float TakeTickLeft(float dt);
+    // A train divided off inside the tick that has yet to run what its
+    // train had left of it.
+    bool HasTickLeftToRun() const { return tickLeft_ >= 0.0f; }
     // A train divided off inside a tick that did not come to it runs whole
     // ticks from the next one.
     void ForgetTickLeft() { tickLeft_ = NoTickLeft; }
@@ -938,8 +942,9 @@ private:
     bool IsAtWork() const;
     // One tick of `dt` seconds taken in one.
     int TickOnce(LayoutView* view, float dt);
-    // A tick longer than the view's, taken in parts.
-    int TickInParts(LayoutView* view, float dt);
+    // A tick longer than the view's, taken in parts by `head`, which
+    // becomes the head that runs on (see RunStretch).
+    static int TickInParts(CTrain*& head, LayoutView* view, float dt);
     // Whether this stretch of a tick taken in parts, running ahead, may
     // leave the vehicles behind the head unlaid: more of the tick is to
     // come, and nothing before its end looks at their places.
@@ -950,9 +955,11 @@ private:
     // Every body of the consist leans for `dt` and for the time it was
     // owed; owed while the vehicles wait to be laid.
     void LeanBodies(float dt);
-    // A stretch of `part` seconds of a tick, run by the train's head, with
-    // `leftAfter` seconds of the tick to come.
-    int RunStretch(LayoutView* view, float part, float leftAfter);
+    // A stretch of `part` seconds of a tick, run by `head`, with `leftAfter`
+    // seconds of the tick to come. `head` becomes the head of the train that
+    // runs on: a reversal hands the train to its last vehicle, and a part
+    // divided off runs its share of the tick as a train of its own.
+    static int RunStretch(CTrain*& head, LayoutView* view, float part, float leftAfter);
     // The time the train takes at its speed to come just past the far node
     // of its link; infinite while it stands or backs.
     float SecondsToPassNextNode() const;
@@ -1020,9 +1027,16 @@ private:
     // Tells the features at the node that the train is there.
     int TellFeatures(LayoutView* view, cNode& node);
     void ReportSignalPassedAtDanger(LayoutView* view);
+    // Who couples a moving train to a standing one: the program's driver
+    // or the driver in the cab, shunting by hand.
+    enum class Coupler
+    {
+        Program,
+        Cab,
+    };
     // Couples this moving train to the standing vehicle it touched; see
     // TrainCoupling.cpp.
-    int CoupleTo(CTrain& touched);
+    int CoupleTo(CTrain& touched, Coupler coupler);
     // The train led by `head` leaves the track, the train list and the
     // memory of the other trains, to be chained into another consist.
     void TakeOffLayout(CTrain& head);
@@ -1036,6 +1050,10 @@ private:
     // The vehicle of another consist on the track just ahead and its
     // distance from this head's centre; none within the history.
     CTrain* FindStandingVehicleAhead(float& distance);
+    // The first node within 50 ahead of the train, along the exits it
+    // takes, for which `here` holds, given the node and the end the train
+    // leaves it by.
+    const cNode* WalkWayAhead(const std::function<bool(const cNode&, int end)>& here) const;
     // The first node within 50 ahead of the train, along the exits it
     // takes, where a feature facing it answers `stopsHere`.
     const cNode* FindNodeAhead(const std::function<bool(cFeature&, int end)>& stopsHere) const;
@@ -1052,6 +1070,11 @@ private:
     std::vector<cFeature*> SignalsAtWaitPosition() const;
     // The first "signal" feature of the node near (x, y), if any.
     cSignal* FindSignalNear(float x, float y) const;
+    // The "signal" features of the node near (x, y) that face the train, in
+    // the node's order: those for the end the train leaves that node by on
+    // its way, or, off its way, for the end it leaves its own node by, as
+    // the look-ahead faces the nodes it scans.
+    std::vector<cSignal*> SignalsFacingAt(float x, float y) const;
     // Asks the signal for a route for the train's route.
     void RequestRouteFrom(cSignal& signal);
     // The signal at the next stop, when no stop signal is recorded.

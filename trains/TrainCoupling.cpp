@@ -11,7 +11,13 @@ constexpr int CoupledState = 15;
 constexpr const char* OutOfServiceRoute = "~";
 } // namespace
 
-int CTrain::CoupleTo(CTrain& touched)
+// The program's driver takes the standing train's route and follows the
+// standing train's and its own setting of how the two join. The driver in
+// the cab, shunting by hand, always turns round and draws the standing
+// train behind, led by the vehicle touched; the standing train's route
+// comes with it only when it is set to give it, and a standing train set to
+// reverse on coupling turns the joined train round.
+int CTrain::CoupleTo(CTrain& touched, Coupler coupler)
 {
     CTrain* standing = touched.GetHead();
     if (document_ && document_->GetDocumentScript())
@@ -24,10 +30,12 @@ int CTrain::CoupleTo(CTrain& touched)
     // The text a combiner or divider left with the standing train, for the
     // train the two make.
     const std::string routeAfterCoupling = standing->couplingRoute_;
-    if (standing->route_ != OutOfServiceRoute)
+    const bool fromCab = coupler == Coupler::Cab;
+    if (fromCab ? (standing->flags_ & RouteOnCouple) != 0 : standing->route_ != OutOfServiceRoute)
         SetRoute(standing->route_);
 
-    if ((flags_ & Propelling) == 0 && (standing->flags_ & ReverseOnCouple) == 0)
+    const bool reverseOnCouple = (standing->flags_ & ReverseOnCouple) != 0;
+    if (fromCab || ((flags_ & Propelling) == 0 && !reverseOnCouple))
     {
         // This train turns round and draws the standing one behind it, led
         // by the vehicle it touched.
@@ -42,7 +50,13 @@ int CTrain::CoupleTo(CTrain& touched)
         TakeOffLayout(*standing);
         next_ = standing;
         standing->prev_ = this;
-        FinishCoupling(*this, routeAfterCoupling, followed, false);
+        const bool turnRound = fromCab && reverseOnCouple;
+        if (turnRound)
+        {
+            PlaceVehicles(nullptr, 1.0f, false);
+            Reverse();
+        }
+        FinishCoupling(*this, routeAfterCoupling, followed, turnRound);
         return TrainListChanged;
     }
 

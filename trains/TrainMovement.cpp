@@ -403,7 +403,7 @@ float CTrain::CheckShuntContact()
     if (distance < TouchingDistance)
     {
         if (std::fabs(motion_.speed) < CouplingSpeed)
-            return static_cast<float>(CoupleTo(*touched));
+            return static_cast<float>(CoupleTo(*touched, Coupler::Cab));
         RequestReverse();
     }
     return distance;

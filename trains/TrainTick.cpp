@@ -125,44 +125,48 @@ bool CTrain::IsAtWork() const
 int CTrain::TrainTick(LayoutView* view, CVRNMap&, float dt)
 {
     ++tickCount_;
+    CTrain* head = GetHead();
     if (!(dt > LongestWorkingTick && IsAtWork()))
-        return RunStretch(view, dt, 0.0f);
-    const int result = TickInParts(view, dt);
-    LayVehiclesLeftUnlaid(view);
+        return RunStretch(head, view, dt, 0.0f);
+    const int result = TickInParts(head, view, dt);
+    head->LayVehiclesLeftUnlaid(view);
     return result;
 }
 
-int CTrain::TickInParts(LayoutView* view, float dt)
+int CTrain::TickInParts(CTrain*& head, LayoutView* view, float dt)
 {
     int result = 0;
     float left = dt;
-    while (left > 0.0f && GetHead()->IsCruising())
+    while (left > 0.0f && head->IsCruising())
     {
         // Never shorter than the view's own tick, which passes a node at most.
-        const float part = std::min(left, std::max(GetHead()->SecondsToPassNextNode(), ViewTickSeconds));
+        const float part = std::min(left, std::max(head->SecondsToPassNextNode(), ViewTickSeconds));
         left -= part;
-        result = RunStretch(view, part, left);
-        if (result == TrainListChanged || IsTakenOff())
+        result = RunStretch(head, view, part, left);
+        if (result == TrainListChanged || head->IsTakenOff())
             return result;
     }
-    if (!(left > LongestWorkingTick && GetHead()->IsAtWork()))
-        return left > 0.0f ? RunStretch(view, left, 0.0f) : result;
-    const float longest = GetHead()->HasCabDialog() ? ViewTickSeconds : LongestWorkingTick;
+    if (!(left > LongestWorkingTick && head->IsAtWork()))
+        return left > 0.0f ? RunStretch(head, view, left, 0.0f) : result;
+    const float longest = head->HasCabDialog() ? ViewTickSeconds : LongestWorkingTick;
     const int parts = static_cast<int>(std::ceil(left / longest));
     const float part = left / static_cast<float>(parts);
-    for (int i = 0; i < parts && result != TrainListChanged && !IsTakenOff(); ++i)
-        result = RunStretch(view, part, part * static_cast<float>(parts - 1 - i));
+    for (int i = 0; i < parts && result != TrainListChanged && !head->IsTakenOff(); ++i)
+        result = RunStretch(head, view, part, part * static_cast<float>(parts - 1 - i));
     return result;
 }
 
-int CTrain::RunStretch(LayoutView* view, float part, float leftAfter)
+int CTrain::RunStretch(CTrain*& head, LayoutView* view, float part, float leftAfter)
 {
-    CTrain* head = GetHead();
-    head->tickLeft_ = leftAfter;
-    const int result = head->TickOnce(view, part);
-    // A reversal in the stretch has handed the mark on to the new head.
+    CTrain* const ran = head;
+    ran->tickLeft_ = leftAfter;
+    const int result = ran->TickOnce(view, part);
+    // The train runs on from the vehicle that ran the stretch: a division
+    // cuts off vehicles behind the head, and a reversal hands the train, and
+    // the mark, to another head.
+    head = ran->GetHead();
+    ran->tickLeft_ = NoTickLeft;
     head->tickLeft_ = NoTickLeft;
-    GetHead()->tickLeft_ = NoTickLeft;
     return result;
 }
 
@@ -335,6 +339,10 @@ int CTrain::DriverStep(LayoutView* view, float dt)
     CabControls& controls = motion_.controls;
     if (cab)
     {
+        // The gear the program's driver was changing to is the cab's to
+        // decide now: once the cab closes, the program's driver decides again
+        // from where the cab left the lever.
+        motion_.gearChangingTo = NoGearChange;
         // The driver in the cab sees targets go by; those left well behind
         // are forgotten.
         for (SpeedTarget& target : targets_)
@@ -440,16 +448,20 @@ void CTrain::UpdateSignalRequests(LayoutView* view)
     }
     if (motion_.speed < StandingSpeed && stateCode_ < AskingState)
     {
-        cSignal* signal = IsSet(targetPoint_) ? FindSignalNear(targetPoint_.x, targetPoint_.y) : nullptr;
-        if (!signal && IsSet(secondSignal_))
-            signal = FindSignalNear(secondSignal_.x, secondSignal_.y);
-        if (signal)
-            signal->RequestRoute(route_, this, RouteDepth(*signal));
+        // Only the signals that face the train are its to ask: one at the
+        // node for the other way would set a route toward the train.
+        std::vector<cSignal*> signals;
+        if (IsSet(targetPoint_))
+            signals = SignalsFacingAt(targetPoint_.x, targetPoint_.y);
+        if (signals.empty() && IsSet(secondSignal_))
+            signals = SignalsFacingAt(secondSignal_.x, secondSignal_.y);
         if (targets_[0].speed == 0.0f)
         {
-            if (cSignal* atTarget = FindSignalNear(targets_[0].x, targets_[0].y))
-                atTarget->RequestRoute(route_, this, RouteDepth(*atTarget));
+            const std::vector<cSignal*> atTarget = SignalsFacingAt(targets_[0].x, targets_[0].y);
+            signals.insert(signals.end(), atTarget.begin(), atTarget.end());
         }
+        for (cSignal* signal : signals)
+            signal->RequestRoute(route_, this, RouteDepth(*signal));
     }
     const bool askAgain =
         motion_.speed > MovingAwaySpeed || (motion_.speed < SettlingSpeed && stateCode_ < AskingState);
@@ -466,9 +478,10 @@ void CTrain::UpdateSignalRequests(LayoutView* view)
                 LogDiagnostic(platform::Format("Train %s lost its stop point", route_.c_str()));
             }
         }
-        else if (cSignal* signal = FindSignalNear(targetPoint_.x, targetPoint_.y))
+        else if (const std::vector<cSignal*> signals = SignalsFacingAt(targetPoint_.x, targetPoint_.y);
+                 !signals.empty())
         {
-            signal->RequestRoute(route_, this, ApproachRouteDepth(*signal));
+            signals.front()->RequestRoute(route_, this, ApproachRouteDepth(*signals.front()));
         }
     }
 }

@@ -152,7 +152,7 @@ CMainFrame::CMainFrame(cTrackDoc& document)
     SetTrainHaltHandler(
         [this]
         {
-            if (view_ == nullptr || !view_->IsFastForwarding())
+            if (!IsRunningAhead(view_))
                 ArrangeToolBars();
         });
 }

@@ -83,8 +83,8 @@ constexpr int GradeAreaFromMarkers = 33406 - CommandIdOffset;
 constexpr int Copy = 57634 - CommandIdOffset;
 constexpr int Paste = 57637 - CommandIdOffset;
 constexpr int Print = 57607 - CommandIdOffset;
-// The design gives "Remove Stop" of the view's context menu no number; it
-// takes one past the others.
+// "Remove Stop" of the view's context menu has a number of its own, after
+// the program's other command numbers of the 33000s.
 constexpr int RemoveStop = 33440 - CommandIdOffset;
 } // namespace EditCommand
 

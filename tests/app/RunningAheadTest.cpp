@@ -272,13 +272,14 @@ void ExpressOnSightPastAClearSignal(cTrackDoc& document)
 // holding its speed or gathering speed up to `maxSpeed`, toward a splitter at
 // node `splitterAt` that sends the coaches on by themselves. Running ahead, a
 // train holding its speed runs in stretches up to each node, one gathering
-// speed in short ones.
-std::function<void(cTrackDoc&)> DividedOnTheMove(int splitterAt, float maxSpeed)
+// speed in short ones; on links of `linkLength` shorter than its run in a
+// second, one holding its speed passes nodes in a second's later stretches.
+std::function<void(cTrackDoc&)> DividedOnTheMove(int splitterAt, float maxSpeed, float linkLength = 25.0f)
 {
-    return [splitterAt, maxSpeed](cTrackDoc& document)
+    return [splitterAt, maxSpeed, linkLength](cTrackDoc& document)
     {
         const PacificOnAStraight straight =
-            LayPacificOnAStraight(document, 320, 25.0f, {"Green Coach", "Green Coach"});
+            LayPacificOnAStraight(document, 320, linkLength, {"Green Coach", "Green Coach"});
         CTrain* train = straight.train;
         train->SetMaxSpeed(maxSpeed);
         train->SetRunning();
@@ -297,31 +298,42 @@ std::function<void(cTrackDoc&)> DividedOnTheMove(int splitterAt, float maxSpeed)
 }
 
 // The Pacific with its tender and a coach, turned to face the near end of a
-// straight of long links, holding 40 mph with its brakes released, is asked
-// to reverse: it turns round at once and runs the other way.
-void ReversingOnTheMove(cTrackDoc& document)
+// straight, holding 40 mph with its brakes released, is asked to reverse: it
+// turns round at once and runs the other way. A splitter at node
+// `splitterAt`, when given, cuts the coach off, the head it turned from.
+std::function<void(cTrackDoc&)> ReversingOnTheMove(float linkLength, int splitterAt = 0)
 {
-    const PacificOnAStraight straight = LayPacificOnAStraight(document, 320, 50.0f, {"Green Coach"});
-    straight.train->Reverse();
-    CTrain* train = document.GetTrainList().front().get();
-    constexpr float Speed = 18.0f;
-    train->SetMaxSpeed(Speed);
-    train->SetRunning();
-    train->SetSpeed(Speed);
-    for (CTrain* vehicle = train; vehicle; vehicle = vehicle->GetNextVehicle())
+    return [linkLength, splitterAt](cTrackDoc& document)
     {
-        vehicle->SetParam(VehicleParam::BrakePipe, 105.0f);
-        vehicle->SetParam(VehicleParam::Reservoir, 100.0f);
-        vehicle->SetParam(VehicleParam::PermittedSpeed, Speed);
-    }
-    train->RequestReverse();
+        const PacificOnAStraight straight = LayPacificOnAStraight(document, 320, linkLength, {"Green Coach"});
+        straight.train->Reverse();
+        CTrain* train = document.GetTrainList().front().get();
+        constexpr float Speed = 18.0f;
+        train->SetMaxSpeed(Speed);
+        train->SetRunning();
+        train->SetSpeed(Speed);
+        for (CTrain* vehicle = train; vehicle; vehicle = vehicle->GetNextVehicle())
+        {
+            vehicle->SetParam(VehicleParam::BrakePipe, 105.0f);
+            vehicle->SetParam(VehicleParam::Reservoir, 100.0f);
+            vehicle->SetParam(VehicleParam::PermittedSpeed, Speed);
+        }
+        train->RequestReverse();
+        if (splitterAt == 0)
+            return;
+        cNode* node = straight.line[static_cast<std::size_t>(splitterAt)];
+        auto* splitter = new cSplitter(&document, node->GetX(), node->GetY());
+        splitter->SetUpDn(straight.side);
+        splitter->SetUncoupleAt(2);
+        node->AddFeature(splitter);
+    };
 }
 
 // Running ahead to a time leaves every train where watching it run at the
-// view's tick leaves it, within a few metres: compared after every minute,
-// through starts, calls, stops and laps, for an express at line speed, for a
-// train reversing on the move and for both parts of a train divided on the
-// move.
+// view's tick leaves it, within a few metres: compared after every ten
+// seconds, so also just after a train divides, through starts, calls, stops
+// and laps, for an express at line speed, for a train reversing on the move
+// and for both parts of a train divided on the move.
 TEST_F(RunningAheadTest, EveryTrainStandsWhereRunningAtTheViewsTickLeavesIt)
 {
     const std::string stopLayout = (std::filesystem::path(VIREON_TEST_DATA) / "reproducers" /
@@ -358,11 +370,18 @@ TEST_F(RunningAheadTest, EveryTrainStandsWhereRunningAtTheViewsTickLeavesIt)
         {"express driven from its cab held at a signal at danger",
          ExpressAtLineSpeed(40, Meeting::FromTheCab), 2},
         {"express driving on sight past a clear signal", ExpressOnSightPastAClearSignal, 2},
-        {"train holding its speed, reversing on the move", ReversingOnTheMove, 1},
+        {"train holding its speed, reversing on the move", ReversingOnTheMove(50.0f), 1},
+        // Node 3 lies 10 m ahead of the Pacific's middle: the train divides
+        // in the second it turns in.
+        {"train holding its speed, reversing on the move and divided behind its new head",
+         ReversingOnTheMove(20.0f, 3), 1, 2},
         // The splitter's node decides where in a second of running ahead the
-        // train divides, and whether it does so in the second's first stretch.
-        {"train holding its speed, divided on the move at node 18", DividedOnTheMove(18, 18.0f), 1, 2},
-        {"train holding its speed, divided on the move at node 22", DividedOnTheMove(22, 18.0f), 1, 2},
+        // train divides, and whether it does so in the second's first stretch:
+        // the part cut off in a later one has less than the second to run.
+        {"train holding its speed on short links, divided on the move at node 52",
+         DividedOnTheMove(52, 18.0f, 8.0f), 1, 2},
+        {"train holding its speed on short links, divided on the move at node 54",
+         DividedOnTheMove(54, 18.0f, 8.0f), 1, 2},
         {"train gathering speed, divided on the move at node 13", DividedOnTheMove(13, 30.0f), 1, 2},
         {"train gathering speed, divided on the move at node 14", DividedOnTheMove(14, 30.0f), 1, 2},
         {"train gathering speed, divided on the move at node 16", DividedOnTheMove(16, 30.0f), 1, 2},
@@ -379,25 +398,24 @@ TEST_F(RunningAheadTest, EveryTrainStandsWhereRunningAtTheViewsTickLeavesIt)
             document->AddView(&view);
             view.SetFastForwarding(ahead);
             ClockStepSeconds = ahead ? RunAheadStepSeconds : 1;
-            std::vector<std::vector<TrainPlace>> minutes;
-            for (int minute = 0; minute < c.minutes; ++minute)
+            std::vector<std::vector<TrainPlace>> looks;
+            for (int step = 0; step < c.minutes * 60 / RunAheadStepSeconds; ++step)
             {
                 if (ahead)
                 {
-                    for (int step = 0; step < 60 / RunAheadStepSeconds; ++step)
-                        document->AdvanceSimulation(&view, 1.0f, false);
+                    document->AdvanceSimulation(&view, 1.0f, false);
                 }
                 else
                 {
-                    for (int tick = 0; tick < static_cast<int>(60.0f / ViewTick); ++tick)
+                    for (int tick = 0; tick < static_cast<int>(RunAheadStepSeconds / ViewTick); ++tick)
                         document->AdvanceSimulation(&view, ViewTick, false);
                 }
-                minutes.push_back(TrainPlaces(*document));
+                looks.push_back(TrainPlaces(*document));
             }
             ClockStepSeconds = 1;
             view.SetFastForwarding(false);
             document->RemoveView(&view);
-            return minutes;
+            return looks;
         };
         const auto watched = run(false);
         const auto ahead = run(true);
@@ -406,13 +424,13 @@ TEST_F(RunningAheadTest, EveryTrainStandsWhereRunningAtTheViewsTickLeavesIt)
         {
             EXPECT_EQ(watched.back().size(), c.dividedInto);
         }
-        for (std::size_t minute = 0; minute < watched.size(); ++minute)
+        for (std::size_t look = 0; look < watched.size(); ++look)
         {
-            ASSERT_EQ(ahead[minute].size(), watched[minute].size());
-            for (std::size_t train = 0; train < watched[minute].size(); ++train)
+            ASSERT_EQ(ahead[look].size(), watched[look].size());
+            for (std::size_t train = 0; train < watched[look].size(); ++train)
             {
-                EXPECT_LT(Apart(ahead[minute][train], watched[minute][train]), RunAheadTolerance)
-                    << "minute " << minute + 1 << ", train " << train;
+                EXPECT_LT(Apart(ahead[look][train], watched[look][train]), RunAheadTolerance)
+                    << (look + 1) * RunAheadStepSeconds << " s, train " << train;
             }
         }
     }

@@ -92,9 +92,6 @@ protected:
 TEST_F(TrainMakingFeatureFilesTest, LayoutFilesKeepEveryKindByteForByte)
 {
     std::unique_ptr<cTrackDoc> loaded = Reloaded();
-    // Storing once lowers the type names that the document compares while
-    // it stores; from then on each store is the same.
-    StoreLayout(*loaded);
     EXPECT_EQ(StoreLayout(*loaded), StoreLayout(Document()));
     // The source and the flow are stepped; nothing else is.
     EXPECT_EQ(loaded->GetActiveFeatureList().size(), 2u);
@@ -112,10 +109,6 @@ TEST_F(TrainMakingFeatureFilesTest, PositionFilesStayInStepPastEveryKind)
     platform::Archive load = platform::Archive::LoadFromMemory(position);
     ASSERT_TRUE(loaded->SerializePosition(load));
     EXPECT_EQ(load.BytesLeft(), 0u);
-    // Reading a position lowers the type names it finds; the same reading
-    // brings the original to the same form.
-    platform::Archive again = platform::Archive::LoadFromMemory(position);
-    ASSERT_TRUE(Document().SerializePosition(again));
     EXPECT_EQ(StorePosition(*loaded), StorePosition(Document()));
 }
 

@@ -129,10 +129,12 @@ TEST(ModelTextTest, ReadersStopAtNulAndAtTheEnd)
     EXPECT_EQ(ReadWholeNumber(quoted.data(), quoted.data()), 0);
 }
 
-// The model reader's own number readers must give, bit for bit, what atoi
-// and strtod in the C locale give for the same bytes.
-// Each number is read alone and again with more text after it, as inside a
-// line, where the readers take in several bytes at once.
+// The model reader's own number readers must give, bit for bit, what the
+// program's readers of the C locale give for the same bytes (atoi clamped to
+// the range of int, atof without hexadecimal, infinity or NaN), and a
+// coordinate the whole number scaled. Each number is read alone and again
+// with more text after it, as inside a line, where the readers take in
+// several bytes at once.
 void ExpectReadAsTheCLibrary(const std::string& number)
 {
     for (const std::string& text : {number, number + " 1 2 3 4 5 6 7 8", number + "0123456789abcdefgh"})

@@ -316,6 +316,18 @@ TEST_F(LinkCurveTest, PositionAtDistanceLiesAtThatArcLength)
                 EXPECT_NEAR(WrapToHalfTurn(heading - travel), 0.0, 1e-3) << distance;
             }
         }
+        // The link's whole length ends at the far node, where the next
+        // link's walk begins: a vehicle passing the node runs on from there.
+        for (const bool fromEnd : {false, true})
+        {
+            const cNode* from = fromEnd ? link->GetEndNode() : link->GetStartNode();
+            const cNode* far = fromEnd ? link->GetStartNode() : link->GetEndNode();
+            float x = 0.0f;
+            float y = 0.0f;
+            float z = 0.0f;
+            link->PositionAtDistance(from, link->GetLength(), x, y, z);
+            EXPECT_LT(std::hypot(x - far->GetX(), y - far->GetY()), 0.01) << (fromEnd ? "from the end" : "");
+        }
     }
     CurveStepping::ShorterSteps = false;
 }

@@ -6,6 +6,7 @@
 #include "platform/core/Clock.h"
 #include "platform/gfx/RecordingDevice.h"
 #include "render/TrackView.h"
+#include "script/Script.h"
 #include "signalling/LeverFrame.h"
 #include "tests/render/HeadlessTrackView.h"
 #include "tests/support/RecordingScript.h"
@@ -232,6 +233,29 @@ TEST_F(TrackViewTrainCommandsTest, ATrainFollowedNoMoreLeavesNoFigureInTheStatus
     waitAtAStop();
     view_.DeleteTrain();
     EXPECT_EQ(figure(), "");
+}
+
+// A script that takes the vehicles behind the loco off the layout leaves the
+// view following none of them; a view following the loco follows it still.
+TEST_F(TrackViewTrainCommandsTest, DeleteFollowingInAScriptStopsFollowingTheVehiclesItTakesOff)
+{
+    document_->AddView(&view_);
+    CTrain* lastWagon = train_->GetNextVehicle()->GetNextVehicle();
+    for (CTrain* followed : {lastWagon, train_})
+    {
+        SCOPED_TRACE(followed == train_ ? "the loco" : "the last wagon");
+        if (train_->GetNextVehicle() == nullptr)
+            train_->AddVehicles("Wagon", 2);
+        view_.SetFollowedTrain(followed);
+        cScript script("layout");
+        script.SetDocument(document_.get());
+        script.Load("Init()\n{\ntrain tr;\n}\nF()\n{\ntr.DeleteFollowing();\n}\n");
+        script.SetObjectVariable("tr", ScriptObjects::Kind::Train, train_);
+        script.CallFunction("F()", nullptr, {});
+
+        EXPECT_EQ(train_->GetNextVehicle(), nullptr);
+        EXPECT_EQ(view_.GetFollowedTrain(), followed == train_ ? train_ : nullptr);
+    }
 }
 
 TEST_F(TrackViewTrainCommandsTest, FindTrainMatchesRoutesAndNumbersInAnyCase)

@@ -1,5 +1,8 @@
 #include "trains/CabDisplay.h"
 
+#include "tests/trains/TrainTrackFixture.h"
+#include "trains/Timetable.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -155,6 +158,45 @@ TEST(CabDisplayTest, TheTimingLineShowsNoRequiredSpeedOnceNoTimeIsLeft)
     EXPECT_TRUE(Shows(lines, "         1200  0"));
     for (const std::string& line : lines)
         EXPECT_EQ(line.find("inf"), std::string::npos) << line;
+}
+
+using CabDisplayOfATrainTest = TrainTrackFixture;
+
+// A train keeping a timetable shows its next stop, how far off it is, the
+// minutes left and the speed that makes it on time; a train whose next time
+// is only a passing time, or that has no stop in its timetable, shows none.
+TEST_F(CabDisplayOfATrainTest, ATimetabledTrainShowsItsTimingPoint)
+{
+    struct Case
+    {
+        const char* timetable;
+        std::vector<std::string> timing;
+    };
+    // 615 m in 600 s is 1.025 m/s, 3.7 km/h.
+    const Case cases[] = {
+        {"Ashby\t{10:10}\n", {"Timing: Ashby", "         615  10 4"}},
+        {"Ashby\t{10:30} 10:05\n", {}},
+        {"Ashby\t10:10\n", {}},
+    };
+    Document().SetMetric(1);
+    Document().SetClock(10, 0, false);
+    // The label's cell has its centre 615 m north of the train's.
+    Document().GetCell(1005.0f, 1625.0f, true)->SetLabel("Ashby");
+    cNode* south = AddNode(1005.0f, 1000.0f);
+    cNode* north = AddNode(1005.0f, 1500.0f);
+    Lay(south, north);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.timetable);
+        Document().GetTimetable()->EntryFor("Express").SetText(c.timetable);
+        CTrain* train = Train({"Loco"}, south, north, 10.0f);
+        train->SetRoute("Express");
+
+        const std::vector<std::string> lines = CabDisplayLines(ReadCabReadings(*train, Document()));
+        const auto timing = std::find(lines.begin(), lines.end(), "Timing: Ashby");
+        EXPECT_EQ(std::vector<std::string>(timing, lines.end()), c.timing);
+        Document().RemoveTrain(train);
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "tests/support/RecordingView.h"
 #include "trains/CabKeys.h"
 #include "trains/CabWindow.h"
+#include "trains/VehicleDynamics.h"
 
 #include <gtest/gtest.h>
 
@@ -353,6 +354,42 @@ TEST_F(TrainCabTest, ClosingTheTrainsCabClosesTheWindowOfTheVehicleThatCarriesIt
 
     EXPECT_FALSE(loco->HasCabDialog());
     EXPECT_TRUE(log_.closed);
+}
+
+// The program's driver, changing a railcar up from its first gear to its
+// second, hands the train to a driver in the cab, who puts the lever in
+// third. Once the cab closes, the program's driver takes the lever from
+// there, where the engine runs in its band, and does not go on with the
+// change it had begun before.
+TEST_F(TrainCabTest, AGearChangeBegunBeforeTheCabIsForgottenAfterIt)
+{
+    folder_.Write("Stock/railcar.stk",
+                  "name Railcar\nmetric\nlength 2000\nwheelbase 1400\nweight 30 tonnes\npower 150 kw\n"
+                  "max 60 mph\n<physics>\nDieselMechanical\nNumGears 4 gearratios 0 3 2 1\nRPMMAX 2000\n"
+                  "ChangeUp 1800\nChangeDn 1000\nChangeDwell 0.5\nIdleRPM 600\n</physics>\nloco\ncab\n");
+    StockIndex.Rebuild();
+    const auto line = StraightLine(3, 1000.0f);
+    train_ = Train({"Railcar"}, line[0], line[1], 40.0f);
+    train_->SetMaxSpeed(25.0f);
+    train_->SetRunning();
+    train_->SetSpeed(12.0f);
+    train_->SetParam(VehicleParam::Reservoir, 100.0f);
+    train_->SetParam(VehicleParam::BrakePipe, 105.0f);
+    train_->SetControl(CabControl::Power, 60);
+    train_->SetControl(CabControl::GearLever, 33);
+    // Over the band in first: second is the gear for the speed.
+    train_->SetParam(VehicleParam::Revolutions, 108.0f);
+    Tick();
+    ASSERT_EQ(train_->GetControl(CabControl::GearLever), 43) << "the change up has begun";
+
+    train_->OpenCab(nullptr);
+    train_->SetCabLever(CabControl::GearLever, 100);
+    Tick();
+    train_->CloseCabDialog();
+    train_->SetParam(VehicleParam::Revolutions, 70.0f);
+    Tick();
+
+    EXPECT_EQ(train_->GetControl(CabControl::GearLever), 100);
 }
 
 } // namespace

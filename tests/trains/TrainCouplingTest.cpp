@@ -1,6 +1,7 @@
 #include "tests/support/RecordingScript.h"
 #include "tests/support/RecordingSoundSlots.h"
 #include "tests/support/RecordingView.h"
+#include "tests/trains/StandIns.h"
 #include "tests/trains/TrainTrackFixture.h"
 
 #include "features/Combiner.h"
@@ -46,6 +47,11 @@ protected:
     RecordingSoundSlots sounds_;
 };
 
+// A shunting loco buffers up to a standing train and the two couple within
+// the tick: driven by the program, the loco follows the standing train's
+// and its own setting of how they join and takes the standing train's
+// route; driven from its cab, it always draws the standing train, which
+// gives its route only when set to, and may turn the joined train round.
 TEST_F(TrainCouplingTest, EachWayOfCouplingLeavesOneTrainWhereBothStood)
 {
     enum class Standing
@@ -54,27 +60,46 @@ TEST_F(TrainCouplingTest, EachWayOfCouplingLeavesOneTrainWhereBothStood)
         FacingAway,
         FacingTheLoco,
     };
+    enum class Coupler
+    {
+        Program,
+        Cab,
+    };
     struct Case
     {
         const char* name;
+        Coupler coupler;
         Standing standing;
         bool propelled;
         bool reverseOnCouple;
+        bool routeOnCouple;
         // The vehicles of the joined train from its head: "L" the loco, "A"
         // the standing train's head, "B" its second vehicle.
         std::string order;
         std::string composition;
+        std::string route;
     };
     const Case cases[] = {
-        {"the loco draws a wagon", Standing::OneWagon, false, false, "LA", "!Loco+Wagon"},
-        {"the loco draws a rake by its last vehicle", Standing::FacingAway, false, false, "LBA",
-         "!Loco+!Wagon+!Wagon"},
-        {"the loco draws a rake by its head", Standing::FacingTheLoco, false, false, "LAB",
-         "!Loco+Wagon+Wagon"},
-        {"the rake leads and the loco is hung on", Standing::FacingAway, false, true, "ABL",
-         "Wagon+Wagon+Loco"},
-        {"the loco propels a rake from its head", Standing::FacingTheLoco, true, false, "BAL",
-         "!Wagon+!Wagon+Loco"},
+        {"the loco draws a wagon", Coupler::Program, Standing::OneWagon, false, false, false, "LA",
+         "!Loco+Wagon", "Down"},
+        {"the loco draws a rake by its last vehicle", Coupler::Program, Standing::FacingAway, false, false,
+         false, "LBA", "!Loco+!Wagon+!Wagon", "Down"},
+        {"the loco draws a rake by its head", Coupler::Program, Standing::FacingTheLoco, false, false, false,
+         "LAB", "!Loco+Wagon+Wagon", "Down"},
+        {"the rake leads and the loco is hung on", Coupler::Program, Standing::FacingAway, false, true, false,
+         "ABL", "Wagon+Wagon+Loco", "Down"},
+        {"the loco propels a rake from its head", Coupler::Program, Standing::FacingTheLoco, true, false,
+         false, "BAL", "!Wagon+!Wagon+Loco", "Down"},
+        {"from the cab, the loco draws a wagon and keeps its route", Coupler::Cab, Standing::OneWagon, false,
+         false, false, "LA", "!Loco+Wagon", "Light engine"},
+        {"from the cab, the loco takes the route a rake gives", Coupler::Cab, Standing::FacingAway, false,
+         false, true, "LBA", "!Loco+!Wagon+!Wagon", "Down"},
+        {"from the cab, a loco set to propel draws the rake", Coupler::Cab, Standing::FacingTheLoco, true,
+         false, false, "LAB", "!Loco+Wagon+Wagon", "Light engine"},
+        {"from the cab, a rake set to reverse leads", Coupler::Cab, Standing::FacingAway, false, true, false,
+         "ABL", "Wagon+Wagon+Loco", "Light engine"},
+        {"from the cab, a rake set to reverse turns the train round", Coupler::Cab, Standing::FacingTheLoco,
+         false, true, false, "BAL", "!Wagon+!Wagon+Loco", "Light engine"},
     };
     for (const Case& c : cases)
     {
@@ -99,16 +124,20 @@ TEST_F(TrainCouplingTest, EachWayOfCouplingLeavesOneTrainWhereBothStood)
         CTrain* b = a->GetNextVehicle();
         a->SetRoute("Down");
         a->SetReverseOnCouple(c.reverseOnCouple ? 1 : 0);
+        a->SetRouteOnCouple(c.routeOnCouple ? 1 : 0);
         CTrain* loco = Train({"Loco"}, line[0], line[1], 50.0f);
+        loco->SetRoute("Light engine");
         loco->SetRunning();
         loco->SetShuntMode(true, c.propelled);
         loco->SetSpeed(0.5f);
+        if (c.coupler == Coupler::Cab)
+            loco->SetCabDialog(OpenCab());
         const auto before = Places({a, loco});
         const std::size_t trains = Document().GetTrainList().size();
         view_.TakeChangedTrains();
         sounds_.ClearPlayed();
 
-        ASSERT_EQ(loco->CheckShuntContact(), static_cast<float>(CTrain::TrainListChanged));
+        ASSERT_EQ(loco->TrainTick(nullptr, Document().GetMap(), ViewTickSeconds), CTrain::TrainListChanged);
 
         const std::map<char, const CTrain*> named{{'L', loco}, {'A', a}, {'B', b}};
         std::string order;
@@ -127,7 +156,7 @@ TEST_F(TrainCouplingTest, EachWayOfCouplingLeavesOneTrainWhereBothStood)
         EXPECT_NE(std::find_if(Document().GetTrainList().begin(), Document().GetTrainList().end(),
                                [head](const auto& listed) { return listed.get() == head; }),
                   Document().GetTrainList().end());
-        EXPECT_EQ(head->GetRoute(), "Down");
+        EXPECT_EQ(head->GetRoute(), c.route);
         EXPECT_EQ(head->GetStateCode(), 15);
         EXPECT_FALSE(head->IsShunting());
         EXPECT_FALSE(loco->IsShunting());

@@ -403,6 +403,37 @@ TEST_F(TrainTickTest, ATrainOnItsWayAsksTheSignalItIsToStopAtForARoute)
     EXPECT_EQ(host_.Beeps(), 1);
 }
 
+// A train standing short of its stop point asks the signals there that face
+// it for a route, whichever comes first at the node; the one there for the
+// other way would set its route toward the train, and is not asked.
+TEST_F(TrainTickTest, AStandingTrainAsksTheSignalsFacingItAtItsStopPoint)
+{
+    const auto line = StraightLine(6, 100.0f);
+    CTrain* train = Train({"Loco"}, line[0], line[1], 40.0f);
+    train->SetRunning();
+    train->SetRoute("Down");
+    const int facing = train->GetUpDown();
+    const auto signalAt = [this, &line](int at, int upDn)
+    {
+        auto* signal = new cSignal(&Document(), line[at]->GetX(), line[at]->GetY());
+        signal->SetUpDn(upDn);
+        signal->SetControlled(true);
+        return signal;
+    };
+    // A node lists the feature added last first.
+    const cSignal* stop = signalAt(3, facing);
+    const cSignal* otherWay = signalAt(3, 1 - facing);
+    signalAt(5, facing);
+    train->SetTargetPoint(line[3]->GetX(), line[3]->GetY());
+
+    Tick(train, 1, ViewTickSeconds);
+
+    EXPECT_EQ(stop->GetRouteName(), "Down");
+    EXPECT_EQ(stop->GetRoutedTrain(), train);
+    EXPECT_EQ(otherWay->GetRouteName(), "");
+    EXPECT_EQ(otherWay->GetRoutedTrain(), nullptr);
+}
+
 // The train learns what lies in the section of the signal it is on its way
 // to as it asks for the route, once a tick: running ahead, the parts of a
 // long tick that ask again walk the section no more.
