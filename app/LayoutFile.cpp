@@ -1049,6 +1049,16 @@ void LayoutFileSections::LoadOverlayPlans(int version)
 
 void LayoutFileSections::ConnectLoadedLayout()
 {
+    doc_.map_.ForEachCell(
+        [this](cCell& cell, std::uint16_t, std::uint16_t)
+        {
+            for (cNode* node = cell.GetFirstNode(); node; node = node->GetNextInCell())
+            {
+                for (cFeature* feature = node->GetFirstFeature(); feature; feature = feature->GetNext())
+                    feature->TakeAwaitedPlaceName(doc_);
+            }
+            return true;
+        });
     // A feature may leave the list as it connects.
     for (cFeature* feature : std::vector<cFeature*>(doc_.activeFeatures_))
     {

@@ -104,8 +104,7 @@ void cDivider::SerializeBody(platform::Archive& archive, cTrackDoc* document)
         archive >> updn_;
     if (LayoutFileVersion >= LayoutVersion::DivideCombineDoors)
         archive >> doorLeft_ >> doorRight_;
-    if (label_.empty() && document)
-        label_ = document->GetLabelNear(x_, y_);
+    AwaitPlaceNameIfUnnamed(document);
 }
 
 DividerPage cDivider::OpenPage()

@@ -91,8 +91,7 @@ void cSplitter::SerializeBody(platform::Archive& archive, cTrackDoc* document)
         return;
     }
     archive >> except_ >> only_ >> routeList_ >> uncoupleAt_ >> rearRoute_ >> fromRear_ >> label_ >> updn_;
-    if (label_.empty() && document)
-        label_ = document->GetLabelNear(x_, y_);
+    AwaitPlaceNameIfUnnamed(document);
 }
 
 SplitterPage cSplitter::OpenPage()
