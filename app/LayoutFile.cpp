@@ -597,6 +597,10 @@ void LayoutFileSections::TransferDisplayRanges()
     for (std::int32_t& range : DisplayRangesInForce.metres)
     {
         Transfer(archive_, range);
+        if (archive_.IsLoading())
+        {
+            range = HeldDisplayRange(range);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/LayoutView.h"
 #include "app/TrackDoc.h"
+#include "features/UncoupleCount.h"
 #include "library/LibraryEntry.h"
 #include "script/LayoutScript.h"
 #include "trains/Train.h"
@@ -91,6 +92,7 @@ void cSplitter::SerializeBody(platform::Archive& archive, cTrackDoc* document)
         return;
     }
     archive >> except_ >> only_ >> routeList_ >> uncoupleAt_ >> rearRoute_ >> fromRear_ >> label_ >> updn_;
+    uncoupleAt_ = HeldUncoupleCount(uncoupleAt_);
     AwaitPlaceNameIfUnnamed(document);
 }
 
@@ -113,7 +115,7 @@ int cSplitter::ClosePage(const SplitterPage& page, bool ok)
     {
         TakeFilterPageFields(*this, page.filter);
         label_ = page.label;
-        uncoupleAt_ = page.uncoupleAt;
+        uncoupleAt_ = HeldUncoupleCount(page.uncoupleAt);
         rearRoute_ = page.rearRoute;
         fromRear_ = page.fromRear;
         if (ownerDocument_)
