@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <unordered_map>
 
 namespace
@@ -219,7 +220,8 @@ private:
     platform::Archive& archive_;
     platform::Host& host_;
     std::string path_;
-    bool progressShown_ = false;
+    // Hidden whenever the operation ends, by an exception too.
+    std::optional<platform::ScopedProgress> progress_;
 };
 
 bool LayoutFileSections::Run(bool autosave)
@@ -270,8 +272,7 @@ void LayoutFileSections::Begin()
 {
     if (path_.find(".auto") == std::string::npos)
     {
-        host_.ShowProgress("Load layout: " + platform::FileNameInText(path_));
-        progressShown_ = true;
+        progress_.emplace("Load layout: " + platform::FileNameInText(path_));
     }
     host_.AddProgressLine("Loading:\r\n  " + platform::FileNameInText(path_));
     // The worker reads the network the file is made from or read into.
@@ -333,11 +334,7 @@ void LayoutFileSections::Abandon()
 
 void LayoutFileSections::HideProgress()
 {
-    if (progressShown_)
-    {
-        host_.HideProgress();
-        progressShown_ = false;
-    }
+    progress_.reset();
 }
 
 void LayoutFileSections::Store()
