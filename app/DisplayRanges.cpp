@@ -1,6 +1,9 @@
 #include "app/DisplayRanges.h"
 
 #include "app/ProgramSettings.h"
+#include "platform/core/TruncatedInt.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -18,4 +21,9 @@ DisplayRanges DisplayRangesInForce = FromSettings(ProgramSettingValues{});
 void ResetDisplayRanges()
 {
     DisplayRangesInForce = FromSettings(ProgramSettings);
+}
+
+std::int32_t HeldDisplayRange(double metres)
+{
+    return std::clamp(platform::TruncatedInt(metres), 0, MostDisplayRange);
 }

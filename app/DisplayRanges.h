@@ -25,6 +25,12 @@ struct DisplayRanges
 
 extern DisplayRanges DisplayRangesInForce;
 
+// Every range, from a layout file, the settings or a page, is whole metres
+// from 0 to this: the views walk a square of cells that wide around the eye
+// each frame, and count its cells in 16 bits.
+inline constexpr std::int32_t MostDisplayRange = 100000;
+std::int32_t HeldDisplayRange(double metres);
+
 // Back to the ranges of the program settings, as a view does when it is
 // reset.
 void ResetDisplayRanges();

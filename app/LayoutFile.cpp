@@ -248,7 +248,8 @@ private:
     platform::Archive& archive_;
     platform::Host& host_;
     std::string path_;
-    bool progressShown_ = false;
+    // Hidden whenever the operation ends, by an exception too.
+    std::optional<platform::ScopedProgress> progress_;
     std::optional<ProgramWideLayoutState> keptForComparison_;
 };
 
@@ -304,8 +305,7 @@ void LayoutFileSections::Begin()
     const std::string fileName = platform::FileNameOf(path_);
     if (fileName.find(".auto") == std::string::npos)
     {
-        host_.ShowProgress("Load layout: " + platform::FileNameInText(fileName));
-        progressShown_ = true;
+        progress_.emplace("Load layout: " + platform::FileNameInText(fileName));
     }
     host_.AddProgressLine("Loading:\r\n  " + platform::FileNameInText(path_));
     if (archive_.IsLoading() && doc_.IsForComparison())
@@ -372,11 +372,7 @@ void LayoutFileSections::Abandon()
 
 void LayoutFileSections::HideProgress()
 {
-    if (progressShown_)
-    {
-        host_.HideProgress();
-        progressShown_ = false;
-    }
+    progress_.reset();
 }
 
 void LayoutFileSections::Store()
@@ -637,6 +633,10 @@ void LayoutFileSections::TransferDisplayRanges()
     for (std::int32_t& range : DisplayRangesInForce.metres)
     {
         Transfer(archive_, range);
+        if (archive_.IsLoading())
+        {
+            range = HeldDisplayRange(range);
+        }
     }
 }
 
@@ -1089,6 +1089,16 @@ void LayoutFileSections::LoadOverlayPlans(int version)
 
 void LayoutFileSections::ConnectLoadedLayout()
 {
+    doc_.map_.ForEachCell(
+        [this](cCell& cell, std::uint16_t, std::uint16_t)
+        {
+            for (cNode* node = cell.GetFirstNode(); node; node = node->GetNextInCell())
+            {
+                for (cFeature* feature = node->GetFirstFeature(); feature; feature = feature->GetNext())
+                    feature->TakeAwaitedPlaceName(doc_);
+            }
+            return true;
+        });
     // A feature may leave the list as it connects.
     for (cFeature* feature : std::vector<cFeature*>(doc_.activeFeatures_))
     {

@@ -30,9 +30,11 @@ namespace
 constexpr std::uint64_t ListSizeLimit = std::uint64_t{16} * 1024 * 1024;
 
 // A package installs into these folders of the program folder only, never
-// over the program itself, its index files or its settings.
-constexpr std::array<std::string_view, 8> LibraryFolders = {"stock",    "scenery", "signals", "track",
-                                                            "ohle",     "textures", "scripts", "sounds"};
+// over the program itself, its index files or its settings: the two
+// libraries (the second under "xpl"), and the textures, scripts and sounds
+// their models name.
+constexpr std::array<std::string_view, 9> LibraryFolders = {
+    "stock", "scenery", "xpl", "signals", "track", "ohle", "textures", "scripts", "sound"};
 
 // No library goes this deep; a deeper entry only makes work for the file
 // system.

@@ -1,5 +1,6 @@
 #include "app/ProgramSettings.h"
 
+#include "app/DisplayRanges.h"
 #include "common/ProgramFolder.h"
 #include "common/ProgramLog.h"
 
@@ -33,7 +34,7 @@ void LoadSettings()
     auto read = [&store](const char* section, const char* name, int defaultValue)
     { return store.GetInt(section, name, defaultValue); };
     auto readRange = [&read](const char* name, int heldDefault)
-    { return read("D3D", name, heldDefault / RangeScale) * RangeScale; };
+    { return HeldDisplayRange(double{RangeScale} * read("D3D", name, heldDefault / RangeScale)); };
 
     s.HardwareAcc = read("D3D", "HardwareAcc", defaults.HardwareAcc);
     s.bDisableTween = read("D3D", "bDisableTween", defaults.bDisableTween);

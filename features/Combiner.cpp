@@ -82,8 +82,7 @@ void cCombiner::SerializeBody(platform::Archive& archive, cTrackDoc* document)
     archive >> newRoute_ >> reverse_;
     if (LayoutFileVersion >= LayoutVersion::DivideCombineDoors)
         archive >> doorLeft_ >> doorRight_;
-    if (label_.empty() && document)
-        label_ = document->GetLabelNear(x_, y_);
+    AwaitPlaceNameIfUnnamed(document);
 }
 
 CombinerPage cCombiner::OpenPage()

@@ -3,6 +3,7 @@
 #include "app/LayoutGlobals.h"
 #include "app/TrackDoc.h"
 #include "features/RoutePattern.h"
+#include "features/UncoupleCount.h"
 #include "platform/core/Random.h"
 #include "trains/Train.h"
 
@@ -104,8 +105,8 @@ void cDivider::SerializeBody(platform::Archive& archive, cTrackDoc* document)
         archive >> updn_;
     if (LayoutFileVersion >= LayoutVersion::DivideCombineDoors)
         archive >> doorLeft_ >> doorRight_;
-    if (label_.empty() && document)
-        label_ = document->GetLabelNear(x_, y_);
+    uncoupleAt_ = HeldUncoupleCount(uncoupleAt_);
+    AwaitPlaceNameIfUnnamed(document);
 }
 
 DividerPage cDivider::OpenPage()
@@ -131,7 +132,7 @@ int cDivider::ClosePage(const DividerPage& page, bool ok)
     {
         TakeFilterPageFields(*this, page.filter);
         label_ = page.label;
-        uncoupleAt_ = page.uncoupleAt;
+        uncoupleAt_ = HeldUncoupleCount(page.uncoupleAt);
         frontRoute_ = page.frontRoute;
         rearRoute_ = page.rearRoute;
         frontReverse_ = page.frontReverse;

@@ -103,6 +103,20 @@ void cFeature::SetPosition(float x, float y)
     y_ = y;
 }
 
+void cFeature::AwaitPlaceNameIfUnnamed(const cTrackDoc* document)
+{
+    awaitsPlaceName_ = label_.empty() && document != nullptr;
+}
+
+void cFeature::TakeAwaitedPlaceName(cTrackDoc& document)
+{
+    if (!awaitsPlaceName_)
+        return;
+    awaitsPlaceName_ = false;
+    if (label_.empty())
+        label_ = document.GetLabelNear(x_, y_);
+}
+
 void cFeature::BuildGeometry(FeatureDrawer&, int, cNode*) {}
 
 bool cFeature::IsType(const std::string& name)

@@ -168,6 +168,11 @@ public:
 
     cTrackDoc* GetDocument() const { return document_; }
 
+    // A feature read without a label takes the name of the place nearest
+    // it, once the whole map is read: the map's place names come after its
+    // nodes.
+    void TakeAwaitedPlaceName(cTrackDoc& document);
+
     // The values a feature's page edits.
     int GetExcept() const { return except_; }
     void SetExcept(int except) { except_ = except; }
@@ -192,6 +197,10 @@ public:
     float GetHeight() const { return height_; }
 
 protected:
+    // For kinds that name themselves after their place: a record read into a
+    // document with an empty label waits for TakeAwaitedPlaceName.
+    void AwaitPlaceNameIfUnnamed(const cTrackDoc* document);
+
     // The kind's name ("Stop", "Reverse", ...), compared with the factory's
     // tags without regard to case.
     std::string typeName_;
@@ -217,6 +226,7 @@ protected:
 
 private:
     cFeature* next_ = nullptr;
+    bool awaitsPlaceName_ = false;
     // Only on the temporary that reads one node's position-file pass: the
     // features that have had their record.
     std::vector<const cFeature*> linkRecordsServed_;

@@ -30,6 +30,9 @@ void cFeature::ReadWriteFeature(platform::Archive& archive, cNode* node, cTrackD
     archive >> typeName_;
     ShowOnStatusBar("Reading " + typeName_);
     FeatureCreation created = CreateFeatureForTag(typeName_, document);
+    // Most records keep no position: the feature stands where its node
+    // stands. The kinds whose record holds one read it over this.
+    created.feature->SetPosition(node->GetX(), node->GetY());
     created.feature->SerializeBody(archive, document);
     if (created.dropAfterReading)
         return;

@@ -6,6 +6,7 @@
 #include "features/FeatureDrawer.h"
 #include "network/Link.h"
 #include "network/Node.h"
+#include "platform/core/TruncatedInt.h"
 
 #include <cmath>
 #include <unordered_set>
@@ -22,7 +23,7 @@ std::int32_t WholeQuotient(double dividend, double divisor)
     if (divisor == 0.0)
         return 0;
     const double quotient = dividend / divisor;
-    return std::isfinite(quotient) ? static_cast<std::int32_t>(quotient) : 0;
+    return std::isfinite(quotient) ? platform::TruncatedInt(quotient) : 0;
 }
 
 } // namespace
@@ -91,7 +92,7 @@ std::string cGradientBoard::WorkOutModelName(const cNode& node)
             total += link->GetLength();
             far = link->OtherNode(far);
         }
-        figures.length = static_cast<std::int32_t>(total);
+        figures.length = platform::TruncatedInt(total);
     }
     return name;
 }

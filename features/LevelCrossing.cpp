@@ -37,6 +37,13 @@ constexpr std::int32_t OpenCounterLimit = 25;
 // The kind of the reservation the crossing puts on its road links.
 constexpr std::int32_t CrossingReservation = 1;
 
+float HeldApproachDistance(double metres)
+{
+    return std::isnan(metres)
+               ? 0.0f
+               : static_cast<float>(std::clamp(metres, 0.0, double{cLevelCrossing::MostApproachDistance}));
+}
+
 template <typename T> void AddOnce(std::vector<T*>& list, T* item)
 {
     if (std::find(list.begin(), list.end(), item) == list.end())
@@ -340,7 +347,7 @@ bool cLevelCrossing::ClosePage(bool ok)
         leftModel_ = openPage_->leftModel;
         rightModel_ = openPage_->rightModel;
         interlockWithSignals_ = openPage_->interlockWithSignals ? 1 : 0;
-        approachDistance_ = static_cast<float>(openPage_->approachDistance);
+        approachDistance_ = HeldApproachDistance(openPage_->approachDistance);
         trackSpacing_ = static_cast<float>(openPage_->trackSpacing);
         roadSpacing_ = static_cast<float>(openPage_->roadSpacing);
         ApplyGateModels();
@@ -377,6 +384,7 @@ void cLevelCrossing::SerializeBody(platform::Archive& archive, cTrackDoc*)
     {
         archive >> leftModel_ >> rightModel_ >> interlockWithSignals_ >> approachDistance_ >> roadOpen_ >>
             closeRequest_ >> warningCountdown_ >> openCounter_;
+        approachDistance_ = HeldApproachDistance(approachDistance_);
     }
     if (LayoutFileVersion >= LayoutVersion::LevelCrossingSpacing)
         archive >> trackSpacing_ >> roadSpacing_;

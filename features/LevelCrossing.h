@@ -35,6 +35,10 @@ public:
     static const platform::RuntimeClass Class;
 
     static constexpr float DefaultApproachDistance = 500.0f;
+    // The approach distances a crossing keeps from its record and its page.
+    // Far larger, the walk's sum of link lengths would stop growing, and a
+    // walk round a loop of track would never end.
+    static constexpr float MostApproachDistance = 10000.0f;
     static constexpr float DefaultSpacing = 4.0f;
     // Barrier angles in degrees.
     static constexpr float BarrierDown = 0.0f;

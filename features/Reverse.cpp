@@ -145,8 +145,7 @@ void cReverse::SerializeBody(platform::Archive& archive, cTrackDoc* document)
         headway_.lastMinute >> headway_.linkedX >> headway_.linkedY;
     if (LayoutFileVersion >= LayoutVersion::ReverseUpDn)
         archive >> updn_;
-    if (label_.empty() && document)
-        label_ = document->GetLabelNear(x_, y_);
+    AwaitPlaceNameIfUnnamed(document);
     if (LayoutFileVersion >= LayoutVersion::ReverseArrivalEffects)
         archive >> lowerPantograph_ >> doorLeft_ >> raisePantograph_ >> doorRight_;
     if (LayoutFileVersion >= LayoutVersion::EngineOff)

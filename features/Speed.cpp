@@ -8,6 +8,9 @@
 #include "signalling/Signal.h"
 #include "trains/Train.h"
 
+#include <algorithm>
+#include <cmath>
+
 double MphToKmh(double mph)
 {
     return mph * 200.0 / 125.0;
@@ -144,6 +147,7 @@ void cSpeed::SerializeBody(platform::Archive& archive, cTrackDoc*)
         archive >> limit;
         limit_ = limit;
     }
+    SetLimit(limit_);
     if (LayoutFileVersion >= LayoutVersion::SignUpDn)
         archive >> updn_;
     if (LayoutFileVersion >= LayoutVersion::SignBoards)
@@ -153,6 +157,11 @@ void cSpeed::SerializeBody(platform::Archive& archive, cTrackDoc*)
 void cSpeed::BuildGeometry(FeatureDrawer& drawer, int, cNode* node)
 {
     drawer.Draw(*this, node);
+}
+
+void cSpeed::SetLimit(double limit)
+{
+    limit_ = std::isnan(limit) ? 0.0 : std::clamp(limit, 0.0, MostLimit);
 }
 
 SpeedPage cSpeed::OpenPage() const
@@ -172,7 +181,7 @@ bool cSpeed::ClosePage(const SpeedPage& page, bool ok)
     {
         TakeFilterPageFields(*this, page.filter);
         const bool metric = ownerDocument_ && ownerDocument_->IsMetric();
-        limit_ = metric ? KmhToMph(page.speed) : page.speed;
+        SetLimit(metric ? KmhToMph(page.speed) : page.speed);
         showSign_ = page.showSign ? 1 : 0;
         if (page.signType != signType_)
             signModel_ = nullptr;

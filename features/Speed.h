@@ -32,6 +32,9 @@ class cSpeed : public cFeature
 {
 public:
     static const platform::RuntimeClass Class;
+    // The highest limit, in mph, a restriction keeps from its record or its
+    // page; a limit is never below 0.
+    static constexpr double MostLimit = 500.0;
 
     explicit cSpeed(cTrackDoc* document);
     static std::unique_ptr<cFeature> Create(cTrackDoc* document);
@@ -55,7 +58,7 @@ public:
 
     // Miles per hour.
     double GetLimit() const { return limit_; }
-    void SetLimit(double limit) { limit_ = limit; }
+    void SetLimit(double limit);
     bool GetShowSign() const { return showSign_ != 0; }
     const std::string& GetSignType() const { return signType_; }
     cTrackDoc* GetOwnerDocument() const { return ownerDocument_; }

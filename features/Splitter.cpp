@@ -2,6 +2,7 @@
 
 #include "app/LayoutView.h"
 #include "app/TrackDoc.h"
+#include "features/UncoupleCount.h"
 #include "library/LibraryEntry.h"
 #include "script/LayoutScript.h"
 #include "trains/Train.h"
@@ -91,8 +92,8 @@ void cSplitter::SerializeBody(platform::Archive& archive, cTrackDoc* document)
         return;
     }
     archive >> except_ >> only_ >> routeList_ >> uncoupleAt_ >> rearRoute_ >> fromRear_ >> label_ >> updn_;
-    if (label_.empty() && document)
-        label_ = document->GetLabelNear(x_, y_);
+    uncoupleAt_ = HeldUncoupleCount(uncoupleAt_);
+    AwaitPlaceNameIfUnnamed(document);
 }
 
 SplitterPage cSplitter::OpenPage()
@@ -114,7 +115,7 @@ int cSplitter::ClosePage(const SplitterPage& page, bool ok)
     {
         TakeFilterPageFields(*this, page.filter);
         label_ = page.label;
-        uncoupleAt_ = page.uncoupleAt;
+        uncoupleAt_ = HeldUncoupleCount(page.uncoupleAt);
         rearRoute_ = page.rearRoute;
         fromRear_ = page.fromRear;
         if (ownerDocument_)

@@ -246,10 +246,7 @@ void cStop::SerializeBody(platform::Archive& archive, cTrackDoc* document)
         archive >> updn_;
     if (LayoutFileVersion >= LayoutVersion::StopPosition)
         archive >> stopPosition_;
-    // The record holds no position: a stop read from a file stands at 0, 0
-    // here, and its label is completed from there.
-    if (label_.empty() && document)
-        label_ = document->GetLabelNear(x_, y_);
+    AwaitPlaceNameIfUnnamed(document);
     if (LayoutFileVersion >= LayoutVersion::StopArrivalEffects)
         archive >> lowerPantograph_ >> doorLeft_ >> raisePantograph_;
     if (LayoutFileVersion >= LayoutVersion::StopRightDoors)

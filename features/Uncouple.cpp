@@ -95,8 +95,7 @@ void cUncouple::SerializeBody(platform::Archive& archive, cTrackDoc* document)
     }
     archive >> except_ >> only_ >> routeList_ >> uncoupleAt_ >> rearContinues_ >> fromRear_ >> label_ >>
         updn_ >> lowerPantograph_ >> doorLeft_ >> raisePantograph_ >> doorRight_;
-    if (label_.empty() && document)
-        label_ = document->GetLabelNear(x_, y_);
+    AwaitPlaceNameIfUnnamed(document);
 }
 
 UncouplePage cUncouple::OpenPage()

@@ -9,7 +9,7 @@
 void LoadLibraryLists()
 {
     platform::Host& host = platform::CurrentHost();
-    host.ShowProgress("Loading the library");
+    const platform::ScopedProgress progress("Loading the library");
     host.AddProgressLine("Track types");
     TrackTypeList.Load();
     host.AddProgressLine("Overhead line types");
@@ -20,5 +20,4 @@ void LoadLibraryLists()
     StockIndex.Load();
     host.AddProgressLine("Scenery index");
     SceneryIndex.Load();
-    host.HideProgress();
 }

@@ -6,6 +6,7 @@
 #include "network/Node.h"
 #include "network/NodeConnection.h"
 #include "platform/core/SettingsStore.h"
+#include "platform/core/TruncatedInt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -114,7 +115,8 @@ bool cLink::CrossSection(const CuttingTerrain& terrain, float x, float y, float 
 
 void cLink::FitTerrain(CuttingTerrain& terrain, cTrackDoc& document) const
 {
-    if (cuttingFlags_ == 0 || !hasCurve_ || !(cutWidth_ > 0.0f) || !(length_ > 0.0f))
+    if (cuttingFlags_ == 0 || !hasCurve_ || !(cutWidth_ > 0.0f) || !(length_ > 0.0f) ||
+        !std::isfinite(length_))
     {
         return;
     }
@@ -127,7 +129,7 @@ void cLink::FitTerrain(CuttingTerrain& terrain, cTrackDoc& document) const
     }
     // A pitch of nothing would sample without end.
     pitch = std::max(pitch, 1);
-    const int steps = static_cast<int>(length_ / (pitch * cutWidth_ / 3.0) + 1);
+    const int steps = platform::TruncatedInt(length_ / (pitch * cutWidth_ / 3.0) + 1);
     const double dt = 1.0 / steps;
     const bool tunnelStart = HasTunnel(startNode_);
     const bool tunnelEnd = HasTunnel(endNode_);

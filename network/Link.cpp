@@ -89,13 +89,30 @@ cLink::Curve cLink::Curve::Reversed() const
 
 cLink::cLink(LayoutView* view) : view_(view) {}
 
+void cLink::TakePostSpacing(float spacing)
+{
+    if (std::isnan(spacing))
+        spacing = 0.0f;
+    postSpacing_ = spacing > 0.0f ? std::max(spacing, ClosestPostSpacing) : spacing;
+}
+
+void cLink::TakeCutWidth(float width)
+{
+    if (std::isnan(width))
+        width = 0.0f;
+    cutWidth_ = width > 0.0f ? std::clamp(width, NarrowestCutWidth, WidestHeldCutWidth) : width;
+    widestCutWidth_ = std::max(widestCutWidth_, cutWidth_);
+}
+
 cLink::cLink(cTrackDoc* document, const TrackLayingSettings& settings, cNode* start, cNode* end)
     : laid_(true), startNode_(start), endNode_(end), trackTypeId_(settings.trackTypeId),
       speedLimit_(settings.speedLimit), smoke_(settings.smoke),
       view_(document != nullptr ? document->GetTrackView() : nullptr), lit_(settings.lit),
       dark_(settings.dark), ohle_(static_cast<std::uint8_t>(settings.ohle)), ohleTypeId_(settings.ohleTypeId),
-      postSpacing_(settings.postSpacing > 0.0f ? settings.postSpacing : 20.0f)
+      postSpacing_(20.0f)
 {
+    if (settings.postSpacing > 0.0f)
+        TakePostSpacing(settings.postSpacing);
     TakeCutWidth(settings.cutWidth);
     cuttingFlags_ = static_cast<std::uint8_t>(settings.automaticCutting | settings.rockCutting << 1 |
                                               settings.formation << 2);
@@ -548,7 +565,7 @@ void cLink::ApplyOptions(const TrackLayingSettings& settings, const ApplyFlags* 
     }
     if (apply.postSpacing)
     {
-        postSpacing_ = settings.postSpacing;
+        TakePostSpacing(settings.postSpacing);
     }
     if (apply.cutWidth)
     {

@@ -292,7 +292,7 @@ public:
     void SetLimit(float limit) { speedLimit_ = limit; }
     void SetSmoke(std::int32_t smoke) { smoke_ = smoke; }
     void SetAutoCut(std::uint8_t flags) { cuttingFlags_ = flags; }
-    void SetPostSpacing(float spacing) { postSpacing_ = spacing; }
+    void SetPostSpacing(float spacing) { TakePostSpacing(spacing); }
     void SetType(std::int32_t trackTypeId)
     {
         trackTypeId_ = trackTypeId;
@@ -304,6 +304,15 @@ public:
     // for the links whose box, grown by their cut width, meets a box can
     // pass over those whose box grown by this does not.
     static float WidestCutWidth() { return widestCutWidth_; }
+    // Posts closer than this would wire a long link with millions of spans;
+    // a spacing of nothing or less keeps meaning one span over the link.
+    static constexpr float ClosestPostSpacing = 1.0f;
+    // The cut widths a link keeps, half the cutting widths its dialog takes:
+    // a narrower cutting is fitted in more steps than a long link can take,
+    // a wider one widens every search for the links near a point. A width
+    // of nothing or less keeps meaning no cutting.
+    static constexpr float NarrowestCutWidth = 0.125f;
+    static constexpr float WidestHeldCutWidth = 4999.5f;
     // Per cent.
     void SetDarkness(std::uint8_t darkness) { dark_ = darkness; }
     void SetLit(std::uint8_t lit) { lit_ = lit; }
@@ -458,14 +467,10 @@ private:
     static inline const std::string LaidName = "LINK 200";
     static inline const std::string NoName;
     static inline const std::vector<CTrain*> NoOccupants;
-    void TakeCutWidth(float width)
-    {
-        cutWidth_ = width;
-        if (width > widestCutWidth_)
-        {
-            widestCutWidth_ = width;
-        }
-    }
+    // Every spacing and width a link is given, from a file, a merge, a
+    // script or a dialog, passes through these.
+    void TakePostSpacing(float spacing);
+    void TakeCutWidth(float width);
     static inline float widestCutWidth_ = 3.0f;
 
     // What the searches read of every link the map lists, and the curve the

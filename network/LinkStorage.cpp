@@ -195,9 +195,10 @@ bool cLink::Serialize(platform::Archive& archive, cTrackDoc* document, NodePosit
         end.node->SerializeConnection(archive, this);
 
         float cutWidth = 0.0f;
-        archive >> cutWidth >> postSpacing_;
+        float postSpacing = 0.0f;
+        archive >> cutWidth >> postSpacing;
         TakeCutWidth(cutWidth < 0.0f ? 3.0f : cutWidth);
-        postSpacing_ = std::fabs(postSpacing_);
+        TakePostSpacing(std::fabs(postSpacing));
         archive >> ohleTypeId_ >> trackTypeId_;
         if (ohleTypeId_ != 0)
         {

@@ -10,6 +10,7 @@
 #include "network/Node.h"
 #include "platform/core/Host.h"
 #include "platform/core/Strings.h"
+#include "platform/core/TruncatedInt.h"
 #include "render/Device.h"
 #include "render/GeometryTask.h"
 #include "render/RenderObject.h"
@@ -575,10 +576,10 @@ OhleLayout MeasureOhle(float length, float postSpacing)
     // A spacing of nothing would put the masts infinitely close: one span
     // then covers the link.
     const double spacing = postSpacing > 0 ? postSpacing : std::max(std::fabs(length), 1.0f);
-    layout.posts = static_cast<int>(length / spacing + 0.5) + 1;
-    layout.spans = std::max(1, static_cast<int>(std::fabs(length) / spacing + 0.5));
+    layout.posts = platform::TruncatedInt(length / spacing + 0.5) + 1;
+    layout.spans = std::max(1, platform::TruncatedInt(std::fabs(length) / spacing + 0.5));
     const double spanLength = length / layout.spans;
-    layout.subSegments = std::max(1, static_cast<int>(spanLength / 10 + 0.5));
+    layout.subSegments = std::max(1, platform::TruncatedInt(spanLength / 10 + 0.5));
     const int wire = layout.spans + (2 * layout.spans + 2) * layout.subSegments + 1;
     layout.wireVertices = 2 * wire;
     return layout;

@@ -28,13 +28,12 @@ constexpr const char* SimulatedTimeLabel = "Simulated time ";
 // While a run ahead lasts the view's fast-forward flag is set, the clock
 // steps up to ten seconds at a time, the run is one long step of the view
 // (the view's ticks that arrive while the run lets the windows repaint leave
-// the simulation to it) and nothing is heard. All of it ends with the run,
-// and the progress window goes.
+// the simulation to it) and nothing is heard. All of it ends with the run.
 class RunAhead
 {
 public:
-    RunAhead(platform::Host& host, bool& fastForwarding, int& stepDepth, platform::sound::OpenAlSoundSlots* sounds)
-        : host_(host), fastForwarding_(fastForwarding), step_(stepDepth), sounds_(sounds)
+    RunAhead(bool& fastForwarding, int& stepDepth, platform::sound::OpenAlSoundSlots* sounds)
+        : fastForwarding_(fastForwarding), step_(stepDepth), sounds_(sounds)
     {
         fastForwarding_ = true;
         if (sounds_ != nullptr)
@@ -46,13 +45,11 @@ public:
         fastForwarding_ = false;
         if (sounds_ != nullptr)
             sounds_->Resume();
-        host_.HideProgress();
     }
     RunAhead(const RunAhead&) = delete;
     RunAhead& operator=(const RunAhead&) = delete;
 
 private:
-    platform::Host& host_;
     bool& fastForwarding_;
     const StepMark step_;
     platform::sound::OpenAlSoundSlots* sounds_;
@@ -161,11 +158,11 @@ void CTrackView::RunAheadTo(int hour, int minute)
         return;
     platform::Host& host = platform::CurrentHost();
     {
-        const RunAhead run(host, fastForwarding_, stepDepth_, device_ ? &device_->GetSound() : nullptr);
+        const RunAhead run(fastForwarding_, stepDepth_, device_ ? &device_->GetSound() : nullptr);
         // The person may end the run: Cancel clears the flag, and the run
         // stops before its next step, where every step left the layout
         // whole.
-        host.ShowCancellableProgress(FastForwardCaption, [this] { EndRunAhead(); });
+        const platform::ScopedProgress progress(FastForwardCaption, [this] { EndRunAhead(); });
         host.AddProgressLine(platform::Format("Running ahead to %02d:%02d", hour, minute));
         // The exhaust of before the run has blown away by its first step;
         // the engines make none while it lasts and smoke afresh after.

@@ -87,15 +87,17 @@ cPanelElement* cPanel::FindSignalElement(const cSignal* signal) const
 
 void cPanel::RemoveSignalElement(const cSignal* signal)
 {
-    if (signal)
-        DeleteElement(FindSignalElement(signal));
+    // An import can bind a second element to what the panel shows already.
+    while (cPanelElement* element = signal ? FindSignalElement(signal) : nullptr)
+        DeleteElement(element);
 }
 
 void cPanel::RemoveLinkElement(const cLink* link)
 {
     if (!link)
         return;
-    DeleteElement(FindSection(link));
+    while (cPanelElement* section = FindSection(link))
+        DeleteElement(section);
     // A run keeps its other links.
     for (const std::unique_ptr<cPanelElement>& element : elements_)
     {

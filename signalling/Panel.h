@@ -120,8 +120,8 @@ public:
     void DeleteElement(cPanelElement* element);
     cPanelElement* FindSection(const cLink* link) const;
     cPanelElement* FindSignalElement(const cSignal* signal) const;
-    // Before a signal or link of the layout goes: the first element for it
-    // is deleted.
+    // Before a signal or link of the layout goes: every element for it is
+    // deleted.
     void RemoveSignalElement(const cSignal* signal);
     void RemoveLinkElement(const cLink* link);
     // The signal of the first signal element whose signal's ID equals the

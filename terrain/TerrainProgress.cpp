@@ -9,11 +9,6 @@ namespace
 class ProgressLines final : public TerrainProgress
 {
 public:
-    ProgressLines() { platform::CurrentHost().ShowProgress("Generating Terrain"); }
-    ~ProgressLines() override { platform::CurrentHost().HideProgress(); }
-    ProgressLines(const ProgressLines&) = delete;
-    ProgressLines& operator=(const ProgressLines&) = delete;
-
     void SetPhase(int, const std::string* text) override
     {
         if (text != nullptr)
@@ -21,6 +16,9 @@ public:
     }
     void SetItemRange(int) override {}
     void SetItem(int) override {}
+
+private:
+    const platform::ScopedProgress progress_{"Generating Terrain"};
 };
 
 TerrainProgressMaker& InstalledMaker()

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace
@@ -360,7 +361,11 @@ CTrain* CTrain::Divide(LayoutView* view, int count, const std::string& routeOfDe
                        const std::string& routeOfRemaining, const std::string& location,
                        bool reverseRemaining, bool reverseDetached, bool continueMoving)
 {
-    CTrain* detached = count < 1 ? Uncouple(view, -count, false, true) : Uncouple(view, count, false, false);
+    // The lowest count has no negative; it reaches past the rear of any
+    // train all the same.
+    const int fromRear = count == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -count;
+    CTrain* detached =
+        count < 1 ? Uncouple(view, fromRear, false, true) : Uncouple(view, count, false, false);
     if (!detached)
         return nullptr;
     if (!routeOfDetached.empty())

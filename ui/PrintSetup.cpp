@@ -19,7 +19,7 @@ int ProportionalPages(int along, int across, int pages)
     if (along <= 0)
         return 1;
     const std::int64_t count = static_cast<std::int64_t>(across) * std::max(pages, 1) / along + 1;
-    return static_cast<int>(std::clamp<std::int64_t>(count, 1, 65535));
+    return static_cast<int>(std::clamp<std::int64_t>(count, 1, PrintSetup::MostPagesEachWay));
 }
 
 } // namespace
@@ -50,8 +50,8 @@ int PagesAcrossFor(int width, int height, int pagesDown)
 
 int BeginPrinting(PrintSetup& setup, int width, int height)
 {
-    setup.PagesAcross = std::max(setup.PagesAcross, 1);
-    setup.PagesDown = std::max(setup.PagesDown, 1);
+    setup.PagesAcross = std::clamp(setup.PagesAcross, 1, PrintSetup::MostPagesEachWay);
+    setup.PagesDown = std::clamp(setup.PagesDown, 1, PrintSetup::MostPagesEachWay);
     setup.PageWidth = std::max(width, 1);
     setup.PageHeight = std::max(height - PrintSetup::HeaderBand, 1);
     setup.AreaWidth = static_cast<float>(std::max(setup.XMax - setup.XMin, 1));

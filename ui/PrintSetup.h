@@ -9,6 +9,11 @@ struct PrintSetup
 {
     // Every page keeps a band this many pixels high at its top for the header.
     static constexpr int HeaderBand = 100;
+    // The bounds and page counts a print takes: the bounds reach well past
+    // the plan on every side, and no count of pages, nor the pixels across
+    // them, passes what an int holds.
+    static constexpr int FarthestBound = 1000000;
+    static constexpr int MostPagesEachWay = 100;
 
     int XMin = 0;
     int XMax = 0;
@@ -62,14 +67,15 @@ void SetBoundsToLayout(PrintSetup& setup, cTrackDoc& document);
 
 // The other page count that keeps an area w x h in proportion: h x across /
 // w + 1 pages down, w x down / h + 1 pages across. An area without width or
-// height, and any count typed below 1, still gives one page.
+// height, and any count typed below 1, still gives one page; no count passes
+// the most pages each way.
 int PagesDownFor(int width, int height, int pagesAcross);
 int PagesAcrossFor(int width, int height, int pagesDown);
 
 // The page size of a device `width` x `height` pixels, the area and the one
 // scale that fits the area on the pages; answers the number of pages. Page
-// counts below 1 are taken as 1, and an area without width or height as one
-// metre.
+// counts are held from 1 to the most each way, and an area without width or
+// height is taken as one metre.
 int BeginPrinting(PrintSetup& setup, int width, int height);
 
 // The device point on the current page of plan point (x, y); north is up,

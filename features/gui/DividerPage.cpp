@@ -1,4 +1,5 @@
 #include "features/Divider.h"
+#include "features/UncoupleCount.h"
 #include "features/gui/KindPages.h"
 
 namespace
@@ -24,7 +25,8 @@ public:
     {
         AddRouteFilter(values.filter);
         AddText(IdLabelText, "Label", values.label);
-        AddWholeNumber(IdUncoupleAt, "Uncouple at", values.uncoupleAt);
+        AddWholeNumber(IdUncoupleAt, "Uncouple at", values.uncoupleAt, -MostVehiclesCounted,
+                       MostVehiclesCounted);
         AddText(IdFrontRoute, "Front route", values.frontRoute);
         AddCheck(IdFrontReverse, "Rev", values.frontReverse);
         AddText(IdRearRoute, "Rear route", values.rearRoute);

@@ -110,6 +110,12 @@ void dFeaturePageBase::AddNumber(int id, const char* caption, double& value)
     Bind(id, value);
 }
 
+void dFeaturePageBase::AddNumber(int id, const char* caption, double& value, double min, double max)
+{
+    AddRow(caption, new wxTextCtrl(this, id, "", wxDefaultPosition, wxSize(100, -1)));
+    Bind(id, value, min, max);
+}
+
 void dFeaturePageBase::AddCheck(int id, const char* caption, bool& value)
 {
     rows_->Add(new wxCheckBox(this, id, wxString::FromUTF8(caption)), 0, wxLEFT | wxRIGHT | wxTOP, 6);

@@ -93,6 +93,7 @@ protected:
     void AddWholeNumber(int id, const char* caption, int& value);
     void AddNumber(int id, const char* caption, float& value);
     void AddNumber(int id, const char* caption, double& value);
+    void AddNumber(int id, const char* caption, double& value, double min, double max);
     void AddNumber(int id, const char* caption, float& value, float min, float max);
     void AddCheck(int id, const char* caption, bool& value);
     // A check box for a stored 32-bit flag: checked when non-zero, 1 or 0

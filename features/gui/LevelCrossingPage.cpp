@@ -33,7 +33,8 @@ public:
         AddText(IdRightModel, "Right model", values.rightModel);
         AddButton(IdRightType, "Type", [this] { PickModel(values.rightModel); });
         AddCheck(IdInterlock, "Interlock with signals", values.interlockWithSignals);
-        AddNumber(IdApproachDistance, "Approach distance:", values.approachDistance);
+        AddNumber(IdApproachDistance, "Approach distance:", values.approachDistance, 0.0,
+                  cLevelCrossing::MostApproachDistance);
         AddNumber(IdTrackSpacing, "Track Spacing", values.trackSpacing);
         AddNumber(IdRoadSpacing, "Road Spacing", values.roadSpacing);
         AddRemove();

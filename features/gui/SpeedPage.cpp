@@ -14,7 +14,7 @@ public:
         IdSpeed = 1053,
     };
 
-    static constexpr int MostSpeed = 500;
+    static constexpr int MostSpeed = static_cast<int>(cSpeed::MostLimit);
 
     dFeatureSpeed(wxWindow* parent, const FeaturePagePlace& place, SpeedPage record)
         : dFeaturePageBase(parent, "Speed Restriction", place), values(std::move(record))

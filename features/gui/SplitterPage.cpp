@@ -1,4 +1,5 @@
 #include "features/Splitter.h"
+#include "features/UncoupleCount.h"
 #include "features/gui/KindPages.h"
 #include "platform/draw2d/Canvas.h"
 #include "render/NodePreview.h"
@@ -24,7 +25,8 @@ public:
     {
         AddRouteFilter(values.filter);
         AddText(IdLabelText, "Label", values.label);
-        AddWholeNumber(IdUncoupleAt, "Uncouple at", values.uncoupleAt);
+        AddWholeNumber(IdUncoupleAt, "Uncouple at", values.uncoupleAt, -MostVehiclesCounted,
+                       MostVehiclesCounted);
         AddText(IdRearRoute, "Rear route", values.rearRoute);
         AddCheck(IdFromRear, "From rear", values.fromRear);
         AddFlatPreview(values.filter.updn, IdChange,

@@ -26,8 +26,8 @@ namespace
 
 // Speed limits are kept in miles per hour; metric layouts show km/h.
 constexpr float KilometresPerMile = 200.0f / 125.0f;
-constexpr float MinimumCuttingWidth = 0.25f;
-constexpr float MaximumCuttingWidth = 9999.0f;
+constexpr float MinimumCuttingWidth = 2.0f * cLink::NarrowestCutWidth;
+constexpr float MaximumCuttingWidth = 2.0f * cLink::WidestHeldCutWidth;
 
 std::string_view LeftTrimmed(std::string_view text)
 {
@@ -229,7 +229,7 @@ bool cLink::EditProperties(wxWindow* parent, cTrackDoc& document, LayoutView* vi
     cuttingFlags_ = static_cast<std::uint8_t>((dialog.autoCutting ? AutomaticCutting : 0) |
                                               (dialog.rockCutting ? RockCutting : 0) |
                                               (dialog.formation ? Formation : 0));
-    postSpacing_ = dialog.postSpacing;
+    TakePostSpacing(dialog.postSpacing);
     ohleTypeId_ = dialog.ohleTypeId;
     TakeCutWidth(dialog.cuttingWidth / 2.0f);
     smoke_ = dialog.smoke ? 1 : 0;

@@ -142,6 +142,21 @@ WaitCursor::~WaitCursor()
     host_.EndWaitCursor();
 }
 
+ScopedProgress::ScopedProgress(const std::string& title) : host_(CurrentHost())
+{
+    host_.ShowProgress(title);
+}
+
+ScopedProgress::ScopedProgress(const std::string& title, std::function<void()> cancel) : host_(CurrentHost())
+{
+    host_.ShowCancellableProgress(title, std::move(cancel));
+}
+
+ScopedProgress::~ScopedProgress()
+{
+    host_.HideProgress();
+}
+
 Host* SetCurrentHost(Host* host)
 {
     return installedHost.exchange(host, std::memory_order_acq_rel);

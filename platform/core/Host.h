@@ -58,7 +58,8 @@ public:
     virtual void SetStatusText(int pane, const std::string& text) = 0;
 
     // Every ShowProgress and ShowCancellableProgress is matched by one
-    // HideProgress.
+    // HideProgress; work shows its progress through a ScopedProgress, which
+    // sees to that.
     virtual void ShowProgress(const std::string& title) = 0;
     virtual void AddProgressLine(const std::string& line) = 0;
     virtual void HideProgress() = 0;
@@ -111,6 +112,24 @@ public:
 
 private:
     // The host that showed it takes it away, whatever host is current then.
+    Host& host_;
+};
+
+// The current host's progress window while it lives, hidden however the work
+// it covers ends: work left by an exception leaves neither the window nor
+// the hold a cancellable one puts on the other windows.
+class ScopedProgress
+{
+public:
+    explicit ScopedProgress(const std::string& title);
+    // With a Cancel that calls `cancel` (ShowCancellableProgress).
+    ScopedProgress(const std::string& title, std::function<void()> cancel);
+    ~ScopedProgress();
+    ScopedProgress(const ScopedProgress&) = delete;
+    ScopedProgress& operator=(const ScopedProgress&) = delete;
+
+private:
+    // The host that showed it hides it, whatever host is current then.
     Host& host_;
 };
 

@@ -24,7 +24,8 @@ namespace
 class DifferentialWriterTest : public DifferentialFixture
 {
 protected:
-    // Three nodes along +y with two links, a stop and a label.
+    // Three nodes along +y with two links, a label and a stop named after
+    // it.
     void BuildLine(cTrackDoc& document)
     {
         cNode* a = AddNode(document, 1000.0f, 1000.0f);
@@ -32,8 +33,8 @@ protected:
         cNode* c = AddNode(document, 1000.0f, 1100.0f);
         Lay(document, a, b);
         Lay(document, b, c);
-        b->AddFeature(new cStop(&document, b->GetX(), b->GetY()));
         document.GetCellByIndex(100, 105, true)->SetLabel("Northfield");
+        b->AddFeature(new cStop(&document, b->GetX(), b->GetY()));
     }
 
     std::string Diff(cTrackDoc& current, cTrackDoc& reference)

@@ -21,7 +21,7 @@ bool Meets(const MapRect& box, const MapRect& area)
     return box.minX <= area.maxX && area.minX <= box.maxX && box.minY <= area.maxY && area.minY <= box.maxY;
 }
 
-std::vector<std::size_t> Meeting(const MapLinkList& list, const MapRect& area)
+std::vector<std::size_t> LinksMeeting(const MapLinkList& list, const MapRect& area)
 {
     std::vector<std::size_t> meeting;
     list.ForEachMeeting(area,
@@ -112,7 +112,8 @@ TEST_F(LinkListGridTest, AGridFindsEveryLinkMeetingAnAreaInListOrderThroughEvery
         for (int query = 0; query < 20; ++query)
         {
             const MapRect area = Box();
-            ASSERT_EQ(Meeting(whole, area), Meeting(gridded, area)) << "step " << step << " query " << query;
+            ASSERT_EQ(LinksMeeting(whole, area), LinksMeeting(gridded, area))
+                << "step " << step << " query " << query;
         }
     }
 }

@@ -1,6 +1,9 @@
 #include "app/PackageInstall.h"
 
+#include "app/LayoutPackage.h"
+#include "app/TrackDoc.h"
 #include "tests/app/PackageFixture.h"
+#include "trains/Train.h"
 
 #include "platform/zip/ZipError.h"
 #include "platform/zip/ZipWriter.h"
@@ -174,6 +177,48 @@ TEST_F(PackageInstallTest, AModelNamedWithALeadingHashIsListedShownAfterARestart
                          "\nEnd NODE\n");
     AddToLibraryIndex("stock\\locos", tank);
     EXPECT_EQ(IndexText(), index);
+}
+
+// A package the program made of a layout whose train takes a locomotive
+// with sounds and a coach of the second library installs whole into another
+// program folder.
+TEST_F(PackageInstallTest, APackageTheProgramMadeInstallsWhole)
+{
+    WriteProgramFile("Stock/Locomotives/Loco.stk", "name Loco\nsound diesel.txt\n[end]\n");
+    WriteProgramFile("sound/diesel.txt", "<set>Engine</set>\n<horn>horn</horn>\n");
+    WriteProgramFile("sound/engine.wav", "RIFF engine");
+    WriteProgramFile("sound/horn0.wav", "RIFF horn");
+    WriteProgramFile("XPL/Stock/Coaches/Coach.stk", "name Coach\n[end]\n");
+    LoadLibrary();
+    auto document = cTrackDoc::MakeTemporary();
+    CTrain* loco =
+        document->AddTrain(std::make_unique<CTrain>(document.get(), "Loco", 1000.0f, 1000.0f, 20.0f));
+    auto* coach = new CTrain(document.get(), "Coach", 1000.0f, 1000.0f, 20.0f);
+    loco->SetNextVehicle(coach);
+    coach->SetPrevVehicle(loco);
+    const std::filesystem::path layout = elsewhere_.Write("Layouts/Line.trk3", "layout");
+    const std::filesystem::path package = elsewhere_.Path() / "Layouts/Line.TRP";
+    ASSERT_TRUE(WritePackage(layout.string(), ListLayoutItems(*document), package).empty());
+
+    TemporaryFolder otherProgram;
+    const ScopedEnvironment home("VIREON_HOME", otherProgram.Path().string());
+    const PackageListing listing = ReadPackageListing(package);
+    EXPECT_TRUE(listing.refused.empty()) << listing.refused.front();
+    std::vector<PackageItem> chosen;
+    for (const PackageCategoryItems& category : listing.categories)
+        chosen.insert(chosen.end(), category.items.begin(), category.items.end());
+    const PackageInstallation installation = InstallPackageItems(package, listing.layoutName, chosen);
+
+    EXPECT_TRUE(installation.failures.empty());
+    EXPECT_EQ(chosen.size(), 5u);
+    for (const auto& [file, bytes] :
+         {std::pair{"stock/locomotives/loco.stk", "name Loco\nsound diesel.txt\n[end]\n"},
+          {"xpl/stock/coaches/coach.stk", "name Coach\n[end]\n"},
+          {"sound/diesel.txt", "<set>Engine</set>\n<horn>horn</horn>\n"},
+          {"sound/engine.wav", "RIFF engine"},
+          {"sound/horn0.wav", "RIFF horn"}})
+        EXPECT_EQ(ReadWholeFile(otherProgram.Path() / file), bytes) << file;
+    EXPECT_EQ(ReadWholeFile(installation.layout), "layout");
 }
 
 TEST_F(PackageInstallTest, NothingIsWrittenThroughALinkOutOfTheLibrary)

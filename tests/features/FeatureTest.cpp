@@ -1,8 +1,19 @@
 #include "features/Feature.h"
 
+#include "app/LayoutGlobals.h"
+#include "features/Combiner.h"
+#include "features/Divider.h"
+#include "features/Location.h"
+#include "features/Reflect.h"
+#include "features/Reverse.h"
+#include "features/Splitter.h"
+#include "features/Stop.h"
+#include "features/Uncouple.h"
 #include "tests/features/FeatureFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace
 {
@@ -108,6 +119,70 @@ TEST_F(FeatureTest, ArrivalEffectsGiveDoorsPantographsAndEngine)
     train->GetDoorSides(left, right);
     EXPECT_EQ(left, 0);
     EXPECT_EQ(train->GetEngineOff(), 0);
+}
+
+class FeatureLoadTest : public FeatureFixture
+{
+protected:
+    FeatureLoadTest()
+    {
+        LayoutFileVersion = CurrentLayoutFileVersion;
+        ProgramBuild = 108;
+    }
+    ~FeatureLoadTest() override { ProgramBuild = 0; }
+};
+
+// Most records keep no position. Loaded, each feature stands at its node,
+// and one saved without a label names the place it stands in, not the one
+// nearest the map's origin nor one read before its own.
+TEST_F(FeatureLoadTest, FeaturesStandAtTheirNodeOnceLoadedAndNameTheirPlace)
+{
+    cTrackDoc& document = Document();
+    document.GetCell(20.0f, 20.0f, true)->SetLabel("Origin");
+    const float x = 20000.0f;
+    const float y = 20000.0f;
+    document.GetCell(x, y, true)->SetLabel("Junction");
+    cNode* node = AddNode(x, y);
+    const std::vector<cFeature*> placed = {
+        new cDivider(&document, x, y),  new cSplitter(&document, x, y), new cCombiner(&document, x, y),
+        new cLocation(&document, x, y, false), new cReflect(&document, x, y), new cStop(&document, x, y),
+        new cUncouple(&document, x, y), new cReverse(&document, x, y)};
+    for (cFeature* feature : placed)
+    {
+        feature->SetLabel("");
+        node->AddFeature(feature);
+    }
+    platform::Archive store = platform::Archive::StoreToMemory();
+    document.SerializeLayout(store, true);
+
+    auto loaded = cTrackDoc::MakeTemporary();
+    platform::Archive load = platform::Archive::LoadFromMemory(store.Bytes());
+    ASSERT_TRUE(loaded->SerializeLayout(load, false));
+    cNode* loadedNode = loaded->FindNearestNode(x, y, 1.0f);
+    ASSERT_NE(loadedNode, nullptr);
+    int count = 0;
+    for (cFeature* feature = loadedNode->GetFirstFeature(); feature; feature = feature->GetNext(), ++count)
+    {
+        SCOPED_TRACE(feature->GetTypeName());
+        float fx = 0.0f;
+        float fy = 0.0f;
+        feature->GetPosition(fx, fy);
+        EXPECT_EQ(fx, x);
+        EXPECT_EQ(fy, y);
+        std::string label = feature->GetLabel();
+        if (auto* divider = dynamic_cast<cDivider*>(feature))
+            label = divider->OpenPage().label;
+        else if (auto* splitter = dynamic_cast<cSplitter*>(feature))
+            label = splitter->OpenPage().label;
+        else if (auto* combiner = dynamic_cast<cCombiner*>(feature))
+            label = combiner->OpenPage().label;
+        else if (auto* location = dynamic_cast<cLocation*>(feature))
+            label = location->OpenPage().label;
+        else if (auto* reflect = dynamic_cast<cReflect*>(feature))
+            label = reflect->OpenPage().label;
+        EXPECT_EQ(label, "Junction");
+    }
+    EXPECT_EQ(count, static_cast<int>(placed.size()));
 }
 
 } // namespace

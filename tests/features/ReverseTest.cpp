@@ -233,6 +233,7 @@ TEST_F(ReverseTest, LoadedReverserWithoutLabelTakesThePlaceNearItsPosition)
     cReverse loaded(nullptr, 0.0f, 0.0f);
     auto in = platform::Archive::LoadFromMemory(out.Bytes());
     loaded.SerializeBody(in, &Document());
+    loaded.TakeAwaitedPlaceName(Document());
     EXPECT_EQ(loaded.GetLabel(), "Terminus Yard");
 }
 

@@ -521,6 +521,7 @@ TEST_F(StopTest, LoadedStopWithoutLabelTakesTheNearestPlace)
     cStop loaded(nullptr, 0.0f, 0.0f);
     auto in = platform::Archive::LoadFromMemory(out.Bytes());
     loaded.SerializeBody(in, &Document());
+    loaded.TakeAwaitedPlaceName(Document());
     EXPECT_EQ(loaded.GetLabel(), "Origin Halt");
 }
 

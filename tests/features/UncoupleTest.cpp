@@ -173,6 +173,7 @@ TEST_F(UncoupleTest, BodyRoundTripsAndAnEmptyLabelIsFilledOnLoading)
         uncoupler_->SetLabel(label);
         const auto loaded = LoadBody<cUncouple>("Uncouple", StoreBody(*uncoupler_, &Document()), &Document());
         ASSERT_NE(loaded, nullptr);
+        loaded->TakeAwaitedPlaceName(Document());
         EXPECT_EQ(loaded->GetLabel(), "Sidings");
         EXPECT_EQ(loaded->GetExcept(), 1);
         EXPECT_EQ(loaded->GetRouteList(), "Express");

@@ -1,5 +1,6 @@
 #include "render/LinkGeometry.h"
 
+#include "app/DifferentialMerge.h"
 #include "common/TextureRegistry.h"
 #include "library/ModelPart.h"
 #include "library/OHLEList.h"
@@ -15,6 +16,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 TEST(LinkGeometryMeasureTest, MastsSpansAndWireVerticesFollowTheLengthAndSpacing)
@@ -224,6 +226,44 @@ TEST_F(LinkGeometryTest, OverheadWiresAreSizedForTheirSpans)
     BuildLinkGeometry(*link, settings);
     EXPECT_EQ(Tasks(link->GetRenderState().mainObject.get()).size(), 1u);
     FreeBuilt(link);
+}
+
+// Differentials that give a new link posts a millimetre apart, or 1e-30 m
+// apart: merged, the link is wired with posts a metre apart at the closest,
+// not with millions of spans.
+TEST_F(LinkGeometryTest, MergedPostsCloseTogetherAreWiredAMetreApartAtTheClosest)
+{
+    OhleTypeList.AddType(cOHLEList::NoneName);
+    OhleTypeList.FindById(OhleTypeList.AddType("OHLE"))->SetParam(170, 1.5f);
+    const struct
+    {
+        const char* file;
+        float farY;
+    } cases[] = {
+        {"link_render-overhead-line-link-of-10km-with-posts-a-millimetre-apart-builds-2GB-of-wires.trkd",
+         30000.0f},
+        {"link_render-overhead-line-post-spacing-1e-30-converted-to-int-with-undefined-behaviour.trkd",
+         20100.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(MergeDifferential(
+            Document(), (std::filesystem::path(VIREON_TEST_DATA) / "reproducers" / c.file).string()));
+        cNode* start = Document().FindNearestNode(20200.0f, 20000.0f, 0.01f);
+        ASSERT_NE(start, nullptr);
+        cLink* link = start->LinkToward(20200.0f, c.farY);
+        ASSERT_NE(link, nullptr);
+        EXPECT_EQ(link->GetPostSpacing(), cLink::ClosestPostSpacing);
+        link->SetType(trackTypeId);
+        BuildLinkGeometry(*link, settings);
+        const std::vector<GeometryTask*> tasks = Tasks(link->GetRenderState().mainObject.get());
+        ASSERT_EQ(tasks.size(), 2u);
+        EXPECT_EQ(tasks[1]->kind, GeometryKind::Wires);
+        // A span a metre, three wire vertices a span and a few more, two ways.
+        EXPECT_LE(tasks[1]->capacity, 6.0f * link->GetLength() + 9.0f);
+        FreeBuilt(link);
+    }
 }
 
 // The skin's repeat length, fitted to a whole number of repeats along a

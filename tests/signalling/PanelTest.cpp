@@ -2,6 +2,7 @@
 #include "tests/support/TemporaryFolder.h"
 
 #include <fstream>
+#include <utility>
 
 namespace
 {
@@ -567,6 +568,40 @@ TEST_F(PanelTest, RemovedLinkOrSignalLeavesNoElementPointingAtIt)
     EXPECT_TRUE(runElement.RunLinks().empty());
     EXPECT_EQ(panel->GetPendingEntry(), nullptr);
     EXPECT_EQ(panel->FindSignalElement(line.signal), nullptr);
+}
+
+// The panel's own export imported into it binds a second element to each
+// link and signal it shows; deleting the signal and the link from the layout
+// leaves no element of either.
+TEST_F(PanelTest, DeletingWhatAnImportShowsTwiceLeavesNoElementOfIt)
+{
+    Line3 line = LayLine();
+    std::unique_ptr<cPanel> owned = PanelOver(line.nodes);
+    TemporaryFolder folder;
+    const std::filesystem::path file = folder.Path() / "box.sigpan";
+    std::string error;
+    ASSERT_TRUE(owned->Export(file, error)) << error;
+    ASSERT_TRUE(owned->Import(file, error)) << error;
+    cPanel& panel = *owned;
+    Document().AddPanel(std::move(owned));
+    cLink* link = line.nodes[0]->GetLink(0, 0);
+    // The elements bound to the signal, and to the link.
+    const auto bound = [&panel, &line, link]
+    {
+        std::pair<int, int> count;
+        for (const auto& element : panel.Elements())
+        {
+            count.first += element->GetKind() == Kind::SignalElement && element->GetSignal() == line.signal;
+            count.second += element->GetKind() == Kind::TrackSection && element->GetLink() == link;
+        }
+        return count;
+    };
+    ASSERT_EQ(bound(), std::make_pair(2, 2));
+
+    line.nodes[1]->RemoveFeature(line.signal, true);
+    EXPECT_EQ(bound().first, 0);
+    Document().GetCell(Base, Base, false)->DeleteNode(Document(), line.nodes[0]);
+    EXPECT_EQ(bound().second, 0);
 }
 
 TEST_F(PanelTest, SignalsAreFoundByIdOrPattern)

@@ -227,13 +227,13 @@ dPropertyDispRange::dPropertyDispRange(wxWindow* parent) : PropertyPage(parent, 
     layout->Add(new wxCheckBox(this, Id3DTrack, "Use 3D Track model"), 0, wxLEFT | wxRIGHT | wxBOTTOM, 8);
     SetSizerAndFit(layout);
 
-    Bind(IdTrack, track, -MostRange, MostRange);
-    Bind(IdTrains, trains, -MostRange, MostRange);
-    Bind(IdSignals, signals, -MostRange, MostRange);
-    Bind(IdOhle, ohle, -MostRange, MostRange);
-    Bind(IdScenery, scenery, -MostRange, MostRange);
-    Bind(IdTerrain, terrain, -MostRange, MostRange);
-    Bind(IdSteam, steam, -MostRange, MostRange);
+    Bind(IdTrack, track, 0.0f, static_cast<float>(MostDisplayRange));
+    Bind(IdTrains, trains, 0.0f, static_cast<float>(MostDisplayRange));
+    Bind(IdSignals, signals, 0.0f, static_cast<float>(MostDisplayRange));
+    Bind(IdOhle, ohle, 0.0f, static_cast<float>(MostDisplayRange));
+    Bind(IdScenery, scenery, 0.0f, static_cast<float>(MostDisplayRange));
+    Bind(IdTerrain, terrain, 0.0f, static_cast<float>(MostDisplayRange));
+    Bind(IdSteam, steam, 0.0f, static_cast<float>(MostDisplayRange));
     Bind(Id3DTrack, track3D);
 }
 
@@ -451,11 +451,11 @@ void CTrackView::OnLayoutProperties(wxWindow* parent)
     document->SetSpeedSign(laying->speedSign);
 
     auto& ranges = DisplayRangesInForce.metres;
-    ranges[DisplayRanges::Track] = static_cast<std::int32_t>(display->track);
-    ranges[DisplayRanges::Trains] = static_cast<std::int32_t>(display->trains);
-    ranges[DisplayRanges::Signals] = static_cast<std::int32_t>(display->signals);
-    ranges[DisplayRanges::OverheadLine] = static_cast<std::int32_t>(display->ohle);
-    ranges[DisplayRanges::Scenery] = static_cast<std::int32_t>(display->scenery);
-    ranges[DisplayRanges::Terrain] = static_cast<std::int32_t>(display->terrain);
-    ranges[DisplayRanges::Steam] = static_cast<std::int32_t>(display->steam);
+    ranges[DisplayRanges::Track] = HeldDisplayRange(display->track);
+    ranges[DisplayRanges::Trains] = HeldDisplayRange(display->trains);
+    ranges[DisplayRanges::Signals] = HeldDisplayRange(display->signals);
+    ranges[DisplayRanges::OverheadLine] = HeldDisplayRange(display->ohle);
+    ranges[DisplayRanges::Scenery] = HeldDisplayRange(display->scenery);
+    ranges[DisplayRanges::Terrain] = HeldDisplayRange(display->terrain);
+    ranges[DisplayRanges::Steam] = HeldDisplayRange(display->steam);
 }

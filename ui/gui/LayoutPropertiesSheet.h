@@ -83,8 +83,6 @@ public:
         IdSteam = 1135,
         Id3DTrack = 1041,
     };
-    // The ranges become whole metres: what no int can hold is refused.
-    static constexpr float MostRange = 1.0e9f;
 
     explicit dPropertyDispRange(wxWindow* parent);
 

@@ -1,5 +1,6 @@
 #include "ui/gui/PreferencesSheet.h"
 
+#include "app/DisplayRanges.h"
 #include "app/ProgramSettings.h"
 #include "network/TrackLayingSettings.h"
 #include "platform/core/Host.h"
@@ -124,13 +125,13 @@ dPrefD3D::dPrefD3D(wxWindow* parent) : PropertyPage(parent, "DirectX Preferences
     Bind(IdHardwareAcc, hardwareAcc);
     Bind(Id3DTrack, track3D);
     Bind(IdDisableTween, disableTween);
-    Bind(IdTrackRange, trackRange);
-    Bind(IdTrainRange, trainRange);
-    Bind(IdSignalRange, signalRange);
-    Bind(IdOhleRange, ohleRange);
-    Bind(IdSceneryRange, sceneryRange);
-    Bind(IdTerrainRange, terrainRange);
-    Bind(IdSteamRange, steamRange);
+    Bind(IdTrackRange, trackRange, 0, MostDisplayRange);
+    Bind(IdTrainRange, trainRange, 0, MostDisplayRange);
+    Bind(IdSignalRange, signalRange, 0, MostDisplayRange);
+    Bind(IdOhleRange, ohleRange, 0, MostDisplayRange);
+    Bind(IdSceneryRange, sceneryRange, 0, MostDisplayRange);
+    Bind(IdTerrainRange, terrainRange, 0, MostDisplayRange);
+    Bind(IdSteamRange, steamRange, 0, MostDisplayRange);
 
     // Asked on every click, whichever way the box goes.
     Bind(

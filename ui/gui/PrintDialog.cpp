@@ -54,12 +54,13 @@ dPrintDlg::dPrintDlg(wxWindow* parent, PrintSetup& setup)
     SetSizerAndFit(layout);
 
     Bind(IdWholeLayout, setup_.WholeLayout);
-    Bind(IdXMin, setup_.XMin);
-    Bind(IdXMax, setup_.XMax);
-    Bind(IdYMin, setup_.YMin);
-    Bind(IdYMax, setup_.YMax);
-    Bind(IdPagesAcross, setup_.PagesAcross);
-    Bind(IdPagesDown, setup_.PagesDown);
+    constexpr int farthest = PrintSetup::FarthestBound;
+    Bind(IdXMin, setup_.XMin, -farthest, farthest);
+    Bind(IdXMax, setup_.XMax, -farthest, farthest);
+    Bind(IdYMin, setup_.YMin, -farthest, farthest);
+    Bind(IdYMax, setup_.YMax, -farthest, farthest);
+    Bind(IdPagesAcross, setup_.PagesAcross, 1, PrintSetup::MostPagesEachWay);
+    Bind(IdPagesDown, setup_.PagesDown, 1, PrintSetup::MostPagesEachWay);
     Bind(IdTrack, setup_.ShowTrack);
     Bind(IdScenery, setup_.ShowScenery);
     Bind(IdLabels, setup_.ShowLabels);

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <stdexcept>
 
 namespace platform
 {
@@ -167,6 +168,33 @@ TEST(WxHost, CancellableProgressAnswersCancelEscapeAndCloseAndHoldsTheOtherWindo
     host.ShowProgress("Loading the library");
     EXPECT_FALSE(cancel->IsShown());
     host.HideProgress();
+    frame->Destroy();
+    PumpEvents();
+}
+
+// Work that shows progress, within a task that can be cancelled, and is
+// left by an exception: the window goes and the other windows take clicks
+// and keys again.
+TEST(WxHost, ProgressOfWorkLeftByAnExceptionGoesWithTheHoldOnTheOtherWindows)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Main");
+    frame->Show();
+    WxHost host;
+    host.SetMainFrame(frame);
+    Host* previous = SetCurrentHost(&host);
+    try
+    {
+        const ScopedProgress task("Fast Forward", [] {});
+        const ScopedProgress load("Loading the library");
+        EXPECT_FALSE(frame->IsEnabled());
+        throw std::runtime_error("the library cannot be read");
+    }
+    catch (const std::runtime_error&)
+    {
+    }
+    SetCurrentHost(previous);
+    EXPECT_TRUE(frame->IsEnabled());
+    EXPECT_EQ(ShownWindowOf<ProgressWindow>(), nullptr);
     frame->Destroy();
     PumpEvents();
 }

@@ -4,6 +4,7 @@
 #include "app/TrackDoc.h"
 #include "platform/gfx/RecordingDevice.h"
 #include "render/TrackView.h"
+#include "tests/support/ScriptedHost.h"
 #include "tests/support/gui/GuiTesting.h"
 #include "ui/PrintSetup.h"
 
@@ -111,6 +112,31 @@ TEST_F(PrintDialogTest, ATypedCountSetsTheOtherWithoutFiringItsHandler)
     EXPECT_EQ(acrossAfterDown, "6");
     EXPECT_EQ(setup_.PagesAcross, 6);
     EXPECT_EQ(setup_.PagesDown, 5);
+}
+
+TEST_F(PrintDialogTest, ACountOrBoundPastWhatAPrintTakesIsRefusedAndKeepsItsValue)
+{
+    platform::ScriptedHost host;
+    setup_.WholeLayout = false;
+    setup_.XMax = 100;
+    setup_.YMax = 100;
+    setup_.PagesAcross = 3;
+    wxString acrossAfterTyping;
+    const int answer = Run(
+        [&](wxDialog& dialog)
+        {
+            EditField(dialog, dPrintDlg::IdPagesAcross).SetValue("2147483647");
+            acrossAfterTyping = EditField(dialog, dPrintDlg::IdPagesAcross).GetValue();
+            EditField(dialog, dPrintDlg::IdXMax).ChangeValue("-2147483648");
+            platform::PressButton(dialog, wxID_OK);
+            EditField(dialog, dPrintDlg::IdXMax).ChangeValue("1000");
+            return platform::PressButton(dialog, wxID_OK);
+        });
+    EXPECT_EQ(answer, wxID_OK);
+    EXPECT_EQ(acrossAfterTyping, "3");
+    EXPECT_EQ(host.Messages().size(), 2u) << "each refusal says why";
+    EXPECT_EQ(setup_.PagesAcross, 3);
+    EXPECT_EQ(setup_.XMax, 1000);
 }
 
 TEST_F(PrintDialogTest, PrintingTheWholeLayoutLocksTheBoundsAndCountsFromItsCells)
