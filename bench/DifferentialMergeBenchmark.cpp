@@ -151,7 +151,9 @@ void RaisedTerrain(benchmark::State& state)
 }
 
 // Rows of 2 000 nodes a unit apart, 10 units between rows, each node with a
-// stop and joined to the one before it.
+// stop and joined to the one before it; the nodes face north, as a new
+// node does, so that both links leave each node on one side and every
+// node has points to work out.
 std::string NodesWithStopsXml(int count)
 {
     std::unique_ptr<cTrackDoc> layout = EmptyLayout();
@@ -162,7 +164,7 @@ std::string NodesWithStopsXml(int count)
         const float x = 10000.0f + float(i % 2000);
         const float y = 10000.0f + 10.0f * float(i / 2000);
         auto* node = new cNode(layout.get(), x, y);
-        node->SetHeading(1.5707963267948966);
+        node->SetHeading(0.0);
         layout->GetCell(x, y, true)->AddNode(node);
         if (i % 2000 != 0)
             new cLink(layout.get(), settings, last, node);

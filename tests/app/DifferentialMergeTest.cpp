@@ -370,6 +370,45 @@ TEST_F(DifferentialMergeTest, ManyRaisedTerrainPointsArriveRaised)
     }
 }
 
+// 400 links 39 km long side by side, 50 m apart, between nodes that face
+// north: arches whose legs cross those of their neighbours. Each new link
+// walked its whole length asking every link merged before whether it lay
+// near (84 s); it asks only along the stretches where one may, and finds
+// the same crossings.
+TEST_F(DifferentialMergeTest, LongLinksSideBySideAreSearchedForCrossingsOnlyWhereTheyComeNear)
+{
+    ASSERT_TRUE(MergeDifferential(
+        *doc_, (std::filesystem::path(VIREON_TEST_DATA) / "reproducers" /
+                "differential_merge-2KB-file-of-400-long-parallel-links-merges-for-80s.trkd")
+                   .string()));
+
+    EXPECT_EQ(CountNodes(*doc_), 800);
+    int links = 0;
+    std::size_t crossings = 0;
+    doc_->GetMap().ForEachCell(
+        [&](cCell& cell, std::uint16_t, std::uint16_t)
+        {
+            for (const cNode* node = cell.GetFirstNode(); node != nullptr; node = node->GetNextInCell())
+            {
+                const cLink* link =
+                    node->GetLink(0, 0) != nullptr ? node->GetLink(0, 0) : node->GetLink(1, 0);
+                if (link == nullptr || !link->StartsAt(node))
+                    continue;
+                ++links;
+                crossings += link->GetCrossingLinks().size();
+                for (const cLink* other : link->GetCrossingLinks())
+                {
+                    const std::vector<cLink*>& back = other->GetCrossingLinks();
+                    EXPECT_EQ(std::count(back.begin(), back.end(), link), 1);
+                }
+            }
+            return true;
+        });
+    EXPECT_EQ(links, 400);
+    // As many as the walk along every link found.
+    EXPECT_EQ(crossings, 21384u);
+}
+
 TEST_F(DifferentialMergeTest, MergeOfAFileMarksTheLayoutModified)
 {
     AddNode(*doc_, 1000.0f, 1000.0f);
