@@ -33,6 +33,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace
@@ -716,11 +717,22 @@ std::string ReadDifferentialEntry(const std::string& archivePath)
     return zip.Read(0, MostDifferentialBytes);
 }
 
-bool EndsWithEndTag(std::string_view text, const std::string& tag)
+// The last bytes of a text but blanks, enough to hold an element's end tag.
+std::string EndOfText(std::string_view text)
 {
+    constexpr std::size_t MostKept = 4096;
     const std::size_t last = text.find_last_not_of(" \t\r\n");
-    const std::string endTag = "</" + tag + ">";
-    return last != std::string_view::npos && text.substr(0, last + 1).ends_with(endTag);
+    if (last == std::string_view::npos)
+    {
+        return {};
+    }
+    const std::size_t first = last + 1 > MostKept ? last + 1 - MostKept : 0;
+    return std::string(text.substr(first, last + 1 - first));
+}
+
+bool EndsWithEndTag(std::string_view ending, const std::string& tag)
+{
+    return ending.ends_with("</" + tag + ">");
 }
 
 void ShowMergeFailure(const std::string& text)
@@ -747,10 +759,13 @@ bool MergeDifferential(cTrackDoc& document, const std::string& path)
     cXmlNode root;
     try
     {
-        const std::string text = ReadDifferentialEntry(path);
+        std::string text = ReadDifferentialEntry(path);
+        // The reader takes the end of the text for the end of every open
+        // element; a file cut short must not pass for a whole one.
+        const std::string ending = EndOfText(text);
         DifferentialCensus census(std::filesystem::file_size(path));
         cXmlNode::Limits limits = census.Limits();
-        if (root.LoadText(text, limits) != 0)
+        if (root.LoadText(std::move(text), limits) != 0)
         {
             ShowMergeFailure(limits.reached ? "The differential file is refused: " + census.Reason(limits) +
                                                   ": " + platform::FileNameInText(path)
@@ -758,9 +773,7 @@ bool MergeDifferential(cTrackDoc& document, const std::string& path)
                                                   "): " + platform::FileNameInText(path));
             return false;
         }
-        // The reader takes the end of the text for the end of every open
-        // element; a file cut short must not pass for a whole one.
-        if (!EndsWithEndTag(text, root.GetTag()))
+        if (!EndsWithEndTag(ending, root.GetTag()))
         {
             ShowMergeFailure("The differential file is damaged (it ends before its last element): " +
                              platform::FileNameInText(path));

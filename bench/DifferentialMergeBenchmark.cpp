@@ -1,10 +1,12 @@
 // Merging a differential file must take time in proportion to the file, and
-// a file that holds more than a differential can must be refused at once.
-// Each benchmark merges one file into an empty layout, at two sizes where
-// the size can be chosen, and prints what four times the work costs per
-// unit against the smaller size (about 1 when the merge keeps pace):
+// a file that holds more than a differential can must be refused as it is
+// read. Each benchmark merges one file into an empty layout, at two sizes
+// where the size can be chosen, and prints what four times the work costs
+// per unit against the smaller size (about 1 when the merge keeps pace):
 // - ParallelLinks: long links side by side, each new one searched for the
-//   links it crosses (400 links of 39 km in a 2 KB file);
+//   links it crosses (400 links of 39 km in a 2 KB file); they are arches
+//   whose legs cross more of their neighbours the more there are, 16
+//   crossings a link among 100 and 53 among 400;
 // - RaisedTerrain: user points, each raised by a metre, as Save
 //   Differential writes that (the points merged before the timing);
 // - NodesWithStops: rows of track laid a unit apart with a stop on every

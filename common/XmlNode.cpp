@@ -3,11 +3,14 @@
 #include "platform/core/Host.h"
 #include "platform/core/Strings.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 namespace
 {
@@ -119,39 +122,43 @@ int cXmlNode::LoadFile(const std::string& path)
         platform::ShowMessage(error_);
         return 1;
     }
-    const std::string contents{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    return LoadText(contents);
+    std::string contents{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    Limits none;
+    return LoadText(std::move(contents), none);
 }
 
 int cXmlNode::LoadText(std::string_view contents)
 {
     Limits none;
-    return LoadText(contents, none);
+    return LoadText(std::string(contents), none);
 }
 
-int cXmlNode::LoadText(std::string_view contents, Limits& limits)
+int cXmlNode::LoadText(std::string&& contents, Limits& limits)
 {
     error_.clear();
     // Elements may be split over lines anywhere, so the lines are joined with
     // nothing between them. Comment lines stay for Parse to remove, as a
     // comment may run over several lines or share its line with an element.
-    std::string joined;
-    joined.reserve(contents.size());
-    const std::string_view all = contents;
-    for (std::size_t start = 0; start <= all.size();)
+    // A trimmed line is never longer than the text it was read from, so the
+    // text joins in place: a large text is not held twice.
+    std::string& joined = contents;
+    std::size_t joinedSize = 0;
+    for (std::size_t start = 0; start <= contents.size();)
     {
-        std::size_t end = all.find('\n', start);
+        std::size_t end = contents.find('\n', start);
         if (end == npos)
         {
-            end = all.size();
+            end = contents.size();
         }
-        const std::string_view line = Trim(all.substr(start, end - start));
+        const std::string_view line = Trim(std::string_view(contents).substr(start, end - start));
         if (start != 0 || !line.starts_with("<?"))
         {
-            joined += line;
+            std::copy(line.begin(), line.end(), joined.begin() + static_cast<std::ptrdiff_t>(joinedSize));
+            joinedSize += line.size();
         }
         start = end + 1;
     }
+    joined.resize(joinedSize);
 
     Budget budget{&limits, limits.mostItems};
     if (ParseWithin(joined, budget) != 0)

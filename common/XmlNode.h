@@ -49,8 +49,8 @@ public:
     int LoadFile(const std::string& path);
     // The same for a file's contents already in memory; no path is kept.
     int LoadText(std::string_view contents);
-    // The same within limits.
-    int LoadText(std::string_view contents, Limits& limits);
+    // The same within limits, joining the lines in the text itself.
+    int LoadText(std::string&& contents, Limits& limits);
     // Parses one element from the front of `text` into this node and removes
     // what it consumed; 0 on success, 1 with GetError() set on an error. The
     // entries and children read before an error stay.

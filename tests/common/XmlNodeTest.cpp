@@ -251,7 +251,7 @@ TEST(XmlNodeTest, LimitsStopTheParseAtTheFirstItemTheyRefuse)
         cXmlNode node;
         cXmlNode::Limits limits;
         limits.mostItems = c.mostItems;
-        EXPECT_EQ(node.LoadText(text, limits), c.mostItems == 6 ? 0 : 1);
+        EXPECT_EQ(node.LoadText(std::string(text), limits), c.mostItems == 6 ? 0 : 1);
         EXPECT_EQ(limits.reached, c.mostItems != 6);
         EXPECT_EQ(node.GetValueCount(), c.values);
         EXPECT_EQ(node.GetChildCount(), c.children);
@@ -265,7 +265,7 @@ TEST(XmlNodeTest, LimitsStopTheParseAtTheFirstItemTheyRefuse)
         asked.emplace_back(root.GetValueCount(), root.GetChildCount());
         return root.GetChildCount() == 0 || root.GetChild(0)->GetValueCount() == 2;
     };
-    EXPECT_EQ(admitted.LoadText(text, limits), 0);
+    EXPECT_EQ(admitted.LoadText(std::string(text), limits), 0);
     EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{1, 0}, {2, 0}, {2, 1}, {3, 1}}));
 
     asked.clear();
@@ -275,7 +275,7 @@ TEST(XmlNodeTest, LimitsStopTheParseAtTheFirstItemTheyRefuse)
         asked.emplace_back(root.GetValueCount(), root.GetChildCount());
         return root.GetChildCount() == 0;
     };
-    EXPECT_EQ(refused.LoadText(text, limits), 1);
+    EXPECT_EQ(refused.LoadText(std::string(text), limits), 1);
     EXPECT_TRUE(limits.reached);
     EXPECT_EQ(asked.size(), 3u);
     EXPECT_EQ(refused.GetValueCount(), 2);
