@@ -484,8 +484,9 @@ std::string MillionLabels()
     return xml + "</VireonDiff>";
 }
 
-// One element over and over, as the reproducers'
-// differential_merge-...-generator.py write them.
+// One element over and over, as
+// differential_merge-1MB-file-of-10-million-labels-takes-75s-and-4GB-generator.py
+// writes it: ten million labels of one cell took a minute and 4 GB.
 std::string Repeated(const std::string& element, std::size_t count)
 {
     std::string xml = "<VireonDiff>";
