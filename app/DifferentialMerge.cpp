@@ -30,7 +30,11 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace
@@ -79,6 +83,26 @@ float Number(const cXmlNode& element, std::string_view name)
 std::uint8_t WholeByte(double value)
 {
     return static_cast<std::uint8_t>(std::trunc(std::clamp(value, 0.0, 255.0)));
+}
+
+struct LabelledCell
+{
+    std::uint16_t x;
+    std::uint16_t y;
+};
+
+// The cell a Label element names by its indices, cut to whole numbers;
+// none when they lie outside the map.
+std::optional<LabelledCell> LabelledCellOf(const cXmlNode& element)
+{
+    const double x = std::trunc(element.GetNumber("x"));
+    const double y = std::trunc(element.GetNumber("y"));
+    constexpr double LastIndex = std::numeric_limits<std::uint16_t>::max();
+    if (!(x >= 0.0 && x <= LastIndex && y >= 0.0 && y <= LastIndex))
+    {
+        return std::nullopt;
+    }
+    return LabelledCell{static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y)};
 }
 
 cFeature* FirstFeatureOfType(cNode& node, const std::string& type)
@@ -150,7 +174,7 @@ private:
 
     cTrackDoc& document_;
     // Terrain points this merge erased, by index.
-    std::vector<std::size_t> erasedPoints_;
+    std::unordered_set<std::size_t> erasedPoints_;
     const cXmlNode& root_;
 };
 
@@ -469,17 +493,14 @@ void DifferenceMerge::MergeRoute(const cXmlNode& element)
 
 void DifferenceMerge::MergeLabel(const cXmlNode& element)
 {
-    const double x = std::trunc(element.GetNumber("x"));
-    const double y = std::trunc(element.GetNumber("y"));
-    constexpr double LastIndex = std::numeric_limits<std::uint16_t>::max();
-    if (!(x >= 0.0 && x <= LastIndex && y >= 0.0 && y <= LastIndex))
+    const std::optional<LabelledCell> at = LabelledCellOf(element);
+    if (!at)
     {
         return;
     }
     const std::string text = cCell::LabelText(Text(element, "text"));
     // An empty text stands for a label the changed layout no longer has.
-    cCell* cell =
-        document_.GetCellByIndex(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y), !text.empty());
+    cCell* cell = document_.GetCellByIndex(at->x, at->y, !text.empty());
     if (cell != nullptr)
     {
         cell->SetLabel(text);
@@ -547,8 +568,7 @@ void DifferenceMerge::AddTerrainPoint(const cXmlNode& element)
         // The new form of a point this merge erased takes the old one's
         // place instead of being refused as its duplicate.
         const std::int64_t duplicate = terrain->FindPointNear(x, y);
-        if (duplicate >= 0 && std::find(erasedPoints_.begin(), erasedPoints_.end(),
-                                        static_cast<std::size_t>(duplicate)) != erasedPoints_.end())
+        if (duplicate >= 0 && erasedPoints_.contains(static_cast<std::size_t>(duplicate)))
         {
             terrain->RestoreUserPoint(static_cast<std::size_t>(duplicate), x, y, static_cast<float>(z));
             return;
@@ -562,18 +582,116 @@ void DifferenceMerge::EraseTerrainPoints(const cXmlNode& element)
     if (cTerrain* terrain = document_.GetTerrain(); terrain != nullptr && HasPosition(element))
     {
         const std::vector<std::size_t> erased = terrain->ErasePointsNear(Number(element, "x"), Number(element, "y"));
-        erasedPoints_.insert(erasedPoints_.end(), erased.begin(), erased.end());
+        erasedPoints_.insert(erased.begin(), erased.end());
     }
 }
 
-// A differential's elements each name their own position, so its XML packs
-// some ten to thirty to one; the densest seen, long rows of track laid a
-// unit apart with a stop on every node, fifty to one. An entry that unpacks
-// to more than its archive could hold so is no differential, and is refused
-// before it is inflated and parsed: the time and memory a merge takes grow
-// with its file as they do for the program's own differentials.
-constexpr std::uint64_t MostUnpackedBytesPerArchiveByte = 64;
-constexpr std::uint64_t SmallestEntryLimit = std::uint64_t{1} << 20;
+// A differential's text grows with the layouts compared, and long texts
+// repeated (a label on many cells) pack into next to nothing; what a merge
+// builds is bounded below, element by element. Beyond this the file is not
+// unpacked at all: the XML of a layout of several hundred thousand nodes
+// compared with an empty one.
+constexpr std::uint64_t MostDifferentialBytes = std::uint64_t{256} << 20;
+
+// Every element a differential holds names its own position, so elements
+// repeated are rare and its items (elements and values) take up at least a
+// few bytes each in the archive: the densest seen, rows of track laid a unit
+// apart with a stop or a signal on every node, hold three items to the
+// archive byte. A file that unpacks to more is refused while it is read.
+constexpr std::uint64_t MostItemsPerArchiveByte = 8;
+constexpr std::uint64_t ItemsOfAnyFile = std::uint64_t{1} << 16;
+
+// Root elements the merge reads; every other root element or value is
+// passed over, and a differential holds none.
+constexpr std::string_view MergedTags[] = {"DeleteLink", "DeleteNode",   "Node",          "Link",
+                                           "Route",      "Label",        "DeleteScenery", "Scenery",
+                                           "Terrain",    "DeleteTerrain"};
+constexpr int MostUnusedElements = 1000;
+// A cell's label is written once, by the pass that finds it taken away or
+// by the pass that finds it there.
+constexpr int MostLabelsPerCell = 1;
+
+// Tells, as the root of a differential is read, what no differential holds:
+// more elements than its archive's size allows, elements the merge does not
+// use, or labels over and over for one cell. The reason is kept for the
+// message.
+class DifferentialCensus
+{
+public:
+    explicit DifferentialCensus(std::uint64_t archiveSize) : archiveSize_(archiveSize) {}
+
+    cXmlNode::Limits Limits()
+    {
+        cXmlNode::Limits limits;
+        limits.mostItems = static_cast<std::size_t>(
+            std::min<std::uint64_t>(archiveSize_ * MostItemsPerArchiveByte + ItemsOfAnyFile, SIZE_MAX));
+        limits.admit = [this](const cXmlNode& root) { return Admit(root); };
+        return limits;
+    }
+
+    // Why the file was refused, once the read stopped at a limit.
+    std::string Reason(const cXmlNode::Limits& limits) const
+    {
+        if (!reason_.empty())
+        {
+            return reason_;
+        }
+        return platform::Format("it holds more than %llu elements, more than a differential file of %llu "
+                                "bytes can hold",
+                                static_cast<unsigned long long>(limits.mostItems),
+                                static_cast<unsigned long long>(archiveSize_));
+    }
+
+private:
+    bool Admit(const cXmlNode& root)
+    {
+        if (root.GetValueCount() > values_)
+        {
+            values_ = root.GetValueCount();
+            return Unused();
+        }
+        const cXmlNode& element = *root.GetChild(root.GetChildCount() - 1);
+        const std::string& tag = element.GetTag();
+        if (std::none_of(std::begin(MergedTags), std::end(MergedTags),
+                         [&tag](std::string_view merged) { return platform::EqualsNoCase(tag, merged); }))
+        {
+            return Unused();
+        }
+        if (!platform::EqualsNoCase(tag, "Label"))
+        {
+            return true;
+        }
+        const std::optional<LabelledCell> at = LabelledCellOf(element);
+        if (!at)
+        {
+            return Unused();
+        }
+        if (++labels_[std::uint32_t{at->x} << 16 | at->y] <= MostLabelsPerCell)
+        {
+            return true;
+        }
+        reason_ = platform::Format("it labels the cell (%d, %d) more than once, as no differential file does",
+                                   int{at->x}, int{at->y});
+        return false;
+    }
+
+    bool Unused()
+    {
+        if (++unused_ <= MostUnusedElements)
+        {
+            return true;
+        }
+        reason_ = platform::Format("it holds more than %d elements that are no part of a differential file",
+                                   MostUnusedElements);
+        return false;
+    }
+
+    std::uint64_t archiveSize_;
+    int values_ = 0;
+    int unused_ = 0;
+    std::unordered_map<std::uint32_t, int> labels_;
+    std::string reason_;
+};
 
 // The XML document of a differential archive: its first entry, which the
 // writer names after the file with ".xml" added. Renaming the file keeps the
@@ -582,8 +700,6 @@ constexpr std::uint64_t SmallestEntryLimit = std::uint64_t{1} << 20;
 std::string ReadDifferentialEntry(const std::string& archivePath)
 {
     platform::ZipReader zip(archivePath);
-    const std::uint64_t archiveSize = std::filesystem::file_size(archivePath);
-    const std::uint64_t entryLimit = std::max(SmallestEntryLimit, archiveSize * MostUnpackedBytesPerArchiveByte);
     constexpr std::string_view Ending = ".trkd.xml";
     if (zip.Entries().empty())
     {
@@ -595,22 +711,33 @@ std::string ReadDifferentialEntry(const std::string& archivePath)
     {
         throw platform::ZipError(archivePath + ": holds \"" + name + "\", not a differential layout");
     }
-    if (zip.Entries().front().size > entryLimit)
+    if (zip.Entries().front().size > MostDifferentialBytes)
     {
-        throw platform::ZipError(platform::Format(
-            "%s: unpacks to %llu bytes, more than a differential file of %llu bytes can hold", archivePath.c_str(),
-            static_cast<unsigned long long>(zip.Entries().front().size),
-            static_cast<unsigned long long>(archiveSize)));
+        throw platform::ZipError(
+            platform::Format("%s: unpacks to %llu bytes, more than the %llu a differential file may hold",
+                             archivePath.c_str(), static_cast<unsigned long long>(zip.Entries().front().size),
+                             static_cast<unsigned long long>(MostDifferentialBytes)));
     }
     // The size declared may be false; the reader stops where it is passed.
-    return zip.Read(0, entryLimit);
+    return zip.Read(0, MostDifferentialBytes);
 }
 
-bool EndsWithEndTag(std::string_view text, const std::string& tag)
+// The last bytes of a text but blanks, enough to hold an element's end tag.
+std::string EndOfText(std::string_view text)
 {
+    constexpr std::size_t MostKept = 4096;
     const std::size_t last = text.find_last_not_of(" \t\r\n");
-    const std::string endTag = "</" + tag + ">";
-    return last != std::string_view::npos && text.substr(0, last + 1).ends_with(endTag);
+    if (last == std::string_view::npos)
+    {
+        return {};
+    }
+    const std::size_t first = last + 1 > MostKept ? last + 1 - MostKept : 0;
+    return std::string(text.substr(first, last + 1 - first));
+}
+
+bool EndsWithEndTag(std::string_view ending, const std::string& tag)
+{
+    return ending.ends_with("</" + tag + ">");
 }
 
 void ShowMergeFailure(const std::string& text)
@@ -637,16 +764,21 @@ bool MergeDifferential(cTrackDoc& document, const std::string& path)
     cXmlNode root;
     try
     {
-        const std::string text = ReadDifferentialEntry(path);
-        if (root.LoadText(text) != 0)
-        {
-            ShowMergeFailure("The differential file is damaged (" + root.GetError() +
-                             "): " + platform::FileNameInText(path));
-            return false;
-        }
+        std::string text = ReadDifferentialEntry(path);
         // The reader takes the end of the text for the end of every open
         // element; a file cut short must not pass for a whole one.
-        if (!EndsWithEndTag(text, root.GetTag()))
+        const std::string ending = EndOfText(text);
+        DifferentialCensus census(std::filesystem::file_size(path));
+        cXmlNode::Limits limits = census.Limits();
+        if (root.LoadText(std::move(text), limits) != 0)
+        {
+            ShowMergeFailure(limits.reached ? "The differential file is refused: " + census.Reason(limits) +
+                                                  ": " + platform::FileNameInText(path)
+                                            : "The differential file is damaged (" + root.GetError() +
+                                                  "): " + platform::FileNameInText(path));
+            return false;
+        }
+        if (!EndsWithEndTag(ending, root.GetTag()))
         {
             ShowMergeFailure("The differential file is damaged (it ends before its last element): " +
                              platform::FileNameInText(path));

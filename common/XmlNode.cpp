@@ -3,11 +3,14 @@
 #include "platform/core/Host.h"
 #include "platform/core/Strings.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 namespace
 {
@@ -119,35 +122,46 @@ int cXmlNode::LoadFile(const std::string& path)
         platform::ShowMessage(error_);
         return 1;
     }
-    const std::string contents{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    return LoadText(contents);
+    std::string contents{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    Limits none;
+    return LoadText(std::move(contents), none);
 }
 
 int cXmlNode::LoadText(std::string_view contents)
+{
+    Limits none;
+    return LoadText(std::string(contents), none);
+}
+
+int cXmlNode::LoadText(std::string&& contents, Limits& limits)
 {
     error_.clear();
     // Elements may be split over lines anywhere, so the lines are joined with
     // nothing between them. Comment lines stay for Parse to remove, as a
     // comment may run over several lines or share its line with an element.
-    std::string joined;
-    joined.reserve(contents.size());
-    const std::string_view all = contents;
-    for (std::size_t start = 0; start <= all.size();)
+    // A trimmed line is never longer than the text it was read from, so the
+    // text joins in place: a large text is not held twice.
+    std::string& joined = contents;
+    std::size_t joinedSize = 0;
+    for (std::size_t start = 0; start <= contents.size();)
     {
-        std::size_t end = all.find('\n', start);
+        std::size_t end = contents.find('\n', start);
         if (end == npos)
         {
-            end = all.size();
+            end = contents.size();
         }
-        const std::string_view line = Trim(all.substr(start, end - start));
+        const std::string_view line = Trim(std::string_view(contents).substr(start, end - start));
         if (start != 0 || !line.starts_with("<?"))
         {
-            joined += line;
+            std::copy(line.begin(), line.end(), joined.begin() + static_cast<std::ptrdiff_t>(joinedSize));
+            joinedSize += line.size();
         }
         start = end + 1;
     }
+    joined.resize(joinedSize);
 
-    if (Parse(joined) != 0)
+    Budget budget{&limits, limits.mostItems};
+    if (ParseWithin(joined, budget) != 0)
     {
         return 1;
     }
@@ -161,6 +175,13 @@ int cXmlNode::LoadText(std::string_view contents)
 
 int cXmlNode::Parse(std::string& text)
 {
+    Limits none;
+    Budget budget{&none, none.mostItems};
+    return ParseWithin(text, budget);
+}
+
+int cXmlNode::ParseWithin(std::string& text, Budget& budget)
+{
     error_.clear();
     if (!RemoveComments(text))
     {
@@ -170,7 +191,7 @@ int cXmlNode::Parse(std::string& text)
     // The parse moves a view along the text and cuts the text once at the
     // end, so a large file is not copied again for every element.
     std::string_view rest = text;
-    const Outcome outcome = ParseElement(rest, 1);
+    const Outcome outcome = ParseElement(rest, 1, budget);
     const auto offset = static_cast<std::size_t>(rest.data() - text.data());
     text.erase(offset + rest.size());
     text.erase(0, offset);
@@ -189,7 +210,7 @@ int cXmlNode::Reload()
     return LoadFile(path_);
 }
 
-cXmlNode::Outcome cXmlNode::ParseElement(std::string_view& text, int depth)
+cXmlNode::Outcome cXmlNode::ParseElement(std::string_view& text, int depth, Budget& budget)
 {
     if (!text.starts_with('<'))
     {
@@ -202,11 +223,12 @@ cXmlNode::Outcome cXmlNode::ParseElement(std::string_view& text, int depth)
         tag_ = text.substr(1, blank - 1);
         text.remove_prefix(blank + 1);
         bool selfClosed = false;
-        if (const Outcome outcome = ParseAttributes(text, selfClosed); outcome != Outcome::Done || selfClosed)
+        if (const Outcome outcome = ParseAttributes(text, depth, budget, selfClosed);
+            outcome != Outcome::Done || selfClosed)
         {
             return outcome;
         }
-        return ParseContent(text, depth);
+        return ParseContent(text, depth, budget);
     }
     if (close == npos)
     {
@@ -220,10 +242,11 @@ cXmlNode::Outcome cXmlNode::ParseElement(std::string_view& text, int depth)
         return Outcome::Done;
     }
     tag_ = tag;
-    return ParseContent(text, depth);
+    return ParseContent(text, depth, budget);
 }
 
-cXmlNode::Outcome cXmlNode::ParseAttributes(std::string_view& text, bool& selfClosed)
+cXmlNode::Outcome cXmlNode::ParseAttributes(std::string_view& text, int depth, Budget& budget,
+                                            bool& selfClosed)
 {
     // Only what comes before the tag's first '>' is consumed here, so that
     // '>' stays where it is; remembering it keeps a long tag from being
@@ -266,14 +289,22 @@ cXmlNode::Outcome cXmlNode::ParseAttributes(std::string_view& text, bool& selfCl
         {
             return Fail("Attribute missing close quote");
         }
+        if (const Outcome taken = Take(budget); taken != Outcome::Done)
+        {
+            return taken;
+        }
         entries_.push_back(MakeEntry(name, text.substr(1, quote - 1)));
         text.remove_prefix(quote + 1);
+        if (const Outcome admitted = Admit(depth, budget); admitted != Outcome::Done)
+        {
+            return admitted;
+        }
     }
     text.remove_prefix(1);
     return Outcome::Done;
 }
 
-cXmlNode::Outcome cXmlNode::ParseContent(std::string_view& text, int depth)
+cXmlNode::Outcome cXmlNode::ParseContent(std::string_view& text, int depth, Budget& budget)
 {
     const std::string endTag = "</" + tag_ + ">";
     while (!text.empty())
@@ -322,8 +353,16 @@ cXmlNode::Outcome cXmlNode::ParseContent(std::string_view& text, int depth)
             }
             if (start.ends_with("/>"))
             {
+                if (const Outcome taken = Take(budget); taken != Outcome::Done)
+                {
+                    return taken;
+                }
                 entries_.push_back(MakeEntry(start.substr(1, start.size() - 3), {}));
                 text.remove_prefix(start.size());
+                if (const Outcome admitted = Admit(depth, budget); admitted != Outcome::Done)
+                {
+                    return admitted;
+                }
                 continue;
             }
             // A simple element runs from its start tag to the next '<', which
@@ -332,9 +371,17 @@ cXmlNode::Outcome cXmlNode::ParseContent(std::string_view& text, int depth)
             const std::size_t next = text.find('<', start.size());
             if (next == npos || text.substr(next).starts_with(end))
             {
+                if (const Outcome taken = Take(budget); taken != Outcome::Done)
+                {
+                    return taken;
+                }
                 const std::string_view value = text.substr(start.size(), next - start.size());
                 entries_.push_back(MakeEntry(start.substr(1, start.size() - 2), value));
                 text.remove_prefix(next == npos ? text.size() : next + end.size());
+                if (const Outcome admitted = Admit(depth, budget); admitted != Outcome::Done)
+                {
+                    return admitted;
+                }
                 continue;
             }
         }
@@ -344,14 +391,45 @@ cXmlNode::Outcome cXmlNode::ParseContent(std::string_view& text, int depth)
             error_ = "Elements nested too deeply";
             return Outcome::Abandoned;
         }
+        if (const Outcome taken = Take(budget); taken != Outcome::Done)
+        {
+            return taken;
+        }
         auto& child = children_.emplace_back(std::make_unique<cXmlNode>());
-        if (child->ParseElement(text, depth + 1) == Outcome::Abandoned)
+        if (child->ParseElement(text, depth + 1, budget) == Outcome::Abandoned)
         {
             error_ = child->error_;
             return Outcome::Abandoned;
         }
+        if (const Outcome admitted = Admit(depth, budget); admitted != Outcome::Done)
+        {
+            return admitted;
+        }
     }
     return Outcome::Done;
+}
+
+cXmlNode::Outcome cXmlNode::Take(Budget& budget)
+{
+    if (budget.itemsLeft == 0)
+    {
+        budget.limits->reached = true;
+        error_ = "More elements than allowed";
+        return Outcome::Abandoned;
+    }
+    --budget.itemsLeft;
+    return Outcome::Done;
+}
+
+cXmlNode::Outcome cXmlNode::Admit(int depth, Budget& budget)
+{
+    if (depth != 1 || !budget.limits->admit || budget.limits->admit(*this))
+    {
+        return Outcome::Done;
+    }
+    budget.limits->reached = true;
+    error_ = "Element refused";
+    return Outcome::Abandoned;
 }
 
 cXmlNode::Outcome cXmlNode::Fail(const char* error)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +22,20 @@ public:
     // than recursed into.
     static constexpr int MaxDepth = 256;
 
+    // What a parse of text from someone else may build: a text of millions
+    // of small elements is stopped while it is read, not once it fills the
+    // memory.
+    struct Limits
+    {
+        // Entries and child nodes of the whole tree.
+        std::size_t mostItems = std::numeric_limits<std::size_t>::max();
+        // Asked with the root each time it has gained an entry, or a child
+        // that has been read whole; false stops the parse.
+        std::function<bool(const cXmlNode& root)> admit;
+        // Set when the parse stopped at a limit or at `admit`.
+        bool reached = false;
+    };
+
     cXmlNode() = default;
     // Parses one element from the front of `text`.
     explicit cXmlNode(std::string_view text);
@@ -32,6 +49,8 @@ public:
     int LoadFile(const std::string& path);
     // The same for a file's contents already in memory; no path is kept.
     int LoadText(std::string_view contents);
+    // The same within limits, joining the lines in the text itself.
+    int LoadText(std::string&& contents, Limits& limits);
     // Parses one element from the front of `text` into this node and removes
     // what it consumed; 0 on success, 1 with GetError() set on an error. The
     // entries and children read before an error stay.
@@ -67,13 +86,26 @@ private:
         Done,
         Failed,
         // Stops every enclosing element too: going on would only reach the
-        // same hostile nesting again.
+        // same hostile nesting again, or pass a limit again.
         Abandoned,
     };
 
-    Outcome ParseElement(std::string_view& text, int depth);
-    Outcome ParseAttributes(std::string_view& text, bool& selfClosed);
-    Outcome ParseContent(std::string_view& text, int depth);
+    // What is left of the limits while a tree is read; the root's parse
+    // owns it.
+    struct Budget
+    {
+        Limits* limits;
+        std::size_t itemsLeft;
+    };
+
+    int ParseWithin(std::string& text, Budget& budget);
+    Outcome ParseElement(std::string_view& text, int depth, Budget& budget);
+    Outcome ParseAttributes(std::string_view& text, int depth, Budget& budget, bool& selfClosed);
+    Outcome ParseContent(std::string_view& text, int depth, Budget& budget);
+    // Counts an item about to be added; a refusal when no more may come.
+    Outcome Take(Budget& budget);
+    // Asks `admit` of the limits once the root has gained an item.
+    Outcome Admit(int depth, Budget& budget);
     Outcome Fail(const char* error);
     const std::string* FindEntry(std::string_view name) const;
 

@@ -1,6 +1,7 @@
 #include "app/TrackDoc.h"
 #include "app/VRNMap.h"
 #include "network/CurvePiece.h"
+#include "network/CurveStretches.h"
 #include "network/Link.h"
 #include "network/LinksRead.h"
 #include "network/Node.h"
@@ -11,12 +12,60 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 // Vehicles standing on links and the routes signals hold over them. A link
 // and the links crossing it at the same height count as one piece of track
 // for most questions, so that a train or a route on one track of a crossing
 // blocks the other.
+
+namespace
+{
+
+// Calls visit(x, y) at a point of each link list's square that the piece of
+// a curve may pass through, from (originX, originY); a square may come more
+// than once. A piece is halved until it spans a few squares.
+template <typename Visit>
+void ForEachListSquare(const CurvePiece& piece, double originX, double originY, int halvings, Visit&& visit)
+{
+    constexpr double Side = double{CVRNMap::CellsPerLinkList} * CVRNMap::CellSize;
+    constexpr double LastSquare = 65535.0 / CVRNMap::CellsPerLinkList;
+    // Samples are taken in float and turned into cells by a division in
+    // float: a metre covers both.
+    constexpr double Margin = 1.0;
+    constexpr int DeepestHalving = 24;
+    const auto [lowX, highX] = std::minmax({piece.x[0], piece.x[1], piece.x[2], piece.x[3]});
+    const auto [lowY, highY] = std::minmax({piece.y[0], piece.y[1], piece.y[2], piece.y[3]});
+    const double firstX = std::max(std::floor((originX + lowX - Margin) / Side), 0.0);
+    const double lastX = std::min(std::floor((originX + highX + Margin) / Side), LastSquare);
+    const double firstY = std::max(std::floor((originY + lowY - Margin) / Side), 0.0);
+    const double lastY = std::min(std::floor((originY + highY + Margin) / Side), LastSquare);
+    // Off the plane, or no number: no sample finds a list there.
+    if (!(firstX <= lastX && firstY <= lastY))
+    {
+        return;
+    }
+    if ((lastX - firstX + 1.0) * (lastY - firstY + 1.0) > 4.0 && halvings < DeepestHalving)
+    {
+        CurvePiece one;
+        CurvePiece two;
+        piece.Halve(one, two);
+        ForEachListSquare(one, originX, originY, halvings + 1, visit);
+        ForEachListSquare(two, originX, originY, halvings + 1, visit);
+        return;
+    }
+    for (double x = firstX; x <= lastX; ++x)
+    {
+        for (double y = firstY; y <= lastY; ++y)
+        {
+            visit(static_cast<float>((x + 0.5) * Side), static_cast<float>((y + 0.5) * Side));
+        }
+    }
+}
+
+} // namespace
 
 int cLink::SetOccupant(CTrain* train, bool add)
 {
@@ -207,6 +256,10 @@ void cLink::FindCrossingLinks(cTrackDoc* document, const LinksRead* read)
         Chord whole;
         // It shares a node with this link or crosses it already.
         bool addsNothing;
+        // Where along the link searched a sample may come within this
+        // candidate's cut width, when that link is sampled in stretches;
+        // anywhere without.
+        StretchWalk* within = nullptr;
         // Measured the first time a sample comes within the whole chord's
         // reach: most candidates are ruled out by it alone.
         mutable bool quartered = false;
@@ -237,10 +290,12 @@ void cLink::FindCrossingLinks(cTrackDoc* document, const LinksRead* read)
             return quarters;
         }
 
-        // Whether the curve may lie within the cut width of (x, y).
-        bool MayBeNear(float x, float y) const
+        // Whether the curve may lie within the cut width of (x, y), the
+        // sample at `at`.
+        bool MayBeNear(float x, float y, double at) const
         {
-            return reach.Contains(x, y) && whole.MayBeNear(x, y) &&
+            return (within == nullptr || within->Holds(at)) && reach.Contains(x, y) &&
+                   whole.MayBeNear(x, y) &&
                    std::ranges::any_of(Quarters(),
                                        [x, y](const Chord& quarter) { return quarter.MayBeNear(x, y); });
         }
@@ -320,7 +375,7 @@ void cLink::FindCrossingLinks(cTrackDoc* document, const LinksRead* read)
         }
     };
     const MapRect box = GetPlanBox();
-    auto candidatesOf = [&](const MapLinkList* list) -> const std::vector<Candidate>&
+    auto candidatesOf = [&](const MapLinkList* list) -> std::vector<Candidate>&
     {
         for (std::size_t known = 0; known < listsKnown; ++known)
         {
@@ -388,6 +443,62 @@ void cLink::FindCrossingLinks(cTrackDoc* document, const LinksRead* read)
         return;
     }
 
+    // A link through several lists is sampled only along the stretches
+    // where a candidate that would add a crossing may come within its cut
+    // width: every other sample adds nothing, however near the candidates'
+    // boxes and chords lie, and a long link among many would otherwise ask
+    // every one of them all along its length.
+    std::vector<CurveStretch> stretches;
+    std::unordered_map<const cLink*, StretchWalk> nearness;
+    if (onlyList == nullptr)
+    {
+        // Curves are sampled and searched in float, from their first
+        // nodes: the reach takes in what that strays.
+        const double margin =
+            Rounding + 1.0e-5 * (std::fabs(curve_.originX) + std::fabs(curve_.originY) + 2.0 * length_);
+        constexpr double Finest = 4.0;
+        const CurvePiece ours = CurvePiece::Of(curve_.x, curve_.y, curve_.z);
+        std::vector<const MapLinkList*> lists;
+        ForEachListSquare(
+            ours, curve_.originX, curve_.originY, 0,
+            [&](float x, float y)
+            {
+                const MapLinkList* list = map.GetListedLinks(x, y);
+                if (list == nullptr || std::find(lists.begin(), lists.end(), list) != lists.end())
+                {
+                    return;
+                }
+                lists.push_back(list);
+                for (Candidate& candidate : candidatesOf(list))
+                {
+                    const cLink* link = candidate.link;
+                    if (candidate.addsNothing || !link->hasCurve_)
+                    {
+                        continue;
+                    }
+                    if (const auto known = nearness.find(link); known != nearness.end())
+                    {
+                        candidate.within = &known->second;
+                        continue;
+                    }
+                    CurvePiece theirs = CurvePiece::Of(link->curve_.x, link->curve_.y, link->curve_.z);
+                    const double offsetX = double{link->curve_.originX} - curve_.originX;
+                    const double offsetY = double{link->curve_.originY} - curve_.originY;
+                    for (int i = 0; i < 4; ++i)
+                    {
+                        theirs.x[i] += offsetX;
+                        theirs.y[i] += offsetY;
+                    }
+                    std::vector<CurveStretch> found;
+                    AddStretchesNear(ours, theirs, candidate.cutWidth + margin + link->length_ * 1.0e-5,
+                                     Finest, found);
+                    stretches.insert(stretches.end(), found.begin(), found.end());
+                    candidate.within = &nearness.emplace(link, StretchWalk(std::move(found))).first->second;
+                }
+            });
+    }
+    StretchWalk sampled(std::move(stretches));
+
     // Every half metre; a link of a damaged file that reaches across the
     // world is sampled no finer than one of 40 km would be, so that the walk
     // ends.
@@ -418,6 +529,14 @@ void cLink::FindCrossingLinks(cTrackDoc* document, const LinksRead* read)
         }
         // The last sample is the end node itself, not a point beyond it.
         const double at = std::min(t, 1.0);
+        if (onlyList == nullptr && !sampled.Holds(at))
+        {
+            if (sampled.IsPast(at))
+            {
+                return;
+            }
+            continue;
+        }
         float x = 0.0f;
         float y = 0.0f;
         curve_.At(at, x, y);
@@ -438,12 +557,15 @@ void cLink::FindCrossingLinks(cTrackDoc* document, const LinksRead* read)
             {
                 continue;
             }
-            if (candidate.MayBeNear(x, y))
+            if (candidate.MayBeNear(x, y, at))
             {
                 decides = true;
                 break;
             }
-            clearance = std::min(clearance, candidate.Clearance(x, y));
+            if (canPass)
+            {
+                clearance = std::min(clearance, candidate.Clearance(x, y));
+            }
         }
         if (!decides)
         {
@@ -466,7 +588,7 @@ void cLink::FindCrossingLinks(cTrackDoc* document, const LinksRead* read)
         if (std::none_of(candidates.begin(), candidates.end(),
                          [&](const Candidate& candidate)
                          {
-                             return !candidate.addsNothing && candidate.MayBeNear(x, y) &&
+                             return !candidate.addsNothing && candidate.MayBeNear(x, y, at) &&
                                     candidate.MayComeWithin(x, y, WalkTolerance);
                          }))
         {
@@ -476,7 +598,7 @@ void cLink::FindCrossingLinks(cTrackDoc* document, const LinksRead* read)
         float foundDistance = 0.0f;
         auto isNear = [&](const Candidate& candidate)
         {
-            if (!candidate.MayBeNear(x, y))
+            if (!candidate.MayBeNear(x, y, at))
             {
                 return false;
             }

@@ -141,11 +141,13 @@ void cTerrain::SetPoint(std::size_t n, float x, float y, float z)
 void cTerrain::RestoreUserPoint(std::size_t n, float x, float y, float z)
 {
     const auto lock = Lock();
+    // A merge restores its points one by one: listing every point again
+    // for each would make it slower with every point.
+    pointGrid_.Move(n, positions_[n], {x, y}, true);
     positions_[n] = {x, y};
     heights_[n] = z;
     flags_[n] = UserPoint;
     normals_[n] = {0.0f, 1.0f, 0.0f};
-    pointGrid_.Clear();
     DropTriangleGrids();
 }
 
@@ -310,15 +312,19 @@ std::string cTerrain::GetTextureName(int slot) const
 std::vector<std::size_t> cTerrain::ErasePointsNear(float x, float y)
 {
     const auto lock = Lock();
+    ListNewPoints();
     std::vector<std::size_t> erased;
-    for (std::size_t i = 0; i < positions_.size(); ++i)
-    {
-        if (flags_[i] == UserPoint && GroundDistance(positions_[i].x, positions_[i].y, x, y) < EraseRadius)
-        {
-            flags_[i] = ErasedPoint;
-            erased.push_back(i);
-        }
-    }
+    pointGrid_.ForEachNear(x, y, EraseRadius,
+                           [&](std::size_t i)
+                           {
+                               if (flags_[i] == UserPoint &&
+                                   GroundDistance(positions_[i].x, positions_[i].y, x, y) < EraseRadius)
+                               {
+                                   flags_[i] = ErasedPoint;
+                                   erased.push_back(i);
+                               }
+                           });
+    std::sort(erased.begin(), erased.end());
     return erased;
 }
 

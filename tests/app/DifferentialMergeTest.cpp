@@ -17,6 +17,7 @@
 #include "tests/support/RecordingView.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <vector>
@@ -343,6 +344,79 @@ TEST_F(DifferentialMergeTest, RaisedAndMovedTerrainPointsArriveInTheirNewForm)
     }
 }
 
+// Points added, then each raised by a metre, as Save Differential writes
+// them and as
+// differential_merge-raising-16000-terrain-points-merges-in-quadratic-time-generator.py
+// does: raising 32 000 points took over half a minute when every erasure
+// looked at every point and every raised point listed them all again.
+TEST_F(DifferentialMergeTest, ManyRaisedTerrainPointsArriveRaised)
+{
+    constexpr int Count = 32000;
+    constexpr int Side = 179;
+    std::string added;
+    std::string raised;
+    std::string erased;
+    for (int i = 0; i < Count; ++i)
+    {
+        const double x = 19000.0 + 5.0 * (i % Side);
+        const double y = 19000.0 + 5.0 * (i / Side);
+        added += platform::Format("<Terrain x=\"%.2f\" y=\"%.2f\" z=\"1.00\" />\n", x, y);
+        raised += platform::Format("<Terrain x=\"%.2f\" y=\"%.2f\" z=\"2.00\" />\n", x, y);
+        erased += platform::Format("<DeleteTerrain x=\"%.2f\" y=\"%.2f\" z=\"1.00\" />\n", x, y);
+    }
+    ASSERT_TRUE(
+        MergeDifferential(*doc_, WriteArchive("add.trkd", "<VireonDiff>\n" + added + "</VireonDiff>\n")));
+    ASSERT_TRUE(MergeDifferential(
+        *doc_, WriteArchive("raise.trkd", "<VireonDiff>\n" + raised + erased + "</VireonDiff>\n")));
+
+    const cTerrain& terrain = *doc_->GetTerrain();
+    ASSERT_EQ(terrain.GetPointCount(), std::uint32_t{Count});
+    for (std::size_t n = 0; n < terrain.GetPointCount(); ++n)
+    {
+        ASSERT_TRUE(terrain.IsUserPoint(n)) << n;
+        ASSERT_EQ(terrain.GetPointHeight(n), 2.0f) << n;
+    }
+}
+
+// 400 links 39 km long side by side, 50 m apart, between nodes that face
+// north: arches whose legs cross those of their neighbours. Each new link
+// walked its whole length asking every link merged before whether it lay
+// near (84 s); it asks only along the stretches where one may, and finds
+// the same crossings.
+TEST_F(DifferentialMergeTest, LongLinksSideBySideAreSearchedForCrossingsOnlyWhereTheyComeNear)
+{
+    ASSERT_TRUE(MergeDifferential(
+        *doc_, (std::filesystem::path(VIREON_TEST_DATA) / "reproducers" /
+                "differential_merge-2KB-file-of-400-long-parallel-links-merges-for-80s.trkd")
+                   .string()));
+
+    EXPECT_EQ(CountNodes(*doc_), 800);
+    int links = 0;
+    std::size_t crossings = 0;
+    doc_->GetMap().ForEachCell(
+        [&](cCell& cell, std::uint16_t, std::uint16_t)
+        {
+            for (const cNode* node = cell.GetFirstNode(); node != nullptr; node = node->GetNextInCell())
+            {
+                const cLink* link =
+                    node->GetLink(0, 0) != nullptr ? node->GetLink(0, 0) : node->GetLink(1, 0);
+                if (link == nullptr || !link->StartsAt(node))
+                    continue;
+                ++links;
+                crossings += link->GetCrossingLinks().size();
+                for (const cLink* other : link->GetCrossingLinks())
+                {
+                    const std::vector<cLink*>& back = other->GetCrossingLinks();
+                    EXPECT_EQ(std::count(back.begin(), back.end(), link), 1);
+                }
+            }
+            return true;
+        });
+    EXPECT_EQ(links, 400);
+    // As many as the walk along every link found.
+    EXPECT_EQ(crossings, 21384u);
+}
+
 TEST_F(DifferentialMergeTest, MergeOfAFileMarksTheLayoutModified)
 {
     AddNode(*doc_, 1000.0f, 1000.0f);
@@ -418,34 +492,101 @@ std::string MillionLabels()
     return xml + "</VireonDiff>";
 }
 
-TEST_F(DifferentialMergeTest, AFileThatUnpacksToFarMoreThanADifferentialHoldsIsRefused)
+// One element over and over, as
+// differential_merge-1MB-file-of-10-million-labels-takes-75s-and-4GB-generator.py
+// writes it: ten million labels of one cell took a minute and 4 GB.
+std::string Repeated(const std::string& element, std::size_t count)
 {
-    // One element over and over, or blanks, pack a hundred to one or more;
-    // what the program writes packs some fifty to one at the most.
-    const auto repeated = [](const std::string& unit, std::size_t count)
+    std::string xml = "<VireonDiff>";
+    xml.reserve(element.size() * count + 32);
+    for (std::size_t i = 0; i < count; ++i)
+        xml += element;
+    return xml + "</VireonDiff>";
+}
+
+// Empty elements of no kind a differential knows, one in twenty of another
+// name at random, as
+// differential_merge-970KB-file-of-15-million-empty-elements-at-64-to-1-takes-7s-and-670MB-generator.py
+// writes them: millions took seconds and 670 MB to merge, merging nothing.
+std::string EmptyElements(std::size_t count)
+{
+    std::mt19937 random(1);
+    std::bernoulli_distribution other(0.05);
+    std::string xml = "<VireonDiff>";
+    xml.reserve(4 * count + 32);
+    for (std::size_t i = 0; i < count; ++i)
+        xml += other(random) ? "<b/>" : "<a/>";
+    return xml + "</VireonDiff>";
+}
+
+// What no differential the program writes holds is refused as the file is
+// read: a cell labelled over and over, elements the merge does not use, or
+// more elements than the archive's size allows. A file declaring more than
+// any differential holds is refused before it is unpacked.
+TEST_F(DifferentialMergeTest, AFileHoldingWhatNoDifferentialHoldsIsRefusedAsItIsRead)
+{
+    const auto declaring = [this](const std::string& name, std::uint32_t declared)
     {
-        std::string xml = "<VireonDiff>";
-        xml.reserve(unit.size() * count + 32);
-        for (std::size_t i = 0; i < count; ++i)
-            xml += unit;
-        return xml + "</VireonDiff>";
+        const std::string path = WriteArchive(name, "<VireonDiff></VireonDiff>");
+        std::string zip = ReadWholeFile(path);
+        for (const char* header : {"PK\x03\x04", "PK\x01\x02"})
+        {
+            const std::size_t at = zip.find(header, 0, 4);
+            std::memcpy(&zip[at + (header[2] == '\x03' ? 22 : 24)], &declared, 4);
+        }
+        return folder_.Write(name, zip).string();
     };
     doc_->SetModifiedFlag(false);
-    const std::string cases[] = {
-        WriteArchive("labels.trkd", repeated("<Label x=\"2000\" y=\"2000\"><text>N</text></Label>", 200000)),
-        WriteArchive("spaces.trkd", repeated(std::string(50, ' '), 200000)),
-        WriteArchive("million-labels.trkd", MillionLabels()),
-    };
-    for (const std::string& path : cases)
+    const struct
     {
-        SCOPED_TRACE(path);
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {WriteArchive("labels.trkd", Repeated("<Label x=\"2000\" y=\"2000\"><text>N</text></Label>", 200000)),
+         "labels the cell (2000, 2000) more than once"},
+        {WriteArchive("million-labels.trkd", MillionLabels()), "labels the cell (2000, 2000) more than once"},
+        {WriteArchive("empty.trkd", EmptyElements(2'000'000)), "elements that are no part of a differential"},
+        {WriteArchive("nodes.trkd", Repeated("<Node x=\"2000.00\" y=\"2000.00\" z=\"0.00\"/>", 300000)),
+         "more than a differential file of"},
+        {declaring("declared.trkd", 300'000'000), "unpacks to 300000000 bytes"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
         host_.Clear();
-        EXPECT_FALSE(MergeDifferential(*doc_, path));
-        EXPECT_NE(host_.LastMessage().text.find("more than a differential file of"), std::string::npos)
-            << host_.LastMessage().text;
+        EXPECT_FALSE(MergeDifferential(*doc_, c.path));
+        EXPECT_NE(host_.LastMessage().text.find(c.reason), std::string::npos) << host_.LastMessage().text;
         EXPECT_EQ(LabelAt(2000, 2000), "(none)");
+        EXPECT_EQ(CountNodes(*doc_), 0);
         EXPECT_FALSE(doc_->IsModified());
     }
+}
+
+// Labels repeated over many cells pack far tighter than a differential's
+// other elements: every differential the program writes merges, however
+// well it packs.
+TEST_F(DifferentialMergeTest, LabelsRepeatedOverManyCellsMergeHoweverWellTheyPack)
+{
+    auto changed = NewDocument();
+    const std::string text(1000, 'A');
+    for (std::uint16_t i = 0; i < 2000; ++i)
+        changed
+            ->GetCellByIndex(static_cast<std::uint16_t>(1000 + i % 50),
+                             static_cast<std::uint16_t>(1000 + i / 50), true)
+            ->SetLabel(text);
+    const std::string reference = StoreLayout(*NewDocument(), "a.trk3");
+    const std::string differential = (folder_.Path() / "b.trkd").string();
+    ASSERT_TRUE(SaveDifferential(*changed, reference, differential));
+    ASSERT_GT(WriteDifferentialXml(*changed, *NewDocument()).size(),
+              100 * std::filesystem::file_size(differential));
+
+    ASSERT_TRUE(doc_->LoadFromFile(reference));
+    EXPECT_TRUE(MergeDifferential(*doc_, differential)) << host_.LastMessage().text;
+    EXPECT_EQ(LabelAt(1000, 1000), text);
+    EXPECT_EQ(LabelAt(1049, 1039), text);
+    std::vector<std::string> labels;
+    doc_->GetMap().FillLabelBox(labels);
+    EXPECT_EQ(labels.size(), 2000u);
 }
 
 // The densest differential the program was seen to write, rows of track

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -228,6 +230,55 @@ TEST(XmlNodeTest, RefusesNestingDeeperThanTheLimitWithoutOverflowingTheStack)
         EXPECT_EQ(node.GetError(), "Elements nested too deeply") << depth;
         EXPECT_EQ(node.GetChild(0)->GetError(), "Elements nested too deeply") << depth;
     }
+}
+
+// Within limits a parse builds no more items than allowed, be they values,
+// attributes or children at any depth, and asks the root's admission each
+// time the root gains one, a child once it is whole.
+TEST(XmlNodeTest, LimitsStopTheParseAtTheFirstItemTheyRefuse)
+{
+    // Six items: a, v, c with b and w, e.
+    const std::string text = "<r a=\"1\"><v>2</v><c b=\"3\"><w>4</w></c><e/></r>";
+    const struct
+    {
+        std::size_t mostItems;
+        int values;
+        int children;
+    } cases[] = {{6, 3, 1}, {5, 2, 1}, {3, 2, 1}, {0, 0, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mostItems);
+        cXmlNode node;
+        cXmlNode::Limits limits;
+        limits.mostItems = c.mostItems;
+        EXPECT_EQ(node.LoadText(std::string(text), limits), c.mostItems == 6 ? 0 : 1);
+        EXPECT_EQ(limits.reached, c.mostItems != 6);
+        EXPECT_EQ(node.GetValueCount(), c.values);
+        EXPECT_EQ(node.GetChildCount(), c.children);
+    }
+
+    std::vector<std::pair<int, int>> asked;
+    cXmlNode admitted;
+    cXmlNode::Limits limits;
+    limits.admit = [&asked](const cXmlNode& root)
+    {
+        asked.emplace_back(root.GetValueCount(), root.GetChildCount());
+        return root.GetChildCount() == 0 || root.GetChild(0)->GetValueCount() == 2;
+    };
+    EXPECT_EQ(admitted.LoadText(std::string(text), limits), 0);
+    EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{1, 0}, {2, 0}, {2, 1}, {3, 1}}));
+
+    asked.clear();
+    cXmlNode refused;
+    limits.admit = [&asked](const cXmlNode& root)
+    {
+        asked.emplace_back(root.GetValueCount(), root.GetChildCount());
+        return root.GetChildCount() == 0;
+    };
+    EXPECT_EQ(refused.LoadText(std::string(text), limits), 1);
+    EXPECT_TRUE(limits.reached);
+    EXPECT_EQ(asked.size(), 3u);
+    EXPECT_EQ(refused.GetValueCount(), 2);
 }
 
 TEST(XmlNodeTest, ParsesLargeInputsInOnePass)

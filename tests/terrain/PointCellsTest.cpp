@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -52,4 +53,42 @@ TEST(PointCellsTest, EveryCellKeepsItsPointsInTheOrderTheyCameThroughGrowth)
     EXPECT_TRUE(Listed(cells, expected.begin()->first).empty());
     cells.Add(3, 0);
     EXPECT_EQ(Listed(cells, 3), std::vector<std::uint32_t>{0});
+}
+
+// A point moved to another cell is found there, in index order among the
+// points of that cell, and no longer where it was; cells emptied on the way
+// neither hide the cells placed beyond them in the table nor come back.
+TEST(PointCellsTest, PointsMovedBetweenCellsKeepEveryCellInIndexOrder)
+{
+    PointCells cells;
+    std::map<std::uint64_t, std::vector<std::uint32_t>> expected;
+    for (std::uint32_t n = 0; n < 3000; ++n)
+    {
+        cells.Add(n % 300, n);
+        expected[n % 300].push_back(n);
+    }
+    const auto move = [&](std::uint32_t n, std::uint64_t from, std::uint64_t to)
+    {
+        ASSERT_TRUE(cells.Remove(from, n)) << n;
+        cells.Insert(to, n);
+        std::erase(expected[from], n);
+        auto& points = expected[to];
+        points.insert(std::upper_bound(points.begin(), points.end(), n), n);
+    };
+    // Into the middle, the front and the back of other cells, and every
+    // point of cell 7 out to new cells, many enough to grow the table.
+    move(1500, 0, 1);
+    move(5, 5, 299);
+    move(2999, 299, 2);
+    for (std::uint32_t n = 7; n < 3000; n += 300)
+        move(n, 7, 1000 + n);
+    EXPECT_FALSE(cells.Remove(3, 4));
+    EXPECT_FALSE(cells.Remove(7, 7));
+    for (std::uint64_t key = 300; key < 2000; ++key)
+        cells.Add(key + 100000, static_cast<std::uint32_t>(3000 + key));
+    for (const auto& [key, points] : expected)
+        ASSERT_EQ(Listed(cells, key), points) << key;
+    // An emptied cell takes points again.
+    move(7, 1007, 7);
+    EXPECT_EQ(Listed(cells, 7), std::vector<std::uint32_t>{7});
 }

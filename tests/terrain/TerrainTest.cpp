@@ -211,6 +211,45 @@ TEST_F(TerrainTest, NormalsPointUpExceptWherePointsTakeNone)
     EXPECT_EQ(Terrain().GetPointNormal(Terrain().GetPointCount() - 1), (std::array<float, 3>{0, 1, 0}));
 }
 
+// Erasing near a point takes every user point nearer than 5 and no other,
+// wherever the points lie around it; a point moved back into use is looked
+// up where it now stands.
+TEST_F(TerrainTest, ErasingTakesTheUserPointsNearerThanFiveAndFindsMovedPointsWhereTheyStand)
+{
+    const struct
+    {
+        float dx, dy;
+        bool erased;
+    } around[] = {{0.0f, 0.0f, true},   {4.99f, 0.0f, true},  {-4.99f, 0.0f, true}, {0.0f, 5.0f, false},
+                  {3.5f, 3.5f, true},   {3.6f, -3.6f, false}, {-3.5f, -3.5f, true}, {0.0f, -6.0f, false},
+                  {-1.0f, 4.85f, true}, {20.0f, 0.0f, false}, {-4.2f, 2.6f, true},  {0.0f, 1.2f, true}};
+    const float x = Base + 0.5f;
+    const float y = Base + 0.5f;
+    for (const auto& point : around)
+        AddUser(x + point.dx, y + point.dy, 1.0f);
+    // Points the surface makes itself stay.
+    Terrain().AddPoint(x + 1.0f, y - 1.0f, 1.0f, 1, "", 0);
+
+    const std::vector<std::size_t> erased = Terrain().ErasePointsNear(x, y);
+
+    std::vector<std::size_t> expected;
+    for (std::size_t n = 0; n < std::size(around); ++n)
+    {
+        if (around[n].erased)
+            expected.push_back(n);
+        EXPECT_EQ(Terrain().IsUserPoint(n), !around[n].erased) << n;
+    }
+    EXPECT_EQ(erased, expected);
+    EXPECT_FALSE(Terrain().IsUserPoint(std::size(around)));
+
+    // Back into use 11 m away, over cell boundaries.
+    Terrain().RestoreUserPoint(0, x + 8.0f, y - 8.0f, 2.0f);
+    EXPECT_EQ(Terrain().FindPointNear(x + 8.0f, y - 8.0f), 0);
+    EXPECT_NE(Terrain().FindPointNear(x, y), 0);
+    EXPECT_TRUE(Terrain().ErasePointsNear(x, y).empty());
+    EXPECT_EQ(Terrain().ErasePointsNear(x + 8.0f, y - 8.0f), std::vector<std::size_t>{0});
+}
+
 TEST_F(TerrainTest, FullRegenerationKeepsUserPointsAndDropsTheRest)
 {
     AddSlope(4);
