@@ -205,7 +205,10 @@ void cLibraryEntry::AdoptIntoIndex(cLibraryEntry& parsed, cLibraryEntry& reader)
     cLibraryEntry* target = platform::EqualsNoCase(parsed.name_, reader.name_) && parsed.path_ == reader.path_
                                 ? &reader
                                 : FindLibraryModel(parsed.name_);
-    if (target == nullptr)
+    // Another model of the file that is loaded already keeps what it holds:
+    // it was read from this same file, and whoever draws it may be holding
+    // its parts while one of its components is read in (a coach's doors).
+    if (target == nullptr || (target != &reader && target->IsLoaded()))
         return;
     parsed.CompleteDefaults();
     target->Adopt(parsed);

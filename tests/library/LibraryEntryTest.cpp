@@ -48,6 +48,29 @@ TEST_F(LibraryEntryTest, AskingOneModelLoadsEveryIndexedModelOfItsFile)
     EXPECT_FLOAT_EQ(a->GetLength(), 50 * 0.03048f);
 }
 
+// A coach drawn part by part reads its door, a model of the same file, when
+// it comes to it: the coach, loaded already, keeps the parts being walked.
+TEST_F(LibraryEntryTest, ReadingAComponentLeavesTheLoadedModelsOfItsFileAsTheyAre)
+{
+    folder_.Write("Stock/coach.stk", "name Coach\nlength 100\n"
+                                     "fill 0 0 0 0 100 0 0 100 50 0 0 50 40,110,60 =\n[end]\n"
+                                     "name Coach Door\ncomponent\n"
+                                     "fill 0 0 0 0 9 0 0 9 20 0 0 20 30,85,45 =\n[end]\n");
+    const std::string path = Stored("Stock/coach.stk");
+    ASSERT_TRUE(StockIndex.ReadIndexText("Coach\t" + path + "\nCoach Door\t" + path + "\n"));
+    cLibraryEntry* coach = StockIndex.FindModel("Coach");
+    cLibraryEntry* door = StockIndex.FindModel("Coach Door");
+    coach->LoadModelFile(true);
+    const cModelPart* walked = coach->GetParts().First();
+    ASSERT_NE(walked, nullptr);
+    door->Unload();
+
+    door->LoadModelFile(true);
+    EXPECT_EQ(coach->GetParts().First(), walked);
+    EXPECT_TRUE(door->IsLoaded());
+    EXPECT_NE(door->GetParts().First(), nullptr);
+}
+
 TEST_F(LibraryEntryTest, TheBogieWheelbaseIsThatOfTheNamedBogieModel)
 {
     folder_.Write("Stock/car.stk", "name Car\nlength 60\nbogie 0 20 0 Truck\n[end]\n"

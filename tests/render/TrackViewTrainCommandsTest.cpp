@@ -256,6 +256,7 @@ TEST_F(TrackViewTrainCommandsTest, DeleteFollowingInAScriptStopsFollowingTheVehi
         EXPECT_EQ(train_->GetNextVehicle(), nullptr);
         EXPECT_EQ(view_.GetFollowedTrain(), followed == train_ ? train_ : nullptr);
     }
+    document_->RemoveView(&view_);
 }
 
 TEST_F(TrackViewTrainCommandsTest, FindTrainMatchesRoutesAndNumbersInAnyCase)
