@@ -145,9 +145,13 @@ void ExpectWhollyOnDisplay(wxTopLevelWindow& window)
     // A window larger than the work area would be is held inside it; its
     // buttons must then still be in sight.
     if (best.x <= display.width)
+    {
         EXPECT_GE(rect.width, best.x) << "controls cut off";
+    }
     if (best.y <= display.height)
+    {
         EXPECT_GE(rect.height, best.y) << "controls cut off";
+    }
     wxScreenDC dc;
     dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).Bold());
     EXPECT_GT(rect.width, dc.GetTextExtent(window.GetTitle()).x + 90) << "no room for the title";
