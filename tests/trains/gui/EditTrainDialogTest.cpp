@@ -1,5 +1,6 @@
 #include "trains/gui/EditTrainDialog.h"
 
+#include "app/LayoutGlobals.h"
 #include "platform/draw2d/Canvas.h"
 #include "tests/support/ProgramUnderTest.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -195,6 +196,79 @@ TEST_F(EditTrainDialogTest, ReversingATileTwiceLeavesTheVehicleAsItWas)
     EXPECT_NE(wagon->IsVehicleReversed(), before);
     dialog.ReverseSelectedVehicle();
     EXPECT_EQ(wagon->IsVehicleReversed(), before);
+}
+
+// Where a vertical slider's thumb stands, from its top (0) to its foot (1),
+// as a person sees it.
+double ThumbFromTop(const wxSlider& slider)
+{
+    const double along = static_cast<double>(slider.GetValue() - slider.GetMin()) /
+                         static_cast<double>(slider.GetMax() - slider.GetMin());
+    return slider.HasFlag(wxSL_INVERSE) ? 1.0 - along : along;
+}
+
+// With both windows open on one train, Edit Train shows its power and brake
+// the same way up as the cab's sliders that set them: a thumb dragged down in
+// the cab moves the matching thumb of Edit Train down too, whichever way the
+// stock counts its controls and in the reduced edition's single slider.
+TEST_F(EditTrainDialogTest, PowerAndBrakeReadTheSameWayUpAsInTheCab)
+{
+    folder_.Write("Stock/upward.stk",
+                  "name Upward\nmetric\nlength 2000\nwheelbase 1400\nweight 80 tonnes\n"
+                  "power 1500 kw\nte 200\nbrakerate 2\nmax 60 mph\nloco\ncab 0 1000 300\n"
+                  "<control>\ncontrol 0 -100 Regulator\ncontrol 1 -10 Brake\n</control>\n");
+    StockIndex.Rebuild();
+    InstallCabWindow();
+    struct Case
+    {
+        const char* name;
+        const char* stock;
+        bool cadet;
+        // The cab's slider dragged, and the controls it sets as Edit Train
+        // shows them.
+        int cabSlider;
+        std::vector<int> shownBy;
+    } const cases[] = {
+        {"power counted down the slider", "Loco", false, 0, {CDEditTrain::IdPowerSlider}},
+        {"brake counted down the slider", "Loco", false, 1, {CDEditTrain::IdBrakeSlider}},
+        {"power counted up the slider", "Upward", false, 0, {CDEditTrain::IdPowerSlider}},
+        {"brake counted up the slider", "Upward", false, 1, {CDEditTrain::IdBrakeSlider}},
+        {"the reduced edition's one slider",
+         "Loco",
+         true,
+         0,
+         {CDEditTrain::IdPowerSlider, CDEditTrain::IdBrakeSlider}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CadetMode = c.cadet;
+        const std::vector<cNode*> line = StraightLine(4, 100.0f);
+        CTrain* train = Train({c.stock}, line[1], line[2], 40.0f);
+        train->OpenCab(nullptr);
+        dDriveTrain* cab = OpenCabWindow();
+        ASSERT_NE(cab, nullptr);
+        CDEditTrain& dialog = Open(train);
+        ASSERT_NE(cab->GetSlider(c.cabSlider), nullptr);
+        wxSlider& dragged = *cab->GetSlider(c.cabSlider);
+        std::vector<std::vector<double>> shown;
+        for (const double down : {0.2, 0.8})
+        {
+            dragged.SetValue(
+                dragged.GetMin() +
+                static_cast<int>(down * static_cast<double>(dragged.GetMax() - dragged.GetMin())));
+            train->TrainTick(nullptr, Document().GetMap(), 0.05f);
+            shown.emplace_back();
+            for (const int id : c.shownBy)
+                shown.back().push_back(ThumbFromTop(*static_cast<wxSlider*>(dialog.FindWindow(id))));
+        }
+        for (std::size_t i = 0; i < c.shownBy.size(); ++i)
+            EXPECT_GT(shown[1][i], shown[0][i]) << "slider " << c.shownBy[i];
+        train->CloseCabDialog();
+        train->CloseEditDialog();
+        platform::PumpEvents();
+    }
+    CadetMode = false;
 }
 
 TEST_F(EditTrainDialogTest, TheSoundButtonGreysForATrainTheViewDoesNotFollow)
