@@ -185,6 +185,37 @@ TEST_F(EditTrainDialogTest, DeletingACoachLeavesTheTrainsCabOpenAndItsDriverDriv
     }
 }
 
+// Start sets a held train off at once, its start time gone; Shunt puts it
+// into shunting without propelling; Reverse, pressed while it moves, turns
+// it round at its next tick.
+TEST_F(EditTrainDialogTest, StartShuntAndReverseButtonsActOnTheTrain)
+{
+    CTrain* train = Train({"Loco", "Wagon"}, line_[1], line_[2], 60.0f);
+    CTrain* wagon = train->GetNextVehicle();
+    train->SetStartTime(12, 30);
+    train->Halt(5);
+    train->SetShuntMode(false, true);
+    CDEditTrain& dialog = Open(train);
+
+    platform::PressButton(dialog, CDEditTrain::IdStart);
+    EXPECT_EQ(train->GetStateCode(), 0);
+    EXPECT_FLOAT_EQ(train->GetSpeed(), 1.0f);
+    int hour = 0;
+    int minute = 0;
+    train->GetStartTime(hour, minute);
+    EXPECT_EQ(hour, -1);
+    EXPECT_EQ(minute, -1);
+
+    platform::PressButton(dialog, CDEditTrain::IdShunt);
+    EXPECT_TRUE(train->IsShunting());
+    EXPECT_FALSE(train->IsPropelling());
+
+    platform::PressButton(dialog, CDEditTrain::IdReverse);
+    EXPECT_EQ(train->GetHead(), train) << "it turns at its tick, not at once";
+    train->TrainTick(nullptr, Document().GetMap(), 0.05f);
+    EXPECT_EQ(wagon->GetHead(), wagon) << "the wagon leads after the tick";
+}
+
 TEST_F(EditTrainDialogTest, ReversingATileTwiceLeavesTheVehicleAsItWas)
 {
     CTrain* train = Train({"Loco", "Wagon"}, line_[1], line_[2], 60.0f);
