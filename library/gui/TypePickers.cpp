@@ -57,6 +57,18 @@ template <class Entry> Entry* After(Entry* entry, int count)
     return entry;
 }
 
+// Where the signal types start below the blocks of the library roots: past
+// the block of a root that holds no type, and past the opening marker of the
+// first root that holds some, whose types stand at the top of the tree.
+cSignalType* PastRootMarkers(cSignalType* entry)
+{
+    const auto closes = [](const cSignalType* marker)
+    { return marker != nullptr && marker->GetName() == "-"; };
+    while (entry != nullptr && entry->IsFolder() && !closes(entry) && closes(entry->GetListNext()))
+        entry = entry->GetListNext()->GetListNext();
+    return entry != nullptr && entry->IsFolder() && !closes(entry) ? entry->GetListNext() : entry;
+}
+
 // The first item below `parent` whose text is `text`.
 wxTreeItemId FindItem(wxTreeCtrl& tree, const wxTreeItemId& parent, const wxString& text)
 {
@@ -116,8 +128,16 @@ dSignalType::dSignalType(wxWindow* parent, CTrackView* parentView)
             event.Skip();
         },
         wxID_OK);
+    FillTree(*GetTree(), PastRootMarkers(SignalTypeList.GetFirst()),
+             [](const cSignalType& type) { return !type.IsComponent(); });
+    CreatePane(PaneTopLeft, PaneSize);
+}
+
+bool dSignalType::TransferDataToWindow()
+{
+    // The type chosen last comes up chosen over the one the caller set, as
+    // though chosen again: the tree, the texts, the pane and OK all go by it.
     wxTreeCtrl& tree = *GetTree();
-    FillTree(tree, After(SignalTypeList.GetFirst(), 3), [](const cSignalType& type) { return !type.IsComponent(); });
     const std::string& recent = ProgramSettings.RecentSignalTypes[0];
     if (const wxTreeItemId item = FindItem(tree, tree.GetRootItem(), platform::ToWx(recent));
         !recent.empty() && item.IsOk())
@@ -126,7 +146,9 @@ dSignalType::dSignalType(wxWindow* parent, CTrackView* parentView)
         tree.Expand(item);
         tree.SelectItem(item);
     }
-    CreatePane(PaneTopLeft, PaneSize);
+    // The texts of the type the dialog opens on, though no choice changed it.
+    ShowTexts();
+    return dPickDialog::TransferDataToWindow();
 }
 
 void dSignalType::OnSelectionChanged(const std::string& text)
@@ -134,6 +156,12 @@ void dSignalType::OnSelectionChanged(const std::string& text)
     if (text == selection)
         return;
     selection = text;
+    ShowTexts();
+    Refresh();
+}
+
+void dSignalType::ShowTexts()
+{
     firstText.clear();
     secondText.clear();
     if (const cSignalType* type = SignalTypeList.FindByName(selection); type != nullptr && !type->IsFolder())
@@ -142,7 +170,6 @@ void dSignalType::OnSelectionChanged(const std::string& text)
         secondText = type->GetCredit();
     }
     SetTexts(firstText, secondText);
-    Refresh();
 }
 
 void dSignalType::DrawPreview(cPickPreview&)

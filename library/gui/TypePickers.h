@@ -24,12 +24,14 @@ private:
 };
 
 // "Signal Type": the signal types, components left out; the type chosen
-// last comes up chosen. OK puts the choice first in the recent list.
+// last comes up chosen as the dialog opens, over the caller's. OK puts the
+// choice first in the recent list.
 class dSignalType final : public dPickDialog
 {
 public:
     dSignalType(wxWindow* parent, CTrackView* parentView);
 
+    bool TransferDataToWindow() override;
     void DrawPreview(cPickPreview& preview) override;
 
     std::string selection;
@@ -38,6 +40,7 @@ public:
 
 private:
     void OnSelectionChanged(const std::string& text);
+    void ShowTexts();
 };
 
 // "Track Type": the track types, hidden ones left out. With a caption the

@@ -61,7 +61,11 @@ int RunModal(wxDialog& dialog)
         work();
     }
     const bool drawnByToolkit = DrawnByToolkit(dialog);
-    if (!drawnByToolkit)
+    if (drawnByToolkit)
+    {
+        FitToolkitDialog(dialog);
+    }
+    else
     {
         FitToDisplay(dialog);
         KeepPlaceWhenMapped(dialog);

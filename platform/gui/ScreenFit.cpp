@@ -9,6 +9,8 @@
 #include <wx/sizer.h>
 #include <wx/toplevel.h>
 
+#include <gtk/gtk.h>
+
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -53,7 +55,9 @@ void ScrollPagesOf(wxBookCtrlBase& book)
         wxSizer* rows = page->GetSizer();
         if (rows == nullptr)
             continue;
-        auto* scrolled = new wxScrolledWindow(page, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+        // As large as the page from the start: the toolkit cannot fit a
+        // scroll bar into the small size a new window has.
+        auto* scrolled = new wxScrolledWindow(page, wxID_ANY, wxDefaultPosition, page->GetClientSize(),
                                               wxTAB_TRAVERSAL | wxVSCROLL | wxHSCROLL | wxBORDER_NONE);
         scrolled->SetScrollRate(10, 10);
         const wxWindowList controls = page->GetChildren();
@@ -100,6 +104,30 @@ void MoveClearOf(wxTopLevelWindow& window, const wxRect& covered)
             return;
         }
     }
+}
+
+// The room the window manager's frame takes on each side of a window it
+// shows.
+struct FrameSides
+{
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+FrameSides FrameAround(const wxWindow& shown)
+{
+    GdkWindow* window = shown.IsShownOnScreen() ? gtk_widget_get_window(shown.GetHandle()) : nullptr;
+    if (window == nullptr)
+        return {};
+    GdkRectangle frame{};
+    gdk_window_get_frame_extents(window, &frame);
+    int x = 0;
+    int y = 0;
+    gdk_window_get_origin(window, &x, &y);
+    return {x - frame.x, y - frame.y, frame.x + frame.width - (x + gdk_window_get_width(window)),
+            frame.y + frame.height - (y + gdk_window_get_height(window))};
 }
 
 } // namespace
@@ -150,6 +178,26 @@ void FitToDisplay(wxTopLevelWindow& window)
         place = over.GetPosition() + (over.GetSize() - size) / 2;
     }
     window.SetSize(wxRect(Inside(wxRect(place, size), area), size));
+}
+
+void FitToolkitDialog(wxDialog& dialog)
+{
+    GtkWidget* widget = dialog.GetHandle();
+    if (widget == nullptr || !GTK_IS_WINDOW(widget))
+        return;
+    const wxWindow* parent =
+        dialog.GetParent() != nullptr ? wxGetTopLevelParent(dialog.GetParent()) : nullptr;
+    const wxWindow& beside = parent != nullptr ? *parent : dialog;
+    const wxRect area = WorkArea(beside);
+    // The dialog gets the frame its parent has; without a parent on the
+    // screen there is none to go by.
+    const FrameSides frame = FrameAround(beside);
+    // The toolkit sizes the dialog as it shows it, within these bounds; so
+    // does the window manager.
+    GdkGeometry bounds{};
+    bounds.max_width = std::max(1, area.width - frame.left - frame.right);
+    bounds.max_height = std::max(1, area.height - frame.top - frame.bottom);
+    gtk_window_set_geometry_hints(GTK_WINDOW(widget), nullptr, &bounds, GDK_HINT_MAX_SIZE);
 }
 
 void KeepPlaceWhenMapped(wxTopLevelWindow& window)

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+class wxDialog;
 class wxTopLevelWindow;
 class wxWindow;
 
@@ -18,6 +19,13 @@ namespace platform
 // it as far as the area allows; one without is centred on its parent first.
 // Call it where the window is about to be shown.
 void FitToDisplay(wxTopLevelWindow& window);
+
+// FitToDisplay for a dialog the toolkit draws itself (a file or folder
+// chooser, a message box), whose size the toolkit chooses: from the font, or
+// the size a chooser last had on whatever display it was then. The dialog is
+// held to the work area of the display its parent stands on, less the frame
+// the window manager puts around the parent. Call it before the dialog shows.
+void FitToolkitDialog(wxDialog& dialog);
 
 // A window manager may place a window of its own accord as it maps it (a
 // window opened after another of the program's closed lands in the corner,

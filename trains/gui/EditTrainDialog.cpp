@@ -1,5 +1,7 @@
 #include "trains/gui/EditTrainDialog.h"
 
+#include "app/LayoutGlobals.h"
+#include "library/LibraryEntry.h"
 #include "platform/core/Strings.h"
 #include "platform/draw2d/Canvas.h"
 #include "platform/gui/DialogUnits.h"
@@ -7,6 +9,7 @@
 #include "platform/gui/WxText.h"
 #include "render/CabInstruments.h"
 #include "render/gui/PictureBitmap.h"
+#include "trains/CabWindow.h"
 #include "trains/Train.h"
 
 #include <wx/app.h>
@@ -183,8 +186,8 @@ CDEditTrain::CDEditTrain(wxWindow* parent, CTrain& vehicle)
     Label("Wait", 134, 41, 20);
     for (auto [id, x, height] : {std::tuple{IdPowerSlider, 179, 50}, std::tuple{IdBrakeSlider, 192, 49}})
     {
-        auto* slider = new wxSlider(this, id, 0, 0, SliderSteps, wxDefaultPosition, wxDefaultSize,
-                                    wxSL_VERTICAL | wxSL_INVERSE);
+        auto* slider =
+            new wxSlider(this, id, 0, 0, SliderSteps, wxDefaultPosition, wxDefaultSize, wxSL_VERTICAL);
         slider->Disable();
         Place(slider, x, 7, 13, height);
     }
@@ -413,10 +416,27 @@ void CDEditTrain::ShowReadouts(const EditTrainReadouts& readouts)
         UpdateScrollBar();
         strip_->Refresh(false);
     }
-    static_cast<wxSlider*>(FindWindow(IdPowerSlider))->SetValue(readouts.powerTenths);
-    static_cast<wxSlider*>(FindWindow(IdBrakeSlider))->SetValue(readouts.brakeTenths);
+    for (auto [id, control, tenths] : {std::tuple{IdPowerSlider, CabControl::Power, readouts.powerTenths},
+                                       std::tuple{IdBrakeSlider, CabControl::Brake, readouts.brakeTenths}})
+    {
+        static_cast<wxSlider*>(FindWindow(id))->SetValue(SliderPosition(tenths * 10, CabStepsOf(control)));
+    }
     if (awsChanged)
         aws_->Refresh(false);
+}
+
+int CDEditTrain::CabStepsOf(int control) const
+{
+    // The cab's one slider of the reduced edition has full power at the top
+    // and full brake at the foot.
+    if (CadetMode)
+        return control == CabControl::Power ? -SliderSteps : SliderSteps;
+    const CTrain* head = vehicle_->GetHead();
+    const CTrain* cab = head->GetCabPart() != nullptr      ? head->GetCabPart()
+                        : head->GetCabVehicle() != nullptr ? head->GetCabVehicle()
+                                                           : head;
+    cLibraryEntry* stock = cab->GetLibraryEntry();
+    return stock != nullptr && stock->GetControlRange(control) < 0 ? -SliderSteps : SliderSteps;
 }
 
 int CDEditTrain::CountVehicles() const

@@ -128,6 +128,11 @@ private:
     void OnStripClick(int x);
     void OnEnter();
     void SetSoundPicture(const std::string& name);
+    // The slider steps of that cab control, counted from the top of the
+    // slider as the cab window counts them: negative where the cab shows
+    // the control full at the top, so that both windows read it the same
+    // way up.
+    int CabStepsOf(int control) const;
 
     CTrain* vehicle_;
     EditTrainReadouts readouts_;

@@ -5,16 +5,19 @@
 #include "network/Node.h"
 #include "platform/gfx/RecordingDevice.h"
 #include "platform/gui/ScreenFit.h"
+#include "platform/gui/WxHost.h"
 #include "render/LibraryWindow.h"
 #include "render/TrackView.h"
 #include "signalling/LeverFrame.h"
 #include "signalling/LeverFrameWindow.h"
+#include "signalling/Signal.h"
 #include "signalling/gui/OperateFrame.h"
 #include "terrain/gui/ElevationDialog.h"
 #include "terrain/gui/HedgeToolDialog.h"
 #include "terrain/gui/MapDialog.h"
 #include "tests/render/gui/ViewPanel.h"
 #include "tests/support/gui/GuiTesting.h"
+#include "tests/support/gui/PrivateDisplay.h"
 #include "tests/support/gui/WindowOnDisplay.h"
 #include "tests/trains/TrainTrackFixture.h"
 #include "trains/gui/DriveTrainDialog.h"
@@ -44,13 +47,16 @@ protected:
     {
         InstallCabWindow();
         InstallDriveReportWindow();
+        platform::LearnWindowFrames();
         frame_ = new CMainFrame(Document());
         wxTheApp->SetTopWindow(frame_);
         viewWindow_ = new ViewPanel(frame_);
         view_.SetWindow(viewWindow_);
         frame_->SetView(viewWindow_, &view_);
-        frame_->SetSize(wxDisplay(0u).GetClientArea());
+        // Sized once shown: a window manager may refuse a window the size
+        // of its whole work area before it maps.
         frame_->Show();
+        frame_->SetSize(wxDisplay(0u).GetClientArea());
         platform::PumpEvents();
 
         cNode* toe = AddNode(Base, Base, 0.0);
@@ -88,10 +94,33 @@ protected:
     CTrain* train_ = nullptr;
 };
 
+// On a small laptop's screen under a window manager, with a desktop panel
+// along its foot, every window opens in its frame wholly inside the work
+// area, its buttons in sight. The tallest are among them: a node's sheet with
+// a signal's page, the register of a lever frame worked from the view over the
+// whole work area, and the file chooser of Save As, which the toolkit sizes
+// itself.
 TEST_F(DialogsOnScreenTest, EveryWindowOpensWhollyOnTheDisplay)
 {
+    if (!platform::OnPrivateDisplay())
+        return platform::RunOnPrivateDisplay(platform::PrivateDisplay::WithWindowManager);
+    constexpr int PanelHeight = 40;
+    const platform::FootPanel panel(PanelHeight);
+    const int screenHeight = wxDisplay(0u).GetGeometry().height;
+    ASSERT_TRUE(platform::WaitFor(
+        [&] { return wxDisplay(0u).GetClientArea().height == screenHeight - PanelHeight; }));
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    frame_->SetSize(area);
+    ASSERT_TRUE(platform::WaitFor(
+        [&]
+        {
+            const std::optional<platform::FramedWindow> framed =
+                platform::FramedWindowTitled(frame_->GetTitle().ToStdString());
+            return framed && framed->frame == area;
+        }));
     platform::ExpectWhollyOnDisplay(*frame_);
 
+    new cSignal(&Document(), points_->GetX(), points_->GetY());
     std::vector<std::string> modal;
     {
         const platform::ScopedModalDriver driver(platform::CheckOnDisplayAndCancel(modal));
@@ -105,6 +134,35 @@ TEST_F(DialogsOnScreenTest, EveryWindowOpensWhollyOnTheDisplay)
     ToggleHedgeToolWindow(frame_, view_);
     platform::ExpectWhollyOnDisplay(*dynamic_cast<wxTopLevelWindow*>(view_.GetHedgerowWindow()));
     platform::ExpectWhollyOnDisplay(ShowLibraryWindow(frame_, view_, LibraryKind::Stock));
+
+    // The view shows the box's levers in a row low down.
+    auto* levers = new cLeverFrame(&Document(), Base, Base);
+    levers->OpenOperating(&view_);
+    auto* registerWindow = platform::ShownWindowOf<dOperateFrame>();
+    ASSERT_NE(registerWindow, nullptr);
+    const wxSize view = viewWindow_->GetClientSize();
+    std::vector<std::array<int, 2>> leverPoints;
+    for (int lever = 0; lever < 5; ++lever)
+        leverPoints.push_back({view.x * (35 + 7 * lever) / 100, view.y * 85 / 100});
+    levers->GetWindow()->StayClearOf(leverPoints, {});
+    platform::ExpectWhollyOnDisplay(*registerWindow);
+    levers->CloseOperating();
+    platform::PumpEvents();
+
+    platform::WxHost shown;
+    shown.SetMainFrame(frame_);
+    platform::Host* host = platform::SetCurrentHost(&shown);
+    const std::optional<wxRect> chooser =
+        platform::ToolkitDialogShownBy("Save As",
+                                       [this]
+                                       {
+                                           wxCommandEvent saveAs(wxEVT_MENU, wxID_SAVEAS);
+                                           frame_->ProcessWindowEvent(saveAs);
+                                       });
+    platform::SetCurrentHost(host);
+    ASSERT_TRUE(chooser.has_value());
+    EXPECT_TRUE(area.Contains(*chooser)) << "Save As framed at (" << chooser->x << ", " << chooser->y << ") "
+                                         << chooser->width << " x " << chooser->height;
 }
 
 // The roster stands over the view, never over the menus and tool bars above

@@ -6,12 +6,14 @@
 #include "editor/gui/PreviewSettingsDialog.h"
 #include "editor/gui/PreviewToolBar.h"
 #include "platform/core/SettingsStore.h"
+#include "platform/gui/WxHost.h"
 #include "tests/library/LibraryFixture.h"
 #include "tests/support/gui/GuiTesting.h"
 #include "tests/support/gui/WindowOnDisplay.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/display.h>
 #include <wx/fdrepdlg.h>
 
 #include <filesystem>
@@ -30,7 +32,8 @@ void Command(wxWindow& window, int id)
 
 // Every window Modelsmithy opens over a model, each checked against the
 // display as it opens: the main frame, the preview and its test controls,
-// the calculator, the find box and the modal dialogs of the menus.
+// the calculator, the find box, the modal dialogs of the menus and the file
+// chooser of Save As, which the toolkit sizes itself.
 class EditorWindowsOnScreenTest : public LibraryFixture
 {
 protected:
@@ -92,6 +95,17 @@ TEST_F(EditorWindowsOnScreenTest, EveryWindowOpensWhollyOnTheDisplay)
             Command(*frame_, id);
     }
     EXPECT_EQ(modal.size(), 7u) << ::testing::PrintToString(modal);
+
+    platform::WxHost shown;
+    shown.SetMainFrame(frame_);
+    platform::Host* host = platform::SetCurrentHost(&shown);
+    const std::optional<wxRect> chooser =
+        platform::ToolkitDialogShownBy("Save As", [this] { Command(*frame_, wxID_SAVEAS); });
+    platform::SetCurrentHost(host);
+    ASSERT_TRUE(chooser.has_value());
+    EXPECT_TRUE(wxDisplay(0u).GetClientArea().Contains(*chooser))
+        << "Save As at (" << chooser->x << ", " << chooser->y << ") " << chooser->width << " x "
+        << chooser->height;
 }
 
 } // namespace

@@ -1,13 +1,17 @@
+#include "app/ProgramSettings.h"
 #include "features/LevelCrossing.h"
 #include "library/SignalList.h"
 #include "library/gui/TypePickers.h"
 #include "network/Link.h"
+#include "platform/gui/WxText.h"
 #include "signalling/PointIndicator.h"
 #include "signalling/Signal.h"
 #include "signalling/gui/EditScriptDialog.h"
 #include "signalling/gui/QuickSigDialog.h"
 #include "tests/features/gui/FeaturePageFixture.h"
 #include "tests/signalling/SignalTypeFromModel.h"
+
+#include <wx/treectrl.h>
 
 namespace
 {
@@ -88,6 +92,62 @@ TEST_F(SignalPagesTest, ChoosingATypeAppliesItsCodesButTheSameNameChangesNothing
     EXPECT_FALSE(shown[1].shunt);
     EXPECT_EQ(signal->GetSignalTypeName(), "Arm");
     EXPECT_TRUE(signal->IsSemaphore());
+}
+
+// The type picker lists every type of the library and opens on the type
+// chosen last, over the signal's own, showing it alike in its tree, its texts
+// and what OK gives; with no type chosen before, it shows the signal's own.
+TEST_F(SignalPagesTest, TheTypePickerShowsAndGivesOneTypeThroughout)
+{
+    // The list as a scan of the program's signals folder leaves it: from the
+    // head the folder's opening marker, its types, its closing marker.
+    SignalTypeList.AddFolder("-");
+    for (const char* name : {"Ground Disc", "Home", "Distant"})
+        AddType(name, "");
+    SignalTypeList.AddFolder("\\signals");
+    struct Case
+    {
+        const char* recent;
+        const char* shown;
+    } const cases[] = {{"Distant", "Distant"}, {"Home", "Home"}, {"", "Home"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string("chosen last: ") + c.recent);
+        ProgramSettings.RecentSignalTypes = {c.recent, "", "", "", ""};
+        auto* signal = new cSignal(document_.get(), 1000.0f, 1100.0f);
+        signal->SetTypeByName("Home");
+        std::vector<std::string> listed;
+        std::string inTree;
+        std::string upper;
+        std::string kept;
+        EditWith(
+            [&](platform::PropertySheet& sheet, wxWindow& page)
+            {
+                Click(page, IdType);
+                return platform::PressButton(sheet, wxID_OK);
+            },
+            [&](wxDialog& dialog)
+            {
+                auto& picker = dynamic_cast<dSignalType&>(dialog);
+                wxTreeCtrl& tree = *picker.GetTree();
+                wxTreeItemIdValue cookie;
+                for (wxTreeItemId item = tree.GetFirstChild(tree.GetRootItem(), cookie); item.IsOk();
+                     item = tree.GetNextChild(tree.GetRootItem(), cookie))
+                    listed.push_back(platform::FromWx(tree.GetItemText(item)));
+                const wxTreeItemId chosen = tree.GetSelection();
+                inTree = chosen.IsOk() ? platform::FromWx(tree.GetItemText(chosen)) : std::string();
+                upper = platform::FromWx(dialog.FindWindow(dPickDialog::IdDescription)->GetLabel());
+                kept = picker.selection;
+                return platform::PressButton(dialog, wxID_OK);
+            });
+        EXPECT_EQ(listed, (std::vector<std::string>{"Distant", "Ground Disc", "Home"}));
+        EXPECT_EQ(inTree, *c.recent != '\0' ? c.shown : "");
+        EXPECT_EQ(upper, c.shown);
+        EXPECT_EQ(kept, c.shown) << "the type the pane draws and OK keeps";
+        EXPECT_EQ(signal->GetSignalTypeName(), c.shown);
+        node_->RemoveFeature(signal, true);
+    }
+    ProgramSettings.RecentSignalTypes = {};
 }
 
 TEST_F(SignalPagesTest, TheScriptComesBackOnlyOnOk)

@@ -2,9 +2,13 @@
 #include "platform/gui/WxHost.h"
 #include "tests/platform/gui/SampleDialog.h"
 #include "tests/support/gui/GuiTesting.h"
+#include "tests/support/gui/PrivateDisplay.h"
+#include "tests/support/gui/WindowOnDisplay.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/display.h>
+#include <wx/filedlg.h>
 #include <wx/frame.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
@@ -92,6 +96,33 @@ TEST(ModalRunner, ADialogTakesItsPlaceOverItsParentBackFromTheWindowManager)
         RunModal(dialog);
     }
     EXPECT_TRUE(overMiddle) << "at " << where.x << ", " << where.y;
+    parent->Destroy();
+    PumpEvents();
+}
+
+// The toolkit sizes its file chooser from the font, or from the size it had
+// when last shown, on whatever display that was: taller than a small
+// laptop's screen. Where no window manager holds it to the screen, it opens
+// within the display all the same.
+TEST(ModalRunner, TheToolkitsFileChooserOpensWithinTheDisplay)
+{
+    if (!OnPrivateDisplay())
+        return RunOnPrivateDisplay(PrivateDisplay::Bare);
+    auto* parent = new wxFrame(nullptr, wxID_ANY, "Program", wxPoint(100, 40), wxSize(1024, 720));
+    parent->Show();
+    ASSERT_TRUE(WaitFor([parent] { return parent->IsShownOnScreen(); }));
+    const std::optional<wxRect> chooser = ToolkitDialogShownBy(
+        "Save As",
+        [parent]
+        {
+            wxFileDialog dialog(parent, "Save As", "", "Layout.trk3", "Layouts (*.trk3)|*.trk3",
+                                wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+            RunModal(dialog);
+        });
+    ASSERT_TRUE(chooser.has_value());
+    const wxRect display = wxDisplay(0u).GetClientArea();
+    EXPECT_TRUE(display.Contains(*chooser))
+        << "at (" << chooser->x << ", " << chooser->y << ") " << chooser->width << " x " << chooser->height;
     parent->Destroy();
     PumpEvents();
 }

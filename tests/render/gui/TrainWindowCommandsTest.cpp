@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <wx/frame.h>
 #include <wx/grid.h>
@@ -134,6 +136,44 @@ TEST_F(TrainWindowCommandsTest, TheRosterListsTheVehiclesAndFollowsTheRowClicked
 
     RunViewCommand(TrainWindowCommand::ShowTrainRoster, view_, nullptr);
     EXPECT_EQ(view_.GetTrainRoster(), nullptr);
+}
+
+// A click on a column's header sorts the rows by it, a second click the
+// other way; the sort holds as the roster refreshes.
+TEST_F(TrainWindowCommandsTest, AClickOnAHeaderSortsTheRosterByThatColumn)
+{
+    train_->GetNextVehicle()->SetShownInRoster(false);
+    for (const char* route : {"3B10", "1A05"})
+    {
+        const auto line = StraightLine(3, 100.0f);
+        Train({"Loco"}, line[0], line[1], 40.0f)->SetRoute(route);
+    }
+    RunViewCommand(TrainWindowCommand::ShowTrainRoster, view_, nullptr);
+    auto* roster = dynamic_cast<dTrainRoster*>(view_.GetTrainRoster());
+    ASSERT_NE(roster, nullptr);
+    roster->Refresh(Document());
+    wxGrid& grid = roster->GetGrid();
+    ASSERT_NE(grid.GetGridColHeader(), nullptr);
+    const auto clickHeader = [&grid](int column)
+    {
+        wxHeaderCtrlEvent click(wxEVT_HEADER_CLICK, grid.GetGridColHeader()->GetId());
+        click.SetEventObject(grid.GetGridColHeader());
+        click.SetColumn(column);
+        grid.GetGridColHeader()->HandleWindowEvent(click);
+    };
+    const auto routes = [&grid]
+    {
+        std::vector<std::string> shown;
+        for (int row = 0; row < grid.GetNumberRows(); ++row)
+            shown.push_back(grid.GetCellValue(row, 1).ToStdString());
+        return shown;
+    };
+    clickHeader(1);
+    EXPECT_EQ(routes(), (std::vector<std::string>{"1A05", "2c40", "3B10"}));
+    clickHeader(1);
+    EXPECT_EQ(routes(), (std::vector<std::string>{"3B10", "2c40", "1A05"}));
+    roster->Refresh(Document());
+    EXPECT_EQ(routes(), (std::vector<std::string>{"3B10", "2c40", "1A05"}));
 }
 
 TEST_F(TrainWindowCommandsTest, AStandingTrainKeepsItsRowUntilItMoves)

@@ -189,7 +189,7 @@ TEST_F(EditTrainScriptDialogTest, MacroNamesMakeNoMnemonicOrAccelerator)
     EXPECT_EQ(popup.GetMenuItemCount(), 0u);
 }
 
-TEST_F(EditTrainScriptDialogTest, TheToolsMenuRunsScriptsAndMacros)
+TEST_F(EditTrainScriptDialogTest, TheToolsMenuRunsScriptsAndMacrosAndACancelledChoiceRunsNothing)
 {
     TemporaryFolder folder;
     const std::filesystem::path file =
@@ -200,11 +200,20 @@ TEST_F(EditTrainScriptDialogTest, TheToolsMenuRunsScriptsAndMacros)
 
     ToolsMenuFrame frame(*document_);
 
-    host_.QueueOpenFile(file.string());
+    // Cancelled, the chooser runs nothing and says nothing.
+    document_->SetModifiedFlag(false);
+    host_.QueueOpenFile(std::nullopt);
     frame.Choose(ScriptCommand::RunScript);
     ASSERT_EQ(host_.Pickers().size(), 1u);
-    EXPECT_EQ(host_.Pickers()[0].request.title, "Choose Script:");
-    EXPECT_EQ(std::filesystem::path(host_.Pickers()[0].request.startFolder).filename(), "scripts");
+    EXPECT_EQ(output.Text(), "");
+    EXPECT_TRUE(host_.Messages().empty());
+    EXPECT_FALSE(document_->IsModified());
+
+    host_.QueueOpenFile(file.string());
+    frame.Choose(ScriptCommand::RunScript);
+    ASSERT_EQ(host_.Pickers().size(), 2u);
+    EXPECT_EQ(host_.Pickers()[1].request.title, "Choose Script:");
+    EXPECT_EQ(std::filesystem::path(host_.Pickers()[1].request.startFolder).filename(), "scripts");
     EXPECT_EQ(output.Text(), "file");
     EXPECT_EQ(std::filesystem::current_path(), current);
 

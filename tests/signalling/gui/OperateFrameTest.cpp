@@ -11,6 +11,7 @@
 #include "signalling/gui/EditLeverFrameDialog.h"
 #include "signalling/gui/LeverFrameCommands.h"
 #include "signalling/gui/LeverStrip.h"
+#include "signalling/gui/NewRegisterEntryDialog.h"
 #include "tests/signalling/LeverFrameFixture.h"
 #include "tests/support/RecordingView.h"
 #include "tests/support/ScriptedHost.h"
@@ -27,7 +28,9 @@
 #include <wx/grid.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
+#include <wx/radiobut.h>
 #include <wx/stopwatch.h>
+#include <wx/textctrl.h>
 #include <wx/toolbar.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
@@ -417,6 +420,48 @@ TEST_F(OperateFrameTest, LosingTheKeysFoldsTheWindowUnlessThePointerIsOverIt)
         ClickTool(*window, dOperateFrame::IdNewEntry);
     }
     EXPECT_EQ(meanwhile, opened);
+}
+
+// A new register entry goes into the line chosen, its description in the
+// train's column; the layout stands still while the entry is written and
+// runs on after it.
+TEST_F(OperateFrameTest, ANewRegisterEntryGoesIntoTheLineChosen)
+{
+    frame_->OpenOperating(&view_);
+    dOperateFrame* window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    view_.SetPaused(false);
+    struct Case
+    {
+        int line;
+        const char* description;
+        int grid;
+    } const cases[] = {{dNewRegisterEntry::IdUp, "Light engine", 0},
+                       {dNewRegisterEntry::IdDown, "Ballast", 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.description);
+        view_.ClearRequests();
+        std::vector<std::string> meanwhile;
+        {
+            const platform::ScopedModalDriver entry(
+                [&](wxDialog& dialog)
+                {
+                    meanwhile = view_.GetRequests();
+                    wxDynamicCast(dialog.FindWindow(c.line), wxRadioButton)->SetValue(true);
+                    static_cast<wxTextCtrl*>(dialog.FindWindow(dNewRegisterEntry::IdDescription))
+                        ->ChangeValue(c.description);
+                    return platform::PressButton(dialog, wxID_OK);
+                });
+            ClickTool(*window, dOperateFrame::IdNewEntry);
+        }
+        EXPECT_EQ(meanwhile, (std::vector<std::string>{"PauseSimulation"}));
+        EXPECT_EQ(view_.GetRequests().back(), "RunSimulation");
+        wxGrid& line = *window->GetGrid(c.grid);
+        ASSERT_EQ(line.GetNumberRows(), 1);
+        EXPECT_EQ(line.GetCellValue(0, cTrainRegister::Train), c.description);
+    }
+    EXPECT_EQ(frame_->GetRegister()->Rows(0).size(), 1u);
 }
 
 // A double click on the empty "Acc." cell of an offer asks whether to accept

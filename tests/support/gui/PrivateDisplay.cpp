@@ -1,9 +1,11 @@
 #include "tests/support/gui/PrivateDisplay.h"
 
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/gui/GuiTesting.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/dialog.h>
 #include <wx/utils.h>
 
 #include <X11/Xatom.h>
@@ -257,6 +259,30 @@ std::string TitleOf(Display* display, Window window)
     return title;
 }
 
+// The windows of a bare display's top level that are mapped.
+std::vector<Window> MappedTopWindows(Display* display)
+{
+    Window root = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned count = 0;
+    std::vector<Window> mapped;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
+        return mapped;
+    const auto previous = XSetErrorHandler(IgnoreError);
+    for (unsigned i = 0; i < count; ++i)
+    {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, children[i], &attributes) != 0 &&
+            attributes.map_state == IsViewable)
+            mapped.push_back(children[i]);
+    }
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    XFree(children);
+    return mapped;
+}
+
 } // namespace
 
 bool OnPrivateDisplay()
@@ -332,6 +358,60 @@ std::optional<int> RunWhileBusy(const std::vector<std::string>& command)
     return status;
 }
 
+bool UnderWindowManager()
+{
+    return !WindowList(wxGetX11Display(), "_NET_SUPPORTING_WM_CHECK").empty();
+}
+
+void LearnWindowFrames()
+{
+    if (!UnderWindowManager())
+        return;
+    const std::string title = "Learning the frames";
+    auto* window = new wxDialog(nullptr, wxID_ANY, title);
+    window->Show();
+    WaitFor(
+        [&title]
+        {
+            const std::optional<FramedWindow> framed = FramedWindowTitled(title);
+            return framed && framed->frame != framed->client;
+        });
+    window->Destroy();
+    PumpEvents();
+}
+
+FootPanel::FootPanel(int height)
+{
+    Display* display = wxGetX11Display();
+    const int screen = DefaultScreen(display);
+    const int width = DisplayWidth(display, screen);
+    const int top = DisplayHeight(display, screen) - height;
+    window_ = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, top, static_cast<unsigned>(width),
+                                  static_cast<unsigned>(height), 0, BlackPixel(display, screen),
+                                  BlackPixel(display, screen));
+    const auto setAtoms = [&](const char* property, Atom kind, const std::vector<long>& values)
+    {
+        XChangeProperty(display, window_, XInternAtom(display, property, False), kind, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(values.data()),
+                        static_cast<int>(values.size()));
+    };
+    setAtoms("_NET_WM_WINDOW_TYPE", XA_ATOM,
+             {static_cast<long>(XInternAtom(display, "_NET_WM_WINDOW_TYPE_DOCK", False))});
+    // Left, right, top and bottom, then the start and end of each along
+    // its edge.
+    setAtoms("_NET_WM_STRUT", XA_CARDINAL, {0, 0, 0, height});
+    setAtoms("_NET_WM_STRUT_PARTIAL", XA_CARDINAL, {0, 0, 0, height, 0, 0, 0, 0, 0, 0, 0, width - 1});
+    XMapWindow(display, window_);
+    XSync(display, False);
+}
+
+FootPanel::~FootPanel()
+{
+    Display* display = wxGetX11Display();
+    XDestroyWindow(display, window_);
+    XSync(display, False);
+}
+
 std::vector<std::string> StackedWindowTitles()
 {
     Display* display = wxGetX11Display();
@@ -346,7 +426,9 @@ std::optional<FramedWindow> FramedWindowTitled(const std::string& title)
 {
     Display* display = wxGetX11Display();
     XSync(display, False);
-    for (const Window window : WindowList(display, "_NET_CLIENT_LIST"))
+    const std::vector<Window> windows =
+        UnderWindowManager() ? WindowList(display, "_NET_CLIENT_LIST") : MappedTopWindows(display);
+    for (const Window window : windows)
     {
         if (TitleOf(display, window) != title)
             continue;

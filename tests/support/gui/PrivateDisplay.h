@@ -41,6 +41,32 @@ void RunOnPrivateDisplay(PrivateDisplay kind, wxSize screen = wxSize(1280, 800))
 // started or did not end.
 std::optional<int> RunWhileBusy(const std::vector<std::string>& command);
 
+// Whether a window manager has taken over the toolkit's display.
+bool UnderWindowManager();
+
+// Under a window manager: shows a window until the manager has framed it,
+// so that the toolkit knows the size of the frames before the test's own
+// windows show. A main window with a menu bar shown first is laid out at no
+// size for a moment while the toolkit waits to learn its frame, which GTK
+// reports as a critical. Elsewhere it does nothing.
+void LearnWindowFrames();
+
+// On the window manager's display: a desktop panel along the foot of the
+// screen, as high as asked, which the manager keeps windows off: the
+// display's work area ends above it. It stays while the object lives.
+class FootPanel
+{
+public:
+    explicit FootPanel(int height);
+    ~FootPanel();
+    FootPanel(const FootPanel&) = delete;
+    FootPanel& operator=(const FootPanel&) = delete;
+
+private:
+    // The X window, kept as Xlib's type is, without its header.
+    unsigned long window_ = 0;
+};
+
 // On the window manager's display: the titles of the windows it manages,
 // from the bottom of its stacking order to the top.
 std::vector<std::string> StackedWindowTitles();
@@ -49,10 +75,11 @@ std::vector<std::string> StackedWindowTitles();
 // empty for none.
 std::string ActiveWindowTitle();
 
-// On the window manager's display: where the window of that title stands on
-// the screen as the server has it (the toolkit may tell a place asked for
-// and not yet taken), with the caption and borders the window manager put
-// around it. None while no such window is managed.
+// Where the window of that title stands on the screen as the server has it
+// (the toolkit may tell a place asked for and not yet taken): under a window
+// manager, with the caption and borders the manager put around it, none
+// while the manager does not manage it yet; on a bare display, the window
+// alone, none while it is not mapped.
 struct FramedWindow
 {
     wxRect client;

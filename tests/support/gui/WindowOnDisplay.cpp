@@ -2,6 +2,7 @@
 
 #include "platform/core/Strings.h"
 #include "tests/support/gui/GuiTesting.h"
+#include "tests/support/gui/PrivateDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,13 @@
 #include <wx/dcscreen.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
+#include <wx/modalhook.h>
 #include <wx/radiobut.h>
+#include <wx/scrolwin.h>
 #include <wx/settings.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/toolbar.h>
 #include <wx/utils.h>
 
@@ -22,6 +26,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace platform
 {
@@ -34,10 +39,33 @@ std::string Text(const wxRect& rect)
     return Format("(%d, %d) %d x %d", rect.x, rect.y, rect.width, rect.height);
 }
 
-wxRect DisplayOf(const wxWindow& window)
+// The display's work area: the display less the desktop's own panels.
+wxRect WorkAreaOf(const wxWindow& window)
 {
     const int index = wxDisplay::GetFromWindow(&window);
-    return wxDisplay(static_cast<unsigned>(index == wxNOT_FOUND ? 0 : index)).GetGeometry();
+    return wxDisplay(static_cast<unsigned>(index == wxNOT_FOUND ? 0 : index)).GetClientArea();
+}
+
+// Where the window stands as a person sees it: under a window manager, in
+// the frame the manager puts round it a moment after it maps; elsewhere where
+// the toolkit has it.
+wxRect ShownRect(const wxTopLevelWindow& window, const std::string& title)
+{
+    if (!UnderWindowManager())
+        return window.GetRect();
+    std::optional<FramedWindow> framed;
+    WaitFor(
+        [&]
+        {
+            framed = FramedWindowTitled(title);
+            return framed && framed->frame != framed->client;
+        });
+    if (!framed)
+    {
+        ADD_FAILURE() << "the window manager shows no such window";
+        return window.GetRect();
+    }
+    return framed->frame;
 }
 
 // Where a control lies in its top-level window's client area.
@@ -50,14 +78,20 @@ wxRect InTopLevel(const wxWindow& control)
     return {at, control.GetSize()};
 }
 
-// The buttons and tool bars a person can see: hidden pages and windows of
-// their own left out.
+// The buttons and tool bars a person can see, and the panes that scroll to
+// bring more of them in sight: hidden pages and windows of their own left
+// out.
 void CollectButtons(const wxWindow& window, std::vector<const wxWindow*>& found)
 {
     for (const wxWindow* child : window.GetChildren())
     {
         if (child->IsTopLevel() || !child->IsShown())
             continue;
+        if (dynamic_cast<const wxScrollHelper*>(child) != nullptr)
+        {
+            found.push_back(child);
+            continue;
+        }
         if (dynamic_cast<const wxAnyButton*>(child) != nullptr ||
             dynamic_cast<const wxToolBar*>(child) != nullptr ||
             dynamic_cast<const wxAuiToolBar*>(child) != nullptr)
@@ -103,13 +137,21 @@ void ExpectWhollyOnDisplay(wxTopLevelWindow& window)
     SCOPED_TRACE(title);
     PumpEvents();
     window.Layout();
-    const wxRect display = DisplayOf(window);
-    const wxRect rect = window.GetRect();
+    const wxRect display = WorkAreaOf(window);
+    const wxRect rect = ShownRect(window, title);
     EXPECT_TRUE(display.Contains(rect)) << Text(rect) << " on " << Text(display);
     window.InvalidateBestSize();
     const wxSize best = window.GetBestSize();
-    EXPECT_GE(rect.width, std::min(best.x, display.width)) << "controls cut off";
-    EXPECT_GE(rect.height, std::min(best.y, display.height)) << "controls cut off";
+    // A window larger than the work area would be is held inside it; its
+    // buttons must then still be in sight.
+    if (best.x <= display.width)
+    {
+        EXPECT_GE(rect.width, best.x) << "controls cut off";
+    }
+    if (best.y <= display.height)
+    {
+        EXPECT_GE(rect.height, best.y) << "controls cut off";
+    }
     wxScreenDC dc;
     dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).Bold());
     EXPECT_GT(rect.width, dc.GetTextExtent(window.GetTitle()).x + 90) << "no room for the title";
@@ -165,6 +207,41 @@ void ExpectTextsWhole(const wxWindow& window)
         }
         ExpectTextsWhole(*child);
     }
+}
+
+std::optional<wxRect> ToolkitDialogShownBy(const std::string& title, const std::function<void()>& open)
+{
+    class ShownModal final : public wxModalDialogHook
+    {
+    public:
+        ShownModal() { Register(); }
+        wxDialog* dialog = nullptr;
+
+    private:
+        int Enter(wxDialog* shown) override
+        {
+            dialog = shown;
+            return wxID_NONE;
+        }
+        void Exit(wxDialog*) override { dialog = nullptr; }
+    } modal;
+    std::optional<wxRect> shown;
+    wxTimer look;
+    look.Bind(wxEVT_TIMER,
+              [&](wxTimerEvent&)
+              {
+                  if (modal.dialog == nullptr || !modal.dialog->IsModal())
+                      return;
+                  const std::optional<FramedWindow> framed = FramedWindowTitled(title);
+                  if (!framed || (UnderWindowManager() && framed->frame == framed->client))
+                      return;
+                  shown = framed->frame;
+                  look.Stop();
+                  modal.dialog->EndModal(wxID_CANCEL);
+              });
+    look.Start(50);
+    open();
+    return shown;
 }
 
 ModalDriver CheckOnDisplayAndCancel(std::vector<std::string>& titles)

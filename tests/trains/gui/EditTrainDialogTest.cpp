@@ -1,5 +1,6 @@
 #include "trains/gui/EditTrainDialog.h"
 
+#include "app/LayoutGlobals.h"
 #include "platform/draw2d/Canvas.h"
 #include "tests/support/ProgramUnderTest.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -184,6 +185,37 @@ TEST_F(EditTrainDialogTest, DeletingACoachLeavesTheTrainsCabOpenAndItsDriverDriv
     }
 }
 
+// Start sets a held train off at once, its start time gone; Shunt puts it
+// into shunting without propelling; Reverse, pressed while it moves, turns
+// it round at its next tick.
+TEST_F(EditTrainDialogTest, StartShuntAndReverseButtonsActOnTheTrain)
+{
+    CTrain* train = Train({"Loco", "Wagon"}, line_[1], line_[2], 60.0f);
+    CTrain* wagon = train->GetNextVehicle();
+    train->SetStartTime(12, 30);
+    train->Halt(5);
+    train->SetShuntMode(false, true);
+    CDEditTrain& dialog = Open(train);
+
+    platform::PressButton(dialog, CDEditTrain::IdStart);
+    EXPECT_EQ(train->GetStateCode(), 0);
+    EXPECT_FLOAT_EQ(train->GetSpeed(), 1.0f);
+    int hour = 0;
+    int minute = 0;
+    train->GetStartTime(hour, minute);
+    EXPECT_EQ(hour, -1);
+    EXPECT_EQ(minute, -1);
+
+    platform::PressButton(dialog, CDEditTrain::IdShunt);
+    EXPECT_TRUE(train->IsShunting());
+    EXPECT_FALSE(train->IsPropelling());
+
+    platform::PressButton(dialog, CDEditTrain::IdReverse);
+    EXPECT_EQ(train->GetHead(), train) << "it turns at its tick, not at once";
+    train->TrainTick(nullptr, Document().GetMap(), 0.05f);
+    EXPECT_EQ(wagon->GetHead(), wagon) << "the wagon leads after the tick";
+}
+
 TEST_F(EditTrainDialogTest, ReversingATileTwiceLeavesTheVehicleAsItWas)
 {
     CTrain* train = Train({"Loco", "Wagon"}, line_[1], line_[2], 60.0f);
@@ -195,6 +227,79 @@ TEST_F(EditTrainDialogTest, ReversingATileTwiceLeavesTheVehicleAsItWas)
     EXPECT_NE(wagon->IsVehicleReversed(), before);
     dialog.ReverseSelectedVehicle();
     EXPECT_EQ(wagon->IsVehicleReversed(), before);
+}
+
+// Where a vertical slider's thumb stands, from its top (0) to its foot (1),
+// as a person sees it.
+double ThumbFromTop(const wxSlider& slider)
+{
+    const double along = static_cast<double>(slider.GetValue() - slider.GetMin()) /
+                         static_cast<double>(slider.GetMax() - slider.GetMin());
+    return slider.HasFlag(wxSL_INVERSE) ? 1.0 - along : along;
+}
+
+// With both windows open on one train, Edit Train shows its power and brake
+// the same way up as the cab's sliders that set them: a thumb dragged down in
+// the cab moves the matching thumb of Edit Train down too, whichever way the
+// stock counts its controls and in the reduced edition's single slider.
+TEST_F(EditTrainDialogTest, PowerAndBrakeReadTheSameWayUpAsInTheCab)
+{
+    folder_.Write("Stock/upward.stk",
+                  "name Upward\nmetric\nlength 2000\nwheelbase 1400\nweight 80 tonnes\n"
+                  "power 1500 kw\nte 200\nbrakerate 2\nmax 60 mph\nloco\ncab 0 1000 300\n"
+                  "<control>\ncontrol 0 -100 Regulator\ncontrol 1 -10 Brake\n</control>\n");
+    StockIndex.Rebuild();
+    InstallCabWindow();
+    struct Case
+    {
+        const char* name;
+        const char* stock;
+        bool cadet;
+        // The cab's slider dragged, and the controls it sets as Edit Train
+        // shows them.
+        int cabSlider;
+        std::vector<int> shownBy;
+    } const cases[] = {
+        {"power counted down the slider", "Loco", false, 0, {CDEditTrain::IdPowerSlider}},
+        {"brake counted down the slider", "Loco", false, 1, {CDEditTrain::IdBrakeSlider}},
+        {"power counted up the slider", "Upward", false, 0, {CDEditTrain::IdPowerSlider}},
+        {"brake counted up the slider", "Upward", false, 1, {CDEditTrain::IdBrakeSlider}},
+        {"the reduced edition's one slider",
+         "Loco",
+         true,
+         0,
+         {CDEditTrain::IdPowerSlider, CDEditTrain::IdBrakeSlider}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CadetMode = c.cadet;
+        const std::vector<cNode*> line = StraightLine(4, 100.0f);
+        CTrain* train = Train({c.stock}, line[1], line[2], 40.0f);
+        train->OpenCab(nullptr);
+        dDriveTrain* cab = OpenCabWindow();
+        ASSERT_NE(cab, nullptr);
+        CDEditTrain& dialog = Open(train);
+        ASSERT_NE(cab->GetSlider(c.cabSlider), nullptr);
+        wxSlider& dragged = *cab->GetSlider(c.cabSlider);
+        std::vector<std::vector<double>> shown;
+        for (const double down : {0.2, 0.8})
+        {
+            dragged.SetValue(
+                dragged.GetMin() +
+                static_cast<int>(down * static_cast<double>(dragged.GetMax() - dragged.GetMin())));
+            train->TrainTick(nullptr, Document().GetMap(), 0.05f);
+            shown.emplace_back();
+            for (const int id : c.shownBy)
+                shown.back().push_back(ThumbFromTop(*static_cast<wxSlider*>(dialog.FindWindow(id))));
+        }
+        for (std::size_t i = 0; i < c.shownBy.size(); ++i)
+            EXPECT_GT(shown[1][i], shown[0][i]) << "slider " << c.shownBy[i];
+        train->CloseCabDialog();
+        train->CloseEditDialog();
+        platform::PumpEvents();
+    }
+    CadetMode = false;
 }
 
 TEST_F(EditTrainDialogTest, TheSoundButtonGreysForATrainTheViewDoesNotFollow)
