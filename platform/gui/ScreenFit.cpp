@@ -130,6 +130,24 @@ FrameSides FrameAround(const wxWindow& shown)
             frame.y + frame.height - (y + gdk_window_get_height(window))};
 }
 
+// Until it first shows, the toolkit holds a window at a size of one pixel;
+// a window manager that tells the program its frame before the window maps
+// has the toolkit lay the window out once at that size, too small for a menu
+// bar (the toolkit complains) and sending the window's controls sizes it
+// never has. Given the size it will show at, its first layout is its only one.
+void LayOutAtShowingSize(wxTopLevelWindow& window)
+{
+    GtkWidget* widget = window.GetHandle();
+    if (window.IsShown() || widget == nullptr || gtk_widget_get_visible(widget))
+        return;
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(widget, &allocation);
+    const wxSize client = window.GetClientSize();
+    allocation.width = std::max(allocation.width, client.x);
+    allocation.height = std::max(allocation.height, client.y);
+    gtk_widget_set_allocation(widget, &allocation);
+}
+
 } // namespace
 
 void FitToDisplay(wxTopLevelWindow& window)
@@ -178,6 +196,7 @@ void FitToDisplay(wxTopLevelWindow& window)
         place = over.GetPosition() + (over.GetSize() - size) / 2;
     }
     window.SetSize(wxRect(Inside(wxRect(place, size), area), size));
+    LayOutAtShowingSize(window);
 }
 
 void FitToolkitDialog(wxDialog& dialog)

@@ -1,11 +1,16 @@
 #include "platform/gui/ScreenFit.h"
 
 #include "tests/support/gui/GuiTesting.h"
+#include "tests/support/gui/PrivateDisplay.h"
 #include "tests/support/gui/WindowOnDisplay.h"
 
 #include <gtest/gtest.h>
 #include <wx/display.h>
 #include <wx/frame.h>
+#include <wx/menu.h>
+
+#include <optional>
+#include <vector>
 
 namespace
 {
@@ -77,6 +82,49 @@ TEST(ScreenFitTest, AWindowShownFittedTakesItsPlaceBackFromTheWindowManager)
     EXPECT_TRUE(platform::WaitFor([&] { return frame->GetPosition() == place; }));
     frame->Destroy();
     parent->Destroy();
+    platform::PumpEvents();
+}
+
+// The first window a program shows under a window manager waits for the
+// manager to tell its frame before it maps. A main window with a full menu
+// bar fitted to the display is laid out only at the size it shows at: its
+// controls hear of no other size, and the toolkit has nothing to complain
+// of (a complaint fails the test).
+TEST(ScreenFitTest, AMainWindowFirstShownUnderAWindowManagerIsLaidOutOnlyAtItsSize)
+{
+    if (!platform::OnPrivateDisplay())
+        return platform::RunOnPrivateDisplay(platform::PrivateDisplay::WithWindowManager);
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Program", wxDefaultPosition, wxSize(1024, 720));
+    auto* menus = new wxMenuBar;
+    for (const char* title : {"&File", "&Edit", "&View", "&Simulation", "&Track", "&Train", "&Signals",
+                              "&Features", "&Scenery", "&Tools", "&Help"})
+    {
+        auto* menu = new wxMenu;
+        menu->Append(wxID_ANY, "Item");
+        menus->Append(menu, title);
+    }
+    frame->SetMenuBar(menus);
+    frame->CreateStatusBar(3);
+    std::vector<wxSize> sizes;
+    frame->Bind(wxEVT_SIZE,
+                [&sizes](wxSizeEvent& event)
+                {
+                    sizes.push_back(event.GetSize());
+                    event.Skip();
+                });
+    platform::FitToDisplay(*frame);
+    const wxSize fitted = frame->GetSize();
+    frame->Show();
+    ASSERT_TRUE(platform::WaitFor(
+        []
+        {
+            const std::optional<platform::FramedWindow> framed = platform::FramedWindowTitled("Program");
+            return framed && framed->frame != framed->client;
+        }));
+    platform::PumpEvents();
+    for (const wxSize& size : sizes)
+        EXPECT_GE(size.x, fitted.x / 2) << "laid out at " << size.x << " x " << size.y;
+    frame->Destroy();
     platform::PumpEvents();
 }
 
