@@ -28,6 +28,23 @@
 namespace
 {
 
+// The list of the frames to work, with room for a few names: a list lower
+// than its scroll bar can be would leave the bar less than no room (the
+// toolkit complains of it).
+class FrameChooser : public wxSingleChoiceDialog
+{
+public:
+    FrameChooser(wxWindow* parent, const wxArrayString& names)
+        : wxSingleChoiceDialog(parent, "Lever frame to work:", "Work Lever Frame", names)
+    {
+        m_listbox->SetMinSize(wxSize(m_listbox->GetMinSize().x, ListRows * m_listbox->GetCharHeight()));
+        GetSizer()->SetSizeHints(this);
+    }
+
+private:
+    static constexpr int ListRows = 6;
+};
+
 // Where the operating window stands: clear of the menus and tool bars over
 // the view, so that the command to leave the frame stays in reach, and of
 // the levers and instruments the view shows in the box.
@@ -312,7 +329,7 @@ void AppendLeverFrameCommands(wxMenu& menu, wxFrame& owner, cTrackDoc& document,
             wxArrayString names;
             for (const cLeverFrame* frame : frames)
                 names.Add(platform::ToWx(frame->GetName() + " (Lever Frame)"));
-            wxSingleChoiceDialog dialog(&owner, "Lever frame to work:", "Work Lever Frame", names);
+            FrameChooser dialog(&owner, names);
             if (platform::RunModal(dialog) == wxID_OK)
                 shown->OpenLeverFrame(frames[dialog.GetSelection()], 1);
         },

@@ -112,7 +112,9 @@ TEST(CurveStretchesTest, StretchesHoldEveryPointWithinReachAndNoneFarBeyond)
             const double t = double(i) / OurSamples;
             const double distance = DistanceToSamples(At(c.ours, t), theirs);
             if (distance <= Reach)
+            {
                 ASSERT_TRUE(Holds(stretches, t)) << t << " lies " << distance << " from theirs";
+            }
             if (Holds(stretches, t))
             {
                 ++held;
@@ -120,7 +122,9 @@ TEST(CurveStretchesTest, StretchesHoldEveryPointWithinReachAndNoneFarBeyond)
             }
         }
         if (c.name == "parallel beyond reach")
+        {
             EXPECT_EQ(held, 0);
+        }
     }
 }
 

@@ -69,6 +69,12 @@ public:
     void OnMove(int, int) override { requests_.push_back("OnMove"); }
     void SelectChaseCamera() override { requests_.push_back("SelectChaseCamera"); }
     void InitD3D(int) override { requests_.push_back("InitD3D"); }
+    void OpenLeverFrame(cLeverFrame* frame, int mode) override
+    {
+        requests_.push_back(platform::Format("OpenLeverFrame %s %d", frame != nullptr ? "frame" : "none", mode));
+        openedLeverFrame_ = frame;
+    }
+    cLeverFrame* GetOpenedLeverFrame() const { return openedLeverFrame_; }
 
     void SetFollowedTrain(CTrain* train) override { followedTrain_ = train; }
     CTrain* GetFollowedTrain() const override { return followedTrain_; }
@@ -139,6 +145,7 @@ private:
     TrackLayingSettings trackLayingSettings_;
     std::string cabInstruction_;
     std::array<float, 3> viewCentre_{};
+    cLeverFrame* openedLeverFrame_ = nullptr;
     CTrain* followedTrain_ = nullptr;
     bool cabCamera_ = false;
     float snapRadius_ = 0.0f;

@@ -26,6 +26,7 @@
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/grid.h>
+#include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
@@ -550,6 +551,33 @@ TEST_F(OperateFrameTest, LineClearFromAnInstrumentGoesToTheRowPickedInItsOwnGrid
         EXPECT_EQ(lines(0), pick.upLines) << pick.what;
         EXPECT_EQ(lines(1), (std::vector<std::string>{"Sign on", "", "", ""})) << pick.what;
     }
+}
+
+// Work Lever Frame offers the layout's frames and works the one chosen.
+TEST_F(OperateFrameTest, WorkLeverFrameOffersTheFramesAndWorksTheOneChosen)
+{
+    const int work = menu_.FindItem("Work Lever Frame...");
+    ASSERT_NE(work, wxNOT_FOUND);
+
+    wxArrayString offered;
+    {
+        const platform::ScopedModalDriver choose(
+            [&offered](wxDialog& chooser)
+            {
+                for (wxWindow* child : chooser.GetChildren())
+                {
+                    if (auto* list = dynamic_cast<wxListBox*>(child))
+                        offered = list->GetStrings();
+                }
+                return platform::PressButton(chooser, wxID_OK);
+            });
+        wxCommandEvent chosen(wxEVT_MENU, work);
+        owner_->ProcessWindowEvent(chosen);
+    }
+
+    EXPECT_EQ(offered, wxArrayString(1, wxString("Crewe North (Lever Frame)")));
+    EXPECT_EQ(view_.GetOpenedLeverFrame(), frame_);
+    EXPECT_EQ(view_.GetRequests().back(), "OpenLeverFrame frame 1");
 }
 
 TEST_F(OperateFrameTest, ClosingTheWindowLeavesTheFrame)
