@@ -6,6 +6,7 @@
 #include "platform/core/Strings.h"
 #include "platform/gui/BalloonTip.h"
 #include "platform/gui/ModalRunner.h"
+#include "platform/gui/ScreenFit.h"
 #include "platform/gui/WxText.h"
 #include "render/gui/TrackViewCanvas.h"
 #include "signalling/LeverFrame.h"
@@ -224,7 +225,12 @@ void dOperateFrame::SetHeight(int height)
 {
     if (height != GetSize().y)
     {
+        const bool growing = height > GetSize().y;
         SetSize(GetSize().x, height);
+        // Opened where it lay folded, low on the display, its foot would
+        // go past the display's: it rises as far as it must.
+        if (growing)
+            platform::MoveOntoWorkArea(*this);
         Refresh();
     }
     FollowPointerWhileFolded(height);

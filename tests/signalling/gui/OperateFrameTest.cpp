@@ -323,6 +323,35 @@ TEST_F(OperateFrameTest, ActivatingTheFoldedWindowOpensItAgain)
     EXPECT_EQ(window->GetSize().y, opened);
 }
 
+// Folded and left low on the display, the window opens upwards as far as it
+// must to stay wholly on the display.
+TEST_F(OperateFrameTest, OpenedLowOnTheDisplayTheWindowStaysWhollyOnIt)
+{
+    ManualTime time;
+    frame_->OpenOperating(&view_);
+    dOperateFrame* window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    platform::PumpEvents();
+    const wxRect area = platform::WorkArea(*window);
+    // Every time, not only the first.
+    for (int round = 1; round <= 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        time.clock.AdvanceMilliseconds(6000);
+        window->AutoShrink(true);
+        ASSERT_TRUE(platform::WaitFor([&] { return window->GetSize().y == WindowShrink::FoldedHeight; }));
+        window->Move(area.x, area.GetBottom() - WindowShrink::FoldedHeight);
+        ASSERT_TRUE(platform::WaitFor([&] { return area.Contains(window->GetRect()); }));
+
+        Activate(*window, true);
+        ASSERT_TRUE(platform::WaitFor([&] { return window->GetSize().y >= WindowShrink::OpenHeight; }))
+            << window->GetSize().y;
+        EXPECT_TRUE(platform::WaitFor([&] { return area.Contains(window->GetRect()); }))
+            << window->GetRect().y << " + " << window->GetRect().height << " past " << area.GetBottom();
+        Activate(*window, false);
+    }
+}
+
 // Folded to its caption, the window opens again as the pointer comes to rest
 // over that caption, which the window manager draws and the window never
 // hears of; it stays folded while the pointer is elsewhere.
