@@ -96,6 +96,11 @@ void cLink::TakePostSpacing(float spacing)
     postSpacing_ = spacing > 0.0f ? std::max(spacing, ClosestPostSpacing) : spacing;
 }
 
+void cLink::TakeSpeedLimit(float limit)
+{
+    speedLimit_ = limit > 0.0f ? std::min(limit, MostSpeedLimit) : 0.0f;
+}
+
 void cLink::TakeCutWidth(float width)
 {
     if (std::isnan(width))

@@ -289,7 +289,7 @@ public:
     void CollectLibraryItems(std::string& sceneryList, cTrackDoc& document, std::string& ohleList,
                              std::string& trackList, std::string& textureList) const;
     bool IsReserved() const { return ReservationX() != 0.0f || ReservationY() != 0.0f; }
-    void SetLimit(float limit) { speedLimit_ = limit; }
+    void SetLimit(float limit) { TakeSpeedLimit(limit); }
     void SetSmoke(std::int32_t smoke) { smoke_ = smoke; }
     void SetAutoCut(std::uint8_t flags) { cuttingFlags_ = flags; }
     void SetPostSpacing(float spacing) { TakePostSpacing(spacing); }
@@ -313,6 +313,8 @@ public:
     // of nothing or less keeps meaning no cutting.
     static constexpr float NarrowestCutWidth = 0.125f;
     static constexpr float WidestHeldCutWidth = 4999.5f;
+    // The fastest limit a link keeps, in mph: its record holds a byte of it.
+    static constexpr float MostSpeedLimit = 255.0f;
     // Per cent.
     void SetDarkness(std::uint8_t darkness) { dark_ = darkness; }
     void SetLit(std::uint8_t lit) { lit_ = lit; }
@@ -470,6 +472,7 @@ private:
     // Every spacing and width a link is given, from a file, a merge, a
     // script or a dialog, passes through these.
     void TakePostSpacing(float spacing);
+    void TakeSpeedLimit(float limit);
     void TakeCutWidth(float width);
     static inline float widestCutWidth_ = 3.0f;
 

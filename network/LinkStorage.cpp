@@ -98,7 +98,7 @@ std::uint8_t SpeedByte(float limit)
     {
         return 0;
     }
-    if (limit >= 255.0f)
+    if (limit >= cLink::MostSpeedLimit)
     {
         return 255;
     }

@@ -199,6 +199,18 @@ TEST_F(HeldValuesTest, NumbersFromOutsideAreHeldWhereTheyArrive)
                      << limit;
              }
          }},
+        {"link speed limits past any speed and below nothing in a differential",
+         [&]
+         {
+             for (const char* limit : {"1e30", "-7"})
+             {
+                 auto merged = Merged(std::string("<Link x1=\"20000\" y1=\"20000\" x2=\"20000\" y2=\"20100\">"
+                                                  "<speed>") +
+                                      limit + "</speed></Link>");
+                 ASSERT_NE(LinkAt(*merged), nullptr);
+                 EXPECT_EQ(LinkAt(*merged)->GetLimit(), limit[0] == '-' ? 0.0f : cLink::MostSpeedLimit) << limit;
+             }
+         }},
         {"drawing ranges of 327 680 m and below nothing in a layout",
          [&]
          {
