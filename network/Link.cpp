@@ -96,7 +96,7 @@ void cLink::TakePostSpacing(float spacing)
     postSpacing_ = spacing > 0.0f ? std::max(spacing, ClosestPostSpacing) : spacing;
 }
 
-void cLink::TakeSpeedLimit(float limit)
+void cLink::SetLimit(float limit)
 {
     speedLimit_ = limit > 0.0f ? std::min(limit, MostSpeedLimit) : 0.0f;
 }

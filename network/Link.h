@@ -289,7 +289,7 @@ public:
     void CollectLibraryItems(std::string& sceneryList, cTrackDoc& document, std::string& ohleList,
                              std::string& trackList, std::string& textureList) const;
     bool IsReserved() const { return ReservationX() != 0.0f || ReservationY() != 0.0f; }
-    void SetLimit(float limit) { TakeSpeedLimit(limit); }
+    void SetLimit(float limit);
     void SetSmoke(std::int32_t smoke) { smoke_ = smoke; }
     void SetAutoCut(std::uint8_t flags) { cuttingFlags_ = flags; }
     void SetPostSpacing(float spacing) { TakePostSpacing(spacing); }
@@ -472,7 +472,6 @@ private:
     // Every spacing and width a link is given, from a file, a merge, a
     // script or a dialog, passes through these.
     void TakePostSpacing(float spacing);
-    void TakeSpeedLimit(float limit);
     void TakeCutWidth(float width);
     static inline float widestCutWidth_ = 3.0f;
 
