@@ -28,7 +28,7 @@ void cCell::ApplyArea(cTrackDoc& document, const AreaOperation& area, float cent
         while (node)
         {
             cNode* next = node->GetNextInCell();
-            if (area.Contains(node->GetX(), node->GetY()))
+            if (area.Contains(node->GetX(), node->GetY()) && !node->HasTrainOnItsLinks())
                 DeleteNode(document, node);
             node = next;
         }

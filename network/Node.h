@@ -155,6 +155,9 @@ public:
     void RemoveConnectionsTo(const cNode* node);
     void ReplaceLink(const cLink* oldLink, cLink* newLink);
     cLink* GetLink(int end, int slot) const;
+    // Whether a train stands on one of the node's links or on a link that
+    // crosses one: what deleting the node would take from under it.
+    bool HasTrainOnItsLinks() const;
     cNodeConnection* GetConnection(int end, int slot) const;
     cNodeConnection* FindConnection(const cLink* link) const;
     int EndOfLink(const cLink* link) const;

@@ -135,6 +135,20 @@ bool cNode::HasRoomToward(const cNode& far) const
     return std::find(std::begin(slots), std::end(slots), nullptr) != std::end(slots);
 }
 
+bool cNode::HasTrainOnItsLinks() const
+{
+    for (const auto& end : connections_)
+    {
+        for (const cNodeConnection* connection : end)
+        {
+            if (connection != nullptr && connection->link != nullptr &&
+                connection->link->FirstOccupant(false) != nullptr)
+                return true;
+        }
+    }
+    return false;
+}
+
 void cNode::AddConnection(cLink* link)
 {
     const cNode* far = link->OtherNode(this);

@@ -68,6 +68,8 @@ void CTrackView::ClearCell()
     if (hoverNode_ == nullptr || document_ == nullptr)
         return;
     cNode* node = hoverNode_;
+    if (node->HasTrainOnItsLinks())
+        return;
     hoverNode_ = nullptr;
     QueueLinksAround(node);
     if (cCell* cell = document_->GetCell(node->GetX(), node->GetY(), false))
@@ -86,6 +88,15 @@ void CTrackView::DeleteNode()
     if (selectedNode_ != nullptr)
     {
         cNode* node = selectedNode_;
+        // As a link is not deleted from under a train, nor is a node: the
+        // train would run on over track that is gone.
+        if (node->HasTrainOnItsLinks())
+        {
+            selectedNode_ = nullptr;
+            selectedLink_ = nullptr;
+            Redraw();
+            return;
+        }
         QueueLinksAround(node);
         if (cCell* cell = document_->GetCell(node->GetX(), node->GetY(), false))
             cell->DeleteNode(*document_, node);

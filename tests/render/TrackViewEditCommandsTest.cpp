@@ -59,6 +59,28 @@ TEST_F(TrackViewEditCommandsTest, DeleteLinkLeavesTrackATrainStandsOnAndAlwaysCl
     EXPECT_NE(std::find(rebuilt.begin(), rebuilt.end(), free), rebuilt.end());
 }
 
+// A node is not deleted from under a train, alone or in an area, as a link
+// is not: the train would run on over track that is gone.
+TEST_F(TrackViewEditCommandsTest, DeleteNodeLeavesTrackATrainStandsOn)
+{
+    const auto line = StraightLine(5, 100.0f);
+    Train({"Loco"}, line[1], line[2], 40.0f);
+
+    view_.SelectAt(Base, Base + 200.5f);
+    ASSERT_EQ(view_.GetCurrentNode(), line[2]);
+    view_.DeleteNode();
+    EXPECT_EQ(Document().FindNearestNode(Base, Base + 200.0f, 2.0f), line[2]);
+    EXPECT_TRUE(NodesJoined(line[1], line[2]));
+    EXPECT_EQ(view_.GetCurrentNode(), nullptr);
+
+    view_.SetToolMode(CTrackView::SelectAreaTool);
+    view_.SetSelectionCorners({Base - 10.0f, Base + 10.0f, Base + 90.0f, Base + 410.0f});
+    view_.DeleteNode();
+    for (const cNode* kept : {line[1], line[2]})
+        EXPECT_EQ(Document().FindNearestNode(kept->GetX(), kept->GetY(), 2.0f), kept);
+    EXPECT_EQ(Document().FindNearestNode(Base, Base + 400.0f, 2.0f), nullptr) << "free track goes";
+}
+
 TEST_F(TrackViewEditCommandsTest, DeleteCommandsNameWhatTheyDeleteForTheTool)
 {
     const auto line = StraightLine(3, 100.0f);
@@ -269,3 +291,4 @@ TEST_F(TrackViewEditCommandsTest, ClearTerrainPutsAnEmptyLiveTerrainInPlace)
 }
 
 } // namespace
+
