@@ -138,19 +138,35 @@ void ExpectWhollyOnDisplay(wxTopLevelWindow& window)
     PumpEvents();
     window.Layout();
     const wxRect display = WorkAreaOf(window);
-    const wxRect rect = ShownRect(window, title);
+    // The window manager frames a window as it maps it, and the program
+    // may place the window again once it is framed: where the window comes
+    // to rest is what counts.
+    wxRect rect = ShownRect(window, title);
+    WaitFor(
+        [&]
+        {
+            rect = ShownRect(window, title);
+            return display.Contains(rect);
+        },
+        5000);
     EXPECT_TRUE(display.Contains(rect)) << Text(rect) << " on " << Text(display);
     window.InvalidateBestSize();
-    const wxSize best = window.GetBestSize();
+    // The room the controls have against the room they ask for, both
+    // inside the frame: the frame the toolkit reckons with may differ from
+    // the window manager's by a border until the manager has said what it
+    // is.
+    const wxSize frame = window.GetSize() - window.GetClientSize();
+    const wxSize best = window.GetBestSize() - frame;
+    const wxSize room = window.GetClientSize();
     // A window larger than the work area would be is held inside it; its
     // buttons must then still be in sight.
-    if (best.x <= display.width)
+    if (best.x + frame.x <= display.width)
     {
-        EXPECT_GE(rect.width, best.x) << "controls cut off";
+        EXPECT_GE(room.x, best.x) << "controls cut off";
     }
-    if (best.y <= display.height)
+    if (best.y + frame.y <= display.height)
     {
-        EXPECT_GE(rect.height, best.y) << "controls cut off";
+        EXPECT_GE(room.y, best.y) << "controls cut off";
     }
     wxScreenDC dc;
     dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).Bold());
