@@ -1,6 +1,5 @@
 #include "features/FeatureFactory.h"
 
-#include "app/LayoutGlobals.h"
 #include "signalling/CrossingGate.h"
 #include "features/Location.h"
 #include "features/Reverse.h"
@@ -15,17 +14,9 @@
 namespace
 {
 
-class FeatureFactoryTest : public FeatureFixture
+class FeatureFactoryTest : public CurrentLayoutFeatureFixture
 {
 protected:
-    // Layouts written here carry a build a program can have.
-    FeatureFactoryTest()
-    {
-        LayoutFileVersion = CurrentLayoutFileVersion;
-        ProgramBuild = 108;
-    }
-    ~FeatureFactoryTest() override { ProgramBuild = 0; }
-
     // One record with that tag and a location's body behind it.
     static std::string RecordWithTag(const std::string& tag)
     {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/Cell.h"
+#include "app/LayoutGlobals.h"
+#include "app/LayoutVersion.h"
 #include "app/TrackDoc.h"
 #include "features/Feature.h"
 #include "network/Node.h"
@@ -77,6 +79,19 @@ private:
     // Made first so that it outlives everything the document shows.
     platform::ScriptedHost host_;
     std::unique_ptr<cTrackDoc> document_ = cTrackDoc::MakeTemporary();
+};
+
+// Layouts written and read here carry the current version and a build a
+// program can have.
+class CurrentLayoutFeatureFixture : public FeatureFixture
+{
+protected:
+    CurrentLayoutFeatureFixture()
+    {
+        LayoutFileVersion = CurrentLayoutFileVersion;
+        ProgramBuild = 108;
+    }
+    ~CurrentLayoutFeatureFixture() override { ProgramBuild = 0; }
 };
 
 // A feature of any type name, for the base's own behaviour.

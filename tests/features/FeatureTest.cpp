@@ -1,6 +1,5 @@
 #include "features/Feature.h"
 
-#include "app/LayoutGlobals.h"
 #include "features/Combiner.h"
 #include "features/Divider.h"
 #include "features/Location.h"
@@ -121,16 +120,7 @@ TEST_F(FeatureTest, ArrivalEffectsGiveDoorsPantographsAndEngine)
     EXPECT_EQ(train->GetEngineOff(), 0);
 }
 
-class FeatureLoadTest : public FeatureFixture
-{
-protected:
-    FeatureLoadTest()
-    {
-        LayoutFileVersion = CurrentLayoutFileVersion;
-        ProgramBuild = 108;
-    }
-    ~FeatureLoadTest() override { ProgramBuild = 0; }
-};
+using FeatureLoadTest = CurrentLayoutFeatureFixture;
 
 // Most records keep no position. Loaded, each feature stands at its node,
 // and one saved without a label names the place it stands in, not the one
